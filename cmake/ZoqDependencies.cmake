@@ -1,0 +1,28 @@
+# Third-party libraries, all from Debian packages (scripts/setup-deps).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Boost REQUIRED)
+pkg_check_modules(GLIBMM REQUIRED IMPORTED_TARGET glibmm-2.4)
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+find_package(X11 REQUIRED)
+
+# The LZMA SDK ships its C sources beside its headers; the decoder is compiled
+# into the engine. The SDK folder itself never goes on the include path (xz's
+# headers live beside it): code includes <lzma/LzmaDec.h>.
+set(ZOQ_LZMA_SDK_DIR /usr/include/lzma)
+if(NOT EXISTS ${ZOQ_LZMA_SDK_DIR}/LzmaDec.c)
+  message(FATAL_ERROR "LZMA SDK sources not found in ${ZOQ_LZMA_SDK_DIR}: run scripts/setup-deps")
+endif()
+
+if(ZOQ_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(ZOQ_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

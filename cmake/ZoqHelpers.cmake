@@ -1,0 +1,97 @@
+# Helpers shared by every CMakeLists of the project.
+
+set(ZOQ_INCLUDE_DIRS
+  ${CMAKE_SOURCE_DIR}/ZUL/ZUL_Common
+  ${CMAKE_SOURCE_DIR}/ZUL/Dravik/src/Dravik
+  ${CMAKE_SOURCE_DIR}/platform/include
+  ${CMAKE_SOURCE_DIR}/game
+)
+
+# zoq_library(<name> DIRS <dir>... [LIBS <lib>...])
+# A static library made of every .cpp/.c file directly in the given folders.
+function(zoq_library name)
+  cmake_parse_arguments(A "" "" "DIRS;LIBS;SOURCES" ${ARGN})
+  set(srcs ${A_SOURCES})
+  foreach(d ${A_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    # A layer with no code yet still links as an empty library.
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${stub} "// ${name} has no sources yet\n")
+    list(APPEND srcs ${stub})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${ZOQ_INCLUDE_DIRS})
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${ZOQ_WARNINGS}>)
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# zoq_engine_layer(<name> DIRS <dir>... [LIBS ...] [SOURCES ...])
+# An engine layer library. Layers call each other in both directions (the
+# shell reaches the renderer, the renderer logs through the shell), so they are
+# linked as one group through the `dravik` target made by zoq_finish_engine.
+function(zoq_engine_layer name)
+  zoq_library(${name} ${ARGN})
+  target_link_libraries(${name} PUBLIC zul_common)
+  set_property(GLOBAL APPEND PROPERTY ZOQ_ENGINE_LAYERS ${name})
+endfunction()
+
+function(zoq_finish_engine)
+  get_property(layers GLOBAL PROPERTY ZOQ_ENGINE_LAYERS)
+  add_library(dravik INTERFACE)
+  list(JOIN layers "," joined)
+  target_link_libraries(dravik INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" zul_common)
+endfunction()
+
+# zoq_gtest(<name> SOURCES ... [LIBS ...])
+# A GoogleTest executable registered with CTest.
+function(zoq_gtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DIRS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  foreach(d ${A_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
+
+# zoq_fuzz_target(<name> SOURCES ... [LIBS ...])
+# A libFuzzer target; its seed corpus is corpus/<name>/ beside its CMakeLists.
+function(zoq_fuzz_target name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(TARGET ${name} PROPERTY ZOQ_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set_property(GLOBAL APPEND PROPERTY ZOQ_FUZZ_TARGETS ${name})
+endfunction()
+
+# zoq_bench(<name> SOURCES ... [LIBS ...])
+function(zoq_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  add_dependencies(bench_all ${name})
+endfunction()
+
+# Adds every direct sub-folder of the current folder that has a CMakeLists.txt.
+function(zoq_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(c ${children})
+    if(IS_DIRECTORY ${c} AND EXISTS ${c}/CMakeLists.txt)
+      add_subdirectory(${c})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,132 @@
+#include "HostFrameLoop.h"
+
+#include "HostPng.h"
+#include "HostRun.h"
+#include "StandIn.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace zoqhost {
+
+FrameLoop::FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
+                     std::ostream& p_rErr)
+    : m_rOptions(p_rOptions), m_lEvents(p_rScript.Events()), m_rApp(p_rApp), m_rErr(p_rErr)
+{
+}
+
+int FrameLoop::Run()
+{
+    m_iResult = kExitOk;
+    m_iPopCount = standin::PopAppCount();
+    m_tStart = std::chrono::steady_clock::now();
+    if (!m_rOptions.m_bRealTime)
+        standin::SetClockUsec(0);
+    m_rApp.Enter();
+    // An app may pop itself already in Enter.
+    bool running = standin::PopAppCount() == m_iPopCount;
+    while (running && (m_rOptions.m_uFrames == 0 || m_uFrame < m_rOptions.m_uFrames))
+    {
+        ++m_uFrame;
+        running = RunFrame();
+    }
+    m_rApp.Exit();
+    ReportLeftovers();
+    return m_iResult;
+}
+
+bool FrameLoop::RunFrame()
+{
+    WaitForFrame();
+    ApplyScriptEvents();
+    standin::DispatchEvents();
+    if (standin::CloseRequested())
+        return false;
+    if (!m_bSuspended)
+        m_rApp.Update();
+    if (!SaveScreenshot())
+        return false;
+    return standin::PopAppCount() == m_iPopCount;
+}
+
+void FrameLoop::WaitForFrame()
+{
+    uint64_t usec = FrameTimeUsec(m_uFrame, m_rOptions.m_uStepNum, m_rOptions.m_uStepDen);
+    if (m_rOptions.m_bRealTime)
+        std::this_thread::sleep_until(m_tStart + std::chrono::microseconds(usec));
+    else
+        standin::SetClockUsec(usec);
+}
+
+void FrameLoop::ApplyScriptEvents()
+{
+    for (; m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame == m_uFrame; ++m_uNextEvent)
+    {
+        const ScriptEvent& event = m_lEvents[m_uNextEvent];
+        switch (event.m_eKind)
+        {
+        case EventKind::ButtonDown:
+            standin::InjectButtonDown(event.m_uButton);
+            break;
+        case EventKind::ButtonUp:
+            standin::InjectButtonUp(event.m_uButton);
+            break;
+        case EventKind::TouchDown:
+            standin::InjectTouchDown(event.m_iX, event.m_iY);
+            break;
+        case EventKind::TouchMove:
+            standin::InjectTouchMove(event.m_iX, event.m_iY);
+            break;
+        case EventKind::TouchUp:
+            standin::InjectTouchUp(event.m_iX, event.m_iY);
+            break;
+        case EventKind::Suspend:
+            m_bSuspended = true;
+            m_rApp.Suspend();
+            break;
+        case EventKind::Resume:
+            m_bSuspended = false;
+            m_rApp.Resume();
+            break;
+        }
+    }
+}
+
+bool FrameLoop::SaveScreenshot()
+{
+    const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
+    if (m_uNextShot >= shots.size() || shots[m_uNextShot] != m_uFrame)
+        return true;
+    ++m_uNextShot;
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    if (!standin::ReadFramePixels(pixels, width, height))
+    {
+        m_rErr << "zoqhost: frame " << m_uFrame << ": no picture to save; the app has no OpenGL ES context\n";
+        m_iResult = kExitPlatform;
+        return false;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%06u.png", static_cast<unsigned>(m_uFrame));
+    std::string error;
+    if (!WritePng(m_rOptions.m_sScreenshotDir + name, width, height, pixels, false, error))
+    {
+        m_rErr << "zoqhost: " << error << "\n";
+        m_iResult = kExitPlatform;
+        return false;
+    }
+    return true;
+}
+
+void FrameLoop::ReportLeftovers()
+{
+    if (m_uNextEvent < m_lEvents.size())
+        m_rErr << "zoqhost: note: the run ended at frame " << m_uFrame << "; " << m_lEvents.size() - m_uNextEvent
+               << " script event(s) from line " << m_lEvents[m_uNextEvent].m_uLine << " on were not applied\n";
+    if (m_iResult == kExitOk && m_uNextShot < m_rOptions.m_vScreenshots.size())
+        m_rErr << "zoqhost: note: the run ended at frame " << m_uFrame << "; no screenshot of frame "
+               << m_rOptions.m_vScreenshots[m_uNextShot] << " and later\n";
+}
+
+} // namespace zoqhost

@@ -1,0 +1,49 @@
+#ifndef ZOQHOST_HOSTFRAMELOOP_H
+#define ZOQHOST_HOSTFRAMELOOP_H
+
+#include "AppInterface.h"
+#include "HostOptions.h"
+#include "HostScript.h"
+
+#include <chrono>
+#include <ostream>
+
+namespace zoqhost {
+
+// Drives one app: Enter, then each frame sets the clock, applies the frame's
+// script events, dispatches the platform's events, calls Update (unless the
+// app is suspended) and saves a screenshot when one is asked for; the run
+// ends after the last frame, when the app pops itself or when the window is
+// closed; then Exit.
+class FrameLoop
+{
+public:
+    FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
+              std::ostream& p_rErr);
+
+    // Returns the exit status.
+    int Run();
+
+private:
+    bool RunFrame();            // false ends the run
+    void WaitForFrame();
+    void ApplyScriptEvents();
+    bool SaveScreenshot();
+    void ReportLeftovers();
+
+    const Options& m_rOptions;
+    const std::vector<ScriptEvent>& m_lEvents;
+    Quendrix::Tavu::CAppInterface& m_rApp;
+    std::ostream& m_rErr;
+    size_t m_uNextEvent = 0;
+    size_t m_uNextShot = 0;
+    uint32_t m_uFrame = 0;       // the frame being run, from 1
+    bool m_bSuspended = false;
+    int m_iPopCount = 0;
+    int m_iResult = 0;
+    std::chrono::steady_clock::time_point m_tStart;
+};
+
+} // namespace zoqhost
+
+#endif

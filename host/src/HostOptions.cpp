@@ -1,0 +1,322 @@
+#include "HostOptions.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zoqhost {
+
+namespace {
+
+const char s_sUsage[] =
+    "usage: zoqhost [options] MODULE.so\n"
+    "Loads an app module, calls its CreateApp and drives the app: Enter, Update\n"
+    "once a frame, Suspend and Resume when the input script says so, Exit.\n"
+    "\n"
+    "options:\n"
+    "  --module PATH         the app module (or give it as the only plain argument)\n"
+    "  --title DIR           the title's directory (default ./)\n"
+    "  --player-data DIR     root of the players' data directories (default ./players/)\n"
+    "  --player ID           current player id (default 1)\n"
+    "  --screen WxH          screen mode: 320x240, 480x272 (default) or 1024x600\n"
+    "  --frames N            run N frames (default 0: until the app pops itself)\n"
+    "  --step S              fixed time step in seconds, as 1/60 (default) or 0.02;\n"
+    "                        the platform clock advances by S every frame\n"
+    "  --real-time           the platform clock follows the wall clock instead;\n"
+    "                        frames are paced at the step\n"
+    "  --headless            draw into an off-screen buffer (default)\n"
+    "  --window              draw into an X11 window: arrow keys are the d-pad,\n"
+    "                        the mouse is the touch screen; closing it exits\n"
+    "  --script FILE         input script, one event a line (see below)\n"
+    "  --screenshot N[,N..]  save frame N as DIR/frame-NNNNNN.png after its Update\n"
+    "  --screenshot-dir DIR  where screenshots go (default ./)\n"
+    "  --audio-capture FILE  write the mix of all started sounds to FILE (WAV)\n"
+    "  -h, --help            print this text\n"
+    "\n"
+    "Frames are numbered from 1. Input script lines, applied before that\n"
+    "frame's Update, in frame order; '#' starts a comment:\n"
+    "  FRAME button down|up NAME   NAME: up down left right a b home\n"
+    "                              hint pause lshoulder rshoulder\n"
+    "  FRAME touch down|move|up X Y\n"
+    "  FRAME suspend | FRAME resume   (no Update while suspended)\n"
+    "In a window: arrow keys d-pad, Z/X A/B, Escape or Home home, P pause,\n"
+    "H hint, Q/W shoulders, left mouse button touch.\n"
+    "\n"
+    "exit status: 0 the app ran and exited, 2 bad option or input script,\n"
+    "3 the module cannot be loaded or has no CreateApp, 4 the platform failed.\n";
+
+struct ScreenMode
+{
+    const char* m_sName;
+    int m_iWidth;
+    int m_iHeight;
+};
+
+const ScreenMode s_aModes[] = {
+    {"320x240", 320, 240},
+    {"480x272", 480, 272},
+    {"1024x600", 1024, 600},
+};
+
+bool IsDigits(const std::string& p_sText)
+{
+    if (p_sText.empty())
+        return false;
+    for (char c : p_sText)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+uint32_t Gcd(uint32_t p_uA, uint32_t p_uB)
+{
+    while (p_uB != 0)
+    {
+        uint32_t t = p_uA % p_uB;
+        p_uA = p_uB;
+        p_uB = t;
+    }
+    return p_uA;
+}
+
+// "1/60" or "0.02" or "1": a step of more than 0 and at most 1 second.
+bool ParseStep(const std::string& p_sText, uint32_t& p_rNum, uint32_t& p_rDen)
+{
+    uint32_t num = 0;
+    uint32_t den = 1;
+    size_t slash = p_sText.find('/');
+    size_t dot = p_sText.find('.');
+    if (slash != std::string::npos)
+    {
+        if (!ParseCount(p_sText.substr(0, slash), num) || !ParseCount(p_sText.substr(slash + 1), den))
+            return false;
+    }
+    else if (dot != std::string::npos)
+    {
+        std::string whole = p_sText.substr(0, dot);
+        std::string frac = p_sText.substr(dot + 1);
+        if (whole.empty())
+            whole = "0";
+        if (frac.empty() || frac.size() > 8 || !IsDigits(frac) || !ParseCount(whole, num) || num > 1)
+            return false;
+        uint32_t fracValue = 0;
+        ParseCount(frac, fracValue);
+        for (size_t i = 0; i < frac.size(); ++i)
+            den *= 10;
+        num = num * den + fracValue;
+    }
+    else if (!ParseCount(p_sText, num))
+    {
+        return false;
+    }
+    if (den == 0 || num == 0 || num > den)
+        return false;
+    uint32_t g = Gcd(num, den);
+    p_rNum = num / g;
+    p_rDen = den / g;
+    return true;
+}
+
+bool ParseScreen(const std::string& p_sText, Options& p_rOptions)
+{
+    for (const ScreenMode& mode : s_aModes)
+    {
+        if (p_sText == mode.m_sName)
+        {
+            p_rOptions.m_iWidth = mode.m_iWidth;
+            p_rOptions.m_iHeight = mode.m_iHeight;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseFrameList(const std::string& p_sText, std::vector<uint32_t>& p_rFrames)
+{
+    size_t start = 0;
+    while (true)
+    {
+        size_t comma = p_sText.find(',', start);
+        uint32_t frame = 0;
+        std::string item = p_sText.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!ParseCount(item, frame) || frame == 0)
+            return false;
+        p_rFrames.push_back(frame);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    std::sort(p_rFrames.begin(), p_rFrames.end());
+    p_rFrames.erase(std::unique(p_rFrames.begin(), p_rFrames.end()), p_rFrames.end());
+    return true;
+}
+
+std::string AsDirectory(const std::string& p_sPath)
+{
+    if (!p_sPath.empty() && p_sPath.back() == '/')
+        return p_sPath;
+    return p_sPath + "/";
+}
+
+// Applies one option that takes a value. False with an error text when the
+// value is bad or the option is unknown.
+bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options& p_rOptions, std::string& p_rError)
+{
+    bool ok = true;
+    const char* expected = "";
+    if (p_sName == "--module")
+    {
+        ok = !p_sValue.empty();
+        expected = "a file name";
+        p_rOptions.m_sModule = p_sValue;
+    }
+    else if (p_sName == "--title" || p_sName == "--player-data" || p_sName == "--screenshot-dir")
+    {
+        ok = !p_sValue.empty();
+        expected = "a directory";
+        std::string& target = p_sName == "--title" ? p_rOptions.m_sTitleDir
+                              : p_sName == "--player-data" ? p_rOptions.m_sPlayerDataDir
+                                                           : p_rOptions.m_sScreenshotDir;
+        target = AsDirectory(p_sValue);
+    }
+    else if (p_sName == "--player")
+    {
+        ok = ParseCount(p_sValue, p_rOptions.m_uPlayer);
+        expected = "a whole number";
+    }
+    else if (p_sName == "--screen")
+    {
+        ok = ParseScreen(p_sValue, p_rOptions);
+        expected = "320x240, 480x272 or 1024x600";
+    }
+    else if (p_sName == "--frames")
+    {
+        ok = ParseCount(p_sValue, p_rOptions.m_uFrames);
+        expected = "a whole number of frames";
+    }
+    else if (p_sName == "--step")
+    {
+        ok = ParseStep(p_sValue, p_rOptions.m_uStepNum, p_rOptions.m_uStepDen);
+        expected = "seconds above 0 and at most 1, as 1/60 or 0.02";
+    }
+    else if (p_sName == "--script" || p_sName == "--audio-capture")
+    {
+        ok = !p_sValue.empty();
+        expected = "a file name";
+        (p_sName == "--script" ? p_rOptions.m_sScript : p_rOptions.m_sAudioCapture) = p_sValue;
+    }
+    else if (p_sName == "--screenshot")
+    {
+        ok = ParseFrameList(p_sValue, p_rOptions.m_vScreenshots);
+        expected = "frame numbers from 1, separated by commas";
+    }
+    else
+    {
+        p_rError = "unknown option '" + p_sName + "' (try --help)";
+        return false;
+    }
+    if (!ok)
+        p_rError = p_sName + ": '" + p_sValue + "' is not " + expected;
+    return ok;
+}
+
+bool IsValueOption(const std::string& p_sName)
+{
+    static const char* const s_aNames[] = {"--module", "--title", "--player-data", "--player", "--screen",
+                                           "--frames", "--step", "--script", "--screenshot", "--screenshot-dir",
+                                           "--audio-capture"};
+    for (const char* name : s_aNames)
+        if (p_sName == name)
+            return true;
+    return false;
+}
+
+bool IsFlag(const std::string& p_sName)
+{
+    return p_sName == "--real-time" || p_sName == "--window" || p_sName == "--headless";
+}
+
+void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
+{
+    if (p_sName == "--real-time")
+        p_rOptions.m_bRealTime = true;
+    else
+        p_rOptions.m_bWindow = p_sName == "--window";
+}
+
+} // namespace
+
+bool ParseCount(const std::string& p_sText, uint32_t& p_rValue)
+{
+    if (!IsDigits(p_sText) || p_sText.size() > 9)
+        return false;
+    p_rValue = static_cast<uint32_t>(std::strtoul(p_sText.c_str(), nullptr, 10));
+    return true;
+}
+
+const char* UsageText()
+{
+    return s_sUsage;
+}
+
+ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError)
+{
+    bool modulePlain = false;
+    for (int i = 1; i < p_iArgc; ++i)
+    {
+        std::string arg = p_aArgv[i] ? p_aArgv[i] : "";
+        if (arg == "-h" || arg == "--help")
+            return ParseResult::Help;
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0)
+        {
+            if (!arg.empty() && arg[0] == '-')
+            {
+                p_rError = "unknown option '" + arg + "' (try --help)";
+                return ParseResult::Error;
+            }
+            if (modulePlain)
+            {
+                p_rError = "more than one module given: '" + p_rOptions.m_sModule + "' and '" + arg + "'";
+                return ParseResult::Error;
+            }
+            modulePlain = true;
+            p_rOptions.m_sModule = arg;
+            continue;
+        }
+        size_t eq = arg.find('=');
+        std::string name = arg.substr(0, eq);
+        if (IsFlag(name))
+        {
+            if (eq != std::string::npos)
+            {
+                p_rError = name + " takes no value";
+                return ParseResult::Error;
+            }
+            ApplyFlag(name, p_rOptions);
+            continue;
+        }
+        std::string value;
+        if (eq != std::string::npos)
+        {
+            value = arg.substr(eq + 1);
+        }
+        else if (i + 1 < p_iArgc && p_aArgv[i + 1])
+        {
+            value = p_aArgv[++i];
+        }
+        else
+        {
+            p_rError = IsValueOption(name) ? name + " needs a value" : "unknown option '" + name + "' (try --help)";
+            return ParseResult::Error;
+        }
+        if (!ApplyValue(name, value, p_rOptions, p_rError))
+            return ParseResult::Error;
+    }
+    if (p_rOptions.m_sModule.empty())
+    {
+        p_rError = "no module given (try --help)";
+        return ParseResult::Error;
+    }
+    return ParseResult::Run;
+}
+
+} // namespace zoqhost

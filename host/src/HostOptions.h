@@ -1,0 +1,50 @@
+#ifndef ZOQHOST_HOSTOPTIONS_H
+#define ZOQHOST_HOSTOPTIONS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zoqhost {
+
+// Everything the command line can set. Defaults are the values used when the
+// option is absent.
+struct Options
+{
+    std::string m_sModule;                  // the app module to load (required)
+    std::string m_sTitleDir = "./";         // the title's directory, ends in '/'
+    std::string m_sPlayerDataDir = "./players/"; // root of the players' data, ends in '/'
+    uint32_t m_uPlayer = 1;                 // current player id
+    int m_iWidth = 480;                     // screen mode
+    int m_iHeight = 272;
+    uint32_t m_uFrames = 0;                 // 0: run until the app pops itself
+    uint32_t m_uStepNum = 1;                // fixed time step in seconds, as a fraction
+    uint32_t m_uStepDen = 60;
+    bool m_bRealTime = false;               // clock follows the wall clock
+    bool m_bWindow = false;                 // X11 window instead of a headless pbuffer
+    std::string m_sScript;                  // input script file, empty for none
+    std::vector<uint32_t> m_vScreenshots;   // frames to save as PNG, sorted, unique
+    std::string m_sScreenshotDir = "./";    // where screenshots go, ends in '/'
+    std::string m_sAudioCapture;            // WAV file for the mix of all sounds, empty for none
+};
+
+enum class ParseResult
+{
+    Run,   // options are good: run the module
+    Help,  // --help was given: print the usage and stop
+    Error  // a bad option: the error text says what is wrong
+};
+
+// Parses argv[1..argc-1]. Accepts "--name value" and "--name=value"; a single
+// argument that is not an option names the module.
+ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError);
+
+// The text printed by --help.
+const char* UsageText();
+
+// Parses a whole decimal number of at most 9 digits; false on anything else.
+bool ParseCount(const std::string& p_sText, uint32_t& p_rValue);
+
+} // namespace zoqhost
+
+#endif

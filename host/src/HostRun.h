@@ -1,0 +1,37 @@
+#ifndef ZOQHOST_HOSTRUN_H
+#define ZOQHOST_HOSTRUN_H
+
+#include "HostOptions.h"
+#include "HostScript.h"
+
+#include <ostream>
+
+namespace zoqhost {
+
+// Exit status of the host program.
+enum ExitCode
+{
+    kExitOk = 0,        // the app ran and exited
+    kExitUsage = 2,     // bad option or input script
+    kExitModule = 3,    // module missing, unloadable, without CreateApp or without an app
+    kExitPlatform = 4   // the stand-in failed (audio capture, screenshot)
+};
+
+// Platform time of a frame on the virtual clock: frame 1 runs at 0, each
+// later frame one step later, computed from the frame number so no rounding
+// error builds up.
+uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepDen);
+
+// Sets the stand-in up from the options (screen, display, clock, paths, player).
+void ConfigurePlatform(const Options& p_rOptions);
+
+// Loads the module and drives its app through Enter, the frames and Exit,
+// applying the script's events, then unloads it. Messages go to p_rErr.
+int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rErr);
+
+// The whole program: options, script, run. --help goes to p_rOut.
+int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr);
+
+} // namespace zoqhost
+
+#endif

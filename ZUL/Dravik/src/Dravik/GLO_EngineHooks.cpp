@@ -1,0 +1,7 @@
+#include "GLO_EngineHooks.h"
+
+namespace dravik {
+
+EngineHooks g_engineHooks = {};
+
+} // namespace dravik

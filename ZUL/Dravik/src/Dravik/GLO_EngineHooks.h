@@ -1,0 +1,65 @@
+#ifndef GLO_ENGINEHOOKS_H
+#define GLO_ENGINEHOOKS_H
+
+#include "math/MATH_Fixed.h"
+
+namespace dravik {
+
+// Entry points of the subsystems that sit above the shell (render state and
+// render queue, texture, material, buffer, sprite, mesh and animation
+// managers, the GUI's view types, atlases and front-end fades). The shell
+// sequences them at start-up, every frame and at shutdown; each subsystem
+// fills its own slots when it is linked into the program. A null slot is
+// skipped, so the shell runs with whatever subsystems exist.
+struct EngineHooks {
+    // Render state singleton.
+    void (*pfnCreateRenderState)();
+    void (*pfnInitRenderState)();
+    void (*pfnDeleteRenderState)();
+    void (*pfnSetRenderStateTime)(math::Fixed p_fSeconds);
+    // The 2D pass of the state manager: the current 2D camera (opaque here),
+    // the pass brackets and the active render queue's primitives.
+    void* (*pfnGetCamera2D)();
+    void (*pfnSetCamera2D)(void* p_pCamera);
+    void (*pfnBegin2D)();
+    void (*pfnRenderQueuePrimitives)(int p_iType);
+    void (*pfnEnd2D)();
+
+    // Managers created when absent after a defragmentation and deleted before it.
+    void (*pfnCreateSpriteManager)();
+    void (*pfnDeleteSpriteManager)();
+    void (*pfnCreateMeshManager)();
+    void (*pfnDeleteMeshManager)();
+    void (*pfnCreateAnimationManager)();
+    void (*pfnDeleteAnimationManager)();
+    void (*pfnCreateTextureManager)();
+    void (*pfnDeleteTextureManager)();
+    void (*pfnUpdateTextureManager)(math::Fixed p_fDt);
+    void (*pfnCreateMaterialManager)();
+    void (*pfnDeleteMaterialManager)();
+    // Does nothing when the material manager does not exist.
+    void (*pfnUpdateMaterialManager)();
+    void (*pfnCreateBufferManager)();
+    void (*pfnDeleteBufferManager)();
+
+    // GUI: registers the .gui element types in the order the GUI tries them,
+    // frees the type registry and view list, re-lays out root views, and
+    // deletes the atlas registry when it exists.
+    void (*pfnRegisterViewTypes)();
+    void (*pfnCleanupViews)();
+    void (*pfnNotifyScreenSizeChanged)(int p_iWidth, int p_iHeight);
+    void (*pfnDeleteAtlas)();
+
+    // Front end: index of the top modal controller (-1 when none), the fade
+    // and controller update, and their 2D quads.
+    int (*pfnGetCurrentModal)();
+    void (*pfnUpdateFrontEnd)(math::Fixed p_fDt);
+    void (*pfnRenderFrontEnd2D)();
+};
+
+// All slots null until a subsystem fills them.
+extern EngineHooks g_engineHooks;
+
+} // namespace dravik
+
+#endif

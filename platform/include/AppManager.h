@@ -1,0 +1,26 @@
+#pragma once
+// The app manager as the running app sees it. Here it records what the app
+// asks for; the host acts on it (a PopApp ends the run after the frame).
+#include <glibmm/ustring.h>
+#include "PlatformTypes.h"
+
+namespace Quendrix {
+namespace Tavu {
+
+class CAppManager {
+public:
+    static CAppManager* Instance();
+
+    // The app asks to be closed; the host calls its Exit after the frame.
+    tErrType PopApp();
+    // Another app over this one: recorded, not run.
+    tErrType PushApp(const Glib::ustring& p_sPath, const Glib::ustring* p_pParams);
+    // True lets the inactivity timer run, false stops it.
+    void EnableInactivity(bool p_bEnable);
+
+private:
+    CAppManager() {}
+};
+
+} // namespace Tavu
+} // namespace Quendrix

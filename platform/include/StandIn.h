@@ -1,0 +1,118 @@
+#pragma once
+// Control of the platform stand-in, for the host program and the tests. This
+// is how the host plays the device: it sets the screen, paths and player,
+// drives the clock, injects input, dispatches the frame's events and reads
+// back what the app did. Not a platform service: apps never include it.
+//
+// Everything runs on one thread. A frame on the host:
+//   standin::AdvanceClock(step);     // virtual clock only
+//   standin::DispatchEvents();       // input, window events, audio completions
+//   app->Update();                   // the app swaps buffers itself
+//   standin::ReadFramePixels(...);   // optional screenshot
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// ---- Settings; take effect for services created afterwards -------------
+// Screen size reported by CDisplayMPI and used for the GL surface.
+void SetScreenSize(int p_iWidth, int p_iHeight);
+int ScreenWidth();
+int ScreenHeight();
+
+enum class DisplayMode { Headless, Window };
+// Headless (default): an EGL pbuffer on Mesa's surfaceless platform.
+// Window: an X11 window of the screen size (needs a display server).
+void SetDisplayMode(DisplayMode p_eMode);
+DisplayMode GetDisplayMode();
+
+// Title directory (a separator is added when missing), root of the players'
+// data directories, package id, tutorial directory, current player, locale and
+// the developer cheats flag.
+void SetTitlePath(const std::string& p_sPath);
+void SetPlayerDataRoot(const std::string& p_sPath);
+void SetPackageID(const std::string& p_sID);
+void SetTutorialPath(const std::string& p_sPath);
+void SetCurrentPlayer(int p_iPlayerID);
+void SetLocale(const std::string& p_sLocale);
+void SetCheatsEnabled(bool p_bEnabled);
+
+// Debug output: every entry goes to stderr unless echo is off; with capture
+// on, entries are also kept (text only) for tests.
+void SetDebugEcho(bool p_bEcho);
+void SetDebugCapture(bool p_bCapture);
+const std::vector<std::string>& CapturedDebugLines();
+void ClearCapturedDebugLines();
+
+// Back to the defaults: 480x272, headless, virtual clock at 0, no input or
+// sounds pending, records cleared. Services already created keep working.
+void Reset();
+
+// ---- Clock -----------------------------------------------------------------
+// Virtual (default): time moves only by AdvanceClock/SetClockUsec, so a run
+// repeats exactly. Real: time follows the monotonic clock from the switch on.
+enum class ClockMode { Virtual, Real };
+void SetClockMode(ClockMode p_eMode);
+void AdvanceClock(uint64_t p_uiUsec);
+void SetClockUsec(uint64_t p_uiUsec);  // virtual clock only
+uint64_t ClockUsec();                 // platform time, 64 bits
+
+// ---- Input -------------------------------------------------------------
+// Button bits are those of ButtonMPI.h (kButtonUp ...). Injected events wait
+// until DispatchEvents, which delivers them in injection order.
+void InjectButtonDown(uint32_t p_uiButton);
+void InjectButtonUp(uint32_t p_uiButton);
+void InjectTouchDown(int p_iX, int p_iY);
+void InjectTouchMove(int p_iX, int p_iY);
+void InjectTouchUp(int p_iX, int p_iY);
+// Button bit of a name: up, down, left, right, a, b, home, hint, pause,
+// lshoulder, rshoulder. False for an unknown name.
+bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton);
+
+// Once per frame, before the app's Update: reads the window's events (window
+// mode: arrow keys are the d-pad, Z/X are A/B, Escape/Home is home, P pause,
+// H hint, Q/W the shoulders, the left mouse button touches), delivers the
+// pending button and touch events to the registered listeners, then the
+// completions of sounds whose length has passed and the capture's samples.
+void DispatchEvents();
+// Window mode: the window's close button was pressed.
+bool CloseRequested();
+
+// ---- Frame read-back -----------------------------------------------------
+// The current frame of the screen's GL surface, RGBA, top row first. Works
+// after the app's eglSwapBuffers (the surface's content is preserved). False
+// without a live GL configuration.
+bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight);
+
+// ---- App manager records ---------------------------------------------------
+int PopAppCount();
+struct PushedApp {
+    std::string sPath;
+    std::string sParams;
+};
+const std::vector<PushedApp>& PushedApps();
+bool InactivityEnabled();  // true until the app switches it off
+
+// ---- Audio -------------------------------------------------------------
+// Capture: from now on the mix of all started sounds (volume and pan applied)
+// is written to a 16-bit stereo WAV file at 44100 Hz as the clock advances.
+// False when the file cannot be created.
+bool StartAudioCapture(const std::string& p_sWavPath);
+// Writes what is due up to the current clock, completes the header and closes
+// the file. False when writing failed.
+bool StopAudioCapture();
+int ActiveVoiceCount();
+// Length in microseconds of a WAV or Ogg Vorbis file; -1 when unreadable.
+int64_t SoundLengthUsec(const std::string& p_sPath);
+
+// ---- Atomic file writing -------------------------------------------------
+// Makes the next fcloseAtomic fail at the given step (once), as a full disk or
+// a power cut would: the previous file must then be left as it was.
+enum class AtomicFault { Off, Flush, Sync, Rename };
+void InjectAtomicFault(AtomicFault p_eFault);
+
+// ---- Boot-time kernel ------------------------------------------------------
+bool PowerDownRequested();
+
+} // namespace standin

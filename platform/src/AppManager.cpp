@@ -1,0 +1,58 @@
+// App manager: records the app's requests for the host and the tests.
+#include "AppManager.h"
+
+#include <string>
+#include <vector>
+
+#include "StandInState.h"
+
+namespace {
+struct AppRecords {
+    int iPopCount = 0;
+    std::vector<standin::PushedApp> lPushed;
+    bool bInactivity = true;
+};
+AppRecords& Records() {
+    static AppRecords s_records;
+    return s_records;
+}
+} // namespace
+
+namespace Quendrix {
+namespace Tavu {
+
+CAppManager* CAppManager::Instance() {
+    static CAppManager s_instance;
+    return &s_instance;
+}
+
+tErrType CAppManager::PopApp() {
+    ++Records().iPopCount;
+    return kNoErr;
+}
+
+tErrType CAppManager::PushApp(const Glib::ustring& p_sPath, const Glib::ustring* p_pParams) {
+    standin::PushedApp app;
+    app.sPath = p_sPath.raw();
+    if (p_pParams)
+        app.sParams = p_pParams->raw();
+    Records().lPushed.push_back(app);
+    standin::detail::Log("[platform] PushApp %s (recorded, not run)", app.sPath.c_str());
+    return kNoErr;
+}
+
+void CAppManager::EnableInactivity(bool p_bEnable) {
+    Records().bInactivity = p_bEnable;
+}
+
+} // namespace Tavu
+} // namespace Quendrix
+
+namespace standin {
+int PopAppCount() { return Records().iPopCount; }
+const std::vector<PushedApp>& PushedApps() { return Records().lPushed; }
+bool InactivityEnabled() { return Records().bInactivity; }
+namespace detail {
+void ResetAppManager() { Records() = AppRecords(); }
+} // namespace detail
+} // namespace standin

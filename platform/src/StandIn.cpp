@@ -1,0 +1,283 @@
+// Settings, clock, input injection and event dispatch of the stand-in.
+#include "StandInState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "ButtonMPI.h"
+#include "EventMPI.h"
+
+using namespace Quendrix::Tavu;
+
+namespace standin {
+namespace detail {
+
+Settings& Config() {
+    static Settings s_settings;
+    return s_settings;
+}
+
+std::vector<std::string>& DebugLines() {
+    static std::vector<std::string> s_lLines;
+    return s_lLines;
+}
+
+void WriteDebugLine(const char* p_szText) {
+    Settings& cfg = Config();
+    if (cfg.bDebugEcho) {
+        fputs(p_szText, stderr);
+        size_t len = strlen(p_szText);
+        if (len == 0 || p_szText[len - 1] != '\n')
+            fputc('\n', stderr);
+    }
+    if (cfg.bDebugCapture)
+        DebugLines().push_back(p_szText);
+}
+
+void Log(const char* p_szFormat, ...) {
+    char buf[1024];
+    va_list args;
+    va_start(args, p_szFormat);
+    vsnprintf(buf, sizeof(buf), p_szFormat, args);
+    va_end(args);
+    WriteDebugLine(buf);
+}
+
+// ---- Clock ---------------------------------------------------------------
+namespace {
+struct Clock {
+    ClockMode eMode = ClockMode::Virtual;
+    uint64_t uiVirtual = 0;
+    std::chrono::steady_clock::time_point realBase;
+    uint64_t uiRealOffset = 0;
+};
+Clock& TheClock() {
+    static Clock s_clock;
+    return s_clock;
+}
+} // namespace
+
+uint64_t Now() {
+    Clock& c = TheClock();
+    if (c.eMode == ClockMode::Virtual)
+        return c.uiVirtual;
+    auto d = std::chrono::steady_clock::now() - c.realBase;
+    return c.uiRealOffset + (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(d).count();
+}
+
+// ---- Event bus -------------------------------------------------------------
+namespace {
+std::vector<const IEventListener*>& Listeners() {
+    static std::vector<const IEventListener*> s_lListeners;
+    return s_lListeners;
+}
+bool IsRegistered(const IEventListener* p_pListener) {
+    auto& l = Listeners();
+    return std::find(l.begin(), l.end(), p_pListener) != l.end();
+}
+} // namespace
+
+void RegisterListener(const IEventListener* p_pListener) {
+    if (p_pListener && !IsRegistered(p_pListener))
+        Listeners().push_back(p_pListener);
+}
+
+void UnregisterListener(const IEventListener* p_pListener) {
+    auto& l = Listeners();
+    l.erase(std::remove(l.begin(), l.end(), p_pListener), l.end());
+}
+
+void Broadcast(const IEventMessage& p_msg) {
+    // A listener may register, unregister or delete listeners from Notify:
+    // walk a copy and call only those still registered.
+    std::vector<const IEventListener*> snapshot = Listeners();
+    for (const IEventListener* p : snapshot) {
+        if (IsRegistered(p) && p->WantsEvent(p_msg.GetEventType()))
+            const_cast<IEventListener*>(p)->Notify(p_msg);
+    }
+}
+
+void ForgetListener(const IEventListener* p_pListener) {
+    UnregisterListener(p_pListener);
+    AudioForgetListener(p_pListener);
+}
+
+// ---- Input -----------------------------------------------------------------
+namespace {
+enum class InputKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp };
+struct InputEvent {
+    InputKind eKind;
+    uint32_t uiButton;
+    int iX;
+    int iY;
+};
+struct InputState {
+    std::vector<InputEvent> lPending;
+    std::vector<InputEvent> lDelivering;
+    uint32_t uiDown = 0;
+};
+InputState& Input() {
+    static InputState s_input;
+    return s_input;
+}
+
+U16 ClampCoord(int p_iValue) {
+    return (U16)std::min(std::max(p_iValue, 0), 0xFFFF);
+}
+
+void DeliverButton(bool p_bDown, uint32_t p_uiButton) {
+    InputState& in = Input();
+    uint32_t bits = p_uiButton & kAllButtons;
+    uint32_t now = p_bDown ? (in.uiDown | bits) : (in.uiDown & ~bits);
+    tButtonData data;
+    data.buttonState = now;
+    data.buttonTransition = now ^ in.uiDown;
+    in.uiDown = now;
+    if (data.buttonTransition == 0)
+        return;  // no change: a second press of a held button
+    Broadcast(CButtonMessage(data));
+}
+
+void DeliverTouch(const InputEvent& p_ev) {
+    uint64_t t = Now();
+    tTouchData data;
+    data.touchState = p_ev.eKind == InputKind::TouchUp ? 0 : 1;
+    data.x = ClampCoord(p_ev.iX);
+    data.y = ClampCoord(p_ev.iY);
+    data.pressure = data.touchState ? 255 : 0;
+    data.timeSec = (U32)(t / 1000000u);
+    data.timeUsec = (U32)(t % 1000000u);
+    Broadcast(CTouchMessage(data));
+}
+
+void Push(InputKind p_eKind, uint32_t p_uiButton, int p_iX, int p_iY) {
+    Input().lPending.push_back(InputEvent{p_eKind, p_uiButton, p_iX, p_iY});
+}
+} // namespace
+
+uint32_t ButtonsDown() {
+    return Input().uiDown;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+// ---- Settings ------------------------------------------------------------
+static std::string WithSeparator(const std::string& p_sPath) {
+    if (p_sPath.empty())
+        return "./";
+    return p_sPath.back() == '/' ? p_sPath : p_sPath + "/";
+}
+
+void SetScreenSize(int p_iWidth, int p_iHeight) {
+    if (p_iWidth <= 0 || p_iHeight <= 0 || p_iWidth > 0xFFFF || p_iHeight > 0xFFFF) {
+        Log("[standin] ignored screen size %dx%d", p_iWidth, p_iHeight);
+        return;
+    }
+    Config().iWidth = p_iWidth;
+    Config().iHeight = p_iHeight;
+}
+int ScreenWidth() { return Config().iWidth; }
+int ScreenHeight() { return Config().iHeight; }
+void SetDisplayMode(DisplayMode p_eMode) { Config().eDisplay = p_eMode; }
+DisplayMode GetDisplayMode() { return Config().eDisplay; }
+void SetTitlePath(const std::string& p_sPath) { Config().sTitlePath = WithSeparator(p_sPath); }
+void SetPlayerDataRoot(const std::string& p_sPath) { Config().sPlayerRoot = WithSeparator(p_sPath); }
+void SetPackageID(const std::string& p_sID) { Config().sPackageID = p_sID; }
+void SetTutorialPath(const std::string& p_sPath) { Config().sTutorialPath = WithSeparator(p_sPath); }
+void SetCurrentPlayer(int p_iPlayerID) { Config().iPlayer = p_iPlayerID; }
+void SetLocale(const std::string& p_sLocale) { Config().sLocale = p_sLocale; }
+void SetCheatsEnabled(bool p_bEnabled) { Config().bCheats = p_bEnabled; }
+void SetDebugEcho(bool p_bEcho) { Config().bDebugEcho = p_bEcho; }
+void SetDebugCapture(bool p_bCapture) { Config().bDebugCapture = p_bCapture; }
+const std::vector<std::string>& CapturedDebugLines() { return DebugLines(); }
+void ClearCapturedDebugLines() { DebugLines().clear(); }
+
+void Reset() {
+    Config() = Settings();
+    DebugLines().clear();
+    TheClock() = Clock();
+    Input().lPending.clear();
+    Input().uiDown = 0;
+    AudioReset();
+    ResetAppManager();
+    ResetBootSafe();
+    ResetWindowState();
+    InjectAtomicFault(AtomicFault::Off);
+}
+
+// ---- Clock -----------------------------------------------------------------
+void SetClockMode(ClockMode p_eMode) {
+    Clock& c = TheClock();
+    if (c.eMode == p_eMode)
+        return;
+    uint64_t now = Now();
+    c.eMode = p_eMode;
+    c.uiVirtual = now;
+    c.uiRealOffset = now;
+    c.realBase = std::chrono::steady_clock::now();
+}
+
+void AdvanceClock(uint64_t p_uiUsec) {
+    if (TheClock().eMode == ClockMode::Virtual)
+        TheClock().uiVirtual += p_uiUsec;
+}
+
+void SetClockUsec(uint64_t p_uiUsec) {
+    if (TheClock().eMode == ClockMode::Virtual)
+        TheClock().uiVirtual = p_uiUsec;
+}
+
+uint64_t ClockUsec() { return Now(); }
+
+// ---- Input -------------------------------------------------------------------
+void InjectButtonDown(uint32_t p_uiButton) { Push(InputKind::ButtonDown, p_uiButton, 0, 0); }
+void InjectButtonUp(uint32_t p_uiButton) { Push(InputKind::ButtonUp, p_uiButton, 0, 0); }
+void InjectTouchDown(int p_iX, int p_iY) { Push(InputKind::TouchDown, 0, p_iX, p_iY); }
+void InjectTouchMove(int p_iX, int p_iY) { Push(InputKind::TouchMove, 0, p_iX, p_iY); }
+void InjectTouchUp(int p_iX, int p_iY) { Push(InputKind::TouchUp, 0, p_iX, p_iY); }
+
+bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton) {
+    static const struct {
+        const char* szName;
+        uint32_t uiBit;
+    } s_aNames[] = {
+        {"up", kButtonUp},       {"down", kButtonDown},
+        {"left", kButtonLeft},   {"right", kButtonRight},
+        {"a", kButtonA},         {"b", kButtonB},
+        {"home", kButtonMenu},   {"hint", kButtonHint},
+        {"pause", kButtonPause}, {"lshoulder", kButtonLeftShoulder},
+        {"rshoulder", kButtonRightShoulder},
+    };
+    for (const auto& n : s_aNames) {
+        if (p_sName == n.szName) {
+            p_uiButton = n.uiBit;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DispatchEvents() {
+    PumpWindowEvents();
+    InputState& in = Input();
+    // Events injected by listeners during delivery wait for the next dispatch.
+    in.lDelivering.swap(in.lPending);
+    for (const InputEvent& ev : in.lDelivering) {
+        switch (ev.eKind) {
+        case InputKind::ButtonDown: DeliverButton(true, ev.uiButton); break;
+        case InputKind::ButtonUp: DeliverButton(false, ev.uiButton); break;
+        default: DeliverTouch(ev); break;
+        }
+    }
+    in.lDelivering.clear();
+    AudioDispatch();
+}
+
+bool CloseRequested() { return WindowCloseRequested(); }
+
+} // namespace standin

@@ -1,0 +1,71 @@
+#pragma once
+// Shared state of the platform stand-in: settings, clock, the event bus and
+// the hooks between services. Internal to the platform library.
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "StandIn.h"
+#include "EventListener.h"
+
+namespace Quendrix {
+namespace Tavu {
+class TavuOpenGLConfig;
+}
+} // namespace Quendrix
+
+namespace standin {
+namespace detail {
+
+struct Settings {
+    int iWidth = 480;
+    int iHeight = 272;
+    DisplayMode eDisplay = DisplayMode::Headless;
+    std::string sTitlePath = "./";
+    std::string sPlayerRoot = "./players/";
+    std::string sPackageID = "zoq";
+    std::string sTutorialPath = "./tutorials/";
+    int iPlayer = 0;
+    std::string sLocale = "en_US";
+    bool bCheats = false;
+    bool bDebugEcho = true;
+    bool bDebugCapture = false;
+};
+
+Settings& Config();
+std::vector<std::string>& DebugLines();
+
+// Platform clock in microseconds.
+uint64_t Now();
+
+// Event bus shared by the button and event services. Listeners are called in
+// registration order; a listener registers once however often it is added.
+void RegisterListener(const Quendrix::Tavu::IEventListener* p_pListener);
+void UnregisterListener(const Quendrix::Tavu::IEventListener* p_pListener);
+void Broadcast(const Quendrix::Tavu::IEventMessage& p_msg);
+// Called by the listener's destructor: no service may call it afterwards.
+void ForgetListener(const Quendrix::Tavu::IEventListener* p_pListener);
+
+// Buttons down now, as delivered.
+uint32_t ButtonsDown();
+
+// Hooks of the audio service.
+void AudioDispatch();
+void AudioForgetListener(const Quendrix::Tavu::IEventListener* p_pListener);
+void AudioReset();
+
+// Hooks of the GL configuration.
+void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig);
+Quendrix::Tavu::TavuOpenGLConfig* LiveConfig();
+void PumpWindowEvents();
+bool WindowCloseRequested();
+void ResetWindowState();
+
+// Debug output of the stand-in itself (signature 0, always written).
+void Log(const char* p_szFormat, ...) __attribute__((format(printf, 1, 2)));
+void WriteDebugLine(const char* p_szText);
+
+void ResetAppManager();
+void ResetBootSafe();
+
+} // namespace detail
+} // namespace standin

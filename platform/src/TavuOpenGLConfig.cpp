@@ -1,0 +1,158 @@
+// OpenGL ES 1.1 context on an EGL pbuffer (Mesa's surfaceless platform) or on
+// an X11 window. The surface keeps its content after eglSwapBuffers so the
+// host can read the frame back.
+#include "TavuOpenGLConfig.h"
+
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+#include <cstring>
+#include <vector>
+
+#include "StandInState.h"
+#include "X11Window.h"
+
+namespace Quendrix {
+namespace Tavu {
+
+using standin::detail::Log;
+
+namespace {
+
+EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iSurfaceBits) {
+    const EGLint attribs[] = {EGL_SURFACE_TYPE, p_iSurfaceBits,
+                              EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
+                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                              EGL_DEPTH_SIZE, 16,
+                              EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(p_display, attribs, &config, 1, &count) || count < 1)
+        return nullptr;
+    return config;
+}
+
+} // namespace
+
+TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
+    : eglDisplay(EGL_NO_DISPLAY), eglConfig(nullptr), eglSurface(EGL_NO_SURFACE), eglContext(EGL_NO_CONTEXT) {
+    const int width = standin::ScreenWidth();
+    const int height = standin::ScreenHeight();
+    const bool window = standin::GetDisplayMode() == standin::DisplayMode::Window;
+
+    void* nativeWindow = nullptr;
+    if (window) {
+        void* xdisplay = nullptr;
+        if (!standin::detail::OpenX11Window(width, height, xdisplay, nativeWindow)) {
+            Log("[platform] no X11 window (is a display server running?)");
+            return;
+        }
+        eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, xdisplay, nullptr);
+    } else {
+        eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    }
+    EGLint major = 0, minor = 0;
+    if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, &major, &minor)) {
+        Log("[platform] EGL display unavailable (0x%x)", eglGetError());
+        eglDisplay = EGL_NO_DISPLAY;
+        return;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+
+    if (window) {
+        // Prefer a configuration whose swap keeps the frame for read-back.
+        eglConfig = ChooseConfig(eglDisplay, EGL_WINDOW_BIT | EGL_SWAP_BEHAVIOR_PRESERVED_BIT);
+        if (!eglConfig)
+            eglConfig = ChooseConfig(eglDisplay, EGL_WINDOW_BIT);
+    } else {
+        eglConfig = ChooseConfig(eglDisplay, EGL_PBUFFER_BIT);
+    }
+    if (!eglConfig) {
+        Log("[platform] no RGBA8 OpenGL ES configuration");
+        return;
+    }
+    if (window) {
+        eglSurface = eglCreateWindowSurface(eglDisplay, eglConfig, (EGLNativeWindowType)nativeWindow, nullptr);
+    } else {
+        const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        eglSurface = eglCreatePbufferSurface(eglDisplay, eglConfig, size);
+    }
+    if (eglSurface == EGL_NO_SURFACE) {
+        Log("[platform] cannot create the EGL surface (0x%x)", eglGetError());
+        return;
+    }
+    // Best effort: a pbuffer keeps its content anyway.
+    eglSurfaceAttrib(eglDisplay, eglSurface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
+    eglGetError();
+
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    EGLContext context = eglCreateContext(eglDisplay, eglConfig, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(eglDisplay, eglSurface, eglSurface, context)) {
+        Log("[platform] cannot create the OpenGL ES 1.1 context (0x%x)", eglGetError());
+        if (context != EGL_NO_CONTEXT)
+            eglDestroyContext(eglDisplay, context);
+        return;
+    }
+    eglContext = context;
+    standin::detail::SetLiveConfig(this);
+}
+
+TavuOpenGLConfig::~TavuOpenGLConfig() {
+    if (standin::detail::LiveConfig() == this)
+        standin::detail::SetLiveConfig(nullptr);
+    if (eglDisplay != EGL_NO_DISPLAY) {
+        eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (eglContext != EGL_NO_CONTEXT)
+            eglDestroyContext(eglDisplay, eglContext);
+        if (eglSurface != EGL_NO_SURFACE)
+            eglDestroySurface(eglDisplay, eglSurface);
+        // A headless display is not terminated: EGL displays are shared per
+        // process and another context (a test fixture) may still use it. A
+        // window's display is, before its X11 connection goes.
+        if (standin::detail::X11WindowOpen())
+            eglTerminate(eglDisplay);
+    }
+    standin::detail::CloseX11Window();
+}
+
+} // namespace Tavu
+} // namespace Quendrix
+
+namespace standin {
+namespace detail {
+
+namespace {
+Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;
+}
+
+void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig) { g_pLiveConfig = p_pConfig; }
+Quendrix::Tavu::TavuOpenGLConfig* LiveConfig() { return g_pLiveConfig; }
+
+} // namespace detail
+
+bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight) {
+    Quendrix::Tavu::TavuOpenGLConfig* cfg = detail::LiveConfig();
+    if (!cfg || !cfg->IsValid())
+        return false;
+    EGLint w = 0, h = 0;
+    eglQuerySurface(cfg->eglDisplay, cfg->eglSurface, EGL_WIDTH, &w);
+    eglQuerySurface(cfg->eglDisplay, cfg->eglSurface, EGL_HEIGHT, &h);
+    if (w <= 0 || h <= 0)
+        return false;
+    GLint oldAlign = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlign);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    std::vector<uint8_t> bottomUp((size_t)w * (size_t)h * 4u);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, oldAlign);
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    const size_t row = (size_t)w * 4u;
+    p_vRGBA.resize(bottomUp.size());
+    for (EGLint y = 0; y < h; ++y)
+        memcpy(&p_vRGBA[(size_t)y * row], &bottomUp[(size_t)(h - 1 - y) * row], row);
+    p_iWidth = w;
+    p_iHeight = h;
+    return true;
+}
+
+} // namespace standin

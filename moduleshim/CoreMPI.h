@@ -19,12 +19,10 @@ MODULESHIM_EXPORT extern const Glib::ustring kNullURI;
 
 // Base interface of every platform service object. This library never
 // creates one; it exports the class so that services built against it share
-// one destructor, virtual table and type information. The destructor is
-// inline, so the class data has vague linkage (weak symbols); `used` makes
-// this library emit it although the library itself never destroys one.
+// one destructor, virtual table and type information.
 class MODULESHIM_EXPORT ICoreMPI {
 public:
-    __attribute__((used)) virtual ~ICoreMPI() {}
+    virtual ~ICoreMPI();
     virtual bool IsValid() const = 0;
     virtual const Glib::ustring& GetMPIName() const = 0;
     virtual unsigned int GetModuleVersion() const = 0;

@@ -53,7 +53,11 @@ public:
     ~CAudioMPI();
 
     // Returns the new sound's id, or kNoAudioID when no voice is free or the
-    // file is not a readable WAV or Ogg Vorbis sound.
+    // file is not a readable WAV or Ogg Vorbis sound. With
+    // kAudioOptionsDoneMsgAfterComplete in the flags, the listener (or, when
+    // it is null, the one given to the constructor) receives
+    // kAudioCompletedEvent at the first dispatch after the sound's length has
+    // passed on the platform clock; the priority is accepted and not used.
     tAudioID StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVolume,
                         tAudioPriority p_uiPriority, tAudioPan p_iPan,
                         const IEventListener* p_pListener = nullptr,
@@ -62,6 +66,7 @@ public:
     // With p_bNoDoneMessage the listener is not told; otherwise it receives the
     // completion at the next dispatch.
     void StopAudio(tAudioID p_uiID, bool p_bNoDoneMessage);
+    // Stops every sound without completion events.
     void StopAllAudio();
     void PauseAudio(tAudioID p_uiID);
     void ResumeAudio(tAudioID p_uiID);

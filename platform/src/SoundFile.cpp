@@ -1,0 +1,225 @@
+// Sound file reading for the audio service. Every size read from a header is
+// checked against the bytes the file has.
+#include "SoundFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vorbis/vorbisfile.h>
+
+namespace standin {
+namespace detail {
+
+namespace {
+
+struct WavFormat {
+    uint16_t uiFormat = 0;
+    uint16_t uiChannels = 0;
+    uint32_t uiRate = 0;
+    uint16_t uiBlockAlign = 0;
+    uint16_t uiBits = 0;
+    long lDataOffset = -1;
+    uint32_t uiDataSize = 0;
+};
+
+const uint16_t kWavPCM = 1;
+const uint16_t kWavFloat = 3;
+const uint16_t kWavExtensible = 0xFFFE;
+
+uint16_t Le16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+uint32_t Le32(const unsigned char* p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+long FileSize(FILE* p_pFile) {
+    if (fseek(p_pFile, 0, SEEK_END) != 0)
+        return -1;
+    long size = ftell(p_pFile);
+    return fseek(p_pFile, 0, SEEK_SET) == 0 ? size : -1;
+}
+
+bool IsOgg(const std::string& p_sPath) {
+    FILE* f = fopen(p_sPath.c_str(), "rb");
+    if (!f)
+        return false;
+    char magic[4] = {};
+    bool ogg = fread(magic, 1, 4, f) == 4 && memcmp(magic, "OggS", 4) == 0;
+    fclose(f);
+    return ogg;
+}
+
+// Walks the RIFF chunks for "fmt " and "data".
+bool ParseWav(FILE* p_pFile, WavFormat& p_fmt) {
+    long size = FileSize(p_pFile);
+    unsigned char head[12];
+    if (size < 12 || fread(head, 1, 12, p_pFile) != 12 || memcmp(head, "RIFF", 4) != 0 ||
+        memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    bool haveFmt = false;
+    long pos = 12;
+    while (pos + 8 <= size && !(haveFmt && p_fmt.lDataOffset >= 0)) {
+        unsigned char chunk[8];
+        if (fseek(p_pFile, pos, SEEK_SET) != 0 || fread(chunk, 1, 8, p_pFile) != 8)
+            return false;
+        uint32_t len = Le32(chunk + 4);
+        long body = pos + 8;
+        long avail = size - body;
+        if (memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char f[16];
+            if (len < 16 || avail < 16 || fread(f, 1, 16, p_pFile) != 16)
+                return false;
+            p_fmt.uiFormat = Le16(f);
+            p_fmt.uiChannels = Le16(f + 2);
+            p_fmt.uiRate = Le32(f + 4);
+            p_fmt.uiBlockAlign = Le16(f + 12);
+            p_fmt.uiBits = Le16(f + 14);
+            haveFmt = true;
+        } else if (memcmp(chunk, "data", 4) == 0) {
+            p_fmt.lDataOffset = body;
+            // A truncated file plays what it has.
+            p_fmt.uiDataSize = (long)len > avail ? (uint32_t)avail : len;
+        }
+        if ((long)len > avail)
+            break;
+        pos = body + (long)len + (len & 1);
+    }
+    if (!haveFmt || p_fmt.lDataOffset < 0 || p_fmt.uiChannels == 0 || p_fmt.uiRate == 0)
+        return false;
+    bool pcm = (p_fmt.uiFormat == kWavPCM || p_fmt.uiFormat == kWavExtensible) &&
+               (p_fmt.uiBits == 8 || p_fmt.uiBits == 16 || p_fmt.uiBits == 24 || p_fmt.uiBits == 32);
+    bool flt = p_fmt.uiFormat == kWavFloat && p_fmt.uiBits == 32;
+    return (pcm || flt) && p_fmt.uiBlockAlign == p_fmt.uiChannels * (p_fmt.uiBits / 8);
+}
+
+// One sample of a WAV frame as a 16-bit value.
+int16_t WavSample(const unsigned char* p, const WavFormat& p_fmt) {
+    switch (p_fmt.uiBits) {
+    case 8: return (int16_t)((p[0] - 128) << 8);
+    case 16: return (int16_t)Le16(p);
+    case 24: return (int16_t)Le16(p + 1);
+    default:
+        if (p_fmt.uiFormat == kWavFloat) {
+            float v;
+            uint32_t bits = Le32(p);
+            memcpy(&v, &bits, 4);
+            if (!(v == v))
+                v = 0.0f;
+            v = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v;
+            return (int16_t)(v * 32767.0f);
+        }
+        return (int16_t)Le16(p + 2);
+    }
+}
+
+// Any rate and channel count to stereo at kMixRate, linear interpolation.
+void Resample(const std::vector<int16_t>& p_vIn, int p_iChannels, uint32_t p_uiRate,
+              std::vector<int16_t>& p_vOut) {
+    size_t frames = p_vIn.size() / (size_t)p_iChannels;
+    p_vOut.clear();
+    if (frames == 0 || p_uiRate == 0)
+        return;
+    size_t outFrames = (size_t)(((uint64_t)frames * kMixRate + p_uiRate - 1) / p_uiRate);
+    p_vOut.resize(outFrames * 2);
+    int right = p_iChannels > 1 ? 1 : 0;
+    for (size_t o = 0; o < outFrames; ++o) {
+        uint64_t num = (uint64_t)o * p_uiRate;
+        size_t i = (size_t)(num / kMixRate);
+        double t = (double)(num % kMixRate) / kMixRate;
+        size_t j = i + 1 < frames ? i + 1 : i;
+        for (int c = 0; c < 2; ++c) {
+            int ch = c == 0 ? 0 : right;
+            double a = p_vIn[i * (size_t)p_iChannels + (size_t)ch];
+            double b = p_vIn[j * (size_t)p_iChannels + (size_t)ch];
+            p_vOut[o * 2 + (size_t)c] = (int16_t)(a + (b - a) * t);
+        }
+    }
+}
+
+bool DecodeWav(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
+    FILE* f = fopen(p_sPath.c_str(), "rb");
+    if (!f)
+        return false;
+    WavFormat fmt;
+    bool ok = ParseWav(f, fmt) && fseek(f, fmt.lDataOffset, SEEK_SET) == 0;
+    std::vector<unsigned char> raw;
+    if (ok) {
+        raw.resize(fmt.uiDataSize - fmt.uiDataSize % fmt.uiBlockAlign);
+        ok = fread(raw.data(), 1, raw.size(), f) == raw.size();
+    }
+    fclose(f);
+    if (!ok)
+        return false;
+    size_t bytes = fmt.uiBits / 8u;
+    std::vector<int16_t> samples(raw.size() / bytes);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = WavSample(&raw[i * bytes], fmt);
+    Resample(samples, fmt.uiChannels, fmt.uiRate, p_vStereo);
+    return true;
+}
+
+bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
+    OggVorbis_File vf;
+    if (ov_fopen(p_sPath.c_str(), &vf) != 0)
+        return false;
+    vorbis_info* info = ov_info(&vf, -1);
+    bool ok = info && info->channels > 0 && info->rate > 0;
+    int channels = ok ? info->channels : 1;
+    uint32_t rate = ok ? (uint32_t)info->rate : 0;
+    std::vector<int16_t> samples;
+    char buf[8192];
+    int section = 0;
+    int holes = 0;
+    while (ok) {
+        long n = ov_read(&vf, buf, sizeof(buf), 0, 2, 1, &section);
+        if (n == 0)
+            break;
+        if (n == OV_HOLE && ++holes < 64)
+            continue;  // a gap in the stream: go on with the next packet
+        if (n < 0)
+            break;
+        size_t count = (size_t)n / 2;
+        size_t at = samples.size();
+        samples.resize(at + count);
+        memcpy(&samples[at], buf, count * 2);
+    }
+    ov_clear(&vf);
+    if (!ok)
+        return false;
+    samples.resize(samples.size() - samples.size() % (size_t)channels);
+    Resample(samples, channels, rate, p_vStereo);
+    return true;
+}
+
+} // namespace
+
+bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec) {
+    if (IsOgg(p_sPath)) {
+        OggVorbis_File vf;
+        if (ov_fopen(p_sPath.c_str(), &vf) != 0)
+            return false;
+        vorbis_info* info = ov_info(&vf, -1);
+        ogg_int64_t frames = ov_pcm_total(&vf, -1);
+        bool ok = info && info->rate > 0 && frames >= 0;
+        if (ok)
+            p_iUsec = (int64_t)((long double)frames * 1000000.0L / info->rate);
+        ov_clear(&vf);
+        return ok;
+    }
+    FILE* f = fopen(p_sPath.c_str(), "rb");
+    if (!f)
+        return false;
+    WavFormat fmt;
+    bool ok = ParseWav(f, fmt);
+    fclose(f);
+    if (!ok)
+        return false;
+    uint64_t frames = fmt.uiDataSize / fmt.uiBlockAlign;
+    p_iUsec = (int64_t)(frames * 1000000u / fmt.uiRate);
+    return true;
+}
+
+bool DecodeSound(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
+    return IsOgg(p_sPath) ? DecodeOgg(p_sPath, p_vStereo) : DecodeWav(p_sPath, p_vStereo);
+}
+
+} // namespace detail
+} // namespace standin

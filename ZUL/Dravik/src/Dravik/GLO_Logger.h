@@ -25,7 +25,7 @@ public:
     };
 
     // Size of each formatting buffer; longer lines are cut.
-    static const unsigned kLineSize = 1024;
+    static constexpr unsigned kLineSize = 1024;
 
     // The logger owns the output from then on.
     static void AddLogOutput(LogOutput* p_pOutput);

@@ -5,27 +5,20 @@
 // manager's creator records), over the core library's pool-backed linked list
 // on the current heap, and its recursive mutex.
 
-#if __has_include("ZUL_LinkedList.h") && __has_include("ZUL_Thread.h")
-#include "ZUL_LinkedList.h"
 #include "ZUL_Thread.h"
-#include "memory/MEM_Heap.h"
+
+#if __has_include("ZUL_LinkedList.h")
+#include "ZUL_LinkedList.h"
+#include "memory/MEM_sys.h"
 #define GLO_CORE_LIST 1
 #else
-// Interim until the core library's list and mutex are in the tree.
-#include <mutex>
+// Interim until the core library's list is in the tree.
 #include <vector>
 namespace ZUL {
 class LinkedList {
 public:
     void PushBack(void* p_pData) { m_lItems.push_back(p_pData); }
     std::vector<void*> m_lItems;
-};
-class Mutex {
-public:
-    int Lock() { m_mutex.lock(); return 0; }
-    int Unlock() { m_mutex.unlock(); return 0; }
-private:
-    std::recursive_mutex m_mutex;
 };
 }
 #endif

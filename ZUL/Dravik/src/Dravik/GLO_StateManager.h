@@ -20,8 +20,8 @@ typedef BaseState* (*StateCreator)(void* p_pParam0, void* p_pParam1);
 class StateManager {
 public:
     enum Operation { OP_NONE = 0, OP_CHANGE = 1, OP_PUSH = 2, OP_POP = 3 };
-    static const int kQueueSize = 2;
-    static const int kStackSize = 8;
+    static constexpr int kQueueSize = 2;
+    static constexpr int kStackSize = 8;
 
     // p_hName is ZUL::StringToHash(name, 0). Registering a hash twice is
     // allowed; lookups use the earliest record.

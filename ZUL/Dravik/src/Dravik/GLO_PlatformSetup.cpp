@@ -1,0 +1,135 @@
+// Engine start-up and shutdown: the engine-wide singletons are created and
+// destroyed here in one fixed order.
+#include "GLO_Platform.h"
+
+#include "AUD_SoundManager.h"
+#include "GLO_EngineHooks.h"
+#include "GLO_Logger.h"
+#include "ZibbetPlatform.h"
+#include "ZUL_Thread.h"
+#include "input/IO_Input.h"
+#include "input/IO_TouchManager.h"
+#include "io/IO_Archiver.h"
+#include "memory/MEM_Heap.h"
+#include "memory/MEM_sys.h"
+
+namespace dravik {
+
+namespace {
+
+void Call(void (*p_pfnHook)())
+{
+    if (p_pfnHook != nullptr)
+        p_pfnHook();
+}
+
+// Makes the master heap the bottom of the current-heap stack.
+void CreateMasterHeap(int p_iHeapBytes)
+{
+    if (!mem::CreateMasterHeap(p_iHeapBytes))
+        return;
+    mem::g_memLock.Lock();
+    mem::g_iCurrentHeapStackDepth = 0;
+    mem::g_aCurrentHeapStack[0] = mem::g_pMasterHeap;
+    mem::g_pCurrentHeap = mem::g_pMasterHeap;
+    mem::g_memLock.Unlock();
+}
+
+// Destroys the master heap, and takes it off the current-heap stack so that
+// nothing allocates from it afterwards.
+void DestroyMasterHeap()
+{
+    if (mem::g_pMasterHeap == nullptr)
+        return;
+    mem::g_memLock.Lock();
+    for (int i = 0; i < mem::kCurrentHeapStackSize; ++i) {
+        if (mem::g_aCurrentHeapStack[i] == mem::g_pMasterHeap)
+            mem::g_aCurrentHeapStack[i] = nullptr;
+    }
+    if (mem::g_pCurrentHeap == mem::g_pMasterHeap) {
+        mem::g_pCurrentHeap = nullptr;
+        mem::g_iCurrentHeapStackDepth = -1;
+    }
+    mem::g_memLock.Unlock();
+    mem::g_pMasterHeap->Reset(true);
+    mem::DestroyMasterHeap();
+}
+
+} // namespace
+
+void Platform::Init(int p_iHeapBytes, math::Fixed p_fFrameRate, bool p_bInitGfx, bool p_bCreateHeap)
+{
+    if (p_bCreateHeap)
+        CreateMasterHeap(p_iHeapBytes);
+    Logger::AddLogOutput(new BasicLogger());
+    Call(g_engineHooks.pfnCreateRenderState);
+    ZibbetPlatform::Init(p_iHeapBytes, p_fFrameRate);
+    if (p_bInitGfx)
+        Call(g_engineHooks.pfnInitRenderState);
+    PostDefrag();
+}
+
+void Platform::PostDefrag()
+{
+    const EngineHooks& hooks = g_engineHooks;
+    io::Archiver::ReopenArchive();
+    io::Input::Init();
+    Call(hooks.pfnCreateSpriteManager);
+    Call(hooks.pfnCreateMeshManager);
+    Call(hooks.pfnCreateAnimationManager);
+    if (io::TouchManager::m_pInstance == nullptr)
+        io::TouchManager::m_pInstance = new io::TouchManager();
+    Call(hooks.pfnCreateTextureManager);
+    Call(hooks.pfnCreateMaterialManager);
+    Call(hooks.pfnCreateBufferManager);
+    // A fresh null sound-event object each time; the one before is released.
+    delete audio::SoundManager::m_pInstance;
+    audio::SoundManager::m_pInstance = new audio::SoundManager();
+    audio::SoundManager::m_pInstance->Init();
+    Call(hooks.pfnRegisterViewTypes);
+}
+
+void Platform::PreDefrag()
+{
+    const EngineHooks& hooks = g_engineHooks;
+    io::Input::Close();
+    Call(hooks.pfnDeleteSpriteManager);
+    Call(hooks.pfnCleanupViews);
+    Call(hooks.pfnDeleteMeshManager);
+    Call(hooks.pfnDeleteAnimationManager);
+    delete io::TouchManager::m_pInstance;
+    io::TouchManager::m_pInstance = nullptr;
+    io::Archiver::CloseArchive();
+    delete audio::SoundManager::m_pInstance;
+    audio::SoundManager::m_pInstance = nullptr;
+    Call(hooks.pfnDeleteMaterialManager);
+    Call(hooks.pfnDeleteRenderState);
+    Call(hooks.pfnDeleteTextureManager);
+    Call(hooks.pfnDeleteBufferManager);
+    Call(hooks.pfnDeleteAtlas);
+}
+
+void Platform::Cleanup()
+{
+    Call(g_engineHooks.pfnUpdateMaterialManager);
+    Logger::LogMessage("Platform cleanup");
+    Logger::DeleteLoggers();
+    PreDefrag();
+    ZibbetPlatform::Cleanup();
+    delete m_pPlatform;
+    m_pPlatform = nullptr;
+    DestroyMasterHeap();
+}
+
+void Platform::DefragHeap()
+{
+    PreDefrag();
+    if (mem::g_pMasterHeap != nullptr)
+        mem::g_pMasterHeap->Defrag();
+    PostDefrag();
+    // PreDefrag deleted the render state; bring it back as start-up made it.
+    Call(g_engineHooks.pfnCreateRenderState);
+    Call(g_engineHooks.pfnInitRenderState);
+}
+
+} // namespace dravik

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GLO_BaseState.h"
+#include "GLO_EngineHooks.h"
+#include "GLO_Logger.h"
+#include "GLO_StateManager.h"
+#include "ShellTestSupport.h"
+#include "ZUL_Hash.h"
+#include "net/net.h"
+
+using dravik::BaseState;
+using dravik::StateManager;
+
+namespace {
+
+std::vector<std::string> g_events;
+int g_iModal = -1;
+void* g_pCamera = nullptr;
+
+void Record(const std::string& p_sEvent)
+{
+    g_events.push_back(p_sEvent);
+}
+
+// A state that records its life in g_events under its name.
+class JournalState : public BaseState {
+public:
+    JournalState(const char* p_szName, void* p_p0, void* p_p1) : m_sName(p_szName)
+    {
+        Record(m_sName + ".ctor hash=" + std::to_string(m_hState));
+        m_pParam0 = p_p0;
+        m_pParam1 = p_p1;
+    }
+    ~JournalState() override { Record(m_sName + ".dtor"); }
+    void Update(math::Fixed) override { Record(m_sName + ".update hash=" + std::to_string(m_hState)); }
+    void Render() override { Record(m_sName + ".render"); }
+    void OnPushed() override { Record(m_sName + ".pushed"); }
+    void OnReentered() override { Record(m_sName + ".reentered"); }
+
+    std::string m_sName;
+    void* m_pParam0;
+    void* m_pParam1;
+};
+
+BaseState* CreateA(void* p_p0, void* p_p1)
+{
+    return new JournalState("A", p_p0, p_p1);
+}
+BaseState* CreateB(void* p_p0, void* p_p1)
+{
+    return new JournalState("B", p_p0, p_p1);
+}
+BaseState* CreateC(void* p_p0, void* p_p1)
+{
+    return new JournalState("C", p_p0, p_p1);
+}
+BaseState* CreateNothing(void*, void*)
+{
+    return nullptr;
+}
+
+unsigned Hash(const char* p_szName)
+{
+    return ZUL::StringToHash(p_szName, 0);
+}
+
+class StateManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StateManager::Cleanup();
+        dravik::Logger::DeleteLoggers();
+        dravik::Logger::AddLogOutput(new shelltest::CapturingOutput(m_log));
+        g_events.clear();
+        g_iModal = -1;
+        g_pCamera = nullptr;
+        net::g_eStatus = 0;
+        dravik::g_engineHooks = dravik::EngineHooks();
+        dravik::g_engineHooks.pfnGetCurrentModal = [] { return g_iModal; };
+        dravik::g_engineHooks.pfnUpdateFrontEnd = [](math::Fixed) { Record("fe.update"); };
+        StateManager::RegisterState(Hash("a"), CreateA);
+        StateManager::RegisterState(Hash("b"), CreateB);
+        StateManager::RegisterState(Hash("c"), CreateC);
+    }
+    void TearDown() override
+    {
+        StateManager::Cleanup();
+        dravik::Logger::DeleteLoggers();
+        dravik::g_engineHooks = dravik::EngineHooks();
+        net::g_eStatus = 0;
+    }
+    void Frame()
+    {
+        StateManager::Update(math::Fixed(1));
+    }
+    std::vector<std::string> TakeEvents()
+    {
+        std::vector<std::string> events;
+        events.swap(g_events);
+        return events;
+    }
+
+    std::vector<std::string> m_log;
+};
+
+typedef std::vector<std::string> Events;
+
+TEST_F(StateManagerTest, ChangeTakesEffectAtTheNextUpdateOldStateGoesFirst)
+{
+    std::string sA = std::to_string(Hash("a"));
+    std::string sB = std::to_string(Hash("b"));
+    StateManager::ChangeState(Hash("a"));
+    EXPECT_TRUE(TakeEvents().empty());
+    Frame();
+    EXPECT_EQ(TakeEvents(), (Events{"A.ctor hash=0", "A.update hash=" + sA, "fe.update"}));
+    StateManager::ChangeState(Hash("b"));
+    Frame();
+    EXPECT_EQ(TakeEvents(), (Events{"A.dtor", "B.ctor hash=0", "B.update hash=" + sB, "fe.update"}));
+    EXPECT_EQ(StateManager::m_iCurrentState, 0);
+    EXPECT_EQ(StateManager::m_aStateStack[0], StateManager::m_pCurrentState);
+    EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("b"));
+}
+
+TEST_F(StateManagerTest, OneRequestPerFrameSecondMovesToTheHead)
+{
+    int iParam = 7;
+    StateManager::ChangeState(Hash("a"));
+    StateManager::ChangeState(Hash("b"), &iParam, nullptr);
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 2);
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("a"));
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 1);
+    EXPECT_EQ(StateManager::m_ePendingOperation[0], StateManager::OP_CHANGE);
+    EXPECT_EQ(StateManager::m_hPendingState[0], Hash("b"));
+    EXPECT_EQ(StateManager::m_pPendingParam0[0], &iParam);
+    EXPECT_EQ(StateManager::m_ePendingOperation[1], 0);
+    EXPECT_EQ(StateManager::m_hPendingState[1], 0u);
+    EXPECT_EQ(StateManager::m_pPendingParam0[1], nullptr);
+    Frame();
+    JournalState* pState = static_cast<JournalState*>(StateManager::m_pCurrentState);
+    EXPECT_EQ(pState->m_hState, Hash("b"));
+    EXPECT_EQ(pState->m_pParam0, &iParam);
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 0);
+}
+
+TEST_F(StateManagerTest, ModalControllerHoldsRequestsAndStateButNotTheFrontEnd)
+{
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    TakeEvents();
+    StateManager::ChangeState(Hash("b"));
+    g_iModal = 0;
+    Frame();
+    EXPECT_EQ(TakeEvents(), (Events{"fe.update"}));
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 1);
+    // The network status that lets requests through a modal controller.
+    net::g_eStatus = 5;
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("b"));
+    net::g_eStatus = 0;
+    g_iModal = -1;
+    TakeEvents();
+    Frame();
+    EXPECT_EQ(TakeEvents(), (Events{"B.update hash=" + std::to_string(Hash("b")), "fe.update"}));
+}
+
+TEST_F(StateManagerTest, CancelChangeStateRemovesOnlyAChangeBehindAnotherRequest)
+{
+    struct Case {
+        const char* szName;
+        std::vector<int> ops;      // queued operations, in order
+        std::vector<int> expected; // queue after CancelChangeState
+    };
+    const int C = StateManager::OP_CHANGE, P = StateManager::OP_PUSH, O = StateManager::OP_POP;
+    const Case cases[] = {
+        {"push then change", {P, C}, {P}},
+        {"change then push", {C, P}, {C, P}},
+        {"pop then change", {O, C}, {O}},
+        {"change then change", {C, C}, {C, C}},
+        {"push alone", {P}, {P}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        StateManager::Cleanup();
+        StateManager::RegisterState(Hash("a"), CreateA);
+        for (int op : c.ops) {
+            if (op == C)
+                StateManager::ChangeState(Hash("a"));
+            else if (op == P)
+                StateManager::PushState(Hash("a"));
+            else
+                StateManager::PopState();
+        }
+        StateManager::CancelChangeState();
+        ASSERT_EQ(StateManager::m_iPendingOperationCount, static_cast<int>(c.expected.size())) << c.szName;
+        for (int i = 0; i < StateManager::kQueueSize; ++i) {
+            int iExpected = i < static_cast<int>(c.expected.size()) ? c.expected[i] : 0;
+            EXPECT_EQ(StateManager::m_ePendingOperation[i], iExpected) << c.szName << " slot " << i;
+        }
+    }
+}
+
+TEST_F(StateManagerTest, PushCallsOnPushedFirstAndPopReentersTheStateBelow)
+{
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    TakeEvents();
+    StateManager::PushState(Hash("b"));
+    Frame();
+    std::string sB = std::to_string(Hash("b"));
+    EXPECT_EQ(TakeEvents(), (Events{"A.pushed", "B.ctor hash=0", "B.update hash=" + sB, "fe.update"}));
+    EXPECT_EQ(StateManager::m_iCurrentState, 1);
+    StateManager::PopState();
+    Frame();
+    std::string sA = std::to_string(Hash("a"));
+    EXPECT_EQ(TakeEvents(), (Events{"B.dtor", "A.reentered", "A.update hash=" + sA, "fe.update"}));
+    EXPECT_EQ(StateManager::m_iCurrentState, 0);
+    EXPECT_EQ(StateManager::m_aStateStack[1], nullptr);
+}
+
+TEST_F(StateManagerTest, CreateStateUsesTheEarliestRecordAndUnknownGivesNull)
+{
+    StateManager::RegisterState(Hash("a"), CreateC);
+    BaseState* pState = StateManager::CreateState(Hash("a"));
+    ASSERT_NE(pState, nullptr);
+    EXPECT_EQ(static_cast<JournalState*>(pState)->m_sName, "A");
+    delete pState;
+    EXPECT_EQ(StateManager::CreateState(Hash("nowhere")), nullptr);
+}
+
+TEST_F(StateManagerTest, UnregisteredNameIsRefusedWithALogLineAndTheStateStays)
+{
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    StateManager::ChangeState(Hash("nowhere"));
+    StateManager::PushState(Hash("nowhere"));
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 0);
+    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "WARNING: StateManager: No State registered with hash"));
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("a"));
+}
+
+TEST_F(StateManagerTest, ThirdQueuedRequestIsRefused)
+{
+    StateManager::ChangeState(Hash("a"));
+    StateManager::ChangeState(Hash("b"));
+    StateManager::ChangeState(Hash("c"));
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 2);
+    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "Request queue is full"));
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("b"));
+}
+
+TEST_F(StateManagerTest, PopOfTheOnlyStateThenOfAnEmptyStackThenAChange)
+{
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    StateManager::PopState();
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState, nullptr);
+    EXPECT_EQ(StateManager::m_iCurrentState, -1);
+    EXPECT_TRUE(shelltest::AnyLineContains(
+        m_log, "WARNING: StateManager: Popping State with only 1 state. There is no State now.\n"));
+    // Nothing is left: the pop is refused and the index stays in bounds.
+    StateManager::PopState();
+    Frame();
+    EXPECT_EQ(StateManager::m_iCurrentState, -1);
+    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "Pop refused"));
+    // A change starts again at the bottom slot.
+    StateManager::ChangeState(Hash("b"));
+    Frame();
+    EXPECT_EQ(StateManager::m_iCurrentState, 0);
+    EXPECT_EQ(StateManager::m_aStateStack[0], StateManager::m_pCurrentState);
+    EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("b"));
+}
+
+TEST_F(StateManagerTest, PushBeyondEightStatesIsRefused)
+{
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    for (int i = 0; i < 10; ++i) {
+        StateManager::PushState(Hash("b"));
+        Frame();
+    }
+    EXPECT_EQ(StateManager::m_iCurrentState, StateManager::kStackSize - 1);
+    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "State stack is full"));
+    TakeEvents();
+    StateManager::Cleanup();
+    int iDeleted = 0;
+    for (const std::string& s : TakeEvents())
+        iDeleted += s.find(".dtor") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(iDeleted, StateManager::kStackSize);
+    EXPECT_EQ(StateManager::m_pCurrentState, nullptr);
+    EXPECT_EQ(StateManager::m_plCreators, nullptr);
+}
+
+TEST_F(StateManagerTest, CreatorThatFailsLeavesNoStateAndALogLine)
+{
+    StateManager::RegisterState(Hash("broken"), CreateNothing);
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    StateManager::ChangeState(Hash("broken"));
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState, nullptr);
+    EXPECT_EQ(StateManager::m_aStateStack[0], nullptr);
+    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "was not created"));
+}
+
+TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
+{
+    dravik::EngineHooks& hooks = dravik::g_engineHooks;
+    hooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
+    hooks.pfnGetCamera2D = [] { return g_pCamera; };
+    hooks.pfnSetCamera2D = [](void* p_pCamera) {
+        g_pCamera = p_pCamera;
+        Record(p_pCamera == nullptr ? "camera=null" : "camera=set");
+    };
+    hooks.pfnBegin2D = [] { Record("begin2d"); };
+    hooks.pfnRenderQueuePrimitives = [](int p_iType) { Record("queue " + std::to_string(p_iType)); };
+    hooks.pfnEnd2D = [] { Record("end2d"); };
+    int iCamera = 0;
+    g_pCamera = &iCamera;
+    StateManager::Render();
+    EXPECT_EQ(TakeEvents(), (Events{"fe.render2d", "camera=null", "begin2d", "queue 5", "end2d", "camera=set"}));
+    EXPECT_EQ(g_pCamera, &iCamera);
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    TakeEvents();
+    StateManager::Render();
+    EXPECT_EQ(TakeEvents().front(), "A.render");
+}
+
+} // namespace

@@ -23,11 +23,13 @@ const GLubyte s_aBackground[3] = {0, 0, 96};
 const GLubyte s_aBackgroundA[3] = {0, 96, 0};
 const GLubyte s_aBackgroundB[3] = {96, 0, 0};
 
+const tEventType s_uButtonEvents = kAllButtonEvents;
+
 // Keeps the buttons down now; the platform calls Notify when they change.
 class ButtonListener : public IEventListener
 {
 public:
-    ButtonListener() : IEventListener(&s_uType, 1) {}
+    ButtonListener() : IEventListener(&s_uButtonEvents, 1) {}
     tEventStatus Notify(const IEventMessage& p_msg) override
     {
         if (p_msg.GetEventType() == kButtonStateChanged)
@@ -35,9 +37,6 @@ public:
         return kEventStatusOK;
     }
     U32 m_uDown = 0;
-
-private:
-    static const tEventType s_uType = kAllButtonEvents;
 };
 
 class DemoApp : public CAppInterface

@@ -1,0 +1,166 @@
+// Command-line options of the host: what each sets, and clear errors.
+#include "HostOptions.h"
+#include "HostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using zoqhost::Options;
+using zoqhost::ParseResult;
+
+ParseResult Parse(std::vector<std::string> p_lArgs, Options& p_rOptions, std::string& p_rError)
+{
+    p_lArgs.insert(p_lArgs.begin(), "zoqhost");
+    std::vector<const char*> argv;
+    for (const std::string& arg : p_lArgs)
+        argv.push_back(arg.c_str());
+    return zoqhost::ParseOptions(static_cast<int>(argv.size()), argv.data(), p_rOptions, p_rError);
+}
+
+TEST(HostOptions, DefaultsWithOnlyAModule)
+{
+    Options options;
+    std::string error;
+    ASSERT_EQ(ParseResult::Run, Parse({"game.so"}, options, error)) << error;
+    EXPECT_EQ("game.so", options.m_sModule);
+    EXPECT_EQ(480, options.m_iWidth);
+    EXPECT_EQ(272, options.m_iHeight);
+    EXPECT_EQ(0u, options.m_uFrames);
+    EXPECT_EQ(1u, options.m_uStepNum);
+    EXPECT_EQ(60u, options.m_uStepDen);
+    EXPECT_FALSE(options.m_bRealTime);
+    EXPECT_FALSE(options.m_bWindow);
+}
+
+TEST(HostOptions, EveryOptionSetsItsValue)
+{
+    Options options;
+    std::string error;
+    ASSERT_EQ(ParseResult::Run,
+              Parse({"--module", "a.so", "--title=t", "--player-data", "p/", "--player", "7", "--screen", "1024x600",
+                     "--frames", "90", "--step", "0.025", "--real-time", "--window", "--script", "s.txt",
+                     "--screenshot", "30,10,30", "--screenshot", "5", "--screenshot-dir", "shots",
+                     "--audio-capture", "mix.wav"},
+                    options, error))
+        << error;
+    EXPECT_EQ("a.so", options.m_sModule);
+    EXPECT_EQ("t/", options.m_sTitleDir);
+    EXPECT_EQ("p/", options.m_sPlayerDataDir);
+    EXPECT_EQ(7u, options.m_uPlayer);
+    EXPECT_EQ(1024, options.m_iWidth);
+    EXPECT_EQ(600, options.m_iHeight);
+    EXPECT_EQ(90u, options.m_uFrames);
+    EXPECT_EQ(1u, options.m_uStepNum);
+    EXPECT_EQ(40u, options.m_uStepDen);
+    EXPECT_TRUE(options.m_bRealTime);
+    EXPECT_TRUE(options.m_bWindow);
+    EXPECT_EQ("s.txt", options.m_sScript);
+    EXPECT_EQ((std::vector<uint32_t>{5, 10, 30}), options.m_vScreenshots);
+    EXPECT_EQ("shots/", options.m_sScreenshotDir);
+    EXPECT_EQ("mix.wav", options.m_sAudioCapture);
+}
+
+TEST(HostOptions, PlainModuleAfterModuleOptionWins)
+{
+    // scripts/run names the demonstration module first; a module given by the
+    // user after it takes its place.
+    Options options;
+    std::string error;
+    ASSERT_EQ(ParseResult::Run, Parse({"--module", "demo.so", "game.so"}, options, error)) << error;
+    EXPECT_EQ("game.so", options.m_sModule);
+}
+
+TEST(HostOptions, HelpStopsParsing)
+{
+    Options options;
+    std::string error;
+    EXPECT_EQ(ParseResult::Help, Parse({"-h"}, options, error));
+    EXPECT_EQ(ParseResult::Help, Parse({"game.so", "--help"}, options, error));
+}
+
+struct StepCase
+{
+    const char* m_sText;
+    uint32_t m_uNum;
+    uint32_t m_uDen;
+};
+
+TEST(HostOptions, StepAsFractionOrDecimal)
+{
+    const StepCase cases[] = {
+        {"1/60", 1, 60}, {"2/120", 1, 60}, {"0.02", 1, 50}, {".5", 1, 2}, {"1", 1, 1}, {"1.0", 1, 1},
+        {"0.016667", 16667, 1000000},
+    };
+    for (const StepCase& c : cases)
+    {
+        Options options;
+        std::string error;
+        ASSERT_EQ(ParseResult::Run, Parse({"m.so", "--step", c.m_sText}, options, error)) << c.m_sText << error;
+        EXPECT_EQ(c.m_uNum, options.m_uStepNum) << c.m_sText;
+        EXPECT_EQ(c.m_uDen, options.m_uStepDen) << c.m_sText;
+    }
+}
+
+struct BadCase
+{
+    std::vector<std::string> m_lArgs;
+    const char* m_sError;
+};
+
+TEST(HostOptions, BadOptionsSayWhatIsWrong)
+{
+    const BadCase cases[] = {
+        {{"m.so", "--bogus"}, "unknown option '--bogus'"},
+        {{"m.so", "-x"}, "unknown option '-x'"},
+        {{"m.so", "--bogus=1"}, "unknown option '--bogus'"},
+        {{}, "no module given"},
+        {{"a.so", "b.so"}, "more than one module"},
+        {{"m.so", "--frames"}, "--frames needs a value"},
+        {{"m.so", "--frames", "ten"}, "--frames: 'ten' is not a whole number"},
+        {{"m.so", "--frames", "-3"}, "--frames: '-3'"},
+        {{"m.so", "--frames", "99999999999"}, "--frames: '99999999999'"},
+        {{"m.so", "--screen", "640x480"}, "--screen: '640x480' is not 320x240, 480x272 or 1024x600"},
+        {{"m.so", "--step", "0"}, "--step: '0'"},
+        {{"m.so", "--step", "1/0"}, "--step: '1/0'"},
+        {{"m.so", "--step", "2"}, "--step: '2'"},
+        {{"m.so", "--step", "0.0.1"}, "--step: '0.0.1'"},
+        {{"m.so", "--step", "1/"}, "--step: '1/'"},
+        {{"m.so", "--screenshot", "0"}, "--screenshot: '0'"},
+        {{"m.so", "--screenshot", "3,,4"}, "--screenshot: '3,,4'"},
+        {{"m.so", "--player", "x"}, "--player: 'x'"},
+        {{"m.so", "--title="}, "--title: ''"},
+        {{"m.so", "--window=yes"}, "--window takes no value"},
+    };
+    for (const BadCase& c : cases)
+    {
+        Options options;
+        std::string error;
+        EXPECT_EQ(ParseResult::Error, Parse(c.m_lArgs, options, error)) << c.m_sError;
+        EXPECT_NE(std::string::npos, error.find(c.m_sError)) << "got: " << error;
+    }
+}
+
+struct FrameTimeCase
+{
+    uint32_t m_uFrame;
+    uint32_t m_uNum;
+    uint32_t m_uDen;
+    uint64_t m_uUsec;
+};
+
+TEST(HostOptions, FrameTimesDoNotDrift)
+{
+    const FrameTimeCase cases[] = {
+        {1, 1, 60, 0},        {2, 1, 60, 16666},         {4, 1, 60, 50000},
+        {61, 1, 60, 1000000}, {3601, 1, 60, 60000000},    {999999999, 1, 1, 999999998000000ull},
+        {11, 1, 50, 200000},
+    };
+    for (const FrameTimeCase& c : cases)
+        EXPECT_EQ(c.m_uUsec, zoqhost::FrameTimeUsec(c.m_uFrame, c.m_uNum, c.m_uDen)) << c.m_uFrame;
+}
+
+} // namespace

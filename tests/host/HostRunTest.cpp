@@ -1,0 +1,218 @@
+// The host program run as users run it: it drives a recording module through
+// its calls, delivers scripted input on the stated frames, and refuses bad
+// input with a clear message and a non-zero status, never a crash.
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using hosttest::HostResult;
+using hosttest::ReadLines;
+using hosttest::RunHost;
+using hosttest::TempDir;
+using hosttest::WriteFile;
+
+// The record's lines, without the update times when p_bTimes is false.
+std::vector<std::string> Record(const TempDir& p_rDir, bool p_bTimes)
+{
+    std::vector<std::string> lines = ReadLines(p_rDir.Path() + "record.txt");
+    if (!p_bTimes)
+        for (std::string& line : lines)
+            if (line.compare(0, 7, "update ") == 0)
+                line = line.substr(0, line.rfind(' '));
+    return lines;
+}
+
+std::vector<std::string> RunRecorder(const TempDir& p_rDir, std::vector<std::string> p_lArgs,
+                                     const std::string& p_sScript, HostResult& p_rResult)
+{
+    p_lArgs.insert(p_lArgs.begin(), {"--title", p_rDir.Path(), hosttest::RecorderModule()});
+    if (!p_sScript.empty())
+    {
+        WriteFile(p_rDir.Path() + "script.txt", p_sScript);
+        p_lArgs.insert(p_lArgs.end(), {"--script", p_rDir.Path() + "script.txt"});
+    }
+    p_rResult = RunHost(p_lArgs);
+    return Record(p_rDir, true);
+}
+
+TEST(HostRun, DrivesEnterUpdatesSuspendResumeExitInOrder)
+{
+    TempDir dir;
+    HostResult result;
+    std::vector<std::string> record = RunRecorder(dir, {"--frames", "4"}, "", result);
+    ASSERT_TRUE(result.m_bExited) << result.m_sErr;
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    EXPECT_EQ((std::vector<std::string>{"enter", "update 1 0", "update 2 16666", "update 3 33333", "update 4 50000",
+                                        "exit", "release"}),
+              record);
+
+    // Suspend and resume between frames: still exactly N updates.
+    record = RunRecorder(dir, {"--frames", "5", "--step", "0.02"}, "3 suspend\n3 resume\n", result);
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    EXPECT_EQ((std::vector<std::string>{"enter", "update 1 0", "update 2 20000", "suspend", "resume",
+                                        "update 3 40000", "update 4 60000", "update 5 80000", "exit", "release"}),
+              record);
+}
+
+TEST(HostRun, NoUpdatesWhileSuspended)
+{
+    TempDir dir;
+    HostResult result;
+    std::vector<std::string> record = RunRecorder(dir, {"--frames", "6"}, "3 suspend\n5 resume\n", result);
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    // Frames 3 and 4 pass on the clock without an Update.
+    EXPECT_EQ((std::vector<std::string>{"enter", "update 1 0", "update 2 16666", "suspend", "resume",
+                                        "update 3 66666", "update 4 83333", "exit", "release"}),
+              record);
+}
+
+TEST(HostRun, RunsUntilTheAppPopsItself)
+{
+    struct Case
+    {
+        const char* m_sConfig;
+        const char* m_sFrames;
+        std::vector<std::string> m_lRecord;
+    };
+    const Case cases[] = {
+        {"pop_after 3", "0", {"enter", "update 1", "update 2", "update 3", "exit", "release"}},
+        {"pop_after 0", "0", {"enter", "exit", "release"}},
+        {"pop_after 9", "2", {"enter", "update 1", "update 2", "exit", "release"}},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir dir;
+        WriteFile(dir.Path() + "recorder.cfg", c.m_sConfig);
+        HostResult result = RunHost({"--title", dir.Path(), "--frames", c.m_sFrames, hosttest::RecorderModule()});
+        EXPECT_EQ(0, result.m_iStatus) << c.m_sConfig << result.m_sErr;
+        EXPECT_EQ(c.m_lRecord, Record(dir, false)) << c.m_sConfig;
+    }
+}
+
+TEST(HostRun, ScriptedButtonsAndTouchesArriveOnTheirFrames)
+{
+    TempDir dir;
+    HostResult result;
+    const char* script =
+        "2 button down a\n"
+        "2 button down right\n"
+        "3 touch down 10 20\n"
+        "4 button up a\n"
+        "4 touch move 30 40\n"
+        "4 touch up 31 41\n"
+        "6 button down home\n";
+    RunRecorder(dir, {"--frames", "6"}, script, result);
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    // Buttons reach the listener before the update of their frame (hex sets:
+    // down now, changed); touch records are read in that update.
+    EXPECT_EQ((std::vector<std::string>{"enter", "update 1", "button 2 10 10", "button 2 14 4", "update 2",
+                                        "update 3", "touch 3 1 10 20", "button 4 4 10", "update 4",
+                                        "touch 4 1 30 40", "touch 4 0 31 41", "update 5", "button 6 104 100",
+                                        "update 6", "exit", "release"}),
+              Record(dir, false));
+}
+
+TEST(HostRun, SoundCompletesWhenItsLengthHasPassedOnTheVirtualClock)
+{
+    struct Case
+    {
+        uint32_t m_uRate;
+        uint32_t m_uSamples;
+        const char* m_sStep;
+        const char* m_sDone; // completion line: frame and platform time
+    };
+    const Case cases[] = {
+        {8000, 4080, "1/60", "sound-done 32 516666"},  // 0.51 s: frame 31 is at 0.5 s, frame 32 at 0.516 s
+        {8000, 4080, "0.02", "sound-done 27 520000"},  // frame 26 is at 0.5 s, frame 27 at 0.52 s
+        {22050, 2205, "1/60", "sound-done 7 100000"},  // exactly 0.1 s: done on the frame that reaches it
+    };
+    for (const Case& c : cases)
+    {
+        TempDir dir;
+        hosttest::WriteWav(dir.Path() + "beep.wav", c.m_uRate, c.m_uSamples);
+        WriteFile(dir.Path() + "recorder.cfg", "sound " + dir.Path() + "beep.wav\n");
+        HostResult result = RunHost({"--title", dir.Path(), "--frames", "40", "--step", c.m_sStep,
+                                     "--audio-capture", dir.Path() + "mix.wav", hosttest::RecorderModule()});
+        EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+        std::vector<std::string> record = Record(dir, false);
+        ASSERT_GE(record.size(), 2u);
+        EXPECT_EQ("sound-start ok", record[1]);
+        std::vector<std::string> done;
+        for (const std::string& line : record)
+            if (line.compare(0, 10, "sound-done") == 0)
+                done.push_back(line);
+        EXPECT_EQ(std::vector<std::string>{c.m_sDone}, done) << c.m_sStep;
+        // The capture option hands a WAV file back.
+        std::string mix = hosttest::ReadFile(dir.Path() + "mix.wav");
+        ASSERT_GE(mix.size(), 44u);
+        EXPECT_EQ("RIFF", mix.substr(0, 4));
+        EXPECT_EQ("WAVE", mix.substr(8, 4));
+    }
+}
+
+struct BadRun
+{
+    std::vector<std::string> m_lArgs; // "@" stands for the temporary directory
+    const char* m_sScript;            // written to @script.txt when not null
+    int m_iStatus;
+    const char* m_sMessage;
+};
+
+TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
+{
+    const std::string recorder = hosttest::RecorderModule();
+    const BadRun cases[] = {
+        {{"@missing.so"}, nullptr, 3, "zoqhost: cannot load the module '@missing.so'"},
+        {{"@script.txt"}, "not a library", 3, "zoqhost: cannot load the module '@script.txt'"},
+        {{hosttest::NoCreateModule()}, nullptr, 3, "does not export CreateApp"},
+        {{recorder, "--bogus"}, nullptr, 2, "zoqhost: unknown option '--bogus' (try --help)"},
+        {{recorder, "--screen", "800x600"}, nullptr, 2, "zoqhost: --screen: '800x600' is not"},
+        {{recorder, "--frames"}, nullptr, 2, "zoqhost: --frames needs a value"},
+        {{}, nullptr, 2, "zoqhost: no module given"},
+        {{recorder, "--script", "@none.txt"}, nullptr, 2, "zoqhost: @none.txt: cannot open the input script"},
+        {{recorder, "--script", "@script.txt"}, "1 button down a\n2 button down select\n", 2,
+         "zoqhost: @script.txt:2: unknown button 'select'"},
+        {{recorder, "--script", "@script.txt"}, "1 touch down 500 10\n", 2,
+         "zoqhost: @script.txt:1: x 500 is outside the 480x272 screen"},
+        {{recorder, "--script", "@script.txt"}, "2 suspend\n", 2,
+         "zoqhost: @script.txt:1: the app stays suspended, so it can never pop itself"},
+        {{recorder, "--frames", "2", "--audio-capture", "@no/such/dir/mix.wav"}, nullptr, 4,
+         "zoqhost: cannot create the audio capture file"},
+        {{recorder, "--frames", "2", "--screenshot", "1", "--screenshot-dir", "@"}, nullptr, 4,
+         "zoqhost: frame 1: no picture to save"},
+    };
+    for (const BadRun& c : cases)
+    {
+        TempDir dir;
+        auto place = [&dir](std::string p_sText) {
+            for (size_t at = p_sText.find('@'); at != std::string::npos; at = p_sText.find('@', at))
+                p_sText.replace(at, 1, dir.Path());
+            return p_sText;
+        };
+        if (c.m_sScript)
+            WriteFile(dir.Path() + "script.txt", c.m_sScript);
+        std::vector<std::string> args = {"--title", dir.Path()};
+        for (const std::string& arg : c.m_lArgs)
+            args.push_back(place(arg));
+        HostResult result = RunHost(args);
+        std::string message = place(c.m_sMessage);
+        ASSERT_TRUE(result.m_bExited) << message << "\n" << result.m_sErr;
+        EXPECT_EQ(c.m_iStatus, result.m_iStatus) << message << "\n" << result.m_sErr;
+        EXPECT_NE(std::string::npos, result.m_sErr.find(message)) << "expected: " << message << "\ngot: " << result.m_sErr;
+    }
+}
+
+TEST(HostRun, HelpDescribesTheOptions)
+{
+    HostResult result = RunHost({"--help"});
+    EXPECT_EQ(0, result.m_iStatus);
+    for (const char* option : {"--title", "--player-data", "--player", "--screen", "--frames", "--step",
+                               "--real-time", "--window", "--script", "--screenshot", "--audio-capture"})
+        EXPECT_NE(std::string::npos, result.m_sOut.find(option)) << option;
+}
+
+} // namespace

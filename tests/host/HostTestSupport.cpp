@@ -1,0 +1,172 @@
+#include "HostTestSupport.h"
+
+#include <png.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace hosttest {
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "zoqhost-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    m_sPath = made ? std::string(made) + "/" : std::string();
+}
+
+TempDir::~TempDir()
+{
+    if (!m_sPath.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_sPath, ignored);
+    }
+}
+
+HostResult RunHost(const std::vector<std::string>& p_lArgs)
+{
+    HostResult result;
+    TempDir capture;
+    std::string outPath = capture.Path() + "out.txt";
+    std::string errPath = capture.Path() + "err.txt";
+    std::vector<std::string> args = {HostProgram()};
+    args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+    {
+        result.m_sErr = std::string("cannot start the host: ") + std::strerror(rc);
+        return result;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    result.m_bExited = WIFEXITED(status);
+    result.m_iStatus = result.m_bExited ? WEXITSTATUS(status) : -1;
+    result.m_sOut = ReadFile(outPath);
+    result.m_sErr = ReadFile(errPath);
+    return result;
+}
+
+std::string HostProgram()
+{
+    return ZOQ_HOST_PROGRAM;
+}
+
+std::string RecorderModule()
+{
+    return ZOQ_RECORDER_MODULE;
+}
+
+std::string NoCreateModule()
+{
+    return ZOQ_NOCREATE_MODULE;
+}
+
+std::string DemoModule()
+{
+    return ZOQ_DEMO_MODULE;
+}
+
+std::string ReadFile(const std::string& p_sPath)
+{
+    std::ifstream file(p_sPath, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& p_sPath, const std::string& p_sText)
+{
+    std::ofstream file(p_sPath, std::ios::binary);
+    file << p_sText;
+}
+
+std::vector<std::string> ReadLines(const std::string& p_sPath)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(ReadFile(p_sPath));
+    std::string line;
+    while (std::getline(text, line))
+        lines.push_back(line);
+    return lines;
+}
+
+bool ReadPng(const std::string& p_sPath, std::vector<uint8_t>& p_rPixels, int& p_rWidth, int& p_rHeight)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, p_sPath.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    p_rPixels.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, p_rPixels.data(), 0, nullptr))
+    {
+        png_image_free(&image);
+        return false;
+    }
+    p_rWidth = static_cast<int>(image.width);
+    p_rHeight = static_cast<int>(image.height);
+    return true;
+}
+
+namespace {
+
+void Put16(std::string& p_rOut, uint32_t p_uValue)
+{
+    p_rOut += static_cast<char>(p_uValue & 0xFF);
+    p_rOut += static_cast<char>((p_uValue >> 8) & 0xFF);
+}
+
+void Put32(std::string& p_rOut, uint32_t p_uValue)
+{
+    Put16(p_rOut, p_uValue & 0xFFFF);
+    Put16(p_rOut, p_uValue >> 16);
+}
+
+} // namespace
+
+void WriteWav(const std::string& p_sPath, uint32_t p_uRate, uint32_t p_uSamples)
+{
+    uint32_t dataBytes = p_uSamples * 2;
+    std::string wav = "RIFF";
+    Put32(wav, 36 + dataBytes);
+    wav += "WAVEfmt ";
+    Put32(wav, 16);
+    Put16(wav, 1);            // PCM
+    Put16(wav, 1);            // mono
+    Put32(wav, p_uRate);
+    Put32(wav, p_uRate * 2);  // bytes a second
+    Put16(wav, 2);            // bytes a frame
+    Put16(wav, 16);
+    wav += "data";
+    Put32(wav, dataBytes);
+    wav.append(dataBytes, '\0');
+    WriteFile(p_sPath, wav);
+}
+
+} // namespace hosttest

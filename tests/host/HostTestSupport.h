@@ -1,0 +1,52 @@
+#ifndef ZOQ_TESTS_HOST_HOSTTESTSUPPORT_H
+#define ZOQ_TESTS_HOST_HOSTTESTSUPPORT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return m_sPath; } // ends in '/'
+
+private:
+    std::string m_sPath;
+};
+
+struct HostResult
+{
+    bool m_bExited = false;   // ended by exit, not by a signal
+    int m_iStatus = -1;       // exit status when m_bExited
+    std::string m_sOut;
+    std::string m_sErr;
+};
+
+// Runs the zoqhost program with the arguments and waits for it.
+HostResult RunHost(const std::vector<std::string>& p_lArgs);
+
+// Paths of the built programs and modules.
+std::string HostProgram();
+std::string RecorderModule();
+std::string NoCreateModule();
+std::string DemoModule();
+
+std::string ReadFile(const std::string& p_sPath);
+void WriteFile(const std::string& p_sPath, const std::string& p_sText);
+std::vector<std::string> ReadLines(const std::string& p_sPath);
+
+// Reads a PNG as 8-bit RGBA; false when it cannot be read.
+bool ReadPng(const std::string& p_sPath, std::vector<uint8_t>& p_rPixels, int& p_rWidth, int& p_rHeight);
+
+// A 16-bit mono PCM WAV of p_uSamples silent samples.
+void WriteWav(const std::string& p_sPath, uint32_t p_uRate, uint32_t p_uSamples);
+
+} // namespace hosttest
+
+#endif

@@ -1,0 +1,5 @@
+// A shared library that loads but exports no CreateApp.
+extern "C" int NotAnApp()
+{
+    return 1;
+}

@@ -1,0 +1,163 @@
+// A test app module that writes every call it receives, one line each, to
+// "record.txt" in the title directory. "recorder.cfg" in the same directory
+// can ask it to pop itself ("pop_after N": after N updates, 0 in Enter) and to
+// start a sound in Enter ("sound PATH").
+//
+// Lines: "enter", "update N T" (N-th update, platform time T in us), "suspend",
+// "resume", "exit", "release" (the app object is destroyed),
+// "button F STATE CHANGED" (hex sets, arriving before update F),
+// "touch F STATE X Y" (a record read in update F), "sound-start OK",
+// "sound-done F T" (completion arriving before update F, at time T).
+#include "AppInterface.h"
+#include "AppManager.h"
+#include "AudioMPI.h"
+#include "ButtonMPI.h"
+#include "EventMPI.h"
+#include "KernelMPI.h"
+#include "SystemData.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace Quendrix::Tavu;
+
+class Recorder
+{
+public:
+    void Open(const std::string& p_sPath) { m_pFile = std::fopen(p_sPath.c_str(), "w"); }
+    ~Recorder()
+    {
+        if (m_pFile)
+            std::fclose(m_pFile);
+    }
+    template <typename... Args> void Line(const char* p_sFormat, Args... p_args)
+    {
+        if (!m_pFile)
+            return;
+        std::fprintf(m_pFile, p_sFormat, p_args...);
+        std::fputc('\n', m_pFile);
+        std::fflush(m_pFile);
+    }
+
+private:
+    FILE* m_pFile = nullptr;
+};
+
+// Hands every button and audio event to the app.
+class Listener : public IEventListener
+{
+public:
+    explicit Listener(class RecorderApp& p_rApp) : IEventListener(s_aTypes, 2), m_rApp(p_rApp) {}
+    tEventStatus Notify(const IEventMessage& p_msg) override;
+
+private:
+    static const tEventType s_aTypes[2];
+    class RecorderApp& m_rApp;
+};
+
+const tEventType Listener::s_aTypes[2] = {kAllButtonEvents, kAudioCompletedEvent};
+
+class RecorderApp : public CAppInterface
+{
+public:
+    RecorderApp() : m_listener(*this) {}
+    ~RecorderApp() override { m_record.Line("release"); }
+
+    void Enter() override
+    {
+        std::string title = CSystemData::Instance()->GetCurrentTitlePath().raw();
+        m_record.Open(title + "record.txt");
+        ReadConfig(title + "recorder.cfg");
+        m_record.Line("enter");
+        m_buttons.RegisterEventListener(&m_listener);
+        CEventMPI events;
+        events.RegisterEventListener(&m_touch, 0);
+        if (!m_sSound.empty())
+        {
+            tAudioID id = m_audio.StartAudio(m_sSound, 100, 1, 0, &m_listener);
+            m_record.Line("sound-start %s", id == kNoAudioID ? "failed" : "ok");
+        }
+        if (m_iPopAfter == 0)
+            CAppManager::Instance()->PopApp();
+    }
+
+    void Update() override
+    {
+        ++m_iUpdates;
+        U32 usec = 0;
+        m_kernel.GetHRTAsUsec(usec);
+        m_record.Line("update %d %u", m_iUpdates, static_cast<unsigned>(usec));
+        std::vector<tTouchData>* records = m_touch.GetQueue();
+        for (size_t i = 0; records && i < records->size(); ++i)
+        {
+            const tTouchData& r = (*records)[i];
+            m_record.Line("touch %d %u %u %u", m_iUpdates, r.touchState, r.x, r.y);
+        }
+        if (m_iUpdates == m_iPopAfter)
+            CAppManager::Instance()->PopApp();
+    }
+
+    void Suspend() override { m_record.Line("suspend"); }
+    void Resume() override { m_record.Line("resume"); }
+
+    void Exit() override
+    {
+        m_buttons.UnregisterEventListener(&m_listener);
+        m_record.Line("exit");
+    }
+
+    void OnEvent(const IEventMessage& p_msg)
+    {
+        if (p_msg.GetEventType() == kButtonStateChanged)
+        {
+            tButtonData data = static_cast<const CButtonMessage&>(p_msg).GetButtonState();
+            m_record.Line("button %d %x %x", m_iUpdates + 1, data.buttonState, data.buttonTransition);
+        }
+        else if (p_msg.GetEventType() == kAudioCompletedEvent)
+        {
+            U32 usec = 0;
+            m_kernel.GetHRTAsUsec(usec);
+            m_record.Line("sound-done %d %u", m_iUpdates + 1, static_cast<unsigned>(usec));
+        }
+    }
+
+private:
+    void ReadConfig(const std::string& p_sPath)
+    {
+        std::ifstream file(p_sPath);
+        std::string key;
+        while (file >> key)
+        {
+            if (key == "pop_after")
+                file >> m_iPopAfter;
+            else if (key == "sound")
+                file >> m_sSound;
+        }
+    }
+
+    Recorder m_record;
+    Listener m_listener;
+    CButtonMPI m_buttons;
+    CTouchEventQueue m_touch;
+    CAudioMPI m_audio;
+    CKernelMPI m_kernel;
+    int m_iUpdates = 0;
+    int m_iPopAfter = -1;
+    std::string m_sSound;
+};
+
+tEventStatus Listener::Notify(const IEventMessage& p_msg)
+{
+    m_rApp.OnEvent(p_msg);
+    return kEventStatusOK;
+}
+
+} // namespace
+
+extern "C" boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*)
+{
+    return boost::shared_ptr<Quendrix::Tavu::CAppInterface>(new RecorderApp());
+}

@@ -3,6 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "DebugMPI.h"
+
+// The module's debug output service; DebugMessage is its only user.
+Quendrix::Tavu::CDebugMPI g_cDbg(1041);
+
 namespace {
 
 const int kBufferSize = 1024;
@@ -12,9 +17,9 @@ char s_strBuffPrintf1[kBufferSize];
 char s_strBuffIndent[kBufferSize];
 int s_iIndent = 0;
 
-// The one place that reaches the platform's debug service.
+// The text goes as the argument of "%s", never as a format.
 void WriteDebugOut(const char* p_sText) {
-  std::fprintf(stderr, "%s", p_sText);
+  g_cDbg.DebugOut(Quendrix::Tavu::kDbgLvlValuable, "%s", p_sText);
 }
 
 // Formats into a 1024-byte buffer, cutting what does not fit; returns the

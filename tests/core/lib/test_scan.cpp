@@ -27,17 +27,19 @@ TEST(Scan, EveryConversion) {
   int x = 0;
   int c = 0;
   char s[str::kScanStringSize];
-  // Literals skip one byte each whatever it is.
-  EXPECT_EQ(str::scan("-12;34;FF;q;name", "%d,%u,%x,%c,%s", &d, &u, &x, &c, s), 5);
+  EXPECT_EQ(str::scan("-12,34,FF,q,name", "%d,%u,%x,%c,%s", &d, &u, &x, &c, s), 5);
   EXPECT_EQ(d, -12);
   EXPECT_EQ(u, 34u);
   EXPECT_EQ(x, 255);
   EXPECT_EQ(c, 'q');
   EXPECT_STREQ(s, "name");
   // Suppressed fields are skipped and not counted; %% consumes one byte.
-  EXPECT_EQ(str::scan("5 6 7", "%*d %d %%%d", &d, &u), 2);
+  EXPECT_EQ(str::scan("5 6 %7", "%*d %d %%%d", &d, &u), 2);
   EXPECT_EQ(d, 6);
   EXPECT_EQ(u, 7u);
+  // Literals skip one byte each whatever it is.
+  EXPECT_EQ(str::scan("x5", "a%d", &d), 1);
+  EXPECT_EQ(d, 5);
   // An unknown letter reads and stores nothing.
   EXPECT_EQ(str::scan("9", "%q%d", &d), 1);
   EXPECT_EQ(d, 9);

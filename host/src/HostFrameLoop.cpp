@@ -25,6 +25,8 @@ int FrameLoop::Run()
     m_rApp.Enter();
     // An app may pop itself already in Enter.
     bool running = standin::PopAppCount() == m_iPopCount;
+    if (!running)
+        m_eEnd = End::Popped;
     while (running && (m_rOptions.m_uFrames == 0 || m_uFrame < m_rOptions.m_uFrames))
     {
         ++m_uFrame;
@@ -41,12 +43,23 @@ bool FrameLoop::RunFrame()
     ApplyScriptEvents();
     standin::DispatchEvents();
     if (standin::CloseRequested())
+    {
+        m_eEnd = End::Closed;
         return false;
+    }
     if (!m_bSuspended)
         m_rApp.Update();
     if (!SaveScreenshot())
+    {
+        m_eEnd = End::Failed;
         return false;
-    return standin::PopAppCount() == m_iPopCount;
+    }
+    if (standin::PopAppCount() != m_iPopCount)
+    {
+        m_eEnd = End::Popped;
+        return false;
+    }
+    return true;
 }
 
 void FrameLoop::WaitForFrame()

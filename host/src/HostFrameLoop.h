@@ -21,8 +21,19 @@ public:
     FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
               std::ostream& p_rErr);
 
+    enum class End
+    {
+        LastFrame,  // the asked number of frames ran
+        Popped,     // the app called PopApp
+        Closed,     // the window was closed
+        Failed      // a screenshot could not be saved
+    };
+
     // Returns the exit status.
     int Run();
+
+    uint32_t FramesRun() const { return m_uFrame; }
+    End HowItEnded() const { return m_eEnd; }
 
 private:
     bool RunFrame();            // false ends the run
@@ -41,6 +52,7 @@ private:
     bool m_bSuspended = false;
     int m_iPopCount = 0;
     int m_iResult = 0;
+    End m_eEnd = End::LastFrame;
     std::chrono::steady_clock::time_point m_tStart;
 };
 

@@ -2,6 +2,7 @@
 
 #include "HostFrameLoop.h"
 #include "HostModule.h"
+#include "HostWindowCheck.h"
 #include "StandIn.h"
 
 namespace zoqhost {
@@ -14,6 +15,18 @@ uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepD
     return static_cast<uint64_t>(usec / p_uStepDen);
 }
 
+namespace {
+
+void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
+{
+    static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
+                                          "stopped on an error"};
+    p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); "
+           << s_aHow[static_cast<int>(p_rLoop.HowItEnded())] << "\n";
+}
+
+} // namespace
+
 void ConfigurePlatform(const Options& p_rOptions)
 {
     standin::Reset();
@@ -25,7 +38,7 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetClockMode(p_rOptions.m_bRealTime ? standin::ClockMode::Real : standin::ClockMode::Virtual);
 }
 
-int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rErr)
+int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr)
 {
     ConfigurePlatform(p_rOptions);
     AppModule module;
@@ -52,6 +65,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
         {
             FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr);
             result = loop.Run();
+            ReportEnd(loop, p_rOut);
         }
         // The app's code lives in the module: release it before unloading.
     }
@@ -93,7 +107,12 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
                << ": the app stays suspended, so it can never pop itself; resume it or give --frames\n";
         return kExitUsage;
     }
-    return RunModule(options, script, p_rErr);
+    if (options.m_bWindow && !CanOpenWindow(error))
+    {
+        p_rErr << "zoqhost: " << error << "\n";
+        return kExitPlatform;
+    }
+    return RunModule(options, script, p_rOut, p_rErr);
 }
 
 } // namespace zoqhost

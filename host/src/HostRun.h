@@ -26,8 +26,9 @@ uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepD
 void ConfigurePlatform(const Options& p_rOptions);
 
 // Loads the module and drives its app through Enter, the frames and Exit,
-// applying the script's events, then unloads it. Messages go to p_rErr.
-int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rErr);
+// applying the script's events, then unloads it. A line on how the run ended
+// goes to p_rOut, messages to p_rErr.
+int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr);
 
 // The whole program: options, script, run. --help goes to p_rOut.
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -204,6 +206,41 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
         EXPECT_EQ(c.m_iStatus, result.m_iStatus) << message << "\n" << result.m_sErr;
         EXPECT_NE(std::string::npos, result.m_sErr.find(message)) << "expected: " << message << "\ngot: " << result.m_sErr;
     }
+}
+
+TEST(HostRun, RealTimePacesFramesAtTheStep)
+{
+    TempDir dir;
+    auto start = std::chrono::steady_clock::now();
+    HostResult result = RunHost({"--title", dir.Path(), "--real-time", "--step", "1/20", "--frames", "6",
+                                 hosttest::RecorderModule()});
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+    // The platform clock follows the wall clock from the start of the run, and
+    // no frame starts before its time.
+    std::vector<std::string> record = Record(dir, true);
+    ASSERT_EQ(9u, record.size());
+    for (unsigned i = 1; i <= 6; ++i)
+    {
+        std::istringstream line(record[i]);
+        std::string word;
+        unsigned number = 0;
+        unsigned usec = 0;
+        line >> word >> number >> usec;
+        EXPECT_EQ(i, number);
+        EXPECT_GE(usec, (i - 1) * 50000) << record[i];
+    }
+}
+
+TEST(HostRun, WindowWithoutADisplayIsAClearError)
+{
+    if (std::getenv("DISPLAY"))
+        GTEST_SKIP() << "a display server is reachable here";
+    HostResult result = RunHost({"--window", "--frames", "1", hosttest::DemoModule()});
+    ASSERT_TRUE(result.m_bExited);
+    EXPECT_EQ(4, result.m_iStatus);
+    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach the X11 display")) << result.m_sErr;
 }
 
 TEST(HostRun, HelpDescribesTheOptions)

@@ -5,6 +5,10 @@
 #include "HostWindowCheck.h"
 #include "StandIn.h"
 
+#include <sys/stat.h>
+
+#include <exception>
+
 namespace zoqhost {
 
 uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepDen)
@@ -23,6 +27,60 @@ void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
                                           "stopped on an error"};
     p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); "
            << s_aHow[static_cast<int>(p_rLoop.HowItEnded())] << "\n";
+}
+
+bool IsDirectory(const std::string& p_sPath)
+{
+    struct stat info;
+    return stat(p_sPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Directories that must exist before the run, so a typo is reported at once
+// rather than as a missing file deep inside the app or at the screenshot frame.
+bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
+{
+    if (!IsDirectory(p_rOptions.m_sTitleDir))
+    {
+        p_rError = "--title: '" + p_rOptions.m_sTitleDir + "' is not a directory";
+        return false;
+    }
+    if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir))
+    {
+        p_rError = "--screenshot-dir: '" + p_rOptions.m_sScreenshotDir + "' is not a directory";
+        return false;
+    }
+    return true;
+}
+
+// The whole program after the options are read.
+int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr)
+{
+    std::string error;
+    if (!CheckDirectories(p_rOptions, error))
+    {
+        p_rErr << "zoqhost: " << error << "\n";
+        return kExitUsage;
+    }
+    InputScript script;
+    if (!p_rOptions.m_sScript.empty() &&
+        !script.LoadFile(p_rOptions.m_sScript, p_rOptions.m_iWidth, p_rOptions.m_iHeight, error))
+    {
+        p_rErr << "zoqhost: " << error << "\n";
+        return kExitUsage;
+    }
+    if (p_rOptions.m_uFrames == 0 && !p_rOptions.m_bWindow && !script.Events().empty() &&
+        script.Events().back().m_eKind == EventKind::Suspend)
+    {
+        p_rErr << "zoqhost: " << p_rOptions.m_sScript << ":" << script.Events().back().m_uLine
+               << ": the app stays suspended, so it can never pop itself; resume it or give --frames\n";
+        return kExitUsage;
+    }
+    if (p_rOptions.m_bWindow && !CanOpenWindow(error))
+    {
+        p_rErr << "zoqhost: " << error << "\n";
+        return kExitPlatform;
+    }
+    return RunModule(p_rOptions, script, p_rOut, p_rErr);
 }
 
 } // namespace
@@ -94,25 +152,21 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
     case ParseResult::Run:
         break;
     }
-    InputScript script;
-    if (!options.m_sScript.empty() && !script.LoadFile(options.m_sScript, options.m_iWidth, options.m_iHeight, error))
+    // A module may throw although ours never do; the host still ends with a
+    // message rather than an abort.
+    try
     {
-        p_rErr << "zoqhost: " << error << "\n";
-        return kExitUsage;
+        return RunWithOptions(options, p_rOut, p_rErr);
     }
-    if (options.m_uFrames == 0 && !options.m_bWindow && !script.Events().empty() &&
-        script.Events().back().m_eKind == EventKind::Suspend)
+    catch (const std::exception& e)
     {
-        p_rErr << "zoqhost: " << options.m_sScript << ":" << script.Events().back().m_uLine
-               << ": the app stays suspended, so it can never pop itself; resume it or give --frames\n";
-        return kExitUsage;
+        p_rErr << "zoqhost: stopped by an exception: " << e.what() << "\n";
     }
-    if (options.m_bWindow && !CanOpenWindow(error))
+    catch (...)
     {
-        p_rErr << "zoqhost: " << error << "\n";
-        return kExitPlatform;
+        p_rErr << "zoqhost: stopped by an exception\n";
     }
-    return RunModule(options, script, p_rOut, p_rErr);
+    return kExitPlatform;
 }
 
 } // namespace zoqhost

@@ -184,6 +184,9 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
          "zoqhost: @script.txt:1: the app stays suspended, so it can never pop itself"},
         {{recorder, "--frames", "2", "--audio-capture", "@no/such/dir/mix.wav"}, nullptr, 4,
          "zoqhost: cannot create the audio capture file"},
+        {{recorder, "--title", "@nodir"}, nullptr, 2, "zoqhost: --title: '@nodir/' is not a directory"},
+        {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"}, nullptr, 2,
+         "zoqhost: --screenshot-dir: '@nodir/' is not a directory"},
         {{recorder, "--frames", "2", "--screenshot", "1", "--screenshot-dir", "@"}, nullptr, 4,
          "zoqhost: frame 1: no picture to save"},
     };
@@ -206,6 +209,18 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
         EXPECT_EQ(c.m_iStatus, result.m_iStatus) << message << "\n" << result.m_sErr;
         EXPECT_NE(std::string::npos, result.m_sErr.find(message)) << "expected: " << message << "\ngot: " << result.m_sErr;
     }
+}
+
+TEST(HostRun, ThrowingModuleEndsWithAMessageAndReleasesTheApp)
+{
+    TempDir dir;
+    WriteFile(dir.Path() + "recorder.cfg", "throw_at 2\n");
+    HostResult result = RunHost({"--title", dir.Path(), "--frames", "5", hosttest::RecorderModule()});
+    ASSERT_TRUE(result.m_bExited) << result.m_sErr;
+    EXPECT_EQ(4, result.m_iStatus);
+    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: stopped by an exception: test module failure"))
+        << result.m_sErr;
+    EXPECT_EQ((std::vector<std::string>{"enter", "update 1", "update 2", "release"}), Record(dir, false));
 }
 
 TEST(HostRun, RealTimePacesFramesAtTheStep)

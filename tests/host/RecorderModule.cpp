@@ -1,7 +1,8 @@
 // A test app module that writes every call it receives, one line each, to
 // "record.txt" in the title directory. "recorder.cfg" in the same directory
 // can ask it to pop itself ("pop_after N": after N updates, 0 in Enter) and to
-// start a sound in Enter ("sound PATH").
+// start a sound in Enter ("sound PATH") and to throw from an update
+// ("throw_at N", for the host's handling of a misbehaving module).
 //
 // Lines: "enter", "update N T" (N-th update, platform time T in us), "suspend",
 // "resume", "exit", "release" (the app object is destroyed),
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -98,6 +100,8 @@ public:
         }
         if (m_iUpdates == m_iPopAfter)
             CAppManager::Instance()->PopApp();
+        if (m_iUpdates == m_iThrowAt)
+            throw std::runtime_error("test module failure");
     }
 
     void Suspend() override { m_record.Line("suspend"); }
@@ -133,6 +137,8 @@ private:
         {
             if (key == "pop_after")
                 file >> m_iPopAfter;
+            else if (key == "throw_at")
+                file >> m_iThrowAt;
             else if (key == "sound")
                 file >> m_sSound;
         }
@@ -146,6 +152,7 @@ private:
     CKernelMPI m_kernel;
     int m_iUpdates = 0;
     int m_iPopAfter = -1;
+    int m_iThrowAt = -1;
     std::string m_sSound;
 };
 

@@ -1,0 +1,87 @@
+// The display reports the host's screen; the GL configuration gives a live
+// OpenGL ES 1.1 context whose frame the host reads back after the swap.
+#include <GLES/gl.h>
+
+#include "DisplayMPI.h"
+#include "PlatformTestSupport.h"
+#include "TavuOpenGLConfig.h"
+
+namespace platformtest {
+namespace {
+
+using namespace Quendrix::Tavu;
+
+class DisplayTest : public PlatformTest {};
+
+TEST_F(DisplayTest, ScreenStatsOfEachMode) {
+    struct Case {
+        int iWidth, iHeight;
+    };
+    const Case modes[] = {{320, 240}, {480, 272}, {1024, 600}};
+    for (const Case& m : modes) {
+        standin::SetScreenSize(m.iWidth, m.iHeight);
+        CDisplayMPI display;
+        const tDisplayScreenStats* stats = display.GetScreenStats(kDisplayScreenAllScreens);
+        ASSERT_NE(stats, nullptr);
+        // Callers read the height and the width as the first two 16-bit words.
+        const uint16_t* words = reinterpret_cast<const uint16_t*>(stats);
+        EXPECT_EQ(words[0], m.iHeight);
+        EXPECT_EQ(words[1], m.iWidth);
+    }
+    standin::SetScreenSize(0, 10);  // refused, the last size stays
+    EXPECT_EQ(standin::ScreenWidth(), 1024);
+}
+
+TEST_F(DisplayTest, ContextFrameReadsBackAfterSwap) {
+    standin::SetScreenSize(320, 240);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(standin::ReadFramePixels(px, w, h)) << "no configuration yet";
+    {
+        TavuOpenGLConfig config(2, 14);
+        ASSERT_TRUE(config.IsValid());
+        // Callers take the display and the surface as the first and third words.
+        void* const* words = reinterpret_cast<void* const*>(&config);
+        EXPECT_EQ(words[0], config.eglDisplay);
+        EXPECT_EQ(words[2], config.eglSurface);
+        EXPECT_EQ(eglGetCurrentContext(), config.eglContext);
+
+        glViewport(0, 0, 320, 240);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 230, 10, 10);  // top-left corner of the screen
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        EXPECT_TRUE(eglSwapBuffers(config.eglDisplay, config.eglSurface));
+
+        ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
+        ASSERT_EQ(w, 320);
+        ASSERT_EQ(h, 240);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = &px[(size_t)(y * w + x) * 4];
+            return std::vector<int>{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_EQ(pixel(0, 0), (std::vector<int>{255, 0, 0, 255})) << "top row first";
+        EXPECT_EQ(pixel(9, 9), (std::vector<int>{255, 0, 0, 255}));
+        EXPECT_EQ(pixel(10, 0), (std::vector<int>{0, 0, 255, 255}));
+        EXPECT_EQ(pixel(319, 239), (std::vector<int>{0, 0, 255, 255}));
+    }
+    EXPECT_FALSE(standin::ReadFramePixels(px, w, h)) << "configuration deleted";
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+}
+
+TEST_F(DisplayTest, WindowModeWithoutDisplayServerFailsCleanly) {
+    if (getenv("DISPLAY"))
+        GTEST_SKIP() << "a display server is present";
+    standin::SetDisplayMode(standin::DisplayMode::Window);
+    TavuOpenGLConfig config(2, 14);
+    EXPECT_FALSE(config.IsValid());
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(standin::ReadFramePixels(px, w, h));
+}
+
+} // namespace
+} // namespace platformtest

@@ -1,0 +1,54 @@
+#pragma once
+// Shared pieces of the sound manager's source files; not for other layers.
+#include <cstdint>
+
+#include "audio/old/AUD_SoundManager.h"
+
+namespace old_audio {
+namespace detail {
+
+const uint32_t NO_AUDIO_ID = 0xFFFFFFFFu;
+const unsigned PATH_SIZE = 1024;
+
+// A start waiting for the next Update; owned by the request list.
+struct tStartRequest {
+    char m_szPath[PATH_SIZE];
+    uint8_t m_uiVolume;
+    uint8_t m_uiPriority;
+    int8_t m_iPan;
+    const Quendrix::Tavu::IEventListener* m_pListener;
+    uint32_t m_uiPayload;
+    uint32_t m_uiFlags;
+    int m_iSlot;
+};
+
+StopController& TheStopController();
+// The title path captured by Init.
+const char* RememberedTitlePath();
+void RememberTitlePath();
+// The platform's missing-sound file (relative to the title), or null.
+const char* MissingSoundPath();
+
+// Joins a sound file to a title path when it is title-relative. A title-relative
+// file that is absolute or climbs out with a ".." component is refused: false,
+// with a log line.
+bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFile, bool p_bTitleRelative);
+// True when the file exists (title-relative files under the title's directory).
+bool SoundFileExists(const char* p_szFile, bool p_bTitleRelative);
+// True when the full path opens for reading.
+bool CanOpen(const char* p_szFullPath);
+// Builds the full path of a file to start and checks that it opens; falls back
+// to the missing-sound file when it does not. On success p_szFile and
+// p_bTitleRelative name what will play. False when nothing can be opened.
+bool ResolveStartPath(char* p_pOut, const char*& p_szFile, bool& p_bTitleRelative);
+
+// Deletes every entry of a queue and the queue itself.
+void ReleaseQueue(SoundManager::QueueList*& p_pQueue);
+// Frees a slot that plays nothing more: queue and next sound deleted, owner told.
+void EndSlot(int p_iSlot);
+void AppendRequest(tStartRequest* p_pRequest);
+void DeleteRequests(int p_iSlotOrAll);
+const int ALL_SLOTS = -1;
+
+}  // namespace detail
+}  // namespace old_audio

@@ -1,0 +1,177 @@
+#include "audio/old/AUD_SoundManager.h"
+
+#include <cstring>
+
+#include "ZUL_LinkedList.h"
+#include "ZUL_String.h"
+#include "audio/old/AUD_PlatformAudio.h"
+#include "audio/old/AUD_Sound.h"
+#include "audio/old/AUD_SoundInternal.h"
+#include "memory/MEM_sys.h"
+
+namespace old_audio {
+
+ZUL::ExpList<SoundManager::tSoundInfo*>* SoundManager::s_vSounds = nullptr;
+ZUL::LinkedList* SoundManager::s_llStartAudioRequests = nullptr;
+bool SoundManager::s_vChannelMute[SoundManager::PRESET_COUNT];
+bool SoundManager::m_bVorbisChannelsExceeded = false;
+const math::Fixed SoundManager::l_vVolumePresets[SoundManager::PRESET_COUNT] = {
+    math::Fixed::FromRaw(65536), math::Fixed::FromRaw(52429), math::Fixed::FromRaw(49152),
+    math::Fixed::FromRaw(39322), math::Fixed::FromRaw(65536), math::Fixed::FromRaw(65536),
+    math::Fixed::FromRaw(52429), math::Fixed::FromRaw(52429), math::Fixed::FromRaw(52429),
+    math::Fixed::FromRaw(39322), math::Fixed::FromRaw(39322), math::Fixed::FromRaw(49152),
+    math::Fixed::FromRaw(49152),
+};
+
+SoundManager::QueuedSound::QueuedSound(const char* p_szFile, const char* p_szName, bool p_bTitleRelative)
+    : m_szFile(str::dup(p_szFile)), m_szName(p_szName ? str::dup(p_szName) : nullptr),
+      m_bTitleRelative(p_bTitleRelative) {}
+
+SoundManager::QueuedSound::~QueuedSound() {
+    delete[] m_szFile;
+    delete[] m_szName;
+}
+
+SoundManager::tSoundInfo::tSoundInfo()
+    : m_pNextLoop(nullptr), m_pQueue(nullptr), m_uiAudioId(detail::NO_AUDIO_ID), m_ePreset(PRESET_0),
+      m_bSteady(false), m_bStopped(true), m_bPaused(false), m_pOwner(nullptr), m_bFading(false),
+      m_bTitleRelative(false) {
+    m_szName[0] = '\0';
+}
+
+SoundManager::tSoundInfo::~tSoundInfo() {
+    delete m_pNextLoop;
+    detail::ReleaseQueue(m_pQueue);
+}
+
+ZUL::Mutex& SoundManager::GetPlayMutex() {
+    // Never destroyed: handles that live in static objects lock it at exit.
+    static ZUL::Mutex* l_cPlay = new ZUL::Mutex();
+    return *l_cPlay;
+}
+
+SoundManager::tSoundInfo* SoundManager::GetSlot(int p_iSlot) {
+    if (!s_vSounds || p_iSlot < 0 || static_cast<unsigned>(p_iSlot) >= s_vSounds->GetCount()) return nullptr;
+    return (*s_vSounds)[p_iSlot];
+}
+
+void SoundManager::SetOwner(int p_iSlot, Sound* p_pOwner) {
+    if (tSoundInfo* info = GetSlot(p_iSlot)) info->m_pOwner = p_pOwner;
+}
+
+bool SoundManager::IsChannelMuted(eVolumePreset p_ePreset) {
+    return p_ePreset >= 0 && p_ePreset < PRESET_COUNT && s_vChannelMute[p_ePreset];
+}
+
+void SoundManager::Init() {
+    detail::RememberTitlePath();
+    std::memset(s_vChannelMute, 0, sizeof(s_vChannelMute));
+    if (!s_llStartAudioRequests) s_llStartAudioRequests = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
+    m_bVorbisChannelsExceeded = false;
+}
+
+void SoundManager::Stop(int p_iSlot, bool p_bLocked) {
+    ZUL::Mutex& lock = GetPlayMutex();
+    if (!p_bLocked) lock.Lock();
+    tSoundInfo* info = GetSlot(p_iSlot);
+    if (!info) {
+        if (!p_bLocked) lock.Unlock();
+        return;
+    }
+    detail::ReleaseQueue(info->m_pQueue);
+    if (Sound* owner = info->m_pOwner) {
+        info->m_pOwner = nullptr;
+        owner->StoppedNotification();
+    }
+    delete info->m_pNextLoop;
+    info->m_pNextLoop = nullptr;
+    // A start already queued for this slot belongs to the sound being stopped.
+    detail::DeleteRequests(p_iSlot);
+    const bool wasPlaying = !info->m_bStopped;
+    const uint32_t id = info->m_uiAudioId;
+    info->m_bStopped = true;
+    info->m_bPaused = false;
+    info->m_bFading = false;
+    if (!p_bLocked) lock.Unlock();
+    if (wasPlaying) platform_audio::StopAudio(id, true);
+}
+
+void SoundManager::StopAllSounds() {
+    ZUL::Mutex& lock = GetPlayMutex();
+    lock.Lock();
+    if (s_vSounds) {
+        for (unsigned i = 0; i < s_vSounds->GetCount(); ++i) Stop(static_cast<int>(i), true);
+    }
+    detail::DeleteRequests(detail::ALL_SLOTS);
+    lock.Unlock();
+    platform_audio::StopAllAudio();
+}
+
+namespace {
+void DestroySlots() {
+    if (!SoundManager::s_vSounds) return;
+    for (unsigned i = 0; i < SoundManager::s_vSounds->GetCount(); ++i) delete (*SoundManager::s_vSounds)[i];
+    delete SoundManager::s_vSounds;
+    SoundManager::s_vSounds = nullptr;
+}
+
+void StopEverySlot() {
+    if (!SoundManager::s_vSounds) return;
+    for (unsigned i = 0; i < SoundManager::s_vSounds->GetCount(); ++i) SoundManager::Stop(static_cast<int>(i), false);
+}
+}  // namespace
+
+void SoundManager::Clear() {
+    StopEverySlot();
+    ZUL::Mutex& lock = GetPlayMutex();
+    lock.Lock();
+    DestroySlots();
+    detail::DeleteRequests(detail::ALL_SLOTS);
+    lock.Unlock();
+}
+
+void SoundManager::Close() {
+    StopEverySlot();
+    ZUL::Mutex& lock = GetPlayMutex();
+    lock.Lock();
+    detail::DeleteRequests(detail::ALL_SLOTS);
+    delete s_llStartAudioRequests;
+    s_llStartAudioRequests = nullptr;
+    DestroySlots();
+    lock.Unlock();
+}
+
+void SoundManager::WaitToStop(int p_iSlot) {
+    if (tSoundInfo* info = GetSlot(p_iSlot)) {
+        info->m_cLock.Lock();
+        info->m_cLock.Unlock();
+    }
+}
+
+namespace detail {
+
+void ReleaseQueue(SoundManager::QueueList*& p_pQueue) {
+    if (!p_pQueue) return;
+    for (unsigned i = 0; i < p_pQueue->GetCount(); ++i) delete (*p_pQueue)[i];
+    delete p_pQueue;
+    p_pQueue = nullptr;
+}
+
+void EndSlot(int p_iSlot) {
+    SoundManager::tSoundInfo* info = SoundManager::GetSlot(p_iSlot);
+    if (!info) return;
+    ReleaseQueue(info->m_pQueue);
+    delete info->m_pNextLoop;
+    info->m_pNextLoop = nullptr;
+    DeleteRequests(p_iSlot);
+    if (Sound* owner = info->m_pOwner) {
+        info->m_pOwner = nullptr;
+        owner->StoppedNotification();
+    }
+    info->m_bStopped = true;
+    info->m_bPaused = false;
+    info->m_bFading = false;
+}
+
+}  // namespace detail
+}  // namespace old_audio

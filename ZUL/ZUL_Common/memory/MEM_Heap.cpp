@@ -59,12 +59,15 @@ Heap::Heap(void* p_pStorage, uint32_t p_uSize)
   Reset();
 }
 
+// An allocation at the high end leaves the free list one node at the start
+// of the storage, so the count of available bytes is checked as well.
 Heap::~Heap() {
-  // A storage too small for a free node never held an allocation.
   bool tooSmall = GetStorageSize() < kHeaderSize;
-  if (!tooSmall) {
-    ZUL_RELEASE_ASSERT(
-        m_pFree == m_pFreeTail && m_pFree == reinterpret_cast<FreeMemoryNode*>(m_pStorage), );
+  bool empty = m_pFree == m_pFreeTail && m_pFree == reinterpret_cast<FreeMemoryNode*>(m_pStorage) &&
+               m_uBytesAvailable == GetStorageSize();
+  if (!tooSmall && !empty) {
+    ZULReleaseAssert("", __FILE__, __LINE__,
+                     "m_pFree == m_pFreeTail && m_pFree == reinterpret_cast<FreeMemoryNode*>(m_pStorage)");
   }
 }
 

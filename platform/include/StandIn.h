@@ -71,8 +71,9 @@ void InjectTouchUp(int p_iX, int p_iY);
 bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton);
 
 // Once per frame, before the app's Update: reads the window's events (window
-// mode: arrow keys are the d-pad, Z/X are A/B, Escape/Home is home, P pause,
-// H hint, Q/W the shoulders, the left mouse button touches), delivers the
+// mode: arrow keys are the d-pad, Z or Enter is A, X or Backspace is B,
+// Escape or Home is home, P pause, H hint, Q and W the left and right
+// shoulders, the left mouse button touches), delivers the
 // pending button and touch events to the registered listeners, then the
 // completions of sounds whose length has passed and the capture's samples.
 void DispatchEvents();

@@ -13,8 +13,10 @@ struct AppRecords {
     bool bInactivity = true;
 };
 AppRecords& Records() {
-    static AppRecords s_records;
-    return s_records;
+    // Never destroyed: listeners and services in other modules may call in
+    // while static objects are torn down at exit.
+    static AppRecords* s_records = new AppRecords();
+    return *s_records;
 }
 } // namespace
 

@@ -20,8 +20,10 @@ struct AtomicStream {
 };
 
 std::vector<AtomicStream>& Streams() {
-    static std::vector<AtomicStream> s_lStreams;
-    return s_lStreams;
+    // Never destroyed: listeners and services in other modules may call in
+    // while static objects are torn down at exit.
+    static std::vector<AtomicStream>* s_lStreams = new std::vector<AtomicStream>();
+    return *s_lStreams;
 }
 
 standin::AtomicFault g_eFault = standin::AtomicFault::Off;

@@ -64,8 +64,10 @@ struct Audio {
 };
 
 Audio& A() {
-    static Audio s_audio;
-    return s_audio;
+    // Never destroyed: listeners and services in other modules may call in
+    // while static objects are torn down at exit.
+    static Audio* s_audio = new Audio();
+    return *s_audio;
 }
 
 Voice* FindVoice(tAudioID p_uiID) {

@@ -16,13 +16,17 @@ namespace standin {
 namespace detail {
 
 Settings& Config() {
-    static Settings s_settings;
-    return s_settings;
+    // Never destroyed: listeners and services in other modules may call in
+    // while static objects are torn down at exit.
+    static Settings* s_settings = new Settings();
+    return *s_settings;
 }
 
 std::vector<std::string>& DebugLines() {
-    static std::vector<std::string> s_lLines;
-    return s_lLines;
+    // Never destroyed: listeners and services in other modules may call in
+    // while static objects are torn down at exit.
+    static std::vector<std::string>* s_lLines = new std::vector<std::string>();
+    return *s_lLines;
 }
 
 void WriteDebugLine(const char* p_szText) {
@@ -55,8 +59,10 @@ struct Clock {
     uint64_t uiRealOffset = 0;
 };
 Clock& TheClock() {
-    static Clock s_clock;
-    return s_clock;
+    // Never destroyed: listeners and services in other modules may call in
+    // while static objects are torn down at exit.
+    static Clock* s_clock = new Clock();
+    return *s_clock;
 }
 } // namespace
 
@@ -71,8 +77,9 @@ uint64_t Now() {
 // ---- Event bus -------------------------------------------------------------
 namespace {
 std::vector<const IEventListener*>& Listeners() {
-    static std::vector<const IEventListener*> s_lListeners;
-    return s_lListeners;
+    // Never destroyed: listeners in other modules leave it at exit.
+    static std::vector<const IEventListener*>* s_lListeners = new std::vector<const IEventListener*>();
+    return *s_lListeners;
 }
 bool IsRegistered(const IEventListener* p_pListener) {
     auto& l = Listeners();
@@ -120,8 +127,10 @@ struct InputState {
     uint32_t uiDown = 0;
 };
 InputState& Input() {
-    static InputState s_input;
-    return s_input;
+    // Never destroyed: listeners and services in other modules may call in
+    // while static objects are torn down at exit.
+    static InputState* s_input = new InputState();
+    return *s_input;
 }
 
 U16 ClampCoord(int p_iValue) {

@@ -111,6 +111,18 @@ TEST_F(InputTest, ListenerDeletedDuringDeliveryIsSkipped) {
     EXPECT_EQ(deleter.m_pVictim, nullptr);
 }
 
+// Built before main and destroyed after every static the services made on
+// first use, as a listener of a module is.
+ButtonRecorder g_atExit;
+
+TEST_F(InputTest, ListenerStillRegisteredAtExitLeavesCleanly) {
+    CButtonMPI buttons;
+    buttons.RegisterEventListener(&g_atExit);
+    standin::InjectButtonDown(kButtonHint);
+    standin::DispatchEvents();
+    EXPECT_EQ(g_atExit.m_lData.size(), 1u);
+}
+
 TEST_F(InputTest, TouchQueueHandsOverRecordsSinceLastCall) {
     CTouchEventQueue queue;
     CEventMPI events;

@@ -54,7 +54,9 @@ void Logger::AddLogOutput(LogOutput* p_pOutput)
     LogLock lock;
     if (m_lLogOutput == nullptr)
         m_lLogOutput = NewPtrList();
-    m_lLogOutput->PushBack(p_pOutput);
+    // The logger owns the output: one that cannot be listed is not kept.
+    if (!m_lLogOutput->PushBack(p_pOutput))
+        delete p_pOutput;
 }
 
 void Logger::DeleteLoggers()

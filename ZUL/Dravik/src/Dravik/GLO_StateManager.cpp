@@ -34,7 +34,11 @@ void StateManager::RegisterState(unsigned p_hName, StateCreator p_pCreator)
 {
     if (m_plCreators == nullptr)
         m_plCreators = NewPtrList();
-    m_plCreators->PushBack(new CreatorRecord{p_hName, p_pCreator});
+    CreatorRecord* pRecord = new CreatorRecord{p_hName, p_pCreator};
+    if (!m_plCreators->PushBack(pRecord)) {
+        Logger::LogError("StateManager: No memory to register State %u.", p_hName);
+        delete pRecord;
+    }
 }
 
 StateCreator StateManager::FindCreator(unsigned p_hName)

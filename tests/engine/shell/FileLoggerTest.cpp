@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "GLO_Logger.h"
+#include "StandIn.h"
+
+namespace {
+
+std::string ReadAll(const std::string& p_sPath)
+{
+    std::ifstream in(p_sPath);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class FileLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char szTemplate[] = "/tmp/zoq_filelog_XXXXXX";
+        const char* szDir = mkdtemp(szTemplate);
+        ASSERT_NE(szDir, nullptr);
+        m_sDir = std::string(szDir) + "/";
+        standin::Reset();
+        standin::SetTitlePath(m_sDir);
+        dravik::Logger::DeleteLoggers();
+    }
+    void TearDown() override
+    {
+        dravik::Logger::DeleteLoggers();
+        standin::Reset();
+        std::system(("rm -rf '" + m_sDir + "'").c_str());
+    }
+    std::string m_sDir;
+};
+
+TEST_F(FileLoggerTest, EmptiesAnExistingFileThenAppendsStampedLines)
+{
+    {
+        std::ofstream old(m_sDir + "engine.log");
+        old << "old content\n";
+    }
+    dravik::FileLogger* pLogger = new dravik::FileLogger("engine.log");
+    EXPECT_EQ(pLogger->GetFilter(), 15u);
+    EXPECT_EQ(ReadAll(m_sDir + "engine.log"), "");
+    dravik::Logger::AddLogOutput(pLogger);
+    dravik::Logger::LogWarning("x=%d", 3);
+    dravik::Logger::LogMessage("Platform cleanup");
+    EXPECT_EQ(ReadAll(m_sDir + "engine.log"), "IMPLEMENT-ME: WARNING: x=3\nIMPLEMENT-ME: Platform cleanup\n");
+}
+
+TEST_F(FileLoggerTest, CreatesTheFileWhenAbsent)
+{
+    dravik::Logger::AddLogOutput(new dravik::FileLogger("fresh.log"));
+    dravik::Logger::LogError("bad");
+    EXPECT_EQ(ReadAll(m_sDir + "fresh.log"), "IMPLEMENT-ME: ERROR: bad\n");
+}
+
+} // namespace

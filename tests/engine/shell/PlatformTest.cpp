@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AUD_SoundManager.h"
+#include "GLO_EngineHooks.h"
+#include "GLO_Game.h"
+#include "GLO_Logger.h"
+#include "GLO_Platform.h"
+#include "ShellTestSupport.h"
+#include "StandIn.h"
+#include "ZibbetPlatform.h"
+#include "input/IO_TouchManager.h"
+#include "memory/MEM_sys.h"
+
+using dravik::EngineHooks;
+using dravik::Platform;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+void Note(const std::string& p_sCall)
+{
+    g_calls.push_back(p_sCall);
+}
+
+// Every hook notes its name, so a test sees the order of the engine's calls
+// into the subsystems above the shell.
+EngineHooks RecordingHooks()
+{
+    EngineHooks hooks = {};
+    hooks.pfnCreateRenderState = [] { Note("state.create"); };
+    hooks.pfnInitRenderState = [] { Note("state.init"); };
+    hooks.pfnDeleteRenderState = [] { Note("state.delete"); };
+    hooks.pfnSetRenderStateTime = [](math::Fixed p_fTime) { Note("state.time " + std::to_string(p_fTime.Raw())); };
+    hooks.pfnCreateSpriteManager = [] { Note("sprites.create"); };
+    hooks.pfnDeleteSpriteManager = [] { Note("sprites.delete"); };
+    hooks.pfnCreateMeshManager = [] { Note("meshes.create"); };
+    hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
+    hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
+    hooks.pfnDeleteAnimationManager = [] { Note("animations.delete"); };
+    hooks.pfnCreateTextureManager = [] { Note("textures.create"); };
+    hooks.pfnDeleteTextureManager = [] { Note("textures.delete"); };
+    hooks.pfnUpdateTextureManager = [](math::Fixed) { Note("textures.update"); };
+    hooks.pfnCreateMaterialManager = [] { Note("materials.create"); };
+    hooks.pfnDeleteMaterialManager = [] { Note("materials.delete"); };
+    hooks.pfnUpdateMaterialManager = [] { Note("materials.update"); };
+    hooks.pfnCreateBufferManager = [] { Note("buffers.create"); };
+    hooks.pfnDeleteBufferManager = [] { Note("buffers.delete"); };
+    hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
+    hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
+    hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
+        Note("views.screen " + std::to_string(p_iW) + "x" + std::to_string(p_iH));
+    };
+    hooks.pfnDeleteAtlas = [] { Note("atlas.delete"); };
+    return hooks;
+}
+
+typedef std::vector<std::string> Calls;
+
+const Calls kPostDefragCalls = {"sprites.create",  "meshes.create",  "animations.create", "textures.create",
+                                "materials.create", "buffers.create", "views.register"};
+
+class NotingGame : public dravik::Game {
+public:
+    void Init() override {}
+    void Update(math::Fixed) override { Note("game.update"); }
+    void Render() override { Note("game.render"); }
+    void Cleanup() override {}
+    void UpdateElapsedTime(math::Fixed p_fDt) override
+    {
+        Note("game.elapsed");
+        Game::UpdateElapsedTime(p_fDt);
+    }
+    int DesiredScreenWidth() override { return m_iWantWidth; }
+    int DesiredScreenHeight() override { return m_iWantHeight; }
+    void OnFileError(const char* p_szPath, io::File::FileOperation p_eOperation) override
+    {
+        Note(std::string("game.fileerror ") + (p_szPath != nullptr ? p_szPath : "null") + " " +
+             std::to_string(p_eOperation));
+    }
+
+    int m_iWantWidth = -1;
+    int m_iWantHeight = -1;
+};
+
+// A platform of a fixed 480 x 272 screen that notes resizes.
+class FakePlatform : public Platform {
+public:
+    int GetType() override { return 99; }
+    int GetNumScreens() override { return 1; }
+    bool HasTouchCapabilities() override { return true; }
+    bool HasDPad() override { return true; }
+    bool HasAnalogStick() override { return false; }
+    int GetNumButtons() override { return 0; }
+    int GetScreenWidth(int) override { return 480; }
+    int GetScreenHeight(int) override { return 272; }
+    void ResizeScreen(int p_iW, int p_iH) override { Note("resize " + std::to_string(p_iW) + "x" + std::to_string(p_iH)); }
+    void PerformPlatformSpecificQuit() override { Note("quit"); }
+    void RequestQuit() { m_bQuitRequest = true; }
+};
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_calls.clear();
+        dravik::Logger::DeleteLoggers();
+        dravik::g_engineHooks = RecordingHooks();
+        dravik::Game::m_pGame = nullptr;
+        standin::Reset();
+    }
+    void TearDown() override
+    {
+        dravik::Game::m_pGame = nullptr;
+        dravik::g_engineHooks = EngineHooks();
+        dravik::Logger::DeleteLoggers();
+        standin::Reset();
+    }
+};
+
+TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
+{
+    Platform::Init(0x100000, math::Fixed(60), true, true);
+    Calls expected = {"state.create", "state.init"};
+    expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
+    EXPECT_EQ(g_calls, expected);
+    ASSERT_NE(Platform::m_pPlatform, nullptr);
+    EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
+    ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_TRUE(audio::SoundManager::m_pInstance->IsValidGameObject(0));
+    EXPECT_EQ(audio::SoundManager::m_pInstance->GetNewGameObjectId("x"), 0xFFFFFFFFu);
+    ASSERT_NE(mem::g_pMasterHeap, nullptr);
+    EXPECT_EQ(mem::g_pCurrentHeap, mem::g_pMasterHeap);
+    EXPECT_EQ(mem::g_iCurrentHeapStackDepth, 0);
+    ASSERT_NE(dravik::Logger::m_lLogOutput, nullptr);
+
+    std::vector<std::string> log;
+    dravik::Logger::AddLogOutput(new shelltest::CapturingOutput(log));
+    g_calls.clear();
+    Platform::Cleanup();
+    EXPECT_EQ(g_calls, (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete",
+                              "animations.delete", "materials.delete", "state.delete", "textures.delete",
+                              "buffers.delete", "atlas.delete"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
+    dravik::Logger::LogError("after cleanup");
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(dravik::Logger::m_lLogOutput, nullptr);
+    EXPECT_EQ(Platform::m_pPlatform, nullptr);
+    EXPECT_EQ(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_EQ(mem::g_pMasterHeap, nullptr);
+    EXPECT_EQ(mem::g_pCurrentHeap, nullptr);
+}
+
+TEST_F(PlatformTest, WithoutTheGraphicsFlagTheRenderStateIsCreatedButNotInitialised)
+{
+    Platform::Init(0, math::Fixed(60), false, false);
+    ASSERT_GE(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0], "state.create");
+    EXPECT_EQ(g_calls[1], kPostDefragCalls[0]);
+    Platform::Cleanup();
+}
+
+TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
+{
+    Platform::Init(0, math::Fixed(60), true, false);
+    io::TouchManager* pTouch = io::TouchManager::m_pInstance;
+    g_calls.clear();
+    Platform::PostDefrag();
+    EXPECT_EQ(g_calls, kPostDefragCalls);
+    EXPECT_EQ(io::TouchManager::m_pInstance, pTouch);
+    ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
+    // The replaced sound-event object is released (the sanitizer build reports a leak otherwise).
+    Platform::Cleanup();
+}
+
+TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
+{
+    FakePlatform platform;
+    platform.Update(math::Fixed(1));
+    platform.Render(math::Fixed(1));
+    EXPECT_TRUE(g_calls.empty());
+
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    math::Fixed fBefore = dravik::Game::m_fElapsedTime;
+    math::Fixed fStep = math::Fixed::FromRaw(1092);
+    platform.Update(fStep);
+    platform.Render(fStep);
+    std::string sTime = "state.time " + std::to_string((fBefore + fStep).Raw());
+    EXPECT_EQ(g_calls, (Calls{"textures.update", "game.elapsed", sTime, "game.update", "materials.update",
+                              "game.render"}));
+}
+
+TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)
+{
+    struct Case {
+        int iWantWidth;
+        int iWantHeight;
+        const char* szResize; // null when no resize is expected
+    };
+    const Case cases[] = {
+        {-1, -1, nullptr}, {480, 272, nullptr}, {480, -1, nullptr},
+        {320, -1, "resize 320x272"}, {-1, 200, "resize 480x200"}, {1024, 600, "resize 1024x600"},
+    };
+    FakePlatform platform;
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    dravik::g_engineHooks = EngineHooks();
+    for (const Case& c : cases) {
+        g_calls.clear();
+        game.m_iWantWidth = c.iWantWidth;
+        game.m_iWantHeight = c.iWantHeight;
+        platform.Update(math::Fixed(0));
+        ASSERT_FALSE(g_calls.empty());
+        if (c.szResize != nullptr)
+            EXPECT_EQ(g_calls.front(), c.szResize) << c.iWantWidth << "x" << c.iWantHeight;
+        else
+            EXPECT_EQ(g_calls.front(), "game.elapsed") << c.iWantWidth << "x" << c.iWantHeight;
+    }
+}
+
+TEST_F(PlatformTest, QuitRequestAndFileErrorsAndScreenNotices)
+{
+    FakePlatform platform;
+    platform.RequestQuit();
+    platform.Update(math::Fixed(0));
+    EXPECT_EQ(g_calls, (Calls{"quit"}));
+
+    g_calls.clear();
+    Platform::OnFileError("a.txt", io::File::FO_OPEN);
+    EXPECT_TRUE(g_calls.empty());
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    Platform::OnFileError("a.txt", io::File::FO_OPEN);
+    Platform::OnFileError(nullptr, io::File::FO_WRITE);
+    platform.SetEditorScreenSize(320, 240);
+    EXPECT_EQ(g_calls, (Calls{"game.fileerror a.txt 0", "game.fileerror null 2", "views.screen 320x240"}));
+
+    EXPECT_FALSE(platform.HasVirtualScreen());
+    platform.SetVirtualScreenSize(64, 32);
+    EXPECT_TRUE(platform.HasVirtualScreen());
+    platform.RemoveVirtualScreen();
+    EXPECT_FALSE(platform.HasVirtualScreen());
+}
+
+TEST_F(PlatformTest, HardwareDecompressionPassesTheDataThrough)
+{
+    unsigned char data[4] = {1, 2, 3, 4};
+    unsigned uOut = 0;
+    EXPECT_EQ(Platform::UncompressByteArrayHW(data, 4, &uOut), data);
+    EXPECT_EQ(uOut, 4u);
+    EXPECT_EQ(Platform::UncompressByteArrayHW(data, 4, nullptr), data);
+    unsigned char out[4] = {};
+    EXPECT_EQ(Platform::UncompressByteArrayHW(data, 4, out, 4), data);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(Platform::GetUncompressedSizeHW(data), 0u);
+    EXPECT_EQ(Platform::GetErrorCode(), 0);
+}
+
+TEST_F(PlatformTest, DevicePlatformReadsTheDisplayOnceAndAnswersFixedValues)
+{
+    standin::SetScreenSize(320, 240);
+    dravik::ZibbetPlatform device(math::Fixed(60));
+    standin::SetScreenSize(1024, 600);
+    EXPECT_EQ(device.GetScreenWidth(0), 320);
+    EXPECT_EQ(device.GetScreenWidth(1), 320);
+    EXPECT_EQ(device.GetScreenHeight(0), 240);
+    EXPECT_EQ(device.GetScreenHeight(7), 240);
+    EXPECT_EQ(device.GetDeviceScreenWidth(), 320);
+    EXPECT_EQ(device.GetEditorScreenHeight(), 240);
+    EXPECT_EQ(device.GetType(), 1);
+    EXPECT_EQ(device.GetNumScreens(), 1);
+    EXPECT_FALSE(device.HasTouchCapabilities());
+    EXPECT_FALSE(device.HasMultiTouchCapabilities());
+    EXPECT_TRUE(device.HasDPad());
+    EXPECT_FALSE(device.HasAnalogStick());
+    EXPECT_EQ(device.GetNumButtons(), 0);
+    EXPECT_EQ(device.GetOrientation(), dravik::SCREEN_ORIENTATION_LANDSCAPE);
+    device.SetOrientation(dravik::SCREEN_ORIENTATION_PORTRAIT);
+    EXPECT_EQ(device.GetOrientation(), dravik::SCREEN_ORIENTATION_LANDSCAPE);
+    EXPECT_TRUE(device.HasPhysicalKeyboard());
+    EXPECT_TRUE(device.HasVirtualKeyboard());
+    EXPECT_TRUE(device.ShouldRender());
+    EXPECT_FALSE(device.UsingOpenGLES2());
+    EXPECT_EQ(device.GetRegion(), 4);
+    EXPECT_EQ(device.GetLanguage(), 7);
+    EXPECT_EQ(device.GetLocale(), 37);
+    EXPECT_EQ(device.GetScreenTitle(), nullptr);
+    EXPECT_EQ(device.m_szMissingSoundPath, nullptr);
+}
+
+TEST_F(PlatformTest, DevicePlatformOwnsTheGLContextAndPresentsWithoutAGame)
+{
+    standin::SetScreenSize(480, 272);
+    Platform::Init(0, math::Fixed(60), true, false);
+    dravik::ZibbetPlatform* pDevice = static_cast<dravik::ZibbetPlatform*>(Platform::m_pPlatform);
+    ASSERT_NE(pDevice->m_pGLConfig, nullptr);
+    EXPECT_EQ(pDevice->GetScreenWidth(0), 480);
+    EXPECT_EQ(pDevice->GetScreenHeight(0), 272);
+    g_calls.clear();
+    pDevice->Render(math::Fixed(0));
+    EXPECT_TRUE(g_calls.empty());
+    Platform::Cleanup();
+    EXPECT_EQ(Platform::m_pPlatform, nullptr);
+}
+
+} // namespace

@@ -155,6 +155,11 @@ private:
 
 } // namespace
 
+// The app manager looks CreateApp up by its unmangled name; it is only ever
+// called from C++, so its C++ return type is safe.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*)
 {
     return boost::shared_ptr<Quendrix::Tavu::CAppInterface>(new DemoApp());

@@ -164,6 +164,11 @@ tEventStatus Listener::Notify(const IEventMessage& p_msg)
 
 } // namespace
 
+// The app manager looks CreateApp up by its unmangled name; it is only ever
+// called from C++, so its C++ return type is safe.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*)
 {
     return boost::shared_ptr<Quendrix::Tavu::CAppInterface>(new RecorderApp());

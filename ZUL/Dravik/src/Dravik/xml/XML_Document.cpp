@@ -1,0 +1,343 @@
+#include "xml/XML_Document.h"
+
+#include "GLO_Logger.h"
+#include "ZUL_List.h"
+#include "io/IO_File.h"
+#include "memory/MEM_Heap.h"
+#include "memory/MEM_sys.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace xml {
+
+namespace {
+
+// While parsing, links are 1-based pool numbers and names are offsets into
+// the text pool, because the pools move as they grow; Finish turns them
+// into pointers once the pools are final.
+template <typename T>
+T* AsNumber(unsigned p_ui)
+{
+    return reinterpret_cast<T*>(static_cast<uintptr_t>(p_ui));
+}
+
+template <typename T>
+unsigned Number(T* p_p)
+{
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p_p));
+}
+
+inline bool IsSpace(char p_c)
+{
+    return p_c == ' ' || p_c == '\t' || p_c == '\n' || p_c == '\r';
+}
+
+const char kQuot[] = "&quot;";
+
+} // namespace
+
+void Document::Init()
+{
+    m_iPos = 0;
+    m_pText = nullptr;
+    m_iLength = 0;
+    m_pCurrent = nullptr;
+    m_uiCurrent = 0;
+    m_pTop = nullptr;
+    m_pNames = new ZUL::ExpList<char>(1024, mem::g_pCurrentHeap);
+    m_pElements = new ZUL::ExpList<Element>(1024, mem::g_pCurrentHeap);
+    m_pAttributes = new ZUL::ExpList<Attribute>(1024, mem::g_pCurrentHeap);
+}
+
+Document::Document(const char* p_szPath, bool p_bPlayerData)
+{
+    Init();
+    io::File* pFile = p_szPath ? io::File::Open(p_szPath, io::File::FM_READ_BINARY, p_bPlayerData) : nullptr;
+    if (!pFile) {
+        dravik::Logger::LogError("Failed to load %s\n", p_szPath ? p_szPath : "");
+        ParseText(nullptr, 0);
+        return;
+    }
+    LoadFile(pFile);
+}
+
+Document::Document(io::File* p_pFile)
+{
+    Init();
+    if (!p_pFile) {
+        dravik::Logger::LogError("Failed to load file\n");
+        ParseText(nullptr, 0);
+        return;
+    }
+    LoadFile(p_pFile);
+}
+
+Document::Document(char* p_pText, int p_iLength)
+{
+    Init();
+    if (!p_pText)
+        dravik::Logger::LogError("Failed to load file\n");
+    ParseText(p_pText, p_pText && p_iLength > 0 ? p_iLength : 0);
+}
+
+Document::~Document()
+{
+    delete m_pNames;
+    delete m_pElements;
+    delete m_pAttributes;
+}
+
+void Document::LoadFile(io::File* p_pFile)
+{
+    int iSize = 0;
+    char* pText = static_cast<char*>(p_pFile->ReadWholeFile(iSize));
+    io::File::Close(p_pFile);
+    ParseText(pText, pText ? iSize : 0);
+    delete[] pText;
+}
+
+void Document::ParseText(const char* p_pText, int p_iLength)
+{
+    m_pText = p_pText;
+    m_iLength = p_iLength;
+    m_iPos = 0;
+    m_uiCurrent = NewElement(AddText("root", 4, false));
+    while (ReadTag()) {
+    }
+    Finish();
+    m_pText = nullptr;
+    m_iLength = 0;
+}
+
+unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bValue)
+{
+    unsigned uiOffset = m_pNames->GetCount();
+    for (int i = 0; i < p_iLength; ++i) {
+        // The writer spells a double quote inside a value as &quot;.
+        if (p_bValue && p_p[i] == '&' && p_iLength - i >= 6 && std::memcmp(p_p + i, kQuot, 6) == 0) {
+            m_pNames->Add('"');
+            i += 5;
+            continue;
+        }
+        m_pNames->Add(p_p[i]);
+    }
+    m_pNames->Add('\0');
+    return uiOffset;
+}
+
+unsigned Document::NewElement(unsigned p_uiNameOffset)
+{
+    Element cElement;
+    cElement.m_szName = AsNumber<char>(p_uiNameOffset);
+    cElement.m_pPrev = nullptr;
+    cElement.m_pNext = nullptr;
+    cElement.m_pFirstChild = nullptr;
+    cElement.m_pParent = AsNumber<Element>(m_uiCurrent);
+    cElement.m_pFirstAttribute = nullptr;
+    m_pElements->Add(cElement);
+    unsigned uiNew = m_pElements->GetCount();
+    Element& rNew = (*m_pElements)[uiNew - 1];
+    if (m_uiCurrent) {
+        Element& rParent = (*m_pElements)[m_uiCurrent - 1];
+        unsigned uiFirst = Number(rParent.m_pFirstChild);
+        if (!uiFirst) {
+            rParent.m_pFirstChild = AsNumber<Element>(uiNew);
+            rNew.m_pPrev = rNew.m_pNext = AsNumber<Element>(uiNew);
+        } else {
+            Element& rFirst = (*m_pElements)[uiFirst - 1];
+            unsigned uiLast = Number(rFirst.m_pPrev);
+            (*m_pElements)[uiLast - 1].m_pNext = AsNumber<Element>(uiNew);
+            rNew.m_pPrev = AsNumber<Element>(uiLast);
+            rNew.m_pNext = AsNumber<Element>(uiFirst);
+            rFirst.m_pPrev = AsNumber<Element>(uiNew);
+        }
+    }
+    return uiNew;
+}
+
+void Document::SkipSpace()
+{
+    while (m_iPos < m_iLength && IsSpace(m_pText[m_iPos]))
+        ++m_iPos;
+}
+
+// End of a name starting at the read position: the next whitespace, '>' or
+// '/' (and '=' for attribute names).
+int Document::NameEnd(bool p_bStopAtEquals) const
+{
+    int i = m_iPos;
+    while (i < m_iLength) {
+        char c = m_pText[i];
+        if (IsSpace(c) || c == '>' || c == '/' || (p_bStopAtEquals && c == '='))
+            break;
+        ++i;
+    }
+    return i;
+}
+
+void Document::CloseCurrent()
+{
+    unsigned uiParent = Number((*m_pElements)[m_uiCurrent - 1].m_pParent);
+    m_uiCurrent = uiParent ? uiParent : 1;
+}
+
+bool Document::ReadTag()
+{
+    const void* pLt = m_iPos < m_iLength ? std::memchr(m_pText + m_iPos, '<', size_t(m_iLength - m_iPos)) : nullptr;
+    if (!pLt)
+        return false;
+    m_iPos = int(static_cast<const char*>(pLt) - m_pText);
+    int iLeft = m_iLength - m_iPos;
+    const char* p = m_pText + m_iPos;
+    if (iLeft >= 2 && p[1] == '?') {
+        for (int i = m_iPos + 2; i + 1 < m_iLength; ++i)
+            if (m_pText[i] == '?' && m_pText[i + 1] == '>') {
+                m_iPos = i + 2;
+                return true;
+            }
+        return false;
+    }
+    if (iLeft >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+        for (int i = m_iPos + 4; i + 2 < m_iLength; ++i)
+            if (m_pText[i] == '-' && m_pText[i + 1] == '-' && m_pText[i + 2] == '>') {
+                m_iPos = i + 3;
+                return true;
+            }
+        return false;
+    }
+    if (iLeft >= 2 && p[1] == '/') {
+        m_iPos += 2;
+        SkipSpace();
+        int iEnd = NameEnd(false);
+        if (m_iPos >= m_iLength || iEnd == m_iPos)
+            return false;
+        // A closing tag closes the current element whatever name it carries.
+        CloseCurrent();
+        const void* pGt = std::memchr(m_pText + iEnd, '>', size_t(m_iLength - iEnd));
+        if (!pGt)
+            return false;
+        m_iPos = int(static_cast<const char*>(pGt) - m_pText) + 1;
+        return true;
+    }
+    ++m_iPos;
+    return ReadStartTag();
+}
+
+bool Document::ReadStartTag()
+{
+    SkipSpace();
+    int iEnd = NameEnd(false);
+    if (m_iPos >= m_iLength || iEnd == m_iPos)
+        return false;
+    unsigned uiName = AddText(m_pText + m_iPos, iEnd - m_iPos, false);
+    m_uiCurrent = NewElement(uiName);
+    m_iPos = iEnd;
+    SkipSpace();
+    if (m_iPos >= m_iLength)
+        return false;
+    if (m_pText[m_iPos] == '>') {
+        ++m_iPos;
+        return true;
+    }
+    if (m_pText[m_iPos] != '/') {
+        while (ReadAttribute(m_uiCurrent)) {
+            if (m_pText[m_iPos] == '>' || m_pText[m_iPos] == '/')
+                break;
+        }
+        if (m_iPos >= m_iLength)
+            return false;
+    }
+    char c = m_pText[m_iPos];
+    if (c == '>') {
+        ++m_iPos;
+        return true;
+    }
+    if (c == '/') {
+        CloseCurrent();
+        if (m_iPos + 1 < m_iLength && m_pText[m_iPos + 1] == '>') {
+            m_iPos += 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Document::ReadAttribute(unsigned p_uiElement)
+{
+    int iEnd = NameEnd(true);
+    if (iEnd == m_iPos)
+        return false;
+    Attribute cAttribute;
+    cAttribute.m_szName = AsNumber<char>(AddText(m_pText + m_iPos, iEnd - m_iPos, false));
+    cAttribute.m_szValue = nullptr;
+    m_pAttributes->Add(cAttribute);
+    unsigned uiNew = m_pAttributes->GetCount();
+    Attribute& rNew = (*m_pAttributes)[uiNew - 1];
+    Element& rElement = (*m_pElements)[p_uiElement - 1];
+    unsigned uiFirst = Number(rElement.m_pFirstAttribute);
+    if (!uiFirst) {
+        rElement.m_pFirstAttribute = AsNumber<Attribute>(uiNew);
+        rNew.m_pPrev = rNew.m_pNext = AsNumber<Attribute>(uiNew);
+    } else {
+        Attribute& rFirst = (*m_pAttributes)[uiFirst - 1];
+        unsigned uiLast = Number(rFirst.m_pPrev);
+        (*m_pAttributes)[uiLast - 1].m_pNext = AsNumber<Attribute>(uiNew);
+        rNew.m_pPrev = AsNumber<Attribute>(uiLast);
+        rNew.m_pNext = AsNumber<Attribute>(uiFirst);
+        rFirst.m_pPrev = AsNumber<Attribute>(uiNew);
+    }
+    m_iPos = iEnd;
+    SkipSpace();
+    if (m_iPos >= m_iLength || m_pText[m_iPos] != '=')
+        return false;
+    ++m_iPos;
+    SkipSpace();
+    if (m_iPos >= m_iLength || m_pText[m_iPos] != '"')
+        return false;
+    ++m_iPos;
+    const void* pQuote = std::memchr(m_pText + m_iPos, '"', size_t(m_iLength - m_iPos));
+    if (!pQuote)
+        return false;
+    int iValueEnd = int(static_cast<const char*>(pQuote) - m_pText);
+    // Value offsets are stored plus one so that 0 keeps meaning "no value".
+    unsigned uiValue = AddText(m_pText + m_iPos, iValueEnd - m_iPos, true);
+    (*m_pAttributes)[uiNew - 1].m_szValue = AsNumber<char>(uiValue + 1);
+    m_iPos = iValueEnd + 1;
+    SkipSpace();
+    return m_iPos < m_iLength;
+}
+
+void Document::Finish()
+{
+    char* pNames = &(*m_pNames)[0];
+    Element* pElements = &(*m_pElements)[0];
+    unsigned uiElements = m_pElements->GetCount();
+    for (unsigned i = 0; i < uiElements; ++i) {
+        Element& r = pElements[i];
+        r.m_szName = pNames + Number(r.m_szName);
+        unsigned u;
+        r.m_pPrev = (u = Number(r.m_pPrev)) ? pElements + u - 1 : nullptr;
+        r.m_pNext = (u = Number(r.m_pNext)) ? pElements + u - 1 : nullptr;
+        r.m_pFirstChild = (u = Number(r.m_pFirstChild)) ? pElements + u - 1 : nullptr;
+        r.m_pParent = (u = Number(r.m_pParent)) ? pElements + u - 1 : nullptr;
+        u = Number(r.m_pFirstAttribute);
+        r.m_pFirstAttribute = u ? &(*m_pAttributes)[u - 1] : nullptr;
+    }
+    unsigned uiAttributes = m_pAttributes->GetCount();
+    if (uiAttributes) {
+        Attribute* pAttributes = &(*m_pAttributes)[0];
+        for (unsigned i = 0; i < uiAttributes; ++i) {
+            Attribute& r = pAttributes[i];
+            r.m_szName = pNames + Number(r.m_szName);
+            unsigned u = Number(r.m_szValue);
+            r.m_szValue = u ? pNames + u - 1 : nullptr;
+            r.m_pPrev = pAttributes + Number(r.m_pPrev) - 1;
+            r.m_pNext = pAttributes + Number(r.m_pNext) - 1;
+        }
+    }
+    m_pTop = pElements;
+    m_pCurrent = nullptr;
+}
+
+} // namespace xml

@@ -1,0 +1,63 @@
+#ifndef XML_DOCUMENT_H
+#define XML_DOCUMENT_H
+
+#include "xml/XML_Element.h"
+
+namespace ZUL {
+template <typename T> class ExpList;
+}
+namespace io {
+class File;
+}
+
+namespace xml {
+
+// The engine's XML reader: elements and double-quoted attributes under an
+// artificial top element named "root". Text between tags, comments and
+// declarations are skipped; parsing stops silently at the first tag it
+// cannot read and keeps the tree built up to there.
+class Document {
+public:
+    Document(const char* p_szPath, bool p_bPlayerData);
+    explicit Document(io::File* p_pFile);
+    Document(char* p_pText, int p_iLength);
+    ~Document();
+
+    Element* GetRoot() const { return m_pTop; }
+
+    // Writes every child of the top element back through the atomic write;
+    // false (the previous file kept) when the file cannot be written.
+    bool UpdateFile(const char* p_szPath, bool p_bPlayerData);
+    static bool SaveTag(io::File* p_pFile, const Element* p_pElement, unsigned p_uiDepth);
+
+private:
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    void Init();
+    void ParseText(const char* p_pText, int p_iLength);
+    void LoadFile(io::File* p_pFile);
+    bool ReadTag();
+    bool ReadStartTag();
+    bool ReadAttribute(unsigned p_uiElement);
+    int NameEnd(bool p_bStopAtEquals) const;
+    unsigned AddText(const char* p_p, int p_iLength, bool p_bValue);
+    void SkipSpace();
+    void CloseCurrent();
+    unsigned NewElement(unsigned p_uiNameOffset);
+    void Finish();
+
+    int m_iPos;
+    const char* m_pText;
+    int m_iLength;
+    Element* m_pCurrent;
+    unsigned m_uiCurrent;  // while parsing: 1-based number of the current element
+    Element* m_pTop;
+    ZUL::ExpList<char>* m_pNames;
+    ZUL::ExpList<Element>* m_pElements;
+    ZUL::ExpList<Attribute>* m_pAttributes;
+};
+
+} // namespace xml
+
+#endif

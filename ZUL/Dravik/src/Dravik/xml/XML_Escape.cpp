@@ -1,0 +1,26 @@
+#include "xml/XML_Escape.h"
+
+#include "io/IO_File.h"
+
+#include <cstring>
+
+namespace xml {
+
+bool WriteValue(io::File* p_pFile, const char* p_szValue)
+{
+    bool bOk = true;
+    const char* p = p_szValue;
+    while (*p) {
+        const char* pQuote = std::strchr(p, '"');
+        int iRun = pQuote ? int(pQuote - p) : int(std::strlen(p));
+        if (iRun > 0)
+            bOk = p_pFile->Write(p, iRun) == iRun && bOk;
+        if (!pQuote)
+            break;
+        bOk = p_pFile->Write("&quot;", 6) == 6 && bOk;
+        p = pQuote + 1;
+    }
+    return bOk;
+}
+
+} // namespace xml

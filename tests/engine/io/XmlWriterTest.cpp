@@ -1,0 +1,160 @@
+#include "engine/io/ArchiveWriter.h"
+#include "engine/io/IoTestSupport.h"
+
+#include "ZUL_List.h"
+#include "memory/MEM_sys.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Writer.h"
+
+#include <cstring>
+#include <string>
+
+using iotest::IoTest;
+
+namespace {
+
+// The text a writer put into a memory file.
+std::string Text(io::File* p_pFile)
+{
+    unsigned char* p = p_pFile->GetMemFileBufferPtr();
+    return p ? std::string(reinterpret_cast<char*>(p), size_t(p_pFile->GetSize())) : std::string();
+}
+
+class XmlWriterTest : public IoTest {
+protected:
+    void SetUp() override
+    {
+        IoTest::SetUp();
+        m_pFile = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 256);
+    }
+    void TearDown() override
+    {
+        io::File::Close(m_pFile);
+        IoTest::TearDown();
+    }
+    io::File* m_pFile = nullptr;
+};
+
+TEST_F(XmlWriterTest, ExactOutput)
+{
+    struct Case {
+        const char* m_szName;
+        void (*m_pfnWrite)(xml::Writer&);
+        const char* m_szText;
+        int m_iDepth;
+    } aCases[] = {
+        { "self-closing leaf", [](xml::Writer& w) { w.WriteElement("a", true, "k", "v"); }, "<a k=\"v\" />", 0 },
+        { "open child close",
+          [](xml::Writer& w) {
+              w.WriteElement("a", false, nullptr, nullptr);
+              w.WriteLineBreak();
+              w.WriteElement("b", true, "x", "1", "y", "2");
+              w.WriteLineBreak();
+              w.WriteClosingTag("a");
+              w.WriteLineBreak();
+          },
+          "<a>\n\t<b x=\"1\" y=\"2\" />\n</a>\n", 0 },
+        { "nested depth",
+          [](xml::Writer& w) {
+              w.WriteElement("a", false, nullptr, nullptr);
+              w.WriteElement("b", false, nullptr, nullptr);
+              w.WriteElement("c", true, nullptr, nullptr);
+              w.WriteClosingTag("b");
+          },
+          "<a>\t<b>\t\t<c />\t</b>", 1 },
+        { "two names one value", [](xml::Writer& w) { w.WriteElement("a", true, "k", "v", "j", nullptr); },
+          "<a k=\"v\" />", 0 },
+        { "null value skipped",
+          [](xml::Writer& w) {
+              w.WriteAttribute("k", nullptr);
+              w.WriteAttribute(nullptr, "v");
+          },
+          "", 0 },
+        { "quote escaped", [](xml::Writer& w) { w.WriteAttribute("k", "say \"hi\""); }, " k=\"say &quot;hi&quot;\"", 0 },
+        { "unpaired close keeps depth 0", [](xml::Writer& w) { w.WriteClosingTag("a"); }, "</a>", 0 },
+    };
+    for (const Case& c : aCases) {
+        io::File::Close(m_pFile);
+        m_pFile = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 256);
+        xml::Writer cWriter(m_pFile);
+        c.m_pfnWrite(cWriter);
+        EXPECT_EQ(c.m_szText, Text(m_pFile)) << c.m_szName;
+        EXPECT_EQ(c.m_iDepth, cWriter.GetDepth()) << c.m_szName;
+    }
+}
+
+TEST_F(XmlWriterTest, ElementRecordCopiesAndCutsValues)
+{
+    xml::Writer::Element cElement;
+    cElement.m_szName = "node";
+    char* szName = new char[256];
+    std::strcpy(szName, "long");
+    cElement.m_lNames.Add(szName);
+    cElement.m_bOwnsNames = true;
+    std::string sLong(300, 'x');
+    cElement.AddValue(sLong.c_str());
+    EXPECT_EQ(255u, std::strlen(cElement.m_lValues[0]));
+    xml::Writer cWriter(m_pFile);
+    cWriter.WriteElement(&cElement, true);
+    EXPECT_EQ("<node long=\"" + std::string(255, 'x') + "\" />", Text(m_pFile));
+}
+
+// Whatever a value holds, what the writer writes the reader reads back.
+TEST_F(XmlWriterTest, ValuesReadBackUnchanged)
+{
+    const char* aValues[] = { "plain", "say \"hi\"", "\"", "a < b > c & d", "&amp; &lt; &#34;", "tab\there",
+                              "line\nbreak", "", "'single'", "\"\"\"" };
+    xml::Writer cWriter(m_pFile);
+    cWriter.WriteElement("list", false, nullptr, nullptr);
+    for (const char* sz : aValues) {
+        cWriter.WriteElement("item", true, "v", sz);
+        cWriter.WriteLineBreak();
+    }
+    cWriter.WriteClosingTag("list");
+    std::string sText = Text(m_pFile);
+    xml::Document cDoc(&sText[0], int(sText.size()));
+    const xml::Element* pList = cDoc.GetRoot()->FindChild("list");
+    ASSERT_NE(nullptr, pList);
+    const xml::Element* pItem = nullptr;
+    for (const char* sz : aValues) {
+        pItem = pList->IterateChildren(pItem);
+        ASSERT_NE(nullptr, pItem) << sz;
+        EXPECT_STREQ(sz, pItem->GetAttribute("v"));
+    }
+}
+
+TEST_F(IoTest, UpdateFileWritesTheTreeBack)
+{
+    std::string sText = "<?xml version=\"1.0\"?>\n<first a=\"1\" b=\"x &quot;y&quot;\"><child/><child c=\"2\"/></first>"
+                        "<!-- note --><second/>";
+    xml::Document cDoc(&sText[0], int(sText.size()));
+    ASSERT_TRUE(cDoc.UpdateFile("out.xml", false));
+    EXPECT_EQ("<first a=\"1\" b=\"x &quot;y&quot;\">\n\t<child/>\n\t<child c=\"2\"/>\n</first>\n<second/>\n",
+              iotest::ReadFile(TitleFile("out.xml")));
+    // A long value survives the trip (nothing is cut to a fixed buffer).
+    std::string sLong = "<a v=\"" + std::string(5000, 'z') + "\"/>";
+    xml::Document cLong(&sLong[0], int(sLong.size()));
+    ASSERT_TRUE(cLong.UpdateFile("long.xml", false));
+    EXPECT_EQ(sLong + "\n", iotest::ReadFile(TitleFile("long.xml")));
+}
+
+TEST_F(IoTest, UpdateFileKeepsThePreviousFileWhenTheWriteFails)
+{
+    iotest::WriteFile(TitleFile("status.xml"), "<old/>\n");
+    std::string sText = "<new value=\"1\"/>";
+    xml::Document cDoc(&sText[0], int(sText.size()));
+    for (standin::AtomicFault eFault : { standin::AtomicFault::Flush, standin::AtomicFault::Sync,
+                                         standin::AtomicFault::Rename }) {
+        standin::InjectAtomicFault(eFault);
+        EXPECT_FALSE(cDoc.UpdateFile("status.xml", false));
+        standin::InjectAtomicFault(standin::AtomicFault::Off);
+        EXPECT_EQ("<old/>\n", iotest::ReadFile(TitleFile("status.xml")));
+    }
+    // A target that cannot be opened for writing (a directory in its place).
+    MakeDir("blocked.xml");
+    EXPECT_FALSE(cDoc.UpdateFile("blocked.xml", false));
+    ASSERT_TRUE(cDoc.UpdateFile("status.xml", false));
+    EXPECT_EQ("<new value=\"1\"/>\n", iotest::ReadFile(TitleFile("status.xml")));
+}
+
+} // namespace

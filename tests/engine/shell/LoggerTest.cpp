@@ -112,6 +112,7 @@ TEST_F(LoggerTest, DeleteLoggersDeletesOutputsAndLaterCallsAreDropped)
     EXPECT_EQ(iDeleted, 2);
     EXPECT_EQ(Logger::m_lLogOutput, nullptr);
     Logger::LogError("dropped");
+    Logger::LogText(Logger::LOGTYPE_ERROR, "dropped too\n");
     EXPECT_TRUE(m_journal.empty());
     // A new output starts a new list.
     Logger::AddLogOutput(new RecordingOutput(15, 2, m_journal));

@@ -177,6 +177,22 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
     Platform::Cleanup();
 }
 
+TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderState)
+{
+    Platform::Init(0x100000, math::Fixed(60), true, true);
+    g_calls.clear();
+    Platform::DefragHeap();
+    Calls expected = {"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "materials.delete",
+                      "state.delete", "textures.delete", "buffers.delete", "atlas.delete"};
+    expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
+    expected.push_back("state.create");
+    expected.push_back("state.init");
+    EXPECT_EQ(g_calls, expected);
+    EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_NE(audio::SoundManager::m_pInstance, nullptr);
+    Platform::Cleanup();
+}
+
 TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
 {
     FakePlatform platform;

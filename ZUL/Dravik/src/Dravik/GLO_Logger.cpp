@@ -71,6 +71,9 @@ void Logger::DeleteLoggers()
 
 void Logger::LogText(LogType p_eType, const char* p_szText)
 {
+    // Called directly before any output exists, the line is dropped like any other.
+    if (m_lLogOutput == nullptr)
+        return;
     ForEachInPtrList<LogOutput>(m_lLogOutput, [p_eType, p_szText](LogOutput* p_pOutput) {
         if ((p_pOutput->GetFilter() & static_cast<unsigned>(p_eType)) != 0)
             p_pOutput->Output(p_eType, p_szText);

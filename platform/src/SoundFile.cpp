@@ -24,6 +24,8 @@ struct WavFormat {
 const uint16_t kWavPCM = 1;
 const uint16_t kWavFloat = 3;
 const uint16_t kWavExtensible = 0xFFFE;
+const uint32_t kMinRate = 1000;
+const uint32_t kMaxRate = 384000;
 
 uint16_t Le16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 uint32_t Le32(const unsigned char* p) {
@@ -82,7 +84,10 @@ bool ParseWav(FILE* p_pFile, WavFormat& p_fmt) {
             break;
         pos = body + (long)len + (len & 1);
     }
-    if (!haveFmt || p_fmt.lDataOffset < 0 || p_fmt.uiChannels == 0 || p_fmt.uiRate == 0)
+    // Rates outside what sound hardware plays are refused: a rate of a few
+    // hertz would make the capture resample a short file into gigabytes.
+    if (!haveFmt || p_fmt.lDataOffset < 0 || p_fmt.uiChannels == 0 || p_fmt.uiRate < kMinRate ||
+        p_fmt.uiRate > kMaxRate)
         return false;
     bool pcm = (p_fmt.uiFormat == kWavPCM || p_fmt.uiFormat == kWavExtensible) &&
                (p_fmt.uiBits == 8 || p_fmt.uiBits == 16 || p_fmt.uiBits == 24 || p_fmt.uiBits == 32);
@@ -93,7 +98,7 @@ bool ParseWav(FILE* p_pFile, WavFormat& p_fmt) {
 // One sample of a WAV frame as a 16-bit value.
 int16_t WavSample(const unsigned char* p, const WavFormat& p_fmt) {
     switch (p_fmt.uiBits) {
-    case 8: return (int16_t)((p[0] - 128) << 8);
+    case 8: return (int16_t)((p[0] - 128) * 256);
     case 16: return (int16_t)Le16(p);
     case 24: return (int16_t)Le16(p + 1);
     default:
@@ -161,7 +166,7 @@ bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
     if (ov_fopen(p_sPath.c_str(), &vf) != 0)
         return false;
     vorbis_info* info = ov_info(&vf, -1);
-    bool ok = info && info->channels > 0 && info->rate > 0;
+    bool ok = info && info->channels > 0 && info->rate >= (long)kMinRate && info->rate <= (long)kMaxRate;
     int channels = ok ? info->channels : 1;
     uint32_t rate = ok ? (uint32_t)info->rate : 0;
     std::vector<int16_t> samples;
@@ -198,7 +203,7 @@ bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec) {
             return false;
         vorbis_info* info = ov_info(&vf, -1);
         ogg_int64_t frames = ov_pcm_total(&vf, -1);
-        bool ok = info && info->rate > 0 && frames >= 0;
+        bool ok = info && info->rate >= (long)kMinRate && info->rate <= (long)kMaxRate && frames >= 0;
         if (ok)
             p_iUsec = (int64_t)((long double)frames * 1000000.0L / info->rate);
         ov_clear(&vf);

@@ -45,6 +45,7 @@ TEST_F(AudioTest, LengthsFromHeaders) {
     std::string zeroAlign = ConstantWav(1, 1000, 10, 0);
     zeroAlign[32] = zeroAlign[33] = 0;
     WriteFile(m_dir.File("zeroalign.wav"), zeroAlign);
+    WriteFile(m_dir.File("tinyrate.wav"), ConstantWav(1, 2, 100, 0));  // would resample into gigabytes
     WriteFile(m_dir.File("short.wav"), std::string("RIFF\x04\0\0\0WAVE", 12));
     WriteFile(m_dir.File("text.wav"), "not a sound at all");
     ASSERT_TRUE(WriteOgg(m_dir.File("tone.ogg"), 22050, 33075));
@@ -58,7 +59,7 @@ TEST_F(AudioTest, LengthsFromHeaders) {
         {"mono16.wav", 500000},   {"stereo8.wav", 250000}, {"truncated.wav", 500000},
         {"zerorate.wav", -1},     {"zeroalign.wav", -1},   {"short.wav", -1},
         {"text.wav", -1},         {"missing.wav", -1},     {"tone.ogg", 1500000},
-        {"broken.ogg", -1},
+        {"broken.ogg", -1},       {"tinyrate.wav", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(standin::SoundLengthUsec(m_dir.File(c.szFile)), c.iUsec) << c.szFile;
@@ -158,6 +159,7 @@ TEST_F(AudioTest, LoopedSoundWithoutListenerPlaysOnQuietly) {
 }
 
 TEST_F(AudioTest, ListenerDeletedBeforeCompletionIsNotCalled) {
+    WriteFile(m_dir.File("tinyrate.wav"), ConstantWav(1, 2, 100, 0));  // would resample into gigabytes
     WriteFile(m_dir.File("short.wav"), ConstantWav(1, 1000, 10, 1));
     {
         CompletionRecorder gone;

@@ -45,9 +45,9 @@ SoundManager::tSoundInfo::~tSoundInfo() {
 }
 
 ZUL::Mutex& SoundManager::GetPlayMutex() {
-    // Never destroyed: handles that live in static objects lock it at exit.
-    static ZUL::Mutex* l_cPlay = new ZUL::Mutex();
-    return *l_cPlay;
+    // Made on first use, so it outlives every handle that played a sound.
+    static ZUL::Mutex l_cPlay;
+    return l_cPlay;
 }
 
 SoundManager::tSoundInfo* SoundManager::GetSlot(int p_iSlot) {

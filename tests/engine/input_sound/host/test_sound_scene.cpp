@@ -1,0 +1,133 @@
+// The host runs the sound-scene module with a button script and captures the
+// mix: the loop, the queued chain and the fade sit at the right times.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Put16(std::ofstream& p_out, uint16_t p_v) {
+    p_out.put(static_cast<char>(p_v & 0xff));
+    p_out.put(static_cast<char>(p_v >> 8));
+}
+void Put32(std::ofstream& p_out, uint32_t p_v) {
+    Put16(p_out, static_cast<uint16_t>(p_v));
+    Put16(p_out, static_cast<uint16_t>(p_v >> 16));
+}
+
+// A constant-level mono WAV: each sound is told apart by its level in the mix.
+void WriteWav(const std::string& p_sPath, int p_iMillis, int16_t p_iLevel) {
+    const uint32_t frames = static_cast<uint32_t>(44100ull * p_iMillis / 1000);
+    std::ofstream out(p_sPath, std::ios::binary);
+    out.write("RIFF", 4);
+    Put32(out, 36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    Put32(out, 16);
+    Put16(out, 1);
+    Put16(out, 1);
+    Put32(out, 44100);
+    Put32(out, 88200);
+    Put16(out, 2);
+    Put16(out, 16);
+    out.write("data", 4);
+    Put32(out, frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) Put16(out, static_cast<uint16_t>(p_iLevel));
+}
+
+struct Capture {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;  // interleaved
+
+    // Median of the first channel's magnitude between two times (seconds).
+    double Level(double p_from, double p_to) const {
+        std::vector<int> v;
+        const size_t a = static_cast<size_t>(p_from * rate), b = static_cast<size_t>(p_to * rate);
+        for (size_t i = a; i < b && i * channels < samples.size(); ++i) v.push_back(std::abs(samples[i * channels]));
+        if (v.empty()) return -1;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    }
+};
+
+bool ReadWav(const std::string& p_sPath, Capture& p_rOut) {
+    std::ifstream in(p_sPath, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t o) { return uint32_t(d[o] | d[o + 1] << 8); };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    if (d.size() < 12 || std::string(d.begin(), d.begin() + 4) != "RIFF") return false;
+    size_t pos = 12;
+    int bits = 0;
+    while (pos + 8 <= d.size()) {
+        const std::string id(d.begin() + pos, d.begin() + pos + 4);
+        const uint32_t size = u32(pos + 4);
+        const size_t body = pos + 8;
+        if (size > d.size() - body) return false;
+        if (id == "fmt " && size >= 16) {
+            p_rOut.channels = static_cast<int>(u16(body + 2));
+            p_rOut.rate = static_cast<int>(u32(body + 4));
+            bits = static_cast<int>(u16(body + 14));
+        } else if (id == "data") {
+            for (size_t i = 0; i + 1 < size; i += 2) p_rOut.samples.push_back(static_cast<int16_t>(u16(body + i)));
+        }
+        pos = body + size + (size & 1);
+    }
+    return bits == 16 && p_rOut.rate > 0 && p_rOut.channels > 0;
+}
+
+TEST(SoundSceneInHost, LoopChainAndFadeAreHeardAtTheRightTimes) {
+    char dir[] = "/tmp/zoq_scene_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string title = std::string(dir) + "/";
+    WriteWav(title + "loop.wav", 300, 1000);
+    WriteWav(title + "chain1.wav", 250, 2000);
+    WriteWav(title + "chain2.wav", 250, 4000);
+    WriteWav(title + "chain3.wav", 250, 6000);
+    {
+        std::ofstream script(title + "input.txt");
+        script << "# A starts the chain at 1 s, B fades the loop at 2.5 s\n"
+               << "60 button down a\n62 button up a\n150 button down b\n152 button up b\n";
+    }
+    const std::string wav = title + "capture.wav";
+    const std::string cmd = std::string(ZOQ_HOST_PROGRAM) + " --module " ZOQ_SOUND_SCENE_MODULE " --title " + title +
+                            " --player-data " + title + "players/ --frames 240 --script " + title +
+                            "input.txt --audio-capture " + wav + " > " + title + "host.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    Capture cap;
+    ASSERT_TRUE(ReadWav(wav, cap));
+    ASSERT_GE(cap.samples.size() / cap.channels, static_cast<size_t>(3.9 * cap.rate));
+    const double unit = cap.Level(0.05, 0.95);  // the loop alone
+    ASSERT_GT(unit, 0.0);
+
+    struct Window {
+        double from, to, ratio;
+        const char* what;
+    };
+    const Window windows[] = {
+        {0.05, 0.95, 1.0, "loop alone"},
+        {1.06, 1.22, 3.0, "loop + chain1"},
+        {1.33, 1.47, 5.0, "loop + chain2"},
+        {1.60, 1.74, 7.0, "loop + chain3"},
+        {1.90, 2.45, 1.0, "loop alone after the chain"},
+        {3.10, 3.90, 0.0, "silence after the fade"},
+    };
+    for (const Window& w : windows) {
+        EXPECT_NEAR(cap.Level(w.from, w.to) / unit, w.ratio, 0.05) << w.what;
+    }
+    // Halfway through the fade the loop is clearly quieter but not yet gone.
+    const double mid = cap.Level(2.72, 2.78) / unit;
+    EXPECT_GT(mid, 0.2);
+    EXPECT_LT(mid, 0.8);
+
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace

@@ -99,12 +99,21 @@ void UnregisterListener(const IEventListener* p_pListener) {
 
 void Broadcast(const IEventMessage& p_msg) {
     // A listener may register, unregister or delete listeners from Notify:
-    // walk a copy and call only those still registered.
-    std::vector<const IEventListener*> snapshot = Listeners();
+    // walk a copy and call only those still registered. The copy's buffer is
+    // kept for the next message; a nested broadcast uses its own.
+    static std::vector<const IEventListener*>* s_pSnapshot = new std::vector<const IEventListener*>();
+    static bool s_bBusy = false;
+    std::vector<const IEventListener*> nested;
+    std::vector<const IEventListener*>& snapshot = s_bBusy ? nested : *s_pSnapshot;
+    const bool outer = !s_bBusy;
+    s_bBusy = true;
+    snapshot.assign(Listeners().begin(), Listeners().end());
     for (const IEventListener* p : snapshot) {
         if (IsRegistered(p) && p->WantsEvent(p_msg.GetEventType()))
             const_cast<IEventListener*>(p)->Notify(p_msg);
     }
+    if (outer)
+        s_bBusy = false;
 }
 
 void ForgetListener(const IEventListener* p_pListener) {

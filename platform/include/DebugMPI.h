@@ -24,6 +24,7 @@ public:
         __attribute__((format(printf, 3, 4)));
     void SetDebugLevel(tDebugLevel p_iLevel);
     tDebugLevel GetDebugLevel() const;
+    U16 GetSignature() const { return m_uiSignature; }
 
 private:
     U16 m_uiSignature;

@@ -299,6 +299,26 @@ TEST_F(SoundManagerTest, RefusedStartFreesItsSlotStopsAllAndKeepsOtherSlotIndice
     EXPECT_EQ(SoundManager::GetSlot(1)->m_pNextLoop, nullptr);
 }
 
+// A queued start that the platform refuses ends the slot: nothing would ever
+// complete it, and its handle would report playing for ever.
+TEST_F(SoundManagerTest, RefusedQueuedStartEndsTheSlotAndTellsItsOwner) {
+    Sound handle(SoundManager::PRESET_0);
+    handle.QueueOrPlay("b.wav", "b", true, true, false);
+    standin::AdvanceClock(400 * 1000);
+    standin::DispatchEvents();  // completion: the restart waits for Update
+    Quendrix::Tavu::CAudioMPI other(nullptr);
+    int busy = 0;
+    while (busy < 64 &&
+           other.StartAudio(Glib::ustring(m_sTitle + "a.wav"), 50, 255, 0, nullptr, 0, 1) != Quendrix::Tavu::kNoAudioID) {
+        ++busy;
+    }
+    ASSERT_LT(busy, 64) << "the platform never ran out of voices";
+    SoundManager::Update(F(0.4));
+    EXPECT_FALSE(handle.IsPlaying());
+    EXPECT_TRUE(SoundManager::GetSlot(0)->m_bStopped);
+    EXPECT_TRUE(SoundManager::m_bVorbisChannelsExceeded);
+}
+
 TEST_F(SoundManagerTest, StopAllSoundsTellsEveryOwnerAndDropsWaitingStarts) {
     Sound music(SoundManager::PRESET_1), voice(SoundManager::PRESET_0);
     music.QueueOrPlay("b.wav", "m", true, true, false);

@@ -87,13 +87,12 @@ void SoundManager::Stop(int p_iSlot, bool p_bLocked) {
     info->m_pNextLoop = nullptr;
     // A start already queued for this slot belongs to the sound being stopped.
     detail::DeleteRequests(p_iSlot);
-    const bool wasPlaying = !info->m_bStopped;
     const uint32_t id = info->m_uiAudioId;
     info->m_bStopped = true;
     info->m_bPaused = false;
     info->m_bFading = false;
     if (!p_bLocked) lock.Unlock();
-    if (wasPlaying) platform_audio::StopAudio(id, true);
+    platform_audio::StopAudio(id, true);
 }
 
 void SoundManager::StopAllSounds() {

@@ -1,0 +1,94 @@
+#ifndef ENT_TEST_SUPPORT_H
+#define ENT_TEST_SUPPORT_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLO_Logger.h"
+#include "GLO_MemoryStream.h"
+#include "io/IO_File.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
+#include "xml/XML_Writer.h"
+
+namespace enttest {
+
+// Keeps every log line while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        dravik::Logger::DeleteLoggers();
+        dravik::Logger::AddLogOutput(new Capture(m_lines));
+    }
+    ~LogCapture() { dravik::Logger::DeleteLoggers(); }
+
+    bool Contains(const std::string& p_sText) const
+    {
+        for (const std::string& s : m_lines)
+            if (s.find(p_sText) != std::string::npos)
+                return true;
+        return false;
+    }
+    size_t Count() const { return m_lines.size(); }
+    void Clear() { m_lines.clear(); }
+
+private:
+    class Capture : public dravik::LogOutput {
+    public:
+        explicit Capture(std::vector<std::string>& p_lines) : m_lines(p_lines) { SetFilter(15); }
+        void Output(dravik::Logger::LogType, const char* p_szText) override { m_lines.push_back(p_szText); }
+
+    private:
+        std::vector<std::string>& m_lines;
+    };
+    std::vector<std::string> m_lines;
+};
+
+// Runs the writing function on a writer over an in-memory file and returns
+// the text written.
+template <class F>
+std::string WriteXml(F p_write)
+{
+    io::File* pFile = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 256);
+    {
+        xml::Writer writer(pFile);
+        p_write(writer);
+    }
+    const unsigned char* p = pFile->GetMemFileBufferPtr();
+    std::string s = p ? std::string(reinterpret_cast<const char*>(p), pFile->GetSize()) : std::string();
+    io::File::Close(pFile);
+    return s;
+}
+
+// A parsed document over its own copy of the text.
+class ParsedXml {
+public:
+    explicit ParsedXml(const std::string& p_sText) : m_text(p_sText.begin(), p_sText.end())
+    {
+        m_text.push_back(0);
+        m_pDoc.reset(new xml::Document(m_text.data(), static_cast<int>(p_sText.size())));
+    }
+    // The first top-level element.
+    const xml::Element* First() const
+    {
+        const xml::Element* pTop = m_pDoc->GetRoot();
+        return pTop ? pTop->IterateChildren(nullptr) : nullptr;
+    }
+
+private:
+    std::vector<char> m_text;
+    std::unique_ptr<xml::Document> m_pDoc;
+};
+
+inline std::vector<unsigned char> Bytes(const dravik::MemoryStream& p_ms)
+{
+    unsigned uSize = 0;
+    const unsigned char* p = p_ms.GetData(uSize);
+    return std::vector<unsigned char>(p, p + uSize);
+}
+
+} // namespace enttest
+
+#endif

@@ -333,6 +333,21 @@ TEST_F(SoundManagerTest, StopAllSoundsTellsEveryOwnerAndDropsWaitingStarts) {
     EXPECT_EQ(m_recorder.Of(Call::STOP_ALL).size(), 1u);
 }
 
+TEST_F(SoundManagerTest, ClearForgetsEverySlotAndWaitingStart) {
+    Sound music(SoundManager::PRESET_1);
+    music.QueueOrPlay("b.wav", "m", true, true, false);
+    standin::AdvanceClock(400 * 1000);
+    standin::DispatchEvents();
+    SoundManager::Clear();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_EQ(SoundManager::s_vSounds, nullptr);
+    EXPECT_EQ(SoundManager::s_llStartAudioRequests->GetCount(), 0);
+    SoundManager::Update(F(0.4));
+    EXPECT_EQ(m_recorder.Of(Call::START).size(), 1u);
+    music.QueueOrPlay("a.wav", "m", true, true, false);  // the table comes back
+    EXPECT_EQ(music.m_iSlot, 0);
+}
+
 TEST_F(SoundManagerTest, StoreCurrentQueueCopiesTheQueue) {
     const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
     EXPECT_EQ(SoundManager::StoreCurrentQueue(slot), nullptr);

@@ -65,6 +65,11 @@ private:
 
 }  // namespace
 
+// Looked up by its unmangled name and only ever called from C++, so its C++
+// return type is safe.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" __attribute__((visibility("default"))) boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*) {
     return boost::shared_ptr<Quendrix::Tavu::CAppInterface>(new SoundSceneApp());
 }

@@ -38,8 +38,11 @@ class List {
 
   void Add(T p_value) {
     if ((!m_pData || m_uCount >= m_uCapacity) && !Grow(1)) return;
-    m_pData[m_uCount] = std::move(p_value);
-    ++m_uCount;
+    // The count is read before the element is stored, so the store cannot
+    // make the compiler read it again.
+    const uint32_t count = m_uCount;
+    m_pData[count] = std::move(p_value);
+    m_uCount = count + 1;
   }
 
   // Appends n bytes; only for lists of unsigned char.
@@ -86,8 +89,9 @@ class List {
 
  protected:
   // Grows the array so that `needed` more elements fit; false, with a log
-  // line, when the size overflows or memory runs out.
-  bool Grow(uint32_t p_uNeeded) {
+  // line, when the size overflows or memory runs out. Kept out of line so
+  // that Add stays small.
+  __attribute__((noinline)) bool Grow(uint32_t p_uNeeded) {
     uint32_t add = NextStep(p_uNeeded, m_uCount, m_uStep);
     if (add < p_uNeeded || add > kMaxElements - m_uCapacity) {
       DebugPrintf("ZUL::List: cannot grow by %u elements\n", p_uNeeded);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ZUL_Hash.h"
 
 namespace {
@@ -31,6 +33,16 @@ TEST(StringToHash, CaseMattersAndValuesWrap) {
   uint32_t h = 0;
   for (const char* p = "mainmenustate"; *p; ++p) h = h * 65599u + static_cast<unsigned char>(*p);
   EXPECT_EQ(ZUL::StringToHash("mainmenustate", 0), h);
+}
+
+TEST(StringToHash, EveryLengthMatchesTheByteStep) {
+  const std::string text = "abcdefghijklmnopqrstu\xFF\x80xyz";
+  for (size_t n = 0; n <= text.size(); ++n) {
+    std::string piece = text.substr(0, n);
+    uint32_t h = 12345;
+    for (unsigned char c : piece) h = h * 65599u + c;
+    EXPECT_EQ(ZUL::StringToHash(piece.c_str(), 12345), h) << n;
+  }
 }
 
 TEST(IntToHash, HashesTheDecimalText) {

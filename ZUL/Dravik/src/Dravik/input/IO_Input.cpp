@@ -25,13 +25,6 @@ const uint32_t s_aGameBits[11] = {
 
 }  // namespace
 
-uint32_t Input::GameBitFor(uint32_t p_uiPlatformBit) {
-    for (int i = 0; i < 11; ++i) {
-        if (p_uiPlatformBit == (1u << i)) return s_aGameBits[i];
-    }
-    return 0;
-}
-
 void Input::Init() {
     if (s_pListener) return;
     s_pListener = new ZULBtnEventListener();
@@ -70,7 +63,7 @@ int ZULBtnEventListener::Notify(const Quendrix::Tavu::IEventMessage& p_msg) {
     for (int i = 0; i < 11; ++i) {
         const uint32_t platformBit = 1u << i;
         if (!(state.buttonTransition & platformBit)) continue;
-        const uint32_t gameBit = io::Input::GameBitFor(platformBit);
+        const uint32_t gameBit = io::s_aGameBits[i];
         if (state.buttonState & platformBit) {
             held |= gameBit;
             pressed |= gameBit;

@@ -32,8 +32,6 @@ public:
     static void Close();
     // Forgets every held and pending press, on both the event and the frame side.
     static void ClearAllKeys();
-    // Game bit for one platform button bit; 0 for bits the game ignores.
-    static uint32_t GameBitFor(uint32_t p_uiPlatformBit);
 
     static Quendrix::Tavu::CButtonMPI s_pManager;
     static ZULBtnEventListener* s_pListener;

@@ -148,12 +148,14 @@ bool Archiver::LoadArc(const char* p_szPath)
 
 bool Archiver::ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, unsigned p_uiStored, unsigned p_uiDataSize)
 {
-    s_pVirtual = new (std::nothrow) tVirtual[kBuildEntries];
-    s_strVirtual = new (std::nothrow) char[kBuildNames];
+    // Every entry and every name byte comes from at least one directory
+    // byte, so a small directory never needs the full building arrays.
+    s_uiCapacity = p_uiRaw + 1 < kBuildEntries ? p_uiRaw + 1 : kBuildEntries;
+    s_uiNameCapacity = p_uiRaw + 2 < kBuildNames ? p_uiRaw + 2 : kBuildNames;
+    s_pVirtual = new (std::nothrow) tVirtual[s_uiCapacity];
+    s_strVirtual = new (std::nothrow) char[s_uiNameCapacity];
     if (!s_pVirtual || !s_strVirtual)
         return false;
-    s_uiCapacity = kBuildEntries;
-    s_uiNameCapacity = kBuildNames;
     std::memset(&s_pVirtual[0], 0, sizeof(tVirtual));
     s_pVirtual[0].m_uiIsDirectory = 1;
     s_strVirtual[0] = 0;

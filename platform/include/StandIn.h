@@ -96,9 +96,9 @@ const std::vector<PushedApp>& PushedApps();
 bool InactivityEnabled();  // true until the app switches it off
 
 // ---- Audio -------------------------------------------------------------
-// Capture: from now on the mix of all started sounds (volume and pan applied)
-// is written to a 16-bit stereo WAV file at 44100 Hz as the clock advances.
-// False when the file cannot be created.
+// Capture: from now on the mix of the sounds started while capturing (volume,
+// pan and pauses applied) is written to a 16-bit stereo WAV file at 44100 Hz
+// as the clock advances. False when the file cannot be created.
 bool StartAudioCapture(const std::string& p_sWavPath);
 // Writes what is due up to the current clock, completes the header and closes
 // the file. False when writing failed.

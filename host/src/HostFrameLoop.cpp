@@ -19,10 +19,11 @@ int FrameLoop::Run()
 {
     m_iResult = kExitOk;
     m_iPopCount = standin::PopAppCount();
-    m_tStart = std::chrono::steady_clock::now();
     if (!m_rOptions.m_bRealTime)
         standin::SetClockUsec(0);
     m_rApp.Enter();
+    // Real-time frames are paced from the end of Enter, which may take long.
+    m_tStart = std::chrono::steady_clock::now();
     // An app may pop itself already in Enter.
     bool running = standin::PopAppCount() == m_iPopCount;
     if (!running)

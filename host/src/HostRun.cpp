@@ -26,7 +26,7 @@ void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
     static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
                                           "stopped on an error"};
     p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); "
-           << s_aHow[static_cast<int>(p_rLoop.HowItEnded())] << "\n";
+           << s_aHow[static_cast<int>(p_rLoop.HowItEnded())] << std::endl;
 }
 
 bool IsDirectory(const std::string& p_sPath)

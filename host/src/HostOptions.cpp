@@ -79,7 +79,8 @@ uint32_t Gcd(uint32_t p_uA, uint32_t p_uB)
     return p_uA;
 }
 
-// "1/60" or "0.02" or "1": a step of more than 0 and at most 1 second.
+// "1/60" or "0.02" or "1": a step from 1 microsecond (the platform clock's
+// unit) to 1 second.
 bool ParseStep(const std::string& p_sText, uint32_t& p_rNum, uint32_t& p_rDen)
 {
     uint32_t num = 0;
@@ -109,7 +110,7 @@ bool ParseStep(const std::string& p_sText, uint32_t& p_rNum, uint32_t& p_rDen)
     {
         return false;
     }
-    if (den == 0 || num == 0 || num > den)
+    if (den == 0 || num == 0 || num > den || static_cast<uint64_t>(num) * 1000000u < den)
         return false;
     uint32_t g = Gcd(num, den);
     p_rNum = num / g;
@@ -197,7 +198,7 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
     else if (p_sName == "--step")
     {
         ok = ParseStep(p_sValue, p_rOptions.m_uStepNum, p_rOptions.m_uStepDen);
-        expected = "seconds above 0 and at most 1, as 1/60 or 0.02";
+        expected = "seconds from 0.000001 to 1, as 1/60 or 0.02";
     }
     else if (p_sName == "--script" || p_sName == "--audio-capture")
     {

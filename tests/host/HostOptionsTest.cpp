@@ -93,7 +93,7 @@ TEST(HostOptions, StepAsFractionOrDecimal)
 {
     const StepCase cases[] = {
         {"1/60", 1, 60}, {"2/120", 1, 60}, {"0.02", 1, 50}, {".5", 1, 2}, {"1", 1, 1}, {"1.0", 1, 1},
-        {"0.016667", 16667, 1000000},
+        {"0.016667", 16667, 1000000}, {"0.000001", 1, 1000000}, {"1/1000000", 1, 1000000},
     };
     for (const StepCase& c : cases)
     {
@@ -129,6 +129,8 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         {{"m.so", "--step", "2"}, "--step: '2'"},
         {{"m.so", "--step", "0.0.1"}, "--step: '0.0.1'"},
         {{"m.so", "--step", "1/"}, "--step: '1/'"},
+        {{"m.so", "--step", "1/2000000"}, "--step: '1/2000000' is not seconds from 0.000001 to 1"},
+        {{"m.so", "--step", "0.0000001"}, "--step: '0.0000001'"},
         {{"m.so", "--screenshot", "0"}, "--screenshot: '0'"},
         {{"m.so", "--screenshot", "3,,4"}, "--screenshot: '3,,4'"},
         {{"m.so", "--player", "x"}, "--player: 'x'"},

@@ -23,6 +23,8 @@ public:
     EGLContext eglContext;
 
 private:
+    void* m_pWindow;  // window mode: the X11 window this context draws into
+
     TavuOpenGLConfig(const TavuOpenGLConfig&) = delete;
     TavuOpenGLConfig& operator=(const TavuOpenGLConfig&) = delete;
 };

@@ -34,7 +34,8 @@ EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iSurfaceBits) {
 } // namespace
 
 TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
-    : eglDisplay(EGL_NO_DISPLAY), eglConfig(nullptr), eglSurface(EGL_NO_SURFACE), eglContext(EGL_NO_CONTEXT) {
+    : eglDisplay(EGL_NO_DISPLAY), eglConfig(nullptr), eglSurface(EGL_NO_SURFACE), eglContext(EGL_NO_CONTEXT),
+      m_pWindow(nullptr) {
     const int width = standin::ScreenWidth();
     const int height = standin::ScreenHeight();
     const bool window = standin::GetDisplayMode() == standin::DisplayMode::Window;
@@ -46,6 +47,7 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
             Log("[platform] no X11 window (is a display server running?)");
             return;
         }
+        m_pWindow = nativeWindow;
         eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, xdisplay, nullptr);
     } else {
         eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -108,10 +110,12 @@ TavuOpenGLConfig::~TavuOpenGLConfig() {
         // A headless display is not terminated: EGL displays are shared per
         // process and another context (a test fixture) may still use it. A
         // window's display is, before its X11 connection goes.
-        if (standin::detail::X11WindowOpen())
+        if (m_pWindow && standin::detail::X11WindowIs(m_pWindow))
             eglTerminate(eglDisplay);
     }
-    standin::detail::CloseX11Window();
+    // A later configuration may have replaced the window: close only ours.
+    if (m_pWindow && standin::detail::X11WindowIs(m_pWindow))
+        standin::detail::CloseX11Window();
 }
 
 } // namespace Tavu

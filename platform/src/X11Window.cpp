@@ -71,7 +71,10 @@ void HandleEvent(const XEvent& p_ev) {
 } // namespace
 
 bool OpenX11Window(int p_iWidth, int p_iHeight, void*& p_pDisplay, void*& p_pWindow) {
-    CloseX11Window();
+    if (g_pDisplay) {
+        Log("[platform] the screen's window is already open");
+        return false;  // one screen: a second context would pull it from the first
+    }
     g_pDisplay = XOpenDisplay(nullptr);
     if (!g_pDisplay)
         return false;
@@ -119,7 +122,7 @@ void PumpWindowEvents() {
     }
 }
 
-bool X11WindowOpen() { return g_pDisplay != nullptr; }
+bool X11WindowIs(void* p_pWindow) { return g_pDisplay && p_pWindow && (Window)p_pWindow == g_window; }
 bool WindowCloseRequested() { return g_bCloseRequested; }
 void ResetWindowState() { g_bCloseRequested = false; }
 

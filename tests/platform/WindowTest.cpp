@@ -162,6 +162,12 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput) {
     EXPECT_EQ(h, 240);
     EXPECT_EQ(std::vector<int>(px.begin(), px.begin() + 4), (std::vector<int>{0, 255, 0, 255}));
 
+    {
+        TavuOpenGLConfig second(2, 14);  // one screen: refused, the first keeps working
+        EXPECT_FALSE(second.IsValid());
+    }
+    ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
+
     ButtonLog buttons;
     CButtonMPI buttonService;
     buttonService.RegisterEventListener(&buttons);

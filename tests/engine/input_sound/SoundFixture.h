@@ -85,7 +85,7 @@ protected:
         for (int i = 0; i < p_iCount; ++i) Frame(p_iMillis);
     }
     // Sets the platform's missing-sound path (null: none).
-    void SetMissingPath(const char* p_szPath) { m_platform.m_szMissingSoundPath = p_szPath; }
+    void SetMissingPath(const char* p_szPath) { m_platform.m_pMissingAudioFile = p_szPath; }
     std::vector<std::string> Started() const { return m_recorder.StartedFiles(m_sTitle); }
 
     std::string m_sTitle;  // ends in '/'

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AUD_SoundManager.h"
+#include "audio/AUD_SoundManager.h"
 #include "net/net.h"
 #include "net/net_channel.h"
 

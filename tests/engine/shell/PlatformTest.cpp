@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "AUD_SoundManager.h"
+#include "audio/AUD_SoundManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
 #include "GLO_Logger.h"
@@ -306,7 +306,7 @@ TEST_F(PlatformTest, DevicePlatformReadsTheDisplayOnceAndAnswersFixedValues)
     EXPECT_EQ(device.GetLanguage(), 7);
     EXPECT_EQ(device.GetLocale(), 37);
     EXPECT_EQ(device.GetScreenTitle(), nullptr);
-    EXPECT_EQ(device.m_szMissingSoundPath, nullptr);
+    EXPECT_EQ(device.m_pMissingAudioFile, nullptr);
 }
 
 TEST_F(PlatformTest, DevicePlatformOwnsTheGLContextAndPresentsWithoutAGame)

@@ -1,6 +1,6 @@
 #include "GLO_Platform.h"
 
-#include "AUD_SoundManager.h"
+#include "audio/AUD_SoundManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
 #include "input/IO_Keyboard.h"
@@ -13,7 +13,7 @@ Platform* Platform::m_pPlatform = nullptr;
 int Platform::m_iVertexBuffSize = 0;
 
 Platform::Platform()
-    : m_szMissingSoundPath(nullptr),
+    : m_pMissingAudioFile(nullptr),
       m_eOrientation(SCREEN_ORIENTATION_LANDSCAPE),
       m_bQuitRequest(false),
       m_bVirtualScreen(false),

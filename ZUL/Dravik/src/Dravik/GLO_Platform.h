@@ -105,7 +105,7 @@ public:
 
     // The file the sound manager plays in place of a sound file it cannot
     // find; not owned. Set by the game once its sound manager has started.
-    const char* m_szMissingSoundPath;
+    const char* m_pMissingAudioFile;
 
 protected:
     Platform();

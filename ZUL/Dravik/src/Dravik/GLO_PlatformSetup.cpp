@@ -2,7 +2,7 @@
 // destroyed here in one fixed order.
 #include "GLO_Platform.h"
 
-#include "AUD_SoundManager.h"
+#include "audio/AUD_SoundManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "AUD_SoundManager.h"
+#include "audio/AUD_SoundManager.h"
 #include "AppInterface.h"
 #include "GLO_BaseState.h"
 #include "GLO_Game.h"

@@ -1,4 +1,4 @@
-#include "AUD_SoundManager.h"
+#include "audio/AUD_SoundManager.h"
 
 namespace audio {
 

@@ -36,7 +36,7 @@ void RememberTitlePath() {
 
 const char* MissingSoundPath() {
     const dravik::Platform* platform = dravik::Platform::m_pPlatform;
-    return platform ? platform->m_szMissingSoundPath : nullptr;
+    return platform ? platform->m_pMissingAudioFile : nullptr;
 }
 
 bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFile, bool p_bTitleRelative) {

@@ -1,4 +1,6 @@
 // The recorder's state and the entry points that answer or print data.
+#include <EGL/egl.h>
+#include <cstring>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -18,8 +20,14 @@ struct State {
     std::vector<Call> lCalls;
     GLuint uiNextTexture = 1;
     GLuint uiNextBuffer = 1;
+    GLuint uiNextFramebuffer = 1;
+    GLuint uiNextRenderbuffer = 1;
+    GLuint uiNextVertexArray = 1;
     std::set<GLuint> sTextures;
     std::set<GLuint> sBuffers;
+    std::set<GLuint> sFramebuffers;
+    std::set<GLuint> sRenderbuffers;
+    std::set<GLuint> sVertexArrays;
     std::set<GLenum> sEnabled;
     GLenum eError = GL_NO_ERROR;
     std::map<GLenum, std::string> mStrings;
@@ -221,5 +229,82 @@ GL_API void GL_APIENTRY glLoadMatrixf(const GLfloat* m) { Record("glLoadMatrixf"
 GL_API void GL_APIENTRY glLoadMatrixx(const GLfixed* m) { Record("glLoadMatrixx", {Matrix(m)}); }
 GL_API void GL_APIENTRY glMultMatrixf(const GLfloat* m) { Record("glMultMatrixf", {Matrix(m)}); }
 GL_API void GL_APIENTRY glMultMatrixx(const GLfixed* m) { Record("glMultMatrixx", {Matrix(m)}); }
+
+// OES entry points, reached through eglGetProcAddress.
+
+GL_API void GL_APIENTRY glGenFramebuffersOES(GLsizei n, GLuint* framebuffers) {
+    Generate(n, framebuffers, S().uiNextFramebuffer, S().sFramebuffers);
+    Record("glGenFramebuffersOES", {Int(n), Names(n, framebuffers)});
+}
+
+GL_API void GL_APIENTRY glGenRenderbuffersOES(GLsizei n, GLuint* renderbuffers) {
+    Generate(n, renderbuffers, S().uiNextRenderbuffer, S().sRenderbuffers);
+    Record("glGenRenderbuffersOES", {Int(n), Names(n, renderbuffers)});
+}
+
+GL_API void GL_APIENTRY glGenVertexArraysOES(GLsizei n, GLuint* arrays) {
+    Generate(n, arrays, S().uiNextVertexArray, S().sVertexArrays);
+    Record("glGenVertexArraysOES", {Int(n), Names(n, arrays)});
+}
+
+GL_API void GL_APIENTRY glDeleteFramebuffersOES(GLsizei n, const GLuint* framebuffers) {
+    Record("glDeleteFramebuffersOES", {Int(n), Names(n, framebuffers)});
+    Delete(n, framebuffers, S().sFramebuffers);
+}
+
+GL_API void GL_APIENTRY glDeleteRenderbuffersOES(GLsizei n, const GLuint* renderbuffers) {
+    Record("glDeleteRenderbuffersOES", {Int(n), Names(n, renderbuffers)});
+    Delete(n, renderbuffers, S().sRenderbuffers);
+}
+
+GL_API void GL_APIENTRY glDeleteVertexArraysOES(GLsizei n, const GLuint* arrays) {
+    Record("glDeleteVertexArraysOES", {Int(n), Names(n, arrays)});
+    Delete(n, arrays, S().sVertexArrays);
+}
+
+GL_API GLboolean GL_APIENTRY glIsFramebufferOES(GLuint framebuffer) {
+    Record("glIsFramebufferOES", {Int(framebuffer)});
+    return S().sFramebuffers.count(framebuffer) ? GL_TRUE : GL_FALSE;
+}
+
+GL_API GLboolean GL_APIENTRY glIsRenderbufferOES(GLuint renderbuffer) {
+    Record("glIsRenderbufferOES", {Int(renderbuffer)});
+    return S().sRenderbuffers.count(renderbuffer) ? GL_TRUE : GL_FALSE;
+}
+
+GL_API GLboolean GL_APIENTRY glIsVertexArrayOES(GLuint array) {
+    Record("glIsVertexArrayOES", {Int(array)});
+    return S().sVertexArrays.count(array) ? GL_TRUE : GL_FALSE;
+}
+
+GL_API GLenum GL_APIENTRY glCheckFramebufferStatusOES(GLenum target) {
+    Record("glCheckFramebufferStatusOES", {Enum(target)});
+    return GL_FRAMEBUFFER_COMPLETE_OES;
+}
+
+GL_API void* GL_APIENTRY glMapBufferOES(GLenum target, GLenum access) {
+    Record("glMapBufferOES", {Enum(target), Enum(access)});
+    return nullptr;  // mapping is refused: callers take their fallback
+}
+
+GL_API GLboolean GL_APIENTRY glUnmapBufferOES(GLenum target) {
+    Record("glUnmapBufferOES", {Enum(target)});
+    return GL_TRUE;
+}
+
+GL_API GLbitfield GL_APIENTRY glQueryMatrixxOES(GLfixed* mantissa, GLint* exponent) {
+    Record("glQueryMatrixxOES", {Ptr(mantissa), Ptr(exponent)});
+    return 0xFFFF;  // every component invalid
+}
+
+// Hands out the recorder's OES entry points, and nothing else: the recorder
+// stands in for the whole GL of the test process.
+EGLAPI __eglMustCastToProperFunctionPointerType EGLAPIENTRY eglGetProcAddress(const char* procname) {
+    for (const ProcEntry* e = g_aExtensionProcs; procname && e->szName; ++e) {
+        if (strcmp(e->szName, procname) == 0)
+            return e->pfn;
+    }
+    return nullptr;
+}
 
 } // extern "C"

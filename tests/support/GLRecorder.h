@@ -14,6 +14,11 @@
 // else GL_NO_ERROR; glGetString and glGet{Integer,Float,Boolean,Fixed}v answer
 // from tables the test can set (GL_EXTENSIONS is empty by default, so code
 // that checks it resolves no extension). Other gl*Get* calls write nothing.
+//
+// The recorder also defines eglGetProcAddress: it returns the recorder's own
+// OES entry points (framebuffer, renderbuffer and vertex-array objects with
+// names 1, 2, 3 ... and complete framebuffers; glMapBufferOES refuses with
+// null; the rest only record) and null for any other name.
 #include <GLES/gl.h>
 #include <string>
 #include <vector>

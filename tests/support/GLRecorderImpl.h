@@ -4,12 +4,22 @@
 #include <initializer_list>
 #include <string>
 
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
 #include "GLRecorder.h"
 
 namespace zoqtest {
 namespace glrec {
 
 void Record(const char* p_szName, std::initializer_list<std::string> p_lArgs);
+
+// The OES entry points eglGetProcAddress hands out; ends with a null name.
+struct ProcEntry {
+    const char* szName;
+    void (*pfn)();
+};
+extern const ProcEntry g_aExtensionProcs[];
 
 inline std::string Enum(unsigned long long p_uiValue) {
     char buf[32];

@@ -2,6 +2,8 @@
 // answering calls behave like a small GL.
 #include "GLRecorder.h"
 
+#include <EGL/egl.h>
+#include <GLES/glext.h>
 #include <gtest/gtest.h>
 
 namespace zoqtest {
@@ -75,6 +77,32 @@ TEST_F(GLRecorderTest, AnsweringCallsFollowState) {
     EXPECT_STREQ((const char*)glGetString(GL_EXTENSIONS), "");
     glrec::SetString(GL_EXTENSIONS, "GL_OES_framebuffer_object");
     EXPECT_STREQ((const char*)glGetString(GL_EXTENSIONS), "GL_OES_framebuffer_object");
+}
+
+TEST_F(GLRecorderTest, ExtensionEntryPointsComeFromTheRecorder) {
+    auto gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"));
+    auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
+    auto attach =
+        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"));
+    auto status =
+        reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>(eglGetProcAddress("glCheckFramebufferStatusOES"));
+    ASSERT_TRUE(gen && bind && attach && status);
+    EXPECT_EQ(eglGetProcAddress("glCurrentPaletteMatrixOES") != nullptr, true);
+    EXPECT_EQ(eglGetProcAddress("glNoSuchFunctionOES"), nullptr);
+    EXPECT_EQ(eglGetProcAddress(nullptr), nullptr);
+
+    GLuint fbo = 0;
+    gen(1, &fbo);
+    bind(GL_FRAMEBUFFER_OES, fbo);
+    attach(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 7, 0);
+    EXPECT_EQ(status(GL_FRAMEBUFFER_OES), (GLenum)GL_FRAMEBUFFER_COMPLETE_OES);
+    const std::vector<std::string> expected = {
+        "glGenFramebuffersOES(1, [1])",
+        "glBindFramebufferOES(0x8D40, 1)",
+        "glFramebufferTexture2DOES(0x8D40, 0x8CE0, 0x0DE1, 7, 0)",
+        "glCheckFramebufferStatusOES(0x8D40)",
+    };
+    EXPECT_EQ(glrec::CallStrings(), expected);
 }
 
 TEST_F(GLRecorderTest, ResetClearsCallsAndNames) {

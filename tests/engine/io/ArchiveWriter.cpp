@@ -35,11 +35,11 @@ int ComparePaths(const std::string& p_a, const std::string& p_b)
 }
 } // namespace
 
-std::string LzmaCompress(const std::string& p_sRaw, bool p_bEndMark)
+std::string LzmaCompress(const std::string& p_sRaw, bool p_bEndMark, int p_iLevel)
 {
     CLzmaEncProps cProps;
     LzmaEncProps_Init(&cProps);
-    cProps.level = 5;
+    cProps.level = p_iLevel;
     cProps.dictSize = 0x80000;
     cProps.lc = 3;
     cProps.lp = 0;

@@ -18,7 +18,7 @@ struct ArchiveEntry {
 };
 
 // A headerless LZMA stream of p_sRaw.
-std::string LzmaCompress(const std::string& p_sRaw, bool p_bEndMark = false);
+std::string LzmaCompress(const std::string& p_sRaw, bool p_bEndMark = false, int p_iLevel = 5);
 
 // One directory record: path, zero byte, offset and raw size.
 std::string DirectoryRecord(const std::string& p_sPath, uint32_t p_uiOffset, uint32_t p_uiRawSize);

@@ -45,9 +45,45 @@ void Document::Init()
     m_pCurrent = nullptr;
     m_uiCurrent = 0;
     m_pTop = nullptr;
-    m_pNames = new ZUL::ExpList<char>(1024, mem::g_pCurrentHeap);
-    m_pElements = new ZUL::ExpList<Element>(1024, mem::g_pCurrentHeap);
-    m_pAttributes = new ZUL::ExpList<Attribute>(1024, mem::g_pCurrentHeap);
+    m_pNames = nullptr;
+    m_pElements = nullptr;
+    m_pAttributes = nullptr;
+}
+
+namespace {
+unsigned CountOf(const char* p_pText, int p_iLength, char p_c)
+{
+    unsigned uiCount = 0;
+    const char* p = p_pText;
+    const char* pEnd = p_pText + p_iLength;
+    while (p < pEnd && (p = static_cast<const char*>(std::memchr(p, p_c, size_t(pEnd - p)))) != nullptr) {
+        ++uiCount;
+        ++p;
+    }
+    return uiCount;
+}
+
+uint32_t Step(uint64_t p_uiBound)
+{
+    return p_uiBound < 1024 ? 1024 : (p_uiBound > 0x7FFFFFF ? 0x7FFFFFF : uint32_t(p_uiBound));
+}
+} // namespace
+
+// The pools are sized once from bounds taken from the text (every element
+// needs a '<', every attribute with a value an '=', and each start tag adds at
+// most one attribute without a value), so a parse never copies a pool.
+void Document::MakePools(const char* p_pText, int p_iLength)
+{
+    uint64_t uiElements = 1, uiAttributes = 0;
+    if (p_pText && p_iLength > 0) {
+        unsigned uiLt = CountOf(p_pText, p_iLength, '<');
+        uiElements += uiLt;
+        uiAttributes = uint64_t(CountOf(p_pText, p_iLength, '=')) + uiLt;
+    }
+    uint64_t uiNames = uint64_t(p_iLength > 0 ? p_iLength : 0) + uiElements + uiAttributes + 8;
+    m_pNames = new ZUL::ExpList<char>(Step(uiNames), mem::g_pCurrentHeap);
+    m_pElements = new ZUL::ExpList<Element>(Step(uiElements), mem::g_pCurrentHeap);
+    m_pAttributes = new ZUL::ExpList<Attribute>(Step(uiAttributes), mem::g_pCurrentHeap);
 }
 
 Document::Document(const char* p_szPath, bool p_bPlayerData)
@@ -99,6 +135,7 @@ void Document::LoadFile(io::File* p_pFile)
 
 void Document::ParseText(const char* p_pText, int p_iLength)
 {
+    MakePools(p_pText, p_iLength);
     m_pText = p_pText;
     m_iLength = p_iLength;
     m_iPos = 0;
@@ -271,6 +308,8 @@ bool Document::ReadAttribute(unsigned p_uiElement)
     Attribute cAttribute;
     cAttribute.m_szName = AsNumber<char>(AddText(m_pText + m_iPos, iEnd - m_iPos, false));
     cAttribute.m_szValue = nullptr;
+    cAttribute.m_pPrev = nullptr;
+    cAttribute.m_pNext = nullptr;
     m_pAttributes->Add(cAttribute);
     unsigned uiNew = m_pAttributes->GetCount();
     Attribute& rNew = (*m_pAttributes)[uiNew - 1];

@@ -35,6 +35,7 @@ private:
     Document& operator=(const Document&) = delete;
 
     void Init();
+    void MakePools(const char* p_pText, int p_iLength);
     void ParseText(const char* p_pText, int p_iLength);
     void LoadFile(io::File* p_pFile);
     bool ReadTag();

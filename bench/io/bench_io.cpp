@@ -1,0 +1,233 @@
+// Parse throughput of the engine's XML reader against tinyxml2 on the same
+// documents, and reading every entry of a generated archive through io::File
+// against the raw LZMA decoder on the same streams. The ratios are printed at
+// the end (ours / reference throughput; at least 1.0 for XML and 0.9 for the
+// archive is the target).
+
+#include "StandIn.h"
+#include "engine/io/ArchiveWriter.h"
+#include "io/IO_Archiver.h"
+#include "io/IO_File.h"
+#include "memory/MEM_Heap.h"
+#include "memory/MEM_sys.h"
+#include "xml/XML_Document.h"
+
+#include <benchmark/benchmark.h>
+#include <lzma/LzmaDec.h>
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---- Documents ---------------------------------------------------------------
+
+std::string ScreenDocument()
+{
+    std::string s = "<?xml version=\"1.0\"?>\n<!-- generated screen -->\n<view name=\"root\" size=\"100% 100%\">\n";
+    for (int i = 0; i < 4000; ++i) {
+        s += "\t<view name=\"panel" + std::to_string(i) + "\" pos=\"" + std::to_string(i % 480) + " " +
+             std::to_string(i % 272) + "\" size=\"50% 20%\" visible=\"true\">\n";
+        s += "\t\t<image name=\"bg" + std::to_string(i) + "\" src=\"textures/panel_" + std::to_string(i % 17) +
+             ".png\" color=\"255 255 255 " + std::to_string(i % 256) + "\" anchor=\"0.5 0.5\"/>\n";
+        s += "\t\t<button name=\"btn" + std::to_string(i) + "\" src=\"textures/button.png\" touchsize=\"64 32\">\n";
+        s += "\t\t\t<event type=\"OnTouch\"><do action=\"call\" function=\"PlaySFX\" param=\"click\"/></event>\n";
+        s += "\t\t</button>\n\t\t<textbox name=\"label\" text=\"TXT_LABEL_" + std::to_string(i) +
+             "\" font=\"fonts/main.fnt\" align=\"center\"/>\n\t</view>\n";
+    }
+    return s + "</view>\n";
+}
+
+std::string MaterialLibrary()
+{
+    std::string s = "<materials>\n";
+    for (int i = 0; i < 3000; ++i) {
+        s += "\t<material name=\"mat" + std::to_string(i) + "\">\n\t\t<technique name=\"default\">\n";
+        s += "\t\t\t<pass alpha_blend=\"true\" src_blend=\"src_alpha\" dst_blend=\"one_minus_src_alpha\" "
+             "depth_test=\"false\" depth_write=\"false\" depth_func=\"less\" cull_mode=\"none\" lighting=\"false\">\n";
+        s += "\t\t\t\t<texture unit=\"0\" name=\"textures/t" + std::to_string(i) +
+             ".png\" filter=\"linear\" wrap=\"clamp\"/>\n";
+        s += "\t\t\t\t<param name=\"Diffuse Color\" type=\"color4\" value=\"1 1 1 1\"/>\n";
+        s += "\t\t\t</pass>\n\t\t</technique>\n\t</material>\n";
+    }
+    return s + "</materials>\n";
+}
+
+const std::string& Screen()
+{
+    static const std::string s = ScreenDocument();
+    return s;
+}
+
+const std::string& Materials()
+{
+    static const std::string s = MaterialLibrary();
+    return s;
+}
+
+void OurXml(benchmark::State& p_rState, const std::string& p_sText)
+{
+    std::vector<char> aText(p_sText.begin(), p_sText.end());
+    for (auto _ : p_rState) {
+        xml::Document cDoc(aText.data(), int(aText.size()));
+        benchmark::DoNotOptimize(cDoc.GetRoot()->IterateChildren(nullptr));
+    }
+    p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(p_sText.size()));
+}
+
+void TinyXml(benchmark::State& p_rState, const std::string& p_sText)
+{
+    for (auto _ : p_rState) {
+        tinyxml2::XMLDocument cDoc;
+        cDoc.Parse(p_sText.data(), p_sText.size());
+        benchmark::DoNotOptimize(cDoc.RootElement());
+    }
+    p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(p_sText.size()));
+}
+
+void BM_XmlScreen_Ours(benchmark::State& s) { OurXml(s, Screen()); }
+void BM_XmlScreen_Tinyxml2(benchmark::State& s) { TinyXml(s, Screen()); }
+void BM_XmlMaterials_Ours(benchmark::State& s) { OurXml(s, Materials()); }
+void BM_XmlMaterials_Tinyxml2(benchmark::State& s) { TinyXml(s, Materials()); }
+
+// ---- Archive -------------------------------------------------------------------
+
+struct ArchiveFixture {
+    std::vector<std::string> m_vPaths;
+    std::vector<std::string> m_vStreams;   // the entries' LZMA streams
+    std::vector<size_t> m_vRawSizes;
+    size_t m_uiRawTotal = 0;
+};
+
+// Entries of word-like text that compress about 3:1, 20 MB unpacked in all.
+const ArchiveFixture& Archive()
+{
+    static ArchiveFixture s_cFixture;
+    if (!s_cFixture.m_vPaths.empty())
+        return s_cFixture;
+    char szTemplate[] = "/tmp/zoq_bench_io_XXXXXX";
+    std::string sTitle = std::string(mkdtemp(szTemplate)) + "/";
+    standin::SetTitlePath(sTitle);
+    standin::SetDebugEcho(false);
+    mem::CreateMasterHeap(0x700000);
+    mem::PushCurrentHeap(mem::g_pMasterHeap);
+
+    unsigned x = 12345;
+    std::string sDirectory, sData;
+    for (int i = 0; i < 80; ++i) {
+        std::string sRaw;
+        while (sRaw.size() < 256 * 1024) {
+            x = x * 1103515245u + 12345u;
+            sRaw += "w" + std::to_string((x >> 12) % 4096) + ((x >> 8) & 7 ? " " : "\n");
+        }
+        sRaw.resize(256 * 1024);
+        char szPath[64];
+        std::snprintf(szPath, sizeof(szPath), "data/entry%03d.bin", i);
+        std::string sStream = iotest::LzmaCompress(sRaw, false, 1);
+        sDirectory += iotest::DirectoryRecord(szPath, uint32_t(sData.size()), uint32_t(sRaw.size()));
+        sData += sStream;
+        s_cFixture.m_vPaths.push_back(szPath);
+        s_cFixture.m_vStreams.push_back(sStream);
+        s_cFixture.m_vRawSizes.push_back(sRaw.size());
+        s_cFixture.m_uiRawTotal += sRaw.size();
+    }
+    iotest::WriteFile(sTitle + "data.arc", iotest::ArchiveImage(sDirectory, sData, true));
+    io::Archiver::LoadArc("data.arc");
+    return s_cFixture;
+}
+
+void BM_Archive_FileReads(benchmark::State& p_rState)
+{
+    const ArchiveFixture& f = Archive();
+    std::vector<unsigned char> aBuffer(64 * 1024);
+    for (auto _ : p_rState) {
+        for (const std::string& sPath : f.m_vPaths) {
+            io::File* pFile = io::File::Open(sPath.c_str(), io::File::FM_READ_BINARY, false);
+            while (pFile->Read(aBuffer.data(), int(aBuffer.size()), int(aBuffer.size())) > 0) {
+            }
+            io::File::Close(pFile);
+        }
+    }
+    p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
+}
+
+void* RawAlloc(void*, size_t p_uiSize) { return std::malloc(p_uiSize); }
+void RawFree(void*, void* p_p) { std::free(p_p); }
+ISzAlloc g_cRawAlloc = { RawAlloc, RawFree };
+
+// The reference: the SDK decoder on the same streams, already in memory,
+// each decoded into a buffer of its raw size.
+void BM_Archive_RawDecoder(benchmark::State& p_rState)
+{
+    const ArchiveFixture& f = Archive();
+    const Byte aProps[LZMA_PROPS_SIZE] = { 0x5D, 0x00, 0x00, 0x08, 0x00 };
+    std::vector<unsigned char> aOut(256 * 1024);
+    for (auto _ : p_rState) {
+        for (size_t i = 0; i < f.m_vStreams.size(); ++i) {
+            CLzmaDec cDec;
+            LzmaDec_Construct(&cDec);
+            LzmaDec_Allocate(&cDec, aProps, LZMA_PROPS_SIZE, &g_cRawAlloc);
+            LzmaDec_Init(&cDec);
+            SizeT uiOut = f.m_vRawSizes[i];
+            SizeT uiIn = f.m_vStreams[i].size();
+            ELzmaStatus eStatus;
+            LzmaDec_DecodeToBuf(&cDec, aOut.data(), &uiOut, reinterpret_cast<const Byte*>(f.m_vStreams[i].data()),
+                                &uiIn, LZMA_FINISH_ANY, &eStatus);
+            LzmaDec_Free(&cDec, &g_cRawAlloc);
+            benchmark::DoNotOptimize(aOut.data());
+        }
+    }
+    p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
+}
+
+BENCHMARK(BM_XmlScreen_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlScreen_Tinyxml2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlMaterials_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlMaterials_Tinyxml2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_FileReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_RawDecoder)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& p_vRuns) override
+    {
+        for (const Run& r : p_vRuns)
+            if (r.run_type == Run::RT_Iteration)
+                m_mTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(p_vRuns);
+    }
+    void PrintRatio(const char* p_szLabel, const char* p_szOurs, const char* p_szReference, double p_dTarget)
+    {
+        auto itOurs = m_mTimes.find(p_szOurs), itRef = m_mTimes.find(p_szReference);
+        if (itOurs == m_mTimes.end() || itRef == m_mTimes.end() || itOurs->second <= 0)
+            return;
+        double dRatio = itRef->second / itOurs->second;
+        std::printf("ratio %-28s %.2f (target >= %.2f) %s\n", p_szLabel, dRatio, p_dTarget,
+                    dRatio >= p_dTarget ? "ok" : "BELOW TARGET");
+    }
+
+private:
+    std::map<std::string, double> m_mTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter cReporter;
+    benchmark::RunSpecifiedBenchmarks(&cReporter);
+    cReporter.PrintRatio("xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 1.0);
+    cReporter.PrintRatio("xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 1.0);
+    cReporter.PrintRatio("archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 0.9);
+    io::Archiver::CloseArchive();
+    io::Archiver::DestroyArchive();
+    benchmark::Shutdown();
+    return 0;
+}

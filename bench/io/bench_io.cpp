@@ -97,6 +97,9 @@ void BM_XmlMaterials_Tinyxml2(benchmark::State& s) { TinyXml(s, Materials()); }
 
 // ---- Archive -------------------------------------------------------------------
 
+// The generated archive's title directory, removed at exit.
+std::string g_sBenchTitle;
+
 struct ArchiveFixture {
     std::vector<std::string> m_vPaths;
     std::vector<std::string> m_vStreams;   // the entries' LZMA streams
@@ -112,6 +115,7 @@ const ArchiveFixture& Archive()
         return s_cFixture;
     char szTemplate[] = "/tmp/zoq_bench_io_XXXXXX";
     std::string sTitle = std::string(mkdtemp(szTemplate)) + "/";
+    g_sBenchTitle = sTitle;
     standin::SetTitlePath(sTitle);
     standin::SetDebugEcho(false);
     mem::CreateMasterHeap(0x700000);
@@ -228,6 +232,10 @@ int main(int argc, char** argv)
     cReporter.PrintRatio("archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 0.9);
     io::Archiver::CloseArchive();
     io::Archiver::DestroyArchive();
+    if (!g_sBenchTitle.empty()) {
+        std::remove((g_sBenchTitle + "data.arc").c_str());
+        rmdir(g_sBenchTitle.c_str());
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -10,11 +10,14 @@
 
 namespace io {
 
-void File::GetFullName(const char* p_szPath, char* p_szOut, int, bool p_bPlayerData, bool p_bFullPath)
+void File::GetFullName(const char* p_szPath, char* p_szOut, int p_iSize, bool p_bPlayerData, bool p_bFullPath)
 {
+    // Names are at most MAX_FILENAME_LENGTH bytes, and never more than the
+    // caller's buffer holds.
+    const unsigned uiSize = p_iSize > 0 && p_iSize < MAX_FILENAME_LENGTH ? unsigned(p_iSize) : MAX_FILENAME_LENGTH;
     const char* szPath = p_szPath ? p_szPath : "";
     if (p_bFullPath || s_bUsingFullPath) {
-        str::print(p_szOut, MAX_FILENAME_LENGTH, "%s%s", szFilenamePrefix, szPath);
+        str::print(p_szOut, uiSize, "%s%s", szFilenamePrefix, szPath);
         return;
     }
     Quendrix::Tavu::CSystemData* pSystem = Quendrix::Tavu::CSystemData::Instance();
@@ -24,11 +27,11 @@ void File::GetFullName(const char* p_szPath, char* p_szOut, int, bool p_bPlayerD
         if (iPlayer == 3)
             iPlayer = -2;
         Glib::ustring sData = pSystem->GetLocalDataPath(iPlayer, pSystem->GetCurrentGamePackageID());
-        str::print(p_szOut, MAX_FILENAME_LENGTH, "%s%s%s", sData.c_str(), szFilenamePrefix, szPath);
+        str::print(p_szOut, uiSize, "%s%s%s", sData.c_str(), szFilenamePrefix, szPath);
         return;
     }
     Glib::ustring sTitle = pSystem->GetCurrentTitlePath();
-    str::print(p_szOut, MAX_FILENAME_LENGTH, "%s%s%s", sTitle.c_str(), szFilenamePrefix, szPath);
+    str::print(p_szOut, uiSize, "%s%s%s", sTitle.c_str(), szFilenamePrefix, szPath);
 }
 
 bool File::Exists(const char* p_szPath, bool p_bPlayerData)

@@ -307,3 +307,64 @@ TEST_F(ArchiverTest, StreamsFromTheLzmaCommand)
 }
 
 } // namespace
+
+namespace {
+
+int g_iHookCalls = 0;
+unsigned g_uiHookB = 0, g_uiHookA = 0, g_uiHookLength = 0;
+
+bool CountingHook(io::File* p_pFile, unsigned p_uiB, unsigned p_uiA, unsigned p_uiLength)
+{
+    ++g_iHookCalls;
+    g_uiHookB = p_uiB;
+    g_uiHookA = p_uiA;
+    g_uiHookLength = p_uiLength;
+    io::File::Close(p_pFile);
+    return true;
+}
+
+// With a verification hook installed, an archive whose name ends in 'h'
+// carries a trailer of A x B + 8 bytes that the last entry does not include.
+TEST_F(ArchiverTest, VerificationTrailer)
+{
+    std::string sImage = BuildArchive({ { "a", "first", false }, { "z", "last entry", false } }, false);
+    std::string sTrailer = std::string(6, 't') + iotest::U32(2) + iotest::U32(3);
+    iotest::WriteFile(TitleFile("data.arh"), sImage + sTrailer);
+    io::Archiver::s_pHashVerificationFunction = CountingHook;
+    bool bLoaded = io::Archiver::LoadArc("data.arh");
+    io::Archiver::s_pHashVerificationFunction = nullptr;
+    ASSERT_TRUE(bLoaded);
+    EXPECT_EQ(1, g_iHookCalls);
+    EXPECT_EQ(2u, g_uiHookB);
+    EXPECT_EQ(3u, g_uiHookA);
+    EXPECT_EQ(sImage.size(), g_uiHookLength);
+    EXPECT_EQ("last entry", ReadEntry("z", 100));
+    EXPECT_EQ("first", ReadEntry("a", 100));
+}
+
+// A path that ends in a separator names a file with an empty name.
+TEST_F(ArchiverTest, EmptyFileNameEntry)
+{
+    Install(BuildArchive({ { "dir/", "unnamed", false }, { "dir/x", "x", false } }, false));
+    ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
+    EXPECT_EQ("unnamed", ReadEntry("DIR\\", 100));
+    EXPECT_EQ("x", ReadEntry("dir/x", 100));
+    EXPECT_EQ(0u, io::Archiver::FindVirtualFile("x/"));
+}
+
+// Destroying the directory under an open entry leaves the handle harmless.
+TEST_F(ArchiverTest, DestroyWithAnOpenEntry)
+{
+    Install(BuildArchive({ { "a", Text(1, 4000), true } }, false));
+    ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
+    io::File* pFile = io::File::Open("a", io::File::FM_READ_BINARY, false);
+    ASSERT_NE(nullptr, pFile);
+    io::Archiver::CloseArchive();
+    io::Archiver::DestroyArchive();
+    char a[16];
+    EXPECT_EQ(0, pFile->Read(a, 16, 16));
+    EXPECT_EQ(0, pFile->GetSize());
+    io::File::Close(pFile);
+}
+
+} // namespace

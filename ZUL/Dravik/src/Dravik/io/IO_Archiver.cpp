@@ -104,6 +104,7 @@ bool Archiver::LoadArc(const char* p_szPath)
             return false;
         }
         uiFileSize -= unsigned(ullTrailer);
+        // The hook owns the second handle and closes it.
         File* pSecond = File::Open(p_szPath, File::FM_READ_BINARY, false);
         s_pHashVerificationFunction(pSecond, uiB, uiA, uiFileSize);
         s_pArchive->Seek(8, File::SM_START);
@@ -338,6 +339,7 @@ void Archiver::ShiftVirtualFiles(unsigned p_uiIndex)
 
 void Archiver::DestroyArchive()
 {
+    CloseVirtualFile(0);
     delete[] s_pVirtual;
     delete[] s_strVirtual;
     s_pVirtual = nullptr;

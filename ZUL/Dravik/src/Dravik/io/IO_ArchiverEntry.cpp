@@ -139,7 +139,7 @@ unsigned Archiver::GetOpenSerial()
 
 unsigned Archiver::GetVirtualFileOffset()
 {
-    if (!s_pArc)
+    if (!s_pArc || !IsFile(s_pArc->m_uiIndex))
         return 0;
     return s_pVirtual[s_pArc->m_uiIndex].m_aValue[3] - s_pArc->m_uiRawLeft;
 }

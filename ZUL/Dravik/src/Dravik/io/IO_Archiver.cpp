@@ -193,7 +193,7 @@ bool Archiver::ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, uns
                                      uiOffset, uiNextOffset, p_uiDataSize);
             return false;
         }
-        if (!AddRecord(p_pDir, p_uiRaw, uiStart, uiEnd, p_uiStored + 8 + uiOffset, uiRawSize, uiNextOffset - uiOffset))
+        if (!AddRecord(p_pDir, uiStart, uiEnd, p_uiStored + 8 + uiOffset, uiRawSize, uiNextOffset - uiOffset))
             return false;
         uiStart = uiNext;
     }
@@ -216,8 +216,8 @@ bool Archiver::ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, uns
     return true;
 }
 
-bool Archiver::AddRecord(const unsigned char* p_pDir, unsigned, unsigned p_uiStart, unsigned p_uiEnd,
-                         unsigned p_uiPosition, unsigned p_uiRawSize, unsigned p_uiStoredSize)
+bool Archiver::AddRecord(const unsigned char* p_pDir, unsigned p_uiStart, unsigned p_uiEnd, unsigned p_uiPosition,
+                         unsigned p_uiRawSize, unsigned p_uiStoredSize)
 {
     char szComponent[kMaxComponent];
     unsigned uiCurrent = 0;
@@ -244,81 +244,71 @@ bool Archiver::AddRecord(const unsigned char* p_pDir, unsigned, unsigned p_uiSta
     }
 }
 
-// Appends a child to the end of a directory's run of sub-directories
-// (p_uiRun 0) or files (p_uiRun 2). Children must come in ascending order,
-// which the binary search relies on; anything else is refused.
-static unsigned AddChild(tVirtual*& p_pVirtual, unsigned& p_uiCount, const char* p_szName,
-                         unsigned p_uiDirectory, unsigned p_uiRun, unsigned p_uiCapacity,
-                         char* p_pNames, unsigned& p_uiNames, unsigned p_uiNameCapacity)
+// Where a new child goes: the end of the directory's run of sub-directories
+// (p_uiRun 0) or files (p_uiRun 2), or the end of the array when the run is
+// empty. Children must come in ascending order, which the binary search
+// relies on; anything else, and a full directory, gives 0 with a log line.
+unsigned Archiver::ChildSlot(const char* p_szName, unsigned p_uiDirectory, unsigned p_uiRun)
 {
-    tVirtual& rDir = p_pVirtual[p_uiDirectory];
+    const tVirtual& rDir = s_pVirtual[p_uiDirectory];
     unsigned uiFirst = rDir.m_aValue[p_uiRun];
     unsigned uiCount = rDir.m_aValue[p_uiRun + 1];
-    if (uiCount > 0) {
-        const char* szLast = p_pNames + p_pVirtual[uiFirst + uiCount - 1].m_uiName;
-        if (str::icmp(p_szName, szLast) <= 0) {
-            dravik::Logger::LogError("Archive directory: \"%s\" is out of order or repeated", p_szName);
-            return 0;
-        }
+    if (uiCount > 0 && str::icmp(p_szName, s_strVirtual + s_pVirtual[uiFirst + uiCount - 1].m_uiName) <= 0) {
+        dravik::Logger::LogError("Archive directory: \"%s\" is out of order or repeated", p_szName);
+        return 0;
     }
-    unsigned uiLen = unsigned(std::strlen(p_szName)) + 1;
-    if (p_uiCount >= p_uiCapacity || uiLen > p_uiNameCapacity - p_uiNames) {
+    if (s_uiVirtual >= s_uiCapacity || std::strlen(p_szName) + 1 > s_uiNameCapacity - s_uiVirtualNames) {
         dravik::Logger::LogError("Archive directory: too many entries");
         return 0;
     }
-    (void)uiLen;
-    return uiCount > 0 ? uiFirst + uiCount : p_uiCount;
+    return uiCount > 0 ? uiFirst + uiCount : s_uiVirtual;
 }
 
-unsigned Archiver::AddVirtualDirectory(const char* p_szName, unsigned p_uiDirectory)
+// Makes room at p_uiIndex (or appends) and gives the new entry its name.
+tVirtual& Archiver::PlaceEntry(unsigned p_uiIndex, const char* p_szName)
 {
-    unsigned uiIndex = AddChild(s_pVirtual, s_uiVirtual, p_szName, p_uiDirectory, 0, s_uiCapacity,
-                                s_strVirtual, s_uiVirtualNames, s_uiNameCapacity);
-    if (!uiIndex)
-        return 0;
-    if (uiIndex < s_uiVirtual)
-        ShiftVirtualFiles(uiIndex);
+    if (p_uiIndex < s_uiVirtual)
+        ShiftVirtualFiles(p_uiIndex);
     else
         ++s_uiVirtual;
-    tVirtual& rDir = s_pVirtual[p_uiDirectory];
-    if (rDir.m_aValue[1] == 0)
-        rDir.m_aValue[0] = uiIndex;
-    ++rDir.m_aValue[1];
-    tVirtual& rNew = s_pVirtual[uiIndex];
+    tVirtual& rNew = s_pVirtual[p_uiIndex];
     std::memset(&rNew, 0, sizeof(rNew));
-    rNew.m_uiIsDirectory = 1;
     rNew.m_uiName = s_uiVirtualNames;
     unsigned uiLen = unsigned(std::strlen(p_szName)) + 1;
     std::memcpy(s_strVirtual + s_uiVirtualNames, p_szName, uiLen);
     s_uiVirtualNames += uiLen;
+    return rNew;
+}
+
+unsigned Archiver::AddVirtualDirectory(const char* p_szName, unsigned p_uiDirectory)
+{
+    unsigned uiIndex = ChildSlot(p_szName, p_uiDirectory, 0);
+    if (!uiIndex)
+        return 0;
+    tVirtual& rNew = PlaceEntry(uiIndex, p_szName);
+    rNew.m_uiIsDirectory = 1;
+    tVirtual& rDir = s_pVirtual[p_uiDirectory];
+    if (rDir.m_aValue[1] == 0)
+        rDir.m_aValue[0] = uiIndex;
+    ++rDir.m_aValue[1];
     return uiIndex;
 }
 
 unsigned Archiver::AddVirtualFile(const char* p_szName, unsigned p_uiDirectory, unsigned p_uiPosition,
                                   unsigned p_uiRawSize, unsigned p_uiStoredSize)
 {
-    unsigned uiIndex = AddChild(s_pVirtual, s_uiVirtual, p_szName, p_uiDirectory, 2, s_uiCapacity,
-                                s_strVirtual, s_uiVirtualNames, s_uiNameCapacity);
+    unsigned uiIndex = ChildSlot(p_szName, p_uiDirectory, 2);
     if (!uiIndex)
         return 0;
-    if (uiIndex < s_uiVirtual)
-        ShiftVirtualFiles(uiIndex);
-    else
-        ++s_uiVirtual;
-    tVirtual& rDir = s_pVirtual[p_uiDirectory];
-    if (rDir.m_aValue[3] == 0)
-        rDir.m_aValue[2] = uiIndex;
-    ++rDir.m_aValue[3];
-    tVirtual& rNew = s_pVirtual[uiIndex];
-    rNew.m_uiIsDirectory = 0;
-    rNew.m_uiName = s_uiVirtualNames;
+    tVirtual& rNew = PlaceEntry(uiIndex, p_szName);
     rNew.m_aValue[0] = p_uiStoredSize;
     rNew.m_aValue[1] = 0;
     rNew.m_aValue[2] = p_uiPosition;
     rNew.m_aValue[3] = p_uiRawSize;
-    unsigned uiLen = unsigned(std::strlen(p_szName)) + 1;
-    std::memcpy(s_strVirtual + s_uiVirtualNames, p_szName, uiLen);
-    s_uiVirtualNames += uiLen;
+    tVirtual& rDir = s_pVirtual[p_uiDirectory];
+    if (rDir.m_aValue[3] == 0)
+        rDir.m_aValue[2] = uiIndex;
+    ++rDir.m_aValue[3];
     return uiIndex;
 }
 

@@ -125,9 +125,11 @@ private:
     static unsigned s_uiSerial;
     static unsigned s_uiNameCapacity;
     static bool ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, unsigned p_uiStored, unsigned p_uiDataSize);
-    static bool AddRecord(const unsigned char* p_pDir, unsigned p_uiRaw, unsigned p_uiStart, unsigned p_uiEnd,
-                          unsigned p_uiPosition, unsigned p_uiRawSize, unsigned p_uiStoredSize);
+    static bool AddRecord(const unsigned char* p_pDir, unsigned p_uiStart, unsigned p_uiEnd, unsigned p_uiPosition,
+                          unsigned p_uiRawSize, unsigned p_uiStoredSize);
     static bool IsFile(unsigned p_uiIndex);
+    static unsigned ChildSlot(const char* p_szName, unsigned p_uiDirectory, unsigned p_uiRun);
+    static tVirtual& PlaceEntry(unsigned p_uiIndex, const char* p_szName);
     static void PopMtp();
     static bool MtpOnStack(const char* p_szName);
     static bool FillMtpInput(tMtp* p_pMtp);

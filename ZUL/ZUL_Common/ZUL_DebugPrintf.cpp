@@ -72,6 +72,7 @@ int DebugPrintfIndent(int p_iDelta, const char* p_sFormat, ...) {
   int n = FormatInto(s_strBuffIndent + indent, kBufferSize - indent, p_sFormat, args);
   va_end(args);
   DebugMessage(s_strBuffIndent);
-  if (p_iDelta > 0) s_iIndent += p_iDelta;
+  // Deeper than a line can show is not kept, so the depth cannot overflow.
+  if (p_iDelta > 0) s_iIndent = p_iDelta > kBufferSize - 1 - s_iIndent ? kBufferSize - 1 : s_iIndent + p_iDelta;
   return n;
 }

@@ -74,4 +74,16 @@ TEST(DebugOutput, IndentedTrace) {
   }
 }
 
+TEST(DebugOutput, DeepIndentationIsCutToTheLine) {
+  testing::internal::CaptureStderr();
+  DebugPrintfIndent(0x7FFFFFF0, "x");
+  DebugPrintfIndent(0x7FFFFFF0, "y");
+  int n = DebugPrintfIndent(0, "%s", "tail");
+  std::string out = testing::internal::GetCapturedStderr();
+  DebugPrintfIndent(-0x7FFFFFFF, "back");
+  EXPECT_EQ(n, 0);  // only indentation fits in the line
+  EXPECT_EQ(out.find("tail"), std::string::npos);
+  EXPECT_NE(out.find(std::string(1023, ' ')), std::string::npos);
+}
+
 }  // namespace

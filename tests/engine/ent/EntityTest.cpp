@@ -171,8 +171,12 @@ TEST_F(EntityTest, RemoveChildWithAndWithoutOrder)
     Tree other({"Stranger"});
     Entity* stranger = other.Find("Stranger");
     t.root.RemoveChild(stranger, true);
-    EXPECT_EQ(nullptr, stranger->GetParent());
+    EXPECT_EQ(&other.root, stranger->GetParent());
     EXPECT_EQ(1u, other.root.GetChildCount());
+    // Adopting it afterwards takes it from its real parent: one list only.
+    t.root.AddChild(stranger);
+    EXPECT_EQ(0u, other.root.GetChildCount());
+    EXPECT_EQ((std::vector<std::string>{"One", "Stranger"}), Names(t.root));
 }
 
 TEST_F(EntityTest, AddChildBeforeASibling)

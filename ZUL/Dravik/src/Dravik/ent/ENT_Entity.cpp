@@ -148,7 +148,11 @@ void Entity::RemoveChild(Entity* p_pChild, bool p_bKeepOrder)
     const int iIndex = m_lChildren.Find(p_pChild);
     if (iIndex >= 0)
         m_lChildren.RemoveAt(static_cast<uint32_t>(iIndex), p_bKeepOrder);
-    p_pChild->m_pParent = nullptr;
+    // The parent link of another entity's child stays: cleared, that entity
+    // would stay in its parent's list while a later AddChild put it in a
+    // second one, and both parents would delete it.
+    if (iIndex >= 0 || p_pChild->m_pParent == this)
+        p_pChild->m_pParent = nullptr;
 }
 
 void Entity::AddChildBefore(Entity* p_pChild, Entity* p_pBefore)

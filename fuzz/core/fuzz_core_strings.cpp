@@ -32,7 +32,7 @@ bool IsArgConversion(char c) {
   return c == 'd' || c == 'u' || c == 'x' || c == 'c' || c == 's' || c == 'f';
 }
 
-// Prints the format piece by piece, each piece holding at most one conversion
+// Prints the format segment by segment, each segment holding at most one conversion
 // that takes an argument, with an argument of the matching type.
 void FuzzPrint(const std::string& p_format, unsigned p_uSize, const std::string& p_text) {
   size_t start = 0;
@@ -52,18 +52,18 @@ void FuzzPrint(const std::string& p_format, unsigned p_uSize, const std::string&
       if (j < p_format.size() && IsArgConversion(p_format[j])) letter = p_format[j];
       i = j + 1;
     }
-    std::string piece = p_format.substr(start, i - start);
+    std::string segment = p_format.substr(start, i - start);
     start = i;
     Buffer out(p_uSize);
     int n;
     switch (letter) {
-      case 'd': n = str::print(out.data, out.size, piece.c_str(), static_cast<int>(p_text.size()) - 7); break;
-      case 'c': n = str::print(out.data, out.size, piece.c_str(), static_cast<int>(p_text.size())); break;
+      case 'd': n = str::print(out.data, out.size, segment.c_str(), static_cast<int>(p_text.size()) - 7); break;
+      case 'c': n = str::print(out.data, out.size, segment.c_str(), static_cast<int>(p_text.size())); break;
       case 'u':
-      case 'x': n = str::print(out.data, out.size, piece.c_str(), 0xFFFFFFF0u + static_cast<unsigned>(p_text.size())); break;
-      case 's': n = str::print(out.data, out.size, piece.c_str(), p_text.c_str()); break;
-      case 'f': n = str::print(out.data, out.size, piece.c_str(), static_cast<double>(str::toFlt(p_text.c_str()).Raw()) / 7.0); break;
-      default: n = str::print(out.data, out.size, piece.c_str()); break;
+      case 'x': n = str::print(out.data, out.size, segment.c_str(), 0xFFFFFFF0u + static_cast<unsigned>(p_text.size())); break;
+      case 's': n = str::print(out.data, out.size, segment.c_str(), p_text.c_str()); break;
+      case 'f': n = str::print(out.data, out.size, segment.c_str(), static_cast<double>(str::toFlt(p_text.c_str()).Raw()) / 7.0); break;
+      default: n = str::print(out.data, out.size, segment.c_str()); break;
     }
     Check(n >= 0 && static_cast<unsigned>(n) < out.size);
     Check(out.data[n] == 0);  // "%c" may write a NUL of its own before it

@@ -20,7 +20,7 @@ TEST(StringToHash, GivesTheMultiplicativeValues) {
       {"a", 0, 97},
       {"ab", 0, 6363201},
       {"\xE9", 0, 233},
-      {"b", 97, 6363201},  // hashing in pieces continues from the seed
+      {"b", 97, 6363201},  // hashing in steps continues from the seed
   };
   for (const HashCase& c : cases) {
     EXPECT_EQ(ZUL::StringToHash(c.text, c.seed), c.expected) << (c.text ? c.text : "(null)");
@@ -38,10 +38,10 @@ TEST(StringToHash, CaseMattersAndValuesWrap) {
 TEST(StringToHash, EveryLengthMatchesTheByteStep) {
   const std::string text = "abcdefghijklmnopqrstu\xFF\x80xyz";
   for (size_t n = 0; n <= text.size(); ++n) {
-    std::string piece = text.substr(0, n);
+    std::string prefix = text.substr(0, n);
     uint32_t h = 12345;
-    for (unsigned char c : piece) h = h * 65599u + c;
-    EXPECT_EQ(ZUL::StringToHash(piece.c_str(), 12345), h) << n;
+    for (unsigned char c : prefix) h = h * 65599u + c;
+    EXPECT_EQ(ZUL::StringToHash(prefix.c_str(), 12345), h) << n;
   }
 }
 

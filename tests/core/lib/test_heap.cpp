@@ -38,6 +38,7 @@ bool CapturedContains(const char* p_sText) {
 TEST(Heap, AllocatesFromTheHighEnd) {
   Storage s;
   mem::Heap heap(s.bytes, 1000);
+  EXPECT_EQ(mem::Heap::GetAllocationOverhead(), 12u);
   EXPECT_EQ(heap.GetBytesAvailable(), 1000u);
   ASSERT_EQ(FreeList(heap).size(), 1u);
   uint8_t* p = static_cast<uint8_t*>(heap.Alloc(10));

@@ -51,6 +51,22 @@ TEST(List, NextStepRoundsUpToWholeSteps) {
   }
 }
 
+TEST(ExpList, NextStepDoublesAfterTheFirstGrowth) {
+  ZUL::ExpList<int> list(16, nullptr);
+  struct Case {
+    uint32_t needed, count, step;
+    uint32_t expected, stepAfter;
+  } cases[] = {
+      {1, 0, 16, 16, 16},     {1, 5, 16, 16, 32},     {16, 0, 16, 16, 16},   {17, 0, 16, 32, 32},
+      {100, 0, 16, 128, 128}, {100, 16, 16, 112, 128}, {0, 0, 16, 16, 16},   {1, 1024, 1024, 1024, 2048},
+  };
+  for (const Case& c : cases) {
+    uint32_t step = c.step;
+    EXPECT_EQ(list.NextStep(c.needed, c.count, step), c.expected) << c.needed << " " << c.count;
+    EXPECT_EQ(step, c.stepAfter) << c.needed << " " << c.count;
+  }
+}
+
 TEST(ExpList, ByteAddGrowsAtOnce) {
   ZUL::ExpList<unsigned char> empty(16, nullptr);
   unsigned char bytes[100];

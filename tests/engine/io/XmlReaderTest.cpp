@@ -6,7 +6,9 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <glob.h>
 #include <string>
+#include <vector>
 
 using iotest::IoTest;
 
@@ -188,10 +190,19 @@ void Compare(const xml::Element* p_pOurs, const tinyxml2::XMLElement* p_pTheirs,
 // attributes as tinyxml2 reads.
 TEST(XmlReader, RealFilesMatchTinyxml2)
 {
-    const char* aFiles[] = { "/usr/share/xml/iso-codes/iso_3166-1.xml", "/usr/share/xml/iso-codes/iso_639-3.xml",
-                             "/etc/fonts/fonts.conf" };
+    // cmake's data (always installed here), iso-codes and fontconfig.
+    std::vector<std::string> vFiles;
+    for (const char* szPattern : { "/usr/share/cmake-*/Templates/MSBuild/*.xml", "/usr/share/xml/iso-codes/iso_3166-1.xml",
+                                   "/usr/share/xml/iso-codes/iso_639-3.xml", "/etc/fonts/fonts.conf" }) {
+        glob_t cGlob;
+        if (glob(szPattern, 0, nullptr, &cGlob) == 0)
+            for (size_t i = 0; i < cGlob.gl_pathc; ++i)
+                vFiles.push_back(cGlob.gl_pathv[i]);
+        globfree(&cGlob);
+    }
     int iChecked = 0;
-    for (const char* szPath : aFiles) {
+    for (const std::string& sPath : vFiles) {
+        const char* szPath = sPath.c_str();
         std::string sText = iotest::ReadFile(szPath);
         if (sText.empty())
             continue;

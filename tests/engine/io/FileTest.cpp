@@ -249,3 +249,29 @@ TEST_F(FileTest, OversizedPathsAreRefused)
 }
 
 } // namespace
+
+#include "AssetBundle.h"
+
+namespace {
+
+TEST_F(FileTest, AssetBundleEntries)
+{
+    iotest::WriteFile(TitleFile("one.bin"), "first entry");
+    iotest::WriteFile(TitleFile("two.bin"), "second");
+    io::AssetBundle cBundle({ TitleFile("one.bin"), TitleFile("two.bin") });
+    EXPECT_EQ(nullptr, io::File::OpenFromAssetBundle("x", 0, &cBundle));
+    EXPECT_EQ(nullptr, io::File::OpenFromAssetBundle("x", 1, nullptr));
+    io::File* pFile = io::File::OpenFromAssetBundle("ignored", 2, &cBundle);
+    ASSERT_NE(nullptr, pFile);
+    EXPECT_EQ(6, pFile->GetSize());
+    char a[3];
+    EXPECT_EQ(3, pFile->Read(a, 3, 3));
+    int iSize = 0;
+    char* pData = static_cast<char*>(pFile->ReadWholeFile(iSize));   // starts the entry over
+    ASSERT_NE(nullptr, pData);
+    EXPECT_EQ("second", std::string(pData, size_t(iSize)));
+    delete[] pData;
+    io::File::Close(pFile);
+}
+
+} // namespace

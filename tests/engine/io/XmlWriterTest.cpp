@@ -6,8 +6,10 @@
 #include "xml/XML_Document.h"
 #include "xml/XML_Writer.h"
 
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 using iotest::IoTest;
 
@@ -155,6 +157,32 @@ TEST_F(IoTest, UpdateFileKeepsThePreviousFileWhenTheWriteFails)
     EXPECT_FALSE(cDoc.UpdateFile("blocked.xml", false));
     ASSERT_TRUE(cDoc.UpdateFile("status.xml", false));
     EXPECT_EQ("<new value=\"1\"/>\n", iotest::ReadFile(TitleFile("status.xml")));
+}
+
+// The disk fills up in the middle of the write: the short write is seen,
+// nothing is committed and the previous file stays whole.
+TEST_F(IoTest, UpdateFileSurvivesAWriteThatStopsHalfway)
+{
+    std::string sOld = "<old keep=\"me\"/>\n";
+    iotest::WriteFile(TitleFile("big.xml"), sOld);
+    std::string sText = "<list>";
+    for (int i = 0; i < 5000; ++i)
+        sText += "<item value=\"" + std::to_string(i) + " some longer text to fill the file\"/>";
+    sText += "</list>";
+    xml::Document cDoc(&sText[0], int(sText.size()));
+
+    struct rlimit cOld;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &cOld));
+    struct rlimit cSmall = cOld;
+    cSmall.rlim_cur = 64 * 1024;
+    void (*pfnOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &cSmall));
+    bool bWritten = cDoc.UpdateFile("big.xml", false);
+    setrlimit(RLIMIT_FSIZE, &cOld);
+    std::signal(SIGXFSZ, pfnOld);
+
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(sOld, iotest::ReadFile(TitleFile("big.xml")));
 }
 
 } // namespace

@@ -37,10 +37,10 @@ class List {
   }
 
   void Add(T p_value) {
-    if ((!m_pData || m_uCount >= m_uCapacity) && !Grow(1)) return;
-    // The count is read before the element is stored, so the store cannot
-    // make the compiler read it again.
+    // No array means a capacity of 0, so one test covers both cases. The
+    // count is read once, before the element is stored.
     const uint32_t count = m_uCount;
+    if (count >= m_uCapacity && !Grow(1)) return;
     m_pData[count] = std::move(p_value);
     m_uCount = count + 1;
   }

@@ -76,6 +76,25 @@ void ListAppend_ref(benchmark::State& p_state) {
   }
 }
 
+// Pointer elements, as most lists of the engine hold.
+void ListAppendPointers_ours(benchmark::State& p_state) {
+  static int s_aTargets[kAppends];
+  for (auto _ : p_state) {
+    ZUL::ExpList<int*> list(64, nullptr);
+    for (int i = 0; i < kAppends; ++i) list.Add(&s_aTargets[i]);
+    benchmark::DoNotOptimize(list.GetData());
+  }
+}
+
+void ListAppendPointers_ref(benchmark::State& p_state) {
+  static int s_aTargets[kAppends];
+  for (auto _ : p_state) {
+    std::vector<int*> list;
+    for (int i = 0; i < kAppends; ++i) list.push_back(&s_aTargets[i]);
+    benchmark::DoNotOptimize(list.data());
+  }
+}
+
 // A list of step 64 that grows by whole steps.
 void ListAppendLinear_ours(benchmark::State& p_state) {
   for (auto _ : p_state) {
@@ -192,6 +211,8 @@ BENCHMARK(HashLookup_ours)->Name("HashLookup/ours");
 BENCHMARK(HashLookup_ref)->Name("HashLookup/ref");
 BENCHMARK(ListAppend_ours)->Name("ListAppend/ours");
 BENCHMARK(ListAppend_ref)->Name("ListAppend/ref");
+BENCHMARK(ListAppendPointers_ours)->Name("ListAppendPointers/ours");
+BENCHMARK(ListAppendPointers_ref)->Name("ListAppendPointers/ref");
 BENCHMARK(ListAppendLinear_ours)->Name("ListAppendLinear/ours");
 BENCHMARK(ListAppendLinear_ref)->Name("ListAppendLinear/ref");
 BENCHMARK(ListRefill_ours)->Name("ListRefill/ours");

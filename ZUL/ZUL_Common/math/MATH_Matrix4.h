@@ -1,6 +1,8 @@
 #ifndef MATH_MATRIX4_H
 #define MATH_MATRIX4_H
 
+#include <atomic>
+
 #include "math/MATH_Fixed.h"
 #include "math/MATH_Vec3D.h"
 
@@ -88,6 +90,20 @@ public:
 };
 
 static_assert(sizeof(Matrix4) == 64, "Matrix4 is sixteen 32-bit fields");
+
+namespace product {
+using ProductFunction = Matrix4 (*)(const Matrix4&, const Matrix4&);
+// The product code for this processor (vector code where it has it). It
+// starts at a resolver that picks the code on the first product; being
+// constant-initialised, it works during static initialisation too.
+extern std::atomic<ProductFunction> g_pfnProduct;
+} // namespace product
+
+// Reached through one call, as the product is on every per-frame path.
+inline Matrix4 Matrix4::operator*(const Matrix4& p_b) const
+{
+    return product::g_pfnProduct.load(std::memory_order_relaxed)(*this, p_b);
+}
 
 } // namespace math
 

@@ -181,9 +181,11 @@ TEST(Matrix4, VectorProductMatchesScalarBitForBit)
             b[i] = R(round % 3 ? small(rng) : any(rng));
         }
         math::product::MultiplyScalar(a.m_aElements, b.m_aElements, scalar.m_aElements);
-        math::product::MultiplyVector(a.m_aElements, b.m_aElements, vector.m_aElements);
-        for (int i = 0; i < 16; ++i)
-            ASSERT_EQ(scalar[i].Raw(), vector[i].Raw()) << "round " << round << " element " << i;
+        for (int path = 1; path <= 2; ++path) { // AVX2, AVX-512 where the processor has them
+            math::product::MultiplyEach(a.m_aElements, b.m_aElements, vector.m_aElements, path);
+            for (int i = 0; i < 16; ++i)
+                ASSERT_EQ(scalar[i].Raw(), vector[i].Raw()) << "path " << path << " round " << round << " element " << i;
+        }
         ExpectSame(a * b, scalar);
     }
 }

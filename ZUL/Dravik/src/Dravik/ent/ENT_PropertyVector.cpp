@@ -1,7 +1,6 @@
 #include "ent/ENT_PropertyVector.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
@@ -10,22 +9,102 @@
 
 namespace ent {
 
+namespace {
+
+const unsigned kMaxComponents = 4;
+
+// The text form of 1 to 4 components, for both printing and parsing.
+const char* const kFormats[kMaxComponents + 1] = {"", "%f", "%f, %f", "%f, %f, %f", "%f, %f, %f, %f"};
+
+// A read-only view of the components of a vector or colour, in text and
+// pack order.
+struct Components {
+    const math::Fixed* m_p[kMaxComponents];
+    unsigned m_uCount;
+};
+
+Components View(const math::Vec2D& p_v) { return {{&p_v.x, &p_v.y}, 2}; }
+Components View(const math::Vec3D& p_v) { return {{&p_v.x, &p_v.y, &p_v.z}, 3}; }
+Components View(const ColorRGBA& p_c) { return {{&p_c.r, &p_c.g, &p_c.b, &p_c.a}, 4}; }
+Components View(const ColorRGB& p_c) { return {{&p_c.r, &p_c.g, &p_c.b}, 3}; }
+
+// Builds a value from its components, given in view order.
+void Make(const math::Fixed* p_f, math::Vec2D& p_v) { p_v = math::Vec2D(p_f[0], p_f[1]); }
+void Make(const math::Fixed* p_f, math::Vec3D& p_v) { p_v = math::Vec3D(p_f[0], p_f[1], p_f[2]); }
+void Make(const math::Fixed* p_f, ColorRGBA& p_c) { p_c = ColorRGBA{p_f[0], p_f[1], p_f[2], p_f[3]}; }
+void Make(const math::Fixed* p_f, ColorRGB& p_c) { p_c = ColorRGB{p_f[0], p_f[1], p_f[2]}; }
+
+template <class V>
+void PrintValue(char* p_szBuffer, unsigned p_uSize, const V& p_value)
+{
+    const Components c = View(p_value);
+    double d[kMaxComponents] = {0, 0, 0, 0};
+    for (unsigned i = 0; i < c.m_uCount; ++i)
+        d[i] = text::Flt(*c.m_p[i]);
+    str::print(p_szBuffer, p_uSize, kFormats[c.m_uCount], d[0], d[1], d[2], d[3]);
+}
+
+// Stores the numbers found, 0 for the missing ones, and logs an error
+// naming p_szClass when some are missing.
+template <class V>
+void ParseValue(const char* p_szText, V& p_value, const char* p_szClass)
+{
+    const unsigned count = View(p_value).m_uCount;
+    float f[kMaxComponents] = {0, 0, 0, 0};
+    const int n = std::sscanf(p_szText, kFormats[count], &f[0], &f[1], &f[2], &f[3]);
+    math::Fixed fixed[kMaxComponents];
+    for (unsigned i = 0; i < count; ++i)
+        fixed[i] = math::Fixed(f[i]);
+    Make(fixed, p_value);
+    if (n < static_cast<int>(count))
+        dravik::Logger::LogError("Incorrect number of params in %s::SetString", p_szClass);
+}
+
+template <class V>
+void WriteValue(dravik::MemoryStream& p_ms, const V& p_value)
+{
+    const Components c = View(p_value);
+    for (unsigned i = 0; i < c.m_uCount; ++i)
+        packed::AppendFixed(p_ms, *c.m_p[i]);
+}
+
+// The value changes only when all its components fit in the stream.
+template <class V>
+bool ReadValue(dravik::MemoryStream& p_ms, V& p_value)
+{
+    const unsigned count = View(p_value).m_uCount;
+    math::Fixed fixed[kMaxComponents];
+    for (unsigned i = 0; i < count; ++i)
+        if (!packed::TakeFixed(p_ms, fixed[i]))
+            return false;
+    Make(fixed, p_value);
+    return true;
+}
+
+template <class V>
+bool SameValue(const V& p_a, const V& p_b)
+{
+    const Components a = View(p_a);
+    const Components b = View(p_b);
+    for (unsigned i = 0; i < a.m_uCount; ++i)
+        if (*a.m_p[i] != *b.m_p[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 // ---- vec2d -----------------------------------------------------------------
 
 void Vec2DProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%f, %f", text::Flt(m_vValue.x), text::Flt(m_vValue.y));
+    PrintValue(p_szBuffer, p_uSize, m_vValue);
 }
 
 void Vec2DProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
-    float f[2] = {0, 0};
-    const int n = std::sscanf(p_szText, "%f, %f", &f[0], &f[1]);
-    m_vValue = math::Vec2D(math::Fixed(f[0]), math::Fixed(f[1]));
-    if (n < 2)
-        dravik::Logger::LogError("Incorrect number of params in Vec2DProperty::SetString");
+    if (p_szText)
+        ParseValue(p_szText, m_vValue, "Vec2DProperty");
 }
 
 void Vec2DProperty::GetValue(void* p_pOut) const
@@ -40,25 +119,17 @@ void Vec2DProperty::SetValue(const void* p_pIn)
 
 void Vec2DProperty::Write(dravik::MemoryStream& p_ms) const
 {
-    packed::AppendFixed(p_ms, m_vValue.x);
-    packed::AppendFixed(p_ms, m_vValue.y);
+    WriteValue(p_ms, m_vValue);
 }
 
 bool Vec2DProperty::Read(dravik::MemoryStream& p_ms)
 {
-    math::Vec2D v;
-    if (!packed::TakeFixed(p_ms, v.x) || !packed::TakeFixed(p_ms, v.y))
-        return false;
-    m_vValue = v;
-    return true;
+    return ReadValue(p_ms, m_vValue);
 }
 
 bool Vec2DProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
-    const math::Vec2D v = p_pOther->GetVec2D();
-    return v.x == m_vValue.x && v.y == m_vValue.y;
+    return Property::Equals(p_pOther) && SameValue(p_pOther->GetVec2D(), m_vValue);
 }
 
 void Vec2DProperty::CopyValueTo(Property* p_pCopy) const
@@ -70,19 +141,13 @@ void Vec2DProperty::CopyValueTo(Property* p_pCopy) const
 
 void Vec3DProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%f, %f, %f", text::Flt(m_vValue.x), text::Flt(m_vValue.y),
-               text::Flt(m_vValue.z));
+    PrintValue(p_szBuffer, p_uSize, m_vValue);
 }
 
 void Vec3DProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
-    float f[3] = {0, 0, 0};
-    const int n = std::sscanf(p_szText, "%f, %f, %f", &f[0], &f[1], &f[2]);
-    m_vValue = math::Vec3D(math::Fixed(f[0]), math::Fixed(f[1]), math::Fixed(f[2]));
-    if (n < 3)
-        dravik::Logger::LogError("Incorrect number of params in Vec3DProperty::SetString");
+    if (p_szText)
+        ParseValue(p_szText, m_vValue, "Vec3DProperty");
 }
 
 void Vec3DProperty::GetValue(void* p_pOut) const
@@ -97,26 +162,17 @@ void Vec3DProperty::SetValue(const void* p_pIn)
 
 void Vec3DProperty::Write(dravik::MemoryStream& p_ms) const
 {
-    packed::AppendFixed(p_ms, m_vValue.x);
-    packed::AppendFixed(p_ms, m_vValue.y);
-    packed::AppendFixed(p_ms, m_vValue.z);
+    WriteValue(p_ms, m_vValue);
 }
 
 bool Vec3DProperty::Read(dravik::MemoryStream& p_ms)
 {
-    math::Vec3D v;
-    if (!packed::TakeFixed(p_ms, v.x) || !packed::TakeFixed(p_ms, v.y) || !packed::TakeFixed(p_ms, v.z))
-        return false;
-    m_vValue = v;
-    return true;
+    return ReadValue(p_ms, m_vValue);
 }
 
 bool Vec3DProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
-    const math::Vec3D v = p_pOther->GetVec3D();
-    return v.x == m_vValue.x && v.y == m_vValue.y && v.z == m_vValue.z;
+    return Property::Equals(p_pOther) && SameValue(p_pOther->GetVec3D(), m_vValue);
 }
 
 void Vec3DProperty::CopyValueTo(Property* p_pCopy) const
@@ -128,19 +184,13 @@ void Vec3DProperty::CopyValueTo(Property* p_pCopy) const
 
 void ColorRGBAProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%f, %f, %f, %f", text::Flt(m_cValue.r), text::Flt(m_cValue.g),
-               text::Flt(m_cValue.b), text::Flt(m_cValue.a));
+    PrintValue(p_szBuffer, p_uSize, m_cValue);
 }
 
 void ColorRGBAProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
-    float f[4] = {0, 0, 0, 0};
-    const int n = std::sscanf(p_szText, "%f, %f, %f, %f", &f[0], &f[1], &f[2], &f[3]);
-    m_cValue = ColorRGBA{math::Fixed(f[0]), math::Fixed(f[1]), math::Fixed(f[2]), math::Fixed(f[3])};
-    if (n < 4)
-        dravik::Logger::LogError("Incorrect number of params in ColorRGBAProperty::SetString");
+    if (p_szText)
+        ParseValue(p_szText, m_cValue, "ColorRGBAProperty");
 }
 
 void ColorRGBAProperty::GetValue(void* p_pOut) const
@@ -155,28 +205,17 @@ void ColorRGBAProperty::SetValue(const void* p_pIn)
 
 void ColorRGBAProperty::Write(dravik::MemoryStream& p_ms) const
 {
-    packed::AppendFixed(p_ms, m_cValue.r);
-    packed::AppendFixed(p_ms, m_cValue.g);
-    packed::AppendFixed(p_ms, m_cValue.b);
-    packed::AppendFixed(p_ms, m_cValue.a);
+    WriteValue(p_ms, m_cValue);
 }
 
 bool ColorRGBAProperty::Read(dravik::MemoryStream& p_ms)
 {
-    ColorRGBA c{};
-    if (!packed::TakeFixed(p_ms, c.r) || !packed::TakeFixed(p_ms, c.g) || !packed::TakeFixed(p_ms, c.b) ||
-        !packed::TakeFixed(p_ms, c.a))
-        return false;
-    m_cValue = c;
-    return true;
+    return ReadValue(p_ms, m_cValue);
 }
 
 bool ColorRGBAProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
-    const ColorRGBA c = p_pOther->GetColorRGBA();
-    return c.r == m_cValue.r && c.g == m_cValue.g && c.b == m_cValue.b && c.a == m_cValue.a;
+    return Property::Equals(p_pOther) && SameValue(p_pOther->GetColorRGBA(), m_cValue);
 }
 
 void ColorRGBAProperty::CopyValueTo(Property* p_pCopy) const
@@ -188,19 +227,13 @@ void ColorRGBAProperty::CopyValueTo(Property* p_pCopy) const
 
 void ColorRGBProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%f, %f, %f", text::Flt(m_cValue.r), text::Flt(m_cValue.g),
-               text::Flt(m_cValue.b));
+    PrintValue(p_szBuffer, p_uSize, m_cValue);
 }
 
 void ColorRGBProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
-    float f[3] = {0, 0, 0};
-    const int n = std::sscanf(p_szText, "%f, %f, %f", &f[0], &f[1], &f[2]);
-    m_cValue = ColorRGB{math::Fixed(f[0]), math::Fixed(f[1]), math::Fixed(f[2])};
-    if (n < 3)
-        dravik::Logger::LogError("Incorrect number of params in ColorRGBProperty::SetString");
+    if (p_szText)
+        ParseValue(p_szText, m_cValue, "ColorRGBProperty");
 }
 
 void ColorRGBProperty::GetValue(void* p_pOut) const
@@ -215,26 +248,17 @@ void ColorRGBProperty::SetValue(const void* p_pIn)
 
 void ColorRGBProperty::Write(dravik::MemoryStream& p_ms) const
 {
-    packed::AppendFixed(p_ms, m_cValue.r);
-    packed::AppendFixed(p_ms, m_cValue.g);
-    packed::AppendFixed(p_ms, m_cValue.b);
+    WriteValue(p_ms, m_cValue);
 }
 
 bool ColorRGBProperty::Read(dravik::MemoryStream& p_ms)
 {
-    ColorRGB c{};
-    if (!packed::TakeFixed(p_ms, c.r) || !packed::TakeFixed(p_ms, c.g) || !packed::TakeFixed(p_ms, c.b))
-        return false;
-    m_cValue = c;
-    return true;
+    return ReadValue(p_ms, m_cValue);
 }
 
 bool ColorRGBProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
-    const ColorRGB c = p_pOther->GetColorRGB();
-    return c.r == m_cValue.r && c.g == m_cValue.g && c.b == m_cValue.b;
+    return Property::Equals(p_pOther) && SameValue(p_pOther->GetColorRGB(), m_cValue);
 }
 
 void ColorRGBProperty::CopyValueTo(Property* p_pCopy) const

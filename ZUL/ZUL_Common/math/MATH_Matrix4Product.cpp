@@ -124,8 +124,7 @@ ProductFunction ChooseProduct()
     return ProductScalar;
 }
 
-Matrix4 ResolveAndMultiply(const Matrix4& p_a, const Matrix4& p_b);
-
+// The starting value of g_pfnProduct: picks the code, then steps aside.
 Matrix4 ResolveAndMultiply(const Matrix4& p_a, const Matrix4& p_b)
 {
     const ProductFunction chosen = ChooseProduct();

@@ -23,7 +23,19 @@ bool LogHas(const std::string& p_sText) {
     return false;
 }
 
-class SoundManagerTest : public soundtest::SoundTest {};
+class SoundManagerTest : public soundtest::SoundTest {
+protected:
+    // Starts sounds on p_other until the platform refuses one (at most 64)
+    // and gives the number it took.
+    int TakeEveryFreeVoice(Quendrix::Tavu::CAudioMPI& p_other) {
+        int busy = 0;
+        while (busy < 64 &&
+               p_other.StartAudio(Glib::ustring(m_sTitle + "a.wav"), 50, 255, 0, nullptr, 0, 1) != Quendrix::Tavu::kNoAudioID) {
+            ++busy;
+        }
+        return busy;
+    }
+};
 
 // Start volume of every preset at full slot volume.
 TEST_F(SoundManagerTest, StartVolumeOfEveryPreset) {
@@ -279,11 +291,7 @@ TEST_F(SoundManagerTest, RefusedStartFreesItsSlotStopsAllAndKeepsOtherSlotIndice
     SoundManager::Stop(1, false);
     // Every other voice of the platform is busy.
     Quendrix::Tavu::CAudioMPI other(nullptr);
-    int busy = 0;
-    while (busy < 64 &&
-           other.StartAudio(Glib::ustring(m_sTitle + "a.wav"), 50, 255, 0, nullptr, 0, 1) != Quendrix::Tavu::kNoAudioID) {
-        ++busy;
-    }
+    const int busy = TakeEveryFreeVoice(other);
     ASSERT_LT(busy, 64) << "the platform never ran out of voices";
 
     Sound handle(SoundManager::PRESET_0);
@@ -307,11 +315,7 @@ TEST_F(SoundManagerTest, RefusedQueuedStartEndsTheSlotAndTellsItsOwner) {
     standin::AdvanceClock(400 * 1000);
     standin::DispatchEvents();  // completion: the restart waits for Update
     Quendrix::Tavu::CAudioMPI other(nullptr);
-    int busy = 0;
-    while (busy < 64 &&
-           other.StartAudio(Glib::ustring(m_sTitle + "a.wav"), 50, 255, 0, nullptr, 0, 1) != Quendrix::Tavu::kNoAudioID) {
-        ++busy;
-    }
+    const int busy = TakeEveryFreeVoice(other);
     ASSERT_LT(busy, 64) << "the platform never ran out of voices";
     SoundManager::Update(F(0.4));
     EXPECT_FALSE(handle.IsPlaying());

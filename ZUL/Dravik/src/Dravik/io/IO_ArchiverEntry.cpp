@@ -1,6 +1,7 @@
 #include "io/IO_Archiver.h"
 
 #include "GLO_Logger.h"
+#include "io/IO_DecodeStep.h"
 #include "io/IO_Decoder.h"
 #include "io/IO_File.h"
 
@@ -90,28 +91,12 @@ unsigned Archiver::StreamDecode(tArc* p_pArc, File* p_pFile, unsigned p_uiSize, 
     Byte* pOut = static_cast<Byte*>(p_pOut);
     while (p_pArc->m_uiOutProduced < p_pArc->m_uiOutWanted) {
         if (p_pArc->m_uiInPos == p_pArc->m_uiInLen && p_pArc->m_uiCompressedLeft > 0) {
-            unsigned uiWant = p_pArc->m_uiCompressedLeft > sizeof(p_pArc->m_aInput)
-                                  ? unsigned(sizeof(p_pArc->m_aInput)) : p_pArc->m_uiCompressedLeft;
-            int iRead = p_pFile->Read(p_pArc->m_aInput, int(uiWant), int(uiWant));
+            int iRead = RefillInput(p_pArc, p_pFile);
             if (iRead <= 0)
                 break;
             p_uiCounter += unsigned(iRead);
-            p_pArc->m_uiInLen = unsigned(iRead);
-            p_pArc->m_uiInPos = 0;
-            p_pArc->m_uiCompressedLeft -= unsigned(iRead);
         }
-        SizeT uiOut = p_pArc->m_uiOutWanted - p_pArc->m_uiOutProduced;
-        SizeT uiIn = p_pArc->m_uiInLen - p_pArc->m_uiInPos;
-        ELzmaStatus eStatus;
-        SRes iRes = LzmaDec_DecodeToBuf(p_pArc->m_pDecoder, pOut + p_pArc->m_uiOutProduced, &uiOut,
-                                        p_pArc->m_aInput + p_pArc->m_uiInPos, &uiIn, LZMA_FINISH_ANY, &eStatus);
-        p_pArc->m_uiInPos += unsigned(uiIn);
-        p_pArc->m_uiOutProduced += unsigned(uiOut);
-        if (iRes != SZ_OK)
-            break;
-        // No progress with no input left to give: the stream ended early.
-        if (uiOut == 0 && uiIn == 0 &&
-            (p_pArc->m_uiInPos < p_pArc->m_uiInLen || p_pArc->m_uiCompressedLeft == 0))
+        if (!DecodeBuffered(p_pArc, pOut, p_pArc->m_uiCompressedLeft != 0))
             break;
     }
     return p_pArc->m_uiOutProduced;

@@ -3,6 +3,7 @@
 #include "GLO_Logger.h"
 #include "ZUL_List.h"
 #include "ZUL_String.h"
+#include "io/IO_DecodeStep.h"
 #include "io/IO_Decoder.h"
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
@@ -218,30 +219,14 @@ unsigned Archiver::StreamDecode(tMtp* p_pMtp, unsigned p_uiSize, void* p_pOut)
     Byte* pOut = static_cast<Byte*>(p_pOut);
     while (p_pMtp->m_pDecoder && p_pMtp->m_uiOutProduced < p_pMtp->m_uiOutWanted) {
         if (p_pMtp->m_uiInPos == p_pMtp->m_uiInLen && p_pMtp->m_uiCompressedLeft > 0 && p_pMtp->m_pFile) {
-            unsigned uiWant = p_pMtp->m_uiCompressedLeft > sizeof(p_pMtp->m_aInput)
-                                  ? unsigned(sizeof(p_pMtp->m_aInput)) : p_pMtp->m_uiCompressedLeft;
-            int iRead = p_pMtp->m_pFile->Read(p_pMtp->m_aInput, int(uiWant), int(uiWant));
-            if (iRead <= 0)
+            if (RefillInput(p_pMtp, p_pMtp->m_pFile) <= 0)
                 break;
-            p_pMtp->m_uiInLen = unsigned(iRead);
-            p_pMtp->m_uiInPos = 0;
-            p_pMtp->m_uiCompressedLeft -= unsigned(iRead);
             if (p_pMtp->m_uiCompressedLeft == 0) {
                 File::Close(p_pMtp->m_pFile);
                 p_pMtp->m_pFile = nullptr;
             }
         }
-        SizeT uiOut = p_pMtp->m_uiOutWanted - p_pMtp->m_uiOutProduced;
-        SizeT uiIn = p_pMtp->m_uiInLen - p_pMtp->m_uiInPos;
-        ELzmaStatus eStatus;
-        SRes iRes = LzmaDec_DecodeToBuf(p_pMtp->m_pDecoder, pOut + p_pMtp->m_uiOutProduced, &uiOut,
-                                        p_pMtp->m_aInput + p_pMtp->m_uiInPos, &uiIn, LZMA_FINISH_ANY, &eStatus);
-        p_pMtp->m_uiInPos += unsigned(uiIn);
-        p_pMtp->m_uiOutProduced += unsigned(uiOut);
-        if (iRes != SZ_OK)
-            break;
-        if (uiOut == 0 && uiIn == 0 &&
-            (p_pMtp->m_uiInPos < p_pMtp->m_uiInLen || p_pMtp->m_uiCompressedLeft == 0 || !p_pMtp->m_pFile))
+        if (!DecodeBuffered(p_pMtp, pOut, p_pMtp->m_uiCompressedLeft != 0 && p_pMtp->m_pFile))
             break;
     }
     return p_pMtp->m_uiOutProduced;

@@ -20,11 +20,6 @@ void IntProperty::SetString(const char* p_szText)
         m_iValue = str::toInt(p_szText);
 }
 
-void IntProperty::GetValue(void* p_pOut) const
-{
-    std::memcpy(p_pOut, &m_iValue, sizeof(m_iValue));
-}
-
 void IntProperty::SetValue(const void* p_pIn)
 {
     std::memcpy(&m_iValue, p_pIn, sizeof(m_iValue));
@@ -45,11 +40,6 @@ bool IntProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && p_pOther->GetInt() == m_iValue;
 }
 
-void IntProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<IntProperty*>(p_pCopy)->m_iValue = m_iValue;
-}
-
 // ---- uint ------------------------------------------------------------------
 
 void UIntProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
@@ -61,11 +51,6 @@ void UIntProperty::SetString(const char* p_szText)
 {
     if (p_szText)
         m_uValue = str::toUInt(p_szText);
-}
-
-void UIntProperty::GetValue(void* p_pOut) const
-{
-    std::memcpy(p_pOut, &m_uValue, sizeof(m_uValue));
 }
 
 void UIntProperty::SetValue(const void* p_pIn)
@@ -88,11 +73,6 @@ bool UIntProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && p_pOther->GetUInt() == m_uValue;
 }
 
-void UIntProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<UIntProperty*>(p_pCopy)->m_uValue = m_uValue;
-}
-
 // ---- float -----------------------------------------------------------------
 
 void FloatProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
@@ -104,11 +84,6 @@ void FloatProperty::SetString(const char* p_szText)
 {
     if (p_szText)
         m_fValue = str::toFlt(p_szText);
-}
-
-void FloatProperty::GetValue(void* p_pOut) const
-{
-    std::memcpy(p_pOut, &m_fValue, sizeof(m_fValue));
 }
 
 void FloatProperty::SetValue(const void* p_pIn)
@@ -131,11 +106,6 @@ bool FloatProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && p_pOther->GetFloat() == m_fValue;
 }
 
-void FloatProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<FloatProperty*>(p_pCopy)->m_fValue = m_fValue;
-}
-
 // ---- bool ------------------------------------------------------------------
 
 void BoolProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
@@ -147,11 +117,6 @@ void BoolProperty::SetString(const char* p_szText)
 {
     if (p_szText)
         m_bValue = str::cmp(p_szText, "1") == 0;
-}
-
-void BoolProperty::GetValue(void* p_pOut) const
-{
-    *static_cast<bool*>(p_pOut) = m_bValue;
 }
 
 void BoolProperty::SetValue(const void* p_pIn)
@@ -176,11 +141,6 @@ bool BoolProperty::Read(dravik::MemoryStream& p_ms)
 bool BoolProperty::Equals(const Property* p_pOther) const
 {
     return Property::Equals(p_pOther) && p_pOther->GetBool() == m_bValue;
-}
-
-void BoolProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<BoolProperty*>(p_pCopy)->m_bValue = m_bValue;
 }
 
 } // namespace ent

@@ -107,11 +107,6 @@ void Vec2DProperty::SetString(const char* p_szText)
         ParseValue(p_szText, m_vValue, "Vec2DProperty");
 }
 
-void Vec2DProperty::GetValue(void* p_pOut) const
-{
-    *static_cast<math::Vec2D*>(p_pOut) = m_vValue;
-}
-
 void Vec2DProperty::SetValue(const void* p_pIn)
 {
     m_vValue = *static_cast<const math::Vec2D*>(p_pIn);
@@ -132,11 +127,6 @@ bool Vec2DProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && SameValue(p_pOther->GetVec2D(), m_vValue);
 }
 
-void Vec2DProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<Vec2DProperty*>(p_pCopy)->m_vValue = m_vValue;
-}
-
 // ---- vec3d -----------------------------------------------------------------
 
 void Vec3DProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
@@ -148,11 +138,6 @@ void Vec3DProperty::SetString(const char* p_szText)
 {
     if (p_szText)
         ParseValue(p_szText, m_vValue, "Vec3DProperty");
-}
-
-void Vec3DProperty::GetValue(void* p_pOut) const
-{
-    *static_cast<math::Vec3D*>(p_pOut) = m_vValue;
 }
 
 void Vec3DProperty::SetValue(const void* p_pIn)
@@ -175,11 +160,6 @@ bool Vec3DProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && SameValue(p_pOther->GetVec3D(), m_vValue);
 }
 
-void Vec3DProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<Vec3DProperty*>(p_pCopy)->m_vValue = m_vValue;
-}
-
 // ---- color_rgba ------------------------------------------------------------
 
 void ColorRGBAProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
@@ -191,11 +171,6 @@ void ColorRGBAProperty::SetString(const char* p_szText)
 {
     if (p_szText)
         ParseValue(p_szText, m_cValue, "ColorRGBAProperty");
-}
-
-void ColorRGBAProperty::GetValue(void* p_pOut) const
-{
-    *static_cast<ColorRGBA*>(p_pOut) = m_cValue;
 }
 
 void ColorRGBAProperty::SetValue(const void* p_pIn)
@@ -218,11 +193,6 @@ bool ColorRGBAProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && SameValue(p_pOther->GetColorRGBA(), m_cValue);
 }
 
-void ColorRGBAProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<ColorRGBAProperty*>(p_pCopy)->m_cValue = m_cValue;
-}
-
 // ---- color_rgb and color_float_rgb -----------------------------------------
 
 void ColorRGBProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
@@ -234,11 +204,6 @@ void ColorRGBProperty::SetString(const char* p_szText)
 {
     if (p_szText)
         ParseValue(p_szText, m_cValue, "ColorRGBProperty");
-}
-
-void ColorRGBProperty::GetValue(void* p_pOut) const
-{
-    *static_cast<ColorRGB*>(p_pOut) = m_cValue;
 }
 
 void ColorRGBProperty::SetValue(const void* p_pIn)
@@ -259,11 +224,6 @@ bool ColorRGBProperty::Read(dravik::MemoryStream& p_ms)
 bool ColorRGBProperty::Equals(const Property* p_pOther) const
 {
     return Property::Equals(p_pOther) && SameValue(p_pOther->GetColorRGB(), m_cValue);
-}
-
-void ColorRGBProperty::CopyValueTo(Property* p_pCopy) const
-{
-    static_cast<ColorRGBProperty*>(p_pCopy)->m_cValue = m_cValue;
 }
 
 } // namespace ent

@@ -7,6 +7,7 @@
 
 #include "GLO_Logger.h"
 #include "GLO_MemoryStream.h"
+#include "engine/LogLineCapture.h"
 #include "io/IO_File.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
@@ -20,29 +21,15 @@ public:
     LogCapture()
     {
         dravik::Logger::DeleteLoggers();
-        dravik::Logger::AddLogOutput(new Capture(m_lines));
+        dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(m_lines));
     }
     ~LogCapture() { dravik::Logger::DeleteLoggers(); }
 
-    bool Contains(const std::string& p_sText) const
-    {
-        for (const std::string& s : m_lines)
-            if (s.find(p_sText) != std::string::npos)
-                return true;
-        return false;
-    }
+    bool Contains(const std::string& p_sText) const { return enginetest::AnyLineContains(m_lines, p_sText); }
     size_t Count() const { return m_lines.size(); }
     void Clear() { m_lines.clear(); }
 
 private:
-    class Capture : public dravik::LogOutput {
-    public:
-        explicit Capture(std::vector<std::string>& p_lines) : m_lines(p_lines) { SetFilter(15); }
-        void Output(dravik::Logger::LogType, const char* p_szText) override { m_lines.push_back(p_szText); }
-
-    private:
-        std::vector<std::string>& m_lines;
-    };
     std::vector<std::string> m_lines;
 };
 

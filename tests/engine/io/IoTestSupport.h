@@ -3,6 +3,7 @@
 
 #include "GLO_Logger.h"
 #include "StandIn.h"
+#include "engine/LogLineCapture.h"
 #include "io/IO_Archiver.h"
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace iotest {
-
-class CapturingOutput : public dravik::LogOutput {
-public:
-    explicit CapturingOutput(std::vector<std::string>& p_lLines) : m_lLines(p_lLines) { SetFilter(15); }
-    void Output(dravik::Logger::LogType p_eType, const char* p_szText) override
-    {
-        if (p_eType & (dravik::Logger::LOGTYPE_ERROR | dravik::Logger::LOGTYPE_WARNING))
-            m_lLines.push_back(p_szText);
-    }
-
-private:
-    std::vector<std::string>& m_lLines;
-};
 
 // A fresh title directory and player data root per test, with the engine's
 // error and warning lines captured.
@@ -54,7 +42,8 @@ protected:
         standin::SetCurrentPlayer(1);
         standin::SetDebugEcho(false);
         io::File::SetFilenamePrefix("");
-        dravik::Logger::AddLogOutput(new CapturingOutput(m_lErrors));
+        dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(
+            m_lErrors, dravik::Logger::LOGTYPE_ERROR | dravik::Logger::LOGTYPE_WARNING));
     }
 
     void TearDown() override

@@ -8,7 +8,7 @@
 #include "GLO_Game.h"
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
-#include "ShellTestSupport.h"
+#include "engine/LogLineCapture.h"
 #include "StandIn.h"
 #include "ZibbetPlatform.h"
 #include "input/IO_TouchManager.h"
@@ -138,7 +138,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     ASSERT_NE(dravik::Logger::m_lLogOutput, nullptr);
 
     std::vector<std::string> log;
-    dravik::Logger::AddLogOutput(new shelltest::CapturingOutput(log));
+    dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
     EXPECT_EQ(g_calls, (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete",

@@ -7,7 +7,7 @@
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "GLO_StateManager.h"
-#include "ShellTestSupport.h"
+#include "engine/LogLineCapture.h"
 #include "ZUL_Hash.h"
 #include "net/net.h"
 
@@ -73,7 +73,7 @@ protected:
     {
         StateManager::Cleanup();
         dravik::Logger::DeleteLoggers();
-        dravik::Logger::AddLogOutput(new shelltest::CapturingOutput(m_log));
+        dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(m_log));
         g_events.clear();
         g_iModal = -1;
         g_pCamera = nullptr;
@@ -238,7 +238,7 @@ TEST_F(StateManagerTest, UnregisteredNameIsRefusedWithALogLineAndTheStateStays)
     StateManager::ChangeState(Hash("nowhere"));
     StateManager::PushState(Hash("nowhere"));
     EXPECT_EQ(StateManager::m_iPendingOperationCount, 0);
-    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "WARNING: StateManager: No State registered with hash"));
+    EXPECT_TRUE(enginetest::AnyLineContains(m_log, "WARNING: StateManager: No State registered with hash"));
     Frame();
     EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("a"));
 }
@@ -249,7 +249,7 @@ TEST_F(StateManagerTest, ThirdQueuedRequestIsRefused)
     StateManager::ChangeState(Hash("b"));
     StateManager::ChangeState(Hash("c"));
     EXPECT_EQ(StateManager::m_iPendingOperationCount, 2);
-    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "Request queue is full"));
+    EXPECT_TRUE(enginetest::AnyLineContains(m_log, "Request queue is full"));
     Frame();
     Frame();
     Frame();
@@ -264,13 +264,13 @@ TEST_F(StateManagerTest, PopOfTheOnlyStateThenOfAnEmptyStackThenAChange)
     Frame();
     EXPECT_EQ(StateManager::m_pCurrentState, nullptr);
     EXPECT_EQ(StateManager::m_iCurrentState, -1);
-    EXPECT_TRUE(shelltest::AnyLineContains(
+    EXPECT_TRUE(enginetest::AnyLineContains(
         m_log, "WARNING: StateManager: Popping State with only 1 state. There is no State now.\n"));
     // Nothing is left: the pop is refused and the index stays in bounds.
     StateManager::PopState();
     Frame();
     EXPECT_EQ(StateManager::m_iCurrentState, -1);
-    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "Pop refused"));
+    EXPECT_TRUE(enginetest::AnyLineContains(m_log, "Pop refused"));
     // A change starts again at the bottom slot.
     StateManager::ChangeState(Hash("b"));
     Frame();
@@ -288,7 +288,7 @@ TEST_F(StateManagerTest, PushBeyondEightStatesIsRefused)
         Frame();
     }
     EXPECT_EQ(StateManager::m_iCurrentState, StateManager::kStackSize - 1);
-    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "State stack is full"));
+    EXPECT_TRUE(enginetest::AnyLineContains(m_log, "State stack is full"));
     TakeEvents();
     StateManager::Cleanup();
     int iDeleted = 0;
@@ -308,7 +308,7 @@ TEST_F(StateManagerTest, CreatorThatFailsLeavesNoStateAndALogLine)
     Frame();
     EXPECT_EQ(StateManager::m_pCurrentState, nullptr);
     EXPECT_EQ(StateManager::m_aStateStack[0], nullptr);
-    EXPECT_TRUE(shelltest::AnyLineContains(m_log, "was not created"));
+    EXPECT_TRUE(enginetest::AnyLineContains(m_log, "was not created"));
 }
 
 TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)

@@ -88,7 +88,14 @@ __attribute__((target("avx512f"), always_inline)) inline void MultiplyAvx512(con
     }
     // Rows 0 and 2 land in the even 32-bit slots, rows 1 and 3 in the odd ones.
     const __m512i result = _mm512_mask_mov_epi32(_mm512_srli_epi64(even, 16), 0xAAAA, _mm512_slli_epi64(odd, 16));
-    _mm512_storeu_si512(p_pOut, result);
+    // Stored one column at a time: callers copy a Matrix4 in 16-byte pieces,
+    // and a 64-byte store that straddles cache lines (the stack gives no
+    // 64-byte alignment) cannot forward to them.
+    __m128i* out = reinterpret_cast<__m128i*>(p_pOut);
+    _mm_storeu_si128(out, _mm512_castsi512_si128(result));
+    _mm_storeu_si128(out + 1, _mm512_extracti32x4_epi32(result, 1));
+    _mm_storeu_si128(out + 2, _mm512_extracti32x4_epi32(result, 2));
+    _mm_storeu_si128(out + 3, _mm512_extracti32x4_epi32(result, 3));
 }
 
 // Whole products per path, so that each kernel is inlined where the result

@@ -28,6 +28,28 @@ unsigned Number(T* p_p)
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(p_p));
 }
 
+// Links node p_uiNew of p_pool last into the circular list whose first node
+// p_rpFirst numbers (0 for an empty list); the first node's m_pPrev numbers
+// the last one. Children of an element and attributes of an element are
+// kept this way.
+template <typename T, typename Pool>
+void LinkLast(Pool& p_pool, T*& p_rpFirst, unsigned p_uiNew)
+{
+    T& rNew = p_pool[p_uiNew - 1];
+    unsigned uiFirst = Number(p_rpFirst);
+    if (!uiFirst) {
+        p_rpFirst = AsNumber<T>(p_uiNew);
+        rNew.m_pPrev = rNew.m_pNext = AsNumber<T>(p_uiNew);
+        return;
+    }
+    T& rFirst = p_pool[uiFirst - 1];
+    unsigned uiLast = Number(rFirst.m_pPrev);
+    p_pool[uiLast - 1].m_pNext = AsNumber<T>(p_uiNew);
+    rNew.m_pPrev = AsNumber<T>(uiLast);
+    rNew.m_pNext = AsNumber<T>(uiFirst);
+    rFirst.m_pPrev = AsNumber<T>(p_uiNew);
+}
+
 inline bool IsSpace(char p_c)
 {
     return p_c == ' ' || p_c == '\t' || p_c == '\n' || p_c == '\r';
@@ -174,22 +196,8 @@ unsigned Document::NewElement(unsigned p_uiNameOffset)
     cElement.m_pFirstAttribute = nullptr;
     m_pElements->Add(cElement);
     unsigned uiNew = m_pElements->GetCount();
-    Element& rNew = (*m_pElements)[uiNew - 1];
-    if (m_uiCurrent) {
-        Element& rParent = (*m_pElements)[m_uiCurrent - 1];
-        unsigned uiFirst = Number(rParent.m_pFirstChild);
-        if (!uiFirst) {
-            rParent.m_pFirstChild = AsNumber<Element>(uiNew);
-            rNew.m_pPrev = rNew.m_pNext = AsNumber<Element>(uiNew);
-        } else {
-            Element& rFirst = (*m_pElements)[uiFirst - 1];
-            unsigned uiLast = Number(rFirst.m_pPrev);
-            (*m_pElements)[uiLast - 1].m_pNext = AsNumber<Element>(uiNew);
-            rNew.m_pPrev = AsNumber<Element>(uiLast);
-            rNew.m_pNext = AsNumber<Element>(uiFirst);
-            rFirst.m_pPrev = AsNumber<Element>(uiNew);
-        }
-    }
+    if (m_uiCurrent)
+        LinkLast(*m_pElements, (*m_pElements)[m_uiCurrent - 1].m_pFirstChild, uiNew);
     return uiNew;
 }
 
@@ -312,20 +320,7 @@ bool Document::ReadAttribute(unsigned p_uiElement)
     cAttribute.m_pNext = nullptr;
     m_pAttributes->Add(cAttribute);
     unsigned uiNew = m_pAttributes->GetCount();
-    Attribute& rNew = (*m_pAttributes)[uiNew - 1];
-    Element& rElement = (*m_pElements)[p_uiElement - 1];
-    unsigned uiFirst = Number(rElement.m_pFirstAttribute);
-    if (!uiFirst) {
-        rElement.m_pFirstAttribute = AsNumber<Attribute>(uiNew);
-        rNew.m_pPrev = rNew.m_pNext = AsNumber<Attribute>(uiNew);
-    } else {
-        Attribute& rFirst = (*m_pAttributes)[uiFirst - 1];
-        unsigned uiLast = Number(rFirst.m_pPrev);
-        (*m_pAttributes)[uiLast - 1].m_pNext = AsNumber<Attribute>(uiNew);
-        rNew.m_pPrev = AsNumber<Attribute>(uiLast);
-        rNew.m_pNext = AsNumber<Attribute>(uiFirst);
-        rFirst.m_pPrev = AsNumber<Attribute>(uiNew);
-    }
+    LinkLast(*m_pAttributes, (*m_pElements)[p_uiElement - 1].m_pFirstAttribute, uiNew);
     m_iPos = iEnd;
     SkipSpace();
     if (m_iPos >= m_iLength || m_pText[m_iPos] != '=')

@@ -19,27 +19,6 @@ ArrayProperty::~ArrayProperty()
     m_lElements.Clear();
 }
 
-void ArrayProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
-{
-    (void)p_szBuffer;
-    (void)p_uSize;
-}
-
-void ArrayProperty::SetString(const char* p_szText)
-{
-    (void)p_szText;
-}
-
-void ArrayProperty::GetValue(void* p_pOut) const
-{
-    (void)p_pOut;
-}
-
-void ArrayProperty::SetValue(const void* p_pIn)
-{
-    (void)p_pIn;
-}
-
 void ArrayProperty::AddElement(Property* p_pElement)
 {
     if (!p_pElement)
@@ -119,27 +98,6 @@ void ArrayProperty::CopyValueTo(Property* p_pCopy) const
 StructProperty::~StructProperty()
 {
     delete m_pSubStream;
-}
-
-void StructProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
-{
-    (void)p_szBuffer;
-    (void)p_uSize;
-}
-
-void StructProperty::SetString(const char* p_szText)
-{
-    (void)p_szText;
-}
-
-void StructProperty::GetValue(void* p_pOut) const
-{
-    (void)p_pOut;
-}
-
-void StructProperty::SetValue(const void* p_pIn)
-{
-    (void)p_pIn;
 }
 
 void StructProperty::Write(dravik::MemoryStream& p_ms) const

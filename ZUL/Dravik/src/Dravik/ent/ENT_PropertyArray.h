@@ -6,18 +6,24 @@
 
 namespace ent {
 
+// A property whose value has no text form and no caller variable: its text
+// and value calls change nothing.
+class NoTextProperty : public Property {
+public:
+    void GetString(char*, unsigned) const override {}
+    void SetString(const char*) override {}
+    void GetValue(void*) const override {}
+    void SetValue(const void*) override {}
+};
+
 // An ordered list of element properties, which it owns. It has no text form
 // and no caller variable; its packed form is the u32 element count followed
 // by each element's type byte and packed value.
-class ArrayProperty : public Property {
+class ArrayProperty : public NoTextProperty {
 public:
     ArrayProperty();
     ~ArrayProperty() override;
     E_PropertyType GetType() const override { return PT_ARRAY; }
-    void GetString(char* p_szBuffer, unsigned p_uSize) const override;
-    void SetString(const char* p_szText) override;
-    void GetValue(void* p_pOut) const override;
-    void SetValue(const void* p_pIn) override;
     void Write(dravik::MemoryStream& p_ms) const override;
     bool Read(dravik::MemoryStream& p_ms) override;
 
@@ -38,14 +44,10 @@ private:
 // A group of fields of a sub-object, held as a sub-stream that it owns.
 // Its value travels only through the sub-stream: it has no text form and
 // packs to nothing by itself.
-class StructProperty : public Property {
+class StructProperty : public NoTextProperty {
 public:
     ~StructProperty() override;
     E_PropertyType GetType() const override { return PT_STRUCT; }
-    void GetString(char* p_szBuffer, unsigned p_uSize) const override;
-    void SetString(const char* p_szText) override;
-    void GetValue(void* p_pOut) const override;
-    void SetValue(const void* p_pIn) override;
     void Write(dravik::MemoryStream& p_ms) const override;
     bool Read(dravik::MemoryStream& p_ms) override;
 

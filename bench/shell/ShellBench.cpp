@@ -21,7 +21,9 @@ namespace {
 std::atomic<long> g_iAllocations{0};
 }
 
-void* operator new(std::size_t p_uSize)
+// Kept out of line, like the deletes: inlined, g++ pairs the malloc it sees
+// with the sized delete and warns of a mismatch that isn't there.
+__attribute__((noinline)) void* operator new(std::size_t p_uSize)
 {
     ++g_iAllocations;
     if (void* p = std::malloc(p_uSize != 0 ? p_uSize : 1))

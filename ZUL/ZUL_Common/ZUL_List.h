@@ -99,7 +99,9 @@ class List {
     }
     const uint32_t capacity = m_uCapacity + add;
     bool pushed = m_pHeap && mem::PushCurrentHeap(m_pHeap);
-    T* data = new (std::nothrow) T[capacity];
+    // Value-initialised, so unused slots hold the element's default (null
+    // pointers, zero numbers) rather than whatever the memory held.
+    T* data = new (std::nothrow) T[capacity]();
     if (pushed) mem::PopCurrentHeap();
     if (!data) {
       DebugPrintf("ZUL::List: out of memory for %u elements\n", capacity);

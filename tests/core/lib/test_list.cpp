@@ -138,6 +138,20 @@ TEST(List, SharedPointersKeepTheirCountsThroughGrowth) {
   EXPECT_EQ(deleted, 2);
 }
 
+// Every slot of a new array holds the element type's default: slots past the
+// count read as null pointers and zero bytes, also after a growth.
+TEST(List, UnusedSlotsHoldDefaultValues) {
+  ZUL::List<int*> pointers(64, nullptr);
+  int value = 0;
+  for (int i = 0; i < 65; ++i) pointers.Add(&value);
+  ASSERT_EQ(pointers.GetCapacity(), 128u);
+  for (uint32_t i = 65; i < pointers.GetCapacity(); ++i) ASSERT_EQ(pointers.GetData()[i], nullptr) << i;
+  ZUL::ExpList<unsigned char> bytes(16, nullptr);
+  const unsigned char text[3] = {1, 2, 3};
+  bytes.Add(text, 3);
+  for (uint32_t i = 3; i < bytes.GetCapacity(); ++i) ASSERT_EQ(bytes.GetData()[i], 0) << i;
+}
+
 TEST(List, GrowthMakesItsHeapCurrent) {
   static uint8_t storage[4096];
   mem::Heap heap(storage, sizeof(storage));

@@ -130,7 +130,7 @@ void Heap::Unlink(FreeMemoryNode* p_pNode) {
 }
 
 void* Heap::Alloc(unsigned p_uSize) {
-  if (p_uSize > 0x40000) DebugPrintf("BIG ALLOC\n");
+  if (p_uSize > 0x40000) DebugPrintf("BIG ALLOC");
   return Alloc(p_uSize, 0, 0);
 }
 

@@ -20,7 +20,7 @@ bool CreateMasterHeap(uint32_t p_uSize) {
   if (!object || !storage) {
     std::free(object);
     std::free(storage);
-    DebugPrintf("Not enough mem to allocate master heap!\n");
+    DebugPrintf("Not enough mem to allocate master heap!");
     return false;
   }
   g_pMasterHeap = new (object) Heap(storage, p_uSize);

@@ -196,6 +196,8 @@ TEST(Heap, BigAllocIsReported) {
   standin::ClearCapturedDebugLines();
   void* p = heap.Alloc(0x40001);
   EXPECT_TRUE(CapturedContains("BIG ALLOC"));
+  ASSERT_FALSE(standin::CapturedDebugLines().empty());
+  EXPECT_EQ(standin::CapturedDebugLines().front(), "BIG ALLOC");  // the whole entry, as written
   standin::SetDebugCapture(false);
   EXPECT_NE(p, nullptr);
   heap.Free(p);

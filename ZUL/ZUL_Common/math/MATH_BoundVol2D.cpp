@@ -13,7 +13,8 @@ bool BoundVol2D::Inside(const BoundVol2D& p_other) const
 {
     if (type != TYPE_AABB || p_other.type != TYPE_AABB)
         return false;
-    return p_other.max.x >= max.x && p_other.min.x <= min.x && p_other.min.y <= min.y && p_other.max.y >= max.y;
+    // The top edge must lie strictly within: an equal box is not inside.
+    return p_other.max.x >= max.x && p_other.min.x <= min.x && p_other.min.y <= min.y && p_other.max.y > max.y;
 }
 
 bool BoundVol2D::PointInside(const Vec2D& p_point) const

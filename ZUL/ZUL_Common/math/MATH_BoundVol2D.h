@@ -22,7 +22,8 @@ public:
 
     // Strict: boxes that only share an edge do not intersect.
     bool Intersects(const BoundVol2D& p_other) const;
-    // This box lies within p_other; shared edges count as inside.
+    // This box lies within p_other. Shared edges at min.x, max.x and min.y
+    // count as inside; at max.y this box must stay strictly below p_other's.
     bool Inside(const BoundVol2D& p_other) const;
     // Closed on every side.
     bool PointInside(const Vec2D& p_point) const;

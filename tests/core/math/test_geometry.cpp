@@ -150,11 +150,30 @@ TEST(Frustum, SpheresAndBoxesAgainstAnOrthographicVolume)
     EXPECT_TRUE(f.Intersects(BoundingSphere(V3(100, 100, 100), Fixed())));
 }
 
+struct InsideCase { Vec2D min; Vec2D max; bool inside; };
+
+TEST(BoundVol2D, InsideIsClosedExceptAtTheTopEdge)
+{
+    // Shared edges at min.x, max.x and min.y count as inside; the edge at
+    // max.y must lie strictly within, so an equal box is not inside.
+    const BoundVol2D outer(BoundVol2D::TYPE_AABB, V2(0, 0), V2(2, 2));
+    const InsideCase cases[] = {
+        {V2(0, 0), V2(2, 2), false},          // equal box: touches max.y
+        {V2(0, 0), V2(2, 1.5f), true},        // touches min.x, max.x and min.y
+        {V2(0.5f, 0.5f), V2(1, 2), false},    // touches max.y only
+        {V2(0.5f, 0.5f), V2(1, 1.99f), true},
+        {V2(0.5f, 0.5f), V2(2.01f, 1), false},
+        {V2(0.5f, -0.01f), V2(1, 1), false},
+    };
+    for (const InsideCase& c : cases)
+        EXPECT_EQ(BoundVol2D(BoundVol2D::TYPE_AABB, c.min, c.max).Inside(outer), c.inside)
+            << c.min.x.ToFloat() << "," << c.min.y.ToFloat() << " .. " << c.max.x.ToFloat() << "," << c.max.y.ToFloat();
+}
+
 TEST(BoundVol2D, TestsAndGrowth)
 {
     const BoundVol2D box(BoundVol2D::TYPE_AABB, V2(0, 0), V2(2, 2));
-    EXPECT_TRUE(box.Inside(box)); // an equal box lies inside, on every side alike
-    EXPECT_TRUE(BoundVol2D(BoundVol2D::TYPE_AABB, V2(0.5f, 0.5f), V2(1, 2)).Inside(box));
+    EXPECT_TRUE(BoundVol2D(BoundVol2D::TYPE_AABB, V2(0.5f, 0.5f), V2(1, 1.5f)).Inside(box));
     EXPECT_FALSE(BoundVol2D(BoundVol2D::TYPE_AABB, V2(0.5f, 0.5f), V2(1, 2.5f)).Inside(box));
     EXPECT_FALSE(BoundVol2D(BoundVol2D::TYPE_AABB, V2(-0.5f, 0.5f), V2(1, 1)).Inside(box));
     EXPECT_TRUE(box.PointInside(V2(2, 2)));

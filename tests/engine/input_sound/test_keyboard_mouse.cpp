@@ -131,6 +131,11 @@ TEST_F(MouseTest, VirtualScreenIsLetterboxedIntoTheDevice) {
         {640, 240, 479, 239, 318, 239},  // 318.999 in 16.16, truncated
         {320, 480, 160, 240, 160, 120},  // bars above and below
         {320, 480, 0, 0, 0, -120},
+        // 136 x 240 / 272 is exactly 120: the product is formed before the
+        // division, so no rounded ratio loses the last pixel.
+        {480, 272, 240, 136, 160, 120},
+        {480, 272, 479, 271, 370, 239},  // in the right bar
+        {480, 480, 3, 240, 2, 120},      // 3 x 320 / 480 is exactly 2
     };
     for (const MapCase& c : cases) {
         m_platform.m_iDeviceWidth = c.deviceW;

@@ -99,6 +99,19 @@ TEST_F(SoundManagerTest, ChangingLoopRepeatsUntilChangedThenFreesAndTellsOwner) 
     EXPECT_TRUE(SoundManager::GetSlot(0)->m_bStopped);
 }
 
+// A loop changed to a file given by its full path plays that file: it is
+// looked for where it will be opened from, not under the title.
+TEST_F(SoundManagerTest, ChangeLoopToAFullPathKeepsThatFile) {
+    Sound handle(SoundManager::PRESET_0);
+    handle.QueueOrPlay("b.wav", "b", true, true, false);
+    const std::string full = m_sTitle + "c.wav";
+    SoundManager::ChangeLoop(handle.m_iSlot, full.c_str(), "c", false, false);
+    EXPECT_STREQ(SoundManager::GetSlot(handle.m_iSlot)->m_pNextLoop->m_szFile, full.c_str());
+    Frames(4, 100);
+    EXPECT_EQ(Started(), (std::vector<std::string>{"b.wav", "c.wav"}));
+    EXPECT_FALSE(LogHas("WARNING: Failed to load sound file"));
+}
+
 TEST_F(SoundManagerTest, CompletionOnlyQueuesTheNextStartUntilUpdate) {
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("b.wav", "b", true, true, false);

@@ -180,6 +180,9 @@ void SoundManager::ChangeLoop(int p_iSlot, const char* p_szFile, const char* p_s
         if (p_szFile) {
             const char* file = p_szFile;
             bool titleRelative = p_bTitleRelative;
+            // Tested where it will be opened from, as PlayChangingLoop and Queue
+            // do: a file outside the title is not looked for under the title
+            // (which would swap an existing file for the missing sound).
             ReplaceMissing(file, titleRelative);
             info->m_pNextLoop = new QueuedSound(file, p_szName, titleRelative);
         }

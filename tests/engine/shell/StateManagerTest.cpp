@@ -279,6 +279,19 @@ TEST_F(StateManagerTest, PopOfTheOnlyStateThenOfAnEmptyStackThenAChange)
     EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("b"));
 }
 
+TEST_F(StateManagerTest, PopWithNoStateAtAllLeavesTheIndexAtMinusOne)
+{
+    StateManager::PopState();
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState, nullptr);
+    EXPECT_EQ(StateManager::m_iCurrentState, -1);
+    EXPECT_EQ(StateManager::m_aStateStack[0], nullptr);
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 0);
+    EXPECT_TRUE(enginetest::AnyLineContains(
+        m_log, "WARNING: StateManager: Popping State with only 1 state. There is no State now.\n"));
+    EXPECT_FALSE(enginetest::AnyLineContains(m_log, "Pop refused"));
+}
+
 TEST_F(StateManagerTest, PushBeyondEightStatesIsRefused)
 {
     StateManager::ChangeState(Hash("a"));

@@ -205,10 +205,9 @@ void StateManager::ApplyPush()
 
 void StateManager::ApplyPop()
 {
-    bool bAnyState = false;
-    for (int i = 0; i <= m_iCurrentState && i < kStackSize; ++i)
-        bAnyState = bAnyState || m_aStateStack[i] != nullptr;
-    if (!bAnyState) {
+    // Once a pop has left the index at -1 there is no slot to clear: a further
+    // pop would address below the stack.
+    if (m_iCurrentState < 0) {
         Logger::LogWarning("StateManager: Pop refused, there is no State to pop.");
         PopQueuedOperation(0);
         return;

@@ -2,6 +2,7 @@
 #include "engine/io/IoTestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 using iotest::IoTest;
@@ -272,6 +273,71 @@ TEST_F(FileTest, AssetBundleEntries)
     EXPECT_EQ("second", std::string(pData, size_t(iSize)));
     delete[] pData;
     io::File::Close(pFile);
+}
+
+} // namespace
+
+#include "GLO_Game.h"
+
+namespace {
+
+// Notes every file error the file layer reports to the game.
+class FileErrorGame : public dravik::Game {
+public:
+    void Init() override {}
+    void Update(math::Fixed) override {}
+    void Render() override {}
+    void Cleanup() override {}
+    void OnFileError(const char* p_szPath, io::File::FileOperation p_eOperation) override
+    {
+        m_lReports.push_back(std::string(p_szPath ? p_szPath : "null") + " " + std::to_string(p_eOperation));
+    }
+    std::vector<std::string> m_lReports;
+};
+
+// Failed opens print the debug line with the path and the full name; opens
+// made by Open also report an open error to the game, other callers do not.
+TEST_F(FileTest, FailedOpensReportToTheGameAndTheDebugOutput)
+{
+    FileErrorGame cGame;
+    dravik::Game::m_pGame = &cGame;
+    standin::SetDebugCapture(true);
+    const std::string sLine = "[dravik] Failed to open file \"missing.txt\" (full path during "
+                              "io::File::OpenFromDisk(): \"" + TitleFile("missing.txt") + "\")\n";
+    struct {
+        const char* m_szName;
+        std::function<bool()> m_fnCall;   // true when the call gave the failure result
+        const char* m_szReport;           // null: nothing reported
+        bool m_bDebugLine;
+    } aCases[] = {
+        { "empty path", [] { return io::File::Open("", io::File::FM_READ_BINARY, false) == nullptr; }, nullptr,
+          false },
+        { "missing, mode r", [] { return io::File::Open("missing.txt", io::File::FM_READ, false) == nullptr; },
+          "missing.txt 0", true },
+        { "missing, mode rb", [] { return io::File::Open("missing.txt", io::File::FM_READ_BINARY, false) == nullptr; },
+          "missing.txt 0", true },
+        { "bad mode",
+          [] { return io::File::Open("missing.txt", static_cast<io::File::FileMode>(8), false) == nullptr; },
+          "missing.txt 0", true },
+        { "exists", [] { return !io::File::Exists("missing.txt", false); }, nullptr, true },
+        { "delete", [] { return io::File::Delete("missing.txt", false) == 0; }, nullptr, true },
+    };
+    for (const auto& c : aCases) {
+        cGame.m_lReports.clear();
+        standin::ClearCapturedDebugLines();
+        EXPECT_TRUE(c.m_fnCall()) << c.m_szName;
+        std::vector<std::string> lExpected;
+        if (c.m_szReport)
+            lExpected.push_back(c.m_szReport);
+        EXPECT_EQ(lExpected, cGame.m_lReports) << c.m_szName;
+        std::vector<std::string> lLines;
+        if (c.m_bDebugLine)
+            lLines.push_back(sLine);
+        EXPECT_EQ(lLines, standin::CapturedDebugLines()) << c.m_szName;
+    }
+    standin::SetDebugCapture(false);
+    standin::ClearCapturedDebugLines();
+    dravik::Game::m_pGame = nullptr;
 }
 
 } // namespace

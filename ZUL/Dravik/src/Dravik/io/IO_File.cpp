@@ -179,11 +179,13 @@ File* File::OpenFromDisk(const char* p_szPath, FileMode p_eMode, bool p_bPlayerD
     char szFull[MAX_FILENAME_LENGTH];
     std::memset(szFull, 0, sizeof(szFull));
     FILE* pStream = nullptr;
-    bool bValid = p_eMode >= FM_READ && p_eMode <= FM_APPEND_BINARY && IsSafePath(p_szPath);
-    if (bValid) {
+    // The full name is built before the mode is checked, so the failure line
+    // of a bad mode names the file too.
+    if (IsSafePath(p_szPath)) {
         GetFullName(p_szPath, szFull, sizeof(szFull), p_bPlayerData, false);
-        pStream = p_eMode <= FM_READ_BINARY ? std::fopen(szFull, kModeStrings[p_eMode])
-                                            : fopenAtomic(szFull, kModeStrings[p_eMode]);
+        if (p_eMode >= FM_READ && p_eMode <= FM_APPEND_BINARY)
+            pStream = p_eMode <= FM_READ_BINARY ? std::fopen(szFull, kModeStrings[p_eMode])
+                                                : fopenAtomic(szFull, kModeStrings[p_eMode]);
     }
     if (!pStream) {
         if (p_bReportErrors)

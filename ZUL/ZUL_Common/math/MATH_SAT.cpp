@@ -43,11 +43,10 @@ bool SAT(const Vec2D* p_pA, int p_iCountA, const Vec2D* p_pB, int p_iCountB)
         return true;
     if (p_iCountB < 0 || !p_pB)
         p_iCountB = 0;
-    if (EdgeSeparates(p_pA, p_iCountA, p_pA, p_iCountA, p_pB, p_iCountB))
-        return false;
-    // The normals of the second polygon are axes too; without them polygons
-    // separated only along one of them would be reported as overlapping.
-    return !EdgeSeparates(p_pB, p_iCountB, p_pA, p_iCountA, p_pB, p_iCountB);
+    // Only the first polygon's edge normals are axes: the caller's polygon
+    // decides, and the flight game's collisions are tuned on that, so two
+    // polygons separated only along a normal of the second count as touching.
+    return !EdgeSeparates(p_pA, p_iCountA, p_pA, p_iCountA, p_pB, p_iCountB);
 }
 
 } // namespace math

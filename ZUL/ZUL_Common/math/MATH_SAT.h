@@ -5,9 +5,9 @@
 
 namespace math {
 
-// Separating-axis overlap test of two convex polygons. True means they
-// overlap: no edge normal of either polygon separates them. An empty first
-// polygon answers true.
+// Separating-axis overlap test of two convex polygons that tries the edge
+// normals of the first polygon only. True means no such normal separates
+// them. An empty first polygon answers true.
 bool SAT(const Vec2D* p_pA, int p_iCountA, const Vec2D* p_pB, int p_iCountB);
 
 } // namespace math

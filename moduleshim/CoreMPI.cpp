@@ -11,8 +11,8 @@ const Glib::ustring kNullURI;
 // level.
 ICoreMPI::~ICoreMPI() {}
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 #if !defined(__clang__)
 // Exported weak, as the platform's own toolchain gives class data vague

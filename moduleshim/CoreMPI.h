@@ -30,7 +30,7 @@ public:
     virtual const Glib::ustring& GetModuleOrigin() const = 0;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 #endif

@@ -25,7 +25,7 @@ Fn Resolve(const char* p_pName)
     return reinterpret_cast<Fn>(moduleshim::FindEntryPoint(handle, p_pName));
 }
 
-} // namespace
+}  // namespace
 
 int Connect(ICoreModule*& out, const Glib::ustring& name, unsigned short version)
 {
@@ -54,6 +54,6 @@ int Disconnect(const ICoreModule* module)
     return disconnect ? disconnect(module) : kModuleShimError;
 }
 
-} // namespace Module
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Module
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -21,8 +21,8 @@ MODULESHIM_EXPORT int Connect(ICoreModule*& out, const Glib::ustring& name, unsi
 MODULESHIM_EXPORT int FindModules();
 MODULESHIM_EXPORT int Disconnect(const ICoreModule* module);
 
-} // namespace Module
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Module
+}  // namespace Tavu
+}  // namespace Quendrix
 
 #endif

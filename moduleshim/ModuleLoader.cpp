@@ -65,7 +65,7 @@ std::string ModuleBaseDir(const std::string& p_sFirstEntry)
     return kSystemModuleDir;
 }
 
-} // namespace
+}  // namespace
 
 unsigned long EnsureModuleLoaded()
 {
@@ -98,4 +98,4 @@ void* FindEntryPoint(unsigned long p_ulHandle, const char* p_pName)
     return entry;
 }
 
-} // namespace moduleshim
+}  // namespace moduleshim

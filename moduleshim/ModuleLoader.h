@@ -15,6 +15,6 @@ unsigned long EnsureModuleLoaded();
 // and powers down, and returns null should the power-down return.
 void* FindEntryPoint(unsigned long p_ulHandle, const char* p_pName);
 
-} // namespace moduleshim
+}  // namespace moduleshim
 
 #endif

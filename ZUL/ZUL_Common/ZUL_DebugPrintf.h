@@ -12,7 +12,6 @@ int DebugPrintf1(const char* p_sFormat, ...) __attribute__((format(printf, 1, 2)
 
 // Indented trace: a negative delta is applied before printing, a positive one
 // after, so a block's opening line stays at the old depth.
-int DebugPrintfIndent(int p_iDelta, const char* p_sFormat, ...)
-    __attribute__((format(printf, 2, 3)));
+int DebugPrintfIndent(int p_iDelta, const char* p_sFormat, ...) __attribute__((format(printf, 2, 3)));
 
 #endif

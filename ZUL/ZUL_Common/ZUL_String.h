@@ -22,8 +22,8 @@ namespace str {
 int cmp(const char* p_a, const char* p_b);
 int icmp(const char* p_a, const char* p_b);
 int ncmp(const char* p_a, const char* p_b, int p_iCount);  // count < 1: no bound
-int pcmp(const char* p_a, const char* p_b);  // case folded, '\\' equals '/'
-int fcmp(const char* p_a, const char* p_b);  // as pcmp, equal at a shared first '.'
+int pcmp(const char* p_a, const char* p_b);                // case folded, '\\' equals '/'
+int fcmp(const char* p_a, const char* p_b);                // as pcmp, equal at a shared first '.'
 bool equals(const char* p_a, const char* p_b, bool p_bCaseSensitive);
 
 unsigned len(const char* p_sText);
@@ -46,13 +46,11 @@ char toupper(char p_c);
 unsigned toupper(const char* p_sSrc, char* p_pDest, unsigned p_uSize);
 unsigned toLower(const char* p_sSrc, char* p_pDest, unsigned p_uSize);
 void replace(char* p_sText, char p_cFrom, char p_cTo);
-char* replace(char* p_pDest, unsigned p_uSize, const char* p_sSrc, const char* p_sFind,
-              const char* p_sReplacement);
+char* replace(char* p_pDest, unsigned p_uSize, const char* p_sSrc, const char* p_sFind, const char* p_sReplacement);
 
 char* trim(char* p_sText);
 // Looks at the next token without changing the text; returns its length.
-int tokenize(const unsigned char* p_sText, const char* p_sDelimiters,
-             const unsigned char*& p_pToken, int& p_iLength);
+int tokenize(const unsigned char* p_sText, const char* p_sDelimiters, const unsigned char*& p_pToken, int& p_iLength);
 // Destructive tokenizer: terminates the token in place and moves the cursor
 // past it; the cursor becomes null after the last token.
 int tokenize(const char* p_sDelimiters, char*& p_pCursor, char*& p_pToken);

@@ -28,16 +28,14 @@ std::vector<float> RandomFloats(int p_iCount, float p_fLo, float p_fHi, unsigned
     std::mt19937 rng(p_uSeed);
     std::uniform_real_distribution<float> dist(p_fLo, p_fHi);
     std::vector<float> v(p_iCount);
-    for (float& f : v)
-        f = dist(rng);
+    for (float& f : v) f = dist(rng);
     return v;
 }
 
 std::vector<Fixed> ToFixed(const std::vector<float>& p_values)
 {
     std::vector<Fixed> v;
-    for (float f : p_values)
-        v.push_back(Fixed(f));
+    for (float f : p_values) v.push_back(Fixed(f));
     return v;
 }
 
@@ -49,8 +47,7 @@ void Multiply_ours(benchmark::State& p_state)
     const std::vector<Fixed> b = ToFixed(RandomFloats(kValues, -100, 100, 2));
     std::vector<Fixed> out(kValues);
     for (auto _ : p_state) {
-        for (int i = 0; i < kValues; ++i)
-            out[i] = a[i] * b[i];
+        for (int i = 0; i < kValues; ++i) out[i] = a[i] * b[i];
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -62,8 +59,7 @@ void Multiply_ref(benchmark::State& p_state)
     const std::vector<float> b = RandomFloats(kValues, -100, 100, 2);
     std::vector<float> out(kValues);
     for (auto _ : p_state) {
-        for (int i = 0; i < kValues; ++i)
-            out[i] = a[i] * b[i];
+        for (int i = 0; i < kValues; ++i) out[i] = a[i] * b[i];
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -75,8 +71,7 @@ void Divide_ours(benchmark::State& p_state)
     const std::vector<Fixed> b = ToFixed(RandomFloats(kValues, 1, 100, 4));
     std::vector<Fixed> out(kValues);
     for (auto _ : p_state) {
-        for (int i = 0; i < kValues; ++i)
-            out[i] = a[i] / b[i];
+        for (int i = 0; i < kValues; ++i) out[i] = a[i] / b[i];
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -88,8 +83,7 @@ void Divide_ref(benchmark::State& p_state)
     const std::vector<float> b = RandomFloats(kValues, 1, 100, 4);
     std::vector<float> out(kValues);
     for (auto _ : p_state) {
-        for (int i = 0; i < kValues; ++i)
-            out[i] = a[i] / b[i];
+        for (int i = 0; i < kValues; ++i) out[i] = a[i] / b[i];
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -102,8 +96,7 @@ void SinCos_ours(benchmark::State& p_state)
     const std::vector<Fixed> a = ToFixed(RandomFloats(kValues, -20, 20, 5));
     std::vector<Fixed> out(kValues);
     for (auto _ : p_state) {
-        for (int i = 0; i < kValues; ++i)
-            out[i] = math::Sin(a[i]) + math::Cos(a[i]);
+        for (int i = 0; i < kValues; ++i) out[i] = math::Sin(a[i]) + math::Cos(a[i]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -114,8 +107,7 @@ void SinCos_ref(benchmark::State& p_state)
     const std::vector<float> a = RandomFloats(kValues, -20, 20, 5);
     std::vector<float> out(kValues);
     for (auto _ : p_state) {
-        for (int i = 0; i < kValues; ++i)
-            out[i] = sinf(a[i]) + cosf(a[i]);
+        for (int i = 0; i < kValues; ++i) out[i] = sinf(a[i]) + cosf(a[i]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -123,8 +115,7 @@ void SinCos_ref(benchmark::State& p_state)
 
 // ---- matrices -------------------------------------------------------------
 
-struct FloatMatrix
-{
+struct FloatMatrix {
     float m[16];
 };
 
@@ -145,8 +136,7 @@ __attribute__((noinline)) FloatMatrix FloatInverse(const FloatMatrix& p_in)
     const float* m = p_in.m;
     const float det = m[0] * m[5] * m[10] + m[4] * m[9] * m[2] + m[8] * m[1] * m[6] - m[5] * m[8] * m[2] -
                       m[4] * m[1] * m[10] - m[0] * m[9] * m[6];
-    if (det == 0.0f)
-        return p_in;
+    if (det == 0.0f) return p_in;
     const float r = 1.0f / det;
     FloatMatrix inv;
     float* o = inv.m;
@@ -159,8 +149,7 @@ __attribute__((noinline)) FloatMatrix FloatInverse(const FloatMatrix& p_in)
     o[8] = (m[4] * m[9] - m[8] * m[5]) * r;
     o[9] = (m[8] * m[1] - m[0] * m[9]) * r;
     o[10] = (m[0] * m[5] - m[4] * m[1]) * r;
-    for (int row = 0; row < 3; ++row)
-        o[12 + row] = -(m[12] * o[row]) - (m[13] * o[4 + row]) - (m[14] * o[8 + row]);
+    for (int row = 0; row < 3; ++row) o[12 + row] = -(m[12] * o[row]) - (m[13] * o[4 + row]) - (m[14] * o[8 + row]);
     o[3] = o[7] = o[11] = 0.0f;
     o[15] = 1.0f;
     return inv;
@@ -174,9 +163,9 @@ std::vector<math::Matrix4> FixedTransforms(unsigned p_uSeed)
     for (int i = 0; i < kMatrices; ++i) {
         const float* p = &v[i * 7];
         const math::Quaternion q(math::Vec3D::ZAXIS, Fixed(p[0]));
-        out[i].MakeTransform(math::Vec3D(Fixed(p[1]), Fixed(p[2]), Fixed(p[3])),
-                             math::Vec3D(Fixed(1.5f + p[4] * 0.25f), Fixed(1.5f + p[5] * 0.25f), Fixed(1.5f + p[6] * 0.25f)),
-                             q);
+        out[i].MakeTransform(
+            math::Vec3D(Fixed(p[1]), Fixed(p[2]), Fixed(p[3])),
+            math::Vec3D(Fixed(1.5f + p[4] * 0.25f), Fixed(1.5f + p[5] * 0.25f), Fixed(1.5f + p[6] * 0.25f)), q);
     }
     return out;
 }
@@ -184,8 +173,7 @@ std::vector<math::Matrix4> FixedTransforms(unsigned p_uSeed)
 std::vector<FloatMatrix> ToFloat(const std::vector<math::Matrix4>& p_m)
 {
     std::vector<FloatMatrix> out(p_m.size());
-    for (size_t i = 0; i < p_m.size(); ++i)
-        p_m[i].AsFloatArray(out[i].m);
+    for (size_t i = 0; i < p_m.size(); ++i) p_m[i].AsFloatArray(out[i].m);
     return out;
 }
 
@@ -194,8 +182,7 @@ void Matrix4Product_ours(benchmark::State& p_state)
     const std::vector<math::Matrix4> a = FixedTransforms(6), b = FixedTransforms(7);
     std::vector<math::Matrix4> out(kMatrices);
     for (auto _ : p_state) {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = a[i] * b[i];
+        for (int i = 0; i < kMatrices; ++i) out[i] = a[i] * b[i];
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -206,8 +193,7 @@ void Matrix4Product_ref(benchmark::State& p_state)
     const std::vector<FloatMatrix> a = ToFloat(FixedTransforms(6)), b = ToFloat(FixedTransforms(7));
     std::vector<FloatMatrix> out(kMatrices);
     for (auto _ : p_state) {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = FloatProduct(a[i], b[i]);
+        for (int i = 0; i < kMatrices; ++i) out[i] = FloatProduct(a[i], b[i]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -218,8 +204,7 @@ void Matrix4Inverse_ours(benchmark::State& p_state)
     const std::vector<math::Matrix4> a = FixedTransforms(8);
     std::vector<math::Matrix4> out(kMatrices);
     for (auto _ : p_state) {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = a[i].GetInverse();
+        for (int i = 0; i < kMatrices; ++i) out[i] = a[i].GetInverse();
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -230,8 +215,7 @@ void Matrix4Inverse_ref(benchmark::State& p_state)
     const std::vector<FloatMatrix> a = ToFloat(FixedTransforms(8));
     std::vector<FloatMatrix> out(kMatrices);
     for (auto _ : p_state) {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = FloatInverse(a[i]);
+        for (int i = 0; i < kMatrices; ++i) out[i] = FloatInverse(a[i]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -239,8 +223,7 @@ void Matrix4Inverse_ref(benchmark::State& p_state)
 
 // ---- quaternion slerp -----------------------------------------------------
 
-struct FloatQuaternion
-{
+struct FloatQuaternion {
     float w, x, y, z;
 };
 
@@ -275,8 +258,7 @@ std::vector<math::Quaternion> FixedRotations(unsigned p_uSeed)
 {
     const std::vector<float> v = RandomFloats(kMatrices * 3, -1.5f, 1.5f, p_uSeed);
     std::vector<math::Quaternion> out;
-    for (int i = 0; i < kMatrices; ++i)
-        out.emplace_back(Fixed(v[i * 3]), Fixed(v[i * 3 + 1]), Fixed(v[i * 3 + 2]));
+    for (int i = 0; i < kMatrices; ++i) out.emplace_back(Fixed(v[i * 3]), Fixed(v[i * 3 + 1]), Fixed(v[i * 3 + 2]));
     return out;
 }
 
@@ -294,8 +276,7 @@ void QuaternionSlerp_ours(benchmark::State& p_state)
     std::vector<math::Quaternion> out(kMatrices);
     const Fixed t(0.3f);
     for (auto _ : p_state) {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = a[i].SlerpTo(b[i], t, true);
+        for (int i = 0; i < kMatrices; ++i) out[i] = a[i].SlerpTo(b[i], t, true);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -306,8 +287,7 @@ void QuaternionSlerp_ref(benchmark::State& p_state)
     const std::vector<FloatQuaternion> a = ToFloat(FixedRotations(9)), b = ToFloat(FixedRotations(10));
     std::vector<FloatQuaternion> out(kMatrices);
     for (auto _ : p_state) {
-        for (int i = 0; i < kMatrices; ++i)
-            out[i] = FloatSlerp(a[i], b[i], 0.3f);
+        for (int i = 0; i < kMatrices; ++i) out[i] = FloatSlerp(a[i], b[i], 0.3f);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -327,16 +307,14 @@ BENCHMARK(QuaternionSlerp_ours)->Name("QuaternionSlerp/ours");
 BENCHMARK(QuaternionSlerp_ref)->Name("QuaternionSlerp/ref");
 
 // Console output plus the ratio ours/ref of every pair at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
+class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& p_runs) override
     {
         ConsoleReporter::ReportRuns(p_runs);
         // With repetitions the median stands for the pair.
         for (const Run& r : p_runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
-                continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
             m_times[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
     }
@@ -346,11 +324,9 @@ public:
         std::printf("\nratio ours/ref (below 1: ours is faster)\n");
         for (const auto& entry : m_times) {
             const std::string& name = entry.first;
-            if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0)
-                continue;
+            if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0) continue;
             auto ref = m_times.find(name.substr(0, name.size() - 5) + "/ref");
-            if (ref == m_times.end() || ref->second <= 0)
-                continue;
+            if (ref == m_times.end() || ref->second <= 0) continue;
             std::printf("  %-20s %.2f\n", name.substr(0, name.size() - 5).c_str(), entry.second / ref->second);
         }
     }
@@ -359,7 +335,7 @@ private:
     std::map<std::string, double> m_times;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -90,10 +90,22 @@ void TinyXml(benchmark::State& p_rState, const std::string& p_sText)
     p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(p_sText.size()));
 }
 
-void BM_XmlScreen_Ours(benchmark::State& s) { OurXml(s, Screen()); }
-void BM_XmlScreen_Tinyxml2(benchmark::State& s) { TinyXml(s, Screen()); }
-void BM_XmlMaterials_Ours(benchmark::State& s) { OurXml(s, Materials()); }
-void BM_XmlMaterials_Tinyxml2(benchmark::State& s) { TinyXml(s, Materials()); }
+void BM_XmlScreen_Ours(benchmark::State& s)
+{
+    OurXml(s, Screen());
+}
+void BM_XmlScreen_Tinyxml2(benchmark::State& s)
+{
+    TinyXml(s, Screen());
+}
+void BM_XmlMaterials_Ours(benchmark::State& s)
+{
+    OurXml(s, Materials());
+}
+void BM_XmlMaterials_Tinyxml2(benchmark::State& s)
+{
+    TinyXml(s, Materials());
+}
 
 // ---- Archive -------------------------------------------------------------------
 
@@ -102,7 +114,7 @@ std::string g_sBenchTitle;
 
 struct ArchiveFixture {
     std::vector<std::string> m_vPaths;
-    std::vector<std::string> m_vStreams;   // the entries' LZMA streams
+    std::vector<std::string> m_vStreams;  // the entries' LZMA streams
     std::vector<size_t> m_vRawSizes;
     size_t m_uiRawTotal = 0;
 };
@@ -111,8 +123,7 @@ struct ArchiveFixture {
 const ArchiveFixture& Archive()
 {
     static ArchiveFixture s_cFixture;
-    if (!s_cFixture.m_vPaths.empty())
-        return s_cFixture;
+    if (!s_cFixture.m_vPaths.empty()) return s_cFixture;
     char szTemplate[] = "/tmp/zoq_bench_io_XXXXXX";
     std::string sTitle = std::string(mkdtemp(szTemplate)) + "/";
     g_sBenchTitle = sTitle;
@@ -152,24 +163,29 @@ void BM_Archive_FileReads(benchmark::State& p_rState)
     for (auto _ : p_rState) {
         for (const std::string& sPath : f.m_vPaths) {
             io::File* pFile = io::File::Open(sPath.c_str(), io::File::FM_READ_BINARY, false);
-            while (pFile->Read(aBuffer.data(), int(aBuffer.size()), int(aBuffer.size())) > 0) {
-            }
+            while (pFile->Read(aBuffer.data(), int(aBuffer.size()), int(aBuffer.size())) > 0) {}
             io::File::Close(pFile);
         }
     }
     p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
 }
 
-void* RawAlloc(void*, size_t p_uiSize) { return std::malloc(p_uiSize); }
-void RawFree(void*, void* p_p) { std::free(p_p); }
-ISzAlloc g_cRawAlloc = { RawAlloc, RawFree };
+void* RawAlloc(void*, size_t p_uiSize)
+{
+    return std::malloc(p_uiSize);
+}
+void RawFree(void*, void* p_p)
+{
+    std::free(p_p);
+}
+ISzAlloc g_cRawAlloc = {RawAlloc, RawFree};
 
 // The reference: the SDK decoder on the same streams, already in memory,
 // each decoded into a buffer of its raw size.
 void BM_Archive_RawDecoder(benchmark::State& p_rState)
 {
     const ArchiveFixture& f = Archive();
-    const Byte aProps[LZMA_PROPS_SIZE] = { 0x5D, 0x00, 0x00, 0x08, 0x00 };
+    const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
     std::vector<unsigned char> aOut(256 * 1024);
     for (auto _ : p_rState) {
         for (size_t i = 0; i < f.m_vStreams.size(); ++i) {
@@ -202,15 +218,13 @@ public:
     void ReportRuns(const std::vector<Run>& p_vRuns) override
     {
         for (const Run& r : p_vRuns)
-            if (r.run_type == Run::RT_Iteration)
-                m_mTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration) m_mTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(p_vRuns);
     }
     void PrintRatio(const char* p_szLabel, const char* p_szOurs, const char* p_szReference, double p_dTarget)
     {
         auto itOurs = m_mTimes.find(p_szOurs), itRef = m_mTimes.find(p_szReference);
-        if (itOurs == m_mTimes.end() || itRef == m_mTimes.end() || itOurs->second <= 0)
-            return;
+        if (itOurs == m_mTimes.end() || itRef == m_mTimes.end() || itOurs->second <= 0) return;
         double dRatio = itRef->second / itOurs->second;
         std::printf("ratio %-28s %.2f (target >= %.2f) %s\n", p_szLabel, dRatio, p_dTarget,
                     dRatio >= p_dTarget ? "ok" : "BELOW TARGET");
@@ -220,7 +234,7 @@ private:
     std::map<std::string, double> m_mTimes;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -26,8 +26,7 @@ std::atomic<long> g_iAllocations{0};
 __attribute__((noinline)) void* operator new(std::size_t p_uSize)
 {
     ++g_iAllocations;
-    if (void* p = std::malloc(p_uSize != 0 ? p_uSize : 1))
-        return p;
+    if (void* p = std::malloc(p_uSize != 0 ? p_uSize : 1)) return p;
     throw std::bad_alloc();
 }
 
@@ -87,7 +86,7 @@ void BM_SteadyFrame(benchmark::State& p_state)
     game.Init();
     dravik::Game::m_pGame = &game;
     math::Fixed fDt = math::Fixed::FromRaw(65536 / 60);
-    platform.Update(fDt); // applies the first state
+    platform.Update(fDt);  // applies the first state
     long iBefore = g_iAllocations.load();
     long iFrames = 0;
     for (auto _ : p_state) {
@@ -97,8 +96,7 @@ void BM_SteadyFrame(benchmark::State& p_state)
     }
     long iAllocations = g_iAllocations.load() - iBefore;
     p_state.counters["allocs_per_frame"] = iFrames > 0 ? static_cast<double>(iAllocations) / iFrames : 0.0;
-    if (iAllocations != 0)
-        p_state.SkipWithError("the steady frame allocated");
+    if (iAllocations != 0) p_state.SkipWithError("the steady frame allocated");
     dravik::Game::m_pGame = nullptr;
     game.Cleanup();
 }
@@ -114,8 +112,7 @@ void BM_LoggerLine(benchmark::State& p_state)
 {
     dravik::Logger::AddLogOutput(new NullOutput());
     long iBefore = g_iAllocations.load();
-    for (auto _ : p_state)
-        dravik::Logger::LogWarning("value %d of %s", 42, "frame");
+    for (auto _ : p_state) dravik::Logger::LogWarning("value %d of %s", 42, "frame");
     p_state.counters["allocs"] = static_cast<double>(g_iAllocations.load() - iBefore);
     dravik::Logger::DeleteLoggers();
 }
@@ -134,11 +131,10 @@ void FormatReference(const char* p_szFormat, ...)
 
 void BM_ReferenceVsnprintfLine(benchmark::State& p_state)
 {
-    for (auto _ : p_state)
-        FormatReference("WARNING: value %d of %s\n", 42, "frame");
+    for (auto _ : p_state) FormatReference("WARNING: value %d of %s\n", 42, "frame");
 }
 BENCHMARK(BM_ReferenceVsnprintfLine);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -11,103 +11,107 @@
 namespace {
 
 struct Model {
-  std::string key;  // text stored by the first insertion
-  int value;
+    std::string key;  // text stored by the first insertion
+    int value;
 };
 
 struct Input {
-  const uint8_t* data;
-  size_t size;
-  size_t pos;
-  bool More() const { return pos < size; }
-  uint8_t Byte() { return pos < size ? data[pos++] : 0; }
-  std::string Key() {
-    size_t n = Byte() % 40;
-    std::string k;
-    for (size_t i = 0; i < n && pos < size; ++i) {
-      char c = static_cast<char>(data[pos++]);
-      if (c) k.push_back(c);  // keys are NUL-terminated texts
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+    bool More() const { return pos < size; }
+    uint8_t Byte() { return pos < size ? data[pos++] : 0; }
+    std::string Key()
+    {
+        size_t n = Byte() % 40;
+        std::string k;
+        for (size_t i = 0; i < n && pos < size; ++i) {
+            char c = static_cast<char>(data[pos++]);
+            if (c) k.push_back(c);  // keys are NUL-terminated texts
+        }
+        return k;
     }
-    return k;
-  }
 };
 
-void Check(bool p_bCondition) {
-  if (!p_bCondition) std::abort();
+void Check(bool p_bCondition)
+{
+    if (!p_bCondition) std::abort();
 }
 
-void CheckAll(ZUL::HashTable<int>& p_table, const std::map<uint32_t, Model>& p_model) {
-  Check(p_table.GetCount() == p_model.size());
-  Check(3 * p_table.GetCount() < 2 * p_table.GetSlotCount());
-  size_t live = 0;
-  for (uint32_t s = p_table.FirstSlot(); s != p_table.EndSlot(); s = p_table.NextSlot(static_cast<int>(s))) {
-    const auto& e = p_table.EntryAt(s);
-    auto it = p_model.find(e.hash);
-    Check(it != p_model.end());
-    Check(e.key && it->second.key == e.key);
-    Check(e.value == it->second.value);
-    Check(e.used == 1);
-    ++live;
-  }
-  Check(live == p_model.size());
+void CheckAll(ZUL::HashTable<int>& p_table, const std::map<uint32_t, Model>& p_model)
+{
+    Check(p_table.GetCount() == p_model.size());
+    Check(3 * p_table.GetCount() < 2 * p_table.GetSlotCount());
+    size_t live = 0;
+    for (uint32_t s = p_table.FirstSlot(); s != p_table.EndSlot(); s = p_table.NextSlot(static_cast<int>(s))) {
+        const auto& e = p_table.EntryAt(s);
+        auto it = p_model.find(e.hash);
+        Check(it != p_model.end());
+        Check(e.key && it->second.key == e.key);
+        Check(e.value == it->second.value);
+        Check(e.used == 1);
+        ++live;
+    }
+    Check(live == p_model.size());
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize) {
-  Input in{p_pData, p_uSize, 0};
-  ZUL::HashTable<int> table(nullptr);
-  std::map<uint32_t, Model> model;
-  int counter = 0;
-  while (in.More()) {
-    uint8_t op = in.Byte() % 6;
-    std::string key = in.Key();
-    const uint32_t h = ZUL::HashTable<int>::KeyHash(key.c_str());
-    switch (op) {
-      case 0:
-      case 1: {  // insert or overwrite
-        int& v = table[key.c_str()];
-        auto it = model.find(h);
-        if (it == model.end()) {
-          Check(v == 0);
-          it = model.emplace(h, Model{key, 0}).first;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
+{
+    Input in{p_pData, p_uSize, 0};
+    ZUL::HashTable<int> table(nullptr);
+    std::map<uint32_t, Model> model;
+    int counter = 0;
+    while (in.More()) {
+        uint8_t op = in.Byte() % 6;
+        std::string key = in.Key();
+        const uint32_t h = ZUL::HashTable<int>::KeyHash(key.c_str());
+        switch (op) {
+            case 0:
+            case 1: {  // insert or overwrite
+                int& v = table[key.c_str()];
+                auto it = model.find(h);
+                if (it == model.end()) {
+                    Check(v == 0);
+                    it = model.emplace(h, Model{key, 0}).first;
+                }
+                Check(v == it->second.value);
+                v = ++counter;
+                it->second.value = counter;
+                break;
+            }
+            case 2:
+                table.Remove(key.c_str());
+                model.erase(h);
+                break;
+            case 3: {
+                int v = -1;
+                bool found = table.TryGetValue(key.c_str(), v);
+                auto it = model.find(h);
+                Check(found == (it != model.end()));
+                Check(table.HasKey(key.c_str()) == found);
+                if (found) Check(v == it->second.value);
+                break;
+            }
+            case 4:
+                if (in.Byte() % 8 == 0) {
+                    table.Clear();
+                    model.clear();
+                }
+                break;
+            case 5: {  // remove while iterating, every other entry
+                bool drop = false;
+                for (uint32_t s = table.FirstSlot(); s != table.EndSlot(); s = table.NextSlot(static_cast<int>(s))) {
+                    if ((drop = !drop)) {
+                        model.erase(table.EntryAt(s).hash);
+                        table.Remove(table.KeyAt(s));
+                    }
+                }
+                break;
+            }
         }
-        Check(v == it->second.value);
-        v = ++counter;
-        it->second.value = counter;
-        break;
-      }
-      case 2:
-        table.Remove(key.c_str());
-        model.erase(h);
-        break;
-      case 3: {
-        int v = -1;
-        bool found = table.TryGetValue(key.c_str(), v);
-        auto it = model.find(h);
-        Check(found == (it != model.end()));
-        Check(table.HasKey(key.c_str()) == found);
-        if (found) Check(v == it->second.value);
-        break;
-      }
-      case 4:
-        if (in.Byte() % 8 == 0) {
-          table.Clear();
-          model.clear();
-        }
-        break;
-      case 5: {  // remove while iterating, every other entry
-        bool drop = false;
-        for (uint32_t s = table.FirstSlot(); s != table.EndSlot(); s = table.NextSlot(static_cast<int>(s))) {
-          if ((drop = !drop)) {
-            model.erase(table.EntryAt(s).hash);
-            table.Remove(table.KeyAt(s));
-          }
-        }
-        break;
-      }
+        CheckAll(table, model);
     }
-    CheckAll(table, model);
-  }
-  return 0;
+    return 0;
 }

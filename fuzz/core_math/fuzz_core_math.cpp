@@ -25,15 +25,13 @@ using namespace math;
 namespace {
 
 // Hands out raw values from the input, zeros once it runs out.
-class Reader
-{
+class Reader {
 public:
     Reader(const uint8_t* p_pData, size_t p_uSize) : m_pData(p_pData), m_uSize(p_uSize) {}
     int32_t Raw()
     {
         int32_t v = 0;
-        if (m_uPos + 4 <= m_uSize)
-            memcpy(&v, m_pData + m_uPos, 4);
+        if (m_uPos + 4 <= m_uSize) memcpy(&v, m_pData + m_uPos, 4);
         m_uPos += 4;
         return v;
     }
@@ -49,8 +47,7 @@ private:
 
 void Check(bool p_bOk)
 {
-    if (!p_bOk)
-        abort();
+    if (!p_bOk) abort();
 }
 
 void Scalars(Reader& p_in)
@@ -109,8 +106,7 @@ void Matrices(Reader& p_in)
     (void)a.Decompose(scale, rotation, translation);
 
     Matrix4 m;
-    const Fixed l = p_in.Next(), r = p_in.Next(), bo = p_in.Next(), t = p_in.Next(), n = p_in.Next(),
-                f = p_in.Next();
+    const Fixed l = p_in.Next(), r = p_in.Next(), bo = p_in.Next(), t = p_in.Next(), n = p_in.Next(), f = p_in.Next();
     m.OrthographicMatrix(l, r, bo, t, n, f, (p_in.Raw() & 1) != 0);
     m.OrthographicMatrix(l, r, n, f, true);
     m.NewOrthoMatrix(l, r, n, f, false);
@@ -122,8 +118,7 @@ void Matrices(Reader& p_in)
     m.RotateAxisMatrix(p_in.NextVec3(), p_in.Next());
 
     Matrix3 m3;
-    for (int i = 0; i < 9; ++i)
-        m3[i] = p_in.Next();
+    for (int i = 0; i < 9; ++i) m3[i] = p_in.Next();
     (void)m3.GetInverse();
 
     Frustum frustum;
@@ -142,8 +137,7 @@ void Quaternions(Reader& p_in)
     (void)q.SlerpTo(t, p_in.Next(), (p_in.Raw() & 1) != 0);
     (void)Quaternion(q.ToMatrix33());
     Matrix33 raw;
-    for (int i = 0; i < 9; ++i)
-        raw[i] = p_in.Next();
+    for (int i = 0; i < 9; ++i) raw[i] = p_in.Next();
     (void)Quaternion(raw);
     (void)Quaternion(p_in.NextVec3(), p_in.Next());
     q.Normalize();
@@ -161,8 +155,7 @@ void Geometry(Reader& p_in)
 
     Vec3D points[20], hull[20];
     const int count = static_cast<int>(static_cast<uint32_t>(p_in.Raw()) % 21);
-    for (int i = 0; i < 20; ++i)
-        points[i] = p_in.NextVec3();
+    for (int i = 0; i < 20; ++i) points[i] = p_in.NextVec3();
     GrahamScan scan;
     const int hullCount = scan.FindHull(points, count, hull);
     Check(hullCount >= 0 && hullCount <= count && hullCount <= GrahamScan::CAPACITY);
@@ -180,13 +173,12 @@ void Geometry(Reader& p_in)
     Random32 random;
     random.SetSeedsFromBase(static_cast<uint32_t>(p_in.Raw()));
     Fixed weights[5];
-    for (Fixed& w : weights)
-        w = p_in.Next();
+    for (Fixed& w : weights) w = p_in.Next();
     const int pick = random.RouletteS32(weights, p_in.Raw() % 6);
     Check(pick >= -1 && pick < 5);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {

@@ -16,10 +16,7 @@ const char* const kLiterals[] = {"none", "back", "front", "both", nullptr};
 struct Fields : ent::ISerializable {
     struct Sub : ent::ISerializable {
         int32_t n = 0;
-        void Serialize(ent::PropertyStream* s) override
-        {
-            s->Serialize(ent::PT_INT, "n", &n, nullptr, true, nullptr);
-        }
+        void Serialize(ent::PropertyStream* s) override { s->Serialize(ent::PT_INT, "n", &n, nullptr, true, nullptr); }
     };
 
     int32_t i = 0;
@@ -76,6 +73,6 @@ inline void ApplyToFields(ent::PropertyStream& p_stream)
     delete pFields;
 }
 
-} // namespace fuzzent
+}  // namespace fuzzent
 
 #endif

@@ -11,14 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    if (p_uSize > 1 << 20)
-        return 0;
+    if (p_uSize > 1 << 20) return 0;
     {
         dravik::MemoryStream in(p_pData, static_cast<unsigned>(p_uSize), false);
         ent::PropertyStream stream(ent::PropertyStream::MODE_APPLY);
         stream.ReadFromMemoryStream(&in, nullptr);
-        if (in.m_uPosition > in.m_uCapacity)
-            std::abort();
+        if (in.m_uPosition > in.m_uCapacity) std::abort();
 
         // What was read writes out and reads back to the same bytes.
         dravik::MemoryStream out(16);
@@ -33,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         back.WriteToMemoryStream(&second);
         unsigned uSecond = 0;
         const unsigned char* pSecond = second.GetData(uSecond);
-        if (uSecond != uSize || std::vector<unsigned char>(pSecond, pSecond + uSecond) != first)
-            std::abort();
+        if (uSecond != uSize || std::vector<unsigned char>(pSecond, pSecond + uSecond) != first) std::abort();
 
         fuzzent::ApplyToFields(stream);
     }
@@ -43,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         if (p) {
             dravik::MemoryStream in(p_pData + 1, static_cast<unsigned>(p_uSize - 1), false);
             p->Read(in);
-            if (in.m_uPosition > in.m_uCapacity)
-                std::abort();
+            if (in.m_uPosition > in.m_uCapacity) std::abort();
         }
     }
     return 0;

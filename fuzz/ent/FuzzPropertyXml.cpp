@@ -13,8 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    if (p_uSize > 1 << 20)
-        return 0;
+    if (p_uSize > 1 << 20) return 0;
     std::vector<char> text(p_pData, p_pData + p_uSize);
     text.push_back(0);
     xml::Document doc(text.data(), static_cast<int>(p_uSize));

@@ -28,16 +28,24 @@ public:
     int32_t m_iTarget = -1;
 };
 
-ent::Entity* MakeEntity() { return new ent::Entity; }
-ent::Entity* MakeEntity2D() { return new ent::Entity2D; }
-ent::Entity* MakeLinked() { return new Linked; }
+ent::Entity* MakeEntity()
+{
+    return new ent::Entity;
+}
+ent::Entity* MakeEntity2D()
+{
+    return new ent::Entity2D;
+}
+ent::Entity* MakeLinked()
+{
+    return new Linked;
+}
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    if (p_uSize > 1 << 20)
-        return 0;
+    if (p_uSize > 1 << 20) return 0;
     static ent::EntityFactory* s_pFactory = [] {
         ent::EntityFactory* f = new ent::EntityFactory;
         f->Register("Entity", MakeEntity, "Base");
@@ -55,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 
     ent::EntityManager manager;
     ent::Entity* pEntity = ent::EntityManager::ReadEntity(&manager, pRoot, nullptr);
-    if (pEntity && pEntity != &manager)
-        manager.AddChild(pEntity);
+    if (pEntity && pEntity != &manager) manager.AddChild(pEntity);
     int iMaximum = 0;
     ent::EntityManager::GetMaxEntityID(&manager, iMaximum);
     manager.InitLinks();

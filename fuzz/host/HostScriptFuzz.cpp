@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     std::string error;
     script.Parse(std::string(reinterpret_cast<const char*>(p_pData), p_uSize), "fuzz", 480, 272, error);
     uint32_t lastFrame = 0;
-    for (const zoqhost::ScriptEvent& event : script.Events())
-    {
+    for (const zoqhost::ScriptEvent& event : script.Events()) {
         if (event.m_uFrame == 0 || event.m_uFrame < lastFrame || event.m_iX < 0 || event.m_iX >= 480 ||
             event.m_iY < 0 || event.m_iY >= 272)
             __builtin_trap();

@@ -22,8 +22,7 @@ inline std::string& Title()
 inline void RemoveTitle()
 {
     std::string sCmd = "rm -rf '" + Title() + "'";
-    if (std::system(sCmd.c_str()) != 0)
-        return;
+    if (std::system(sCmd.c_str()) != 0) return;
 }
 
 inline const std::string& Setup()
@@ -41,6 +40,6 @@ inline const std::string& Setup()
     return s_sTitle;
 }
 
-} // namespace fuzzio
+}  // namespace fuzzio
 
 #endif

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
         io::Archiver::GetMtpPending();
         std::string sName = io::Archiver::s_strPending;
         io::File* pFile = io::File::Open(sName.c_str(), io::File::FM_READ_BINARY, false);
-        if (!pFile)
-            break;
+        if (!pFile) break;
         unsigned char a[512];
         pFile->Read(a, sizeof(a), sizeof(a));
         io::File::Close(pFile);
@@ -30,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
     while (io::Archiver::s_lMtp) {
         io::Archiver::GetMtpPending();
         io::File* pFile = io::File::Open(io::Archiver::s_strPending, io::File::FM_READ_BINARY, false);
-        if (!pFile)
-            break;
+        if (!pFile) break;
         io::File::Close(pFile);
     }
     return 0;

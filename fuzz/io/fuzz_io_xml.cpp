@@ -11,8 +11,7 @@
 namespace {
 void Walk(const xml::Element* p_pElement, int p_iDepth)
 {
-    if (p_iDepth > 200)
-        return;
+    if (p_iDepth > 200) return;
     for (const xml::Element* c = p_pElement->IterateChildren(nullptr); c; c = p_pElement->IterateChildren(c)) {
         bool bPercent = false;
         c->GetAttributeFltAcceptingPercent("x", &bPercent, math::Fixed());
@@ -24,7 +23,7 @@ void Walk(const xml::Element* p_pElement, int p_iDepth)
         Walk(c, p_iDepth + 1);
     }
 }
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
 {

@@ -8,11 +8,11 @@
 
 #include "SoundFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
+{
     static const std::string s_sPath = "/tmp/zoq_fuzz_sound_" + std::to_string(getpid());
     FILE* f = fopen(s_sPath.c_str(), "wb");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     fwrite(p_pData, 1, p_uiSize, f);
     fclose(f);
     int64_t usec = 0;

@@ -15,8 +15,8 @@ namespace {
 using namespace Quendrix::Tavu;
 
 const int s_iSquareHalf = 16;
-const int s_iStepPixels = 4;           // d-pad movement per frame
-const unsigned s_uLifeFrames = 600;    // ten seconds at 60 frames a second
+const int s_iStepPixels = 4;         // d-pad movement per frame
+const unsigned s_uLifeFrames = 600;  // ten seconds at 60 frames a second
 
 // Background colours as bytes, so they read back exactly.
 const GLubyte s_aBackground[3] = {0, 0, 96};
@@ -26,8 +26,7 @@ const GLubyte s_aBackgroundB[3] = {96, 0, 0};
 const tEventType s_uButtonEvents = kAllButtonEvents;
 
 // Keeps the buttons down now; the platform calls Notify when they change.
-class ButtonListener : public IEventListener
-{
+class ButtonListener : public IEventListener {
 public:
     ButtonListener() : IEventListener(&s_uButtonEvents, 1) {}
     tEventStatus Notify(const IEventMessage& p_msg) override
@@ -39,8 +38,7 @@ public:
     U32 m_uDown = 0;
 };
 
-class DemoApp : public CAppInterface
-{
+class DemoApp : public CAppInterface {
 public:
     void Enter() override
     {
@@ -62,8 +60,7 @@ public:
         ++m_uFrame;
         ReadTouch();
         MoveWithPad();
-        if ((m_listener.m_uDown & kButtonMenu) != 0 || m_uFrame == s_uLifeFrames)
-            CAppManager::Instance()->PopApp();
+        if ((m_listener.m_uDown & kButtonMenu) != 0 || m_uFrame == s_uLifeFrames) CAppManager::Instance()->PopApp();
         Draw();
     }
 
@@ -90,12 +87,9 @@ private:
     void ReadTouch()
     {
         std::vector<tTouchData>* records = m_touch.GetQueue();
-        if (!records)
-            return;
-        for (const tTouchData& record : *records)
-        {
-            if (record.touchState != 0)
-            {
+        if (!records) return;
+        for (const tTouchData& record : *records) {
+            if (record.touchState != 0) {
                 m_iX = record.x;
                 m_iY = record.y;
             }
@@ -105,14 +99,10 @@ private:
     void MoveWithPad()
     {
         U32 down = m_listener.m_uDown;
-        if (down & kButtonLeft)
-            m_iX -= s_iStepPixels;
-        if (down & kButtonRight)
-            m_iX += s_iStepPixels;
-        if (down & kButtonUp)
-            m_iY -= s_iStepPixels;
-        if (down & kButtonDown)
-            m_iY += s_iStepPixels;
+        if (down & kButtonLeft) m_iX -= s_iStepPixels;
+        if (down & kButtonRight) m_iX += s_iStepPixels;
+        if (down & kButtonUp) m_iY -= s_iStepPixels;
+        if (down & kButtonDown) m_iY += s_iStepPixels;
         m_iX = m_iX < 0 ? 0 : (m_iX >= m_iWidth ? m_iWidth - 1 : m_iX);
         m_iY = m_iY < 0 ? 0 : (m_iY >= m_iHeight ? m_iHeight - 1 : m_iY);
     }
@@ -138,8 +128,7 @@ private:
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glDisableClientState(GL_VERTEX_ARRAY);
 
-        if (m_pGL && m_pGL->IsValid())
-            eglSwapBuffers(m_pGL->eglDisplay, m_pGL->eglSurface);
+        if (m_pGL && m_pGL->IsValid()) eglSwapBuffers(m_pGL->eglDisplay, m_pGL->eglSurface);
     }
 
     std::unique_ptr<TavuOpenGLConfig> m_pGL;
@@ -153,7 +142,7 @@ private:
     unsigned m_uFrame = 0;
 };
 
-} // namespace
+}  // namespace
 
 // The app manager looks CreateApp up by its unmangled name; it is only ever
 // called from C++, so its C++ return type is safe.

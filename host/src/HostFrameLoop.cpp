@@ -19,17 +19,14 @@ int FrameLoop::Run()
 {
     m_iResult = kExitOk;
     m_iPopCount = standin::PopAppCount();
-    if (!m_rOptions.m_bRealTime)
-        standin::SetClockUsec(0);
+    if (!m_rOptions.m_bRealTime) standin::SetClockUsec(0);
     m_rApp.Enter();
     // Real-time frames are paced from the end of Enter, which may take long.
     m_tStart = std::chrono::steady_clock::now();
     // An app may pop itself already in Enter.
     bool running = standin::PopAppCount() == m_iPopCount;
-    if (!running)
-        m_eEnd = End::Popped;
-    while (running && (m_rOptions.m_uFrames == 0 || m_uFrame < m_rOptions.m_uFrames))
-    {
+    if (!running) m_eEnd = End::Popped;
+    while (running && (m_rOptions.m_uFrames == 0 || m_uFrame < m_rOptions.m_uFrames)) {
         ++m_uFrame;
         running = RunFrame();
     }
@@ -43,20 +40,16 @@ bool FrameLoop::RunFrame()
     WaitForFrame();
     ApplyScriptEvents();
     standin::DispatchEvents();
-    if (standin::CloseRequested())
-    {
+    if (standin::CloseRequested()) {
         m_eEnd = End::Closed;
         return false;
     }
-    if (!m_bSuspended)
-        m_rApp.Update();
-    if (!SaveScreenshot())
-    {
+    if (!m_bSuspended) m_rApp.Update();
+    if (!SaveScreenshot()) {
         m_eEnd = End::Failed;
         return false;
     }
-    if (standin::PopAppCount() != m_iPopCount)
-    {
+    if (standin::PopAppCount() != m_iPopCount) {
         m_eEnd = End::Popped;
         return false;
     }
@@ -74,34 +67,32 @@ void FrameLoop::WaitForFrame()
 
 void FrameLoop::ApplyScriptEvents()
 {
-    for (; m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame == m_uFrame; ++m_uNextEvent)
-    {
+    for (; m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame == m_uFrame; ++m_uNextEvent) {
         const ScriptEvent& event = m_lEvents[m_uNextEvent];
-        switch (event.m_eKind)
-        {
-        case EventKind::ButtonDown:
-            standin::InjectButtonDown(event.m_uButton);
-            break;
-        case EventKind::ButtonUp:
-            standin::InjectButtonUp(event.m_uButton);
-            break;
-        case EventKind::TouchDown:
-            standin::InjectTouchDown(event.m_iX, event.m_iY);
-            break;
-        case EventKind::TouchMove:
-            standin::InjectTouchMove(event.m_iX, event.m_iY);
-            break;
-        case EventKind::TouchUp:
-            standin::InjectTouchUp(event.m_iX, event.m_iY);
-            break;
-        case EventKind::Suspend:
-            m_bSuspended = true;
-            m_rApp.Suspend();
-            break;
-        case EventKind::Resume:
-            m_bSuspended = false;
-            m_rApp.Resume();
-            break;
+        switch (event.m_eKind) {
+            case EventKind::ButtonDown:
+                standin::InjectButtonDown(event.m_uButton);
+                break;
+            case EventKind::ButtonUp:
+                standin::InjectButtonUp(event.m_uButton);
+                break;
+            case EventKind::TouchDown:
+                standin::InjectTouchDown(event.m_iX, event.m_iY);
+                break;
+            case EventKind::TouchMove:
+                standin::InjectTouchMove(event.m_iX, event.m_iY);
+                break;
+            case EventKind::TouchUp:
+                standin::InjectTouchUp(event.m_iX, event.m_iY);
+                break;
+            case EventKind::Suspend:
+                m_bSuspended = true;
+                m_rApp.Suspend();
+                break;
+            case EventKind::Resume:
+                m_bSuspended = false;
+                m_rApp.Resume();
+                break;
         }
     }
 }
@@ -109,14 +100,12 @@ void FrameLoop::ApplyScriptEvents()
 bool FrameLoop::SaveScreenshot()
 {
     const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
-    if (m_uNextShot >= shots.size() || shots[m_uNextShot] != m_uFrame)
-        return true;
+    if (m_uNextShot >= shots.size() || shots[m_uNextShot] != m_uFrame) return true;
     ++m_uNextShot;
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;
-    if (!standin::ReadFramePixels(pixels, width, height))
-    {
+    if (!standin::ReadFramePixels(pixels, width, height)) {
         m_rErr << "zoqhost: frame " << m_uFrame << ": no picture to save; the app has no OpenGL ES context\n";
         m_iResult = kExitPlatform;
         return false;
@@ -124,8 +113,7 @@ bool FrameLoop::SaveScreenshot()
     char name[32];
     std::snprintf(name, sizeof(name), "frame-%06u.png", static_cast<unsigned>(m_uFrame));
     std::string error;
-    if (!WritePng(m_rOptions.m_sScreenshotDir + name, width, height, pixels, false, error))
-    {
+    if (!WritePng(m_rOptions.m_sScreenshotDir + name, width, height, pixels, false, error)) {
         m_rErr << "zoqhost: " << error << "\n";
         m_iResult = kExitPlatform;
         return false;
@@ -143,4 +131,4 @@ void FrameLoop::ReportLeftovers()
                << m_rOptions.m_vScreenshots[m_uNextShot] << " and later\n";
 }
 
-} // namespace zoqhost
+}  // namespace zoqhost

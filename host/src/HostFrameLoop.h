@@ -15,14 +15,12 @@ namespace zoqhost {
 // app is suspended) and saves a screenshot when one is asked for; the run
 // ends after the last frame, when the app pops itself or when the window is
 // closed; then Exit.
-class FrameLoop
-{
+class FrameLoop {
 public:
     FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
               std::ostream& p_rErr);
 
-    enum class End
-    {
+    enum class End {
         LastFrame,  // the asked number of frames ran
         Popped,     // the app called PopApp
         Closed,     // the window was closed
@@ -36,7 +34,7 @@ public:
     End HowItEnded() const { return m_eEnd; }
 
 private:
-    bool RunFrame();            // false ends the run
+    bool RunFrame();  // false ends the run
     void WaitForFrame();
     void ApplyScriptEvents();
     bool SaveScreenshot();
@@ -48,7 +46,7 @@ private:
     std::ostream& m_rErr;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;
-    uint32_t m_uFrame = 0;       // the frame being run, from 1
+    uint32_t m_uFrame = 0;  // the frame being run, from 1
     bool m_bSuspended = false;
     int m_iPopCount = 0;
     int m_iResult = 0;
@@ -56,6 +54,6 @@ private:
     std::chrono::steady_clock::time_point m_tStart;
 };
 
-} // namespace zoqhost
+}  // namespace zoqhost
 
 #endif

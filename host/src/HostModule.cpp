@@ -12,7 +12,7 @@ std::string LastDlError()
     return text ? text : "unknown error";
 }
 
-} // namespace
+}  // namespace
 
 AppModule::~AppModule()
 {
@@ -27,15 +27,13 @@ bool AppModule::Load(const std::string& p_sPath, std::string& p_rError)
     std::string path = p_sPath.find('/') == std::string::npos ? "./" + p_sPath : p_sPath;
     dlerror();
     m_pHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!m_pHandle)
-    {
+    if (!m_pHandle) {
         p_rError = "cannot load the module '" + p_sPath + "': " + LastDlError();
         return false;
     }
     dlerror();
     void* symbol = dlsym(m_pHandle, "CreateApp");
-    if (!symbol)
-    {
+    if (!symbol) {
         p_rError = "the module '" + p_sPath + "' does not export CreateApp";
         Unload();
         return false;
@@ -47,17 +45,15 @@ bool AppModule::Load(const std::string& p_sPath, std::string& p_rError)
 
 boost::shared_ptr<Quendrix::Tavu::CAppInterface> AppModule::CreateApp() const
 {
-    if (!m_pCreateApp)
-        return boost::shared_ptr<Quendrix::Tavu::CAppInterface>();
+    if (!m_pCreateApp) return boost::shared_ptr<Quendrix::Tavu::CAppInterface>();
     return m_pCreateApp(nullptr);
 }
 
 void AppModule::Unload()
 {
     m_pCreateApp = nullptr;
-    if (m_pHandle)
-        dlclose(m_pHandle);
+    if (m_pHandle) dlclose(m_pHandle);
     m_pHandle = nullptr;
 }
 
-} // namespace zoqhost
+}  // namespace zoqhost

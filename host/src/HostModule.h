@@ -9,8 +9,7 @@ namespace zoqhost {
 
 // An app module loaded with dlopen, its CreateApp resolved. Unloaded by the
 // destructor or by Unload; the app object must be released before that.
-class AppModule
-{
+class AppModule {
 public:
     AppModule() = default;
     ~AppModule();
@@ -31,6 +30,6 @@ private:
     TavuCreateAppFunc m_pCreateApp = nullptr;
 };
 
-} // namespace zoqhost
+}  // namespace zoqhost
 
 #endif

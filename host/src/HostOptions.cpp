@@ -45,8 +45,7 @@ const char s_sUsage[] =
     "exit status: 0 the app ran and exited, 2 bad option or input script,\n"
     "3 the module cannot be loaded or has no CreateApp, 4 the platform failed.\n";
 
-struct ScreenMode
-{
+struct ScreenMode {
     const char* m_sName;
     int m_iWidth;
     int m_iHeight;
@@ -60,18 +59,15 @@ const ScreenMode s_aModes[] = {
 
 bool IsDigits(const std::string& p_sText)
 {
-    if (p_sText.empty())
-        return false;
+    if (p_sText.empty()) return false;
     for (char c : p_sText)
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     return true;
 }
 
 uint32_t Gcd(uint32_t p_uA, uint32_t p_uB)
 {
-    while (p_uB != 0)
-    {
+    while (p_uB != 0) {
         uint32_t t = p_uA % p_uB;
         p_uA = p_uB;
         p_uB = t;
@@ -87,31 +83,21 @@ bool ParseStep(const std::string& p_sText, uint32_t& p_rNum, uint32_t& p_rDen)
     uint32_t den = 1;
     size_t slash = p_sText.find('/');
     size_t dot = p_sText.find('.');
-    if (slash != std::string::npos)
-    {
-        if (!ParseCount(p_sText.substr(0, slash), num) || !ParseCount(p_sText.substr(slash + 1), den))
-            return false;
-    }
-    else if (dot != std::string::npos)
-    {
+    if (slash != std::string::npos) {
+        if (!ParseCount(p_sText.substr(0, slash), num) || !ParseCount(p_sText.substr(slash + 1), den)) return false;
+    } else if (dot != std::string::npos) {
         std::string whole = p_sText.substr(0, dot);
         std::string frac = p_sText.substr(dot + 1);
-        if (whole.empty())
-            whole = "0";
-        if (frac.empty() || frac.size() > 8 || !IsDigits(frac) || !ParseCount(whole, num) || num > 1)
-            return false;
+        if (whole.empty()) whole = "0";
+        if (frac.empty() || frac.size() > 8 || !IsDigits(frac) || !ParseCount(whole, num) || num > 1) return false;
         uint32_t fracValue = 0;
         ParseCount(frac, fracValue);
-        for (size_t i = 0; i < frac.size(); ++i)
-            den *= 10;
+        for (size_t i = 0; i < frac.size(); ++i) den *= 10;
         num = num * den + fracValue;
-    }
-    else if (!ParseCount(p_sText, num))
-    {
+    } else if (!ParseCount(p_sText, num)) {
         return false;
     }
-    if (den == 0 || num == 0 || num > den || static_cast<uint64_t>(num) * 1000000u < den)
-        return false;
+    if (den == 0 || num == 0 || num > den || static_cast<uint64_t>(num) * 1000000u < den) return false;
     uint32_t g = Gcd(num, den);
     p_rNum = num / g;
     p_rDen = den / g;
@@ -120,10 +106,8 @@ bool ParseStep(const std::string& p_sText, uint32_t& p_rNum, uint32_t& p_rDen)
 
 bool ParseScreen(const std::string& p_sText, Options& p_rOptions)
 {
-    for (const ScreenMode& mode : s_aModes)
-    {
-        if (p_sText == mode.m_sName)
-        {
+    for (const ScreenMode& mode : s_aModes) {
+        if (p_sText == mode.m_sName) {
             p_rOptions.m_iWidth = mode.m_iWidth;
             p_rOptions.m_iHeight = mode.m_iHeight;
             return true;
@@ -135,16 +119,13 @@ bool ParseScreen(const std::string& p_sText, Options& p_rOptions)
 bool ParseFrameList(const std::string& p_sText, std::vector<uint32_t>& p_rFrames)
 {
     size_t start = 0;
-    while (true)
-    {
+    while (true) {
         size_t comma = p_sText.find(',', start);
         uint32_t frame = 0;
         std::string item = p_sText.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!ParseCount(item, frame) || frame == 0)
-            return false;
+        if (!ParseCount(item, frame) || frame == 0) return false;
         p_rFrames.push_back(frame);
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         start = comma + 1;
     }
     std::sort(p_rFrames.begin(), p_rFrames.end());
@@ -154,8 +135,7 @@ bool ParseFrameList(const std::string& p_sText, std::vector<uint32_t>& p_rFrames
 
 std::string AsDirectory(const std::string& p_sPath)
 {
-    if (!p_sPath.empty() && p_sPath.back() == '/')
-        return p_sPath;
+    if (!p_sPath.empty() && p_sPath.back() == '/') return p_sPath;
     return p_sPath + "/";
 }
 
@@ -165,70 +145,51 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
 {
     bool ok = true;
     const char* expected = "";
-    if (p_sName == "--module")
-    {
+    if (p_sName == "--module") {
         ok = !p_sValue.empty();
         expected = "a file name";
         p_rOptions.m_sModule = p_sValue;
-    }
-    else if (p_sName == "--title" || p_sName == "--player-data" || p_sName == "--screenshot-dir")
-    {
+    } else if (p_sName == "--title" || p_sName == "--player-data" || p_sName == "--screenshot-dir") {
         ok = !p_sValue.empty();
         expected = "a directory";
-        std::string& target = p_sName == "--title" ? p_rOptions.m_sTitleDir
+        std::string& target = p_sName == "--title"         ? p_rOptions.m_sTitleDir
                               : p_sName == "--player-data" ? p_rOptions.m_sPlayerDataDir
                                                            : p_rOptions.m_sScreenshotDir;
         target = AsDirectory(p_sValue);
-    }
-    else if (p_sName == "--player")
-    {
+    } else if (p_sName == "--player") {
         ok = ParseCount(p_sValue, p_rOptions.m_uPlayer);
         expected = "a whole number";
-    }
-    else if (p_sName == "--screen")
-    {
+    } else if (p_sName == "--screen") {
         ok = ParseScreen(p_sValue, p_rOptions);
         expected = "320x240, 480x272 or 1024x600";
-    }
-    else if (p_sName == "--frames")
-    {
+    } else if (p_sName == "--frames") {
         ok = ParseCount(p_sValue, p_rOptions.m_uFrames);
         expected = "a whole number of frames";
-    }
-    else if (p_sName == "--step")
-    {
+    } else if (p_sName == "--step") {
         ok = ParseStep(p_sValue, p_rOptions.m_uStepNum, p_rOptions.m_uStepDen);
         expected = "seconds from 0.000001 to 1, as 1/60 or 0.02";
-    }
-    else if (p_sName == "--script" || p_sName == "--audio-capture")
-    {
+    } else if (p_sName == "--script" || p_sName == "--audio-capture") {
         ok = !p_sValue.empty();
         expected = "a file name";
         (p_sName == "--script" ? p_rOptions.m_sScript : p_rOptions.m_sAudioCapture) = p_sValue;
-    }
-    else if (p_sName == "--screenshot")
-    {
+    } else if (p_sName == "--screenshot") {
         ok = ParseFrameList(p_sValue, p_rOptions.m_vScreenshots);
         expected = "frame numbers from 1, separated by commas";
-    }
-    else
-    {
+    } else {
         p_rError = "unknown option '" + p_sName + "' (try --help)";
         return false;
     }
-    if (!ok)
-        p_rError = p_sName + ": '" + p_sValue + "' is not " + expected;
+    if (!ok) p_rError = p_sName + ": '" + p_sValue + "' is not " + expected;
     return ok;
 }
 
 bool IsValueOption(const std::string& p_sName)
 {
-    static const char* const s_aNames[] = {"--module", "--title", "--player-data", "--player", "--screen",
-                                           "--frames", "--step", "--script", "--screenshot", "--screenshot-dir",
-                                           "--audio-capture"};
+    static const char* const s_aNames[] = {"--module",     "--title",          "--player-data",  "--player",
+                                           "--screen",     "--frames",         "--step",         "--script",
+                                           "--screenshot", "--screenshot-dir", "--audio-capture"};
     for (const char* name : s_aNames)
-        if (p_sName == name)
-            return true;
+        if (p_sName == name) return true;
     return false;
 }
 
@@ -245,12 +206,11 @@ void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
         p_rOptions.m_bWindow = p_sName == "--window";
 }
 
-} // namespace
+}  // namespace
 
 bool ParseCount(const std::string& p_sText, uint32_t& p_rValue)
 {
-    if (!IsDigits(p_sText) || p_sText.size() > 9)
-        return false;
+    if (!IsDigits(p_sText) || p_sText.size() > 9) return false;
     p_rValue = static_cast<uint32_t>(std::strtoul(p_sText.c_str(), nullptr, 10));
     return true;
 }
@@ -263,20 +223,15 @@ const char* UsageText()
 ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError)
 {
     bool modulePlain = false;
-    for (int i = 1; i < p_iArgc; ++i)
-    {
+    for (int i = 1; i < p_iArgc; ++i) {
         std::string arg = p_aArgv[i] ? p_aArgv[i] : "";
-        if (arg == "-h" || arg == "--help")
-            return ParseResult::Help;
-        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0)
-        {
-            if (!arg.empty() && arg[0] == '-')
-            {
+        if (arg == "-h" || arg == "--help") return ParseResult::Help;
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (!arg.empty() && arg[0] == '-') {
                 p_rError = "unknown option '" + arg + "' (try --help)";
                 return ParseResult::Error;
             }
-            if (modulePlain)
-            {
+            if (modulePlain) {
                 p_rError = "more than one module given: '" + p_rOptions.m_sModule + "' and '" + arg + "'";
                 return ParseResult::Error;
             }
@@ -286,10 +241,8 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
         }
         size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq);
-        if (IsFlag(name))
-        {
-            if (eq != std::string::npos)
-            {
+        if (IsFlag(name)) {
+            if (eq != std::string::npos) {
                 p_rError = name + " takes no value";
                 return ParseResult::Error;
             }
@@ -297,28 +250,21 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
             continue;
         }
         std::string value;
-        if (eq != std::string::npos)
-        {
+        if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
-        }
-        else if (i + 1 < p_iArgc && p_aArgv[i + 1])
-        {
+        } else if (i + 1 < p_iArgc && p_aArgv[i + 1]) {
             value = p_aArgv[++i];
-        }
-        else
-        {
+        } else {
             p_rError = IsValueOption(name) ? name + " needs a value" : "unknown option '" + name + "' (try --help)";
             return ParseResult::Error;
         }
-        if (!ApplyValue(name, value, p_rOptions, p_rError))
-            return ParseResult::Error;
+        if (!ApplyValue(name, value, p_rOptions, p_rError)) return ParseResult::Error;
     }
-    if (p_rOptions.m_sModule.empty())
-    {
+    if (p_rOptions.m_sModule.empty()) {
         p_rError = "no module given (try --help)";
         return ParseResult::Error;
     }
     return ParseResult::Run;
 }
 
-} // namespace zoqhost
+}  // namespace zoqhost

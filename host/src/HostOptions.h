@@ -9,27 +9,25 @@ namespace zoqhost {
 
 // Everything the command line can set. Defaults are the values used when the
 // option is absent.
-struct Options
-{
-    std::string m_sModule;                  // the app module to load (required)
-    std::string m_sTitleDir = "./";         // the title's directory, ends in '/'
-    std::string m_sPlayerDataDir = "./players/"; // root of the players' data, ends in '/'
-    uint32_t m_uPlayer = 1;                 // current player id
-    int m_iWidth = 480;                     // screen mode
+struct Options {
+    std::string m_sModule;                        // the app module to load (required)
+    std::string m_sTitleDir = "./";               // the title's directory, ends in '/'
+    std::string m_sPlayerDataDir = "./players/";  // root of the players' data, ends in '/'
+    uint32_t m_uPlayer = 1;                       // current player id
+    int m_iWidth = 480;                           // screen mode
     int m_iHeight = 272;
-    uint32_t m_uFrames = 0;                 // 0: run until the app pops itself
-    uint32_t m_uStepNum = 1;                // fixed time step in seconds, as a fraction
+    uint32_t m_uFrames = 0;   // 0: run until the app pops itself
+    uint32_t m_uStepNum = 1;  // fixed time step in seconds, as a fraction
     uint32_t m_uStepDen = 60;
-    bool m_bRealTime = false;               // clock follows the wall clock
-    bool m_bWindow = false;                 // X11 window instead of a headless pbuffer
-    std::string m_sScript;                  // input script file, empty for none
-    std::vector<uint32_t> m_vScreenshots;   // frames to save as PNG, sorted, unique
-    std::string m_sScreenshotDir = "./";    // where screenshots go, ends in '/'
-    std::string m_sAudioCapture;            // WAV file for the mix of all sounds, empty for none
+    bool m_bRealTime = false;              // clock follows the wall clock
+    bool m_bWindow = false;                // X11 window instead of a headless pbuffer
+    std::string m_sScript;                 // input script file, empty for none
+    std::vector<uint32_t> m_vScreenshots;  // frames to save as PNG, sorted, unique
+    std::string m_sScreenshotDir = "./";   // where screenshots go, ends in '/'
+    std::string m_sAudioCapture;           // WAV file for the mix of all sounds, empty for none
 };
 
-enum class ParseResult
-{
+enum class ParseResult {
     Run,   // options are good: run the module
     Help,  // --help was given: print the usage and stop
     Error  // a bad option: the error text says what is wrong
@@ -45,6 +43,6 @@ const char* UsageText();
 // Parses a whole decimal number of at most 9 digits; false on anything else.
 bool ParseCount(const std::string& p_sText, uint32_t& p_rValue);
 
-} // namespace zoqhost
+}  // namespace zoqhost
 
 #endif

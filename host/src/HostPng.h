@@ -14,6 +14,6 @@ namespace zoqhost {
 bool WritePng(const std::string& p_sPath, int p_iWidth, int p_iHeight, const std::vector<uint8_t>& p_lPixels,
               bool p_bBottomUp, std::string& p_rError);
 
-} // namespace zoqhost
+}  // namespace zoqhost
 
 #endif

@@ -13,8 +13,7 @@ namespace zoqhost {
 
 uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepDen)
 {
-    if (p_uFrame == 0 || p_uStepDen == 0)
-        return 0;
+    if (p_uFrame == 0 || p_uStepDen == 0) return 0;
     unsigned __int128 usec = static_cast<unsigned __int128>(p_uFrame - 1) * p_uStepNum * 1000000u;
     return static_cast<uint64_t>(usec / p_uStepDen);
 }
@@ -24,9 +23,9 @@ namespace {
 void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
 {
     static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
-                                          "stopped on an error"};
-    p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); "
-           << s_aHow[static_cast<int>(p_rLoop.HowItEnded())] << std::endl;
+                                         "stopped on an error"};
+    p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); " << s_aHow[static_cast<int>(p_rLoop.HowItEnded())]
+           << std::endl;
 }
 
 bool IsDirectory(const std::string& p_sPath)
@@ -39,13 +38,11 @@ bool IsDirectory(const std::string& p_sPath)
 // rather than as a missing file deep inside the app or at the screenshot frame.
 bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
 {
-    if (!IsDirectory(p_rOptions.m_sTitleDir))
-    {
+    if (!IsDirectory(p_rOptions.m_sTitleDir)) {
         p_rError = "--title: '" + p_rOptions.m_sTitleDir + "' is not a directory";
         return false;
     }
-    if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir))
-    {
+    if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir)) {
         p_rError = "--screenshot-dir: '" + p_rOptions.m_sScreenshotDir + "' is not a directory";
         return false;
     }
@@ -56,34 +53,30 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
 int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr)
 {
     std::string error;
-    if (!CheckDirectories(p_rOptions, error))
-    {
+    if (!CheckDirectories(p_rOptions, error)) {
         p_rErr << "zoqhost: " << error << "\n";
         return kExitUsage;
     }
     InputScript script;
     if (!p_rOptions.m_sScript.empty() &&
-        !script.LoadFile(p_rOptions.m_sScript, p_rOptions.m_iWidth, p_rOptions.m_iHeight, error))
-    {
+        !script.LoadFile(p_rOptions.m_sScript, p_rOptions.m_iWidth, p_rOptions.m_iHeight, error)) {
         p_rErr << "zoqhost: " << error << "\n";
         return kExitUsage;
     }
     if (p_rOptions.m_uFrames == 0 && !p_rOptions.m_bWindow && !script.Events().empty() &&
-        script.Events().back().m_eKind == EventKind::Suspend)
-    {
+        script.Events().back().m_eKind == EventKind::Suspend) {
         p_rErr << "zoqhost: " << p_rOptions.m_sScript << ":" << script.Events().back().m_uLine
                << ": the app stays suspended, so it can never pop itself; resume it or give --frames\n";
         return kExitUsage;
     }
-    if (p_rOptions.m_bWindow && !CanOpenWindow(error))
-    {
+    if (p_rOptions.m_bWindow && !CanOpenWindow(error)) {
         p_rErr << "zoqhost: " << error << "\n";
         return kExitPlatform;
     }
     return RunModule(p_rOptions, script, p_rOut, p_rErr);
 }
 
-} // namespace
+}  // namespace
 
 void ConfigurePlatform(const Options& p_rOptions)
 {
@@ -101,26 +94,21 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
     ConfigurePlatform(p_rOptions);
     AppModule module;
     std::string error;
-    if (!module.Load(p_rOptions.m_sModule, error))
-    {
+    if (!module.Load(p_rOptions.m_sModule, error)) {
         p_rErr << "zoqhost: " << error << "\n";
         return kExitModule;
     }
-    if (!p_rOptions.m_sAudioCapture.empty() && !standin::StartAudioCapture(p_rOptions.m_sAudioCapture))
-    {
+    if (!p_rOptions.m_sAudioCapture.empty() && !standin::StartAudioCapture(p_rOptions.m_sAudioCapture)) {
         p_rErr << "zoqhost: cannot create the audio capture file '" << p_rOptions.m_sAudioCapture << "'\n";
         return kExitPlatform;
     }
     int result = kExitOk;
     {
         boost::shared_ptr<Quendrix::Tavu::CAppInterface> app = module.CreateApp();
-        if (!app)
-        {
+        if (!app) {
             p_rErr << "zoqhost: CreateApp of '" << p_rOptions.m_sModule << "' returned no app\n";
             result = kExitModule;
-        }
-        else
-        {
+        } else {
             FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr);
             result = loop.Run();
             ReportEnd(loop, p_rOut);
@@ -128,11 +116,9 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
         // The app's code lives in the module: release it before unloading.
     }
     module.Unload();
-    if (!p_rOptions.m_sAudioCapture.empty() && !standin::StopAudioCapture())
-    {
+    if (!p_rOptions.m_sAudioCapture.empty() && !standin::StopAudioCapture()) {
         p_rErr << "zoqhost: writing the audio capture file '" << p_rOptions.m_sAudioCapture << "' failed\n";
-        if (result == kExitOk)
-            result = kExitPlatform;
+        if (result == kExitOk) result = kExitPlatform;
     }
     return result;
 }
@@ -141,32 +127,26 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
 {
     Options options;
     std::string error;
-    switch (ParseOptions(p_iArgc, p_aArgv, options, error))
-    {
-    case ParseResult::Help:
-        p_rOut << UsageText();
-        return kExitOk;
-    case ParseResult::Error:
-        p_rErr << "zoqhost: " << error << "\n";
-        return kExitUsage;
-    case ParseResult::Run:
-        break;
+    switch (ParseOptions(p_iArgc, p_aArgv, options, error)) {
+        case ParseResult::Help:
+            p_rOut << UsageText();
+            return kExitOk;
+        case ParseResult::Error:
+            p_rErr << "zoqhost: " << error << "\n";
+            return kExitUsage;
+        case ParseResult::Run:
+            break;
     }
     // A module may throw although ours never do; the host still ends with a
     // message rather than an abort.
-    try
-    {
+    try {
         return RunWithOptions(options, p_rOut, p_rErr);
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         p_rErr << "zoqhost: stopped by an exception: " << e.what() << "\n";
-    }
-    catch (...)
-    {
+    } catch (...) {
         p_rErr << "zoqhost: stopped by an exception\n";
     }
     return kExitPlatform;
 }
 
-} // namespace zoqhost
+}  // namespace zoqhost

@@ -9,12 +9,11 @@
 namespace zoqhost {
 
 // Exit status of the host program.
-enum ExitCode
-{
-    kExitOk = 0,        // the app ran and exited
-    kExitUsage = 2,     // bad option or input script
-    kExitModule = 3,    // module missing, unloadable, without CreateApp or without an app
-    kExitPlatform = 4   // the stand-in failed (audio capture, screenshot)
+enum ExitCode {
+    kExitOk = 0,       // the app ran and exited
+    kExitUsage = 2,    // bad option or input script
+    kExitModule = 3,   // module missing, unloadable, without CreateApp or without an app
+    kExitPlatform = 4  // the stand-in failed (audio capture, screenshot)
 };
 
 // Platform time of a frame on the virtual clock: frame 1 runs at 0, each
@@ -33,6 +32,6 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
 // The whole program: options, script, run. --help goes to p_rOut.
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr);
 
-} // namespace zoqhost
+}  // namespace zoqhost
 
 #endif

@@ -17,44 +17,34 @@ std::vector<std::string> SplitWords(const std::string& p_sLine)
 {
     std::vector<std::string> words;
     std::string word;
-    for (char c : p_sLine)
-    {
-        if (c == '#')
-            break;
-        if (std::isspace(static_cast<unsigned char>(c)))
-        {
-            if (!word.empty())
-                words.push_back(word);
+    for (char c : p_sLine) {
+        if (c == '#') break;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!word.empty()) words.push_back(word);
             word.clear();
-        }
-        else
-        {
+        } else {
             word += c;
         }
     }
-    if (!word.empty())
-        words.push_back(word);
+    if (!word.empty()) words.push_back(word);
     return words;
 }
 
 std::string Lower(std::string p_sText)
 {
-    for (char& c : p_sText)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : p_sText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return p_sText;
 }
 
 // What has been pressed and touched so far, to check each event against.
-struct ScriptState
-{
+struct ScriptState {
     uint32_t m_uButtonsDown = 0;
     bool m_bTouching = false;
     bool m_bSuspended = false;
     uint32_t m_uLastFrame = 0;
 };
 
-class LineParser
-{
+class LineParser {
 public:
     LineParser(int p_iWidth, int p_iHeight, ScriptState& p_rState)
         : m_iWidth(p_iWidth), m_iHeight(p_iHeight), m_rState(p_rState)
@@ -81,8 +71,7 @@ public:
             ok = ParseSuspend(kind, p_lWords, p_rEvent);
         else
             return Fail("unknown event '" + p_lWords[1] + "' (button, touch, suspend or resume)");
-        if (ok)
-            m_rState.m_uLastFrame = p_rEvent.m_uFrame;
+        if (ok) m_rState.m_uLastFrame = p_rEvent.m_uFrame;
         return ok;
     }
 
@@ -97,18 +86,16 @@ private:
 
     bool ParseButton(const std::vector<std::string>& p_lWords, ScriptEvent& p_rEvent)
     {
-        if (p_lWords.size() != 4)
-            return Fail("a button line is 'FRAME button down|up NAME'");
+        if (p_lWords.size() != 4) return Fail("a button line is 'FRAME button down|up NAME'");
         std::string action = Lower(p_lWords[2]);
-        if (action != "down" && action != "up")
-            return Fail("button action '" + p_lWords[2] + "' is not down or up");
+        if (action != "down" && action != "up") return Fail("button action '" + p_lWords[2] + "' is not down or up");
         uint32_t bit = ButtonFromName(p_lWords[3]);
         if (bit == 0)
-            return Fail("unknown button '" + p_lWords[3] + "' (up down left right a b lshoulder rshoulder home hint pause)");
+            return Fail("unknown button '" + p_lWords[3] +
+                        "' (up down left right a b lshoulder rshoulder home hint pause)");
         bool down = action == "down";
         bool wasDown = (m_rState.m_uButtonsDown & bit) != 0;
-        if (down == wasDown)
-            return Fail("button " + p_lWords[3] + (down ? " is already down" : " is not down"));
+        if (down == wasDown) return Fail("button " + p_lWords[3] + (down ? " is already down" : " is not down"));
         m_rState.m_uButtonsDown ^= bit;
         p_rEvent.m_eKind = down ? EventKind::ButtonDown : EventKind::ButtonUp;
         p_rEvent.m_uButton = bit;
@@ -121,16 +108,15 @@ private:
         if (!ParseCount(p_sWord, value))
             return Fail(std::string(p_sAxis) + " '" + p_sWord + "' is not a whole number of pixels");
         if (value >= static_cast<uint32_t>(p_iLimit))
-            return Fail(std::string(p_sAxis) + " " + p_sWord + " is outside the " + std::to_string(m_iWidth) +
-                        "x" + std::to_string(m_iHeight) + " screen");
+            return Fail(std::string(p_sAxis) + " " + p_sWord + " is outside the " + std::to_string(m_iWidth) + "x" +
+                        std::to_string(m_iHeight) + " screen");
         p_rValue = static_cast<int>(value);
         return true;
     }
 
     bool ParseTouch(const std::vector<std::string>& p_lWords, ScriptEvent& p_rEvent)
     {
-        if (p_lWords.size() != 5)
-            return Fail("a touch line is 'FRAME touch down|move|up X Y'");
+        if (p_lWords.size() != 5) return Fail("a touch line is 'FRAME touch down|move|up X Y'");
         std::string action = Lower(p_lWords[2]);
         if (action == "down")
             p_rEvent.m_eKind = EventKind::TouchDown;
@@ -144,10 +130,8 @@ private:
             !ParseCoordinate(p_lWords[4], "y", m_iHeight, p_rEvent.m_iY))
             return false;
         bool down = p_rEvent.m_eKind == EventKind::TouchDown;
-        if (down && m_rState.m_bTouching)
-            return Fail("touch down while the screen is already touched");
-        if (!down && !m_rState.m_bTouching)
-            return Fail("touch " + action + " without a touch down before it");
+        if (down && m_rState.m_bTouching) return Fail("touch down while the screen is already touched");
+        if (!down && !m_rState.m_bTouching) return Fail("touch " + action + " without a touch down before it");
         m_rState.m_bTouching = p_rEvent.m_eKind != EventKind::TouchUp;
         return true;
     }
@@ -169,7 +153,7 @@ private:
     ScriptState& m_rState;
 };
 
-} // namespace
+}  // namespace
 
 uint32_t ButtonFromName(const std::string& p_sName)
 {
@@ -181,15 +165,13 @@ bool InputScript::LoadFile(const std::string& p_sPath, int p_iWidth, int p_iHeig
 {
     m_lEvents.clear();
     std::ifstream file(p_sPath, std::ios::binary);
-    if (!file)
-    {
+    if (!file) {
         p_rError = p_sPath + ": cannot open the input script";
         return false;
     }
     std::ostringstream text;
     text << file.rdbuf();
-    if (file.bad())
-    {
+    if (file.bad()) {
         p_rError = p_sPath + ": cannot read the input script";
         return false;
     }
@@ -204,34 +186,28 @@ bool InputScript::Parse(const std::string& p_sText, const std::string& p_sName, 
     LineParser parser(p_iWidth, p_iHeight, state);
     size_t start = 0;
     uint32_t lineNumber = 0;
-    while (start < p_sText.size())
-    {
+    while (start < p_sText.size()) {
         size_t end = p_sText.find('\n', start);
-        if (end == std::string::npos)
-            end = p_sText.size();
+        if (end == std::string::npos) end = p_sText.size();
         std::string line = p_sText.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
         std::string where = p_sName + ":" + std::to_string(lineNumber) + ": ";
-        if (line.size() > s_uMaxLine)
-        {
+        if (line.size() > s_uMaxLine) {
             p_rError = where + "line longer than " + std::to_string(s_uMaxLine) + " characters";
             m_lEvents.clear();
             return false;
         }
-        if (line.find('\0') != std::string::npos)
-        {
+        if (line.find('\0') != std::string::npos) {
             p_rError = where + "the line holds a NUL byte; an input script is text";
             m_lEvents.clear();
             return false;
         }
         std::vector<std::string> words = SplitWords(line);
-        if (words.empty())
-            continue;
+        if (words.empty()) continue;
         ScriptEvent event;
         event.m_uLine = lineNumber;
-        if (!parser.Parse(words, event))
-        {
+        if (!parser.Parse(words, event)) {
             p_rError = where + parser.m_sError;
             m_lEvents.clear();
             return false;
@@ -241,4 +217,4 @@ bool InputScript::Parse(const std::string& p_sText, const std::string& p_sName, 
     return true;
 }
 
-} // namespace zoqhost
+}  // namespace zoqhost

@@ -7,26 +7,16 @@
 
 namespace zoqhost {
 
-enum class EventKind
-{
-    ButtonDown,
-    ButtonUp,
-    TouchDown,
-    TouchMove,
-    TouchUp,
-    Suspend,
-    Resume
-};
+enum class EventKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, Suspend, Resume };
 
 // One line of an input script, applied before the Update of its frame.
-struct ScriptEvent
-{
-    uint32_t m_uFrame = 0;   // 1 is the first frame
+struct ScriptEvent {
+    uint32_t m_uFrame = 0;  // 1 is the first frame
     EventKind m_eKind = EventKind::ButtonDown;
     uint32_t m_uButton = 0;  // platform button bit, for button events
     int m_iX = 0;            // screen pixels, for touch events
     int m_iY = 0;
-    uint32_t m_uLine = 0;    // line in the script, for messages
+    uint32_t m_uLine = 0;  // line in the script, for messages
 };
 
 // The platform button bit of a button name ("a", "home", ...), 0 when unknown.
@@ -40,8 +30,7 @@ uint32_t ButtonFromName(const std::string& p_sName);
 // Blank lines and text after '#' are ignored. The parser also checks that the
 // events make sense in order: no press of a button already down, no touch
 // move or up without a touch down, no resume without a suspend.
-class InputScript
-{
+class InputScript {
 public:
     // Reads and parses a file. On failure the error is "FILE:LINE: what is wrong"
     // (or "FILE: why it cannot be read") and the script is left empty.
@@ -57,6 +46,6 @@ private:
     std::vector<ScriptEvent> m_lEvents;
 };
 
-} // namespace zoqhost
+}  // namespace zoqhost
 
 #endif

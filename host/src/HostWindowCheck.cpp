@@ -9,8 +9,7 @@ namespace zoqhost {
 bool CanOpenWindow(std::string& p_rError)
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-    {
+    if (!display) {
         const char* name = std::getenv("DISPLAY");
         p_rError = std::string("--window: cannot reach the X11 display '") + (name ? name : "") +
                    "'; run without --window for headless";
@@ -20,4 +19,4 @@ bool CanOpenWindow(std::string& p_rError)
     return true;
 }
 
-} // namespace zoqhost
+}  // namespace zoqhost

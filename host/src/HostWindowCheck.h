@@ -9,6 +9,6 @@ namespace zoqhost {
 // its window; false with the reason otherwise.
 bool CanOpenWindow(std::string& p_rError);
 
-} // namespace zoqhost
+}  // namespace zoqhost
 
 #endif

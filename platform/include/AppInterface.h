@@ -15,8 +15,8 @@ public:
     virtual void Resume() {}
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 // Every app module exports, unmangled:
 //   extern "C" boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*);

@@ -22,5 +22,5 @@ private:
     CAppManager() {}
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

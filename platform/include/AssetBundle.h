@@ -33,4 +33,4 @@ private:
     std::vector<Entry> m_lEntries;
 };
 
-} // namespace io
+}  // namespace io

@@ -16,5 +16,5 @@ namespace Quendrix {
 namespace Tavu {
 using ::fcloseAtomic;
 using ::fopenAtomic;
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -10,9 +10,9 @@ namespace Quendrix {
 namespace Tavu {
 
 typedef U32 tAudioID;
-typedef U8 tAudioVolume;    // 0 to 100
+typedef U8 tAudioVolume;  // 0 to 100
 typedef U8 tAudioPriority;
-typedef S8 tAudioPan;       // -100 (left) to 100 (right)
+typedef S8 tAudioPan;  // -100 (left) to 100 (right)
 typedef U32 tAudioPayload;
 typedef U32 tAudioOptionsFlags;
 
@@ -36,8 +36,8 @@ struct tAudioMsgData {
 
 class CAudioEventMessage : public IEventMessage {
 public:
-    explicit CAudioEventMessage(const tAudioMsgAudioCompleted& p_data)
-        : IEventMessage(kAudioCompletedEvent) {
+    explicit CAudioEventMessage(const tAudioMsgAudioCompleted& p_data) : IEventMessage(kAudioCompletedEvent)
+    {
         audioMsgData.audioCompleted = p_data;
     }
     tAudioID GetAudioID() const { return audioMsgData.audioCompleted.audioID; }
@@ -58,10 +58,8 @@ public:
     // it is null, the one given to the constructor) receives
     // kAudioCompletedEvent at the first dispatch after the sound's length has
     // passed on the platform clock; the priority is accepted and not used.
-    tAudioID StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVolume,
-                        tAudioPriority p_uiPriority, tAudioPan p_iPan,
-                        const IEventListener* p_pListener = nullptr,
-                        tAudioPayload p_uiPayload = 0,
+    tAudioID StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVolume, tAudioPriority p_uiPriority,
+                        tAudioPan p_iPan, const IEventListener* p_pListener = nullptr, tAudioPayload p_uiPayload = 0,
                         tAudioOptionsFlags p_uiFlags = kAudioOptionsDoneMsgAfterComplete);
     // With p_bNoDoneMessage the listener is not told; otherwise it receives the
     // completion at the next dispatch.
@@ -78,5 +76,5 @@ private:
     const IEventListener* m_pListener;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

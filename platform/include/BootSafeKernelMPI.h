@@ -21,5 +21,5 @@ public:
     void PowerDown() const;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -31,8 +31,7 @@ static_assert(sizeof(tButtonData) == 8, "two 32-bit sets");
 
 class CButtonMessage : public IEventMessage {
 public:
-    explicit CButtonMessage(const tButtonData& p_data)
-        : IEventMessage(kButtonStateChanged), m_data(p_data) {}
+    explicit CButtonMessage(const tButtonData& p_data) : IEventMessage(kButtonStateChanged), m_data(p_data) {}
     tButtonData GetButtonState() const { return m_data; }
 
 private:
@@ -49,5 +48,5 @@ public:
     tButtonData GetButtonState() const;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -20,8 +20,7 @@ public:
     explicit CDebugMPI(U16 p_uiSignature);
     ~CDebugMPI();
 
-    void DebugOut(tDebugLevel p_iLevel, const char* p_szFormat, ...) const
-        __attribute__((format(printf, 3, 4)));
+    void DebugOut(tDebugLevel p_iLevel, const char* p_szFormat, ...) const __attribute__((format(printf, 3, 4)));
     void SetDebugLevel(tDebugLevel p_iLevel);
     tDebugLevel GetDebugLevel() const;
     U16 GetSignature() const { return m_uiSignature; }
@@ -31,5 +30,5 @@ private:
     tDebugLevel m_iLevel;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

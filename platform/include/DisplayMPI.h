@@ -27,5 +27,5 @@ private:
     tDisplayScreenStats m_stats;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -58,5 +58,5 @@ private:
     U32 m_uiCount;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -14,15 +14,14 @@ struct tTouchData {
     U16 x;           // screen pixels
     U16 y;
     U16 pressure;
-    U32 timeSec;     // platform clock at the event
+    U32 timeSec;  // platform clock at the event
     U32 timeUsec;
 };
 static_assert(sizeof(tTouchData) == 16, "touch records are 16 bytes");
 
 class CTouchMessage : public IEventMessage {
 public:
-    explicit CTouchMessage(const tTouchData& p_data)
-        : IEventMessage(kTouchStateChanged), m_data(p_data) {}
+    explicit CTouchMessage(const tTouchData& p_data) : IEventMessage(kTouchStateChanged), m_data(p_data) {}
     tTouchData GetTouchState() const { return m_data; }
 
 private:
@@ -56,5 +55,5 @@ private:
     std::vector<tTouchData> m_vHandedOver;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -18,5 +18,5 @@ public:
     tErrType GetHRTAsUsec(U32& p_uiUsec) const;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -19,5 +19,5 @@ const tErrType kInvalidParamErr = -1;
 const tErrType kNotFoundErr = -2;
 const tErrType kNoResourceErr = -3;
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

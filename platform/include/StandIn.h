@@ -56,7 +56,7 @@ enum class ClockMode { Virtual, Real };
 void SetClockMode(ClockMode p_eMode);
 void AdvanceClock(uint64_t p_uiUsec);
 void SetClockUsec(uint64_t p_uiUsec);  // virtual clock only
-uint64_t ClockUsec();                 // platform time, 64 bits
+uint64_t ClockUsec();                  // platform time, 64 bits
 
 // ---- Input -------------------------------------------------------------
 // Button bits are those of ButtonMPI.h (kButtonUp ...). Injected events wait
@@ -116,4 +116,4 @@ void InjectAtomicFault(AtomicFault p_eFault);
 // ---- Boot-time kernel ------------------------------------------------------
 bool PowerDownRequested();
 
-} // namespace standin
+}  // namespace standin

@@ -28,10 +28,10 @@ bool FileExists(const Glib::ustring& p_sPath);
 bool DirectoryExists(const Glib::ustring& p_sPath);
 // Creates the directory and any missing parents; true when it exists after.
 bool CreateDirectory(const Glib::ustring& p_sPath);
-} // namespace BaseUtils
+}  // namespace BaseUtils
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 namespace RQN {
 
@@ -44,4 +44,4 @@ public:
     bool AreCheatsEnabled() const;
 };
 
-} // namespace RQN
+}  // namespace RQN

@@ -29,5 +29,5 @@ private:
     TavuOpenGLConfig& operator=(const TavuOpenGLConfig&) = delete;
 };
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -12,49 +12,65 @@ struct AppRecords {
     std::vector<standin::PushedApp> lPushed;
     bool bInactivity = true;
 };
-AppRecords& Records() {
+AppRecords& Records()
+{
     // Never destroyed: listeners and services in other modules may call in
     // while static objects are torn down at exit.
     static AppRecords* s_records = new AppRecords();
     return *s_records;
 }
-} // namespace
+}  // namespace
 
 namespace Quendrix {
 namespace Tavu {
 
-CAppManager* CAppManager::Instance() {
+CAppManager* CAppManager::Instance()
+{
     static CAppManager s_instance;
     return &s_instance;
 }
 
-tErrType CAppManager::PopApp() {
+tErrType CAppManager::PopApp()
+{
     ++Records().iPopCount;
     return kNoErr;
 }
 
-tErrType CAppManager::PushApp(const Glib::ustring& p_sPath, const Glib::ustring* p_pParams) {
+tErrType CAppManager::PushApp(const Glib::ustring& p_sPath, const Glib::ustring* p_pParams)
+{
     standin::PushedApp app;
     app.sPath = p_sPath.raw();
-    if (p_pParams)
-        app.sParams = p_pParams->raw();
+    if (p_pParams) app.sParams = p_pParams->raw();
     Records().lPushed.push_back(app);
     standin::detail::Log("[platform] PushApp %s (recorded, not run)", app.sPath.c_str());
     return kNoErr;
 }
 
-void CAppManager::EnableInactivity(bool p_bEnable) {
+void CAppManager::EnableInactivity(bool p_bEnable)
+{
     Records().bInactivity = p_bEnable;
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 namespace standin {
-int PopAppCount() { return Records().iPopCount; }
-const std::vector<PushedApp>& PushedApps() { return Records().lPushed; }
-bool InactivityEnabled() { return Records().bInactivity; }
+int PopAppCount()
+{
+    return Records().iPopCount;
+}
+const std::vector<PushedApp>& PushedApps()
+{
+    return Records().lPushed;
+}
+bool InactivityEnabled()
+{
+    return Records().bInactivity;
+}
 namespace detail {
-void ResetAppManager() { Records() = AppRecords(); }
-} // namespace detail
-} // namespace standin
+void ResetAppManager()
+{
+    Records() = AppRecords();
+}
+}  // namespace detail
+}  // namespace standin

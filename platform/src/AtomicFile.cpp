@@ -19,7 +19,8 @@ struct AtomicStream {
     std::string sTarget;
 };
 
-std::vector<AtomicStream>& Streams() {
+std::vector<AtomicStream>& Streams()
+{
     // Never destroyed: listeners and services in other modules may call in
     // while static objects are torn down at exit.
     static std::vector<AtomicStream>* s_lStreams = new std::vector<AtomicStream>();
@@ -28,17 +29,17 @@ std::vector<AtomicStream>& Streams() {
 
 standin::AtomicFault g_eFault = standin::AtomicFault::Off;
 
-bool TakeFault(standin::AtomicFault p_eStep) {
-    if (g_eFault != p_eStep)
-        return false;
+bool TakeFault(standin::AtomicFault p_eStep)
+{
+    if (g_eFault != p_eStep) return false;
     g_eFault = standin::AtomicFault::Off;
     return true;
 }
 
 // Accepts r, w, a followed by any of 'b' and '+'.
-bool ParseMode(const char* p_szMode, char& p_cKind, bool& p_bPlus) {
-    if (!p_szMode || !strchr("rwa", p_szMode[0]) || p_szMode[0] == '\0')
-        return false;
+bool ParseMode(const char* p_szMode, char& p_cKind, bool& p_bPlus)
+{
+    if (!p_szMode || !strchr("rwa", p_szMode[0]) || p_szMode[0] == '\0') return false;
     p_cKind = p_szMode[0];
     p_bPlus = false;
     for (const char* c = p_szMode + 1; *c; ++c) {
@@ -50,10 +51,10 @@ bool ParseMode(const char* p_szMode, char& p_cKind, bool& p_bPlus) {
     return true;
 }
 
-bool CopyInto(const std::string& p_sSource, int p_iFd) {
+bool CopyInto(const std::string& p_sSource, int p_iFd)
+{
     FILE* src = fopen(p_sSource.c_str(), "rb");
-    if (!src)
-        return false;
+    if (!src) return false;
     char buf[16384];
     bool ok = true;
     size_t n;
@@ -74,13 +75,15 @@ bool CopyInto(const std::string& p_sSource, int p_iFd) {
     return ok;
 }
 
-mode_t NewFileMode() {
+mode_t NewFileMode()
+{
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
 
-void SyncDirectory(const std::string& p_sDir) {
+void SyncDirectory(const std::string& p_sDir)
+{
     int fd = open(p_sDir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
         fsync(fd);
@@ -88,26 +91,25 @@ void SyncDirectory(const std::string& p_sDir) {
     }
 }
 
-std::string DirectoryOf(const std::string& p_sPath) {
+std::string DirectoryOf(const std::string& p_sPath)
+{
     size_t slash = p_sPath.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : p_sPath.substr(0, slash);
 }
 
 // Opens a temporary file prepared for the mode; -1 on failure.
-int OpenTemp(const std::string& p_sTarget, char p_cKind, std::string& p_sTemp) {
+int OpenTemp(const std::string& p_sTarget, char p_cKind, std::string& p_sTemp)
+{
     std::string dir = DirectoryOf(p_sTarget);
     size_t slash = p_sTarget.rfind('/');
     std::string base = slash == std::string::npos ? p_sTarget : p_sTarget.substr(slash + 1);
-    if (base.empty())
-        return -1;
+    if (base.empty()) return -1;
     std::string pattern = dir + "/." + base + ".tmpXXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     p_sTemp = name.data();
 
     struct stat st;
@@ -117,8 +119,7 @@ int OpenTemp(const std::string& p_sTarget, char p_cKind, std::string& p_sTemp) {
         ok = exists && CopyInto(p_sTarget, fd);
     else if (ok && p_cKind == 'a' && exists)
         ok = CopyInto(p_sTarget, fd);
-    if (ok && p_cKind == 'r')
-        ok = lseek(fd, 0, SEEK_SET) == 0;
+    if (ok && p_cKind == 'r') ok = lseek(fd, 0, SEEK_SET) == 0;
     if (!ok) {
         close(fd);
         unlink(p_sTemp.c_str());
@@ -127,17 +128,17 @@ int OpenTemp(const std::string& p_sTarget, char p_cKind, std::string& p_sTemp) {
     return fd;
 }
 
-} // namespace
+}  // namespace
 
-FILE* fopenAtomic(const char* p_szPath, const char* p_szMode) {
+FILE* fopenAtomic(const char* p_szPath, const char* p_szMode)
+{
     char kind;
     bool plus;
     if (!p_szPath || !*p_szPath || !ParseMode(p_szMode, kind, plus)) {
         standin::detail::Log("[platform] fopenAtomic: bad path or mode");
         return nullptr;
     }
-    if (kind == 'r' && !plus)
-        return fopen(p_szPath, p_szMode);  // nothing will be written
+    if (kind == 'r' && !plus) return fopen(p_szPath, p_szMode);  // nothing will be written
 
     AtomicStream s;
     s.sTarget = p_szPath;
@@ -157,15 +158,13 @@ FILE* fopenAtomic(const char* p_szPath, const char* p_szMode) {
     return s.pFile;
 }
 
-int fcloseAtomic(FILE* p_pStream) {
-    if (!p_pStream)
-        return EOF;
+int fcloseAtomic(FILE* p_pStream)
+{
+    if (!p_pStream) return EOF;
     auto& streams = Streams();
     size_t i = 0;
-    while (i < streams.size() && streams[i].pFile != p_pStream)
-        ++i;
-    if (i == streams.size())
-        return fclose(p_pStream);  // opened read-only
+    while (i < streams.size() && streams[i].pFile != p_pStream) ++i;
+    if (i == streams.size()) return fclose(p_pStream);  // opened read-only
     AtomicStream s = streams[i];
     streams.erase(streams.begin() + (long)i);
 
@@ -183,5 +182,8 @@ int fcloseAtomic(FILE* p_pStream) {
 }
 
 namespace standin {
-void InjectAtomicFault(AtomicFault p_eFault) { g_eFault = p_eFault; }
-} // namespace standin
+void InjectAtomicFault(AtomicFault p_eFault)
+{
+    g_eFault = p_eFault;
+}
+}  // namespace standin

@@ -24,7 +24,7 @@ struct Voice {
     bool bUsed = false;
     tAudioID uiID = kNoAudioID;
     std::string sPath;
-    uint64_t uiLength = 0;     // one play, microseconds
+    uint64_t uiLength = 0;  // one play, microseconds
     uint32_t uiPlays = 1;
     uint64_t uiPlayed = 0;     // microseconds played so far
     uint64_t uiLastClock = 0;  // clock when uiPlayed was last brought up to date
@@ -63,52 +63,56 @@ struct Audio {
     Capture capture;
 };
 
-Audio& A() {
+Audio& A()
+{
     // Never destroyed: listeners and services in other modules may call in
     // while static objects are torn down at exit.
     static Audio* s_audio = new Audio();
     return *s_audio;
 }
 
-Voice* FindVoice(tAudioID p_uiID) {
-    if (p_uiID == kNoAudioID)
-        return nullptr;
+Voice* FindVoice(tAudioID p_uiID)
+{
+    if (p_uiID == kNoAudioID) return nullptr;
     for (Voice& v : A().aVoices) {
-        if (v.bUsed && v.uiID == p_uiID)
-            return &v;
+        if (v.bUsed && v.uiID == p_uiID) return &v;
     }
     return nullptr;
 }
 
-uint64_t Total(const Voice& p_v) {
+uint64_t Total(const Voice& p_v)
+{
     uint64_t limit = UINT64_MAX / p_v.uiPlays;
     return p_v.uiLength > limit ? UINT64_MAX : p_v.uiLength * p_v.uiPlays;
 }
 
-void BringUpToDate(Voice& p_v, uint64_t p_uiNow) {
-    if (!p_v.bPaused && p_uiNow > p_v.uiLastClock)
-        p_v.uiPlayed += p_uiNow - p_v.uiLastClock;
+void BringUpToDate(Voice& p_v, uint64_t p_uiNow)
+{
+    if (!p_v.bPaused && p_uiNow > p_v.uiLastClock) p_v.uiPlayed += p_uiNow - p_v.uiLastClock;
     p_v.uiLastClock = p_uiNow;
 }
 
 // ---- Capture ---------------------------------------------------------------
-uint64_t CaptureFrame(uint64_t p_uiClock) {
+uint64_t CaptureFrame(uint64_t p_uiClock)
+{
     Capture& c = A().capture;
-    if (p_uiClock <= c.uiStart)
-        return 0;
+    if (p_uiClock <= c.uiStart) return 0;
     return (p_uiClock - c.uiStart) * (uint64_t)kMixRate / 1000000u;
 }
 
-void PutLe16(unsigned char* p, uint32_t v) {
+void PutLe16(unsigned char* p, uint32_t v)
+{
     p[0] = (unsigned char)v;
     p[1] = (unsigned char)(v >> 8);
 }
-void PutLe32(unsigned char* p, uint32_t v) {
+void PutLe32(unsigned char* p, uint32_t v)
+{
     PutLe16(p, v);
     PutLe16(p + 2, v >> 16);
 }
 
-void WriteWavHeader(FILE* p_pFile, uint32_t p_uiDataBytes) {
+void WriteWavHeader(FILE* p_pFile, uint32_t p_uiDataBytes)
+{
     unsigned char h[44];
     memcpy(h, "RIFF", 4);
     PutLe32(h + 4, 36 + p_uiDataBytes);
@@ -125,9 +129,9 @@ void WriteWavHeader(FILE* p_pFile, uint32_t p_uiDataBytes) {
     fwrite(h, 1, sizeof(h), p_pFile);
 }
 
-void MixVoice(Voice& p_v, uint64_t p_uiFrom, uint64_t p_uiTo, std::vector<int32_t>& p_vMix) {
-    if (!p_v.pSamples || p_v.bPaused || p_v.pSamples->size() < 2)
-        return;
+void MixVoice(Voice& p_v, uint64_t p_uiFrom, uint64_t p_uiTo, std::vector<int32_t>& p_vMix)
+{
+    if (!p_v.pSamples || p_v.bPaused || p_v.pSamples->size() < 2) return;
     const std::vector<int16_t>& s = *p_v.pSamples;
     const uint64_t frames = s.size() / 2;
     const uint64_t total = frames * p_v.uiPlays;
@@ -142,59 +146,56 @@ void MixVoice(Voice& p_v, uint64_t p_uiFrom, uint64_t p_uiTo, std::vector<int32_
 }
 
 // Writes the mix of all voices up to the current clock.
-void CatchUp() {
+void CatchUp()
+{
     Capture& c = A().capture;
-    if (!c.pFile)
-        return;
+    if (!c.pFile) return;
     const uint64_t target = CaptureFrame(Now());
     const uint64_t kBlock = 4096;
     while (c.uiWritten < target) {
         uint64_t n = std::min(kBlock, target - c.uiWritten);
         c.vMix.assign(n * 2, 0);
         for (Voice& v : A().aVoices) {
-            if (v.bUsed)
-                MixVoice(v, c.uiWritten, c.uiWritten + n, c.vMix);
+            if (v.bUsed) MixVoice(v, c.uiWritten, c.uiWritten + n, c.vMix);
         }
         c.vBytes.resize(n * 4);
         for (size_t i = 0; i < n * 2; ++i)
             PutLe16(&c.vBytes[i * 2], (uint16_t)(int16_t)std::min(32767, std::max(-32768, c.vMix[i])));
-        if (fwrite(c.vBytes.data(), 1, c.vBytes.size(), c.pFile) != c.vBytes.size())
-            c.bOk = false;
+        if (fwrite(c.vBytes.data(), 1, c.vBytes.size(), c.pFile) != c.vBytes.size()) c.bOk = false;
         c.uiWritten += n;
     }
 }
 
-Samples LoadSamples(const std::string& p_sPath) {
+Samples LoadSamples(const std::string& p_sPath)
+{
     Capture& c = A().capture;
     auto it = c.mCache.find(p_sPath);
-    if (it != c.mCache.end())
-        return it->second;
+    if (it != c.mCache.end()) return it->second;
     auto samples = std::make_shared<std::vector<int16_t>>();
-    if (!DecodeSound(p_sPath, *samples))
-        Log("[platform] capture: cannot decode %s", p_sPath.c_str());
+    if (!DecodeSound(p_sPath, *samples)) Log("[platform] capture: cannot decode %s", p_sPath.c_str());
     c.mCache[p_sPath] = samples;
     return samples;
 }
 
-void FreeVoice(Voice& p_v) {
+void FreeVoice(Voice& p_v)
+{
     p_v = Voice();
 }
 
-} // namespace
+}  // namespace
 
-void AudioDispatch() {
+void AudioDispatch()
+{
     CatchUp();
     Audio& a = A();
     const uint64_t now = Now();
     std::vector<Completion> due;
     due.swap(a.lStopped);
     for (Voice& v : a.aVoices) {
-        if (!v.bUsed)
-            continue;
+        if (!v.bUsed) continue;
         BringUpToDate(v, now);
         uint64_t total = Total(v);
-        if (v.uiPlayed < total)
-            continue;
+        if (v.uiPlayed < total) continue;
         Completion c;
         c.uiAt = now - std::min(now, v.uiPlayed - total);
         c.uiID = v.uiID;
@@ -203,45 +204,42 @@ void AudioDispatch() {
         c.data.payload = v.uiPayload;
         c.data.count = v.uiPlays;
         FreeVoice(v);
-        if (c.pListener)
-            due.push_back(c);
+        if (c.pListener) due.push_back(c);
     }
     // In the order the sounds ended; a listener may start or stop sounds.
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Completion& x, const Completion& y) { return x.uiAt < y.uiAt; });
+    std::stable_sort(due.begin(), due.end(), [](const Completion& x, const Completion& y) { return x.uiAt < y.uiAt; });
     for (size_t i = 0; i < due.size(); ++i) {
         const IEventListener* listener = due[i].pListener;
-        if (!listener || !listener->WantsEvent(kAudioCompletedEvent))
-            continue;
+        if (!listener || !listener->WantsEvent(kAudioCompletedEvent)) continue;
         CAudioEventMessage msg(due[i].data);
         const_cast<IEventListener*>(listener)->Notify(msg);
     }
 }
 
-void AudioForgetListener(const IEventListener* p_pListener) {
+void AudioForgetListener(const IEventListener* p_pListener)
+{
     Audio& a = A();
     for (Voice& v : a.aVoices) {
-        if (v.pListener == p_pListener)
-            v.pListener = nullptr;
+        if (v.pListener == p_pListener) v.pListener = nullptr;
     }
     for (Completion& c : a.lStopped) {
-        if (c.pListener == p_pListener)
-            c.pListener = nullptr;
+        if (c.pListener == p_pListener) c.pListener = nullptr;
     }
 }
 
-void AudioReset() {
+void AudioReset()
+{
     StopAudioCapture();
     Audio& a = A();
-    for (Voice& v : a.aVoices)
-        FreeVoice(v);
+    for (Voice& v : a.aVoices) FreeVoice(v);
     a.lStopped.clear();
     a.uiNextID = 1;
 }
 
-} // namespace detail
+}  // namespace detail
 
-bool StartAudioCapture(const std::string& p_sWavPath) {
+bool StartAudioCapture(const std::string& p_sWavPath)
+{
     using namespace detail;
     StopAudioCapture();
     Capture& c = A().capture;
@@ -257,37 +255,36 @@ bool StartAudioCapture(const std::string& p_sWavPath) {
     return true;
 }
 
-bool StopAudioCapture() {
+bool StopAudioCapture()
+{
     using namespace detail;
     Capture& c = A().capture;
-    if (!c.pFile)
-        return false;
+    if (!c.pFile) return false;
     CatchUp();
     uint64_t bytes = c.uiWritten * 4;
     bool ok = c.bOk && bytes <= 0xFFFFFFFFu - 36 && fseek(c.pFile, 0, SEEK_SET) == 0;
-    if (ok)
-        WriteWavHeader(c.pFile, (uint32_t)bytes);
+    if (ok) WriteWavHeader(c.pFile, (uint32_t)bytes);
     ok = (fclose(c.pFile) == 0) && ok;
     c.pFile = nullptr;
     c.mCache.clear();
-    for (Voice& v : A().aVoices)
-        v.pSamples.reset();
+    for (Voice& v : A().aVoices) v.pSamples.reset();
     return ok;
 }
 
-int ActiveVoiceCount() {
+int ActiveVoiceCount()
+{
     int n = 0;
-    for (const auto& v : detail::A().aVoices)
-        n += v.bUsed ? 1 : 0;
+    for (const auto& v : detail::A().aVoices) n += v.bUsed ? 1 : 0;
     return n;
 }
 
-int64_t SoundLengthUsec(const std::string& p_sPath) {
+int64_t SoundLengthUsec(const std::string& p_sPath)
+{
     int64_t usec = -1;
     return detail::ReadSoundLength(p_sPath, usec) ? usec : -1;
 }
 
-} // namespace standin
+}  // namespace standin
 
 namespace Quendrix {
 namespace Tavu {
@@ -298,9 +295,10 @@ CAudioMPI::CAudioMPI(const IEventListener* p_pListener) : m_pListener(p_pListene
 
 CAudioMPI::~CAudioMPI() {}
 
-tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVolume, tAudioPriority,
-                               tAudioPan p_iPan, const IEventListener* p_pListener, tAudioPayload p_uiPayload,
-                               tAudioOptionsFlags p_uiFlags) {
+tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVolume, tAudioPriority, tAudioPan p_iPan,
+                               const IEventListener* p_pListener, tAudioPayload p_uiPayload,
+                               tAudioOptionsFlags p_uiFlags)
+{
     Audio& a = A();
     Voice* free = nullptr;
     for (Voice& v : a.aVoices) {
@@ -323,8 +321,7 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
     Voice& v = *free;
     v.bUsed = true;
     v.uiID = a.uiNextID++;
-    if (a.uiNextID == kNoAudioID)
-        a.uiNextID = 1;
+    if (a.uiNextID == kNoAudioID) a.uiNextID = 1;
     v.sPath = p_sPath.raw();
     v.uiLength = (uint64_t)length;
     v.uiPlays = (p_uiFlags & kAudioOptionsLooped) ? std::max<uint32_t>(1, p_uiPayload) : 1;
@@ -333,8 +330,7 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
     v.uiVolume = std::min<tAudioVolume>(p_uiVolume, 100);
     v.iPan = (tAudioPan)std::max(-100, std::min<int>(p_iPan, 100));
     v.pListener = nullptr;
-    if (p_uiFlags & kAudioOptionsDoneMsgAfterComplete)
-        v.pListener = p_pListener ? p_pListener : m_pListener;
+    if (p_uiFlags & kAudioOptionsDoneMsgAfterComplete) v.pListener = p_pListener ? p_pListener : m_pListener;
     v.uiPayload = p_uiPayload;
     if (a.capture.pFile) {
         v.pSamples = LoadSamples(v.sPath);
@@ -344,10 +340,10 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
     return v.uiID;
 }
 
-void CAudioMPI::StopAudio(tAudioID p_uiID, bool p_bNoDoneMessage) {
+void CAudioMPI::StopAudio(tAudioID p_uiID, bool p_bNoDoneMessage)
+{
     Voice* v = FindVoice(p_uiID);
-    if (!v)
-        return;
+    if (!v) return;
     CatchUp();
     if (!p_bNoDoneMessage && v->pListener) {
         Completion c;
@@ -362,25 +358,25 @@ void CAudioMPI::StopAudio(tAudioID p_uiID, bool p_bNoDoneMessage) {
     *v = Voice();
 }
 
-void CAudioMPI::StopAllAudio() {
+void CAudioMPI::StopAllAudio()
+{
     CatchUp();
-    for (Voice& v : A().aVoices)
-        v = Voice();
+    for (Voice& v : A().aVoices) v = Voice();
 }
 
-void CAudioMPI::PauseAudio(tAudioID p_uiID) {
+void CAudioMPI::PauseAudio(tAudioID p_uiID)
+{
     Voice* v = FindVoice(p_uiID);
-    if (!v || v->bPaused)
-        return;
+    if (!v || v->bPaused) return;
     CatchUp();
     BringUpToDate(*v, Now());
     v->bPaused = true;
 }
 
-void CAudioMPI::ResumeAudio(tAudioID p_uiID) {
+void CAudioMPI::ResumeAudio(tAudioID p_uiID)
+{
     Voice* v = FindVoice(p_uiID);
-    if (!v || !v->bPaused)
-        return;
+    if (!v || !v->bPaused) return;
     CatchUp();
     const uint64_t now = Now();
     v->bPaused = false;
@@ -388,25 +384,26 @@ void CAudioMPI::ResumeAudio(tAudioID p_uiID) {
     v->uiMixStart = CaptureFrame(now);
 }
 
-void CAudioMPI::SetAudioVolume(tAudioID p_uiID, tAudioVolume p_uiVolume) {
+void CAudioMPI::SetAudioVolume(tAudioID p_uiID, tAudioVolume p_uiVolume)
+{
     Voice* v = FindVoice(p_uiID);
-    if (!v)
-        return;
+    if (!v) return;
     CatchUp();
     v->uiVolume = std::min<tAudioVolume>(p_uiVolume, 100);
 }
 
-void CAudioMPI::SetAudioPan(tAudioID p_uiID, tAudioPan p_iPan) {
+void CAudioMPI::SetAudioPan(tAudioID p_uiID, tAudioPan p_iPan)
+{
     Voice* v = FindVoice(p_uiID);
-    if (!v)
-        return;
+    if (!v) return;
     CatchUp();
     v->iPan = (tAudioPan)std::max(-100, std::min<int>(p_iPan, 100));
 }
 
-bool CAudioMPI::IsAudioPlaying(tAudioID p_uiID) const {
+bool CAudioMPI::IsAudioPlaying(tAudioID p_uiID) const
+{
     return FindVoice(p_uiID) != nullptr;
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

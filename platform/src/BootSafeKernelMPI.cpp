@@ -19,7 +19,8 @@ namespace Tavu {
 CBootSafeKernelMPI::CBootSafeKernelMPI() {}
 CBootSafeKernelMPI::~CBootSafeKernelMPI() {}
 
-unsigned long CBootSafeKernelMPI::LoadModule(const Glib::ustring& p_sPath) const {
+unsigned long CBootSafeKernelMPI::LoadModule(const Glib::ustring& p_sPath) const
+{
     void* handle = dlopen(p_sPath.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
         const char* err = dlerror();
@@ -28,15 +29,15 @@ unsigned long CBootSafeKernelMPI::LoadModule(const Glib::ustring& p_sPath) const
     return (unsigned long)handle;
 }
 
-void* CBootSafeKernelMPI::RetrieveSymbolFromModule(unsigned long p_ulHandle, const Glib::ustring& p_sName) const {
-    if (p_ulHandle == 0)
-        return nullptr;
+void* CBootSafeKernelMPI::RetrieveSymbolFromModule(unsigned long p_ulHandle, const Glib::ustring& p_sName) const
+{
+    if (p_ulHandle == 0) return nullptr;
     return dlsym((void*)p_ulHandle, p_sName.c_str());
 }
 
-void CBootSafeKernelMPI::Printf(const char* p_szFormat, ...) const {
-    if (!p_szFormat)
-        return;
+void CBootSafeKernelMPI::Printf(const char* p_szFormat, ...) const
+{
+    if (!p_szFormat) return;
     char buf[1024];
     va_list args;
     va_start(args, p_szFormat);
@@ -45,17 +46,24 @@ void CBootSafeKernelMPI::Printf(const char* p_szFormat, ...) const {
     standin::detail::WriteDebugLine(buf);
 }
 
-void CBootSafeKernelMPI::PowerDown() const {
+void CBootSafeKernelMPI::PowerDown() const
+{
     standin::detail::Log("[platform] PowerDown requested");
     g_bPowerDown = true;
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 namespace standin {
-bool PowerDownRequested() { return g_bPowerDown; }
+bool PowerDownRequested()
+{
+    return g_bPowerDown;
+}
 namespace detail {
-void ResetBootSafe() { g_bPowerDown = false; }
-} // namespace detail
-} // namespace standin
+void ResetBootSafe()
+{
+    g_bPowerDown = false;
+}
+}  // namespace detail
+}  // namespace standin

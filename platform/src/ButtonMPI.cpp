@@ -9,24 +9,26 @@ namespace Tavu {
 CButtonMPI::CButtonMPI() {}
 CButtonMPI::~CButtonMPI() {}
 
-tErrType CButtonMPI::RegisterEventListener(const IEventListener* p_pListener) {
-    if (!p_pListener)
-        return kInvalidParamErr;
+tErrType CButtonMPI::RegisterEventListener(const IEventListener* p_pListener)
+{
+    if (!p_pListener) return kInvalidParamErr;
     standin::detail::RegisterListener(p_pListener);
     return kNoErr;
 }
 
-tErrType CButtonMPI::UnregisterEventListener(const IEventListener* p_pListener) {
+tErrType CButtonMPI::UnregisterEventListener(const IEventListener* p_pListener)
+{
     standin::detail::UnregisterListener(p_pListener);
     return kNoErr;
 }
 
-tButtonData CButtonMPI::GetButtonState() const {
+tButtonData CButtonMPI::GetButtonState() const
+{
     tButtonData data;
     data.buttonState = standin::detail::ButtonsDown();
     data.buttonTransition = 0;
     return data;
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -14,22 +14,27 @@ CDebugMPI::CDebugMPI(U16 p_uiSignature) : m_uiSignature(p_uiSignature), m_iLevel
 
 CDebugMPI::~CDebugMPI() {}
 
-void CDebugMPI::DebugOut(tDebugLevel p_iLevel, const char* p_szFormat, ...) const {
-    if (p_iLevel > m_iLevel || !p_szFormat)
-        return;
+void CDebugMPI::DebugOut(tDebugLevel p_iLevel, const char* p_szFormat, ...) const
+{
+    if (p_iLevel > m_iLevel || !p_szFormat) return;
     char buf[2048];
     va_list args;
     va_start(args, p_szFormat);
     int n = vsnprintf(buf, sizeof(buf), p_szFormat, args);
     va_end(args);
-    if (n < 0)
-        return;
+    if (n < 0) return;
     standin::detail::WriteDebugLine(buf);
 }
 
-void CDebugMPI::SetDebugLevel(tDebugLevel p_iLevel) { m_iLevel = p_iLevel; }
+void CDebugMPI::SetDebugLevel(tDebugLevel p_iLevel)
+{
+    m_iLevel = p_iLevel;
+}
 
-tDebugLevel CDebugMPI::GetDebugLevel() const { return m_iLevel; }
+tDebugLevel CDebugMPI::GetDebugLevel() const
+{
+    return m_iLevel;
+}
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -9,7 +9,8 @@ namespace Tavu {
 CDisplayMPI::CDisplayMPI() : m_stats() {}
 CDisplayMPI::~CDisplayMPI() {}
 
-const tDisplayScreenStats* CDisplayMPI::GetScreenStats(unsigned long) {
+const tDisplayScreenStats* CDisplayMPI::GetScreenStats(unsigned long)
+{
     m_stats.height = (U16)standin::ScreenHeight();
     m_stats.width = (U16)standin::ScreenWidth();
     m_stats.format = kDisplayRGBA8888;
@@ -18,5 +19,5 @@ const tDisplayScreenStats* CDisplayMPI::GetScreenStats(unsigned long) {
     return &m_stats;
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -6,33 +6,32 @@
 namespace Quendrix {
 namespace Tavu {
 
-IEventListener::IEventListener(const tEventType* p_pTypes, U32 p_uiCount) : m_aTypes(), m_uiCount(0) {
-    if (!p_pTypes)
-        return;
+IEventListener::IEventListener(const tEventType* p_pTypes, U32 p_uiCount) : m_aTypes(), m_uiCount(0)
+{
+    if (!p_pTypes) return;
     if (p_uiCount > kMaxListenerTypes) {
-        standin::detail::Log("[platform] listener keeps %u of %u event types", kMaxListenerTypes,
-                             (unsigned)p_uiCount);
+        standin::detail::Log("[platform] listener keeps %u of %u event types", kMaxListenerTypes, (unsigned)p_uiCount);
         p_uiCount = kMaxListenerTypes;
     }
-    for (U32 i = 0; i < p_uiCount; ++i)
-        m_aTypes[i] = p_pTypes[i];
+    for (U32 i = 0; i < p_uiCount; ++i) m_aTypes[i] = p_pTypes[i];
     m_uiCount = p_uiCount;
 }
 
-IEventListener::~IEventListener() {
+IEventListener::~IEventListener()
+{
     standin::detail::ForgetListener(this);
 }
 
-bool IEventListener::WantsEvent(tEventType p_uiType) const {
+bool IEventListener::WantsEvent(tEventType p_uiType) const
+{
     for (U32 i = 0; i < m_uiCount; ++i) {
         tEventType t = m_aTypes[i];
-        if (t == p_uiType)
-            return true;
+        if (t == p_uiType) return true;
         if ((t & kAllEventsOfGroup) == kAllEventsOfGroup && (t & kEventGroupMask) == (p_uiType & kEventGroupMask))
             return true;
     }
     return false;
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix

@@ -27,22 +27,26 @@ const uint16_t kWavExtensible = 0xFFFE;
 const uint32_t kMinRate = 1000;
 const uint32_t kMaxRate = 384000;
 
-uint16_t Le16(const unsigned char* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t Le32(const unsigned char* p) {
+uint16_t Le16(const unsigned char* p)
+{
+    return (uint16_t)(p[0] | (p[1] << 8));
+}
+uint32_t Le32(const unsigned char* p)
+{
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-long FileSize(FILE* p_pFile) {
-    if (fseek(p_pFile, 0, SEEK_END) != 0)
-        return -1;
+long FileSize(FILE* p_pFile)
+{
+    if (fseek(p_pFile, 0, SEEK_END) != 0) return -1;
     long size = ftell(p_pFile);
     return fseek(p_pFile, 0, SEEK_SET) == 0 ? size : -1;
 }
 
-bool IsOgg(const std::string& p_sPath) {
+bool IsOgg(const std::string& p_sPath)
+{
     FILE* f = fopen(p_sPath.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     char magic[4] = {};
     bool ogg = fread(magic, 1, 4, f) == 4 && memcmp(magic, "OggS", 4) == 0;
     fclose(f);
@@ -50,7 +54,8 @@ bool IsOgg(const std::string& p_sPath) {
 }
 
 // Walks the RIFF chunks for "fmt " and "data".
-bool ParseWav(FILE* p_pFile, WavFormat& p_fmt) {
+bool ParseWav(FILE* p_pFile, WavFormat& p_fmt)
+{
     long size = FileSize(p_pFile);
     unsigned char head[12];
     if (size < 12 || fread(head, 1, 12, p_pFile) != 12 || memcmp(head, "RIFF", 4) != 0 ||
@@ -60,15 +65,13 @@ bool ParseWav(FILE* p_pFile, WavFormat& p_fmt) {
     long pos = 12;
     while (pos + 8 <= size && !(haveFmt && p_fmt.lDataOffset >= 0)) {
         unsigned char chunk[8];
-        if (fseek(p_pFile, pos, SEEK_SET) != 0 || fread(chunk, 1, 8, p_pFile) != 8)
-            return false;
+        if (fseek(p_pFile, pos, SEEK_SET) != 0 || fread(chunk, 1, 8, p_pFile) != 8) return false;
         uint32_t len = Le32(chunk + 4);
         long body = pos + 8;
         long avail = size - body;
         if (memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char f[16];
-            if (len < 16 || avail < 16 || fread(f, 1, 16, p_pFile) != 16)
-                return false;
+            if (len < 16 || avail < 16 || fread(f, 1, 16, p_pFile) != 16) return false;
             p_fmt.uiFormat = Le16(f);
             p_fmt.uiChannels = Le16(f + 2);
             p_fmt.uiRate = Le32(f + 4);
@@ -80,8 +83,7 @@ bool ParseWav(FILE* p_pFile, WavFormat& p_fmt) {
             // A truncated file plays what it has.
             p_fmt.uiDataSize = (long)len > avail ? (uint32_t)avail : len;
         }
-        if ((long)len > avail)
-            break;
+        if ((long)len > avail) break;
         pos = body + (long)len + (len & 1);
     }
     // Rates outside what sound hardware plays are refused: a rate of a few
@@ -96,32 +98,34 @@ bool ParseWav(FILE* p_pFile, WavFormat& p_fmt) {
 }
 
 // One sample of a WAV frame as a 16-bit value.
-int16_t WavSample(const unsigned char* p, const WavFormat& p_fmt) {
+int16_t WavSample(const unsigned char* p, const WavFormat& p_fmt)
+{
     switch (p_fmt.uiBits) {
-    case 8: return (int16_t)((p[0] - 128) * 256);
-    case 16: return (int16_t)Le16(p);
-    case 24: return (int16_t)Le16(p + 1);
-    default:
-        if (p_fmt.uiFormat == kWavFloat) {
-            float v;
-            uint32_t bits = Le32(p);
-            memcpy(&v, &bits, 4);
-            if (!(v == v))
-                v = 0.0f;
-            v = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v;
-            return (int16_t)(v * 32767.0f);
-        }
-        return (int16_t)Le16(p + 2);
+        case 8:
+            return (int16_t)((p[0] - 128) * 256);
+        case 16:
+            return (int16_t)Le16(p);
+        case 24:
+            return (int16_t)Le16(p + 1);
+        default:
+            if (p_fmt.uiFormat == kWavFloat) {
+                float v;
+                uint32_t bits = Le32(p);
+                memcpy(&v, &bits, 4);
+                if (!(v == v)) v = 0.0f;
+                v = v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v;
+                return (int16_t)(v * 32767.0f);
+            }
+            return (int16_t)Le16(p + 2);
     }
 }
 
 // Any rate and channel count to stereo at kMixRate, linear interpolation.
-void Resample(const std::vector<int16_t>& p_vIn, int p_iChannels, uint32_t p_uiRate,
-              std::vector<int16_t>& p_vOut) {
+void Resample(const std::vector<int16_t>& p_vIn, int p_iChannels, uint32_t p_uiRate, std::vector<int16_t>& p_vOut)
+{
     size_t frames = p_vIn.size() / (size_t)p_iChannels;
     p_vOut.clear();
-    if (frames == 0 || p_uiRate == 0)
-        return;
+    if (frames == 0 || p_uiRate == 0) return;
     size_t outFrames = (size_t)(((uint64_t)frames * kMixRate + p_uiRate - 1) / p_uiRate);
     p_vOut.resize(outFrames * 2);
     int right = p_iChannels > 1 ? 1 : 0;
@@ -139,10 +143,10 @@ void Resample(const std::vector<int16_t>& p_vIn, int p_iChannels, uint32_t p_uiR
     }
 }
 
-bool DecodeWav(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
+bool DecodeWav(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
+{
     FILE* f = fopen(p_sPath.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     WavFormat fmt;
     bool ok = ParseWav(f, fmt) && fseek(f, fmt.lDataOffset, SEEK_SET) == 0;
     std::vector<unsigned char> raw;
@@ -151,20 +155,18 @@ bool DecodeWav(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
         ok = fread(raw.data(), 1, raw.size(), f) == raw.size();
     }
     fclose(f);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     size_t bytes = fmt.uiBits / 8u;
     std::vector<int16_t> samples(raw.size() / bytes);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = WavSample(&raw[i * bytes], fmt);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = WavSample(&raw[i * bytes], fmt);
     Resample(samples, fmt.uiChannels, fmt.uiRate, p_vStereo);
     return true;
 }
 
-bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
+bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
+{
     OggVorbis_File vf;
-    if (ov_fopen(p_sPath.c_str(), &vf) != 0)
-        return false;
+    if (ov_fopen(p_sPath.c_str(), &vf) != 0) return false;
     vorbis_info* info = ov_info(&vf, -1);
     bool ok = info && info->channels > 0 && info->rate >= (long)kMinRate && info->rate <= (long)kMaxRate;
     int channels = ok ? info->channels : 1;
@@ -175,56 +177,50 @@ bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
     int holes = 0;
     while (ok) {
         long n = ov_read(&vf, buf, sizeof(buf), 0, 2, 1, &section);
-        if (n == 0)
-            break;
-        if (n == OV_HOLE && ++holes < 64)
-            continue;  // a gap in the stream: go on with the next packet
-        if (n < 0)
-            break;
+        if (n == 0) break;
+        if (n == OV_HOLE && ++holes < 64) continue;  // a gap in the stream: go on with the next packet
+        if (n < 0) break;
         size_t count = (size_t)n / 2;
         size_t at = samples.size();
         samples.resize(at + count);
         memcpy(&samples[at], buf, count * 2);
     }
     ov_clear(&vf);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     samples.resize(samples.size() - samples.size() % (size_t)channels);
     Resample(samples, channels, rate, p_vStereo);
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec) {
+bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec)
+{
     if (IsOgg(p_sPath)) {
         OggVorbis_File vf;
-        if (ov_fopen(p_sPath.c_str(), &vf) != 0)
-            return false;
+        if (ov_fopen(p_sPath.c_str(), &vf) != 0) return false;
         vorbis_info* info = ov_info(&vf, -1);
         ogg_int64_t frames = ov_pcm_total(&vf, -1);
         bool ok = info && info->rate >= (long)kMinRate && info->rate <= (long)kMaxRate && frames >= 0;
-        if (ok)
-            p_iUsec = (int64_t)((long double)frames * 1000000.0L / info->rate);
+        if (ok) p_iUsec = (int64_t)((long double)frames * 1000000.0L / info->rate);
         ov_clear(&vf);
         return ok;
     }
     FILE* f = fopen(p_sPath.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     WavFormat fmt;
     bool ok = ParseWav(f, fmt);
     fclose(f);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     uint64_t frames = fmt.uiDataSize / fmt.uiBlockAlign;
     p_iUsec = (int64_t)(frames * 1000000u / fmt.uiRate);
     return true;
 }
 
-bool DecodeSound(const std::string& p_sPath, std::vector<int16_t>& p_vStereo) {
+bool DecodeSound(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
+{
     return IsOgg(p_sPath) ? DecodeOgg(p_sPath, p_vStereo) : DecodeWav(p_sPath, p_vStereo);
 }
 
-} // namespace detail
-} // namespace standin
+}  // namespace detail
+}  // namespace standin

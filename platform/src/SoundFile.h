@@ -16,5 +16,5 @@ bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec);
 // The whole sound as interleaved 16-bit stereo at kMixRate.
 bool DecodeSound(const std::string& p_sPath, std::vector<int16_t>& p_vStereo);
 
-} // namespace detail
-} // namespace standin
+}  // namespace detail
+}  // namespace standin

@@ -15,33 +15,35 @@ using namespace Quendrix::Tavu;
 namespace standin {
 namespace detail {
 
-Settings& Config() {
+Settings& Config()
+{
     // Never destroyed: listeners and services in other modules may call in
     // while static objects are torn down at exit.
     static Settings* s_settings = new Settings();
     return *s_settings;
 }
 
-std::vector<std::string>& DebugLines() {
+std::vector<std::string>& DebugLines()
+{
     // Never destroyed: listeners and services in other modules may call in
     // while static objects are torn down at exit.
     static std::vector<std::string>* s_lLines = new std::vector<std::string>();
     return *s_lLines;
 }
 
-void WriteDebugLine(const char* p_szText) {
+void WriteDebugLine(const char* p_szText)
+{
     Settings& cfg = Config();
     if (cfg.bDebugEcho) {
         fputs(p_szText, stderr);
         size_t len = strlen(p_szText);
-        if (len == 0 || p_szText[len - 1] != '\n')
-            fputc('\n', stderr);
+        if (len == 0 || p_szText[len - 1] != '\n') fputc('\n', stderr);
     }
-    if (cfg.bDebugCapture)
-        DebugLines().push_back(p_szText);
+    if (cfg.bDebugCapture) DebugLines().push_back(p_szText);
 }
 
-void Log(const char* p_szFormat, ...) {
+void Log(const char* p_szFormat, ...)
+{
     char buf[1024];
     va_list args;
     va_start(args, p_szFormat);
@@ -58,46 +60,51 @@ struct Clock {
     std::chrono::steady_clock::time_point realBase;
     uint64_t uiRealOffset = 0;
 };
-Clock& TheClock() {
+Clock& TheClock()
+{
     // Never destroyed: listeners and services in other modules may call in
     // while static objects are torn down at exit.
     static Clock* s_clock = new Clock();
     return *s_clock;
 }
-} // namespace
+}  // namespace
 
-uint64_t Now() {
+uint64_t Now()
+{
     Clock& c = TheClock();
-    if (c.eMode == ClockMode::Virtual)
-        return c.uiVirtual;
+    if (c.eMode == ClockMode::Virtual) return c.uiVirtual;
     auto d = std::chrono::steady_clock::now() - c.realBase;
     return c.uiRealOffset + (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(d).count();
 }
 
 // ---- Event bus -------------------------------------------------------------
 namespace {
-std::vector<const IEventListener*>& Listeners() {
+std::vector<const IEventListener*>& Listeners()
+{
     // Never destroyed: listeners in other modules leave it at exit.
     static std::vector<const IEventListener*>* s_lListeners = new std::vector<const IEventListener*>();
     return *s_lListeners;
 }
-bool IsRegistered(const IEventListener* p_pListener) {
+bool IsRegistered(const IEventListener* p_pListener)
+{
     auto& l = Listeners();
     return std::find(l.begin(), l.end(), p_pListener) != l.end();
 }
-} // namespace
+}  // namespace
 
-void RegisterListener(const IEventListener* p_pListener) {
-    if (p_pListener && !IsRegistered(p_pListener))
-        Listeners().push_back(p_pListener);
+void RegisterListener(const IEventListener* p_pListener)
+{
+    if (p_pListener && !IsRegistered(p_pListener)) Listeners().push_back(p_pListener);
 }
 
-void UnregisterListener(const IEventListener* p_pListener) {
+void UnregisterListener(const IEventListener* p_pListener)
+{
     auto& l = Listeners();
     l.erase(std::remove(l.begin(), l.end(), p_pListener), l.end());
 }
 
-void Broadcast(const IEventMessage& p_msg) {
+void Broadcast(const IEventMessage& p_msg)
+{
     // A listener may register, unregister or delete listeners from Notify:
     // walk a copy and call only those still registered. The copy's buffer is
     // kept for the next message; a nested broadcast uses its own.
@@ -109,14 +116,13 @@ void Broadcast(const IEventMessage& p_msg) {
     s_bBusy = true;
     snapshot.assign(Listeners().begin(), Listeners().end());
     for (const IEventListener* p : snapshot) {
-        if (IsRegistered(p) && p->WantsEvent(p_msg.GetEventType()))
-            const_cast<IEventListener*>(p)->Notify(p_msg);
+        if (IsRegistered(p) && p->WantsEvent(p_msg.GetEventType())) const_cast<IEventListener*>(p)->Notify(p_msg);
     }
-    if (outer)
-        s_bBusy = false;
+    if (outer) s_bBusy = false;
 }
 
-void ForgetListener(const IEventListener* p_pListener) {
+void ForgetListener(const IEventListener* p_pListener)
+{
     UnregisterListener(p_pListener);
     AudioForgetListener(p_pListener);
 }
@@ -135,18 +141,21 @@ struct InputState {
     std::vector<InputEvent> lDelivering;
     uint32_t uiDown = 0;
 };
-InputState& Input() {
+InputState& Input()
+{
     // Never destroyed: listeners and services in other modules may call in
     // while static objects are torn down at exit.
     static InputState* s_input = new InputState();
     return *s_input;
 }
 
-U16 ClampCoord(int p_iValue) {
+U16 ClampCoord(int p_iValue)
+{
     return (U16)std::min(std::max(p_iValue, 0), 0xFFFF);
 }
 
-void DeliverButton(bool p_bDown, uint32_t p_uiButton) {
+void DeliverButton(bool p_bDown, uint32_t p_uiButton)
+{
     InputState& in = Input();
     uint32_t bits = p_uiButton & kAllButtons;
     uint32_t now = p_bDown ? (in.uiDown | bits) : (in.uiDown & ~bits);
@@ -154,12 +163,12 @@ void DeliverButton(bool p_bDown, uint32_t p_uiButton) {
     data.buttonState = now;
     data.buttonTransition = now ^ in.uiDown;
     in.uiDown = now;
-    if (data.buttonTransition == 0)
-        return;  // no change: a second press of a held button
+    if (data.buttonTransition == 0) return;  // no change: a second press of a held button
     Broadcast(CButtonMessage(data));
 }
 
-void DeliverTouch(const InputEvent& p_ev) {
+void DeliverTouch(const InputEvent& p_ev)
+{
     uint64_t t = Now();
     tTouchData data;
     data.touchState = p_ev.eKind == InputKind::TouchUp ? 0 : 1;
@@ -171,27 +180,30 @@ void DeliverTouch(const InputEvent& p_ev) {
     Broadcast(CTouchMessage(data));
 }
 
-void Push(InputKind p_eKind, uint32_t p_uiButton, int p_iX, int p_iY) {
+void Push(InputKind p_eKind, uint32_t p_uiButton, int p_iX, int p_iY)
+{
     Input().lPending.push_back(InputEvent{p_eKind, p_uiButton, p_iX, p_iY});
 }
-} // namespace
+}  // namespace
 
-uint32_t ButtonsDown() {
+uint32_t ButtonsDown()
+{
     return Input().uiDown;
 }
 
-} // namespace detail
+}  // namespace detail
 
 using namespace detail;
 
 // ---- Settings ------------------------------------------------------------
-static std::string WithSeparator(const std::string& p_sPath) {
-    if (p_sPath.empty())
-        return "./";
+static std::string WithSeparator(const std::string& p_sPath)
+{
+    if (p_sPath.empty()) return "./";
     return p_sPath.back() == '/' ? p_sPath : p_sPath + "/";
 }
 
-void SetScreenSize(int p_iWidth, int p_iHeight) {
+void SetScreenSize(int p_iWidth, int p_iHeight)
+{
     if (p_iWidth <= 0 || p_iHeight <= 0 || p_iWidth > 0xFFFF || p_iHeight > 0xFFFF) {
         Log("[standin] ignored screen size %dx%d", p_iWidth, p_iHeight);
         return;
@@ -199,23 +211,69 @@ void SetScreenSize(int p_iWidth, int p_iHeight) {
     Config().iWidth = p_iWidth;
     Config().iHeight = p_iHeight;
 }
-int ScreenWidth() { return Config().iWidth; }
-int ScreenHeight() { return Config().iHeight; }
-void SetDisplayMode(DisplayMode p_eMode) { Config().eDisplay = p_eMode; }
-DisplayMode GetDisplayMode() { return Config().eDisplay; }
-void SetTitlePath(const std::string& p_sPath) { Config().sTitlePath = WithSeparator(p_sPath); }
-void SetPlayerDataRoot(const std::string& p_sPath) { Config().sPlayerRoot = WithSeparator(p_sPath); }
-void SetPackageID(const std::string& p_sID) { Config().sPackageID = p_sID; }
-void SetTutorialPath(const std::string& p_sPath) { Config().sTutorialPath = WithSeparator(p_sPath); }
-void SetCurrentPlayer(int p_iPlayerID) { Config().iPlayer = p_iPlayerID; }
-void SetLocale(const std::string& p_sLocale) { Config().sLocale = p_sLocale; }
-void SetCheatsEnabled(bool p_bEnabled) { Config().bCheats = p_bEnabled; }
-void SetDebugEcho(bool p_bEcho) { Config().bDebugEcho = p_bEcho; }
-void SetDebugCapture(bool p_bCapture) { Config().bDebugCapture = p_bCapture; }
-const std::vector<std::string>& CapturedDebugLines() { return DebugLines(); }
-void ClearCapturedDebugLines() { DebugLines().clear(); }
+int ScreenWidth()
+{
+    return Config().iWidth;
+}
+int ScreenHeight()
+{
+    return Config().iHeight;
+}
+void SetDisplayMode(DisplayMode p_eMode)
+{
+    Config().eDisplay = p_eMode;
+}
+DisplayMode GetDisplayMode()
+{
+    return Config().eDisplay;
+}
+void SetTitlePath(const std::string& p_sPath)
+{
+    Config().sTitlePath = WithSeparator(p_sPath);
+}
+void SetPlayerDataRoot(const std::string& p_sPath)
+{
+    Config().sPlayerRoot = WithSeparator(p_sPath);
+}
+void SetPackageID(const std::string& p_sID)
+{
+    Config().sPackageID = p_sID;
+}
+void SetTutorialPath(const std::string& p_sPath)
+{
+    Config().sTutorialPath = WithSeparator(p_sPath);
+}
+void SetCurrentPlayer(int p_iPlayerID)
+{
+    Config().iPlayer = p_iPlayerID;
+}
+void SetLocale(const std::string& p_sLocale)
+{
+    Config().sLocale = p_sLocale;
+}
+void SetCheatsEnabled(bool p_bEnabled)
+{
+    Config().bCheats = p_bEnabled;
+}
+void SetDebugEcho(bool p_bEcho)
+{
+    Config().bDebugEcho = p_bEcho;
+}
+void SetDebugCapture(bool p_bCapture)
+{
+    Config().bDebugCapture = p_bCapture;
+}
+const std::vector<std::string>& CapturedDebugLines()
+{
+    return DebugLines();
+}
+void ClearCapturedDebugLines()
+{
+    DebugLines().clear();
+}
 
-void Reset() {
+void Reset()
+{
     Config() = Settings();
     DebugLines().clear();
     TheClock() = Clock();
@@ -229,10 +287,10 @@ void Reset() {
 }
 
 // ---- Clock -----------------------------------------------------------------
-void SetClockMode(ClockMode p_eMode) {
+void SetClockMode(ClockMode p_eMode)
+{
     Clock& c = TheClock();
-    if (c.eMode == p_eMode)
-        return;
+    if (c.eMode == p_eMode) return;
     uint64_t now = Now();
     c.eMode = p_eMode;
     c.uiVirtual = now;
@@ -240,35 +298,59 @@ void SetClockMode(ClockMode p_eMode) {
     c.realBase = std::chrono::steady_clock::now();
 }
 
-void AdvanceClock(uint64_t p_uiUsec) {
-    if (TheClock().eMode == ClockMode::Virtual)
-        TheClock().uiVirtual += p_uiUsec;
+void AdvanceClock(uint64_t p_uiUsec)
+{
+    if (TheClock().eMode == ClockMode::Virtual) TheClock().uiVirtual += p_uiUsec;
 }
 
-void SetClockUsec(uint64_t p_uiUsec) {
-    if (TheClock().eMode == ClockMode::Virtual)
-        TheClock().uiVirtual = p_uiUsec;
+void SetClockUsec(uint64_t p_uiUsec)
+{
+    if (TheClock().eMode == ClockMode::Virtual) TheClock().uiVirtual = p_uiUsec;
 }
 
-uint64_t ClockUsec() { return Now(); }
+uint64_t ClockUsec()
+{
+    return Now();
+}
 
 // ---- Input -------------------------------------------------------------------
-void InjectButtonDown(uint32_t p_uiButton) { Push(InputKind::ButtonDown, p_uiButton, 0, 0); }
-void InjectButtonUp(uint32_t p_uiButton) { Push(InputKind::ButtonUp, p_uiButton, 0, 0); }
-void InjectTouchDown(int p_iX, int p_iY) { Push(InputKind::TouchDown, 0, p_iX, p_iY); }
-void InjectTouchMove(int p_iX, int p_iY) { Push(InputKind::TouchMove, 0, p_iX, p_iY); }
-void InjectTouchUp(int p_iX, int p_iY) { Push(InputKind::TouchUp, 0, p_iX, p_iY); }
+void InjectButtonDown(uint32_t p_uiButton)
+{
+    Push(InputKind::ButtonDown, p_uiButton, 0, 0);
+}
+void InjectButtonUp(uint32_t p_uiButton)
+{
+    Push(InputKind::ButtonUp, p_uiButton, 0, 0);
+}
+void InjectTouchDown(int p_iX, int p_iY)
+{
+    Push(InputKind::TouchDown, 0, p_iX, p_iY);
+}
+void InjectTouchMove(int p_iX, int p_iY)
+{
+    Push(InputKind::TouchMove, 0, p_iX, p_iY);
+}
+void InjectTouchUp(int p_iX, int p_iY)
+{
+    Push(InputKind::TouchUp, 0, p_iX, p_iY);
+}
 
-bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton) {
+bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton)
+{
     static const struct {
         const char* szName;
         uint32_t uiBit;
     } s_aNames[] = {
-        {"up", kButtonUp},       {"down", kButtonDown},
-        {"left", kButtonLeft},   {"right", kButtonRight},
-        {"a", kButtonA},         {"b", kButtonB},
-        {"home", kButtonMenu},   {"hint", kButtonHint},
-        {"pause", kButtonPause}, {"lshoulder", kButtonLeftShoulder},
+        {"up", kButtonUp},
+        {"down", kButtonDown},
+        {"left", kButtonLeft},
+        {"right", kButtonRight},
+        {"a", kButtonA},
+        {"b", kButtonB},
+        {"home", kButtonMenu},
+        {"hint", kButtonHint},
+        {"pause", kButtonPause},
+        {"lshoulder", kButtonLeftShoulder},
         {"rshoulder", kButtonRightShoulder},
     };
     for (const auto& n : s_aNames) {
@@ -280,22 +362,32 @@ bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton) {
     return false;
 }
 
-void DispatchEvents() {
+void DispatchEvents()
+{
     PumpWindowEvents();
     InputState& in = Input();
     // Events injected by listeners during delivery wait for the next dispatch.
     in.lDelivering.swap(in.lPending);
     for (const InputEvent& ev : in.lDelivering) {
         switch (ev.eKind) {
-        case InputKind::ButtonDown: DeliverButton(true, ev.uiButton); break;
-        case InputKind::ButtonUp: DeliverButton(false, ev.uiButton); break;
-        default: DeliverTouch(ev); break;
+            case InputKind::ButtonDown:
+                DeliverButton(true, ev.uiButton);
+                break;
+            case InputKind::ButtonUp:
+                DeliverButton(false, ev.uiButton);
+                break;
+            default:
+                DeliverTouch(ev);
+                break;
         }
     }
     in.lDelivering.clear();
     AudioDispatch();
 }
 
-bool CloseRequested() { return WindowCloseRequested(); }
+bool CloseRequested()
+{
+    return WindowCloseRequested();
+}
 
-} // namespace standin
+}  // namespace standin

@@ -11,7 +11,7 @@ namespace Quendrix {
 namespace Tavu {
 class TavuOpenGLConfig;
 }
-} // namespace Quendrix
+}  // namespace Quendrix
 
 namespace standin {
 namespace detail {
@@ -67,5 +67,5 @@ void WriteDebugLine(const char* p_szText);
 void ResetAppManager();
 void ResetBootSafe();
 
-} // namespace detail
-} // namespace standin
+}  // namespace detail
+}  // namespace standin

@@ -18,24 +18,38 @@ using standin::detail::Log;
 
 namespace {
 
-EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iSurfaceBits) {
-    const EGLint attribs[] = {EGL_SURFACE_TYPE, p_iSurfaceBits,
-                              EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
-                              EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                              EGL_DEPTH_SIZE, 16,
+EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iSurfaceBits)
+{
+    const EGLint attribs[] = {EGL_SURFACE_TYPE,
+                              p_iSurfaceBits,
+                              EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_ES_BIT,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_ALPHA_SIZE,
+                              8,
+                              EGL_DEPTH_SIZE,
+                              16,
                               EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(p_display, attribs, &config, 1, &count) || count < 1)
-        return nullptr;
+    if (!eglChooseConfig(p_display, attribs, &config, 1, &count) || count < 1) return nullptr;
     return config;
 }
 
-} // namespace
+}  // namespace
 
 TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
-    : eglDisplay(EGL_NO_DISPLAY), eglConfig(nullptr), eglSurface(EGL_NO_SURFACE), eglContext(EGL_NO_CONTEXT),
-      m_pWindow(nullptr) {
+    : eglDisplay(EGL_NO_DISPLAY),
+      eglConfig(nullptr),
+      eglSurface(EGL_NO_SURFACE),
+      eglContext(EGL_NO_CONTEXT),
+      m_pWindow(nullptr)
+{
     const int width = standin::ScreenWidth();
     const int height = standin::ScreenHeight();
     const bool window = standin::GetDisplayMode() == standin::DisplayMode::Window;
@@ -63,8 +77,7 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     if (window) {
         // Prefer a configuration whose swap keeps the frame for read-back.
         eglConfig = ChooseConfig(eglDisplay, EGL_WINDOW_BIT | EGL_SWAP_BEHAVIOR_PRESERVED_BIT);
-        if (!eglConfig)
-            eglConfig = ChooseConfig(eglDisplay, EGL_WINDOW_BIT);
+        if (!eglConfig) eglConfig = ChooseConfig(eglDisplay, EGL_WINDOW_BIT);
     } else {
         eglConfig = ChooseConfig(eglDisplay, EGL_PBUFFER_BIT);
     }
@@ -90,36 +103,31 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     EGLContext context = eglCreateContext(eglDisplay, eglConfig, EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(eglDisplay, eglSurface, eglSurface, context)) {
         Log("[platform] cannot create the OpenGL ES 1.1 context (0x%x)", eglGetError());
-        if (context != EGL_NO_CONTEXT)
-            eglDestroyContext(eglDisplay, context);
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay, context);
         return;
     }
     eglContext = context;
     standin::detail::SetLiveConfig(this);
 }
 
-TavuOpenGLConfig::~TavuOpenGLConfig() {
-    if (standin::detail::LiveConfig() == this)
-        standin::detail::SetLiveConfig(nullptr);
+TavuOpenGLConfig::~TavuOpenGLConfig()
+{
+    if (standin::detail::LiveConfig() == this) standin::detail::SetLiveConfig(nullptr);
     if (eglDisplay != EGL_NO_DISPLAY) {
         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (eglContext != EGL_NO_CONTEXT)
-            eglDestroyContext(eglDisplay, eglContext);
-        if (eglSurface != EGL_NO_SURFACE)
-            eglDestroySurface(eglDisplay, eglSurface);
+        if (eglContext != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay, eglContext);
+        if (eglSurface != EGL_NO_SURFACE) eglDestroySurface(eglDisplay, eglSurface);
         // A headless display is not terminated: EGL displays are shared per
         // process and another context (a test fixture) may still use it. A
         // window's display is, before its X11 connection goes.
-        if (m_pWindow && standin::detail::X11WindowIs(m_pWindow))
-            eglTerminate(eglDisplay);
+        if (m_pWindow && standin::detail::X11WindowIs(m_pWindow)) eglTerminate(eglDisplay);
     }
     // A later configuration may have replaced the window: close only ours.
-    if (m_pWindow && standin::detail::X11WindowIs(m_pWindow))
-        standin::detail::CloseX11Window();
+    if (m_pWindow && standin::detail::X11WindowIs(m_pWindow)) standin::detail::CloseX11Window();
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 namespace standin {
 namespace detail {
@@ -128,35 +136,38 @@ namespace {
 Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;
 }
 
-void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig) { g_pLiveConfig = p_pConfig; }
-Quendrix::Tavu::TavuOpenGLConfig* LiveConfig() { return g_pLiveConfig; }
+void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig)
+{
+    g_pLiveConfig = p_pConfig;
+}
+Quendrix::Tavu::TavuOpenGLConfig* LiveConfig()
+{
+    return g_pLiveConfig;
+}
 
-} // namespace detail
+}  // namespace detail
 
-bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight) {
+bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight)
+{
     Quendrix::Tavu::TavuOpenGLConfig* cfg = detail::LiveConfig();
-    if (!cfg || !cfg->IsValid())
-        return false;
+    if (!cfg || !cfg->IsValid()) return false;
     EGLint w = 0, h = 0;
     eglQuerySurface(cfg->eglDisplay, cfg->eglSurface, EGL_WIDTH, &w);
     eglQuerySurface(cfg->eglDisplay, cfg->eglSurface, EGL_HEIGHT, &h);
-    if (w <= 0 || h <= 0)
-        return false;
+    if (w <= 0 || h <= 0) return false;
     GLint oldAlign = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlign);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     std::vector<uint8_t> bottomUp((size_t)w * (size_t)h * 4u);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glPixelStorei(GL_PACK_ALIGNMENT, oldAlign);
-    if (glGetError() != GL_NO_ERROR)
-        return false;
+    if (glGetError() != GL_NO_ERROR) return false;
     const size_t row = (size_t)w * 4u;
     p_vRGBA.resize(bottomUp.size());
-    for (EGLint y = 0; y < h; ++y)
-        memcpy(&p_vRGBA[(size_t)y * row], &bottomUp[(size_t)(h - 1 - y) * row], row);
+    for (EGLint y = 0; y < h; ++y) memcpy(&p_vRGBA[(size_t)y * row], &bottomUp[(size_t)(h - 1 - y) * row], row);
     p_iWidth = w;
     p_iHeight = h;
     return true;
 }
 
-} // namespace standin
+}  // namespace standin

@@ -13,5 +13,5 @@ void CloseX11Window();
 // True while p_pWindow is the open window.
 bool X11WindowIs(void* p_pWindow);
 
-} // namespace detail
-} // namespace standin
+}  // namespace detail
+}  // namespace standin

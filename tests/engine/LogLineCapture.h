@@ -19,8 +19,7 @@ public:
     }
     void Output(dravik::Logger::LogType p_eType, const char* p_szText) override
     {
-        if (p_eType & m_uKeep)
-            m_lines.push_back(p_szText);
+        if (p_eType & m_uKeep) m_lines.push_back(p_szText);
     }
 
 private:
@@ -31,11 +30,10 @@ private:
 inline bool AnyLineContains(const std::vector<std::string>& p_lines, const std::string& p_sText)
 {
     for (const std::string& s : p_lines)
-        if (s.find(p_sText) != std::string::npos)
-            return true;
+        if (s.find(p_sText) != std::string::npos) return true;
     return false;
 }
 
-} // namespace enginetest
+}  // namespace enginetest
 
 #endif

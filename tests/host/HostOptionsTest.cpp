@@ -16,8 +16,7 @@ ParseResult Parse(std::vector<std::string> p_lArgs, Options& p_rOptions, std::st
 {
     p_lArgs.insert(p_lArgs.begin(), "zoqhost");
     std::vector<const char*> argv;
-    for (const std::string& arg : p_lArgs)
-        argv.push_back(arg.c_str());
+    for (const std::string& arg : p_lArgs) argv.push_back(arg.c_str());
     return zoqhost::ParseOptions(static_cast<int>(argv.size()), argv.data(), p_rOptions, p_rError);
 }
 
@@ -41,10 +40,11 @@ TEST(HostOptions, EveryOptionSetsItsValue)
     Options options;
     std::string error;
     ASSERT_EQ(ParseResult::Run,
-              Parse({"--module", "a.so", "--title=t", "--player-data", "p/", "--player", "7", "--screen", "1024x600",
-                     "--frames", "90", "--step", "0.025", "--real-time", "--window", "--script", "s.txt",
-                     "--screenshot", "30,10,30", "--screenshot", "5", "--screenshot-dir", "shots",
-                     "--audio-capture", "mix.wav"},
+              Parse({"--module", "a.so",         "--title=t", "--player-data",    "p/",    "--player",
+                     "7",        "--screen",     "1024x600",  "--frames",         "90",    "--step",
+                     "0.025",    "--real-time",  "--window",  "--script",         "s.txt", "--screenshot",
+                     "30,10,30", "--screenshot", "5",         "--screenshot-dir", "shots", "--audio-capture",
+                     "mix.wav"},
                     options, error))
         << error;
     EXPECT_EQ("a.so", options.m_sModule);
@@ -82,8 +82,7 @@ TEST(HostOptions, HelpStopsParsing)
     EXPECT_EQ(ParseResult::Help, Parse({"game.so", "--help"}, options, error));
 }
 
-struct StepCase
-{
+struct StepCase {
     const char* m_sText;
     uint32_t m_uNum;
     uint32_t m_uDen;
@@ -92,11 +91,17 @@ struct StepCase
 TEST(HostOptions, StepAsFractionOrDecimal)
 {
     const StepCase cases[] = {
-        {"1/60", 1, 60}, {"2/120", 1, 60}, {"0.02", 1, 50}, {".5", 1, 2}, {"1", 1, 1}, {"1.0", 1, 1},
-        {"0.016667", 16667, 1000000}, {"0.000001", 1, 1000000}, {"1/1000000", 1, 1000000},
+        {"1/60", 1, 60},
+        {"2/120", 1, 60},
+        {"0.02", 1, 50},
+        {".5", 1, 2},
+        {"1", 1, 1},
+        {"1.0", 1, 1},
+        {"0.016667", 16667, 1000000},
+        {"0.000001", 1, 1000000},
+        {"1/1000000", 1, 1000000},
     };
-    for (const StepCase& c : cases)
-    {
+    for (const StepCase& c : cases) {
         Options options;
         std::string error;
         ASSERT_EQ(ParseResult::Run, Parse({"m.so", "--step", c.m_sText}, options, error)) << c.m_sText << error;
@@ -105,8 +110,7 @@ TEST(HostOptions, StepAsFractionOrDecimal)
     }
 }
 
-struct BadCase
-{
+struct BadCase {
     std::vector<std::string> m_lArgs;
     const char* m_sError;
 };
@@ -137,8 +141,7 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         {{"m.so", "--title="}, "--title: ''"},
         {{"m.so", "--window=yes"}, "--window takes no value"},
     };
-    for (const BadCase& c : cases)
-    {
+    for (const BadCase& c : cases) {
         Options options;
         std::string error;
         EXPECT_EQ(ParseResult::Error, Parse(c.m_lArgs, options, error)) << c.m_sError;
@@ -146,8 +149,7 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
     }
 }
 
-struct FrameTimeCase
-{
+struct FrameTimeCase {
     uint32_t m_uFrame;
     uint32_t m_uNum;
     uint32_t m_uDen;
@@ -157,12 +159,12 @@ struct FrameTimeCase
 TEST(HostOptions, FrameTimesDoNotDrift)
 {
     const FrameTimeCase cases[] = {
-        {1, 1, 60, 0},        {2, 1, 60, 16666},         {4, 1, 60, 50000},
-        {61, 1, 60, 1000000}, {3601, 1, 60, 60000000},    {999999999, 1, 1, 999999998000000ull},
+        {1, 1, 60, 0},        {2, 1, 60, 16666},       {4, 1, 60, 50000},
+        {61, 1, 60, 1000000}, {3601, 1, 60, 60000000}, {999999999, 1, 1, 999999998000000ull},
         {11, 1, 50, 200000},
     };
     for (const FrameTimeCase& c : cases)
         EXPECT_EQ(c.m_uUsec, zoqhost::FrameTimeUsec(c.m_uFrame, c.m_uNum, c.m_uDen)) << c.m_uFrame;
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,7 @@ TEST(HostPng, WritesRowsTopDownOrFlipped)
     std::vector<uint8_t> bottomUp = bottom;
     bottomUp.insert(bottomUp.end(), top.begin(), top.end());
 
-    for (bool flipped : {false, true})
-    {
+    for (bool flipped : {false, true}) {
         std::string path = dir.Path() + (flipped ? "up.png" : "down.png");
         std::string error;
         ASSERT_TRUE(zoqhost::WritePng(path, 3, 2, flipped ? bottomUp : topDown, flipped, error)) << error;
@@ -46,15 +45,13 @@ TEST(HostPng, RefusesBadBuffersAndPaths)
     EXPECT_NE(std::string::npos, error.find("cannot create the file"));
 }
 
-struct Pixel
-{
+struct Pixel {
     int m_iX;
     int m_iY;
     uint8_t m_aRGBA[4];
 };
 
-struct DemoCase
-{
+struct DemoCase {
     const char* m_sName;
     const char* m_sScreen;
     const char* m_sScript;
@@ -71,24 +68,35 @@ TEST(HostPng, DemoScreenshotHasTheExpectedPixels)
     auto px = [](int x, int y, const uint8_t* c) { return Pixel{x, y, {c[0], c[1], c[2], c[3]}}; };
     const DemoCase cases[] = {
         // The square (32x32, white) starts at the centre of the screen.
-        {"centre", "480x272", "", 480, 272,
+        {"centre",
+         "480x272",
+         "",
+         480,
+         272,
          {px(240, 136, white), px(225, 121, white), px(254, 150, white), px(223, 136, blue), px(240, 153, blue),
           px(0, 0, blue), px(479, 271, blue)}},
         {"small screen", "320x240", "", 320, 240, {px(160, 120, white), px(100, 120, blue)}},
         // A touch moves it; A held turns the background green.
-        {"touch and A", "480x272", "1 touch down 100 60\n2 button down a\n", 480, 272,
+        {"touch and A",
+         "480x272",
+         "1 touch down 100 60\n2 button down a\n",
+         480,
+         272,
          {px(100, 60, white), px(85, 45, white), px(114, 74, white), px(83, 60, green), px(240, 136, green)}},
         // Two frames of d-pad right: 4 pixels a frame.
-        {"d-pad", "480x272", "1 button down right\n", 480, 272,
+        {"d-pad",
+         "480x272",
+         "1 button down right\n",
+         480,
+         272,
          {px(248, 136, white), px(263, 136, white), px(265, 136, blue), px(231, 136, blue)}},
     };
-    for (const DemoCase& c : cases)
-    {
+    for (const DemoCase& c : cases) {
         TempDir dir;
-        std::vector<std::string> args = {hosttest::DemoModule(), "--frames", "2", "--screen", c.m_sScreen,
-                                         "--screenshot", "2", "--screenshot-dir", dir.Path()};
-        if (*c.m_sScript)
-        {
+        std::vector<std::string> args = {
+            hosttest::DemoModule(), "--frames", "2", "--screen", c.m_sScreen, "--screenshot", "2",
+            "--screenshot-dir",     dir.Path()};
+        if (*c.m_sScript) {
             hosttest::WriteFile(dir.Path() + "script.txt", c.m_sScript);
             args.insert(args.end(), {"--script", dir.Path() + "script.txt"});
         }
@@ -100,8 +108,7 @@ TEST(HostPng, DemoScreenshotHasTheExpectedPixels)
         ASSERT_TRUE(hosttest::ReadPng(dir.Path() + "frame-000002.png", pixels, width, height)) << c.m_sName;
         ASSERT_EQ(c.m_iWidth, width);
         ASSERT_EQ(c.m_iHeight, height);
-        for (const Pixel& p : c.m_lPixels)
-        {
+        for (const Pixel& p : c.m_lPixels) {
             const uint8_t* got = &pixels[(static_cast<size_t>(p.m_iY) * width + p.m_iX) * 4];
             EXPECT_EQ(std::vector<uint8_t>(p.m_aRGBA, p.m_aRGBA + 4), std::vector<uint8_t>(got, got + 4))
                 << c.m_sName << " at " << p.m_iX << "," << p.m_iY;
@@ -109,4 +116,4 @@ TEST(HostPng, DemoScreenshotHasTheExpectedPixels)
     }
 }
 
-} // namespace
+}  // namespace

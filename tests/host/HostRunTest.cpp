@@ -23,8 +23,7 @@ std::vector<std::string> Record(const TempDir& p_rDir, bool p_bTimes)
     std::vector<std::string> lines = ReadLines(p_rDir.Path() + "record.txt");
     if (!p_bTimes)
         for (std::string& line : lines)
-            if (line.compare(0, 7, "update ") == 0)
-                line = line.substr(0, line.rfind(' '));
+            if (line.compare(0, 7, "update ") == 0) line = line.substr(0, line.rfind(' '));
     return lines;
 }
 
@@ -32,8 +31,7 @@ std::vector<std::string> RunRecorder(const TempDir& p_rDir, std::vector<std::str
                                      const std::string& p_sScript, HostResult& p_rResult)
 {
     p_lArgs.insert(p_lArgs.begin(), {"--title", p_rDir.Path(), hosttest::RecorderModule()});
-    if (!p_sScript.empty())
-    {
+    if (!p_sScript.empty()) {
         WriteFile(p_rDir.Path() + "script.txt", p_sScript);
         p_lArgs.insert(p_lArgs.end(), {"--script", p_rDir.Path() + "script.txt"});
     }
@@ -55,8 +53,8 @@ TEST(HostRun, DrivesEnterUpdatesSuspendResumeExitInOrder)
     // Suspend and resume between frames: still exactly N updates.
     record = RunRecorder(dir, {"--frames", "5", "--step", "0.02"}, "3 suspend\n3 resume\n", result);
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
-    EXPECT_EQ((std::vector<std::string>{"enter", "update 1 0", "update 2 20000", "suspend", "resume",
-                                        "update 3 40000", "update 4 60000", "update 5 80000", "exit", "release"}),
+    EXPECT_EQ((std::vector<std::string>{"enter", "update 1 0", "update 2 20000", "suspend", "resume", "update 3 40000",
+                                        "update 4 60000", "update 5 80000", "exit", "release"}),
               record);
 }
 
@@ -67,15 +65,14 @@ TEST(HostRun, NoUpdatesWhileSuspended)
     std::vector<std::string> record = RunRecorder(dir, {"--frames", "6"}, "3 suspend\n5 resume\n", result);
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
     // Frames 3 and 4 pass on the clock without an Update.
-    EXPECT_EQ((std::vector<std::string>{"enter", "update 1 0", "update 2 16666", "suspend", "resume",
-                                        "update 3 66666", "update 4 83333", "exit", "release"}),
+    EXPECT_EQ((std::vector<std::string>{"enter", "update 1 0", "update 2 16666", "suspend", "resume", "update 3 66666",
+                                        "update 4 83333", "exit", "release"}),
               record);
 }
 
 TEST(HostRun, RunsUntilTheAppPopsItself)
 {
-    struct Case
-    {
+    struct Case {
         const char* m_sConfig;
         const char* m_sFrames;
         std::vector<std::string> m_lRecord;
@@ -85,8 +82,7 @@ TEST(HostRun, RunsUntilTheAppPopsItself)
         {"pop_after 0", "0", {"enter", "exit", "release"}},
         {"pop_after 9", "2", {"enter", "update 1", "update 2", "exit", "release"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         TempDir dir;
         WriteFile(dir.Path() + "recorder.cfg", c.m_sConfig);
         HostResult result = RunHost({"--title", dir.Path(), "--frames", c.m_sFrames, hosttest::RecorderModule()});
@@ -111,42 +107,39 @@ TEST(HostRun, ScriptedButtonsAndTouchesArriveOnTheirFrames)
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
     // Buttons reach the listener before the update of their frame (hex sets:
     // down now, changed); touch records are read in that update.
-    EXPECT_EQ((std::vector<std::string>{"enter", "update 1", "button 2 10 10", "button 2 14 4", "update 2",
-                                        "update 3", "touch 3 1 10 20", "button 4 4 10", "update 4",
-                                        "touch 4 1 30 40", "touch 4 0 31 41", "update 5", "button 6 104 100",
-                                        "update 6", "exit", "release"}),
-              Record(dir, false));
+    EXPECT_EQ(
+        (std::vector<std::string>{"enter", "update 1", "button 2 10 10", "button 2 14 4", "update 2", "update 3",
+                                  "touch 3 1 10 20", "button 4 4 10", "update 4", "touch 4 1 30 40", "touch 4 0 31 41",
+                                  "update 5", "button 6 104 100", "update 6", "exit", "release"}),
+        Record(dir, false));
 }
 
 TEST(HostRun, SoundCompletesWhenItsLengthHasPassedOnTheVirtualClock)
 {
-    struct Case
-    {
+    struct Case {
         uint32_t m_uRate;
         uint32_t m_uSamples;
         const char* m_sStep;
-        const char* m_sDone; // completion line: frame and platform time
+        const char* m_sDone;  // completion line: frame and platform time
     };
     const Case cases[] = {
         {8000, 4080, "1/60", "sound-done 32 516666"},  // 0.51 s: frame 31 is at 0.5 s, frame 32 at 0.516 s
         {8000, 4080, "0.02", "sound-done 27 520000"},  // frame 26 is at 0.5 s, frame 27 at 0.52 s
         {22050, 2205, "1/60", "sound-done 7 100000"},  // exactly 0.1 s: done on the frame that reaches it
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         TempDir dir;
         hosttest::WriteWav(dir.Path() + "beep.wav", c.m_uRate, c.m_uSamples);
         WriteFile(dir.Path() + "recorder.cfg", "sound " + dir.Path() + "beep.wav\n");
-        HostResult result = RunHost({"--title", dir.Path(), "--frames", "40", "--step", c.m_sStep,
-                                     "--audio-capture", dir.Path() + "mix.wav", hosttest::RecorderModule()});
+        HostResult result = RunHost({"--title", dir.Path(), "--frames", "40", "--step", c.m_sStep, "--audio-capture",
+                                     dir.Path() + "mix.wav", hosttest::RecorderModule()});
         EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
         std::vector<std::string> record = Record(dir, false);
         ASSERT_GE(record.size(), 2u);
         EXPECT_EQ("sound-start ok", record[1]);
         std::vector<std::string> done;
         for (const std::string& line : record)
-            if (line.compare(0, 10, "sound-done") == 0)
-                done.push_back(line);
+            if (line.compare(0, 10, "sound-done") == 0) done.push_back(line);
         EXPECT_EQ(std::vector<std::string>{c.m_sDone}, done) << c.m_sStep;
         // The capture option hands a WAV file back.
         std::string mix = hosttest::ReadFile(dir.Path() + "mix.wav");
@@ -156,10 +149,9 @@ TEST(HostRun, SoundCompletesWhenItsLengthHasPassedOnTheVirtualClock)
     }
 }
 
-struct BadRun
-{
-    std::vector<std::string> m_lArgs; // "@" stands for the temporary directory
-    const char* m_sScript;            // written to @script.txt when not null
+struct BadRun {
+    std::vector<std::string> m_lArgs;  // "@" stands for the temporary directory
+    const char* m_sScript;             // written to @script.txt when not null
     int m_iStatus;
     const char* m_sMessage;
 };
@@ -176,38 +168,48 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
         {{recorder, "--frames"}, nullptr, 2, "zoqhost: --frames needs a value"},
         {{}, nullptr, 2, "zoqhost: no module given"},
         {{recorder, "--script", "@none.txt"}, nullptr, 2, "zoqhost: @none.txt: cannot open the input script"},
-        {{recorder, "--script", "@script.txt"}, "1 button down a\n2 button down select\n", 2,
+        {{recorder, "--script", "@script.txt"},
+         "1 button down a\n2 button down select\n",
+         2,
          "zoqhost: @script.txt:2: unknown button 'select'"},
-        {{recorder, "--script", "@script.txt"}, "1 touch down 500 10\n", 2,
+        {{recorder, "--script", "@script.txt"},
+         "1 touch down 500 10\n",
+         2,
          "zoqhost: @script.txt:1: x 500 is outside the 480x272 screen"},
-        {{recorder, "--script", "@script.txt"}, "2 suspend\n", 2,
+        {{recorder, "--script", "@script.txt"},
+         "2 suspend\n",
+         2,
          "zoqhost: @script.txt:1: the app stays suspended, so it can never pop itself"},
-        {{recorder, "--frames", "2", "--audio-capture", "@no/such/dir/mix.wav"}, nullptr, 4,
+        {{recorder, "--frames", "2", "--audio-capture", "@no/such/dir/mix.wav"},
+         nullptr,
+         4,
          "zoqhost: cannot create the audio capture file"},
         {{recorder, "--title", "@nodir"}, nullptr, 2, "zoqhost: --title: '@nodir/' is not a directory"},
-        {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"}, nullptr, 2,
+        {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"},
+         nullptr,
+         2,
          "zoqhost: --screenshot-dir: '@nodir/' is not a directory"},
-        {{recorder, "--frames", "2", "--screenshot", "1", "--screenshot-dir", "@"}, nullptr, 4,
+        {{recorder, "--frames", "2", "--screenshot", "1", "--screenshot-dir", "@"},
+         nullptr,
+         4,
          "zoqhost: frame 1: no picture to save"},
     };
-    for (const BadRun& c : cases)
-    {
+    for (const BadRun& c : cases) {
         TempDir dir;
         auto place = [&dir](std::string p_sText) {
             for (size_t at = p_sText.find('@'); at != std::string::npos; at = p_sText.find('@', at))
                 p_sText.replace(at, 1, dir.Path());
             return p_sText;
         };
-        if (c.m_sScript)
-            WriteFile(dir.Path() + "script.txt", c.m_sScript);
+        if (c.m_sScript) WriteFile(dir.Path() + "script.txt", c.m_sScript);
         std::vector<std::string> args = {"--title", dir.Path()};
-        for (const std::string& arg : c.m_lArgs)
-            args.push_back(place(arg));
+        for (const std::string& arg : c.m_lArgs) args.push_back(place(arg));
         HostResult result = RunHost(args);
         std::string message = place(c.m_sMessage);
         ASSERT_TRUE(result.m_bExited) << message << "\n" << result.m_sErr;
         EXPECT_EQ(c.m_iStatus, result.m_iStatus) << message << "\n" << result.m_sErr;
-        EXPECT_NE(std::string::npos, result.m_sErr.find(message)) << "expected: " << message << "\ngot: " << result.m_sErr;
+        EXPECT_NE(std::string::npos, result.m_sErr.find(message))
+            << "expected: " << message << "\ngot: " << result.m_sErr;
     }
 }
 
@@ -227,8 +229,8 @@ TEST(HostRun, RealTimePacesFramesAtTheStep)
 {
     TempDir dir;
     auto start = std::chrono::steady_clock::now();
-    HostResult result = RunHost({"--title", dir.Path(), "--real-time", "--step", "1/20", "--frames", "6",
-                                 hosttest::RecorderModule()});
+    HostResult result =
+        RunHost({"--title", dir.Path(), "--real-time", "--step", "1/20", "--frames", "6", hosttest::RecorderModule()});
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
     EXPECT_GE(elapsed, std::chrono::milliseconds(250));
@@ -236,8 +238,7 @@ TEST(HostRun, RealTimePacesFramesAtTheStep)
     // no frame starts before its time.
     std::vector<std::string> record = Record(dir, true);
     ASSERT_EQ(9u, record.size());
-    for (unsigned i = 1; i <= 6; ++i)
-    {
+    for (unsigned i = 1; i <= 6; ++i) {
         std::istringstream line(record[i]);
         std::string word;
         unsigned number = 0;
@@ -250,21 +251,21 @@ TEST(HostRun, RealTimePacesFramesAtTheStep)
 
 TEST(HostRun, WindowWithoutADisplayIsAClearError)
 {
-    if (std::getenv("DISPLAY"))
-        GTEST_SKIP() << "a display server is reachable here";
+    if (std::getenv("DISPLAY")) GTEST_SKIP() << "a display server is reachable here";
     HostResult result = RunHost({"--window", "--frames", "1", hosttest::DemoModule()});
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(4, result.m_iStatus);
-    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach the X11 display")) << result.m_sErr;
+    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach the X11 display"))
+        << result.m_sErr;
 }
 
 TEST(HostRun, HelpDescribesTheOptions)
 {
     HostResult result = RunHost({"--help"});
     EXPECT_EQ(0, result.m_iStatus);
-    for (const char* option : {"--title", "--player-data", "--player", "--screen", "--frames", "--step",
-                               "--real-time", "--window", "--script", "--screenshot", "--audio-capture"})
+    for (const char* option : {"--title", "--player-data", "--player", "--screen", "--frames", "--step", "--real-time",
+                               "--window", "--script", "--screenshot", "--audio-capture"})
         EXPECT_NE(std::string::npos, result.m_sOut.find(option)) << option;
 }
 
-} // namespace
+}  // namespace

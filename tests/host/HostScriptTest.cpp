@@ -28,8 +28,7 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
     InputScript script;
     std::string error;
     ASSERT_TRUE(script.Parse(text, "s.txt", 480, 272, error)) << error;
-    struct Expected
-    {
+    struct Expected {
         uint32_t m_uFrame;
         EventKind m_eKind;
         uint32_t m_uButton;
@@ -50,8 +49,7 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
         {7, EventKind::ButtonDown, kButtonMenu, 0, 0, 11},
     };
     ASSERT_EQ(std::size(expected), script.Events().size());
-    for (size_t i = 0; i < std::size(expected); ++i)
-    {
+    for (size_t i = 0; i < std::size(expected); ++i) {
         const ScriptEvent& e = script.Events()[i];
         EXPECT_EQ(expected[i].m_uFrame, e.m_uFrame) << i;
         EXPECT_EQ(expected[i].m_eKind, e.m_eKind) << i;
@@ -62,10 +60,9 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
     }
 }
 
-struct BadLine
-{
+struct BadLine {
     std::string m_sText;
-    const char* m_sError; // the whole message starts with this
+    const char* m_sError;  // the whole message starts with this
 };
 
 TEST(HostScript, MalformedLinesNameFileLineAndFault)
@@ -98,8 +95,7 @@ TEST(HostScript, MalformedLinesNameFileLineAndFault)
         {"3 suspend\n4 suspend\n", "s.txt:2: suspend while the app is already suspended"},
         {std::string("1 suspend\n2 res\0ume\n", 20), "s.txt:2: the line holds a NUL byte"},
     };
-    for (const BadLine& c : cases)
-    {
+    for (const BadLine& c : cases) {
         InputScript script;
         std::string error;
         EXPECT_FALSE(script.Parse(c.m_sText, "s.txt", 480, 272, error)) << c.m_sError;
@@ -134,4 +130,4 @@ TEST(HostScript, MissingFileIsAClearError)
     EXPECT_EQ(dir.Path() + "none.txt: cannot open the input script", error);
 }
 
-} // namespace
+}  // namespace

@@ -28,8 +28,7 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
-    if (!m_sPath.empty())
-    {
+    if (!m_sPath.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_sPath, ignored);
     }
@@ -44,8 +43,7 @@ HostResult RunHost(const std::vector<std::string>& p_lArgs)
     std::vector<std::string> args = {HostProgram()};
     args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
     std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
+    for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -55,15 +53,12 @@ HostResult RunHost(const std::vector<std::string>& p_lArgs)
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-    {
+    if (rc != 0) {
         result.m_sErr = std::string("cannot start the host: ") + std::strerror(rc);
         return result;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.m_bExited = WIFEXITED(status);
     result.m_iStatus = result.m_bExited ? WEXITSTATUS(status) : -1;
     result.m_sOut = ReadFile(outPath);
@@ -110,8 +105,7 @@ std::vector<std::string> ReadLines(const std::string& p_sPath)
     std::vector<std::string> lines;
     std::istringstream text(ReadFile(p_sPath));
     std::string line;
-    while (std::getline(text, line))
-        lines.push_back(line);
+    while (std::getline(text, line)) lines.push_back(line);
     return lines;
 }
 
@@ -120,12 +114,10 @@ bool ReadPng(const std::string& p_sPath, std::vector<uint8_t>& p_rPixels, int& p
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, p_sPath.c_str()))
-        return false;
+    if (!png_image_begin_read_from_file(&image, p_sPath.c_str())) return false;
     image.format = PNG_FORMAT_RGBA;
     p_rPixels.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, p_rPixels.data(), 0, nullptr))
-    {
+    if (!png_image_finish_read(&image, nullptr, p_rPixels.data(), 0, nullptr)) {
         png_image_free(&image);
         return false;
     }
@@ -148,7 +140,7 @@ void Put32(std::string& p_rOut, uint32_t p_uValue)
     Put16(p_rOut, p_uValue >> 16);
 }
 
-} // namespace
+}  // namespace
 
 void WriteWav(const std::string& p_sPath, uint32_t p_uRate, uint32_t p_uSamples)
 {
@@ -157,8 +149,8 @@ void WriteWav(const std::string& p_sPath, uint32_t p_uRate, uint32_t p_uSamples)
     Put32(wav, 36 + dataBytes);
     wav += "WAVEfmt ";
     Put32(wav, 16);
-    Put16(wav, 1);            // PCM
-    Put16(wav, 1);            // mono
+    Put16(wav, 1);  // PCM
+    Put16(wav, 1);  // mono
     Put32(wav, p_uRate);
     Put32(wav, p_uRate * 2);  // bytes a second
     Put16(wav, 2);            // bytes a frame
@@ -169,4 +161,4 @@ void WriteWav(const std::string& p_sPath, uint32_t p_uRate, uint32_t p_uSamples)
     WriteFile(p_sPath, wav);
 }
 
-} // namespace hosttest
+}  // namespace hosttest

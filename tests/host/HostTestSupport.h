@@ -9,21 +9,19 @@ namespace hosttest {
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
-class TempDir
-{
+class TempDir {
 public:
     TempDir();
     ~TempDir();
-    const std::string& Path() const { return m_sPath; } // ends in '/'
+    const std::string& Path() const { return m_sPath; }  // ends in '/'
 
 private:
     std::string m_sPath;
 };
 
-struct HostResult
-{
-    bool m_bExited = false;   // ended by exit, not by a signal
-    int m_iStatus = -1;       // exit status when m_bExited
+struct HostResult {
+    bool m_bExited = false;  // ended by exit, not by a signal
+    int m_iStatus = -1;      // exit status when m_bExited
     std::string m_sOut;
     std::string m_sErr;
 };
@@ -47,6 +45,6 @@ bool ReadPng(const std::string& p_sPath, std::vector<uint8_t>& p_rPixels, int& p
 // A 16-bit mono PCM WAV of p_uSamples silent samples.
 void WriteWav(const std::string& p_sPath, uint32_t p_uRate, uint32_t p_uSamples);
 
-} // namespace hosttest
+}  // namespace hosttest
 
 #endif

@@ -26,19 +26,17 @@ namespace {
 
 using namespace Quendrix::Tavu;
 
-class Recorder
-{
+class Recorder {
 public:
     void Open(const std::string& p_sPath) { m_pFile = std::fopen(p_sPath.c_str(), "w"); }
     ~Recorder()
     {
-        if (m_pFile)
-            std::fclose(m_pFile);
+        if (m_pFile) std::fclose(m_pFile);
     }
-    template <typename... Args> void Line(const char* p_sFormat, Args... p_args)
+    template <typename... Args>
+    void Line(const char* p_sFormat, Args... p_args)
     {
-        if (!m_pFile)
-            return;
+        if (!m_pFile) return;
         std::fprintf(m_pFile, p_sFormat, p_args...);
         std::fputc('\n', m_pFile);
         std::fflush(m_pFile);
@@ -49,8 +47,7 @@ private:
 };
 
 // Hands every button and audio event to the app.
-class Listener : public IEventListener
-{
+class Listener : public IEventListener {
 public:
     explicit Listener(class RecorderApp& p_rApp) : IEventListener(s_aTypes, 2), m_rApp(p_rApp) {}
     tEventStatus Notify(const IEventMessage& p_msg) override;
@@ -62,8 +59,7 @@ private:
 
 const tEventType Listener::s_aTypes[2] = {kAllButtonEvents, kAudioCompletedEvent};
 
-class RecorderApp : public CAppInterface
-{
+class RecorderApp : public CAppInterface {
 public:
     RecorderApp() : m_listener(*this) {}
     ~RecorderApp() override { m_record.Line("release"); }
@@ -77,13 +73,11 @@ public:
         m_buttons.RegisterEventListener(&m_listener);
         CEventMPI events;
         events.RegisterEventListener(&m_touch, 0);
-        if (!m_sSound.empty())
-        {
+        if (!m_sSound.empty()) {
             tAudioID id = m_audio.StartAudio(m_sSound, 100, 1, 0, &m_listener);
             m_record.Line("sound-start %s", id == kNoAudioID ? "failed" : "ok");
         }
-        if (m_iPopAfter == 0)
-            CAppManager::Instance()->PopApp();
+        if (m_iPopAfter == 0) CAppManager::Instance()->PopApp();
     }
 
     void Update() override
@@ -93,15 +87,12 @@ public:
         m_kernel.GetHRTAsUsec(usec);
         m_record.Line("update %d %u", m_iUpdates, static_cast<unsigned>(usec));
         std::vector<tTouchData>* records = m_touch.GetQueue();
-        for (size_t i = 0; records && i < records->size(); ++i)
-        {
+        for (size_t i = 0; records && i < records->size(); ++i) {
             const tTouchData& r = (*records)[i];
             m_record.Line("touch %d %u %u %u", m_iUpdates, r.touchState, r.x, r.y);
         }
-        if (m_iUpdates == m_iPopAfter)
-            CAppManager::Instance()->PopApp();
-        if (m_iUpdates == m_iThrowAt)
-            throw std::runtime_error("test module failure");
+        if (m_iUpdates == m_iPopAfter) CAppManager::Instance()->PopApp();
+        if (m_iUpdates == m_iThrowAt) throw std::runtime_error("test module failure");
     }
 
     void Suspend() override { m_record.Line("suspend"); }
@@ -115,13 +106,10 @@ public:
 
     void OnEvent(const IEventMessage& p_msg)
     {
-        if (p_msg.GetEventType() == kButtonStateChanged)
-        {
+        if (p_msg.GetEventType() == kButtonStateChanged) {
             tButtonData data = static_cast<const CButtonMessage&>(p_msg).GetButtonState();
             m_record.Line("button %d %x %x", m_iUpdates + 1, data.buttonState, data.buttonTransition);
-        }
-        else if (p_msg.GetEventType() == kAudioCompletedEvent)
-        {
+        } else if (p_msg.GetEventType() == kAudioCompletedEvent) {
             U32 usec = 0;
             m_kernel.GetHRTAsUsec(usec);
             m_record.Line("sound-done %d %u", m_iUpdates + 1, static_cast<unsigned>(usec));
@@ -133,8 +121,7 @@ private:
     {
         std::ifstream file(p_sPath);
         std::string key;
-        while (file >> key)
-        {
+        while (file >> key) {
             if (key == "pop_after")
                 file >> m_iPopAfter;
             else if (key == "throw_at")
@@ -162,7 +149,7 @@ tEventStatus Listener::Notify(const IEventMessage& p_msg)
     return kEventStatusOK;
 }
 
-} // namespace
+}  // namespace
 
 // The app manager looks CreateApp up by its unmangled name; it is only ever
 // called from C++, so its C++ return type is safe.

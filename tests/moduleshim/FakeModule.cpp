@@ -6,7 +6,7 @@
 
 namespace {
 
-int s_iModule = 0; // what Connect hands out
+int s_iModule = 0;  // what Connect hands out
 
 void Say(const char* p_pLine)
 {
@@ -14,7 +14,7 @@ void Say(const char* p_pLine)
     std::fflush(stdout);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -48,4 +48,4 @@ __attribute__((visibility("default"))) int Disconnect(const void* p_pModule)
 }
 #endif
 
-} // extern "C"
+}  // extern "C"

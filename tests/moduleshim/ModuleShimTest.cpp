@@ -148,7 +148,7 @@ const char* const kSystemFolderFails =
 
 struct SearchCase {
     const char* m_pName;
-    const char* m_pLibraryPath; // null: unset
+    const char* m_pLibraryPath;  // null: unset
     std::vector<std::pair<std::string, std::string>> m_lFiles;
     std::string m_sExpected;
     int m_iExit;
@@ -166,25 +166,38 @@ TEST(ModuleShimSearch, FollowsTheSearchOrder)
     }
     const std::string longPath = LongEntry();
     const std::vector<SearchCase> cases = {
-        {"first entry holds the library: bare name", "$T/a:$T/b",
-         {{"a/libModule.so", "full"}, {"b/libModule.so", "full"}}, kFindFromFirstEntry, 0},
-        {"bare name wins over the Module folder", "$T/a",
-         {{"a/libModule.so", "full"}, {"a/Module/libModule.so", "full"}}, kFindFromFirstEntry, 0},
-        {"Module folder of the first entry", "$T/a",
-         {{"a/Module/libModule.so", "full"}}, kFindFromModuleFolder, 0},
-        {"failed bare-name load falls through silently", "$T/a",
+        {"first entry holds the library: bare name",
+         "$T/a:$T/b",
+         {{"a/libModule.so", "full"}, {"b/libModule.so", "full"}},
+         kFindFromFirstEntry,
+         0},
+        {"bare name wins over the Module folder",
+         "$T/a",
+         {{"a/libModule.so", "full"}, {"a/Module/libModule.so", "full"}},
+         kFindFromFirstEntry,
+         0},
+        {"Module folder of the first entry", "$T/a", {{"a/Module/libModule.so", "full"}}, kFindFromModuleFolder, 0},
+        {"failed bare-name load falls through silently",
+         "$T/a",
          {{"a/libModule.so", "junk"}, {"a/Module/libModule.so", "full"}},
-         std::string("kernel: LoadModule libModule.so -> 0\n") + kFindFromModuleFolder, 0},
+         std::string("kernel: LoadModule libModule.so -> 0\n") + kFindFromModuleFolder,
+         0},
         {"nothing in the first entry: system folder", "$T/a", {}, kSystemFolderFails, kPowerDownExit},
         {"Module that is a file is no folder", "$T/a", {{"a/Module", "junk"}}, kSystemFolderFails, kPowerDownExit},
-        {"only the first entry is searched", "$T/a:$T/b",
-         {{"b/libModule.so", "full"}, {"b/Module/libModule.so", "full"}}, kSystemFolderFails, kPowerDownExit},
+        {"only the first entry is searched",
+         "$T/a:$T/b",
+         {{"b/libModule.so", "full"}, {"b/Module/libModule.so", "full"}},
+         kSystemFolderFails,
+         kPowerDownExit},
         {"unset", nullptr, {{"a/libModule.so", "full"}}, kSystemFolderFails, kPowerDownExit},
         {"empty", "", {{"a/libModule.so", "full"}}, kSystemFolderFails, kPowerDownExit},
         {"lone colon", ":", {{"a/libModule.so", "full"}}, kSystemFolderFails, kPowerDownExit},
         {"empty first entry", ":$T/a", {{"a/libModule.so", "full"}}, kSystemFolderFails, kPowerDownExit},
-        {"first entry longer than a path may be", longPath.c_str(),
-         {{"a/libModule.so", "full"}}, kSystemFolderFails, kPowerDownExit},
+        {"first entry longer than a path may be",
+         longPath.c_str(),
+         {{"a/libModule.so", "full"}},
+         kSystemFolderFails,
+         kPowerDownExit},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.m_pName);
@@ -205,25 +218,24 @@ TEST(ModuleShimForwarding, LoadsOnceAndFindsModulesBeforeTheFirstConnect)
 {
     TempTree tree;
     tree.Place("a/libModule.so", "full");
-    const ProbeRun run = RunProbe(tree.Expand("$T/a").c_str(),
-                                  {"connect:alpha:1", "connect:beta:2", "find", "disconnect", "statics"});
-    EXPECT_EQ(run.m_sOutput, tree.Expand(
-        "kernel: LoadModule libModule.so -> $T/a/libModule.so\n"
-        "kernel: RetrieveSymbol FindModules\n"
-        "module: FindModules\n"
-        "kernel: RetrieveSymbol Connect\n"
-        "module: Connect alpha 1 out=null\n"
-        "shim: Connect -> 1001 out=set\n"
-        "kernel: RetrieveSymbol Connect\n"
-        "module: Connect beta 2 out=null\n"
-        "shim: Connect -> 1002 out=set\n"
-        "kernel: RetrieveSymbol FindModules\n"
-        "module: FindModules\n"
-        "shim: FindModules -> 7\n"
-        "kernel: RetrieveSymbol Disconnect\n"
-        "module: Disconnect connected\n"
-        "shim: Disconnect -> 9\n"
-        "shim: kNullString=\"\" kNullURI=\"\"\n"));
+    const ProbeRun run =
+        RunProbe(tree.Expand("$T/a").c_str(), {"connect:alpha:1", "connect:beta:2", "find", "disconnect", "statics"});
+    EXPECT_EQ(run.m_sOutput, tree.Expand("kernel: LoadModule libModule.so -> $T/a/libModule.so\n"
+                                         "kernel: RetrieveSymbol FindModules\n"
+                                         "module: FindModules\n"
+                                         "kernel: RetrieveSymbol Connect\n"
+                                         "module: Connect alpha 1 out=null\n"
+                                         "shim: Connect -> 1001 out=set\n"
+                                         "kernel: RetrieveSymbol Connect\n"
+                                         "module: Connect beta 2 out=null\n"
+                                         "shim: Connect -> 1002 out=set\n"
+                                         "kernel: RetrieveSymbol FindModules\n"
+                                         "module: FindModules\n"
+                                         "shim: FindModules -> 7\n"
+                                         "kernel: RetrieveSymbol Disconnect\n"
+                                         "module: Disconnect connected\n"
+                                         "shim: Disconnect -> 9\n"
+                                         "shim: kNullString=\"\" kNullURI=\"\"\n"));
     EXPECT_EQ(run.m_iExit, 0);
 }
 
@@ -232,16 +244,15 @@ TEST(ModuleShimForwarding, FirstConnectRunsFindModulesEvenAfterAnExplicitOne)
     TempTree tree;
     tree.Place("a/libModule.so", "full");
     const ProbeRun run = RunProbe(tree.Expand("$T/a").c_str(), {"find", "connect:absent:3"});
-    EXPECT_EQ(run.m_sOutput, tree.Expand(
-        "kernel: LoadModule libModule.so -> $T/a/libModule.so\n"
-        "kernel: RetrieveSymbol FindModules\n"
-        "module: FindModules\n"
-        "shim: FindModules -> 7\n"
-        "kernel: RetrieveSymbol FindModules\n"
-        "module: FindModules\n"
-        "kernel: RetrieveSymbol Connect\n"
-        "module: Connect absent 3 out=null\n"
-        "shim: Connect -> 1003 out=null\n"));
+    EXPECT_EQ(run.m_sOutput, tree.Expand("kernel: LoadModule libModule.so -> $T/a/libModule.so\n"
+                                         "kernel: RetrieveSymbol FindModules\n"
+                                         "module: FindModules\n"
+                                         "shim: FindModules -> 7\n"
+                                         "kernel: RetrieveSymbol FindModules\n"
+                                         "module: FindModules\n"
+                                         "kernel: RetrieveSymbol Connect\n"
+                                         "module: Connect absent 3 out=null\n"
+                                         "shim: Connect -> 1003 out=null\n"));
     EXPECT_EQ(run.m_iExit, 0);
 }
 
@@ -249,7 +260,7 @@ struct MissingEntryCase {
     const char* m_pVariant;
     bool m_bPowerDownReturns;
     std::string m_sOp;
-    std::string m_sExpected; // after the load line
+    std::string m_sExpected;  // after the load line
     int m_iExit;
 };
 
@@ -264,34 +275,40 @@ TEST(ModuleShimForwarding, MissingEntryPointReportsAndPowersDown)
          "module: FindModules\n"
          "kernel: RetrieveSymbol Connect -> null\n"
          "kernel: Printf BOOTFAIL: Failed to find Connect()\n"
-         "kernel: PowerDown\n", kPowerDownExit},
+         "kernel: PowerDown\n",
+         kPowerDownExit},
         {"without_connect", true, "connect:alpha:1",
          "kernel: RetrieveSymbol FindModules\n"
          "module: FindModules\n"
          "kernel: RetrieveSymbol Connect -> null\n"
          "kernel: Printf BOOTFAIL: Failed to find Connect()\n"
          "kernel: PowerDown\n"
-         "shim: Connect -> -1 out=null\n", 0},
+         "shim: Connect -> -1 out=null\n",
+         0},
         {"without_findmodules", false, "find",
          "kernel: RetrieveSymbol FindModules -> null\n"
          "kernel: Printf BOOTFAIL: Failed to find FindModules()\n"
-         "kernel: PowerDown\n", kPowerDownExit},
+         "kernel: PowerDown\n",
+         kPowerDownExit},
         {"without_findmodules", true, "connect:alpha:1",
          "kernel: RetrieveSymbol FindModules -> null\n"
          "kernel: Printf BOOTFAIL: Failed to find FindModules()\n"
          "kernel: PowerDown\n"
          "kernel: RetrieveSymbol Connect\n"
          "module: Connect alpha 1 out=null\n"
-         "shim: Connect -> 1001 out=set\n", 0},
+         "shim: Connect -> 1001 out=set\n",
+         0},
         {"without_disconnect", false, "disconnect",
          "kernel: RetrieveSymbol Disconnect -> null\n"
          "kernel: Printf BOOTFAIL: Failed to find Disconnect()\n"
-         "kernel: PowerDown\n", kPowerDownExit},
+         "kernel: PowerDown\n",
+         kPowerDownExit},
         {"without_disconnect", true, "disconnect",
          "kernel: RetrieveSymbol Disconnect -> null\n"
          "kernel: Printf BOOTFAIL: Failed to find Disconnect()\n"
          "kernel: PowerDown\n"
-         "shim: Disconnect -> -1\n", 0},
+         "shim: Disconnect -> -1\n",
+         0},
     };
     for (const MissingEntryCase& c : cases) {
         SCOPED_TRACE(std::string(c.m_pVariant) + " " + c.m_sOp + (c.m_bPowerDownReturns ? " returning" : ""));
@@ -303,8 +320,7 @@ TEST(ModuleShimForwarding, MissingEntryPointReportsAndPowersDown)
         }
         args.push_back(c.m_sOp);
         const ProbeRun run = RunProbe(tree.Expand("$T/a").c_str(), args);
-        EXPECT_EQ(run.m_sOutput,
-                  tree.Expand("kernel: LoadModule libModule.so -> $T/a/libModule.so\n" + c.m_sExpected));
+        EXPECT_EQ(run.m_sOutput, tree.Expand("kernel: LoadModule libModule.so -> $T/a/libModule.so\n" + c.m_sExpected));
         EXPECT_EQ(run.m_iExit, c.m_iExit);
     }
 }
@@ -317,8 +333,7 @@ TEST(ModuleShimForwarding, LoadFailureWithReturningPowerDownCallsNothing)
         GTEST_SKIP() << kSystemModule << " exists on this machine";
     }
     TempTree tree;
-    const ProbeRun run = RunProbe(tree.Expand("$T/a").c_str(),
-                                  {"--powerdown-returns", "connect:alpha:1", "find"});
+    const ProbeRun run = RunProbe(tree.Expand("$T/a").c_str(), {"--powerdown-returns", "connect:alpha:1", "find"});
     EXPECT_EQ(run.m_sOutput, std::string(kSystemFolderFails) + kSystemFolderFails + "shim: Connect -> -1 out=null\n" +
                                  kSystemFolderFails + "shim: FindModules -> -1\n");
     EXPECT_EQ(run.m_iExit, 0);
@@ -370,4 +385,4 @@ TEST(ModuleShimExports, DynamicSymbolsAreExactlyTheInterface)
     EXPECT_EQ(names, expectedNames);
 }
 
-} // namespace
+}  // namespace

@@ -42,7 +42,7 @@ std::string LoadedFile(void* p_pHandle)
     return realpath(map->l_name, real) ? std::string(real) : std::string(map->l_name);
 }
 
-} // namespace
+}  // namespace
 
 namespace Quendrix {
 namespace Tavu {
@@ -82,8 +82,8 @@ void CBootSafeKernelMPI::PowerDown() const
     }
 }
 
-} // namespace Tavu
-} // namespace Quendrix
+}  // namespace Tavu
+}  // namespace Quendrix
 
 namespace {
 
@@ -135,7 +135,7 @@ bool RunOp(const std::string& p_sOp)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

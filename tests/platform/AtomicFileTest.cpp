@@ -13,7 +13,8 @@ namespace {
 
 class AtomicFileTest : public PlatformTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PlatformTest::SetUp();
         m_sTarget = m_dir.File("save.dat");
         m_sOld = std::string("previous\0content\xff", 17);
@@ -26,7 +27,8 @@ protected:
     std::string m_sOld;
 };
 
-TEST_F(AtomicFileTest, CompletedWritesByMode) {
+TEST_F(AtomicFileTest, CompletedWritesByMode)
+{
     struct Case {
         const char* szMode;
         std::string sWrite;
@@ -53,7 +55,8 @@ TEST_F(AtomicFileTest, CompletedWritesByMode) {
     }
 }
 
-TEST_F(AtomicFileTest, InjectedFailureKeepsThePreviousFile) {
+TEST_F(AtomicFileTest, InjectedFailureKeepsThePreviousFile)
+{
     const standin::AtomicFault faults[] = {standin::AtomicFault::Flush, standin::AtomicFault::Sync,
                                            standin::AtomicFault::Rename};
     for (standin::AtomicFault fault : faults) {
@@ -74,14 +77,14 @@ TEST_F(AtomicFileTest, InjectedFailureKeepsThePreviousFile) {
     EXPECT_EQ(ReadFile(m_sTarget), "after");
 }
 
-TEST_F(AtomicFileTest, ProcessKilledBeforeCloseKeepsThePreviousFile) {
+TEST_F(AtomicFileTest, ProcessKilledBeforeCloseKeepsThePreviousFile)
+{
     fflush(nullptr);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         FILE* f = fopenAtomic(m_sTarget.c_str(), "wb");
-        if (!f)
-            _exit(3);
+        if (!f) _exit(3);
         std::string big(1 << 20, 'y');
         fwrite(big.data(), 1, big.size(), f);
         fflush(f);
@@ -95,19 +98,20 @@ TEST_F(AtomicFileTest, ProcessKilledBeforeCloseKeepsThePreviousFile) {
     EXPECT_EQ(ReadFile(m_sTarget), m_sOld);
 }
 
-TEST_F(AtomicFileTest, RefusedOpens) {
+TEST_F(AtomicFileTest, RefusedOpens)
+{
     struct Case {
         std::string sPath;
         const char* szMode;
     };
     const Case cases[] = {
-        {m_dir.File("missing.dat"), "r+"},        // nothing to update
-        {m_dir.File("missing.dat"), "rb"},        // nothing to read
-        {m_dir.File("nodir/save.dat"), "w"},      // no such folder
-        {m_sTarget, "x"},                         // unknown mode
+        {m_dir.File("missing.dat"), "r+"},    // nothing to update
+        {m_dir.File("missing.dat"), "rb"},    // nothing to read
+        {m_dir.File("nodir/save.dat"), "w"},  // no such folder
+        {m_sTarget, "x"},                     // unknown mode
         {m_sTarget, "wt"},
         {"", "w"},
-        {m_dir.Path() + "/", "w"},                // a folder, not a file
+        {m_dir.Path() + "/", "w"},  // a folder, not a file
     };
     for (const Case& c : cases)
         EXPECT_EQ(fopenAtomic(c.sPath.c_str(), c.szMode), nullptr) << c.sPath << " " << c.szMode;
@@ -118,7 +122,8 @@ TEST_F(AtomicFileTest, RefusedOpens) {
     ExpectOnlyTarget();
 }
 
-TEST_F(AtomicFileTest, ReadOnlyOpenReadsTheTarget) {
+TEST_F(AtomicFileTest, ReadOnlyOpenReadsTheTarget)
+{
     FILE* f = fopenAtomic(m_sTarget.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char buf[32] = {};
@@ -127,7 +132,8 @@ TEST_F(AtomicFileTest, ReadOnlyOpenReadsTheTarget) {
     EXPECT_EQ(std::string(buf, m_sOld.size()), m_sOld);
 }
 
-TEST_F(AtomicFileTest, NewFileIsCreatedAndPermissionsAreKept) {
+TEST_F(AtomicFileTest, NewFileIsCreatedAndPermissionsAreKept)
+{
     chmod(m_sTarget.c_str(), 0640);
     FILE* f = fopenAtomic(m_sTarget.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -145,5 +151,5 @@ TEST_F(AtomicFileTest, NewFileIsCreatedAndPermissionsAreKept) {
     EXPECT_EQ(ReadFile(created), "hello");
 }
 
-} // namespace
-} // namespace platformtest
+}  // namespace
+}  // namespace platformtest

@@ -11,7 +11,8 @@ using namespace Quendrix::Tavu;
 class CompletionRecorder : public IEventListener {
 public:
     CompletionRecorder() : IEventListener(&kAudioCompletedEvent, 1) {}
-    tEventStatus Notify(const IEventMessage& p_msg) override {
+    tEventStatus Notify(const IEventMessage& p_msg) override
+    {
         m_lIDs.push_back(static_cast<const CAudioEventMessage&>(p_msg).GetAudioID());
         m_lAt.push_back(standin::ClockUsec());
         return kEventStatusOKConsumed;
@@ -24,7 +25,8 @@ class AudioTest : public PlatformTest {
 protected:
     // Advances the clock in frames of p_uiStep until the listener heard of
     // p_uiCount completions or p_iFrames frames have passed.
-    void RunFrames(int p_iFrames, uint64_t p_uiStep) {
+    void RunFrames(int p_iFrames, uint64_t p_uiStep)
+    {
         for (int i = 0; i < p_iFrames; ++i) {
             standin::AdvanceClock(p_uiStep);
             standin::DispatchEvents();
@@ -34,7 +36,8 @@ protected:
     CAudioMPI m_audio;
 };
 
-TEST_F(AudioTest, LengthsFromHeaders) {
+TEST_F(AudioTest, LengthsFromHeaders)
+{
     WriteFile(m_dir.File("mono16.wav"), ConstantWav(1, 44100, 22050, 100));
     WriteFile(m_dir.File("stereo8.wav"), WavBytes(2, 8000, 8, std::vector<int16_t>(2 * 2000, 0)));
     std::string truncated = ConstantWav(1, 1000, 1000, 5);
@@ -56,16 +59,15 @@ TEST_F(AudioTest, LengthsFromHeaders) {
         int64_t iUsec;
     };
     const Case cases[] = {
-        {"mono16.wav", 500000},   {"stereo8.wav", 250000}, {"truncated.wav", 500000},
-        {"zerorate.wav", -1},     {"zeroalign.wav", -1},   {"short.wav", -1},
-        {"text.wav", -1},         {"missing.wav", -1},     {"tone.ogg", 1500000},
-        {"broken.ogg", -1},       {"tinyrate.wav", -1},
+        {"mono16.wav", 500000}, {"stereo8.wav", 250000}, {"truncated.wav", 500000}, {"zerorate.wav", -1},
+        {"zeroalign.wav", -1},  {"short.wav", -1},       {"text.wav", -1},          {"missing.wav", -1},
+        {"tone.ogg", 1500000},  {"broken.ogg", -1},      {"tinyrate.wav", -1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(standin::SoundLengthUsec(m_dir.File(c.szFile)), c.iUsec) << c.szFile;
+    for (const Case& c : cases) EXPECT_EQ(standin::SoundLengthUsec(m_dir.File(c.szFile)), c.iUsec) << c.szFile;
 }
 
-TEST_F(AudioTest, CompletionArrivesWhenTheLengthHasPassed) {
+TEST_F(AudioTest, CompletionArrivesWhenTheLengthHasPassed)
+{
     WriteFile(m_dir.File("half.wav"), ConstantWav(1, 44100, 22050, 100));  // 0.5 s
     tAudioID id = m_audio.StartAudio(m_dir.File("half.wav"), 100, 255, 0, &m_listener, 0, 1);
     ASSERT_NE(id, kNoAudioID);
@@ -80,7 +82,8 @@ TEST_F(AudioTest, CompletionArrivesWhenTheLengthHasPassed) {
     EXPECT_EQ(m_listener.m_lIDs.size(), 1u) << "one completion per sound";
 }
 
-TEST_F(AudioTest, OggLengthTimesTheCompletion) {
+TEST_F(AudioTest, OggLengthTimesTheCompletion)
+{
     ASSERT_TRUE(WriteOgg(m_dir.File("tone.ogg"), 22050, 22050));  // 1 s
     tAudioID id = m_audio.StartAudio(m_dir.File("tone.ogg"), 80, 255, 0, &m_listener, 0, 1);
     ASSERT_NE(id, kNoAudioID);
@@ -90,7 +93,8 @@ TEST_F(AudioTest, OggLengthTimesTheCompletion) {
     EXPECT_EQ(m_listener.m_lIDs, std::vector<tAudioID>{id});
 }
 
-TEST_F(AudioTest, PauseHoldsTheClockOfTheSound) {
+TEST_F(AudioTest, PauseHoldsTheClockOfTheSound)
+{
     WriteFile(m_dir.File("one.wav"), ConstantWav(1, 1000, 1000, 1));  // 1 s
     tAudioID id = m_audio.StartAudio(m_dir.File("one.wav"), 100, 255, 0, &m_listener, 0, 1);
     RunFrames(4, 100000);
@@ -104,7 +108,8 @@ TEST_F(AudioTest, PauseHoldsTheClockOfTheSound) {
     EXPECT_EQ(m_listener.m_lIDs, std::vector<tAudioID>{id});
 }
 
-TEST_F(AudioTest, StopTellsTheListenerUnlessAskedNotTo) {
+TEST_F(AudioTest, StopTellsTheListenerUnlessAskedNotTo)
+{
     WriteFile(m_dir.File("long.wav"), ConstantWav(1, 1000, 10000, 1));
     tAudioID told = m_audio.StartAudio(m_dir.File("long.wav"), 100, 255, 0, &m_listener, 0, 1);
     tAudioID quiet = m_audio.StartAudio(m_dir.File("long.wav"), 100, 255, 0, &m_listener, 0, 1);
@@ -123,13 +128,13 @@ TEST_F(AudioTest, StopTellsTheListenerUnlessAskedNotTo) {
     EXPECT_EQ(standin::ActiveVoiceCount(), 0);
 }
 
-TEST_F(AudioTest, NoFreeVoiceOrUnreadableFileGivesNoID) {
+TEST_F(AudioTest, NoFreeVoiceOrUnreadableFileGivesNoID)
+{
     WriteFile(m_dir.File("long.wav"), ConstantWav(1, 1000, 10000, 1));
     std::vector<tAudioID> ids;
     for (unsigned i = 0; i < kAudioMaxVoices; ++i)
         ids.push_back(m_audio.StartAudio(m_dir.File("long.wav"), 100, 255, 0, &m_listener, 0, 1));
-    for (tAudioID id : ids)
-        EXPECT_NE(id, kNoAudioID);
+    for (tAudioID id : ids) EXPECT_NE(id, kNoAudioID);
     EXPECT_EQ(m_audio.StartAudio(m_dir.File("long.wav"), 100, 255, 0, &m_listener, 0, 1), kNoAudioID);
     m_audio.StopAudio(ids[3], true);
     EXPECT_NE(m_audio.StartAudio(m_dir.File("long.wav"), 100, 255, 0, &m_listener, 0, 1), kNoAudioID);
@@ -140,7 +145,8 @@ TEST_F(AudioTest, NoFreeVoiceOrUnreadableFileGivesNoID) {
     EXPECT_EQ(m_audio.StartAudio(m_dir.File("none.wav"), 100, 255, 0, &m_listener, 0, 1), kNoAudioID);
 }
 
-TEST_F(AudioTest, LoopedSoundWithoutListenerPlaysOnQuietly) {
+TEST_F(AudioTest, LoopedSoundWithoutListenerPlaysOnQuietly)
+{
     WriteFile(m_dir.File("loop.wav"), ConstantWav(1, 1000, 100, 1));  // 0.1 s
     tAudioID id = m_audio.StartAudio(m_dir.File("loop.wav"), 100, 255, 0, nullptr, 1u << 30, 2);
     ASSERT_NE(id, kNoAudioID);
@@ -158,7 +164,8 @@ TEST_F(AudioTest, LoopedSoundWithoutListenerPlaysOnQuietly) {
     EXPECT_EQ(m_listener.m_lIDs, std::vector<tAudioID>{thrice});
 }
 
-TEST_F(AudioTest, ListenerDeletedBeforeCompletionIsNotCalled) {
+TEST_F(AudioTest, ListenerDeletedBeforeCompletionIsNotCalled)
+{
     WriteFile(m_dir.File("tinyrate.wav"), ConstantWav(1, 2, 100, 0));  // would resample into gigabytes
     WriteFile(m_dir.File("short.wav"), ConstantWav(1, 1000, 10, 1));
     {
@@ -172,16 +179,17 @@ TEST_F(AudioTest, ListenerDeletedBeforeCompletionIsNotCalled) {
 }
 
 // Reads the 16-bit stereo samples of a capture written by the stand-in.
-std::vector<int16_t> CaptureSamples(const std::string& p_sWav) {
+std::vector<int16_t> CaptureSamples(const std::string& p_sWav)
+{
     std::vector<int16_t> out;
-    if (p_sWav.size() < 44)
-        return out;
+    if (p_sWav.size() < 44) return out;
     for (size_t i = 44; i + 1 < p_sWav.size(); i += 2)
         out.push_back((int16_t)((unsigned char)p_sWav[i] | ((unsigned char)p_sWav[i + 1] << 8)));
     return out;
 }
 
-TEST_F(AudioTest, CaptureMixesSoundsWithVolumeAndPan) {
+TEST_F(AudioTest, CaptureMixesSoundsWithVolumeAndPan)
+{
     WriteFile(m_dir.File("a.wav"), ConstantWav(1, 44100, 4410, 1000));  // 0.1 s of 1000
     WriteFile(m_dir.File("b.wav"), ConstantWav(2, 44100, 8820, 2000));  // 0.2 s of 2000
     ASSERT_TRUE(standin::StartAudioCapture(m_dir.File("capture.wav")));
@@ -208,5 +216,5 @@ TEST_F(AudioTest, CaptureMixesSoundsWithVolumeAndPan) {
     EXPECT_EQ(at(0.3, 1), 0);
 }
 
-} // namespace
-} // namespace platformtest
+}  // namespace
+}  // namespace platformtest

@@ -10,7 +10,8 @@ using Quendrix::Tavu::U32;
 
 class ClockTest : public PlatformTest {};
 
-TEST_F(ClockTest, MillisecondsAndWrappingMicroseconds) {
+TEST_F(ClockTest, MillisecondsAndWrappingMicroseconds)
+{
     struct Case {
         uint64_t uiClock;
         U32 uiMs;
@@ -34,17 +35,18 @@ TEST_F(ClockTest, MillisecondsAndWrappingMicroseconds) {
     }
 }
 
-TEST_F(ClockTest, FixedStepsAccumulateExactly) {
+TEST_F(ClockTest, FixedStepsAccumulateExactly)
+{
     CKernelMPI kernel;
     U32 before = 0, after = 0;
     kernel.GetHRTAsUsec(before);
-    for (int i = 0; i < 60; ++i)
-        standin::AdvanceClock(16667);
+    for (int i = 0; i < 60; ++i) standin::AdvanceClock(16667);
     kernel.GetHRTAsUsec(after);
     EXPECT_EQ(after - before, 60u * 16667u);
 }
 
-TEST_F(ClockTest, RealClockMovesOnItsOwnAndIgnoresSteps) {
+TEST_F(ClockTest, RealClockMovesOnItsOwnAndIgnoresSteps)
+{
     standin::SetClockUsec(5000000);
     standin::SetClockMode(standin::ClockMode::Real);
     uint64_t start = standin::ClockUsec();
@@ -52,10 +54,9 @@ TEST_F(ClockTest, RealClockMovesOnItsOwnAndIgnoresSteps) {
     standin::AdvanceClock(1000000000);  // no effect on a real clock
     EXPECT_LT(standin::ClockUsec() - start, 1000000000u);
     uint64_t later = start;
-    for (int i = 0; i < 1000000 && later == start; ++i)
-        later = standin::ClockUsec();
+    for (int i = 0; i < 1000000 && later == start; ++i) later = standin::ClockUsec();
     EXPECT_GT(later, start);
 }
 
-} // namespace
-} // namespace platformtest
+}  // namespace
+}  // namespace platformtest

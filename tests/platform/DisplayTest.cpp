@@ -13,7 +13,8 @@ using namespace Quendrix::Tavu;
 
 class DisplayTest : public PlatformTest {};
 
-TEST_F(DisplayTest, ScreenStatsOfEachMode) {
+TEST_F(DisplayTest, ScreenStatsOfEachMode)
+{
     struct Case {
         int iWidth, iHeight;
     };
@@ -32,7 +33,8 @@ TEST_F(DisplayTest, ScreenStatsOfEachMode) {
     EXPECT_EQ(standin::ScreenWidth(), 1024);
 }
 
-TEST_F(DisplayTest, ContextFrameReadsBackAfterSwap) {
+TEST_F(DisplayTest, ContextFrameReadsBackAfterSwap)
+{
     standin::SetScreenSize(320, 240);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
@@ -72,9 +74,9 @@ TEST_F(DisplayTest, ContextFrameReadsBackAfterSwap) {
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
 }
 
-TEST_F(DisplayTest, WindowModeWithoutDisplayServerFailsCleanly) {
-    if (getenv("DISPLAY"))
-        GTEST_SKIP() << "a display server is present";
+TEST_F(DisplayTest, WindowModeWithoutDisplayServerFailsCleanly)
+{
+    if (getenv("DISPLAY")) GTEST_SKIP() << "a display server is present";
     standin::SetDisplayMode(standin::DisplayMode::Window);
     TavuOpenGLConfig config(2, 14);
     EXPECT_FALSE(config.IsValid());
@@ -83,5 +85,5 @@ TEST_F(DisplayTest, WindowModeWithoutDisplayServerFailsCleanly) {
     EXPECT_FALSE(standin::ReadFramePixels(px, w, h));
 }
 
-} // namespace
-} // namespace platformtest
+}  // namespace
+}  // namespace platformtest

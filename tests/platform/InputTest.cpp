@@ -14,7 +14,8 @@ using namespace Quendrix::Tavu;
 class ButtonRecorder : public IEventListener {
 public:
     explicit ButtonRecorder(tEventType p_uiType = kAllButtonEvents) : IEventListener(&p_uiType, 1) {}
-    tEventStatus Notify(const IEventMessage& p_msg) override {
+    tEventStatus Notify(const IEventMessage& p_msg) override
+    {
         m_lData.push_back(static_cast<const CButtonMessage&>(p_msg).GetButtonState());
         return kEventStatusOKConsumed;
     }
@@ -23,7 +24,8 @@ public:
 
 class InputTest : public PlatformTest {};
 
-TEST_F(InputTest, ButtonMessagesCarryStateAndChanges) {
+TEST_F(InputTest, ButtonMessagesCarryStateAndChanges)
+{
     ButtonRecorder rec;
     CButtonMPI buttons;
     ASSERT_EQ(buttons.RegisterEventListener(&rec), kNoErr);
@@ -54,7 +56,8 @@ TEST_F(InputTest, ButtonMessagesCarryStateAndChanges) {
     EXPECT_EQ(buttons.GetButtonState().buttonState, kButtonA);
 }
 
-TEST_F(InputTest, ListenersGetOnlyTheirTypesAndNotAfterLeaving) {
+TEST_F(InputTest, ListenersGetOnlyTheirTypesAndNotAfterLeaving)
+{
     ButtonRecorder all;
     ButtonRecorder exact(kButtonStateChanged);
     ButtonRecorder audioOnly(kAudioCompletedEvent);
@@ -76,7 +79,8 @@ TEST_F(InputTest, ListenersGetOnlyTheirTypesAndNotAfterLeaving) {
     EXPECT_EQ(exact.m_lData.size(), 2u);
 }
 
-TEST_F(InputTest, DeletedListenerLeavesTheService) {
+TEST_F(InputTest, DeletedListenerLeavesTheService)
+{
     CButtonMPI buttons;
     {
         ButtonRecorder gone;
@@ -93,14 +97,16 @@ TEST_F(InputTest, DeletedListenerLeavesTheService) {
 class Deleter : public IEventListener {
 public:
     Deleter() : IEventListener(&kAllButtonEvents, 1) {}
-    tEventStatus Notify(const IEventMessage&) override {
+    tEventStatus Notify(const IEventMessage&) override
+    {
         m_pVictim.reset();
         return kEventStatusOK;
     }
     std::unique_ptr<ButtonRecorder> m_pVictim;
 };
 
-TEST_F(InputTest, ListenerDeletedDuringDeliveryIsSkipped) {
+TEST_F(InputTest, ListenerDeletedDuringDeliveryIsSkipped)
+{
     CButtonMPI buttons;
     Deleter deleter;
     deleter.m_pVictim.reset(new ButtonRecorder());
@@ -115,7 +121,8 @@ TEST_F(InputTest, ListenerDeletedDuringDeliveryIsSkipped) {
 // first use, as a listener of a module is.
 ButtonRecorder g_atExit;
 
-TEST_F(InputTest, ListenerStillRegisteredAtExitLeavesCleanly) {
+TEST_F(InputTest, ListenerStillRegisteredAtExitLeavesCleanly)
+{
     CButtonMPI buttons;
     buttons.RegisterEventListener(&g_atExit);
     standin::InjectButtonDown(kButtonHint);
@@ -123,7 +130,8 @@ TEST_F(InputTest, ListenerStillRegisteredAtExitLeavesCleanly) {
     EXPECT_EQ(g_atExit.m_lData.size(), 1u);
 }
 
-TEST_F(InputTest, TouchQueueHandsOverRecordsSinceLastCall) {
+TEST_F(InputTest, TouchQueueHandsOverRecordsSinceLastCall)
+{
     CTouchEventQueue queue;
     CEventMPI events;
     ASSERT_EQ(events.RegisterEventListener(&queue, 0), kNoErr);
@@ -160,19 +168,26 @@ TEST_F(InputTest, TouchQueueHandsOverRecordsSinceLastCall) {
     EXPECT_EQ(raw[4] | (raw[5] << 8), 0x5678);
 }
 
-TEST_F(InputTest, ButtonNamesOfTheHost) {
+TEST_F(InputTest, ButtonNamesOfTheHost)
+{
     struct Case {
         const char* szName;
         bool bKnown;
         U32 uiBit;
     };
-    const Case cases[] = {{"up", true, kButtonUp},       {"down", true, kButtonDown},
-                          {"left", true, kButtonLeft},   {"right", true, kButtonRight},
-                          {"a", true, kButtonA},         {"b", true, kButtonB},
-                          {"home", true, kButtonMenu},   {"hint", true, kButtonHint},
-                          {"pause", true, kButtonPause}, {"lshoulder", true, kButtonLeftShoulder},
+    const Case cases[] = {{"up", true, kButtonUp},
+                          {"down", true, kButtonDown},
+                          {"left", true, kButtonLeft},
+                          {"right", true, kButtonRight},
+                          {"a", true, kButtonA},
+                          {"b", true, kButtonB},
+                          {"home", true, kButtonMenu},
+                          {"hint", true, kButtonHint},
+                          {"pause", true, kButtonPause},
+                          {"lshoulder", true, kButtonLeftShoulder},
                           {"rshoulder", true, kButtonRightShoulder},
-                          {"A", false, 0},               {"", false, 0},
+                          {"A", false, 0},
+                          {"", false, 0},
                           {"select", false, 0}};
     for (const Case& c : cases) {
         uint32_t bit = 0;
@@ -183,5 +198,5 @@ TEST_F(InputTest, ButtonNamesOfTheHost) {
     }
 }
 
-} // namespace
-} // namespace platformtest
+}  // namespace
+}  // namespace platformtest

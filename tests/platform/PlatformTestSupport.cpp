@@ -12,52 +12,54 @@
 
 namespace platformtest {
 
-ScratchDir::ScratchDir() {
+ScratchDir::ScratchDir()
+{
     char tmpl[] = "/tmp/zoq_platform_XXXXXX";
     const char* p = mkdtemp(tmpl);
     m_sPath = p ? p : "/tmp";
 }
 
-ScratchDir::~ScratchDir() {
-    if (m_sPath.rfind("/tmp/zoq_platform_", 0) != 0)
-        return;
+ScratchDir::~ScratchDir()
+{
+    if (m_sPath.rfind("/tmp/zoq_platform_", 0) != 0) return;
     std::string cmd = "rm -rf '" + m_sPath + "'";
-    if (system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", m_sPath.c_str());
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", m_sPath.c_str());
 }
 
-std::vector<std::string> ScratchDir::Entries() const {
+std::vector<std::string> ScratchDir::Entries() const
+{
     std::vector<std::string> names;
     DIR* d = opendir(m_sPath.c_str());
-    if (!d)
-        return names;
+    if (!d) return names;
     while (dirent* e = readdir(d)) {
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-            names.push_back(e->d_name);
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
     }
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::string ReadFile(const std::string& p_sPath) {
+std::string ReadFile(const std::string& p_sPath)
+{
     std::ifstream in(p_sPath, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void WriteFile(const std::string& p_sPath, const std::string& p_sBytes) {
+void WriteFile(const std::string& p_sPath, const std::string& p_sBytes)
+{
     std::ofstream out(p_sPath, std::ios::binary);
     out.write(p_sBytes.data(), (std::streamsize)p_sBytes.size());
 }
 
-static void Le(std::string& p_s, uint32_t p_uiValue, int p_iBytes) {
-    for (int i = 0; i < p_iBytes; ++i)
-        p_s += (char)((p_uiValue >> (8 * i)) & 0xFF);
+static void Le(std::string& p_s, uint32_t p_uiValue, int p_iBytes)
+{
+    for (int i = 0; i < p_iBytes; ++i) p_s += (char)((p_uiValue >> (8 * i)) & 0xFF);
 }
 
-std::string WavBytes(int p_iChannels, int p_iRate, int p_iBits, const std::vector<int16_t>& p_lSamples) {
+std::string WavBytes(int p_iChannels, int p_iRate, int p_iBits, const std::vector<int16_t>& p_lSamples)
+{
     const int bytes = p_iBits / 8;
     std::string data;
     for (int16_t s : p_lSamples) {
@@ -81,14 +83,15 @@ std::string WavBytes(int p_iChannels, int p_iRate, int p_iBits, const std::vecto
     return w + data;
 }
 
-std::string ConstantWav(int p_iChannels, int p_iRate, int p_iFrames, int16_t p_iValue) {
+std::string ConstantWav(int p_iChannels, int p_iRate, int p_iFrames, int16_t p_iValue)
+{
     return WavBytes(p_iChannels, p_iRate, 16, std::vector<int16_t>((size_t)(p_iFrames * p_iChannels), p_iValue));
 }
 
-bool WriteOgg(const std::string& p_sPath, int p_iRate, int p_iFrames) {
+bool WriteOgg(const std::string& p_sPath, int p_iRate, int p_iFrames)
+{
     FILE* out = fopen(p_sPath.c_str(), "wb");
-    if (!out)
-        return false;
+    if (!out) return false;
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, 1, p_iRate, 0.4f) != 0) {
@@ -119,8 +122,7 @@ bool WriteOgg(const std::string& p_sPath, int p_iRate, int p_iFrames) {
         int n = std::min(1024, p_iFrames - written);
         if (n > 0) {
             float** buf = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i)
-                buf[0][i] = 0.25f * (float)std::sin((written + i) * 0.05);
+            for (int i = 0; i < n; ++i) buf[0][i] = 0.25f * (float)std::sin((written + i) * 0.05);
             vorbis_analysis_wrote(&vd, n);
             written += n;
         } else {
@@ -135,8 +137,7 @@ bool WriteOgg(const std::string& p_sPath, int p_iRate, int p_iFrames) {
                 while (ogg_stream_pageout(&os, &og)) {
                     fwrite(og.header, 1, (size_t)og.header_len, out);
                     fwrite(og.body, 1, (size_t)og.body_len, out);
-                    if (ogg_page_eos(&og))
-                        eos = true;
+                    if (ogg_page_eos(&og)) eos = true;
                 }
             }
         }
@@ -149,4 +150,4 @@ bool WriteOgg(const std::string& p_sPath, int p_iRate, int p_iFrames) {
     return fclose(out) == 0;
 }
 
-} // namespace platformtest
+}  // namespace platformtest

@@ -26,7 +26,8 @@ private:
 
 class PlatformTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         standin::Reset();
         standin::SetDebugEcho(false);
         standin::SetDebugCapture(true);
@@ -45,4 +46,4 @@ std::string ConstantWav(int p_iChannels, int p_iRate, int p_iFrames, int16_t p_i
 // An Ogg Vorbis file of p_iFrames frames of a quiet tone, mono.
 bool WriteOgg(const std::string& p_sPath, int p_iRate, int p_iFrames);
 
-} // namespace platformtest
+}  // namespace platformtest

@@ -17,7 +17,8 @@ using namespace Quendrix::Tavu;
 
 class SystemTest : public PlatformTest {};
 
-TEST_F(SystemTest, PathsAndPlayerFromTheHost) {
+TEST_F(SystemTest, PathsAndPlayerFromTheHost)
+{
     standin::SetTitlePath("/titles/zoq");
     standin::SetPlayerDataRoot("/data/players/");
     standin::SetPackageID("ZOQ-1");
@@ -35,10 +36,9 @@ TEST_F(SystemTest, PathsAndPlayerFromTheHost) {
         S32 iPlayer;
         const char* szPath;
     };
-    const Case cases[] = {{0, "/data/players/0/ZOQ-1/"}, {-2, "/data/players/-2/ZOQ-1/"},
-                          {7, "/data/players/7/ZOQ-1/"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(sys->GetLocalDataPath(c.iPlayer, sys->GetCurrentGamePackageID()), c.szPath);
+    const Case cases[] = {
+        {0, "/data/players/0/ZOQ-1/"}, {-2, "/data/players/-2/ZOQ-1/"}, {7, "/data/players/7/ZOQ-1/"}};
+    for (const Case& c : cases) EXPECT_EQ(sys->GetLocalDataPath(c.iPlayer, sys->GetCurrentGamePackageID()), c.szPath);
 
     RQN::CSystem player;
     EXPECT_EQ(player.GetCurrentPlayerID(), 3);
@@ -49,7 +49,8 @@ TEST_F(SystemTest, PathsAndPlayerFromTheHost) {
     EXPECT_EQ(player.GetCurrentPlayerID(), 0);
 }
 
-TEST_F(SystemTest, FileAndDirectoryHelpers) {
+TEST_F(SystemTest, FileAndDirectoryHelpers)
+{
     WriteFile(m_dir.File("file"), "x");
     std::string nested = m_dir.File("a/b/c");
     EXPECT_FALSE(BaseUtils::DirectoryExists(nested));
@@ -65,7 +66,8 @@ TEST_F(SystemTest, FileAndDirectoryHelpers) {
     EXPECT_FALSE(BaseUtils::CreateDirectory(""));
 }
 
-TEST_F(SystemTest, AppManagerRecordsRequests) {
+TEST_F(SystemTest, AppManagerRecordsRequests)
+{
     CAppManager* mgr = CAppManager::Instance();
     EXPECT_EQ(standin::PopAppCount(), 0);
     EXPECT_TRUE(standin::InactivityEnabled());
@@ -83,7 +85,8 @@ TEST_F(SystemTest, AppManagerRecordsRequests) {
     EXPECT_EQ(standin::PushedApps()[1].sParams, "");
 }
 
-TEST_F(SystemTest, AssetBundleServesEntriesByIndex) {
+TEST_F(SystemTest, AssetBundleServesEntriesByIndex)
+{
     WriteFile(m_dir.File("one"), "first entry");
     WriteFile(m_dir.File("two"), "");
     io::AssetBundle bundle({m_dir.File("one"), m_dir.File("two"), m_dir.File("missing")});
@@ -107,7 +110,8 @@ TEST_F(SystemTest, AssetBundleServesEntriesByIndex) {
     ASSERT_TRUE(bundle.OpenVirtualFile(2));  // left open: the destructor closes it
 }
 
-TEST_F(SystemTest, BootSafeKernelLoadsModulesAndRecordsPowerDown) {
+TEST_F(SystemTest, BootSafeKernelLoadsModulesAndRecordsPowerDown)
+{
     CBootSafeKernelMPI kernel;
     unsigned long libm = kernel.LoadModule("libm.so.6");
     ASSERT_NE(libm, 0ul);
@@ -124,15 +128,16 @@ TEST_F(SystemTest, BootSafeKernelLoadsModulesAndRecordsPowerDown) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "BOOTFAIL: Failed to find Connect()\n"), lines.end());
 }
 
-TEST_F(SystemTest, DebugOutputFollowsTheLevel) {
+TEST_F(SystemTest, DebugOutputFollowsTheLevel)
+{
     CDebugMPI dbg(0x400);
     dbg.SetDebugLevel(2);
     dbg.DebugOut(1, "one %d", 1);
     dbg.DebugOut(2, "%s", "two %d");  // the text is an argument, printed as it is
-    dbg.DebugOut(3, "three");          // above the level: dropped
+    dbg.DebugOut(3, "three");         // above the level: dropped
     EXPECT_EQ(dbg.GetDebugLevel(), 2);
     EXPECT_EQ(standin::CapturedDebugLines(), (std::vector<std::string>{"one 1", "two %d"}));
 }
 
-} // namespace
-} // namespace platformtest
+}  // namespace
+}  // namespace platformtest

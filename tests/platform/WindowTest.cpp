@@ -22,7 +22,8 @@ namespace {
 
 using namespace Quendrix::Tavu;
 
-bool FindXvfb(std::string& p_sPath) {
+bool FindXvfb(std::string& p_sPath)
+{
     const char* path = getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     size_t start = 0;
@@ -33,8 +34,7 @@ bool FindXvfb(std::string& p_sPath) {
             p_sPath = candidate;
             return true;
         }
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return false;
@@ -43,7 +43,8 @@ bool FindXvfb(std::string& p_sPath) {
 class ButtonLog : public IEventListener {
 public:
     ButtonLog() : IEventListener(&kAllButtonEvents, 1) {}
-    tEventStatus Notify(const IEventMessage& p_msg) override {
+    tEventStatus Notify(const IEventMessage& p_msg) override
+    {
         m_lData.push_back(static_cast<const CButtonMessage&>(p_msg).GetButtonState());
         return kEventStatusOKConsumed;
     }
@@ -52,11 +53,11 @@ public:
 
 class WindowTest : public PlatformTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PlatformTest::SetUp();
         std::string xvfb;
-        if (!FindXvfb(xvfb))
-            GTEST_SKIP() << "Xvfb is not installed";
+        if (!FindXvfb(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         m_iServer = fork();
@@ -64,16 +65,15 @@ protected:
         if (m_iServer == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                  "tcp", (char*)nullptr);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                  (char*)nullptr);
             _exit(127);
         }
         close(fds[1]);
         std::string number;
         pollfd p = {fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         m_sOldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
@@ -81,7 +81,8 @@ protected:
         standin::SetDisplayMode(standin::DisplayMode::Window);
         standin::SetScreenSize(320, 240);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (m_iServer > 0) {
             kill(m_iServer, SIGTERM);
             waitpid(m_iServer, nullptr, 0);
@@ -95,7 +96,8 @@ protected:
 
     // Dispatches until p_fnDone holds or two seconds have passed.
     template <typename F>
-    bool DispatchUntil(F p_fnDone) {
+    bool DispatchUntil(F p_fnDone)
+    {
         for (int i = 0; i < 200 && !p_fnDone(); ++i) {
             usleep(10000);
             standin::DispatchEvents();
@@ -108,17 +110,17 @@ protected:
 };
 
 // The stand-in's window: the one top-level window on the private server.
-Window FindWindow(Display* p_pDisplay) {
+Window FindWindow(Display* p_pDisplay)
+{
     Window root = DefaultRootWindow(p_pDisplay), parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
-    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count) && count > 0)
-        found = children[count - 1];
-    if (children)
-        XFree(children);
+    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count) && count > 0) found = children[count - 1];
+    if (children) XFree(children);
     return found;
 }
 
-void SendKey(Display* p_pDisplay, Window p_window, KeySym p_key, bool p_bDown) {
+void SendKey(Display* p_pDisplay, Window p_window, KeySym p_key, bool p_bDown)
+{
     XEvent ev = {};
     ev.xkey.type = p_bDown ? KeyPress : KeyRelease;
     ev.xkey.display = p_pDisplay;
@@ -129,7 +131,8 @@ void SendKey(Display* p_pDisplay, Window p_window, KeySym p_key, bool p_bDown) {
     XSendEvent(p_pDisplay, p_window, True, p_bDown ? KeyPressMask : KeyReleaseMask, &ev);
 }
 
-void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_iX, int p_iY) {
+void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_iX, int p_iY)
+{
     XEvent ev = {};
     ev.type = p_iType;
     if (p_iType == MotionNotify) {
@@ -149,7 +152,8 @@ void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_iX, int 
     XSendEvent(p_pDisplay, p_window, True, p_iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
 }
 
-TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput) {
+TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
+{
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid());
     glClearColor(0, 1, 0, 1);
@@ -184,10 +188,9 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput) {
         KeySym key;
         U32 uiButton;
     };
-    const KeyCase keys[] = {{XK_Left, kButtonLeft}, {XK_Up, kButtonUp},       {XK_z, kButtonA},
-                            {XK_x, kButtonB},       {XK_Escape, kButtonMenu}, {XK_p, kButtonPause},
-                            {XK_h, kButtonHint},    {XK_q, kButtonLeftShoulder},
-                            {XK_w, kButtonRightShoulder}};
+    const KeyCase keys[] = {{XK_Left, kButtonLeft}, {XK_Up, kButtonUp},          {XK_z, kButtonA},
+                            {XK_x, kButtonB},       {XK_Escape, kButtonMenu},    {XK_p, kButtonPause},
+                            {XK_h, kButtonHint},    {XK_q, kButtonLeftShoulder}, {XK_w, kButtonRightShoulder}};
     for (const KeyCase& k : keys) {
         buttons.m_lData.clear();
         SendKey(sender, win, k.key, true);
@@ -228,5 +231,5 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput) {
     XCloseDisplay(sender);
 }
 
-} // namespace
-} // namespace platformtest
+}  // namespace
+}  // namespace platformtest

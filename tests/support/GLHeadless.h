@@ -56,7 +56,8 @@ private:
 class HeadlessGLTest : public ::testing::Test {
 protected:
     explicit HeadlessGLTest(int p_iWidth = 64, int p_iHeight = 64) : m_iWidth(p_iWidth), m_iHeight(p_iHeight) {}
-    void SetUp() override {
+    void SetUp() override
+    {
         m_pGL = std::make_unique<HeadlessGL>(m_iWidth, m_iHeight);
         ASSERT_TRUE(m_pGL->IsValid()) << m_pGL->Error();
     }
@@ -67,4 +68,4 @@ protected:
     std::unique_ptr<HeadlessGL> m_pGL;
 };
 
-} // namespace zoqtest
+}  // namespace zoqtest

@@ -6,15 +6,17 @@ namespace {
 
 class HeadlessFixture : public HeadlessGLTest {};
 
-TEST_F(HeadlessFixture, ContextIsOpenGLES11) {
+TEST_F(HeadlessFixture, ContextIsOpenGLES11)
+{
     const char* version = (const char*)glGetString(GL_VERSION);
     ASSERT_NE(version, nullptr);
     EXPECT_NE(std::string(version).find("OpenGL ES-CM 1.1"), std::string::npos) << version;
 }
 
-TEST_F(HeadlessFixture, ClearedColourReadsBackExactly) {
-    const RGBA colours[] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {255, 128, 64, 255},
-                            {1, 2, 3, 4}, {254, 127, 128, 129}};
+TEST_F(HeadlessFixture, ClearedColourReadsBackExactly)
+{
+    const RGBA colours[] = {
+        {0, 0, 0, 0}, {255, 255, 255, 255}, {255, 128, 64, 255}, {1, 2, 3, 4}, {254, 127, 128, 129}};
     for (const RGBA& c : colours) {
         glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -27,7 +29,8 @@ TEST_F(HeadlessFixture, ClearedColourReadsBackExactly) {
 
 // A 4x4 texture drawn over the whole 64x64 surface with nearest filtering:
 // every 16x16 block shows its texel unchanged, the first texel row on top.
-TEST_F(HeadlessFixture, TexturedQuadReadsBackExactly) {
+TEST_F(HeadlessFixture, TexturedQuadReadsBackExactly)
+{
     uint8_t texels[4 * 4 * 4];
     for (int i = 0; i < 16; ++i) {
         texels[i * 4 + 0] = (uint8_t)(i * 16);
@@ -76,7 +79,8 @@ TEST_F(HeadlessFixture, TexturedQuadReadsBackExactly) {
     glDeleteTextures(1, &tex);
 }
 
-TEST(HeadlessGL, SecondContextAfterFirstIsDestroyed) {
+TEST(HeadlessGL, SecondContextAfterFirstIsDestroyed)
+{
     for (int i = 0; i < 2; ++i) {
         HeadlessGL gl(8, 4);
         ASSERT_TRUE(gl.IsValid()) << gl.Error();
@@ -86,5 +90,5 @@ TEST(HeadlessGL, SecondContextAfterFirstIsDestroyed) {
     }
 }
 
-} // namespace
-} // namespace zoqtest
+}  // namespace
+}  // namespace zoqtest

@@ -44,5 +44,5 @@ void SetString(GLenum p_eName, const std::string& p_sValue);
 void SetInteger(GLenum p_eName, const std::vector<GLint>& p_lValues);
 void SetError(GLenum p_eError);
 
-} // namespace glrec
-} // namespace zoqtest
+}  // namespace glrec
+}  // namespace zoqtest

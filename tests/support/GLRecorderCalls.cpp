@@ -4,831 +4,1059 @@
 
 extern "C" {
 
-GL_API void GL_APIENTRY glAlphaFunc(GLenum func, GLfloat ref) {
+GL_API void GL_APIENTRY glAlphaFunc(GLenum func, GLfloat ref)
+{
     zoqtest::glrec::Record("glAlphaFunc", {Enum(func), Float(ref)});
 }
 
-GL_API void GL_APIENTRY glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+GL_API void GL_APIENTRY glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+{
     zoqtest::glrec::Record("glClearColor", {Float(red), Float(green), Float(blue), Float(alpha)});
 }
 
-GL_API void GL_APIENTRY glClearDepthf(GLfloat d) {
+GL_API void GL_APIENTRY glClearDepthf(GLfloat d)
+{
     zoqtest::glrec::Record("glClearDepthf", {Float(d)});
 }
 
-GL_API void GL_APIENTRY glClipPlanef(GLenum p, const GLfloat *eqn) {
+GL_API void GL_APIENTRY glClipPlanef(GLenum p, const GLfloat* eqn)
+{
     zoqtest::glrec::Record("glClipPlanef", {Enum(p), Ptr(eqn)});
 }
 
-GL_API void GL_APIENTRY glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+GL_API void GL_APIENTRY glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
+{
     zoqtest::glrec::Record("glColor4f", {Float(red), Float(green), Float(blue), Float(alpha)});
 }
 
-GL_API void GL_APIENTRY glDepthRangef(GLfloat n, GLfloat f) {
+GL_API void GL_APIENTRY glDepthRangef(GLfloat n, GLfloat f)
+{
     zoqtest::glrec::Record("glDepthRangef", {Float(n), Float(f)});
 }
 
-GL_API void GL_APIENTRY glFogf(GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glFogf(GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glFogf", {Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glFogfv(GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glFogfv(GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glFogfv", {Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glFrustumf(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
+GL_API void GL_APIENTRY glFrustumf(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f)
+{
     zoqtest::glrec::Record("glFrustumf", {Float(l), Float(r), Float(b), Float(t), Float(n), Float(f)});
 }
 
-GL_API void GL_APIENTRY glGetClipPlanef(GLenum plane, GLfloat *equation) {
+GL_API void GL_APIENTRY glGetClipPlanef(GLenum plane, GLfloat* equation)
+{
     zoqtest::glrec::Record("glGetClipPlanef", {Enum(plane), Ptr(equation)});
 }
 
-GL_API void GL_APIENTRY glGetLightfv(GLenum light, GLenum pname, GLfloat *params) {
+GL_API void GL_APIENTRY glGetLightfv(GLenum light, GLenum pname, GLfloat* params)
+{
     zoqtest::glrec::Record("glGetLightfv", {Enum(light), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetMaterialfv(GLenum face, GLenum pname, GLfloat *params) {
+GL_API void GL_APIENTRY glGetMaterialfv(GLenum face, GLenum pname, GLfloat* params)
+{
     zoqtest::glrec::Record("glGetMaterialfv", {Enum(face), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexEnvfv(GLenum target, GLenum pname, GLfloat *params) {
+GL_API void GL_APIENTRY glGetTexEnvfv(GLenum target, GLenum pname, GLfloat* params)
+{
     zoqtest::glrec::Record("glGetTexEnvfv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexParameterfv(GLenum target, GLenum pname, GLfloat *params) {
+GL_API void GL_APIENTRY glGetTexParameterfv(GLenum target, GLenum pname, GLfloat* params)
+{
     zoqtest::glrec::Record("glGetTexParameterfv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glLightModelf(GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glLightModelf(GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glLightModelf", {Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glLightModelfv(GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glLightModelfv(GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glLightModelfv", {Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glLightf(GLenum light, GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glLightf(GLenum light, GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glLightf", {Enum(light), Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glLightfv(GLenum light, GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glLightfv(GLenum light, GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glLightfv", {Enum(light), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glLineWidth(GLfloat width) {
+GL_API void GL_APIENTRY glLineWidth(GLfloat width)
+{
     zoqtest::glrec::Record("glLineWidth", {Float(width)});
 }
 
-GL_API void GL_APIENTRY glMaterialf(GLenum face, GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glMaterialf(GLenum face, GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glMaterialf", {Enum(face), Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glMaterialfv(GLenum face, GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glMaterialfv(GLenum face, GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glMaterialfv", {Enum(face), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q) {
+GL_API void GL_APIENTRY glMultiTexCoord4f(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q)
+{
     zoqtest::glrec::Record("glMultiTexCoord4f", {Enum(target), Float(s), Float(t), Float(r), Float(q)});
 }
 
-GL_API void GL_APIENTRY glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
+GL_API void GL_APIENTRY glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
+{
     zoqtest::glrec::Record("glNormal3f", {Float(nx), Float(ny), Float(nz)});
 }
 
-GL_API void GL_APIENTRY glOrthof(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
+GL_API void GL_APIENTRY glOrthof(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f)
+{
     zoqtest::glrec::Record("glOrthof", {Float(l), Float(r), Float(b), Float(t), Float(n), Float(f)});
 }
 
-GL_API void GL_APIENTRY glPointParameterf(GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glPointParameterf(GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glPointParameterf", {Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glPointParameterfv(GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glPointParameterfv(GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glPointParameterfv", {Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glPointSize(GLfloat size) {
+GL_API void GL_APIENTRY glPointSize(GLfloat size)
+{
     zoqtest::glrec::Record("glPointSize", {Float(size)});
 }
 
-GL_API void GL_APIENTRY glPolygonOffset(GLfloat factor, GLfloat units) {
+GL_API void GL_APIENTRY glPolygonOffset(GLfloat factor, GLfloat units)
+{
     zoqtest::glrec::Record("glPolygonOffset", {Float(factor), Float(units)});
 }
 
-GL_API void GL_APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+GL_API void GL_APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+{
     zoqtest::glrec::Record("glRotatef", {Float(angle), Float(x), Float(y), Float(z)});
 }
 
-GL_API void GL_APIENTRY glScalef(GLfloat x, GLfloat y, GLfloat z) {
+GL_API void GL_APIENTRY glScalef(GLfloat x, GLfloat y, GLfloat z)
+{
     zoqtest::glrec::Record("glScalef", {Float(x), Float(y), Float(z)});
 }
 
-GL_API void GL_APIENTRY glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glTexEnvf(GLenum target, GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glTexEnvf", {Enum(target), Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glTexEnvfv(GLenum target, GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glTexEnvfv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glTexParameterf(GLenum target, GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glTexParameterf", {Enum(target), Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glTexParameterfv(GLenum target, GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glTexParameterfv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+GL_API void GL_APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
     zoqtest::glrec::Record("glTranslatef", {Float(x), Float(y), Float(z)});
 }
 
-GL_API void GL_APIENTRY glActiveTexture(GLenum texture) {
+GL_API void GL_APIENTRY glActiveTexture(GLenum texture)
+{
     zoqtest::glrec::Record("glActiveTexture", {Enum(texture)});
 }
 
-GL_API void GL_APIENTRY glAlphaFuncx(GLenum func, GLfixed ref) {
+GL_API void GL_APIENTRY glAlphaFuncx(GLenum func, GLfixed ref)
+{
     zoqtest::glrec::Record("glAlphaFuncx", {Enum(func), Int(ref)});
 }
 
-GL_API void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
+GL_API void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer)
+{
     zoqtest::glrec::Record("glBindBuffer", {Enum(target), Int(buffer)});
 }
 
-GL_API void GL_APIENTRY glBindTexture(GLenum target, GLuint texture) {
+GL_API void GL_APIENTRY glBindTexture(GLenum target, GLuint texture)
+{
     zoqtest::glrec::Record("glBindTexture", {Enum(target), Int(texture)});
 }
 
-GL_API void GL_APIENTRY glBlendFunc(GLenum sfactor, GLenum dfactor) {
+GL_API void GL_APIENTRY glBlendFunc(GLenum sfactor, GLenum dfactor)
+{
     zoqtest::glrec::Record("glBlendFunc", {Enum(sfactor), Enum(dfactor)});
 }
 
-GL_API void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void *data, GLenum usage) {
+GL_API void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
     zoqtest::glrec::Record("glBufferData", {Enum(target), Int(size), Ptr(data), Enum(usage)});
 }
 
-GL_API void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void *data) {
+GL_API void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
     zoqtest::glrec::Record("glBufferSubData", {Enum(target), Int(offset), Int(size), Ptr(data)});
 }
 
-GL_API void GL_APIENTRY glClear(GLbitfield mask) {
+GL_API void GL_APIENTRY glClear(GLbitfield mask)
+{
     zoqtest::glrec::Record("glClear", {Enum(mask)});
 }
 
-GL_API void GL_APIENTRY glClearColorx(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha) {
+GL_API void GL_APIENTRY glClearColorx(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha)
+{
     zoqtest::glrec::Record("glClearColorx", {Int(red), Int(green), Int(blue), Int(alpha)});
 }
 
-GL_API void GL_APIENTRY glClearDepthx(GLfixed depth) {
+GL_API void GL_APIENTRY glClearDepthx(GLfixed depth)
+{
     zoqtest::glrec::Record("glClearDepthx", {Int(depth)});
 }
 
-GL_API void GL_APIENTRY glClearStencil(GLint s) {
+GL_API void GL_APIENTRY glClearStencil(GLint s)
+{
     zoqtest::glrec::Record("glClearStencil", {Int(s)});
 }
 
-GL_API void GL_APIENTRY glClientActiveTexture(GLenum texture) {
+GL_API void GL_APIENTRY glClientActiveTexture(GLenum texture)
+{
     zoqtest::glrec::Record("glClientActiveTexture", {Enum(texture)});
 }
 
-GL_API void GL_APIENTRY glClipPlanex(GLenum plane, const GLfixed *equation) {
+GL_API void GL_APIENTRY glClipPlanex(GLenum plane, const GLfixed* equation)
+{
     zoqtest::glrec::Record("glClipPlanex", {Enum(plane), Ptr(equation)});
 }
 
-GL_API void GL_APIENTRY glColor4ub(GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha) {
+GL_API void GL_APIENTRY glColor4ub(GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha)
+{
     zoqtest::glrec::Record("glColor4ub", {Int(red), Int(green), Int(blue), Int(alpha)});
 }
 
-GL_API void GL_APIENTRY glColor4x(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha) {
+GL_API void GL_APIENTRY glColor4x(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha)
+{
     zoqtest::glrec::Record("glColor4x", {Int(red), Int(green), Int(blue), Int(alpha)});
 }
 
-GL_API void GL_APIENTRY glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
+GL_API void GL_APIENTRY glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha)
+{
     zoqtest::glrec::Record("glColorMask", {Int(red), Int(green), Int(blue), Int(alpha)});
 }
 
-GL_API void GL_APIENTRY glColorPointer(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+GL_API void GL_APIENTRY glColorPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
     zoqtest::glrec::Record("glColorPointer", {Int(size), Enum(type), Int(stride), Ptr(pointer)});
 }
 
-GL_API void GL_APIENTRY glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void *data) {
-    zoqtest::glrec::Record("glCompressedTexImage2D", {Enum(target), Int(level), Enum(internalformat), Int(width), Int(height), Int(border), Int(imageSize), Ptr(data)});
+GL_API void GL_APIENTRY glCompressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
+                                               GLsizei height, GLint border, GLsizei imageSize, const void* data)
+{
+    zoqtest::glrec::Record("glCompressedTexImage2D", {Enum(target), Int(level), Enum(internalformat), Int(width),
+                                                      Int(height), Int(border), Int(imageSize), Ptr(data)});
 }
 
-GL_API void GL_APIENTRY glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void *data) {
-    zoqtest::glrec::Record("glCompressedTexSubImage2D", {Enum(target), Int(level), Int(xoffset), Int(yoffset), Int(width), Int(height), Enum(format), Int(imageSize), Ptr(data)});
+GL_API void GL_APIENTRY glCompressedTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                                  GLsizei width, GLsizei height, GLenum format, GLsizei imageSize,
+                                                  const void* data)
+{
+    zoqtest::glrec::Record("glCompressedTexSubImage2D",
+                           {Enum(target), Int(level), Int(xoffset), Int(yoffset), Int(width), Int(height), Enum(format),
+                            Int(imageSize), Ptr(data)});
 }
 
-GL_API void GL_APIENTRY glCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border) {
-    zoqtest::glrec::Record("glCopyTexImage2D", {Enum(target), Int(level), Enum(internalformat), Int(x), Int(y), Int(width), Int(height), Int(border)});
+GL_API void GL_APIENTRY glCopyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
+                                         GLsizei width, GLsizei height, GLint border)
+{
+    zoqtest::glrec::Record("glCopyTexImage2D", {Enum(target), Int(level), Enum(internalformat), Int(x), Int(y),
+                                                Int(width), Int(height), Int(border)});
 }
 
-GL_API void GL_APIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height) {
-    zoqtest::glrec::Record("glCopyTexSubImage2D", {Enum(target), Int(level), Int(xoffset), Int(yoffset), Int(x), Int(y), Int(width), Int(height)});
+GL_API void GL_APIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                                            GLsizei width, GLsizei height)
+{
+    zoqtest::glrec::Record("glCopyTexSubImage2D", {Enum(target), Int(level), Int(xoffset), Int(yoffset), Int(x), Int(y),
+                                                   Int(width), Int(height)});
 }
 
-GL_API void GL_APIENTRY glCullFace(GLenum mode) {
+GL_API void GL_APIENTRY glCullFace(GLenum mode)
+{
     zoqtest::glrec::Record("glCullFace", {Enum(mode)});
 }
 
-GL_API void GL_APIENTRY glDepthFunc(GLenum func) {
+GL_API void GL_APIENTRY glDepthFunc(GLenum func)
+{
     zoqtest::glrec::Record("glDepthFunc", {Enum(func)});
 }
 
-GL_API void GL_APIENTRY glDepthMask(GLboolean flag) {
+GL_API void GL_APIENTRY glDepthMask(GLboolean flag)
+{
     zoqtest::glrec::Record("glDepthMask", {Int(flag)});
 }
 
-GL_API void GL_APIENTRY glDepthRangex(GLfixed n, GLfixed f) {
+GL_API void GL_APIENTRY glDepthRangex(GLfixed n, GLfixed f)
+{
     zoqtest::glrec::Record("glDepthRangex", {Int(n), Int(f)});
 }
 
-GL_API void GL_APIENTRY glDisableClientState(GLenum array) {
+GL_API void GL_APIENTRY glDisableClientState(GLenum array)
+{
     zoqtest::glrec::Record("glDisableClientState", {Enum(array)});
 }
 
-GL_API void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+GL_API void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
     zoqtest::glrec::Record("glDrawArrays", {Enum(mode), Int(first), Int(count)});
 }
 
-GL_API void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) {
+GL_API void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
     zoqtest::glrec::Record("glDrawElements", {Enum(mode), Int(count), Enum(type), Ptr(indices)});
 }
 
-GL_API void GL_APIENTRY glEnableClientState(GLenum array) {
+GL_API void GL_APIENTRY glEnableClientState(GLenum array)
+{
     zoqtest::glrec::Record("glEnableClientState", {Enum(array)});
 }
 
-GL_API void GL_APIENTRY glFinish(void) {
+GL_API void GL_APIENTRY glFinish(void)
+{
     zoqtest::glrec::Record("glFinish", {});
 }
 
-GL_API void GL_APIENTRY glFlush(void) {
+GL_API void GL_APIENTRY glFlush(void)
+{
     zoqtest::glrec::Record("glFlush", {});
 }
 
-GL_API void GL_APIENTRY glFogx(GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glFogx(GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glFogx", {Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glFogxv(GLenum pname, const GLfixed *param) {
+GL_API void GL_APIENTRY glFogxv(GLenum pname, const GLfixed* param)
+{
     zoqtest::glrec::Record("glFogxv", {Enum(pname), Ptr(param)});
 }
 
-GL_API void GL_APIENTRY glFrontFace(GLenum mode) {
+GL_API void GL_APIENTRY glFrontFace(GLenum mode)
+{
     zoqtest::glrec::Record("glFrontFace", {Enum(mode)});
 }
 
-GL_API void GL_APIENTRY glFrustumx(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) {
+GL_API void GL_APIENTRY glFrustumx(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f)
+{
     zoqtest::glrec::Record("glFrustumx", {Int(l), Int(r), Int(b), Int(t), Int(n), Int(f)});
 }
 
-GL_API void GL_APIENTRY glGetBufferParameteriv(GLenum target, GLenum pname, GLint *params) {
+GL_API void GL_APIENTRY glGetBufferParameteriv(GLenum target, GLenum pname, GLint* params)
+{
     zoqtest::glrec::Record("glGetBufferParameteriv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetClipPlanex(GLenum plane, GLfixed *equation) {
+GL_API void GL_APIENTRY glGetClipPlanex(GLenum plane, GLfixed* equation)
+{
     zoqtest::glrec::Record("glGetClipPlanex", {Enum(plane), Ptr(equation)});
 }
 
-GL_API void GL_APIENTRY glGetLightxv(GLenum light, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetLightxv(GLenum light, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetLightxv", {Enum(light), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetMaterialxv(GLenum face, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetMaterialxv(GLenum face, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetMaterialxv", {Enum(face), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexEnviv(GLenum target, GLenum pname, GLint *params) {
+GL_API void GL_APIENTRY glGetTexEnviv(GLenum target, GLenum pname, GLint* params)
+{
     zoqtest::glrec::Record("glGetTexEnviv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexEnvxv(GLenum target, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetTexEnvxv(GLenum target, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetTexEnvxv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexParameteriv(GLenum target, GLenum pname, GLint *params) {
+GL_API void GL_APIENTRY glGetTexParameteriv(GLenum target, GLenum pname, GLint* params)
+{
     zoqtest::glrec::Record("glGetTexParameteriv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexParameterxv(GLenum target, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetTexParameterxv(GLenum target, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetTexParameterxv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glHint(GLenum target, GLenum mode) {
+GL_API void GL_APIENTRY glHint(GLenum target, GLenum mode)
+{
     zoqtest::glrec::Record("glHint", {Enum(target), Enum(mode)});
 }
 
-GL_API void GL_APIENTRY glLightModelx(GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glLightModelx(GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glLightModelx", {Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glLightModelxv(GLenum pname, const GLfixed *param) {
+GL_API void GL_APIENTRY glLightModelxv(GLenum pname, const GLfixed* param)
+{
     zoqtest::glrec::Record("glLightModelxv", {Enum(pname), Ptr(param)});
 }
 
-GL_API void GL_APIENTRY glLightx(GLenum light, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glLightx(GLenum light, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glLightx", {Enum(light), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glLightxv(GLenum light, GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glLightxv(GLenum light, GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glLightxv", {Enum(light), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glLineWidthx(GLfixed width) {
+GL_API void GL_APIENTRY glLineWidthx(GLfixed width)
+{
     zoqtest::glrec::Record("glLineWidthx", {Int(width)});
 }
 
-GL_API void GL_APIENTRY glLoadIdentity(void) {
+GL_API void GL_APIENTRY glLoadIdentity(void)
+{
     zoqtest::glrec::Record("glLoadIdentity", {});
 }
 
-GL_API void GL_APIENTRY glLogicOp(GLenum opcode) {
+GL_API void GL_APIENTRY glLogicOp(GLenum opcode)
+{
     zoqtest::glrec::Record("glLogicOp", {Enum(opcode)});
 }
 
-GL_API void GL_APIENTRY glMaterialx(GLenum face, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glMaterialx(GLenum face, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glMaterialx", {Enum(face), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glMaterialxv(GLenum face, GLenum pname, const GLfixed *param) {
+GL_API void GL_APIENTRY glMaterialxv(GLenum face, GLenum pname, const GLfixed* param)
+{
     zoqtest::glrec::Record("glMaterialxv", {Enum(face), Enum(pname), Ptr(param)});
 }
 
-GL_API void GL_APIENTRY glMatrixMode(GLenum mode) {
+GL_API void GL_APIENTRY glMatrixMode(GLenum mode)
+{
     zoqtest::glrec::Record("glMatrixMode", {Enum(mode)});
 }
 
-GL_API void GL_APIENTRY glMultiTexCoord4x(GLenum texture, GLfixed s, GLfixed t, GLfixed r, GLfixed q) {
+GL_API void GL_APIENTRY glMultiTexCoord4x(GLenum texture, GLfixed s, GLfixed t, GLfixed r, GLfixed q)
+{
     zoqtest::glrec::Record("glMultiTexCoord4x", {Enum(texture), Int(s), Int(t), Int(r), Int(q)});
 }
 
-GL_API void GL_APIENTRY glNormal3x(GLfixed nx, GLfixed ny, GLfixed nz) {
+GL_API void GL_APIENTRY glNormal3x(GLfixed nx, GLfixed ny, GLfixed nz)
+{
     zoqtest::glrec::Record("glNormal3x", {Int(nx), Int(ny), Int(nz)});
 }
 
-GL_API void GL_APIENTRY glNormalPointer(GLenum type, GLsizei stride, const void *pointer) {
+GL_API void GL_APIENTRY glNormalPointer(GLenum type, GLsizei stride, const void* pointer)
+{
     zoqtest::glrec::Record("glNormalPointer", {Enum(type), Int(stride), Ptr(pointer)});
 }
 
-GL_API void GL_APIENTRY glOrthox(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) {
+GL_API void GL_APIENTRY glOrthox(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f)
+{
     zoqtest::glrec::Record("glOrthox", {Int(l), Int(r), Int(b), Int(t), Int(n), Int(f)});
 }
 
-GL_API void GL_APIENTRY glPixelStorei(GLenum pname, GLint param) {
+GL_API void GL_APIENTRY glPixelStorei(GLenum pname, GLint param)
+{
     zoqtest::glrec::Record("glPixelStorei", {Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glPointParameterx(GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glPointParameterx(GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glPointParameterx", {Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glPointParameterxv(GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glPointParameterxv(GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glPointParameterxv", {Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glPointSizex(GLfixed size) {
+GL_API void GL_APIENTRY glPointSizex(GLfixed size)
+{
     zoqtest::glrec::Record("glPointSizex", {Int(size)});
 }
 
-GL_API void GL_APIENTRY glPolygonOffsetx(GLfixed factor, GLfixed units) {
+GL_API void GL_APIENTRY glPolygonOffsetx(GLfixed factor, GLfixed units)
+{
     zoqtest::glrec::Record("glPolygonOffsetx", {Int(factor), Int(units)});
 }
 
-GL_API void GL_APIENTRY glPopMatrix(void) {
+GL_API void GL_APIENTRY glPopMatrix(void)
+{
     zoqtest::glrec::Record("glPopMatrix", {});
 }
 
-GL_API void GL_APIENTRY glPushMatrix(void) {
+GL_API void GL_APIENTRY glPushMatrix(void)
+{
     zoqtest::glrec::Record("glPushMatrix", {});
 }
 
-GL_API void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels) {
-    zoqtest::glrec::Record("glReadPixels", {Int(x), Int(y), Int(width), Int(height), Enum(format), Enum(type), Ptr(pixels)});
+GL_API void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                     void* pixels)
+{
+    zoqtest::glrec::Record("glReadPixels",
+                           {Int(x), Int(y), Int(width), Int(height), Enum(format), Enum(type), Ptr(pixels)});
 }
 
-GL_API void GL_APIENTRY glRotatex(GLfixed angle, GLfixed x, GLfixed y, GLfixed z) {
+GL_API void GL_APIENTRY glRotatex(GLfixed angle, GLfixed x, GLfixed y, GLfixed z)
+{
     zoqtest::glrec::Record("glRotatex", {Int(angle), Int(x), Int(y), Int(z)});
 }
 
-GL_API void GL_APIENTRY glSampleCoverage(GLfloat value, GLboolean invert) {
+GL_API void GL_APIENTRY glSampleCoverage(GLfloat value, GLboolean invert)
+{
     zoqtest::glrec::Record("glSampleCoverage", {Float(value), Int(invert)});
 }
 
-GL_API void GL_APIENTRY glSampleCoveragex(GLclampx value, GLboolean invert) {
+GL_API void GL_APIENTRY glSampleCoveragex(GLclampx value, GLboolean invert)
+{
     zoqtest::glrec::Record("glSampleCoveragex", {Int(value), Int(invert)});
 }
 
-GL_API void GL_APIENTRY glScalex(GLfixed x, GLfixed y, GLfixed z) {
+GL_API void GL_APIENTRY glScalex(GLfixed x, GLfixed y, GLfixed z)
+{
     zoqtest::glrec::Record("glScalex", {Int(x), Int(y), Int(z)});
 }
 
-GL_API void GL_APIENTRY glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+GL_API void GL_APIENTRY glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
     zoqtest::glrec::Record("glScissor", {Int(x), Int(y), Int(width), Int(height)});
 }
 
-GL_API void GL_APIENTRY glShadeModel(GLenum mode) {
+GL_API void GL_APIENTRY glShadeModel(GLenum mode)
+{
     zoqtest::glrec::Record("glShadeModel", {Enum(mode)});
 }
 
-GL_API void GL_APIENTRY glStencilFunc(GLenum func, GLint ref, GLuint mask) {
+GL_API void GL_APIENTRY glStencilFunc(GLenum func, GLint ref, GLuint mask)
+{
     zoqtest::glrec::Record("glStencilFunc", {Enum(func), Int(ref), Int(mask)});
 }
 
-GL_API void GL_APIENTRY glStencilMask(GLuint mask) {
+GL_API void GL_APIENTRY glStencilMask(GLuint mask)
+{
     zoqtest::glrec::Record("glStencilMask", {Int(mask)});
 }
 
-GL_API void GL_APIENTRY glStencilOp(GLenum fail, GLenum zfail, GLenum zpass) {
+GL_API void GL_APIENTRY glStencilOp(GLenum fail, GLenum zfail, GLenum zpass)
+{
     zoqtest::glrec::Record("glStencilOp", {Enum(fail), Enum(zfail), Enum(zpass)});
 }
 
-GL_API void GL_APIENTRY glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+GL_API void GL_APIENTRY glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
     zoqtest::glrec::Record("glTexCoordPointer", {Int(size), Enum(type), Int(stride), Ptr(pointer)});
 }
 
-GL_API void GL_APIENTRY glTexEnvi(GLenum target, GLenum pname, GLint param) {
+GL_API void GL_APIENTRY glTexEnvi(GLenum target, GLenum pname, GLint param)
+{
     zoqtest::glrec::Record("glTexEnvi", {Enum(target), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexEnvx(GLenum target, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glTexEnvx(GLenum target, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glTexEnvx", {Enum(target), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexEnviv(GLenum target, GLenum pname, const GLint *params) {
+GL_API void GL_APIENTRY glTexEnviv(GLenum target, GLenum pname, const GLint* params)
+{
     zoqtest::glrec::Record("glTexEnviv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexEnvxv(GLenum target, GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glTexEnvxv(GLenum target, GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glTexEnvxv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void *pixels) {
-    zoqtest::glrec::Record("glTexImage2D", {Enum(target), Int(level), Int(internalformat), Int(width), Int(height), Int(border), Enum(format), Enum(type), Ptr(pixels)});
+GL_API void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                                     GLint border, GLenum format, GLenum type, const void* pixels)
+{
+    zoqtest::glrec::Record("glTexImage2D", {Enum(target), Int(level), Int(internalformat), Int(width), Int(height),
+                                            Int(border), Enum(format), Enum(type), Ptr(pixels)});
 }
 
-GL_API void GL_APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
+GL_API void GL_APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param)
+{
     zoqtest::glrec::Record("glTexParameteri", {Enum(target), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexParameterx(GLenum target, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glTexParameterx(GLenum target, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glTexParameterx", {Enum(target), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexParameteriv(GLenum target, GLenum pname, const GLint *params) {
+GL_API void GL_APIENTRY glTexParameteriv(GLenum target, GLenum pname, const GLint* params)
+{
     zoqtest::glrec::Record("glTexParameteriv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexParameterxv(GLenum target, GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glTexParameterxv(GLenum target, GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glTexParameterxv", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels) {
-    zoqtest::glrec::Record("glTexSubImage2D", {Enum(target), Int(level), Int(xoffset), Int(yoffset), Int(width), Int(height), Enum(format), Enum(type), Ptr(pixels)});
+GL_API void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                                        GLsizei height, GLenum format, GLenum type, const void* pixels)
+{
+    zoqtest::glrec::Record("glTexSubImage2D", {Enum(target), Int(level), Int(xoffset), Int(yoffset), Int(width),
+                                               Int(height), Enum(format), Enum(type), Ptr(pixels)});
 }
 
-GL_API void GL_APIENTRY glTranslatex(GLfixed x, GLfixed y, GLfixed z) {
+GL_API void GL_APIENTRY glTranslatex(GLfixed x, GLfixed y, GLfixed z)
+{
     zoqtest::glrec::Record("glTranslatex", {Int(x), Int(y), Int(z)});
 }
 
-GL_API void GL_APIENTRY glVertexPointer(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+GL_API void GL_APIENTRY glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
     zoqtest::glrec::Record("glVertexPointer", {Int(size), Enum(type), Int(stride), Ptr(pointer)});
 }
 
-GL_API void GL_APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+GL_API void GL_APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
     zoqtest::glrec::Record("glViewport", {Int(x), Int(y), Int(width), Int(height)});
 }
 
-GL_API void GL_APIENTRY glPointSizePointerOES(GLenum type, GLsizei stride, const void *pointer) {
+GL_API void GL_APIENTRY glPointSizePointerOES(GLenum type, GLsizei stride, const void* pointer)
+{
     zoqtest::glrec::Record("glPointSizePointerOES", {Enum(type), Int(stride), Ptr(pointer)});
 }
 
-GL_API void GL_APIENTRY glEGLImageTargetTexture2DOES(GLenum target, GLeglImageOES image) {
+GL_API void GL_APIENTRY glEGLImageTargetTexture2DOES(GLenum target, GLeglImageOES image)
+{
     zoqtest::glrec::Record("glEGLImageTargetTexture2DOES", {Enum(target), Ptr(image)});
 }
 
-GL_API void GL_APIENTRY glEGLImageTargetRenderbufferStorageOES(GLenum target, GLeglImageOES image) {
+GL_API void GL_APIENTRY glEGLImageTargetRenderbufferStorageOES(GLenum target, GLeglImageOES image)
+{
     zoqtest::glrec::Record("glEGLImageTargetRenderbufferStorageOES", {Enum(target), Ptr(image)});
 }
 
-GL_API void GL_APIENTRY glBlendEquationSeparateOES(GLenum modeRGB, GLenum modeAlpha) {
+GL_API void GL_APIENTRY glBlendEquationSeparateOES(GLenum modeRGB, GLenum modeAlpha)
+{
     zoqtest::glrec::Record("glBlendEquationSeparateOES", {Enum(modeRGB), Enum(modeAlpha)});
 }
 
-GL_API void GL_APIENTRY glBlendFuncSeparateOES(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha) {
+GL_API void GL_APIENTRY glBlendFuncSeparateOES(GLenum srcRGB, GLenum dstRGB, GLenum srcAlpha, GLenum dstAlpha)
+{
     zoqtest::glrec::Record("glBlendFuncSeparateOES", {Enum(srcRGB), Enum(dstRGB), Enum(srcAlpha), Enum(dstAlpha)});
 }
 
-GL_API void GL_APIENTRY glBlendEquationOES(GLenum mode) {
+GL_API void GL_APIENTRY glBlendEquationOES(GLenum mode)
+{
     zoqtest::glrec::Record("glBlendEquationOES", {Enum(mode)});
 }
 
-GL_API void GL_APIENTRY glDrawTexsOES(GLshort x, GLshort y, GLshort z, GLshort width, GLshort height) {
+GL_API void GL_APIENTRY glDrawTexsOES(GLshort x, GLshort y, GLshort z, GLshort width, GLshort height)
+{
     zoqtest::glrec::Record("glDrawTexsOES", {Int(x), Int(y), Int(z), Int(width), Int(height)});
 }
 
-GL_API void GL_APIENTRY glDrawTexiOES(GLint x, GLint y, GLint z, GLint width, GLint height) {
+GL_API void GL_APIENTRY glDrawTexiOES(GLint x, GLint y, GLint z, GLint width, GLint height)
+{
     zoqtest::glrec::Record("glDrawTexiOES", {Int(x), Int(y), Int(z), Int(width), Int(height)});
 }
 
-GL_API void GL_APIENTRY glDrawTexxOES(GLfixed x, GLfixed y, GLfixed z, GLfixed width, GLfixed height) {
+GL_API void GL_APIENTRY glDrawTexxOES(GLfixed x, GLfixed y, GLfixed z, GLfixed width, GLfixed height)
+{
     zoqtest::glrec::Record("glDrawTexxOES", {Int(x), Int(y), Int(z), Int(width), Int(height)});
 }
 
-GL_API void GL_APIENTRY glDrawTexsvOES(const GLshort *coords) {
+GL_API void GL_APIENTRY glDrawTexsvOES(const GLshort* coords)
+{
     zoqtest::glrec::Record("glDrawTexsvOES", {Ptr(coords)});
 }
 
-GL_API void GL_APIENTRY glDrawTexivOES(const GLint *coords) {
+GL_API void GL_APIENTRY glDrawTexivOES(const GLint* coords)
+{
     zoqtest::glrec::Record("glDrawTexivOES", {Ptr(coords)});
 }
 
-GL_API void GL_APIENTRY glDrawTexxvOES(const GLfixed *coords) {
+GL_API void GL_APIENTRY glDrawTexxvOES(const GLfixed* coords)
+{
     zoqtest::glrec::Record("glDrawTexxvOES", {Ptr(coords)});
 }
 
-GL_API void GL_APIENTRY glDrawTexfOES(GLfloat x, GLfloat y, GLfloat z, GLfloat width, GLfloat height) {
+GL_API void GL_APIENTRY glDrawTexfOES(GLfloat x, GLfloat y, GLfloat z, GLfloat width, GLfloat height)
+{
     zoqtest::glrec::Record("glDrawTexfOES", {Float(x), Float(y), Float(z), Float(width), Float(height)});
 }
 
-GL_API void GL_APIENTRY glDrawTexfvOES(const GLfloat *coords) {
+GL_API void GL_APIENTRY glDrawTexfvOES(const GLfloat* coords)
+{
     zoqtest::glrec::Record("glDrawTexfvOES", {Ptr(coords)});
 }
 
-GL_API void GL_APIENTRY glAlphaFuncxOES(GLenum func, GLfixed ref) {
+GL_API void GL_APIENTRY glAlphaFuncxOES(GLenum func, GLfixed ref)
+{
     zoqtest::glrec::Record("glAlphaFuncxOES", {Enum(func), Int(ref)});
 }
 
-GL_API void GL_APIENTRY glClearColorxOES(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha) {
+GL_API void GL_APIENTRY glClearColorxOES(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha)
+{
     zoqtest::glrec::Record("glClearColorxOES", {Int(red), Int(green), Int(blue), Int(alpha)});
 }
 
-GL_API void GL_APIENTRY glClearDepthxOES(GLfixed depth) {
+GL_API void GL_APIENTRY glClearDepthxOES(GLfixed depth)
+{
     zoqtest::glrec::Record("glClearDepthxOES", {Int(depth)});
 }
 
-GL_API void GL_APIENTRY glClipPlanexOES(GLenum plane, const GLfixed *equation) {
+GL_API void GL_APIENTRY glClipPlanexOES(GLenum plane, const GLfixed* equation)
+{
     zoqtest::glrec::Record("glClipPlanexOES", {Enum(plane), Ptr(equation)});
 }
 
-GL_API void GL_APIENTRY glColor4xOES(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha) {
+GL_API void GL_APIENTRY glColor4xOES(GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha)
+{
     zoqtest::glrec::Record("glColor4xOES", {Int(red), Int(green), Int(blue), Int(alpha)});
 }
 
-GL_API void GL_APIENTRY glDepthRangexOES(GLfixed n, GLfixed f) {
+GL_API void GL_APIENTRY glDepthRangexOES(GLfixed n, GLfixed f)
+{
     zoqtest::glrec::Record("glDepthRangexOES", {Int(n), Int(f)});
 }
 
-GL_API void GL_APIENTRY glFogxOES(GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glFogxOES(GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glFogxOES", {Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glFogxvOES(GLenum pname, const GLfixed *param) {
+GL_API void GL_APIENTRY glFogxvOES(GLenum pname, const GLfixed* param)
+{
     zoqtest::glrec::Record("glFogxvOES", {Enum(pname), Ptr(param)});
 }
 
-GL_API void GL_APIENTRY glFrustumxOES(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) {
+GL_API void GL_APIENTRY glFrustumxOES(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f)
+{
     zoqtest::glrec::Record("glFrustumxOES", {Int(l), Int(r), Int(b), Int(t), Int(n), Int(f)});
 }
 
-GL_API void GL_APIENTRY glGetClipPlanexOES(GLenum plane, GLfixed *equation) {
+GL_API void GL_APIENTRY glGetClipPlanexOES(GLenum plane, GLfixed* equation)
+{
     zoqtest::glrec::Record("glGetClipPlanexOES", {Enum(plane), Ptr(equation)});
 }
 
-GL_API void GL_APIENTRY glGetFixedvOES(GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetFixedvOES(GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetFixedvOES", {Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexEnvxvOES(GLenum target, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetTexEnvxvOES(GLenum target, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetTexEnvxvOES", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexParameterxvOES(GLenum target, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetTexParameterxvOES(GLenum target, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetTexParameterxvOES", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glLightModelxOES(GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glLightModelxOES(GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glLightModelxOES", {Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glLightModelxvOES(GLenum pname, const GLfixed *param) {
+GL_API void GL_APIENTRY glLightModelxvOES(GLenum pname, const GLfixed* param)
+{
     zoqtest::glrec::Record("glLightModelxvOES", {Enum(pname), Ptr(param)});
 }
 
-GL_API void GL_APIENTRY glLightxOES(GLenum light, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glLightxOES(GLenum light, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glLightxOES", {Enum(light), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glLightxvOES(GLenum light, GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glLightxvOES(GLenum light, GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glLightxvOES", {Enum(light), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glLineWidthxOES(GLfixed width) {
+GL_API void GL_APIENTRY glLineWidthxOES(GLfixed width)
+{
     zoqtest::glrec::Record("glLineWidthxOES", {Int(width)});
 }
 
-GL_API void GL_APIENTRY glLoadMatrixxOES(const GLfixed *m) {
+GL_API void GL_APIENTRY glLoadMatrixxOES(const GLfixed* m)
+{
     zoqtest::glrec::Record("glLoadMatrixxOES", {Ptr(m)});
 }
 
-GL_API void GL_APIENTRY glMaterialxOES(GLenum face, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glMaterialxOES(GLenum face, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glMaterialxOES", {Enum(face), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glMaterialxvOES(GLenum face, GLenum pname, const GLfixed *param) {
+GL_API void GL_APIENTRY glMaterialxvOES(GLenum face, GLenum pname, const GLfixed* param)
+{
     zoqtest::glrec::Record("glMaterialxvOES", {Enum(face), Enum(pname), Ptr(param)});
 }
 
-GL_API void GL_APIENTRY glMultMatrixxOES(const GLfixed *m) {
+GL_API void GL_APIENTRY glMultMatrixxOES(const GLfixed* m)
+{
     zoqtest::glrec::Record("glMultMatrixxOES", {Ptr(m)});
 }
 
-GL_API void GL_APIENTRY glMultiTexCoord4xOES(GLenum texture, GLfixed s, GLfixed t, GLfixed r, GLfixed q) {
+GL_API void GL_APIENTRY glMultiTexCoord4xOES(GLenum texture, GLfixed s, GLfixed t, GLfixed r, GLfixed q)
+{
     zoqtest::glrec::Record("glMultiTexCoord4xOES", {Enum(texture), Int(s), Int(t), Int(r), Int(q)});
 }
 
-GL_API void GL_APIENTRY glNormal3xOES(GLfixed nx, GLfixed ny, GLfixed nz) {
+GL_API void GL_APIENTRY glNormal3xOES(GLfixed nx, GLfixed ny, GLfixed nz)
+{
     zoqtest::glrec::Record("glNormal3xOES", {Int(nx), Int(ny), Int(nz)});
 }
 
-GL_API void GL_APIENTRY glOrthoxOES(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f) {
+GL_API void GL_APIENTRY glOrthoxOES(GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f)
+{
     zoqtest::glrec::Record("glOrthoxOES", {Int(l), Int(r), Int(b), Int(t), Int(n), Int(f)});
 }
 
-GL_API void GL_APIENTRY glPointParameterxvOES(GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glPointParameterxvOES(GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glPointParameterxvOES", {Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glPointSizexOES(GLfixed size) {
+GL_API void GL_APIENTRY glPointSizexOES(GLfixed size)
+{
     zoqtest::glrec::Record("glPointSizexOES", {Int(size)});
 }
 
-GL_API void GL_APIENTRY glPolygonOffsetxOES(GLfixed factor, GLfixed units) {
+GL_API void GL_APIENTRY glPolygonOffsetxOES(GLfixed factor, GLfixed units)
+{
     zoqtest::glrec::Record("glPolygonOffsetxOES", {Int(factor), Int(units)});
 }
 
-GL_API void GL_APIENTRY glRotatexOES(GLfixed angle, GLfixed x, GLfixed y, GLfixed z) {
+GL_API void GL_APIENTRY glRotatexOES(GLfixed angle, GLfixed x, GLfixed y, GLfixed z)
+{
     zoqtest::glrec::Record("glRotatexOES", {Int(angle), Int(x), Int(y), Int(z)});
 }
 
-GL_API void GL_APIENTRY glScalexOES(GLfixed x, GLfixed y, GLfixed z) {
+GL_API void GL_APIENTRY glScalexOES(GLfixed x, GLfixed y, GLfixed z)
+{
     zoqtest::glrec::Record("glScalexOES", {Int(x), Int(y), Int(z)});
 }
 
-GL_API void GL_APIENTRY glTexEnvxOES(GLenum target, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glTexEnvxOES(GLenum target, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glTexEnvxOES", {Enum(target), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexEnvxvOES(GLenum target, GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glTexEnvxvOES(GLenum target, GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glTexEnvxvOES", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexParameterxOES(GLenum target, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glTexParameterxOES(GLenum target, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glTexParameterxOES", {Enum(target), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexParameterxvOES(GLenum target, GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glTexParameterxvOES(GLenum target, GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glTexParameterxvOES", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTranslatexOES(GLfixed x, GLfixed y, GLfixed z) {
+GL_API void GL_APIENTRY glTranslatexOES(GLfixed x, GLfixed y, GLfixed z)
+{
     zoqtest::glrec::Record("glTranslatexOES", {Int(x), Int(y), Int(z)});
 }
 
-GL_API void GL_APIENTRY glGetLightxvOES(GLenum light, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetLightxvOES(GLenum light, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetLightxvOES", {Enum(light), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetMaterialxvOES(GLenum face, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetMaterialxvOES(GLenum face, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetMaterialxvOES", {Enum(face), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glPointParameterxOES(GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glPointParameterxOES(GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glPointParameterxOES", {Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glSampleCoveragexOES(GLclampx value, GLboolean invert) {
+GL_API void GL_APIENTRY glSampleCoveragexOES(GLclampx value, GLboolean invert)
+{
     zoqtest::glrec::Record("glSampleCoveragexOES", {Int(value), Int(invert)});
 }
 
-GL_API void GL_APIENTRY glGetTexGenxvOES(GLenum coord, GLenum pname, GLfixed *params) {
+GL_API void GL_APIENTRY glGetTexGenxvOES(GLenum coord, GLenum pname, GLfixed* params)
+{
     zoqtest::glrec::Record("glGetTexGenxvOES", {Enum(coord), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexGenxOES(GLenum coord, GLenum pname, GLfixed param) {
+GL_API void GL_APIENTRY glTexGenxOES(GLenum coord, GLenum pname, GLfixed param)
+{
     zoqtest::glrec::Record("glTexGenxOES", {Enum(coord), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexGenxvOES(GLenum coord, GLenum pname, const GLfixed *params) {
+GL_API void GL_APIENTRY glTexGenxvOES(GLenum coord, GLenum pname, const GLfixed* params)
+{
     zoqtest::glrec::Record("glTexGenxvOES", {Enum(coord), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glBindRenderbufferOES(GLenum target, GLuint renderbuffer) {
+GL_API void GL_APIENTRY glBindRenderbufferOES(GLenum target, GLuint renderbuffer)
+{
     zoqtest::glrec::Record("glBindRenderbufferOES", {Enum(target), Int(renderbuffer)});
 }
 
-GL_API void GL_APIENTRY glRenderbufferStorageOES(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) {
+GL_API void GL_APIENTRY glRenderbufferStorageOES(GLenum target, GLenum internalformat, GLsizei width, GLsizei height)
+{
     zoqtest::glrec::Record("glRenderbufferStorageOES", {Enum(target), Enum(internalformat), Int(width), Int(height)});
 }
 
-GL_API void GL_APIENTRY glGetRenderbufferParameterivOES(GLenum target, GLenum pname, GLint *params) {
+GL_API void GL_APIENTRY glGetRenderbufferParameterivOES(GLenum target, GLenum pname, GLint* params)
+{
     zoqtest::glrec::Record("glGetRenderbufferParameterivOES", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glBindFramebufferOES(GLenum target, GLuint framebuffer) {
+GL_API void GL_APIENTRY glBindFramebufferOES(GLenum target, GLuint framebuffer)
+{
     zoqtest::glrec::Record("glBindFramebufferOES", {Enum(target), Int(framebuffer)});
 }
 
-GL_API void GL_APIENTRY glFramebufferRenderbufferOES(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer) {
-    zoqtest::glrec::Record("glFramebufferRenderbufferOES", {Enum(target), Enum(attachment), Enum(renderbuffertarget), Int(renderbuffer)});
+GL_API void GL_APIENTRY glFramebufferRenderbufferOES(GLenum target, GLenum attachment, GLenum renderbuffertarget,
+                                                     GLuint renderbuffer)
+{
+    zoqtest::glrec::Record("glFramebufferRenderbufferOES",
+                           {Enum(target), Enum(attachment), Enum(renderbuffertarget), Int(renderbuffer)});
 }
 
-GL_API void GL_APIENTRY glFramebufferTexture2DOES(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) {
-    zoqtest::glrec::Record("glFramebufferTexture2DOES", {Enum(target), Enum(attachment), Enum(textarget), Int(texture), Int(level)});
+GL_API void GL_APIENTRY glFramebufferTexture2DOES(GLenum target, GLenum attachment, GLenum textarget, GLuint texture,
+                                                  GLint level)
+{
+    zoqtest::glrec::Record("glFramebufferTexture2DOES",
+                           {Enum(target), Enum(attachment), Enum(textarget), Int(texture), Int(level)});
 }
 
-GL_API void GL_APIENTRY glGetFramebufferAttachmentParameterivOES(GLenum target, GLenum attachment, GLenum pname, GLint *params) {
-    zoqtest::glrec::Record("glGetFramebufferAttachmentParameterivOES", {Enum(target), Enum(attachment), Enum(pname), Ptr(params)});
+GL_API void GL_APIENTRY glGetFramebufferAttachmentParameterivOES(GLenum target, GLenum attachment, GLenum pname,
+                                                                 GLint* params)
+{
+    zoqtest::glrec::Record("glGetFramebufferAttachmentParameterivOES",
+                           {Enum(target), Enum(attachment), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGenerateMipmapOES(GLenum target) {
+GL_API void GL_APIENTRY glGenerateMipmapOES(GLenum target)
+{
     zoqtest::glrec::Record("glGenerateMipmapOES", {Enum(target)});
 }
 
-GL_API void GL_APIENTRY glGetBufferPointervOES(GLenum target, GLenum pname, void **params) {
+GL_API void GL_APIENTRY glGetBufferPointervOES(GLenum target, GLenum pname, void** params)
+{
     zoqtest::glrec::Record("glGetBufferPointervOES", {Enum(target), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glCurrentPaletteMatrixOES(GLuint matrixpaletteindex) {
+GL_API void GL_APIENTRY glCurrentPaletteMatrixOES(GLuint matrixpaletteindex)
+{
     zoqtest::glrec::Record("glCurrentPaletteMatrixOES", {Int(matrixpaletteindex)});
 }
 
-GL_API void GL_APIENTRY glLoadPaletteFromModelViewMatrixOES(void) {
+GL_API void GL_APIENTRY glLoadPaletteFromModelViewMatrixOES(void)
+{
     zoqtest::glrec::Record("glLoadPaletteFromModelViewMatrixOES", {});
 }
 
-GL_API void GL_APIENTRY glMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+GL_API void GL_APIENTRY glMatrixIndexPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
     zoqtest::glrec::Record("glMatrixIndexPointerOES", {Int(size), Enum(type), Int(stride), Ptr(pointer)});
 }
 
-GL_API void GL_APIENTRY glWeightPointerOES(GLint size, GLenum type, GLsizei stride, const void *pointer) {
+GL_API void GL_APIENTRY glWeightPointerOES(GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
     zoqtest::glrec::Record("glWeightPointerOES", {Int(size), Enum(type), Int(stride), Ptr(pointer)});
 }
 
-GL_API void GL_APIENTRY glClearDepthfOES(GLclampf depth) {
+GL_API void GL_APIENTRY glClearDepthfOES(GLclampf depth)
+{
     zoqtest::glrec::Record("glClearDepthfOES", {Float(depth)});
 }
 
-GL_API void GL_APIENTRY glClipPlanefOES(GLenum plane, const GLfloat *equation) {
+GL_API void GL_APIENTRY glClipPlanefOES(GLenum plane, const GLfloat* equation)
+{
     zoqtest::glrec::Record("glClipPlanefOES", {Enum(plane), Ptr(equation)});
 }
 
-GL_API void GL_APIENTRY glDepthRangefOES(GLclampf n, GLclampf f) {
+GL_API void GL_APIENTRY glDepthRangefOES(GLclampf n, GLclampf f)
+{
     zoqtest::glrec::Record("glDepthRangefOES", {Float(n), Float(f)});
 }
 
-GL_API void GL_APIENTRY glFrustumfOES(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
+GL_API void GL_APIENTRY glFrustumfOES(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f)
+{
     zoqtest::glrec::Record("glFrustumfOES", {Float(l), Float(r), Float(b), Float(t), Float(n), Float(f)});
 }
 
-GL_API void GL_APIENTRY glGetClipPlanefOES(GLenum plane, GLfloat *equation) {
+GL_API void GL_APIENTRY glGetClipPlanefOES(GLenum plane, GLfloat* equation)
+{
     zoqtest::glrec::Record("glGetClipPlanefOES", {Enum(plane), Ptr(equation)});
 }
 
-GL_API void GL_APIENTRY glOrthofOES(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
+GL_API void GL_APIENTRY glOrthofOES(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f)
+{
     zoqtest::glrec::Record("glOrthofOES", {Float(l), Float(r), Float(b), Float(t), Float(n), Float(f)});
 }
 
-GL_API void GL_APIENTRY glTexGenfOES(GLenum coord, GLenum pname, GLfloat param) {
+GL_API void GL_APIENTRY glTexGenfOES(GLenum coord, GLenum pname, GLfloat param)
+{
     zoqtest::glrec::Record("glTexGenfOES", {Enum(coord), Enum(pname), Float(param)});
 }
 
-GL_API void GL_APIENTRY glTexGenfvOES(GLenum coord, GLenum pname, const GLfloat *params) {
+GL_API void GL_APIENTRY glTexGenfvOES(GLenum coord, GLenum pname, const GLfloat* params)
+{
     zoqtest::glrec::Record("glTexGenfvOES", {Enum(coord), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glTexGeniOES(GLenum coord, GLenum pname, GLint param) {
+GL_API void GL_APIENTRY glTexGeniOES(GLenum coord, GLenum pname, GLint param)
+{
     zoqtest::glrec::Record("glTexGeniOES", {Enum(coord), Enum(pname), Int(param)});
 }
 
-GL_API void GL_APIENTRY glTexGenivOES(GLenum coord, GLenum pname, const GLint *params) {
+GL_API void GL_APIENTRY glTexGenivOES(GLenum coord, GLenum pname, const GLint* params)
+{
     zoqtest::glrec::Record("glTexGenivOES", {Enum(coord), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexGenfvOES(GLenum coord, GLenum pname, GLfloat *params) {
+GL_API void GL_APIENTRY glGetTexGenfvOES(GLenum coord, GLenum pname, GLfloat* params)
+{
     zoqtest::glrec::Record("glGetTexGenfvOES", {Enum(coord), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glGetTexGenivOES(GLenum coord, GLenum pname, GLint *params) {
+GL_API void GL_APIENTRY glGetTexGenivOES(GLenum coord, GLenum pname, GLint* params)
+{
     zoqtest::glrec::Record("glGetTexGenivOES", {Enum(coord), Enum(pname), Ptr(params)});
 }
 
-GL_API void GL_APIENTRY glBindVertexArrayOES(GLuint array) {
+GL_API void GL_APIENTRY glBindVertexArrayOES(GLuint array)
+{
     zoqtest::glrec::Record("glBindVertexArrayOES", {Int(array)});
 }
 
-} // extern "C"
+}  // extern "C"
 
 namespace zoqtest {
 namespace glrec {
@@ -903,7 +1131,8 @@ const ProcEntry g_aExtensionProcs[] = {
     {"glCheckFramebufferStatusOES", reinterpret_cast<void (*)()>(&glCheckFramebufferStatusOES)},
     {"glFramebufferRenderbufferOES", reinterpret_cast<void (*)()>(&glFramebufferRenderbufferOES)},
     {"glFramebufferTexture2DOES", reinterpret_cast<void (*)()>(&glFramebufferTexture2DOES)},
-    {"glGetFramebufferAttachmentParameterivOES", reinterpret_cast<void (*)()>(&glGetFramebufferAttachmentParameterivOES)},
+    {"glGetFramebufferAttachmentParameterivOES",
+     reinterpret_cast<void (*)()>(&glGetFramebufferAttachmentParameterivOES)},
     {"glGenerateMipmapOES", reinterpret_cast<void (*)()>(&glGenerateMipmapOES)},
     {"glMapBufferOES", reinterpret_cast<void (*)()>(&glMapBufferOES)},
     {"glUnmapBufferOES", reinterpret_cast<void (*)()>(&glUnmapBufferOES)},
@@ -932,5 +1161,5 @@ const ProcEntry g_aExtensionProcs[] = {
     {nullptr, nullptr},
 };
 
-} // namespace glrec
-} // namespace zoqtest
+}  // namespace glrec
+}  // namespace zoqtest

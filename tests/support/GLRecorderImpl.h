@@ -21,27 +21,32 @@ struct ProcEntry {
 };
 extern const ProcEntry g_aExtensionProcs[];
 
-inline std::string Enum(unsigned long long p_uiValue) {
+inline std::string Enum(unsigned long long p_uiValue)
+{
     char buf[32];
     snprintf(buf, sizeof(buf), "0x%04llX", p_uiValue);
     return buf;
 }
-inline std::string Int(long long p_iValue) { return std::to_string(p_iValue); }
-inline std::string Float(double p_fValue) {
+inline std::string Int(long long p_iValue)
+{
+    return std::to_string(p_iValue);
+}
+inline std::string Float(double p_fValue)
+{
     char buf[32];
     snprintf(buf, sizeof(buf), "%g", p_fValue);
     return buf;
 }
-inline std::string Ptr(const void* p_pValue) {
-    if (!p_pValue)
-        return "null";
+inline std::string Ptr(const void* p_pValue)
+{
+    if (!p_pValue) return "null";
     char buf[32];
     snprintf(buf, sizeof(buf), "%p", p_pValue);
     return buf;
 }
 
-} // namespace glrec
-} // namespace zoqtest
+}  // namespace glrec
+}  // namespace zoqtest
 
 using zoqtest::glrec::Enum;
 using zoqtest::glrec::Float;

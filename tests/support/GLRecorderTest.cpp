@@ -14,7 +14,8 @@ protected:
     void SetUp() override { glrec::Reset(); }
 };
 
-TEST_F(GLRecorderTest, RecordsTheSequenceWithArguments) {
+TEST_F(GLRecorderTest, RecordsTheSequenceWithArguments)
+{
     GLuint tex[2] = {0, 0};
     glGenTextures(2, tex);
     glBindTexture(GL_TEXTURE_2D, tex[1]);
@@ -24,21 +25,17 @@ TEST_F(GLRecorderTest, RecordsTheSequenceWithArguments) {
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glDeleteTextures(2, tex);
     const std::vector<std::string> expected = {
-        "glGenTextures(2, [1,2])",
-        "glBindTexture(0x0DE1, 2)",
-        "glEnable(0x0BE2)",
-        "glBlendFunc(0x0302, 0x0303)",
-        "glColor4f(1, 0.5, 0.25, 1)",
-        "glDrawArrays(0x0004, 0, 6)",
+        "glGenTextures(2, [1,2])",     "glBindTexture(0x0DE1, 2)",   "glEnable(0x0BE2)",
+        "glBlendFunc(0x0302, 0x0303)", "glColor4f(1, 0.5, 0.25, 1)", "glDrawArrays(0x0004, 0, 6)",
         "glDeleteTextures(2, [1,2])",
     };
     EXPECT_EQ(glrec::CallStrings(), expected);
 }
 
-TEST_F(GLRecorderTest, MatricesAreRecordedByValue) {
+TEST_F(GLRecorderTest, MatricesAreRecordedByValue)
+{
     GLfloat m[16] = {};
-    for (int i = 0; i < 16; ++i)
-        m[i] = i == 0 || i == 5 || i == 10 || i == 15 ? 1.0f : 0.0f;
+    for (int i = 0; i < 16; ++i) m[i] = i == 0 || i == 5 || i == 10 || i == 15 ? 1.0f : 0.0f;
     m[12] = 2.5f;
     glLoadMatrixf(m);
     GLfixed x[16] = {};
@@ -49,7 +46,8 @@ TEST_F(GLRecorderTest, MatricesAreRecordedByValue) {
     EXPECT_EQ(glrec::Calls()[1].ToString(), "glMultMatrixx([65536,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0])");
 }
 
-TEST_F(GLRecorderTest, AnsweringCallsFollowState) {
+TEST_F(GLRecorderTest, AnsweringCallsFollowState)
+{
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
@@ -79,11 +77,11 @@ TEST_F(GLRecorderTest, AnsweringCallsFollowState) {
     EXPECT_STREQ((const char*)glGetString(GL_EXTENSIONS), "GL_OES_framebuffer_object");
 }
 
-TEST_F(GLRecorderTest, ExtensionEntryPointsComeFromTheRecorder) {
+TEST_F(GLRecorderTest, ExtensionEntryPointsComeFromTheRecorder)
+{
     auto gen = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"));
     auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFEROESPROC>(eglGetProcAddress("glBindFramebufferOES"));
-    auto attach =
-        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"));
+    auto attach = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>(eglGetProcAddress("glFramebufferTexture2DOES"));
     auto status =
         reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>(eglGetProcAddress("glCheckFramebufferStatusOES"));
     ASSERT_TRUE(gen && bind && attach && status);
@@ -105,7 +103,8 @@ TEST_F(GLRecorderTest, ExtensionEntryPointsComeFromTheRecorder) {
     EXPECT_EQ(glrec::CallStrings(), expected);
 }
 
-TEST_F(GLRecorderTest, ResetClearsCallsAndNames) {
+TEST_F(GLRecorderTest, ResetClearsCallsAndNames)
+{
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glEnable(GL_TEXTURE_2D);
@@ -117,5 +116,5 @@ TEST_F(GLRecorderTest, ResetClearsCallsAndNames) {
     EXPECT_EQ(glrec::CallNames(), (std::vector<std::string>{"glIsEnabled", "glGenTextures"}));
 }
 
-} // namespace
-} // namespace zoqtest
+}  // namespace
+}  // namespace zoqtest

@@ -3,10 +3,19 @@
 namespace math {
 
 namespace {
-Fixed Min(Fixed a, Fixed b) { return a < b ? a : b; }
-Fixed Max(Fixed a, Fixed b) { return a < b ? b : a; }
-Fixed Midpoint(Fixed p_lo, Fixed p_hi) { return p_lo + Fixed::FromRaw((p_hi - p_lo).Raw() >> 1); }
-} // namespace
+Fixed Min(Fixed a, Fixed b)
+{
+    return a < b ? a : b;
+}
+Fixed Max(Fixed a, Fixed b)
+{
+    return a < b ? b : a;
+}
+Fixed Midpoint(Fixed p_lo, Fixed p_hi)
+{
+    return p_lo + Fixed::FromRaw((p_hi - p_lo).Raw() >> 1);
+}
+}  // namespace
 
 AxisAlignedBox::AxisAlignedBox(const Vec3D& p_a, const Vec3D& p_b)
     : min(Min(p_a.x, p_b.x), Min(p_a.y, p_b.y), Min(p_a.z, p_b.z)),
@@ -32,8 +41,8 @@ Vec3D AxisAlignedBox::GetNVertex(const Vec3D& p_n) const
 
 bool AxisAlignedBox::ContainsPoint(const Vec3D& p_point) const
 {
-    return min.x <= p_point.x && p_point.x < max.x && min.y <= p_point.y && p_point.y < max.y &&
-           min.z <= p_point.z && p_point.z < max.z;
+    return min.x <= p_point.x && p_point.x < max.x && min.y <= p_point.y && p_point.y < max.y && min.z <= p_point.z &&
+           p_point.z < max.z;
 }
 
 bool AxisAlignedBox::Intersects(const AxisAlignedBox& p_box) const
@@ -53,4 +62,4 @@ void AxisAlignedBox::Translate(const Vec3D& p_v)
     max += p_v;
 }
 
-} // namespace math
+}  // namespace math

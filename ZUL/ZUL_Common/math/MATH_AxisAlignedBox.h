@@ -5,8 +5,7 @@
 
 namespace math {
 
-class AxisAlignedBox
-{
+class AxisAlignedBox {
 public:
     AxisAlignedBox() = default;
     // The box spanned by two corners in any order.
@@ -29,6 +28,6 @@ public:
     Vec3D max;
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -9,11 +9,9 @@ namespace math {
 
 // 2D bounding volume. Only the axis-aligned box type is handled: for any
 // other type the tests answer false and the growing calls do nothing.
-class BoundVol2D
-{
+class BoundVol2D {
 public:
-    enum Type : int32_t
-    {
+    enum Type : int32_t {
         TYPE_AABB = 0,
     };
 
@@ -41,6 +39,6 @@ public:
 
 static_assert(sizeof(BoundVol2D) == 20, "BoundVol2D is a 32-bit type and four 32-bit fields");
 
-} // namespace math
+}  // namespace math
 
 #endif

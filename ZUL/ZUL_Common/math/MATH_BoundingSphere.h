@@ -5,8 +5,7 @@
 
 namespace math {
 
-class BoundingSphere
-{
+class BoundingSphere {
 public:
     BoundingSphere() = default;
     BoundingSphere(const Vec3D& p_centre, Fixed p_radius) : centre(p_centre), radius(p_radius) {}
@@ -23,6 +22,6 @@ public:
     Fixed radius;
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -7,8 +7,7 @@ namespace math {
 
 // Set-up of an integer line stepper from start to end in a number of steps:
 // step * steps + remainder = end - start with 0 <= remainder < steps.
-class DDA
-{
+class DDA {
 public:
     // A step count of 0 or less gives step 0 and remainder 0.
     DDA(int32_t p_iSteps, int32_t p_iStart, int32_t p_iEnd);
@@ -21,6 +20,6 @@ public:
     int32_t negative;
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -12,18 +12,15 @@ namespace {
 template <typename T>
 int32_t TruncateSaturated(T p_value)
 {
-    if (!(p_value == p_value))
-        return 0;
-    if (p_value >= static_cast<T>(2147483648.0))
-        return INT32_MAX;
-    if (p_value <= static_cast<T>(-2147483648.0))
-        return INT32_MIN;
+    if (!(p_value == p_value)) return 0;
+    if (p_value >= static_cast<T>(2147483648.0)) return INT32_MAX;
+    if (p_value <= static_cast<T>(-2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(p_value);
 }
 
 float s_afFloatArray[Fixed::FLOAT_ARRAY_SIZE];
 
-} // namespace
+}  // namespace
 
 int32_t Fixed::FloatToRaw(float p_fValue)
 {
@@ -39,19 +36,16 @@ int32_t Fixed::DoubleToRaw(double p_dValue)
 
 Fixed Fixed::Sqrt() const
 {
-    if (m_iRaw <= 0)
-        return Fixed();
+    if (m_iRaw <= 0) return Fixed();
     const float r = sqrtf(ToFloat());
     return FromRaw(TruncateSaturated(r > 0.0f ? r * 65536.0f + 0.5f : r * 65536.0f - 0.5f));
 }
 
 float* Fixed::FltToFloatArray(const Fixed* p_pValues, int p_iCount)
 {
-    if (p_iCount > FLOAT_ARRAY_SIZE)
-        p_iCount = FLOAT_ARRAY_SIZE;
-    for (int i = 0; i < p_iCount; ++i)
-        s_afFloatArray[i] = p_pValues[i].ToFloat();
+    if (p_iCount > FLOAT_ARRAY_SIZE) p_iCount = FLOAT_ARRAY_SIZE;
+    for (int i = 0; i < p_iCount; ++i) s_afFloatArray[i] = p_pValues[i].ToFloat();
     return s_afFloatArray;
 }
 
-} // namespace math
+}  // namespace math

@@ -9,8 +9,7 @@
 
 namespace math {
 
-class Fixed
-{
+class Fixed {
 public:
     static constexpr int32_t ONE_RAW = 0x10000;
 
@@ -21,7 +20,12 @@ public:
     Fixed(float p_fValue) : m_iRaw(FloatToRaw(p_fValue)) {}
     Fixed(double p_dValue) : m_iRaw(DoubleToRaw(p_dValue)) {}
 
-    static constexpr Fixed FromRaw(int32_t p_iRaw) { Fixed f; f.m_iRaw = p_iRaw; return f; }
+    static constexpr Fixed FromRaw(int32_t p_iRaw)
+    {
+        Fixed f;
+        f.m_iRaw = p_iRaw;
+        return f;
+    }
     constexpr int32_t Raw() const { return m_iRaw; }
     constexpr void SetRaw(int32_t p_iRaw) { m_iRaw = p_iRaw; }
 
@@ -31,8 +35,7 @@ public:
     constexpr int ToIntRounded() const
     {
         int64_t r = (static_cast<int64_t>(m_iRaw) + 0x8000) >> 16;
-        if (m_iRaw < 0 && (m_iRaw & 0xffff) == 0x8000)
-            r -= 1;
+        if (m_iRaw < 0 && (m_iRaw & 0xffff) == 0x8000) r -= 1;
         return static_cast<int>(r);
     }
     float ToFloat() const { return static_cast<float>(m_iRaw) * 1.52587890625e-05f; }
@@ -69,15 +72,30 @@ public:
     // gives 0 instead of trapping.
     friend constexpr Fixed operator/(Fixed a, Fixed b)
     {
-        if (b.m_iRaw == 0)
-            return Fixed();
+        if (b.m_iRaw == 0) return Fixed();
         return FromRaw(static_cast<int32_t>(static_cast<int64_t>(a.m_iRaw) * 65536 / b.m_iRaw));
     }
 
-    constexpr Fixed& operator+=(Fixed b) { *this = *this + b; return *this; }
-    constexpr Fixed& operator-=(Fixed b) { *this = *this - b; return *this; }
-    constexpr Fixed& operator*=(Fixed b) { *this = *this * b; return *this; }
-    constexpr Fixed& operator/=(Fixed b) { *this = *this / b; return *this; }
+    constexpr Fixed& operator+=(Fixed b)
+    {
+        *this = *this + b;
+        return *this;
+    }
+    constexpr Fixed& operator-=(Fixed b)
+    {
+        *this = *this - b;
+        return *this;
+    }
+    constexpr Fixed& operator*=(Fixed b)
+    {
+        *this = *this * b;
+        return *this;
+    }
+    constexpr Fixed& operator/=(Fixed b)
+    {
+        *this = *this / b;
+        return *this;
+    }
 
     friend constexpr bool operator==(Fixed a, Fixed b) { return a.m_iRaw == b.m_iRaw; }
     friend constexpr bool operator!=(Fixed a, Fixed b) { return a.m_iRaw != b.m_iRaw; }
@@ -107,16 +125,13 @@ constexpr Fixed FIXED_DOUBLE_EPSILON = Fixed::FromRaw(8);
 constexpr Fixed Reciprocal(Fixed p_divisor)
 {
     const int32_t d = p_divisor.Raw();
-    if (d == 0)
-        return Fixed();
+    if (d == 0) return Fixed();
     const int64_t r = (int64_t(1) << 32) / d;
-    if (r > INT32_MAX)
-        return Fixed::FromRaw(INT32_MAX);
-    if (r < INT32_MIN)
-        return Fixed::FromRaw(INT32_MIN);
+    if (r > INT32_MAX) return Fixed::FromRaw(INT32_MAX);
+    if (r < INT32_MIN) return Fixed::FromRaw(INT32_MIN);
     return Fixed::FromRaw(static_cast<int32_t>(r));
 }
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -4,8 +4,7 @@ namespace math {
 
 namespace {
 
-struct Row
-{
+struct Row {
     Fixed a, b, c, d;
 };
 
@@ -14,8 +13,14 @@ Row GetRow(const Matrix4& p_m, int p_iRow)
     return Row{p_m[p_iRow], p_m[4 + p_iRow], p_m[8 + p_iRow], p_m[12 + p_iRow]};
 }
 
-Row Add(const Row& p, const Row& q) { return Row{p.a + q.a, p.b + q.b, p.c + q.c, p.d + q.d}; }
-Row Sub(const Row& p, const Row& q) { return Row{p.a - q.a, p.b - q.b, p.c - q.c, p.d - q.d}; }
+Row Add(const Row& p, const Row& q)
+{
+    return Row{p.a + q.a, p.b + q.b, p.c + q.c, p.d + q.d};
+}
+Row Sub(const Row& p, const Row& q)
+{
+    return Row{p.a - q.a, p.b - q.b, p.c - q.c, p.d - q.d};
+}
 
 // A normal of length 0 gives a zero plane (the division yields 0), which
 // never rejects anything.
@@ -29,7 +34,7 @@ Plane Normalised(const Row& p_row)
     return plane;
 }
 
-} // namespace
+}  // namespace
 
 Frustum::Frustum()
 {
@@ -50,17 +55,15 @@ void Frustum::Update(const Matrix4& p_m)
 bool Frustum::Intersects(const BoundingSphere& p_sphere) const
 {
     for (const Plane& plane : m_aPlanes)
-        if (plane.GetDistance(p_sphere.centre) < -p_sphere.radius)
-            return false;
+        if (plane.GetDistance(p_sphere.centre) < -p_sphere.radius) return false;
     return true;
 }
 
 bool Frustum::Intersects(const AxisAlignedBox& p_box) const
 {
     for (const Plane& plane : m_aPlanes)
-        if (plane.GetDistance(p_box.GetPVertex(plane.normal)) < Fixed())
-            return false;
+        if (plane.GetDistance(p_box.GetPVertex(plane.normal)) < Fixed()) return false;
     return true;
 }
 
-} // namespace math
+}  // namespace math

@@ -10,8 +10,7 @@ namespace math {
 
 // Six planes taken from a view-projection matrix, normals pointing inwards:
 // near, far, left, right, top, bottom.
-class Frustum
-{
+class Frustum {
 public:
     static constexpr int PLANE_COUNT = 6;
 
@@ -28,6 +27,6 @@ public:
     Plane m_aPlanes[PLANE_COUNT];
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -46,8 +46,7 @@ int GrahamScan::FindHalfHull(Vec3D* p_pIn, int p_iCount, Vec3D* p_pOut, int p_iF
         p_pOut[out++] = p_pIn[i];
         while (out > 2) {
             const Fixed turn = Direction(p_pOut[out - 3], p_pOut[out - 1], p_pOut[out - 2]);
-            if ((p_iFactor > 0 ? turn : -turn) > Fixed())
-                break;
+            if ((p_iFactor > 0 ? turn : -turn) > Fixed()) break;
             p_pOut[out - 2] = p_pOut[out - 1];
             --out;
         }
@@ -57,29 +56,24 @@ int GrahamScan::FindHalfHull(Vec3D* p_pIn, int p_iCount, Vec3D* p_pOut, int p_iF
 
 int GrahamScan::FindHull(const Vec3D* p_pPoints, int p_iCount, Vec3D* p_pOut)
 {
-    if (p_iCount > CAPACITY)
-        p_iCount = CAPACITY;
+    if (p_iCount > CAPACITY) p_iCount = CAPACITY;
     if (p_iCount <= 1) {
-        if (p_iCount == 1)
-            p_pOut[0] = p_pPoints[0];
+        if (p_iCount == 1) p_pOut[0] = p_pPoints[0];
         return p_iCount < 0 ? 0 : p_iCount;
     }
 
-    for (int i = 0; i < p_iCount; ++i)
-        m_aPoints[i] = p_pPoints[i];
+    for (int i = 0; i < p_iCount; ++i) m_aPoints[i] = p_pPoints[i];
     m_iPointCount = p_iCount;
     PartitionPoints();
     m_iHullACount = FindHalfHull(m_aOther, m_iOtherCount, m_aHullA, 1);
     m_iHullBCount = FindHalfHull(m_aNegative, m_iNegativeCount, m_aHullB, -1);
 
     int total = 0;
-    for (int i = 0; i < m_iHullACount; ++i)
-        p_pOut[total++] = m_aHullA[i];
-    for (int i = m_iHullBCount - 2; i >= 1; --i)
-        p_pOut[total++] = m_aHullB[i];
+    for (int i = 0; i < m_iHullACount; ++i) p_pOut[total++] = m_aHullA[i];
+    for (int i = m_iHullBCount - 2; i >= 1; --i) p_pOut[total++] = m_aHullB[i];
 
     m_iPointCount = m_iNegativeCount = m_iOtherCount = m_iHullACount = m_iHullBCount = 0;
     return total;
 }
 
-} // namespace math
+}  // namespace math

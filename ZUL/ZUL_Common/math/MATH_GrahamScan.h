@@ -7,8 +7,7 @@ namespace math {
 
 // Convex hull of up to 16 points in the XZ plane (monotone chain). Only x and
 // z are looked at; y is carried along. Collinear points are dropped.
-class GrahamScan
-{
+class GrahamScan {
 public:
     static constexpr int CAPACITY = 16;
 
@@ -40,6 +39,6 @@ private:
     int m_iHullBCount = 0;
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -10,8 +10,7 @@ Fixed SixteenthsLength(const Fixed* p_pComponents, int p_iCount)
         sum += c * c;
     }
     sum >>= 4;
-    if (sum > INT32_MAX)
-        sum = INT32_MAX;
+    if (sum > INT32_MAX) sum = INT32_MAX;
     const Fixed root = Fixed::FromRaw(static_cast<int32_t>(sum)).Sqrt();
     return Fixed::FromRaw(static_cast<int32_t>(static_cast<uint32_t>(root.Raw()) << 6));
 }
@@ -32,4 +31,4 @@ int IntSquares(const Fixed* p_pComponents, int p_iCount)
     return static_cast<int32_t>(sum);
 }
 
-} // namespace math
+}  // namespace math

@@ -20,6 +20,6 @@ int IntSqrt(int p_iSquared);
 // Component-wise wrapping sum of integer squares, as the plain-int lengths use.
 int IntSquares(const Fixed* p_pComponents, int p_iCount);
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -11,8 +11,7 @@ Matrix3& Matrix3::SetIdentity()
 
 Matrix3& Matrix3::SetMatrix(const Fixed* p_pElements)
 {
-    for (int i = 0; i < 9; ++i)
-        m_aElements[i] = p_pElements[i];
+    for (int i = 0; i < 9; ++i) m_aElements[i] = p_pElements[i];
     return *this;
 }
 
@@ -49,13 +48,10 @@ Matrix3 Matrix3::GetInverse() const
     const Fixed c1 = m[7] * m[2] - m[8] * m[1];
     const Fixed c2 = m[5] * m[1] - m[4] * m[2];
     const Fixed det = m[3] * c1 + m[0] * c0 + m[6] * c2;
-    if (det.Raw() > -7 && det.Raw() < 7)
-        return *this;
-    return Matrix3(c0 / det, c1 / det, c2 / det,
-                   (m[5] * m[6] - m[8] * m[3]) / det, (m[8] * m[0] - m[2] * m[6]) / det,
-                   (m[2] * m[3] - m[5] * m[0]) / det,
-                   (m[7] * m[3] - m[4] * m[6]) / det, (m[1] * m[6] - m[7] * m[0]) / det,
-                   (m[4] * m[0] - m[1] * m[3]) / det);
+    if (det.Raw() > -7 && det.Raw() < 7) return *this;
+    return Matrix3(c0 / det, c1 / det, c2 / det, (m[5] * m[6] - m[8] * m[3]) / det, (m[8] * m[0] - m[2] * m[6]) / det,
+                   (m[2] * m[3] - m[5] * m[0]) / det, (m[7] * m[3] - m[4] * m[6]) / det,
+                   (m[1] * m[6] - m[7] * m[0]) / det, (m[4] * m[0] - m[1] * m[3]) / det);
 }
 
 Matrix3& Matrix3::Inverse()
@@ -63,4 +59,4 @@ Matrix3& Matrix3::Inverse()
     return *this = GetInverse();
 }
 
-} // namespace math
+}  // namespace math

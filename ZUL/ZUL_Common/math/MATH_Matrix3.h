@@ -6,8 +6,7 @@
 namespace math {
 
 // 3x3 linear part of a transform, column-major (index = column * 3 + row).
-class Matrix3
-{
+class Matrix3 {
 public:
     static const Matrix3 IDENTITY;
 
@@ -16,8 +15,7 @@ public:
         : m_aElements{Fixed(1), Fixed(), Fixed(), Fixed(), Fixed(1), Fixed(), Fixed(), Fixed(), Fixed(1)}
     {
     }
-    constexpr Matrix3(Fixed p_0, Fixed p_1, Fixed p_2, Fixed p_3, Fixed p_4, Fixed p_5, Fixed p_6, Fixed p_7,
-                      Fixed p_8)
+    constexpr Matrix3(Fixed p_0, Fixed p_1, Fixed p_2, Fixed p_3, Fixed p_4, Fixed p_5, Fixed p_6, Fixed p_7, Fixed p_8)
         : m_aElements{p_0, p_1, p_2, p_3, p_4, p_5, p_6, p_7, p_8}
     {
     }
@@ -41,6 +39,6 @@ public:
 
 static_assert(sizeof(Matrix3) == 36, "Matrix3 is nine 32-bit fields");
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -14,8 +14,7 @@ Matrix4& Matrix4::SetIdentity()
 
 Matrix4& Matrix4::SetMatrix(const Fixed* p_pElements)
 {
-    for (int i = 0; i < 16; ++i)
-        m_aElements[i] = p_pElements[i];
+    for (int i = 0; i < 16; ++i) m_aElements[i] = p_pElements[i];
     return *this;
 }
 
@@ -104,8 +103,7 @@ Matrix4& Matrix4::MakeTransform(const Vec3D& p_position, const Vec3D& p_scale, c
     const Matrix3 r = p_rotation.ToMatrix3();
     const Fixed scale[3] = {p_scale.x, p_scale.y, p_scale.z};
     for (int c = 0; c < 3; ++c) {
-        for (int row = 0; row < 3; ++row)
-            m_aElements[c * 4 + row] = r[c * 3 + row] * scale[c];
+        for (int row = 0; row < 3; ++row) m_aElements[c * 4 + row] = r[c * 3 + row] * scale[c];
         m_aElements[c * 4 + 3] = Fixed();
     }
     m_aElements[12] = p_position.x;
@@ -119,8 +117,7 @@ Matrix4 Matrix4::GetTranspose() const
 {
     Matrix4 t;
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            t[r * 4 + c] = m_aElements[c * 4 + r];
+        for (int r = 0; r < 4; ++r) t[r * 4 + c] = m_aElements[c * 4 + r];
     return t;
 }
 
@@ -158,25 +155,21 @@ Matrix4& Matrix4::SetTranslation(const Vec3D& p_v)
 Vec3D Matrix4::operator*(const Vec3D& p_v) const
 {
     const Fixed* m = m_aElements;
-    return Vec3D(m[0] * p_v.x + m[4] * p_v.y + m[8] * p_v.z + m[12],
-                 m[1] * p_v.x + m[5] * p_v.y + m[9] * p_v.z + m[13],
+    return Vec3D(m[0] * p_v.x + m[4] * p_v.y + m[8] * p_v.z + m[12], m[1] * p_v.x + m[5] * p_v.y + m[9] * p_v.z + m[13],
                  m[2] * p_v.x + m[6] * p_v.y + m[10] * p_v.z + m[14]);
 }
 
 Vec3D Matrix4::TransformNormal(const Vec3D& p_v) const
 {
     const Fixed* m = m_aElements;
-    return Vec3D(m[0] * p_v.x + m[4] * p_v.y + m[8] * p_v.z,
-                 m[1] * p_v.x + m[5] * p_v.y + m[9] * p_v.z,
+    return Vec3D(m[0] * p_v.x + m[4] * p_v.y + m[8] * p_v.z, m[1] * p_v.x + m[5] * p_v.y + m[9] * p_v.z,
                  m[2] * p_v.x + m[6] * p_v.y + m[10] * p_v.z);
 }
 
 void Matrix4::AsFloatArray(float* p_pOut) const
 {
-    if (!p_pOut)
-        return;
-    for (int i = 0; i < 16; ++i)
-        p_pOut[i] = m_aElements[i].ToFloat();
+    if (!p_pOut) return;
+    for (int i = 0; i < 16; ++i) p_pOut[i] = m_aElements[i].ToFloat();
 }
 
-} // namespace math
+}  // namespace math

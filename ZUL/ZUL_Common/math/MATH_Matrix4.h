@@ -13,20 +13,18 @@ class Quaternion;
 // 4x4 transform of 16.16 values, column-major (index = column * 4 + row).
 // Vectors are columns multiplied on the right; A * B applies B first.
 // Elements 12..14 hold the translation. Builders set this matrix and return it.
-class Matrix4
-{
+class Matrix4 {
 public:
     static const Matrix4 IDENTITY;
 
     // The identity.
     constexpr Matrix4()
-        : m_aElements{Fixed(1), Fixed(), Fixed(), Fixed(), Fixed(), Fixed(1), Fixed(), Fixed(),
-                      Fixed(), Fixed(), Fixed(1), Fixed(), Fixed(), Fixed(), Fixed(), Fixed(1)}
+        : m_aElements{Fixed(1), Fixed(), Fixed(),  Fixed(), Fixed(), Fixed(1), Fixed(), Fixed(),
+                      Fixed(),  Fixed(), Fixed(1), Fixed(), Fixed(), Fixed(),  Fixed(), Fixed(1)}
     {
     }
-    constexpr Matrix4(Fixed p_0, Fixed p_1, Fixed p_2, Fixed p_3, Fixed p_4, Fixed p_5, Fixed p_6, Fixed p_7,
-                      Fixed p_8, Fixed p_9, Fixed p_10, Fixed p_11, Fixed p_12, Fixed p_13, Fixed p_14,
-                      Fixed p_15)
+    constexpr Matrix4(Fixed p_0, Fixed p_1, Fixed p_2, Fixed p_3, Fixed p_4, Fixed p_5, Fixed p_6, Fixed p_7, Fixed p_8,
+                      Fixed p_9, Fixed p_10, Fixed p_11, Fixed p_12, Fixed p_13, Fixed p_14, Fixed p_15)
         : m_aElements{p_0, p_1, p_2, p_3, p_4, p_5, p_6, p_7, p_8, p_9, p_10, p_11, p_12, p_13, p_14, p_15}
     {
     }
@@ -74,10 +72,10 @@ public:
     // the tolerance (scale and translation are written, rotation is not).
     bool Decompose(Vec3D& p_scale, Quaternion& p_rotation, Vec3D& p_translation) const;
 
-    Matrix4& OrthographicMatrix(Fixed p_left, Fixed p_right, Fixed p_bottom, Fixed p_top, Fixed p_near,
-                                Fixed p_far, bool p_bRotate);
-    Matrix4& OrthographicMatrixForceFloat(float p_fLeft, float p_fRight, float p_fBottom, float p_fTop,
-                                          float p_fNear, float p_fFar, bool p_bRotate);
+    Matrix4& OrthographicMatrix(Fixed p_left, Fixed p_right, Fixed p_bottom, Fixed p_top, Fixed p_near, Fixed p_far,
+                                bool p_bRotate);
+    Matrix4& OrthographicMatrixForceFloat(float p_fLeft, float p_fRight, float p_fBottom, float p_fTop, float p_fNear,
+                                          float p_fFar, bool p_bRotate);
     Matrix4& OrthographicMatrix(Fixed p_width, Fixed p_height, Fixed p_near, Fixed p_far, bool p_bRotate);
     Matrix4& NewOrthoMatrix(Fixed p_width, Fixed p_height, Fixed p_near, Fixed p_far, bool p_bRotate);
     Matrix4& PerspectiveMatrixRHS(Fixed p_fovY, Fixed p_aspect, Fixed p_near, Fixed p_far, Fixed p_rotation);
@@ -97,7 +95,7 @@ using ProductFunction = Matrix4 (*)(const Matrix4&, const Matrix4&);
 // starts at a resolver that picks the code on the first product; being
 // constant-initialised, it works during static initialisation too.
 extern std::atomic<ProductFunction> g_pfnProduct;
-} // namespace product
+}  // namespace product
 
 // Reached through one call, as the product is on every per-frame path.
 inline Matrix4 Matrix4::operator*(const Matrix4& p_b) const
@@ -105,6 +103,6 @@ inline Matrix4 Matrix4::operator*(const Matrix4& p_b) const
     return product::g_pfnProduct.load(std::memory_order_relaxed)(*this, p_b);
 }
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -20,26 +20,48 @@ void RankAxes(const Fixed* p_pValues, int& p_a, int& p_b, int& p_c)
     const Fixed sx = p_pValues[0], sy = p_pValues[1], sz = p_pValues[2];
     if (sx < sy) {
         if (sy < sz) {
-            p_a = 2; p_b = 1; p_c = 0;
+            p_a = 2;
+            p_b = 1;
+            p_c = 0;
         } else {
             p_a = 1;
-            if (sx < sz) { p_b = 2; p_c = 0; } else { p_b = 0; p_c = 2; }
+            if (sx < sz) {
+                p_b = 2;
+                p_c = 0;
+            } else {
+                p_b = 0;
+                p_c = 2;
+            }
         }
     } else {
         if (sx < sz) {
-            p_a = 2; p_b = 0; p_c = 1;
+            p_a = 2;
+            p_b = 0;
+            p_c = 1;
         } else {
             p_a = 0;
-            if (sy < sz) { p_b = 2; p_c = 1; } else { p_b = 1; p_c = 2; }
+            if (sy < sz) {
+                p_b = 2;
+                p_c = 1;
+            } else {
+                p_b = 1;
+                p_c = 2;
+            }
         }
     }
 }
 
-Fixed Abs(Fixed p_v) { return p_v < Fixed() ? -p_v : p_v; }
+Fixed Abs(Fixed p_v)
+{
+    return p_v < Fixed() ? -p_v : p_v;
+}
 
-Fixed& Component(Vec3D& p_v, int p_i) { return p_i == 0 ? p_v.x : (p_i == 1 ? p_v.y : p_v.z); }
+Fixed& Component(Vec3D& p_v, int p_i)
+{
+    return p_i == 0 ? p_v.x : (p_i == 1 ? p_v.y : p_v.z);
+}
 
-} // namespace
+}  // namespace
 
 bool Matrix4::Decompose(Vec3D& p_scale, Quaternion& p_rotation, Vec3D& p_translation) const
 {
@@ -83,8 +105,7 @@ bool Matrix4::Decompose(Vec3D& p_scale, Quaternion& p_rotation, Vec3D& p_transla
     p_scale = Vec3D(scale[0], scale[1], scale[2]);
 
     const Fixed d = det - Fixed(1);
-    if ((d * d).Raw() > 7)
-        return false;
+    if ((d * d).Raw() > 7) return false;
 
     // Each column divided by its scale. A column too short to measure has no
     // usable reciprocal; its rebuilt basis vector stands in for it.
@@ -99,4 +120,4 @@ bool Matrix4::Decompose(Vec3D& p_scale, Quaternion& p_rotation, Vec3D& p_transla
     return true;
 }
 
-} // namespace math
+}  // namespace math

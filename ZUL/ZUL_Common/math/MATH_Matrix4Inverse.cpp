@@ -7,8 +7,7 @@ Matrix4 Matrix4::GetInverse() const
     const Fixed* m = m_aElements;
     const Fixed det = m[0] * m[5] * m[10] + m[4] * m[9] * m[2] + m[8] * m[1] * m[6] + (-m[5]) * m[8] * m[2] +
                       (-m[4]) * m[1] * m[10] + (-m[0]) * m[9] * m[6];
-    if (det == Fixed())
-        return *this;
+    if (det == Fixed()) return *this;
 
     const Fixed r = Reciprocal(det);
     Matrix4 inv;
@@ -22,8 +21,7 @@ Matrix4 Matrix4::GetInverse() const
     o[8] = (m[4] * m[9] - m[8] * m[5]) * r;
     o[9] = (m[8] * m[1] - m[0] * m[9]) * r;
     o[10] = (m[0] * m[5] - m[4] * m[1]) * r;
-    for (int row = 0; row < 3; ++row)
-        o[12 + row] = -(m[12] * o[row]) - (m[13] * o[4 + row]) - (m[14] * o[8 + row]);
+    for (int row = 0; row < 3; ++row) o[12 + row] = -(m[12] * o[row]) - (m[13] * o[4 + row]) - (m[14] * o[8 + row]);
     o[3] = o[7] = o[11] = Fixed();
     o[15] = Fixed(1);
     return inv;
@@ -75,14 +73,12 @@ Matrix4 Matrix4::GetInverseSlow() const
 
     // Expansion along column 0: a(r, 0) with its cofactor b(0, r).
     const Fixed det = a(0, 0) * b[0][0] + a(1, 0) * b[0][1] + a(2, 0) * b[0][2] + a(3, 0) * b[0][3];
-    if (det == Fixed())
-        return *this;
+    if (det == Fixed()) return *this;
     const Fixed r = Reciprocal(det);
     Matrix4 inv;
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            inv[col * 4 + row] = b[row][col] * r;
+        for (int col = 0; col < 4; ++col) inv[col * 4 + row] = b[row][col] * r;
     return inv;
 }
 
-} // namespace math
+}  // namespace math

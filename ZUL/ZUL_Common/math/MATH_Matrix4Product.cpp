@@ -39,7 +39,7 @@ namespace {
 // Four products per instruction: each column of A widened to 64-bit lanes
 // times one broadcast element of B.
 __attribute__((target("avx2"), always_inline)) inline void MultiplyAvx2(const Fixed* p_pA, const Fixed* p_pB,
-                                                                       Fixed* p_pOut)
+                                                                        Fixed* p_pOut)
 {
     __m256i columns[4];
     for (int k = 0; k < 4; ++k)
@@ -63,7 +63,7 @@ __attribute__((target("avx2"), always_inline)) inline void MultiplyAvx2(const Fi
 // element later gives rows 1 and 3), and B with one element spread over each
 // lane gives that column's factor.
 __attribute__((target("avx512f"), always_inline)) inline void MultiplyAvx512(const Fixed* p_pA, const Fixed* p_pB,
-                                                                            Fixed* p_pOut)
+                                                                             Fixed* p_pOut)
 {
     const __m512i b = _mm512_loadu_si512(p_pB);
     const __m512i high = _mm512_set1_epi64(~int64_t(0xffff));
@@ -73,15 +73,23 @@ __attribute__((target("avx512f"), always_inline)) inline void MultiplyAvx512(con
         const __m128i* column = reinterpret_cast<const __m128i*>(p_pA + k * 4);
         const __m512i rows02 = _mm512_broadcast_i32x4(_mm_loadu_si128(column));
         // The last column cannot be read one element late without leaving A.
-        const __m512i rows13 = k < 3 ? _mm512_broadcast_i32x4(_mm_loadu_si128(
-                                           reinterpret_cast<const __m128i*>(p_pA + k * 4 + 1)))
-                                     : _mm512_srli_epi64(rows02, 32);
+        const __m512i rows13 =
+            k < 3 ? _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_pA + k * 4 + 1)))
+                  : _mm512_srli_epi64(rows02, 32);
         __m512i factor;
-        switch (k) { // the shuffle pattern must be a constant
-        case 0: factor = _mm512_shuffle_epi32(b, _MM_PERM_AAAA); break;
-        case 1: factor = _mm512_shuffle_epi32(b, _MM_PERM_BBBB); break;
-        case 2: factor = _mm512_shuffle_epi32(b, _MM_PERM_CCCC); break;
-        default: factor = _mm512_shuffle_epi32(b, _MM_PERM_DDDD); break;
+        switch (k) {  // the shuffle pattern must be a constant
+            case 0:
+                factor = _mm512_shuffle_epi32(b, _MM_PERM_AAAA);
+                break;
+            case 1:
+                factor = _mm512_shuffle_epi32(b, _MM_PERM_BBBB);
+                break;
+            case 2:
+                factor = _mm512_shuffle_epi32(b, _MM_PERM_CCCC);
+                break;
+            default:
+                factor = _mm512_shuffle_epi32(b, _MM_PERM_DDDD);
+                break;
         }
         even = _mm512_add_epi64(even, _mm512_and_si512(_mm512_mul_epi32(rows02, factor), high));
         odd = _mm512_add_epi64(odd, _mm512_and_si512(_mm512_mul_epi32(rows13, factor), high));
@@ -124,10 +132,8 @@ __attribute__((target("avx512f"))) Matrix4 ProductAvx512(const Matrix4& p_a, con
 ProductFunction ChooseProduct()
 {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
-        return ProductAvx512;
-    if (__builtin_cpu_supports("avx2"))
-        return ProductAvx2;
+    if (__builtin_cpu_supports("avx512f")) return ProductAvx512;
+    if (__builtin_cpu_supports("avx2")) return ProductAvx2;
     return ProductScalar;
 }
 
@@ -139,7 +145,7 @@ Matrix4 ResolveAndMultiply(const Matrix4& p_a, const Matrix4& p_b)
     return chosen(p_a, p_b);
 }
 
-} // namespace
+}  // namespace
 
 std::atomic<ProductFunction> g_pfnProduct{ResolveAndMultiply};
 
@@ -161,8 +167,7 @@ void MultiplyEach(const Fixed* p_pA, const Fixed* p_pB, Fixed* p_pOut, int p_iPa
         r = ProductAvx2(a, b);
     else
         r = ProductScalar(a, b);
-    for (int i = 0; i < 16; ++i)
-        p_pOut[i] = r[i];
+    for (int i = 0; i < 16; ++i) p_pOut[i] = r[i];
 }
 
 #else
@@ -174,7 +179,7 @@ Matrix4 ProductScalar(const Matrix4& p_a, const Matrix4& p_b)
     MultiplyScalar(p_a.m_aElements, p_b.m_aElements, r.m_aElements);
     return r;
 }
-} // namespace
+}  // namespace
 
 std::atomic<ProductFunction> g_pfnProduct{ProductScalar};
 
@@ -190,6 +195,6 @@ void MultiplyEach(const Fixed* p_pA, const Fixed* p_pB, Fixed* p_pOut, int)
 
 #endif
 
-} // namespace product
+}  // namespace product
 
-} // namespace math
+}  // namespace math

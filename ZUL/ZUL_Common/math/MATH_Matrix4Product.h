@@ -18,7 +18,7 @@ bool HasVectorPath();
 // falls back to the scalar code.
 void MultiplyEach(const Fixed* p_pA, const Fixed* p_pB, Fixed* p_pOut, int p_iPath);
 
-} // namespace product
-} // namespace math
+}  // namespace product
+}  // namespace math
 
 #endif

@@ -10,8 +10,7 @@ namespace {
 Matrix4 Zero()
 {
     Matrix4 m;
-    for (Fixed& e : m.m_aElements)
-        e = Fixed();
+    for (Fixed& e : m.m_aElements) e = Fixed();
     return m;
 }
 
@@ -53,7 +52,7 @@ Matrix4 ViewFromBasis(const Vec3D& p_x, const Vec3D& p_y, const Vec3D& p_back, c
     return r * t;
 }
 
-} // namespace
+}  // namespace
 
 Matrix4& Matrix4::OrthographicMatrix(Fixed p_left, Fixed p_right, Fixed p_bottom, Fixed p_top, Fixed p_near,
                                      Fixed p_far, bool p_bRotate)
@@ -112,8 +111,7 @@ Matrix4& Matrix4::NewOrthoMatrix(Fixed p_width, Fixed p_height, Fixed p_near, Fi
 Matrix4& Matrix4::PerspectiveMatrixRHS(Fixed p_fovY, Fixed p_aspect, Fixed p_near, Fixed p_far, Fixed p_rotation)
 {
     const bool rotated = p_rotation != Fixed();
-    if (rotated)
-        p_fovY = p_fovY / p_aspect;
+    if (rotated) p_fovY = p_fovY / p_aspect;
     const Fixed h = Fixed::FromRaw(p_fovY.Raw() >> 1);
     const Fixed t = Sin(h) / Cos(h);
     const Fixed yScale = Reciprocal(t);
@@ -182,4 +180,4 @@ Matrix4& Matrix4::LookAtMatrixLHS(const Vec3D& p_eye, const Vec3D& p_target, con
     return *this = ViewFromBasis(x, y, d, p_eye);
 }
 
-} // namespace math
+}  // namespace math

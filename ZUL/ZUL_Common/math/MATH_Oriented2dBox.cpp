@@ -5,8 +5,11 @@
 namespace math {
 
 namespace {
-Fixed Abs(Fixed p_v) { return p_v < Fixed() ? -p_v : p_v; }
-} // namespace
+Fixed Abs(Fixed p_v)
+{
+    return p_v < Fixed() ? -p_v : p_v;
+}
+}  // namespace
 
 Vec2D Oriented2dBox::WorldToLocal(const Vec2D& p_point) const
 {
@@ -21,4 +24,4 @@ bool Oriented2dBox::ContainsPoint(const Vec2D& p_point) const
     return Abs(l.x) <= width / Fixed(2) && Abs(l.y) <= height / Fixed(2);
 }
 
-} // namespace math
+}  // namespace math

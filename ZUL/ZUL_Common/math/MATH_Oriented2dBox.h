@@ -6,8 +6,7 @@
 namespace math {
 
 // A rectangle of full extents width x height, turned by angle radians about its centre.
-class Oriented2dBox
-{
+class Oriented2dBox {
 public:
     Oriented2dBox() = default;
     Oriented2dBox(Fixed p_width, Fixed p_height, const Vec2D& p_centre, Fixed p_angle)
@@ -26,6 +25,6 @@ public:
     Fixed angle;
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -12,11 +12,10 @@ bool Plane::IntersectsRaySegment(const Vec3D& p_start, const Vec3D& p_end, Fixed
 {
     const Fixed den = (p_end - p_start).DotProduct(normal);
     // Below the smallest positive 16.16 value means exactly zero here.
-    if (den == Fixed())
-        return false;
+    if (den == Fixed()) return false;
     p_bBackFacing = den < Fixed();
     p_t = -(p_start.DotProduct(normal) + d) / den;
     return p_t >= Fixed() && p_t <= Fixed(1);
 }
 
-} // namespace math
+}  // namespace math

@@ -6,8 +6,7 @@
 namespace math {
 
 // Plane with the signed distance normal . p + d. The normal is not normalised.
-class Plane
-{
+class Plane {
 public:
     Plane() = default;
     Plane(const Vec3D& p_normal, const Vec3D& p_point) { Set(p_normal, p_point); }
@@ -23,6 +22,6 @@ public:
     Fixed d;
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -6,8 +6,14 @@ namespace math {
 
 namespace {
 
-Fixed Half(Fixed p_v) { return Fixed::FromRaw(p_v.Raw() >> 1); }
-Fixed Twice(Fixed p_v) { return p_v + p_v; }
+Fixed Half(Fixed p_v)
+{
+    return Fixed::FromRaw(p_v.Raw() >> 1);
+}
+Fixed Twice(Fixed p_v)
+{
+    return p_v + p_v;
+}
 
 // The nine rotation values, column-major.
 void RotationValues(const Quaternion& p_q, Fixed* p_pOut)
@@ -33,7 +39,7 @@ void RotationValues(const Quaternion& p_q, Fixed* p_pOut)
     p_pOut[8] = one - xx - yy;
 }
 
-} // namespace
+}  // namespace
 
 Quaternion::Quaternion(const Vec3D& p_axis, Fixed p_angle)
 {
@@ -67,23 +73,34 @@ Quaternion::Quaternion(const Matrix33& p_m)
     const Fixed candidates[4] = {m[0] + m[4] + m[8], m[0] - m[4] - m[8], m[4] - m[0] - m[8], m[8] - m[0] - m[4]};
     int winner = 0;
     for (int i = 1; i < 4; ++i)
-        if (candidates[i] > candidates[winner])
-            winner = i;
+        if (candidates[i] > candidates[winner]) winner = i;
     const Fixed e = Half(Sqrt(candidates[winner] + Fixed(1)));
     const Fixed f = Fixed::FromRaw(0x4000) / e;
     switch (winner) {
-    case 0:
-        w = e; x = f * (m[5] - m[7]); y = f * (m[6] - m[2]); z = f * (m[1] - m[3]);
-        break;
-    case 1:
-        x = e; w = f * (m[5] - m[7]); y = f * (m[1] + m[3]); z = f * (m[2] + m[6]);
-        break;
-    case 2:
-        y = e; w = f * (m[6] - m[2]); x = f * (m[1] + m[3]); z = f * (m[7] + m[5]);
-        break;
-    default:
-        z = e; w = f * (m[1] - m[3]); x = f * (m[6] + m[2]); y = f * (m[5] + m[7]);
-        break;
+        case 0:
+            w = e;
+            x = f * (m[5] - m[7]);
+            y = f * (m[6] - m[2]);
+            z = f * (m[1] - m[3]);
+            break;
+        case 1:
+            x = e;
+            w = f * (m[5] - m[7]);
+            y = f * (m[1] + m[3]);
+            z = f * (m[2] + m[6]);
+            break;
+        case 2:
+            y = e;
+            w = f * (m[6] - m[2]);
+            x = f * (m[1] + m[3]);
+            z = f * (m[7] + m[5]);
+            break;
+        default:
+            z = e;
+            w = f * (m[1] - m[3]);
+            x = f * (m[6] + m[2]);
+            y = f * (m[5] + m[7]);
+            break;
     }
 }
 
@@ -107,8 +124,7 @@ Quaternion::operator Matrix33() const
     RotationValues(*this, v);
     Matrix33 m;
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            m[c * 3 + r] = v[r * 3 + c];
+        for (int r = 0; r < 3; ++r) m[c * 3 + r] = v[r * 3 + c];
     return m;
 }
 
@@ -121,17 +137,14 @@ Quaternion Quaternion::operator*(const Quaternion& p_q) const
     const Fixed E = (x2 + y2) * (x1 + z1);
     const Fixed F = (x1 - z1) * (x2 - y2);
     const Fixed B = (y2 - z2) * (z1 - y1);
-    return Quaternion(Half(H + G - E - F) + B,
-                      (w2 + x2) * (w1 + x1) - Half(F + E + G + H),
-                      (z2 + y2) * (w1 - x1) + Half(E + G - F - H),
-                      (w2 - x2) * (y1 + z1) + Half(H + E - F - G));
+    return Quaternion(Half(H + G - E - F) + B, (w2 + x2) * (w1 + x1) - Half(F + E + G + H),
+                      (z2 + y2) * (w1 - x1) + Half(E + G - F - H), (w2 - x2) * (y1 + z1) + Half(H + E - F - G));
 }
 
 Quaternion Quaternion::Inverse() const
 {
     const Fixed n = w * w + x * x + y * y + z * z;
-    if (n.Raw() < 1)
-        return Quaternion(Fixed(), Fixed(), Fixed(), Fixed());
+    if (n.Raw() < 1) return Quaternion(Fixed(), Fixed(), Fixed(), Fixed());
     const Fixed r = Reciprocal(n);
     return Quaternion(w * r, (-x) * r, (-y) * r, (-z) * r);
 }
@@ -188,4 +201,4 @@ Quaternion Quaternion::SlerpTo(const Quaternion& p_target, Fixed p_t, bool p_bSh
     return q;
 }
 
-} // namespace math
+}  // namespace math

@@ -10,8 +10,7 @@ namespace math {
 
 // Orientation as a 16.16 quaternion, scalar part first. Only Normalize and
 // SlerpTo renormalise.
-class Quaternion
-{
+class Quaternion {
 public:
     // The identity (1, 0, 0, 0).
     constexpr Quaternion() : w(1), x(), y(), z() {}
@@ -51,6 +50,6 @@ public:
 
 static_assert(sizeof(Quaternion) == 16, "Quaternion is four 32-bit fields");
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -5,8 +5,11 @@
 namespace math {
 
 namespace {
-uint32_t Lcg(uint32_t p_uValue) { return 69069u * p_uValue + 362437u; }
-} // namespace
+uint32_t Lcg(uint32_t p_uValue)
+{
+    return 69069u * p_uValue + 362437u;
+}
+}  // namespace
 
 void Random32::SetSeedsFromBase(uint32_t p_uBase)
 {
@@ -50,13 +53,10 @@ uint32_t Random32::Step()
 
 int Random32::RouletteS32(const Fixed* p_pWeights, int p_iCount)
 {
-    if (p_iCount <= 0 || !p_pWeights)
-        return -1;
+    if (p_iCount <= 0 || !p_pWeights) return -1;
     Fixed sum;
-    for (int i = p_iCount - 1; i >= 0; --i)
-        sum += p_pWeights[i];
-    if (sum <= Fixed())
-        return -1;
+    for (int i = p_iCount - 1; i >= 0; --i) sum += p_pWeights[i];
+    if (sum <= Fixed()) return -1;
 
     const uint32_t m = Step() % 32767u;
     // m / 32767.0 as a 16.16 fraction in [0, 1).
@@ -67,11 +67,10 @@ int Random32::RouletteS32(const Fixed* p_pWeights, int p_iCount)
     Fixed cumulative = p_pWeights[index];
     while (target >= cumulative) {
         --index;
-        if (index < 0)
-            return -1;
+        if (index < 0) return -1;
         cumulative += p_pWeights[index];
     }
     return index;
 }
 
-} // namespace math
+}  // namespace math

@@ -10,11 +10,9 @@
 
 namespace math {
 
-class Random32
-{
+class Random32 {
 public:
-    struct sSeed
-    {
+    struct sSeed {
         uint32_t x, y, z, w, v;
     };
 
@@ -38,6 +36,6 @@ private:
     uint32_t m_uV = 0;
 };
 
-} // namespace math
+}  // namespace math
 
 #endif

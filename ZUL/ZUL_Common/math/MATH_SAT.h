@@ -10,6 +10,6 @@ namespace math {
 // them. An empty first polygon answers true.
 bool SAT(const Vec2D* p_pA, int p_iCountA, const Vec2D* p_pB, int p_iCountB);
 
-} // namespace math
+}  // namespace math
 
 #endif

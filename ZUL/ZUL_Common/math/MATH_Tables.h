@@ -11,6 +11,6 @@ constexpr int TRIG_TABLE_SIZE = 202;
 extern const int32_t l_vSinLookup[TRIG_TABLE_SIZE];
 extern const int32_t l_vAsinLookup[TRIG_TABLE_SIZE];
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -11,7 +11,10 @@ constexpr int32_t PI = 205887;
 constexpr int32_t THREE_HALF_PI = 308831;
 constexpr int32_t TWO_PI = 411775;
 
-int32_t Wrap(int64_t p_iValue) { return static_cast<int32_t>(static_cast<uint64_t>(p_iValue)); }
+int32_t Wrap(int64_t p_iValue)
+{
+    return static_cast<int32_t>(static_cast<uint64_t>(p_iValue));
+}
 
 // The angle brought into 0..2pi-1 raw through the 16.16 quotient a / 2pi.
 int32_t ReduceAngle(int32_t p_iAngle)
@@ -19,8 +22,7 @@ int32_t ReduceAngle(int32_t p_iAngle)
     int32_t q = Wrap(static_cast<int64_t>(p_iAngle) * 65536 / TWO_PI);
     q = (q >> 16) * 65536;
     int32_t r = Wrap(static_cast<int64_t>(p_iAngle) - ((static_cast<int64_t>(q) * TWO_PI) >> 16));
-    if (r < 0)
-        r += TWO_PI;
+    if (r < 0) r += TWO_PI;
     return r;
 }
 
@@ -28,8 +30,7 @@ int32_t ReduceAngle(int32_t p_iAngle)
 int32_t SinFirstQuadrant(int32_t p_iU)
 {
     const int32_t i = p_iU >> 9;
-    if (i > 200)
-        return 65536;
+    if (i > 200) return 65536;
     const int32_t a = l_vSinLookup[i];
     const int32_t b = l_vSinLookup[i + 1];
     const int64_t f = static_cast<int64_t>(p_iU & 511) << 7;
@@ -42,7 +43,7 @@ int32_t DegreesToRadians(int32_t p_iDegrees)
     return Wrap((static_cast<int64_t>(q) * PI) >> 16);
 }
 
-} // namespace
+}  // namespace
 
 Fixed Sin(Fixed p_angle)
 {
@@ -90,10 +91,8 @@ Fixed ASin(Fixed p_sine)
     const int32_t h = Wrap(static_cast<int64_t>(shifted) * 65536 / 131072);
     const int32_t p = Wrap((static_cast<int64_t>(h) * 13172736) >> 16);
     const int32_t k = p >> 16;
-    if (k > 200)
-        return Fixed::FromRaw(l_vAsinLookup[201]);
-    if (k < 0)
-        return Fixed::FromRaw(l_vAsinLookup[0]);
+    if (k > 200) return Fixed::FromRaw(l_vAsinLookup[201]);
+    if (k < 0) return Fixed::FromRaw(l_vAsinLookup[0]);
     const int32_t a = l_vAsinLookup[k];
     const int32_t b = l_vAsinLookup[k + 1];
     const int64_t f = p - k * 65536;
@@ -113,4 +112,4 @@ Fixed ATan2(Fixed p_y, Fixed p_x)
     return p_x > Fixed() ? s : FIXED_PI - s;
 }
 
-} // namespace math
+}  // namespace math

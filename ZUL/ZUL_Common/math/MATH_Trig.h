@@ -24,8 +24,11 @@ Fixed ACos(Fixed p_cosine);
 // Angle of the vector (x, y) in (-pi/2, 3pi/2]. The length of (x, y) must
 // stay below 181.0, as the squares are taken in 16.16.
 Fixed ATan2(Fixed p_y, Fixed p_x);
-inline Fixed Sqrt(Fixed p_value) { return p_value.Sqrt(); }
+inline Fixed Sqrt(Fixed p_value)
+{
+    return p_value.Sqrt();
+}
 
-} // namespace math
+}  // namespace math
 
 #endif

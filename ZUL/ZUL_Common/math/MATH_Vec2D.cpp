@@ -44,8 +44,7 @@ int Vec2D::IntLength() const
 Vec2D Vec2D::Unit() const
 {
     const Fixed len = Length();
-    if (len == Fixed())
-        return YAXIS;
+    if (len == Fixed()) return YAXIS;
     Vec2D v = *this;
     v *= Reciprocal(len);
     return v;
@@ -54,8 +53,7 @@ Vec2D Vec2D::Unit() const
 void Vec2D::Normalize()
 {
     const Fixed len = Length();
-    if (len != Fixed())
-        *this *= Reciprocal(len);
+    if (len != Fixed()) *this *= Reciprocal(len);
 }
 
-} // namespace math
+}  // namespace math

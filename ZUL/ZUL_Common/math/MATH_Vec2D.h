@@ -6,8 +6,7 @@
 namespace math {
 
 // 2D vector of 16.16 components: screen positions, sizes and directions.
-class Vec2D
-{
+class Vec2D {
 public:
     constexpr Vec2D() = default;
     constexpr Vec2D(Fixed p_x, Fixed p_y) : x(p_x), y(p_y) {}
@@ -18,7 +17,12 @@ public:
 
     Fixed DotProduct(const Vec2D& p_v) const { return x * p_v.x + y * p_v.y; }
     Vec2D operator-() const { return Vec2D(-x, -y); }
-    Vec2D& operator*=(Fixed p_s) { x *= p_s; y *= p_s; return *this; }
+    Vec2D& operator*=(Fixed p_s)
+    {
+        x *= p_s;
+        y *= p_s;
+        return *this;
+    }
     // Multiplies by the reciprocal of p_s; a zero divisor gives (0, 0).
     Vec2D& operator/=(Fixed p_s);
     void Interpolate(const Vec2D& p_a, const Vec2D& p_b, Fixed p_t);
@@ -38,6 +42,6 @@ public:
 
 static_assert(sizeof(Vec2D) == 8, "Vec2D is two 32-bit fields");
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -31,16 +31,14 @@ Fixed Vec3D::Length() const
 Vec3D Vec3D::Unit() const
 {
     const Fixed len = Length();
-    if (len == Fixed())
-        return YAXIS;
+    if (len == Fixed()) return YAXIS;
     return *this * Reciprocal(len);
 }
 
 Fixed Vec3D::Normalize()
 {
     const Fixed len = Length();
-    if (len != Fixed())
-        *this *= Reciprocal(len);
+    if (len != Fixed()) *this *= Reciprocal(len);
     return len;
 }
 
@@ -68,4 +66,4 @@ Vec3D RotateZ(const Vec3D& p_v, Fixed p_angle)
     return Vec3D(c * p_v.x - s * p_v.y, s * p_v.x + c * p_v.y, p_v.z);
 }
 
-} // namespace math
+}  // namespace math

@@ -7,8 +7,7 @@
 namespace math {
 
 // 3D vector of 16.16 components: positions, scales, directions and axes.
-class Vec3D
-{
+class Vec3D {
 public:
     constexpr Vec3D() = default;
     constexpr Vec3D(Fixed p_x, Fixed p_y, Fixed p_z) : x(p_x), y(p_y), z(p_z) {}
@@ -44,13 +43,36 @@ public:
     Vec2D operator-(const Vec2D& p_v) const { return Vec2D(x - p_v.x, y - p_v.y); }
     Vec3D operator-() const { return Vec3D(-x, -y, -z); }
     Vec3D operator*(Fixed p_s) const { return Vec3D(x * p_s, y * p_s, z * p_s); }
-    Vec3D& operator*=(Fixed p_s) { x *= p_s; y *= p_s; z *= p_s; return *this; }
+    Vec3D& operator*=(Fixed p_s)
+    {
+        x *= p_s;
+        y *= p_s;
+        z *= p_s;
+        return *this;
+    }
     // Multiply by the reciprocal of p_s; a zero divisor gives the zero vector.
     Vec3D operator/(Fixed p_s) const;
     Vec3D& operator/=(Fixed p_s);
-    Vec3D& operator+=(const Vec3D& p_v) { x += p_v.x; y += p_v.y; z += p_v.z; return *this; }
-    Vec3D& operator-=(const Vec3D& p_v) { x -= p_v.x; y -= p_v.y; z -= p_v.z; return *this; }
-    Vec3D& operator+=(const Vec2D& p_v) { x += p_v.x; y += p_v.y; return *this; }
+    Vec3D& operator+=(const Vec3D& p_v)
+    {
+        x += p_v.x;
+        y += p_v.y;
+        z += p_v.z;
+        return *this;
+    }
+    Vec3D& operator-=(const Vec3D& p_v)
+    {
+        x -= p_v.x;
+        y -= p_v.y;
+        z -= p_v.z;
+        return *this;
+    }
+    Vec3D& operator+=(const Vec2D& p_v)
+    {
+        x += p_v.x;
+        y += p_v.y;
+        return *this;
+    }
     void Interpolate(const Vec3D& p_a, const Vec3D& p_b, Fixed p_t);
 
     Fixed x;
@@ -63,6 +85,6 @@ static_assert(sizeof(Vec3D) == 12, "Vec3D is three 32-bit fields");
 // p_v turned about Z by p_angle radians; z is kept.
 Vec3D RotateZ(const Vec3D& p_v, Fixed p_angle);
 
-} // namespace math
+}  // namespace math
 
 #endif

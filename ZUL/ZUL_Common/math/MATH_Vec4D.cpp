@@ -4,4 +4,4 @@ namespace math {
 
 const Vec4D Vec4D::ZERO{Fixed(), Fixed(), Fixed(), Fixed()};
 
-} // namespace math
+}  // namespace math

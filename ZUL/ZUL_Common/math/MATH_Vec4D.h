@@ -6,8 +6,7 @@
 namespace math {
 
 // Four 16.16 components, mostly colour quadruples.
-class Vec4D
-{
+class Vec4D {
 public:
     constexpr Vec4D() = default;
     constexpr Vec4D(Fixed p_x, Fixed p_y, Fixed p_z, Fixed p_w) : x(p_x), y(p_y), z(p_z), w(p_w) {}
@@ -22,6 +21,6 @@ public:
 
 static_assert(sizeof(Vec4D) == 16, "Vec4D is four 32-bit fields");
 
-} // namespace math
+}  // namespace math
 
 #endif

@@ -12,10 +12,10 @@ namespace mem {
 // Slices with headers from chunks taken from a heap as the pool grows; a
 // slice is freed through the pool named in its header.
 class DynamicMemoryPool : public DynamicPool<MemoryPool> {
- public:
-  DynamicMemoryPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint32_t p_uSlicesPerChunk);
+public:
+    DynamicMemoryPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint32_t p_uSlicesPerChunk);
 
-  void Free(void* p_pMemory) override;
+    void Free(void* p_pMemory) override;
 };
 
 }  // namespace mem

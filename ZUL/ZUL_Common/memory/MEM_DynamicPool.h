@@ -16,71 +16,76 @@ class Heap;
 // its chunk again when it is freed.
 template <class Pool>
 class DynamicPool : public MemorySource {
- public:
-  static constexpr uint32_t kChunkHeaderSize = PoolChunkLayout<Pool>::kHeaderSize;
+public:
+    static constexpr uint32_t kChunkHeaderSize = PoolChunkLayout<Pool>::kHeaderSize;
 
-  ~DynamicPool() override { Reset(); }
-  DynamicPool(const DynamicPool&) = delete;
-  DynamicPool& operator=(const DynamicPool&) = delete;
+    ~DynamicPool() override { Reset(); }
+    DynamicPool(const DynamicPool&) = delete;
+    DynamicPool& operator=(const DynamicPool&) = delete;
 
-  void* Alloc();
-  void* Alloc(unsigned p_uSize) override { return p_uSize > m_uSliceSize ? nullptr : Alloc(); }
-  void Reset(bool p_bUnused = false);
+    void* Alloc();
+    void* Alloc(unsigned p_uSize) override { return p_uSize > m_uSliceSize ? nullptr : Alloc(); }
+    void Reset(bool p_bUnused = false);
 
-  const PoolChunk* GetFirstChunk() const { return m_pChunks; }
-  uint32_t GetChunkStorageSize() const { return m_uChunkStorageSize; }
+    const PoolChunk* GetFirstChunk() const { return m_pChunks; }
+    uint32_t GetChunkStorageSize() const { return m_uChunkStorageSize; }
 
- protected:
-  typedef PoolChunkLayout<Pool> Layout;
+protected:
+    typedef PoolChunkLayout<Pool> Layout;
 
-  // p_uSliceStride is the bytes one slice takes in a chunk's storage; a
-  // chunk too big for 32 bits gets no storage, so no chunk is ever made.
-  DynamicPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint64_t p_uSliceStride, uint32_t p_uSlicesPerChunk)
-      : m_pChunks(nullptr),
-        m_pHeap(p_pHeap),
-        m_uSliceSize(p_uSliceSize),
-        m_uChunkStorageSize(ChunkStorage(p_uSliceStride, p_uSlicesPerChunk)) {}
+    // p_uSliceStride is the bytes one slice takes in a chunk's storage; a
+    // chunk too big for 32 bits gets no storage, so no chunk is ever made.
+    DynamicPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint64_t p_uSliceStride, uint32_t p_uSlicesPerChunk)
+        : m_pChunks(nullptr),
+          m_pHeap(p_pHeap),
+          m_uSliceSize(p_uSliceSize),
+          m_uChunkStorageSize(ChunkStorage(p_uSliceStride, p_uSlicesPerChunk))
+    {
+    }
 
-  PoolChunk* m_pChunks;
+    PoolChunk* m_pChunks;
 
- private:
-  static uint32_t ChunkStorage(uint64_t p_uStride, uint32_t p_uCount) {
-    uint64_t size = p_uStride * p_uCount;
-    return size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
-  }
+private:
+    static uint32_t ChunkStorage(uint64_t p_uStride, uint32_t p_uCount)
+    {
+        uint64_t size = p_uStride * p_uCount;
+        return size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
+    }
 
-  Heap* m_pHeap;
-  uint32_t m_uSliceSize;
-  uint32_t m_uChunkStorageSize;
+    Heap* m_pHeap;
+    uint32_t m_uSliceSize;
+    uint32_t m_uChunkStorageSize;
 };
 
 template <class Pool>
-void* DynamicPool<Pool>::Alloc() {
-  PoolChunk* prev = nullptr;
-  for (PoolChunk* chunk = m_pChunks; chunk; prev = chunk, chunk = chunk->m_pNext) {
-    void* slice = Layout::PoolOf(chunk)->Alloc();
-    if (!slice) continue;
-    if (prev) {
-      prev->m_pNext = chunk->m_pNext;
-      chunk->m_pNext = m_pChunks;
-      m_pChunks = chunk;
+void* DynamicPool<Pool>::Alloc()
+{
+    PoolChunk* prev = nullptr;
+    for (PoolChunk* chunk = m_pChunks; chunk; prev = chunk, chunk = chunk->m_pNext) {
+        void* slice = Layout::PoolOf(chunk)->Alloc();
+        if (!slice) continue;
+        if (prev) {
+            prev->m_pNext = chunk->m_pNext;
+            chunk->m_pNext = m_pChunks;
+            m_pChunks = chunk;
+        }
+        return slice;
     }
-    return slice;
-  }
-  PoolChunk* chunk = Layout::Create(m_pHeap, m_uChunkStorageSize, m_uSliceSize);
-  if (!chunk) return nullptr;
-  chunk->m_pNext = m_pChunks;
-  m_pChunks = chunk;
-  return Layout::PoolOf(chunk)->Alloc();
+    PoolChunk* chunk = Layout::Create(m_pHeap, m_uChunkStorageSize, m_uSliceSize);
+    if (!chunk) return nullptr;
+    chunk->m_pNext = m_pChunks;
+    m_pChunks = chunk;
+    return Layout::PoolOf(chunk)->Alloc();
 }
 
 template <class Pool>
-void DynamicPool<Pool>::Reset(bool) {
-  while (m_pChunks) {
-    PoolChunk* next = m_pChunks->m_pNext;
-    Layout::Destroy(m_pHeap, m_pChunks);
-    m_pChunks = next;
-  }
+void DynamicPool<Pool>::Reset(bool)
+{
+    while (m_pChunks) {
+        PoolChunk* next = m_pChunks->m_pNext;
+        Layout::Destroy(m_pHeap, m_pChunks);
+        m_pChunks = next;
+    }
 }
 
 }  // namespace mem

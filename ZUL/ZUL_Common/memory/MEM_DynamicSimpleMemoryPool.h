@@ -11,10 +11,10 @@ namespace mem {
 // Header-less slices from chunks taken from a heap as the pool grows; a
 // slice is freed through the chunk whose storage holds it.
 class DynamicSimpleMemoryPool : public DynamicPool<SimpleMemoryPool> {
- public:
-  DynamicSimpleMemoryPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint32_t p_uSlicesPerChunk);
+public:
+    DynamicSimpleMemoryPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint32_t p_uSlicesPerChunk);
 
-  void Free(void* p_pMemory) override;
+    void Free(void* p_pMemory) override;
 };
 
 }  // namespace mem

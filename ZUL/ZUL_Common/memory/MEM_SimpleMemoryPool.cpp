@@ -12,51 +12,57 @@ SimpleMemoryPool::SimpleMemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t 
     : m_pStorage(static_cast<uint8_t*>(p_pStorage)),
       m_uStorageSize(p_uSize),
       m_uSliceSize(p_uSliceSize ? (p_uSliceSize + 3) & ~3u : 4),
-      m_pFreeHead(nullptr) {
-  Reset();
+      m_pFreeHead(nullptr)
+{
+    Reset();
 }
 
 // Only whole slices are handed out, so a partial tail of the storage is never
 // overrun.
-void SimpleMemoryPool::Reset(bool) {
-  m_pFreeHead = nullptr;
-  const uint32_t end = m_uStorageSize & ~3u;
-  uint32_t count = m_pStorage ? end / m_uSliceSize : 0;
-  for (uint32_t i = count; i-- > 0;) {
+void SimpleMemoryPool::Reset(bool)
+{
+    m_pFreeHead = nullptr;
+    const uint32_t end = m_uStorageSize & ~3u;
+    uint32_t count = m_pStorage ? end / m_uSliceSize : 0;
+    for (uint32_t i = count; i-- > 0;) {
+        uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
+        uint8_t* slice = m_pStorage + i * m_uSliceSize;
+        std::memcpy(slice, &next, sizeof(next));
+        m_pFreeHead = slice;
+    }
+}
+
+void* SimpleMemoryPool::Alloc()
+{
+    uint8_t* slice = m_pFreeHead;
+    if (!slice) return nullptr;
+    uint32_t next;
+    std::memcpy(&next, slice, sizeof(next));
+    m_pFreeHead = next == kNoSlice ? nullptr : m_pStorage + next;
+    return slice;
+}
+
+void* SimpleMemoryPool::Alloc(unsigned p_uSize)
+{
+    return p_uSize > m_uSliceSize ? nullptr : Alloc();
+}
+
+void SimpleMemoryPool::Free(void* p_pMemory)
+{
+    if (!p_pMemory) return;
+    uint8_t* slice = static_cast<uint8_t*>(p_pMemory);
     uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
-    uint8_t* slice = m_pStorage + i * m_uSliceSize;
     std::memcpy(slice, &next, sizeof(next));
     m_pFreeHead = slice;
-  }
 }
 
-void* SimpleMemoryPool::Alloc() {
-  uint8_t* slice = m_pFreeHead;
-  if (!slice) return nullptr;
-  uint32_t next;
-  std::memcpy(&next, slice, sizeof(next));
-  m_pFreeHead = next == kNoSlice ? nullptr : m_pStorage + next;
-  return slice;
-}
-
-void* SimpleMemoryPool::Alloc(unsigned p_uSize) {
-  return p_uSize > m_uSliceSize ? nullptr : Alloc();
-}
-
-void SimpleMemoryPool::Free(void* p_pMemory) {
-  if (!p_pMemory) return;
-  uint8_t* slice = static_cast<uint8_t*>(p_pMemory);
-  uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
-  std::memcpy(slice, &next, sizeof(next));
-  m_pFreeHead = slice;
-}
-
-bool SimpleMemoryPool::IsValidAllocAddress(const void* p_pMemory) const {
-  const uint8_t* p = static_cast<const uint8_t*>(p_pMemory);
-  if (!m_pStorage || p < m_pStorage) return false;
-  uintptr_t offset = static_cast<uintptr_t>(p - m_pStorage);
-  uint32_t whole = (m_uStorageSize & ~3u) / m_uSliceSize * m_uSliceSize;
-  return offset < whole && offset % m_uSliceSize == 0;
+bool SimpleMemoryPool::IsValidAllocAddress(const void* p_pMemory) const
+{
+    const uint8_t* p = static_cast<const uint8_t*>(p_pMemory);
+    if (!m_pStorage || p < m_pStorage) return false;
+    uintptr_t offset = static_cast<uintptr_t>(p - m_pStorage);
+    uint32_t whole = (m_uStorageSize & ~3u) / m_uSliceSize * m_uSliceSize;
+    return offset < whole && offset % m_uSliceSize == 0;
 }
 
 }  // namespace mem

@@ -15,7 +15,7 @@ extern Heap* g_pMasterHeap;
 extern Heap* g_pCurrentHeap;
 extern Heap* g_aCurrentHeapStack[kCurrentHeapStackSize];
 extern int g_iCurrentHeapStackDepth;  // index of the top entry, -1 when empty
-extern ZUL::Mutex g_memLock;           // guards the four above
+extern ZUL::Mutex g_memLock;          // guards the four above
 
 // Builds the master heap over size bytes from the runtime's allocator.
 bool CreateMasterHeap(uint32_t p_uSize);

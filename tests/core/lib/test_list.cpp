@@ -10,162 +10,173 @@
 namespace {
 
 struct Counted : ZUL::Shareable<Counted> {
-  explicit Counted(int* p_pDeleted) : m_pDeleted(p_pDeleted) {}
-  virtual ~Counted() { ++*m_pDeleted; }
-  int* m_pDeleted;
+    explicit Counted(int* p_pDeleted) : m_pDeleted(p_pDeleted) {}
+    virtual ~Counted() { ++*m_pDeleted; }
+    int* m_pDeleted;
 };
 
 // Capacity after each Add, for growth rule and step.
-TEST(List, CapacitiesGrowByTheRule) {
-  struct Case {
-    bool exp;
-    uint32_t step;
-    uint32_t adds;
-    uint32_t capacity;
-    uint32_t stepAfter;
-  } cases[] = {
-      {false, 64, 1, 64, 64},     {false, 64, 64, 64, 64},     {false, 64, 65, 128, 64},
-      {false, 64, 129, 192, 64},  {true, 1024, 1, 1024, 1024}, {true, 1024, 1025, 2048, 2048},
-      {true, 1024, 2049, 4096, 4096}, {true, 1024, 4097, 8192, 8192}, {false, 0, 3, 3, 1},
-  };
-  for (const Case& c : cases) {
-    ZUL::List<int>* list = c.exp ? new ZUL::ExpList<int>(c.step, nullptr) : new ZUL::List<int>(c.step, nullptr);
-    for (uint32_t i = 0; i < c.adds; ++i) list->Add(static_cast<int>(i));
-    EXPECT_EQ(list->GetCapacity(), c.capacity) << c.exp << " " << c.step << " " << c.adds;
-    EXPECT_EQ(list->GetStep(), c.stepAfter) << c.exp << " " << c.step << " " << c.adds;
-    EXPECT_EQ(list->GetCount(), c.adds);
-    for (uint32_t i = 0; i < c.adds; ++i) ASSERT_EQ((*list)[i], static_cast<int>(i));
-    delete list;
-  }
+TEST(List, CapacitiesGrowByTheRule)
+{
+    struct Case {
+        bool exp;
+        uint32_t step;
+        uint32_t adds;
+        uint32_t capacity;
+        uint32_t stepAfter;
+    } cases[] = {
+        {false, 64, 1, 64, 64},         {false, 64, 64, 64, 64},        {false, 64, 65, 128, 64},
+        {false, 64, 129, 192, 64},      {true, 1024, 1, 1024, 1024},    {true, 1024, 1025, 2048, 2048},
+        {true, 1024, 2049, 4096, 4096}, {true, 1024, 4097, 8192, 8192}, {false, 0, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        ZUL::List<int>* list = c.exp ? new ZUL::ExpList<int>(c.step, nullptr) : new ZUL::List<int>(c.step, nullptr);
+        for (uint32_t i = 0; i < c.adds; ++i) list->Add(static_cast<int>(i));
+        EXPECT_EQ(list->GetCapacity(), c.capacity) << c.exp << " " << c.step << " " << c.adds;
+        EXPECT_EQ(list->GetStep(), c.stepAfter) << c.exp << " " << c.step << " " << c.adds;
+        EXPECT_EQ(list->GetCount(), c.adds);
+        for (uint32_t i = 0; i < c.adds; ++i) ASSERT_EQ((*list)[i], static_cast<int>(i));
+        delete list;
+    }
 }
 
-TEST(List, NextStepRoundsUpToWholeSteps) {
-  ZUL::List<int> list(64, nullptr);
-  struct Case {
-    uint32_t needed, expected;
-  } cases[] = {{100, 128}, {64, 64}, {0, 0}, {1, 64}, {129, 192}};
-  for (const Case& c : cases) {
-    uint32_t step = 64;
-    EXPECT_EQ(list.NextStep(c.needed, 5, step), c.expected) << c.needed;
-    EXPECT_EQ(step, 64u);
-  }
+TEST(List, NextStepRoundsUpToWholeSteps)
+{
+    ZUL::List<int> list(64, nullptr);
+    struct Case {
+        uint32_t needed, expected;
+    } cases[] = {{100, 128}, {64, 64}, {0, 0}, {1, 64}, {129, 192}};
+    for (const Case& c : cases) {
+        uint32_t step = 64;
+        EXPECT_EQ(list.NextStep(c.needed, 5, step), c.expected) << c.needed;
+        EXPECT_EQ(step, 64u);
+    }
 }
 
-TEST(ExpList, NextStepDoublesAfterTheFirstGrowth) {
-  ZUL::ExpList<int> list(16, nullptr);
-  struct Case {
-    uint32_t needed, count, step;
-    uint32_t expected, stepAfter;
-  } cases[] = {
-      {1, 0, 16, 16, 16},     {1, 5, 16, 16, 32},     {16, 0, 16, 16, 16},   {17, 0, 16, 32, 32},
-      {100, 0, 16, 128, 128}, {100, 16, 16, 112, 128}, {0, 0, 16, 16, 16},   {1, 1024, 1024, 1024, 2048},
-  };
-  for (const Case& c : cases) {
-    uint32_t step = c.step;
-    EXPECT_EQ(list.NextStep(c.needed, c.count, step), c.expected) << c.needed << " " << c.count;
-    EXPECT_EQ(step, c.stepAfter) << c.needed << " " << c.count;
-  }
+TEST(ExpList, NextStepDoublesAfterTheFirstGrowth)
+{
+    ZUL::ExpList<int> list(16, nullptr);
+    struct Case {
+        uint32_t needed, count, step;
+        uint32_t expected, stepAfter;
+    } cases[] = {
+        {1, 0, 16, 16, 16},     {1, 5, 16, 16, 32},      {16, 0, 16, 16, 16}, {17, 0, 16, 32, 32},
+        {100, 0, 16, 128, 128}, {100, 16, 16, 112, 128}, {0, 0, 16, 16, 16},  {1, 1024, 1024, 1024, 2048},
+    };
+    for (const Case& c : cases) {
+        uint32_t step = c.step;
+        EXPECT_EQ(list.NextStep(c.needed, c.count, step), c.expected) << c.needed << " " << c.count;
+        EXPECT_EQ(step, c.stepAfter) << c.needed << " " << c.count;
+    }
 }
 
-TEST(ExpList, ByteAddGrowsAtOnce) {
-  ZUL::ExpList<unsigned char> empty(16, nullptr);
-  unsigned char bytes[100];
-  for (int i = 0; i < 100; ++i) bytes[i] = static_cast<unsigned char>(i);
-  empty.Add(bytes, 0);
-  EXPECT_EQ(empty.GetData(), nullptr);
-  empty.Add(bytes, 100);
-  EXPECT_EQ(empty.GetCapacity(), 128u);
-  EXPECT_EQ(empty.GetStep(), 128u);
-  EXPECT_EQ(empty[99], 99);
+TEST(ExpList, ByteAddGrowsAtOnce)
+{
+    ZUL::ExpList<unsigned char> empty(16, nullptr);
+    unsigned char bytes[100];
+    for (int i = 0; i < 100; ++i) bytes[i] = static_cast<unsigned char>(i);
+    empty.Add(bytes, 0);
+    EXPECT_EQ(empty.GetData(), nullptr);
+    empty.Add(bytes, 100);
+    EXPECT_EQ(empty.GetCapacity(), 128u);
+    EXPECT_EQ(empty.GetStep(), 128u);
+    EXPECT_EQ(empty[99], 99);
 
-  ZUL::ExpList<unsigned char> full(16, nullptr);
-  full.Add(bytes, 16);
-  EXPECT_EQ(full.GetCapacity(), 16u);
-  full.Add(bytes, 100);
-  EXPECT_EQ(full.GetCapacity(), 128u);
-  EXPECT_EQ(full.GetStep(), 128u);
-  EXPECT_EQ(full.GetCount(), 116u);
-  EXPECT_EQ(full[115], 99);
-  full.Add(bytes, -3);
-  EXPECT_EQ(full.GetCount(), 116u);
+    ZUL::ExpList<unsigned char> full(16, nullptr);
+    full.Add(bytes, 16);
+    EXPECT_EQ(full.GetCapacity(), 16u);
+    full.Add(bytes, 100);
+    EXPECT_EQ(full.GetCapacity(), 128u);
+    EXPECT_EQ(full.GetStep(), 128u);
+    EXPECT_EQ(full.GetCount(), 116u);
+    EXPECT_EQ(full[115], 99);
+    full.Add(bytes, -3);
+    EXPECT_EQ(full.GetCount(), 116u);
 }
 
-TEST(List, RemoveFindAndClear) {
-  struct Case {
-    uint32_t index;
-    bool keepOrder;
-    std::vector<char> expected;
-  } cases[] = {
-      {0, true, {'b', 'c'}}, {0, false, {'c', 'b'}}, {2, false, {'a', 'b'}}, {1, true, {'a', 'c'}},
-  };
-  for (const Case& c : cases) {
-    ZUL::List<char> list(64, nullptr);
-    list.Add('a');
-    list.Add('b');
-    list.Add('c');
-    list.RemoveAt(c.index, c.keepOrder);
-    ASSERT_EQ(list.GetCount(), c.expected.size());
-    for (uint32_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list[i], c.expected[i]);
-  }
-  ZUL::List<int> list(4, nullptr);
-  list.Add(5);
-  list.Add(7);
-  list.Add(5);
-  EXPECT_EQ(list.Find(5), 0);
-  EXPECT_EQ(list.Find(9), -1);
-  int* data = list.GetData();
-  list.Clear();
-  list.Add(1);
-  EXPECT_EQ(list.GetData(), data);
-  EXPECT_EQ(list.GetCount(), 1u);
-}
-
-TEST(List, SharedPointersKeepTheirCountsThroughGrowth) {
-  int deleted = 0;
-  Counted* a = new Counted(&deleted);
-  Counted* b = new Counted(&deleted);
-  {
-    ZUL::sptr<Counted> ha(a);
-    ZUL::List<ZUL::sptr<Counted>> list(1, nullptr);
-    for (int i = 0; i < 5; ++i) list.Add(ha);  // grows five times
-    EXPECT_EQ(a->m_iRefCount, 6);
-    // A slot left by Clear is released when the next value is assigned.
+TEST(List, RemoveFindAndClear)
+{
+    struct Case {
+        uint32_t index;
+        bool keepOrder;
+        std::vector<char> expected;
+    } cases[] = {
+        {0, true, {'b', 'c'}},
+        {0, false, {'c', 'b'}},
+        {2, false, {'a', 'b'}},
+        {1, true, {'a', 'c'}},
+    };
+    for (const Case& c : cases) {
+        ZUL::List<char> list(64, nullptr);
+        list.Add('a');
+        list.Add('b');
+        list.Add('c');
+        list.RemoveAt(c.index, c.keepOrder);
+        ASSERT_EQ(list.GetCount(), c.expected.size());
+        for (uint32_t i = 0; i < list.GetCount(); ++i) EXPECT_EQ(list[i], c.expected[i]);
+    }
+    ZUL::List<int> list(4, nullptr);
+    list.Add(5);
+    list.Add(7);
+    list.Add(5);
+    EXPECT_EQ(list.Find(5), 0);
+    EXPECT_EQ(list.Find(9), -1);
+    int* data = list.GetData();
     list.Clear();
-    list.Add(ZUL::sptr<Counted>(b));
-    EXPECT_EQ(a->m_iRefCount, 5);
-    EXPECT_EQ(b->m_iRefCount, 1);
-  }
-  EXPECT_EQ(deleted, 2);
+    list.Add(1);
+    EXPECT_EQ(list.GetData(), data);
+    EXPECT_EQ(list.GetCount(), 1u);
+}
+
+TEST(List, SharedPointersKeepTheirCountsThroughGrowth)
+{
+    int deleted = 0;
+    Counted* a = new Counted(&deleted);
+    Counted* b = new Counted(&deleted);
+    {
+        ZUL::sptr<Counted> ha(a);
+        ZUL::List<ZUL::sptr<Counted>> list(1, nullptr);
+        for (int i = 0; i < 5; ++i) list.Add(ha);  // grows five times
+        EXPECT_EQ(a->m_iRefCount, 6);
+        // A slot left by Clear is released when the next value is assigned.
+        list.Clear();
+        list.Add(ZUL::sptr<Counted>(b));
+        EXPECT_EQ(a->m_iRefCount, 5);
+        EXPECT_EQ(b->m_iRefCount, 1);
+    }
+    EXPECT_EQ(deleted, 2);
 }
 
 // Every slot of a new array holds the element type's default: slots past the
 // count read as null pointers and zero bytes, also after a growth.
-TEST(List, UnusedSlotsHoldDefaultValues) {
-  ZUL::List<int*> pointers(64, nullptr);
-  int value = 0;
-  for (int i = 0; i < 65; ++i) pointers.Add(&value);
-  ASSERT_EQ(pointers.GetCapacity(), 128u);
-  for (uint32_t i = 65; i < pointers.GetCapacity(); ++i) ASSERT_EQ(pointers.GetData()[i], nullptr) << i;
-  ZUL::ExpList<unsigned char> bytes(16, nullptr);
-  const unsigned char text[3] = {1, 2, 3};
-  bytes.Add(text, 3);
-  for (uint32_t i = 3; i < bytes.GetCapacity(); ++i) ASSERT_EQ(bytes.GetData()[i], 0) << i;
+TEST(List, UnusedSlotsHoldDefaultValues)
+{
+    ZUL::List<int*> pointers(64, nullptr);
+    int value = 0;
+    for (int i = 0; i < 65; ++i) pointers.Add(&value);
+    ASSERT_EQ(pointers.GetCapacity(), 128u);
+    for (uint32_t i = 65; i < pointers.GetCapacity(); ++i) ASSERT_EQ(pointers.GetData()[i], nullptr) << i;
+    ZUL::ExpList<unsigned char> bytes(16, nullptr);
+    const unsigned char text[3] = {1, 2, 3};
+    bytes.Add(text, 3);
+    for (uint32_t i = 3; i < bytes.GetCapacity(); ++i) ASSERT_EQ(bytes.GetData()[i], 0) << i;
 }
 
-TEST(List, GrowthMakesItsHeapCurrent) {
-  static uint8_t storage[4096];
-  mem::Heap heap(storage, sizeof(storage));
-  struct Probe {
-    Probe() : seen(mem::g_pCurrentHeap) {}
-    mem::Heap* seen;
-  };
-  mem::Heap* before = mem::g_pCurrentHeap;
-  int depth = mem::g_iCurrentHeapStackDepth;
-  ZUL::List<Probe> list(2, &heap);
-  list.Add(Probe());
-  EXPECT_EQ(list[1].seen, &heap);  // an untouched slot was built while the heap was current
-  EXPECT_EQ(mem::g_pCurrentHeap, before);
-  EXPECT_EQ(mem::g_iCurrentHeapStackDepth, depth);
+TEST(List, GrowthMakesItsHeapCurrent)
+{
+    static uint8_t storage[4096];
+    mem::Heap heap(storage, sizeof(storage));
+    struct Probe {
+        Probe() : seen(mem::g_pCurrentHeap) {}
+        mem::Heap* seen;
+    };
+    mem::Heap* before = mem::g_pCurrentHeap;
+    int depth = mem::g_iCurrentHeapStackDepth;
+    ZUL::List<Probe> list(2, &heap);
+    list.Add(Probe());
+    EXPECT_EQ(list[1].seen, &heap);  // an untouched slot was built while the heap was current
+    EXPECT_EQ(mem::g_pCurrentHeap, before);
+    EXPECT_EQ(mem::g_iCurrentHeapStackDepth, depth);
 }
 
 }  // namespace

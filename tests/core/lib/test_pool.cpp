@@ -11,111 +11,117 @@
 namespace {
 
 struct alignas(16) Storage {
-  uint8_t bytes[4096];
+    uint8_t bytes[4096];
 };
 
-TEST(SimpleMemoryPool, HandsOutSlicesInAddressOrder) {
-  Storage s;
-  mem::SimpleMemoryPool pool(s.bytes, 48, 12);
-  uint8_t* expected[] = {s.bytes, s.bytes + 12, s.bytes + 24, s.bytes + 36};
-  for (uint8_t* e : expected) EXPECT_EQ(pool.Alloc(), e);
-  EXPECT_EQ(pool.Alloc(), nullptr);
-  pool.Free(s.bytes + 24);
-  EXPECT_EQ(pool.Alloc(), s.bytes + 24);
-  EXPECT_FALSE(pool.IsValidAllocAddress(s.bytes + 6));
-  EXPECT_TRUE(pool.IsValidAllocAddress(s.bytes + 36));
-  EXPECT_FALSE(pool.IsValidAllocAddress(s.bytes + 48));
-  EXPECT_EQ(pool.Alloc(13u), nullptr);
-  pool.Reset();
-  EXPECT_EQ(pool.Alloc(12u), s.bytes);
-}
-
-TEST(SimpleMemoryPool, SlicesRoundUpAndPartialTailsAreNotUsed) {
-  Storage s;
-  mem::SimpleMemoryPool pool(s.bytes, 30, 10);  // slices of 12: two whole ones
-  EXPECT_EQ(pool.GetSliceSize(), 12u);
-  EXPECT_EQ(pool.Alloc(), s.bytes);
-  EXPECT_EQ(pool.Alloc(), s.bytes + 12);
-  EXPECT_EQ(pool.Alloc(), nullptr);
-}
-
-TEST(MemoryPool, SlicesCarryHeaders) {
-  Storage s;
-  const uint32_t size = mem::MemoryPool::ComputeRequiredSize(10, 3);
-  EXPECT_EQ(size, 72u);
-  mem::MemoryPool pool(s.bytes, size, 10);
-  EXPECT_EQ(pool.GetSliceSize(), 12u);
-  uint8_t* a = static_cast<uint8_t*>(pool.Alloc());
-  EXPECT_EQ(a, s.bytes + 12);
-  uint8_t* b = static_cast<uint8_t*>(pool.Alloc(12u));
-  EXPECT_EQ(b, s.bytes + 36);
-  EXPECT_EQ(pool.Alloc(13u), nullptr);
-  pool.Free(a);
-  uint32_t marker;
-  std::memcpy(&marker, s.bytes, 4);
-  EXPECT_EQ(marker, 0xBADA110Cu);
-  EXPECT_EQ(pool.Alloc(), a);
-  EXPECT_NE(pool.Alloc(), nullptr);
-  EXPECT_EQ(pool.Alloc(), nullptr);
-}
-
-TEST(DynamicSimpleMemoryPool, GrowsAChunkAtATime) {
-  Storage s;
-  mem::Heap heap(s.bytes, sizeof(s.bytes));
-  {
-    mem::DynamicSimpleMemoryPool pool(&heap, 12, 2);
-    const uint32_t chunk = mem::DynamicSimpleMemoryPool::kChunkHeaderSize + 24;
-    void* a = pool.Alloc();
-    EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), chunk + 12);
-    const mem::PoolChunk* first = pool.GetFirstChunk();
-    void* b = pool.Alloc();
-    EXPECT_EQ(pool.GetFirstChunk(), first);
-    void* c = pool.Alloc();
-    EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), 2 * (chunk + 12));
-    EXPECT_NE(pool.GetFirstChunk(), first);  // the newest chunk is first
-    EXPECT_EQ(pool.GetFirstChunk()->m_pNext, first);
-    // Once the newest chunk is full, a slice freed in the older chunk is
-    // found there and brings that chunk to the front.
-    void* d = pool.Alloc();
-    EXPECT_NE(d, nullptr);
-    pool.Free(a);
-    EXPECT_EQ(pool.Alloc(), a);
-    EXPECT_EQ(pool.GetFirstChunk(), first);
-    int outside = 0;
-    pool.Free(&outside);  // not from a chunk: ignored
+TEST(SimpleMemoryPool, HandsOutSlicesInAddressOrder)
+{
+    Storage s;
+    mem::SimpleMemoryPool pool(s.bytes, 48, 12);
+    uint8_t* expected[] = {s.bytes, s.bytes + 12, s.bytes + 24, s.bytes + 36};
+    for (uint8_t* e : expected) EXPECT_EQ(pool.Alloc(), e);
+    EXPECT_EQ(pool.Alloc(), nullptr);
+    pool.Free(s.bytes + 24);
+    EXPECT_EQ(pool.Alloc(), s.bytes + 24);
+    EXPECT_FALSE(pool.IsValidAllocAddress(s.bytes + 6));
+    EXPECT_TRUE(pool.IsValidAllocAddress(s.bytes + 36));
+    EXPECT_FALSE(pool.IsValidAllocAddress(s.bytes + 48));
     EXPECT_EQ(pool.Alloc(13u), nullptr);
-    (void)b;
-    (void)c;
-  }
-  EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
+    pool.Reset();
+    EXPECT_EQ(pool.Alloc(12u), s.bytes);
 }
 
-TEST(DynamicSimpleMemoryPool, ExhaustedOrMissingHeapGivesNull) {
-  Storage s;
-  mem::Heap heap(s.bytes, 128);
-  mem::DynamicSimpleMemoryPool pool(&heap, 12, 16);  // a chunk does not fit
-  EXPECT_EQ(pool.Alloc(), nullptr);
-  mem::DynamicSimpleMemoryPool none(nullptr, 12, 16);
-  EXPECT_EQ(none.Alloc(), nullptr);
+TEST(SimpleMemoryPool, SlicesRoundUpAndPartialTailsAreNotUsed)
+{
+    Storage s;
+    mem::SimpleMemoryPool pool(s.bytes, 30, 10);  // slices of 12: two whole ones
+    EXPECT_EQ(pool.GetSliceSize(), 12u);
+    EXPECT_EQ(pool.Alloc(), s.bytes);
+    EXPECT_EQ(pool.Alloc(), s.bytes + 12);
+    EXPECT_EQ(pool.Alloc(), nullptr);
 }
 
-TEST(DynamicMemoryPool, FreesThroughTheSliceHeader) {
-  Storage s;
-  mem::Heap heap(s.bytes, sizeof(s.bytes));
-  {
-    mem::DynamicMemoryPool pool(&heap, 10, 2);
-    void* p[5];
-    for (void*& q : p) {
-      q = pool.Alloc();
-      ASSERT_NE(q, nullptr);
+TEST(MemoryPool, SlicesCarryHeaders)
+{
+    Storage s;
+    const uint32_t size = mem::MemoryPool::ComputeRequiredSize(10, 3);
+    EXPECT_EQ(size, 72u);
+    mem::MemoryPool pool(s.bytes, size, 10);
+    EXPECT_EQ(pool.GetSliceSize(), 12u);
+    uint8_t* a = static_cast<uint8_t*>(pool.Alloc());
+    EXPECT_EQ(a, s.bytes + 12);
+    uint8_t* b = static_cast<uint8_t*>(pool.Alloc(12u));
+    EXPECT_EQ(b, s.bytes + 36);
+    EXPECT_EQ(pool.Alloc(13u), nullptr);
+    pool.Free(a);
+    uint32_t marker;
+    std::memcpy(&marker, s.bytes, 4);
+    EXPECT_EQ(marker, 0xBADA110Cu);
+    EXPECT_EQ(pool.Alloc(), a);
+    EXPECT_NE(pool.Alloc(), nullptr);
+    EXPECT_EQ(pool.Alloc(), nullptr);
+}
+
+TEST(DynamicSimpleMemoryPool, GrowsAChunkAtATime)
+{
+    Storage s;
+    mem::Heap heap(s.bytes, sizeof(s.bytes));
+    {
+        mem::DynamicSimpleMemoryPool pool(&heap, 12, 2);
+        const uint32_t chunk = mem::DynamicSimpleMemoryPool::kChunkHeaderSize + 24;
+        void* a = pool.Alloc();
+        EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), chunk + 12);
+        const mem::PoolChunk* first = pool.GetFirstChunk();
+        void* b = pool.Alloc();
+        EXPECT_EQ(pool.GetFirstChunk(), first);
+        void* c = pool.Alloc();
+        EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), 2 * (chunk + 12));
+        EXPECT_NE(pool.GetFirstChunk(), first);  // the newest chunk is first
+        EXPECT_EQ(pool.GetFirstChunk()->m_pNext, first);
+        // Once the newest chunk is full, a slice freed in the older chunk is
+        // found there and brings that chunk to the front.
+        void* d = pool.Alloc();
+        EXPECT_NE(d, nullptr);
+        pool.Free(a);
+        EXPECT_EQ(pool.Alloc(), a);
+        EXPECT_EQ(pool.GetFirstChunk(), first);
+        int outside = 0;
+        pool.Free(&outside);  // not from a chunk: ignored
+        EXPECT_EQ(pool.Alloc(13u), nullptr);
+        (void)b;
+        (void)c;
     }
-    for (void* q : p) pool.Free(q);
-    void* again = new (&pool) uint8_t[10];
-    EXPECT_NE(again, nullptr);
-    operator delete[](again, &pool);
-    EXPECT_EQ(pool.Alloc(11u), nullptr);
-  }
-  EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
+    EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
+}
+
+TEST(DynamicSimpleMemoryPool, ExhaustedOrMissingHeapGivesNull)
+{
+    Storage s;
+    mem::Heap heap(s.bytes, 128);
+    mem::DynamicSimpleMemoryPool pool(&heap, 12, 16);  // a chunk does not fit
+    EXPECT_EQ(pool.Alloc(), nullptr);
+    mem::DynamicSimpleMemoryPool none(nullptr, 12, 16);
+    EXPECT_EQ(none.Alloc(), nullptr);
+}
+
+TEST(DynamicMemoryPool, FreesThroughTheSliceHeader)
+{
+    Storage s;
+    mem::Heap heap(s.bytes, sizeof(s.bytes));
+    {
+        mem::DynamicMemoryPool pool(&heap, 10, 2);
+        void* p[5];
+        for (void*& q : p) {
+            q = pool.Alloc();
+            ASSERT_NE(q, nullptr);
+        }
+        for (void* q : p) pool.Free(q);
+        void* again = new (&pool) uint8_t[10];
+        EXPECT_NE(again, nullptr);
+        operator delete[](again, &pool);
+        EXPECT_EQ(pool.Alloc(11u), nullptr);
+    }
+    EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
 }
 
 }  // namespace

@@ -9,19 +9,32 @@ using math::Fixed;
 
 namespace {
 
-Fixed R(int32_t p_iRaw) { return Fixed::FromRaw(p_iRaw); }
+Fixed R(int32_t p_iRaw)
+{
+    return Fixed::FromRaw(p_iRaw);
+}
 
-struct FloatCase { float value; int32_t raw; };
+struct FloatCase {
+    float value;
+    int32_t raw;
+};
 
 TEST(Fixed, ConstructionFromFloatRoundsHalvesAwayFromZero)
 {
     const FloatCase cases[] = {
-        {0.5f, 32768}, {-0.5f, -32768}, {std::ldexp(1.0f, -17), 1}, {-std::ldexp(1.0f, -17), -1},
-        {-0.0f, 0}, {0.0f, 0}, {1.0f, 65536}, {-2.0f, -131072}, {0.1f, 6554}, {-0.1f, -6554},
+        {0.5f, 32768},
+        {-0.5f, -32768},
+        {std::ldexp(1.0f, -17), 1},
+        {-std::ldexp(1.0f, -17), -1},
+        {-0.0f, 0},
+        {0.0f, 0},
+        {1.0f, 65536},
+        {-2.0f, -131072},
+        {0.1f, 6554},
+        {-0.1f, -6554},
         {32767.0f, 32767 * 65536},
     };
-    for (const FloatCase& c : cases)
-        EXPECT_EQ(Fixed(c.value).Raw(), c.raw) << c.value;
+    for (const FloatCase& c : cases) EXPECT_EQ(Fixed(c.value).Raw(), c.raw) << c.value;
     EXPECT_EQ(Fixed(0.5).Raw(), 32768);
     EXPECT_EQ(Fixed(-0.5).Raw(), -32768);
     EXPECT_EQ(Fixed(std::ldexp(1.0, -17)).Raw(), 1);
@@ -48,19 +61,23 @@ TEST(Fixed, IntConstructionShiftsAndWraps)
     EXPECT_EQ(math::FIXED_DOUBLE_EPSILON.Raw(), 8);
 }
 
-struct IntCase { int32_t raw; int toInt; int rounded; };
+struct IntCase {
+    int32_t raw;
+    int toInt;
+    int rounded;
+};
 
 TEST(Fixed, ToIntAndRounded)
 {
     const IntCase cases[] = {
         {Fixed(1.99998f).Raw(), 1, 2},
-        {-32768, -1, -1},          // -0.5
-        {98304, 1, 2},             // 1.5
-        {-98304, -2, -2},          // -1.5
+        {-32768, -1, -1},  // -0.5
+        {98304, 1, 2},     // 1.5
+        {-98304, -2, -2},  // -1.5
         {Fixed(-0.4f).Raw(), -1, 0},
-        {32768, 0, 1},             // 0.5
+        {32768, 0, 1},  // 0.5
         {0, 0, 0},
-        {INT32_MAX, 32767, 32768}, // no overflow in the rounding add
+        {INT32_MAX, 32767, 32768},  // no overflow in the rounding add
         {INT32_MIN, -32768, -32768},
     };
     for (const IntCase& c : cases) {
@@ -69,7 +86,11 @@ TEST(Fixed, ToIntAndRounded)
     }
 }
 
-struct BinCase { int32_t a; int32_t b; int32_t result; };
+struct BinCase {
+    int32_t a;
+    int32_t b;
+    int32_t result;
+};
 
 TEST(Fixed, MultiplyRoundsTowardMinusInfinityAndWraps)
 {
@@ -79,10 +100,9 @@ TEST(Fixed, MultiplyRoundsTowardMinusInfinityAndWraps)
         {Fixed(200).Raw(), Fixed(200).Raw(), Fixed(-25536).Raw()},
         {Fixed(1.5f).Raw(), Fixed(-2).Raw(), Fixed(-3).Raw()},
         {65536, 65536, 65536},
-        {INT32_MIN, INT32_MIN, 0}, // 2^62 >> 16 = 2^46: low 32 bits are 0
+        {INT32_MIN, INT32_MIN, 0},  // 2^62 >> 16 = 2^46: low 32 bits are 0
     };
-    for (const BinCase& c : cases)
-        EXPECT_EQ((R(c.a) * R(c.b)).Raw(), c.result) << c.a << " * " << c.b;
+    for (const BinCase& c : cases) EXPECT_EQ((R(c.a) * R(c.b)).Raw(), c.result) << c.a << " * " << c.b;
 }
 
 TEST(Fixed, DivideTruncatesTowardZeroAndZeroDivisorGivesZero)
@@ -92,11 +112,10 @@ TEST(Fixed, DivideTruncatesTowardZeroAndZeroDivisorGivesZero)
         {-65536, Fixed(3).Raw(), -21845},
         {Fixed(2).Raw(), Fixed(5).Raw(), 26214},
         {Fixed(7).Raw(), 0, 0},
-        {INT32_MIN, -1, 0},                 // no trap: 2^47 keeps only its low 32 bits
-        {INT32_MIN, -65536, INT32_MIN},     // -32768 / -1 wraps
+        {INT32_MIN, -1, 0},              // no trap: 2^47 keeps only its low 32 bits
+        {INT32_MIN, -65536, INT32_MIN},  // -32768 / -1 wraps
     };
-    for (const BinCase& c : cases)
-        EXPECT_EQ((R(c.a) / R(c.b)).Raw(), c.result) << c.a << " / " << c.b;
+    for (const BinCase& c : cases) EXPECT_EQ((R(c.a) / R(c.b)).Raw(), c.result) << c.a << " / " << c.b;
 }
 
 TEST(Fixed, AddSubtractNegateWrap)
@@ -124,12 +143,12 @@ TEST(Fixed, ToFloat)
 
 TEST(Fixed, SqrtValues)
 {
-    const BinCase cases[] = { // a = argument, result; b unused
-        {0, 0, 0}, {65536, 0, 65536}, {131072, 0, 92682}, {1, 0, 256},
-        {Fixed(25).Raw(), 0, Fixed(5).Raw()}, {-65536, 0, 0},
+    const BinCase cases[] = {
+        // a = argument, result; b unused
+        {0, 0, 0},      {65536, 0, 65536}, {131072, 0, 92682}, {1, 0, 256}, {Fixed(25).Raw(), 0, Fixed(5).Raw()},
+        {-65536, 0, 0},
     };
-    for (const BinCase& c : cases)
-        EXPECT_EQ(R(c.a).Sqrt().Raw(), c.result) << c.a;
+    for (const BinCase& c : cases) EXPECT_EQ(R(c.a).Sqrt().Raw(), c.result) << c.a;
 }
 
 TEST(Fixed, FltToFloatArrayFillsOneSharedBuffer)
@@ -141,12 +160,11 @@ TEST(Fixed, FltToFloatArrayFillsOneSharedBuffer)
     EXPECT_EQ(out[2], 1.52587890625e-05f);
     EXPECT_EQ(Fixed::FltToFloatArray(values, 0), out);
     EXPECT_EQ(Fixed::FltToFloatArray(nullptr, -4), out);
-    EXPECT_EQ(out[0], 1.5f); // a count of 0 converts nothing
+    EXPECT_EQ(out[0], 1.5f);  // a count of 0 converts nothing
 
     // More values than the buffer holds are cut to its size, not written past it.
     static Fixed many[Fixed::FLOAT_ARRAY_SIZE + 16];
-    for (Fixed& f : many)
-        f = Fixed(3);
+    for (Fixed& f : many) f = Fixed(3);
     float* same = Fixed::FltToFloatArray(many, Fixed::FLOAT_ARRAY_SIZE + 16);
     EXPECT_EQ(same, out);
     EXPECT_EQ(same[Fixed::FLOAT_ARRAY_SIZE - 1], 3.0f);
@@ -154,13 +172,15 @@ TEST(Fixed, FltToFloatArrayFillsOneSharedBuffer)
 
 TEST(Fixed, ReciprocalSaturatesWhereItDoesNotFit)
 {
-    const BinCase cases[] = { // a = divisor, result
-        {Fixed(5).Raw(), 0, 13107}, {Fixed(3).Raw(), 0, 21845}, {65536, 0, 65536},
-        {0, 0, 0}, {1, 0, INT32_MAX}, {2, 0, INT32_MAX}, {-1, 0, INT32_MIN}, {-2, 0, INT32_MIN},
-        {3, 0, 1431655765}, {-Fixed(4).Raw(), 0, -16384},
+    const BinCase cases[] = {
+        // a = divisor, result
+        {Fixed(5).Raw(), 0, 13107}, {Fixed(3).Raw(), 0, 21845},
+        {65536, 0, 65536},          {0, 0, 0},
+        {1, 0, INT32_MAX},          {2, 0, INT32_MAX},
+        {-1, 0, INT32_MIN},         {-2, 0, INT32_MIN},
+        {3, 0, 1431655765},         {-Fixed(4).Raw(), 0, -16384},
     };
-    for (const BinCase& c : cases)
-        EXPECT_EQ(math::Reciprocal(R(c.a)).Raw(), c.result) << c.a;
+    for (const BinCase& c : cases) EXPECT_EQ(math::Reciprocal(R(c.a)).Raw(), c.result) << c.a;
 }
 
-} // namespace
+}  // namespace

@@ -15,9 +15,18 @@ using namespace math;
 
 namespace {
 
-Fixed F(float p_f) { return Fixed(p_f); }
-Vec3D V3(float x, float y, float z) { return Vec3D(F(x), F(y), F(z)); }
-Vec2D V2(float x, float y) { return Vec2D(F(x), F(y)); }
+Fixed F(float p_f)
+{
+    return Fixed(p_f);
+}
+Vec3D V3(float x, float y, float z)
+{
+    return Vec3D(F(x), F(y), F(z));
+}
+Vec2D V2(float x, float y)
+{
+    return Vec2D(F(x), F(y));
+}
 
 void ExpectRaw(const Vec3D& v, const Vec3D& e)
 {
@@ -28,17 +37,22 @@ void ExpectRaw(const Vec3D& v, const Vec3D& e)
 
 TEST(Plane, DistanceAndSegmentCrossing)
 {
-    const Plane p(V3(0, 2, 0), V3(5, 3, 5)); // y = 3, normal not normalised
+    const Plane p(V3(0, 2, 0), V3(5, 3, 5));  // y = 3, normal not normalised
     EXPECT_EQ(p.d.Raw(), Fixed(-6).Raw());
     EXPECT_EQ(p.GetDistance(V3(0, 4, 0)).Raw(), Fixed(2).Raw());
 
-    struct Case { Vec3D start, end; bool hit; int32_t t; bool back; };
+    struct Case {
+        Vec3D start, end;
+        bool hit;
+        int32_t t;
+        bool back;
+    };
     const Case cases[] = {
         {V3(0, 0, 0), V3(0, 4, 0), true, F(0.75f).Raw(), false},
         {V3(0, 4, 0), V3(0, 0, 0), true, F(0.25f).Raw(), true},
-        {V3(0, 4, 0), V3(0, 5, 0), false, Fixed(-1).Raw(), false}, // beyond the start
-        {V3(0, 0, 0), V3(0, 1, 0), false, Fixed(3).Raw(), false},  // beyond the end
-        {V3(0, 3, 0), V3(1, 5, 0), true, 0, false},               // starts on the plane
+        {V3(0, 4, 0), V3(0, 5, 0), false, Fixed(-1).Raw(), false},  // beyond the start
+        {V3(0, 0, 0), V3(0, 1, 0), false, Fixed(3).Raw(), false},   // beyond the end
+        {V3(0, 3, 0), V3(1, 5, 0), true, 0, false},                 // starts on the plane
     };
     for (const Case& c : cases) {
         Fixed t = F(9);
@@ -49,7 +63,7 @@ TEST(Plane, DistanceAndSegmentCrossing)
     }
     Fixed t = F(9);
     bool back = true;
-    EXPECT_FALSE(p.IntersectsRaySegment(V3(0, 0, 0), V3(4, 0, 1), t, back)); // parallel
+    EXPECT_FALSE(p.IntersectsRaySegment(V3(0, 0, 0), V3(4, 0, 1), t, back));  // parallel
     EXPECT_EQ(t.Raw(), Fixed(9).Raw());
     EXPECT_TRUE(back);
 }
@@ -78,7 +92,7 @@ TEST(AxisAlignedBox, ContainmentIntersectionAndCorners)
     ExpectRaw(box.GetNVertex(V3(-1, 0, 1)), V3(3, 2, -3));
     ExpectRaw(box.GetPos(), V3(1, 3, -1));
     ExpectRaw(AxisAlignedBox(Vec3D(Fixed(), Fixed(), Fixed()), Vec3D(Fixed::FromRaw(3), Fixed(), Fixed())).GetPos(),
-              Vec3D(Fixed::FromRaw(1), Fixed(), Fixed())); // halves round down
+              Vec3D(Fixed::FromRaw(1), Fixed(), Fixed()));  // halves round down
 
     AxisAlignedBox moved = box;
     moved.Translate(V3(1, -1, 0.5f));
@@ -102,7 +116,9 @@ TEST(BoundingSphere, TouchingSpheresDoNotIntersect)
 TEST(Frustum, PlanesFromIdentity)
 {
     const Frustum f;
-    struct Expected { float nx, ny, nz, d; };
+    struct Expected {
+        float nx, ny, nz, d;
+    };
     const Expected planes[6] = {{0, 0, 1, 0}, {0, 0, -1, 1}, {1, 0, 0, 1}, {-1, 0, 0, 1}, {0, -1, 0, 1}, {0, 1, 0, 1}};
     for (int i = 0; i < 6; ++i) {
         ExpectRaw(f.m_aPlanes[i].normal, V3(planes[i].nx, planes[i].ny, planes[i].nz));
@@ -121,17 +137,23 @@ TEST(Frustum, SpheresAndBoxesAgainstAnOrthographicVolume)
     f.Update(m);
     EXPECT_EQ(f.m_aPlanes[2].d.Raw(), Fixed(2).Raw());
 
-    struct Case { Vec3D centre; bool inside; };
+    struct Case {
+        Vec3D centre;
+        bool inside;
+    };
     const Case spheres[] = {
-        {V3(0, 0, 1), true}, {V3(2.5f, 0, 1), false}, {V3(2.1f, 0, 1), true},
-        {V3(0, 0, -0.5f), false}, {V3(0, 0, -0.1f), true}, {V3(0, -2.4f, 1), false}, {V3(0, 0, 2.3f), false},
+        {V3(0, 0, 1), true},     {V3(2.5f, 0, 1), false},  {V3(2.1f, 0, 1), true},  {V3(0, 0, -0.5f), false},
+        {V3(0, 0, -0.1f), true}, {V3(0, -2.4f, 1), false}, {V3(0, 0, 2.3f), false},
     };
     for (const Case& c : spheres)
         EXPECT_EQ(f.Intersects(BoundingSphere(c.centre, F(0.25f))), c.inside)
             << c.centre.x.ToFloat() << "," << c.centre.y.ToFloat() << "," << c.centre.z.ToFloat();
 
     // Boxes get a real test: inside, straddling and outside answers differ.
-    struct BoxCase { Vec3D a, b; bool inside; };
+    struct BoxCase {
+        Vec3D a, b;
+        bool inside;
+    };
     const BoxCase boxes[] = {
         {V3(-0.5f, -0.5f, 0.5f), V3(0.5f, 0.5f, 1), true},
         {V3(1.5f, -0.5f, 0.5f), V3(3, 0.5f, 1), true},
@@ -139,18 +161,20 @@ TEST(Frustum, SpheresAndBoxesAgainstAnOrthographicVolume)
         {V3(-0.5f, -0.5f, -1), V3(0.5f, 0.5f, -0.2f), false},
         {V3(-5, -5, -5), V3(5, 5, 5), true},
     };
-    for (const BoxCase& c : boxes)
-        EXPECT_EQ(f.Intersects(AxisAlignedBox(c.a, c.b)), c.inside);
+    for (const BoxCase& c : boxes) EXPECT_EQ(f.Intersects(AxisAlignedBox(c.a, c.b)), c.inside);
 
     // A degenerate matrix gives zero planes, which reject nothing.
     Matrix4 zero;
-    for (Fixed& e : zero.m_aElements)
-        e = Fixed();
+    for (Fixed& e : zero.m_aElements) e = Fixed();
     f.Update(zero);
     EXPECT_TRUE(f.Intersects(BoundingSphere(V3(100, 100, 100), Fixed())));
 }
 
-struct InsideCase { Vec2D min; Vec2D max; bool inside; };
+struct InsideCase {
+    Vec2D min;
+    Vec2D max;
+    bool inside;
+};
 
 TEST(BoundVol2D, InsideIsClosedExceptAtTheTopEdge)
 {
@@ -158,11 +182,10 @@ TEST(BoundVol2D, InsideIsClosedExceptAtTheTopEdge)
     // max.y must lie strictly within, so an equal box is not inside.
     const BoundVol2D outer(BoundVol2D::TYPE_AABB, V2(0, 0), V2(2, 2));
     const InsideCase cases[] = {
-        {V2(0, 0), V2(2, 2), false},          // equal box: touches max.y
-        {V2(0, 0), V2(2, 1.5f), true},        // touches min.x, max.x and min.y
-        {V2(0.5f, 0.5f), V2(1, 2), false},    // touches max.y only
-        {V2(0.5f, 0.5f), V2(1, 1.99f), true},
-        {V2(0.5f, 0.5f), V2(2.01f, 1), false},
+        {V2(0, 0), V2(2, 2), false},        // equal box: touches max.y
+        {V2(0, 0), V2(2, 1.5f), true},      // touches min.x, max.x and min.y
+        {V2(0.5f, 0.5f), V2(1, 2), false},  // touches max.y only
+        {V2(0.5f, 0.5f), V2(1, 1.99f), true}, {V2(0.5f, 0.5f), V2(2.01f, 1), false},
         {V2(0.5f, -0.01f), V2(1, 1), false},
     };
     for (const InsideCase& c : cases)
@@ -179,7 +202,7 @@ TEST(BoundVol2D, TestsAndGrowth)
     EXPECT_TRUE(box.PointInside(V2(2, 2)));
     EXPECT_TRUE(box.PointInside(V2(0, 1)));
     EXPECT_FALSE(box.PointInside(V2(2.01f, 1)));
-    EXPECT_FALSE(box.Intersects(BoundVol2D(BoundVol2D::TYPE_AABB, V2(2, 0), V2(3, 2)))); // shared edge
+    EXPECT_FALSE(box.Intersects(BoundVol2D(BoundVol2D::TYPE_AABB, V2(2, 0), V2(3, 2))));  // shared edge
     EXPECT_FALSE(box.Intersects(BoundVol2D(BoundVol2D::TYPE_AABB, V2(0, 2), V2(2, 3))));
     EXPECT_TRUE(box.Intersects(BoundVol2D(BoundVol2D::TYPE_AABB, V2(1.9f, 1.9f), V2(3, 3))));
 
@@ -205,17 +228,20 @@ TEST(BoundVol2D, TestsAndGrowth)
 
     BoundVol2D odd = other;
     odd.GrowToInclude(V2(9, 9));
-    EXPECT_EQ(odd.max.x.Raw(), Fixed(2).Raw()); // ignored for other types
+    EXPECT_EQ(odd.max.x.Raw(), Fixed(2).Raw());  // ignored for other types
     odd.Translate(V2(1, 1));
-    EXPECT_EQ(odd.max.x.Raw(), Fixed(3).Raw()); // translation applies to every type
+    EXPECT_EQ(odd.max.x.Raw(), Fixed(3).Raw());  // translation applies to every type
 }
 
 TEST(Oriented2dBox, TurnedBoxContainment)
 {
     const Oriented2dBox box(Fixed(4), Fixed(2), V2(10, 10), FIXED_HALF_PI);
-    struct Case { Vec2D p; bool inside; };
+    struct Case {
+        Vec2D p;
+        bool inside;
+    };
     const Case cases[] = {
-        {V2(10, 10), true}, {V2(10, 11.9f), true}, {V2(10, 12.1f), false}, // long side now runs along y
+        {V2(10, 10), true},     {V2(10, 11.9f), true}, {V2(10, 12.1f), false},  // long side now runs along y
         {V2(11.5f, 10), false}, {V2(10.9f, 10), true}, {V2(10, 12), true},
     };
     for (const Case& c : cases)
@@ -238,18 +264,20 @@ TEST(SAT, SeparatingAxes)
     const Vec2D triangle[3] = {V2(0, 0), V2(4, 0), V2(0, 4)};
     const Vec2D corner[4] = {V2(2.5f, 2.5f), V2(3, 2.5f), V2(3, 3), V2(2.5f, 3)};
 
-    struct Case { const Vec2D* a; int countA; const Vec2D* b; int countB; bool overlap; };
-    const Case cases[] = {
-        {square, 4, overlapping, 4, true},
-        {square, 4, apart, 4, false},
-        {square, 0, apart, 4, true}, // empty first polygon
-        {corner, 4, triangle, 3, true},
-        {triangle, 3, corner, 4, false},
-        {square, 4, square, 4, true},
-        {square, 4, apart, 0, false},
+    struct Case {
+        const Vec2D* a;
+        int countA;
+        const Vec2D* b;
+        int countB;
+        bool overlap;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SAT(c.a, c.countA, c.b, c.countB), c.overlap);
+    const Case cases[] = {
+        {square, 4, overlapping, 4, true}, {square, 4, apart, 4, false},
+        {square, 0, apart, 4, true},  // empty first polygon
+        {corner, 4, triangle, 3, true},    {triangle, 3, corner, 4, false},
+        {square, 4, square, 4, true},      {square, 4, apart, 0, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SAT(c.a, c.countA, c.b, c.countB), c.overlap);
 }
 
 TEST(GrahamScan, HullInTheXZPlane)
@@ -259,8 +287,7 @@ TEST(GrahamScan, HullInTheXZPlane)
     GrahamScan scan;
     ASSERT_EQ(scan.FindHull(points, 5, hull), 4);
     const Vec3D expected[4] = {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 2), V3(0, 0, 2)};
-    for (int i = 0; i < 4; ++i)
-        ExpectRaw(hull[i], expected[i]);
+    for (int i = 0; i < 4; ++i) ExpectRaw(hull[i], expected[i]);
 
     // Collinear points are dropped; the scanner is reusable.
     const Vec3D line[4] = {V3(0, 0, 0), V3(1, 0, 1), V3(2, 0, 2), V3(3, 0, 0)};
@@ -271,8 +298,7 @@ TEST(GrahamScan, HullInTheXZPlane)
 
     // More than 16 points: only the first 16 are read, nothing overflows.
     Vec3D many[20];
-    for (int i = 0; i < 20; ++i)
-        many[i] = V3(static_cast<float>(i % 4), 0, static_cast<float>(i / 4));
+    for (int i = 0; i < 20; ++i) many[i] = V3(static_cast<float>(i % 4), 0, static_cast<float>(i / 4));
     Vec3D out[20];
     EXPECT_EQ(scan.FindHull(many, 20, out), 4);
     ExpectRaw(out[2], V3(3, 0, 3));
@@ -298,11 +324,17 @@ TEST(GrahamScan, SortAndDirection)
 
 TEST(DDA, StepAndRemainder)
 {
-    struct Case { int32_t steps, start, end, step, remainder, negative; };
+    struct Case {
+        int32_t steps, start, end, step, remainder, negative;
+    };
     const Case cases[] = {
-        {4, 10, 3, -2, 1, 1}, {4, 3, 10, 1, 3, 0}, {4, 10, 2, -2, 0, 1}, {3, 0, 0, 0, 0, 0},
-        {1, INT32_MIN, INT32_MAX, -1, 0, 0}, // the difference 2^32 - 1 wraps in 32 bits
-        {0, 5, 9, 0, 0, 0}, {-3, 5, 9, 0, 0, 0}, // no steps: no division
+        {4, 10, 3, -2, 1, 1},
+        {4, 3, 10, 1, 3, 0},
+        {4, 10, 2, -2, 0, 1},
+        {3, 0, 0, 0, 0, 0},
+        {1, INT32_MIN, INT32_MAX, -1, 0, 0},  // the difference 2^32 - 1 wraps in 32 bits
+        {0, 5, 9, 0, 0, 0},
+        {-3, 5, 9, 0, 0, 0},  // no steps: no division
     };
     for (const Case& c : cases) {
         const DDA d(c.steps, c.start, c.end);
@@ -315,4 +347,4 @@ TEST(DDA, StepAndRemainder)
     }
 }
 
-} // namespace
+}  // namespace

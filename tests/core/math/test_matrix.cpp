@@ -17,31 +17,36 @@ using math::Vec3D;
 
 namespace {
 
-Fixed R(int32_t p_iRaw) { return Fixed::FromRaw(p_iRaw); }
-Fixed F(float p_f) { return Fixed(p_f); }
+Fixed R(int32_t p_iRaw)
+{
+    return Fixed::FromRaw(p_iRaw);
+}
+Fixed F(float p_f)
+{
+    return Fixed(p_f);
+}
 
 // The sixteen raw elements, with only the listed ones non-zero.
-struct Sparse { int index; int32_t raw; };
+struct Sparse {
+    int index;
+    int32_t raw;
+};
 
 void ExpectElements(const Matrix4& p_m, std::initializer_list<Sparse> p_nonZero, const char* p_pName)
 {
     int32_t expected[16] = {};
-    for (const Sparse& s : p_nonZero)
-        expected[s.index] = s.raw;
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(p_m[i].Raw(), expected[i]) << p_pName << " element " << i;
+    for (const Sparse& s : p_nonZero) expected[s.index] = s.raw;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(p_m[i].Raw(), expected[i]) << p_pName << " element " << i;
 }
 
 void ExpectSame(const Matrix4& a, const Matrix4& b)
 {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(a[i].Raw(), b[i].Raw()) << "element " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(a[i].Raw(), b[i].Raw()) << "element " << i;
 }
 
 void ExpectNear(const Matrix4& a, const Matrix4& b, int32_t p_iTolerance)
 {
-    for (int i = 0; i < 16; ++i)
-        EXPECT_LE(std::abs(a[i].Raw() - b[i].Raw()), p_iTolerance) << "element " << i;
+    for (int i = 0; i < 16; ++i) EXPECT_LE(std::abs(a[i].Raw() - b[i].Raw()), p_iTolerance) << "element " << i;
 }
 
 TEST(Matrix4, ProjectionBuilders)
@@ -119,11 +124,14 @@ TEST(Matrix4, RotationBuilders)
     Matrix4 m, axis;
     const Fixed angle = F(0.7f);
     const Fixed c = math::Cos(angle), s = math::Sin(angle);
-    ExpectElements(m.RotateXMatrix(angle), {{0, 65536}, {5, c.Raw()}, {6, s.Raw()}, {9, -s.Raw()}, {10, c.Raw()}, {15, 65536}}, "x");
+    ExpectElements(m.RotateXMatrix(angle),
+                   {{0, 65536}, {5, c.Raw()}, {6, s.Raw()}, {9, -s.Raw()}, {10, c.Raw()}, {15, 65536}}, "x");
     ExpectSame(axis.RotateAxisMatrix(Vec3D::XAXIS, angle), m);
-    ExpectElements(m.RotateYMatrix(angle), {{0, c.Raw()}, {2, -s.Raw()}, {5, 65536}, {8, s.Raw()}, {10, c.Raw()}, {15, 65536}}, "y");
+    ExpectElements(m.RotateYMatrix(angle),
+                   {{0, c.Raw()}, {2, -s.Raw()}, {5, 65536}, {8, s.Raw()}, {10, c.Raw()}, {15, 65536}}, "y");
     ExpectSame(axis.RotateAxisMatrix(Vec3D::YAXIS, angle), m);
-    ExpectElements(m.RotateZMatrix(angle), {{0, c.Raw()}, {1, s.Raw()}, {4, -s.Raw()}, {5, c.Raw()}, {10, 65536}, {15, 65536}}, "z");
+    ExpectElements(m.RotateZMatrix(angle),
+                   {{0, c.Raw()}, {1, s.Raw()}, {4, -s.Raw()}, {5, c.Raw()}, {10, 65536}, {15, 65536}}, "z");
     ExpectSame(axis.RotateAxisMatrix(Vec3D::ZAXIS, angle), m);
 
     // About the diagonal axis a third of a turn cycles the axes: x -> y.
@@ -158,15 +166,13 @@ TEST(Matrix4, ProductTransformsAndTranslations)
 
     // Each product rounds on its own: 4 x (1 raw * 0.5) sums to 0, not 2 raw.
     Matrix4 tiny(R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1), R(1));
-    Matrix4 half(F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f),
-                 F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f));
+    Matrix4 half(F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f),
+                 F(0.5f), F(0.5f), F(0.5f), F(0.5f), F(0.5f));
     ExpectElements(tiny * half, {}, "rounded products");
     Matrix4 minusTiny;
-    for (Fixed& e : minusTiny.m_aElements)
-        e = R(-1);
-    const Matrix4 down = minusTiny * half; // -1 raw * 0.5 rounds down to -1 raw, four times
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(down[i].Raw(), -4);
+    for (Fixed& e : minusTiny.m_aElements) e = R(-1);
+    const Matrix4 down = minusTiny * half;  // -1 raw * 0.5 rounds down to -1 raw, four times
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(down[i].Raw(), -4);
 }
 
 TEST(Matrix4, VectorProductMatchesScalarBitForBit)
@@ -181,10 +187,11 @@ TEST(Matrix4, VectorProductMatchesScalarBitForBit)
             b[i] = R(round % 3 ? small(rng) : any(rng));
         }
         math::product::MultiplyScalar(a.m_aElements, b.m_aElements, scalar.m_aElements);
-        for (int path = 1; path <= 2; ++path) { // AVX2, AVX-512 where the processor has them
+        for (int path = 1; path <= 2; ++path) {  // AVX2, AVX-512 where the processor has them
             math::product::MultiplyEach(a.m_aElements, b.m_aElements, vector.m_aElements, path);
             for (int i = 0; i < 16; ++i)
-                ASSERT_EQ(scalar[i].Raw(), vector[i].Raw()) << "path " << path << " round " << round << " element " << i;
+                ASSERT_EQ(scalar[i].Raw(), vector[i].Raw())
+                    << "path " << path << " round " << round << " element " << i;
         }
         ExpectSame(a * b, scalar);
     }
@@ -193,8 +200,7 @@ TEST(Matrix4, VectorProductMatchesScalarBitForBit)
 TEST(Matrix4, TransposeTranslateAndFloats)
 {
     Matrix4 m;
-    for (int i = 0; i < 16; ++i)
-        m[i] = Fixed(i);
+    for (int i = 0; i < 16; ++i) m[i] = Fixed(i);
     const Matrix4 t = m.GetTranspose();
     EXPECT_EQ(t[1].Raw(), Fixed(4).Raw());
     EXPECT_EQ(t[12].Raw(), Fixed(3).Raw());
@@ -245,11 +251,12 @@ TEST(Matrix4, AffineInverse)
 {
     Matrix4 t;
     t.TranslationMatrix(Fixed(3), Fixed(-2), Fixed(1));
-    ExpectElements(t.GetInverse(), {{0, 65536}, {5, 65536}, {10, 65536}, {12, -196608}, {13, 131072}, {14, -65536}, {15, 65536}},
+    ExpectElements(t.GetInverse(),
+                   {{0, 65536}, {5, 65536}, {10, 65536}, {12, -196608}, {13, 131072}, {14, -65536}, {15, 65536}},
                    "translation");
 
     Matrix4 flat = t;
-    flat[4] = flat[5] = flat[6] = Fixed(); // a zero column: singular
+    flat[4] = flat[5] = flat[6] = Fixed();  // a zero column: singular
     ExpectSame(flat.GetInverse(), flat);
 
     // Scale (2, 4, 0.5) with a rotation and translation: M * inverse ~ identity.
@@ -279,26 +286,30 @@ TEST(Matrix4, GeneralInverse)
     ExpectNear(p * p.GetInverseSlow(), Matrix4::IDENTITY, 24);
 
     Matrix4 singular;
-    for (Fixed& e : singular.m_aElements)
-        e = Fixed(1);
-    ExpectSame(singular.GetInverseSlow(), singular); // zero determinant: no trap, unchanged
+    for (Fixed& e : singular.m_aElements) e = Fixed(1);
+    ExpectSame(singular.GetInverseSlow(), singular);  // zero determinant: no trap, unchanged
 }
 
-struct Matrix3Case { Matrix3 input; Matrix3 expected; };
+struct Matrix3Case {
+    Matrix3 input;
+    Matrix3 expected;
+};
 
 TEST(Matrix3, InverseProductAndTranspose)
 {
     const Fixed z;
     const Matrix3Case cases[] = {
-        {Matrix3(F(0.03f), z, z, z, F(0.03f), z, z, z, F(0.03f)), Matrix3(F(0.03f), z, z, z, F(0.03f), z, z, z, F(0.03f))},
-        {Matrix3(Fixed(2), z, z, z, Fixed(4), z, z, z, F(0.5f)), Matrix3(F(0.5f), z, z, z, F(0.25f), z, z, z, Fixed(2))},
+        {Matrix3(F(0.03f), z, z, z, F(0.03f), z, z, z, F(0.03f)),
+         Matrix3(F(0.03f), z, z, z, F(0.03f), z, z, z, F(0.03f))},
+        {Matrix3(Fixed(2), z, z, z, Fixed(4), z, z, z, F(0.5f)),
+         Matrix3(F(0.5f), z, z, z, F(0.25f), z, z, z, Fixed(2))},
         {Matrix3::IDENTITY, Matrix3::IDENTITY},
-        {Matrix3(z, Fixed(1), z, Fixed(-1), z, z, z, z, Fixed(1)), Matrix3(z, Fixed(-1), z, Fixed(1), z, z, z, z, Fixed(1))},
+        {Matrix3(z, Fixed(1), z, Fixed(-1), z, z, z, z, Fixed(1)),
+         Matrix3(z, Fixed(-1), z, Fixed(1), z, z, z, z, Fixed(1))},
     };
     for (const Matrix3Case& c : cases) {
         const Matrix3 inv = c.input.GetInverse();
-        for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(inv[i].Raw(), c.expected[i].Raw()) << i;
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(inv[i].Raw(), c.expected[i].Raw()) << i;
         Matrix3 m = c.input;
         m.Inverse();
         EXPECT_EQ(m[4].Raw(), c.expected[4].Raw());
@@ -319,13 +330,12 @@ TEST(Matrix3, InverseProductAndTranspose)
     EXPECT_EQ((a * ident)[5].Raw(), a[5].Raw());
 }
 
-struct DecomposeCase
-{
+struct DecomposeCase {
     const char* name;
     Matrix4 input;
     bool ok;
     Vec3D scale;
-    Quaternion rotation; // checked when ok, within a few raw
+    Quaternion rotation;  // checked when ok, within a few raw
 };
 
 TEST(Matrix4, Decompose)
@@ -362,7 +372,7 @@ TEST(Matrix4, Decompose)
         EXPECT_EQ(translation.x.Raw(), c.input[12].Raw()) << c.name;
         EXPECT_EQ(translation.z.Raw(), c.input[14].Raw()) << c.name;
         if (!c.ok) {
-            EXPECT_EQ(rotation.w.Raw(), 1) << c.name; // untouched
+            EXPECT_EQ(rotation.w.Raw(), 1) << c.name;  // untouched
             continue;
         }
         // q and -q are the same rotation.
@@ -374,4 +384,4 @@ TEST(Matrix4, Decompose)
     }
 }
 
-} // namespace
+}  // namespace

@@ -12,8 +12,14 @@ using math::Vec3D;
 
 namespace {
 
-Fixed R(int32_t p_iRaw) { return Fixed::FromRaw(p_iRaw); }
-Fixed F(float p_f) { return Fixed(p_f); }
+Fixed R(int32_t p_iRaw)
+{
+    return Fixed::FromRaw(p_iRaw);
+}
+Fixed F(float p_f)
+{
+    return Fixed(p_f);
+}
 
 void ExpectRaw(const Quaternion& q, int32_t w, int32_t x, int32_t y, int32_t z)
 {
@@ -37,7 +43,7 @@ TEST(Quaternion, Constructors)
 {
     ExpectRaw(Quaternion(), 65536, 0, 0, 0);
     ExpectRaw(QUARTER_Z, 46351, 0, 0, 46351);
-    ExpectRaw(Quaternion(Vec3D::ZAXIS, R(-1)), 65536, 0, 0, 0); // half angle truncates to 0
+    ExpectRaw(Quaternion(Vec3D::ZAXIS, R(-1)), 65536, 0, 0, 0);  // half angle truncates to 0
     ExpectRaw(Quaternion(R(1), R(2), R(3), R(4)), 1, 2, 3, 4);
 
     // One angle at a time: a about Y, b about X, c about Z.
@@ -57,39 +63,37 @@ TEST(Quaternion, Constructors)
 TEST(Quaternion, MatrixConversions)
 {
     const Matrix33 id = Quaternion().ToMatrix33();
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(id[i].Raw(), (i % 4 == 0) ? 65536 : 0) << i;
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(id[i].Raw(), (i % 4 == 0) ? 65536 : 0) << i;
 
     const Matrix33 m = QUARTER_Z.ToMatrix33();
-    EXPECT_EQ(m[1].Raw(), 65564); // column 0 is about (0, 1, 0)
+    EXPECT_EQ(m[1].Raw(), 65564);  // column 0 is about (0, 1, 0)
     EXPECT_EQ(m[3].Raw(), -65564);
     EXPECT_EQ(m[8].Raw(), 65536);
     const math::Matrix3 m3 = QUARTER_Z.ToMatrix3();
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(m3[i].Raw(), m[i].Raw());
-    const Matrix33 rows = QUARTER_Z; // the conversion operator gives the transpose
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(m3[i].Raw(), m[i].Raw());
+    const Matrix33 rows = QUARTER_Z;  // the conversion operator gives the transpose
     for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r)
-            EXPECT_EQ(rows[c * 3 + r].Raw(), m[r * 3 + c].Raw());
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(rows[c * 3 + r].Raw(), m[r * 3 + c].Raw());
 
     // Back from the matrix: q or -q, the winning field positive.
     const Quaternion cases[] = {
         QUARTER_Z,
-        Quaternion(Vec3D::XAXIS, F(3.0f)),                 // X candidate wins
-        Quaternion(Vec3D::YAXIS, F(-3.0f)),                // Y candidate wins
-        Quaternion(Vec3D::ZAXIS, F(2.9f)),                 // Z candidate wins
+        Quaternion(Vec3D::XAXIS, F(3.0f)),   // X candidate wins
+        Quaternion(Vec3D::YAXIS, F(-3.0f)),  // Y candidate wins
+        Quaternion(Vec3D::ZAXIS, F(2.9f)),   // Z candidate wins
         Quaternion(F(0.3f), F(1.2f), F(-0.7f)),
     };
     for (Quaternion q : cases) {
-        q.Normalize(); // a round trip keeps the rotation, not a length off 1.0
+        q.Normalize();  // a round trip keeps the rotation, not a length off 1.0
         const Quaternion back(q.ToMatrix33());
         const int sign = (back.w.Raw() ^ q.w.Raw()) < 0 ? -1 : 1;
-        ExpectNear(Quaternion(back.w * Fixed(sign), back.x * Fixed(sign), back.y * Fixed(sign), back.z * Fixed(sign)), q, 12);
+        ExpectNear(Quaternion(back.w * Fixed(sign), back.x * Fixed(sign), back.y * Fixed(sign), back.z * Fixed(sign)),
+                   q, 12);
     }
     const Quaternion backX(Quaternion(Vec3D::XAXIS, F(3.0f)).ToMatrix33());
     EXPECT_GT(backX.x.Raw(), 0);
 
-    Matrix33 zero; // no trap on a matrix that is no rotation
+    Matrix33 zero;  // no trap on a matrix that is no rotation
     const Quaternion fromZero(zero);
     EXPECT_EQ(fromZero.w.Raw(), 32768);
 }
@@ -102,7 +106,7 @@ TEST(Quaternion, ProductAndArithmetic)
 
     // Two quarter turns about Z make a half turn (the table quarter turn is
     // 1.0002 long, so its square is 1.0004).
-    ExpectRaw(QUARTER_Z * QUARTER_Z, -1, 0, 0, 65564); // -1 raw: products round down
+    ExpectRaw(QUARTER_Z * QUARTER_Z, -1, 0, 0, 65564);  // -1 raw: products round down
     // i * j = k.
     ExpectNear(Quaternion(Fixed(), Fixed(1), Fixed(), Fixed()) * Quaternion(Fixed(), Fixed(), Fixed(1), Fixed()),
                Quaternion(Fixed(), Fixed(), Fixed(), Fixed(1)), 0);
@@ -140,7 +144,7 @@ TEST(Quaternion, Normalize)
     h.Normalize();
     ExpectRaw(h, 32768, 32768, 32768, 32768);
     Quaternion zero{Fixed(), Fixed(), Fixed(), Fixed()};
-    zero.Normalize(); // no trap; stays zero
+    zero.Normalize();  // no trap; stays zero
     ExpectRaw(zero, 0, 0, 0, 0);
 }
 
@@ -174,4 +178,4 @@ TEST(Quaternion, Slerp)
     ExpectRaw(id.SlerpTo(opposite, F(0.25f), false), 65536, 0, 0, 0);
 }
 
-} // namespace
+}  // namespace

@@ -35,8 +35,7 @@ TEST(Random32, RouletteSequenceWithTwoEqualWeights)
     const int expected[8] = {1, 0, 1, 1, 1, 1, 0, 1};
     Random32 r;
     r.SetSeedsFromBase(0);
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(r.RouletteS32(weights, 2), expected[i]) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(r.RouletteS32(weights, 2), expected[i]) << i;
     Random32::sSeed s;
     r.GetCurrentSeed(s);
     EXPECT_TRUE(SameSeed(s, {2130855786u, 1464485746u, 1293972017u, 3674920908u, 993012478u}));
@@ -75,11 +74,9 @@ TEST(Random32, SetSeedRestoresTheSequence)
     Random32::sSeed saved;
     r.GetCurrentSeed(saved);
     int first[16];
-    for (int& p : first)
-        p = r.RouletteS32(weights, 4);
+    for (int& p : first) p = r.RouletteS32(weights, 4);
     r.SetSeed(saved);
-    for (int p : first)
-        EXPECT_EQ(r.RouletteS32(weights, 4), p);
+    for (int p : first) EXPECT_EQ(r.RouletteS32(weights, 4), p);
 }
 
-} // namespace
+}  // namespace

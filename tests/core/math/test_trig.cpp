@@ -9,9 +9,15 @@ using math::Fixed;
 
 namespace {
 
-Fixed R(int32_t p_iRaw) { return Fixed::FromRaw(p_iRaw); }
+Fixed R(int32_t p_iRaw)
+{
+    return Fixed::FromRaw(p_iRaw);
+}
 
-struct UnaryCase { int32_t arg; int32_t result; };
+struct UnaryCase {
+    int32_t arg;
+    int32_t result;
+};
 
 TEST(Trig, SineTableHoldsItsFourOddEntries)
 {
@@ -38,14 +44,19 @@ TEST(Trig, SineTableHoldsItsFourOddEntries)
 TEST(Trig, SinValues)
 {
     const UnaryCase cases[] = {
-        {32768, 31429}, {102944, 65536}, {205887, 0}, {411775, 0}, {-1, -1},
-        {-102944, -65536}, {0, 0}, {308831, -65536},
-        {411775 * 3 + 32768, 31429},   // whole turns are removed
+        {32768, 31429},
+        {102944, 65536},
+        {205887, 0},
+        {411775, 0},
+        {-1, -1},
+        {-102944, -65536},
+        {0, 0},
+        {308831, -65536},
+        {411775 * 3 + 32768, 31429},  // whole turns are removed
         {-411775 + 32768, 31429},
         {32768 + 5000 * 411775, 31429},
     };
-    for (const UnaryCase& c : cases)
-        EXPECT_EQ(math::Sin(R(c.arg)).Raw(), c.result) << c.arg;
+    for (const UnaryCase& c : cases) EXPECT_EQ(math::Sin(R(c.arg)).Raw(), c.result) << c.arg;
 }
 
 TEST(Trig, CosValues)
@@ -53,8 +64,7 @@ TEST(Trig, CosValues)
     const UnaryCase cases[] = {
         {32768, 57523}, {205887, -65536}, {-102944, 0}, {0, 65536}, {102944, 0}, {308831, 0},
     };
-    for (const UnaryCase& c : cases)
-        EXPECT_EQ(math::Cos(R(c.arg)).Raw(), c.result) << c.arg;
+    for (const UnaryCase& c : cases) EXPECT_EQ(math::Cos(R(c.arg)).Raw(), c.result) << c.arg;
 }
 
 TEST(Trig, DegreeVariants)
@@ -69,27 +79,30 @@ TEST(Trig, DegreeVariants)
 TEST(Trig, ArcSineAndArcCosine)
 {
     const UnaryCase cases[] = {
-        {0, 0}, {32768, 34315}, {65536, 102944}, {-65536, -102944}, {131072, 102944},
-        {-131072, -102944}, {INT32_MAX, -102944}, // 32768.0 + 1 wraps negative: clamps low
+        {0, 0},           {32768, 34315},     {65536, 102944},      {-65536, -102944},
+        {131072, 102944}, {-131072, -102944}, {INT32_MAX, -102944},  // 32768.0 + 1 wraps negative: clamps low
     };
-    for (const UnaryCase& c : cases)
-        EXPECT_EQ(math::ASin(R(c.arg)).Raw(), c.result) << c.arg;
+    for (const UnaryCase& c : cases) EXPECT_EQ(math::ASin(R(c.arg)).Raw(), c.result) << c.arg;
     EXPECT_EQ(math::ACos(Fixed()).Raw(), 102944);
     EXPECT_EQ(math::ACos(Fixed(1)).Raw(), 0);
     EXPECT_EQ(math::ACos(Fixed(-1)).Raw(), 205888);
 }
 
-struct ATanCase { int32_t y; int32_t x; int32_t result; };
+struct ATanCase {
+    int32_t y;
+    int32_t x;
+    int32_t result;
+};
 
 TEST(Trig, ATan2RunsFromMinusHalfPiToThreeHalvesPi)
 {
     const ATanCase cases[] = {
-        {65536, 65536, 51472}, {-65536, -65536, 257360}, {0, 0, 205887}, {65536, 0, 102943},
-        {-65536, 0, 308831}, {0, -65536, 205887}, {0, 65536, 0},
-        {1, 1, math::ASin(R(1) / R(66)).Raw()}, // tiny vectors divide by 66 raw, never by 0
+        {65536, 65536, 51472}, {-65536, -65536, 257360},
+        {0, 0, 205887},        {65536, 0, 102943},
+        {-65536, 0, 308831},   {0, -65536, 205887},
+        {0, 65536, 0},         {1, 1, math::ASin(R(1) / R(66)).Raw()},  // tiny vectors divide by 66 raw, never by 0
     };
-    for (const ATanCase& c : cases)
-        EXPECT_EQ(math::ATan2(R(c.y), R(c.x)).Raw(), c.result) << c.y << ", " << c.x;
+    for (const ATanCase& c : cases) EXPECT_EQ(math::ATan2(R(c.y), R(c.x)).Raw(), c.result) << c.y << ", " << c.x;
 }
 
 TEST(Trig, SqrtForwardsToFixed)
@@ -98,4 +111,4 @@ TEST(Trig, SqrtForwardsToFixed)
     EXPECT_EQ(math::Sqrt(Fixed(-2)).Raw(), 0);
 }
 
-} // namespace
+}  // namespace

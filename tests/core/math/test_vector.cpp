@@ -11,8 +11,14 @@ using math::Vec3D;
 
 namespace {
 
-Fixed R(int32_t p_iRaw) { return Fixed::FromRaw(p_iRaw); }
-Vec3D V3(float x, float y, float z) { return Vec3D(Fixed(x), Fixed(y), Fixed(z)); }
+Fixed R(int32_t p_iRaw)
+{
+    return Fixed::FromRaw(p_iRaw);
+}
+Vec3D V3(float x, float y, float z)
+{
+    return Vec3D(Fixed(x), Fixed(y), Fixed(z));
+}
 
 void ExpectRaw(const Vec3D& v, int32_t x, int32_t y, int32_t z)
 {
@@ -21,7 +27,10 @@ void ExpectRaw(const Vec3D& v, int32_t x, int32_t y, int32_t z)
     EXPECT_EQ(v.z.Raw(), z);
 }
 
-struct LengthCase { float x, y, z; int32_t length; };
+struct LengthCase {
+    float x, y, z;
+    int32_t length;
+};
 
 TEST(Vec3D, LengthCountsInSixteenths)
 {
@@ -34,9 +43,9 @@ TEST(Vec3D, LengthCountsInSixteenths)
         {0.866f, 0.5f, 0, Fixed(0.935546875f).Raw()},
         {0, 0, -7, 7 * 65536},
         {-0.01f, 0, 0, 0},
-        {-0.26f, 0, 0, 16384}, // floors to -5/16; 25 >> 4 leaves 1 raw, read as 0.25
-        {5000, 0, 0, 5000 * 65536},                // past the 32-bit sum, still right
-        {20000, 20000, 20000, Fixed(11585.23828125f).Raw()}, // saturates, never wraps
+        {-0.26f, 0, 0, 16384},                                // floors to -5/16; 25 >> 4 leaves 1 raw, read as 0.25
+        {5000, 0, 0, 5000 * 65536},                           // past the 32-bit sum, still right
+        {20000, 20000, 20000, Fixed(11585.23828125f).Raw()},  // saturates, never wraps
     };
     for (const LengthCase& c : cases)
         EXPECT_EQ(V3(c.x, c.y, c.z).Length().Raw(), c.length) << c.x << "," << c.y << "," << c.z;
@@ -60,8 +69,8 @@ TEST(Vec3D, UnitNormalizeAndDivideUseTheReciprocal)
     Vec3D d = V3(1, 2, 3);
     d /= Fixed(3);
     ExpectRaw(d, 21845, 43690, 65535);
-    ExpectRaw(V3(1, 2, 3) / Fixed(), 0, 0, 0);        // zero divisor: zero vector, no trap
-    ExpectRaw(V3(0.5f, -1, 0) / R(1), 0x3fffffff, -0x7fffffff, 0); // saturated reciprocal
+    ExpectRaw(V3(1, 2, 3) / Fixed(), 0, 0, 0);                      // zero divisor: zero vector, no trap
+    ExpectRaw(V3(0.5f, -1, 0) / R(1), 0x3fffffff, -0x7fffffff, 0);  // saturated reciprocal
 
     EXPECT_EQ(Vec2D().Unit().x.Raw(), 0);
     EXPECT_EQ(Vec2D().Unit().y.Raw(), 65536);
@@ -117,7 +126,10 @@ TEST(Vec3D, DotCrossAndOperators)
 TEST(Vec3D, InterpolateDoesNotClamp)
 {
     const Vec3D a = V3(1, -2, 3), b = V3(5, 2, -1);
-    const struct { float t; Vec3D expected; } cases[] = {
+    const struct {
+        float t;
+        Vec3D expected;
+    } cases[] = {
         {0, a}, {1, b}, {0.5f, V3(3, 0, 1)}, {2, V3(9, 6, -5)}, {-1, V3(-3, -6, 7)},
     };
     for (const auto& c : cases) {
@@ -142,7 +154,7 @@ TEST(Vec2D, RotateQuarterTurnIsExact)
     EXPECT_EQ(v.y.Raw(), -65536);
 
     Vec2D h(Fixed(2), Fixed(1));
-    h.Rotate(math::FIXED_HALF_PI); // uses the old x for y
+    h.Rotate(math::FIXED_HALF_PI);  // uses the old x for y
     EXPECT_EQ(h.x.Raw(), -65536);
     EXPECT_EQ(h.y.Raw(), 131072);
 
@@ -166,4 +178,4 @@ TEST(Vectors, Constants)
     EXPECT_EQ(c.w.Raw(), 4 * 65536);
 }
 
-} // namespace
+}  // namespace

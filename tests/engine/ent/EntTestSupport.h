@@ -76,6 +76,6 @@ inline std::vector<unsigned char> Bytes(const dravik::MemoryStream& p_ms)
     return std::vector<unsigned char>(p, p + uSize);
 }
 
-} // namespace enttest
+}  // namespace enttest
 
 #endif

@@ -69,10 +69,7 @@ public:
     const char* GetTypeName() const override { return "TestSprite"; }
     unsigned GetTypeID() const override { return s_uiTypeID; }
     using ent::Entity::IsA;
-    bool IsA(unsigned int p_uTypeID) const override
-    {
-        return p_uTypeID == s_uiTypeID || ent::Entity2D::IsA(p_uTypeID);
-    }
+    bool IsA(unsigned int p_uTypeID) const override { return p_uTypeID == s_uiTypeID || ent::Entity2D::IsA(p_uTypeID); }
     void SetDefaultName() override
     {
         str::print(m_szName, kNameSize, "TestSprite%d", m_iID);
@@ -94,6 +91,6 @@ public:
     int32_t m_iTarget = -1;
 };
 
-} // namespace enttest
+}  // namespace enttest
 
 #endif

@@ -87,7 +87,7 @@ const char kScene[] =
     "\t</node>\n"
     "</Game>\n";
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneTest, FactoryMatchesNamesIgnoringCase)
 {
@@ -156,9 +156,10 @@ TEST_F(SceneTest, SaveLoadSaveGivesTheSameFile)
     const std::string saved = ReadFile("saved.xml");
 
     // The manager's own block opens the file; the dangling link became -1.
-    EXPECT_EQ(0u, saved.find("<Game version=\"1\">\n\t<properties>\n\t\t<string name=\"Name\" value=\"Level\" />\n"
-                             "\t\t<int name=\"Id\" value=\"40\" />\n\t\t<bool name=\"Visible\" value=\"1\" />\n"
-                             "\t\t<bool name=\"Enabled\" value=\"1\" />\n\t</properties>\n\t<node type=\"TestSprite\">\n"));
+    EXPECT_EQ(0u,
+              saved.find("<Game version=\"1\">\n\t<properties>\n\t\t<string name=\"Name\" value=\"Level\" />\n"
+                         "\t\t<int name=\"Id\" value=\"40\" />\n\t\t<bool name=\"Visible\" value=\"1\" />\n"
+                         "\t\t<bool name=\"Enabled\" value=\"1\" />\n\t</properties>\n\t<node type=\"TestSprite\">\n"));
     EXPECT_NE(std::string::npos, saved.find("<link name=\"Target\" value=\"7\" />"));
     EXPECT_NE(std::string::npos, saved.find("<link name=\"Target\" value=\"-1\" />"));
     EXPECT_EQ(std::string::npos, saved.find("value=\"99\""));
@@ -265,14 +266,14 @@ TEST_F(SceneTest, BadScenesAreReadAsFarAsTheyGo)
         unsigned children;
     };
     std::string deep = "<Game>";
-    for (int i = 0; i < 500; ++i)
-        deep += "<node type=\"TestNode\">";
-    for (int i = 0; i < 500; ++i)
-        deep += "</node>";
+    for (int i = 0; i < 500; ++i) deep += "<node type=\"TestNode\">";
+    for (int i = 0; i < 500; ++i) deep += "</node>";
     deep += "</Game>";
     const Case cases[] = {
-        {"unknown type and missing type", "<Game><node type=\"Nope\"><node type=\"TestNode\" /></node><node />"
-                                          "<node type=\"TestNode\" /></Game>", 1},
+        {"unknown type and missing type",
+         "<Game><node type=\"Nope\"><node type=\"TestNode\" /></node><node />"
+         "<node type=\"TestNode\" /></Game>",
+         1},
         {"other root", "<Scene><node type=\"TestNode\" /></Scene>", 0},
         {"empty document", "", 0},
         {"not XML", "\x01\x02 garbage <<< >>", 0},

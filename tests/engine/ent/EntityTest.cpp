@@ -31,8 +31,7 @@ protected:
 std::vector<std::string> Names(const Entity& p_parent)
 {
     std::vector<std::string> names;
-    for (unsigned i = 0; i < p_parent.GetChildCount(); ++i)
-        names.push_back(p_parent.GetChild(i)->GetName());
+    for (unsigned i = 0; i < p_parent.GetChildCount(); ++i) names.push_back(p_parent.GetChild(i)->GetName());
     return names;
 }
 
@@ -41,8 +40,7 @@ struct Tree {
     Entity root;
     explicit Tree(std::initializer_list<const char*> p_names)
     {
-        for (const char* name : p_names)
-            Add(name);
+        for (const char* name : p_names) Add(name);
     }
     ~Tree() { root.Uninit(); }
     Entity* Add(const char* p_szName)
@@ -55,7 +53,7 @@ struct Tree {
     Entity* Find(const char* p_szName) { return root.GetChildByName(p_szName); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(EntityTest, IdsAndNamesComeFromTheCounter)
 {
@@ -85,8 +83,8 @@ TEST_F(EntityTest, SerializeDeclaresItsFieldsInOrder)
     };
     const Expect entity[] = {
         {"Name", ent::PT_STRING}, {"Id", ent::PT_INT}, {"Visible", ent::PT_BOOL}, {"Enabled", ent::PT_BOOL}};
-    const Expect entity2d[] = {{"Name", ent::PT_STRING}, {"Id", ent::PT_INT},       {"Visible", ent::PT_BOOL},
-                               {"Enabled", ent::PT_BOOL}, {"Pos", ent::PT_VEC2D},     {"Pivot", ent::PT_VEC2D},
+    const Expect entity2d[] = {{"Name", ent::PT_STRING},      {"Id", ent::PT_INT},        {"Visible", ent::PT_BOOL},
+                               {"Enabled", ent::PT_BOOL},     {"Pos", ent::PT_VEC2D},     {"Pivot", ent::PT_VEC2D},
                                {"keep_in_ram", ent::PT_BOOL}, {"Rotation", ent::PT_FLOAT}};
     Entity e;
     Entity2D e2;
@@ -194,8 +192,7 @@ TEST_F(EntityTest, AddChildBeforeASibling)
     };
     for (const Case& c : cases) {
         Tree t({});
-        for (const char* name : c.children)
-            t.Add(name);
+        for (const char* name : c.children) t.Add(name);
         Entity* extra = t.Find("Extra");
         if (!extra) {
             extra = new Entity;
@@ -247,8 +244,7 @@ TEST_F(EntityTest, ChildrenAddedDuringUpdateAreUpdated)
         void Update(math::Fixed p_dt) override
         {
             ++updates;
-            if (spawns && m_pParent)
-                m_pParent->AddChild(new Spawner);
+            if (spawns && m_pParent) m_pParent->AddChild(new Spawner);
             spawns = false;
             Entity::Update(p_dt);
         }

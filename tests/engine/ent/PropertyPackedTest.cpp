@@ -53,12 +53,11 @@ const PackedCase kPackedCases[] = {
 std::unique_ptr<Property> Make(const char* p_szType, const char* p_szText)
 {
     std::unique_ptr<Property> p(Property::CreateFromTypeName(p_szType));
-    if (p)
-        p->SetString(p_szText);
+    if (p) p->SetString(p_szText);
     return p;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PropertyPacked, SizesAndReadBack)
 {
@@ -167,11 +166,11 @@ TEST(PropertyPacked, ArrayReadStopsAtBadTypeOrEnd)
         unsigned elements;
     };
     const Case cases[] = {
-        {{3, 0, 0, 0, 0, 1, 0, 0, 0, 26, 0}, 1},                    // type 26 ends the read
-        {{0xFF, 0xFF, 0xFF, 0xFF, 3, 1, 3, 0}, 2},                   // count far above the data
-        {{2, 0, 0, 0, 0, 1, 0}, 0},                                  // element value cut off
-        {{0, 0, 0, 0}, 0},                                           // empty
-        {{5, 0}, 0},                                                 // count cut off
+        {{3, 0, 0, 0, 0, 1, 0, 0, 0, 26, 0}, 1},    // type 26 ends the read
+        {{0xFF, 0xFF, 0xFF, 0xFF, 3, 1, 3, 0}, 2},  // count far above the data
+        {{2, 0, 0, 0, 0, 1, 0}, 0},                 // element value cut off
+        {{0, 0, 0, 0}, 0},                          // empty
+        {{5, 0}, 0},                                // count cut off
     };
     for (const Case& c : cases) {
         dravik::MemoryStream in(c.bytes.data(), static_cast<unsigned>(c.bytes.size()), false);

@@ -45,7 +45,10 @@ struct AllFields : ent::ISerializable {
     ent::IntRange ir{true, 5, 10};
     ent::FloatRange fr{true, math::Fixed(0.5f), math::Fixed(2)};
     ent::Vec2DRange v2r{true, {math::Fixed(1), math::Fixed(2)}, {math::Fixed(3), math::Fixed(4)}, true};
-    ent::Vec3DRange v3r{false, {math::Fixed(1), math::Fixed(2), math::Fixed(3)}, {math::Fixed(4), math::Fixed(5), math::Fixed(6)}, true};
+    ent::Vec3DRange v3r{false,
+                        {math::Fixed(1), math::Fixed(2), math::Fixed(3)},
+                        {math::Fixed(4), math::Fixed(5), math::Fixed(6)},
+                        true};
     ent::Color3bRange c3r{true, {1, 2, 3}, {250, 251, 252}, false};
     ent::Color4bRange c4r{true, {1, 2, 3, 4}, {250, 251, 252, 253}, true};
     char choice[256] = "anything";
@@ -102,8 +105,9 @@ void FillEveryType(PropertyStream& p_stream)
     p_stream.Serialize(ent::PT_STRUCT, "inner", static_cast<ent::ISerializable*>(&inner), nullptr, true, nullptr);
     auto* pArray = new ent::ArrayProperty;
     pArray->SetName("list");
-    const char* const elements[][2] = {{"int", "4"}, {"float", "12"}, {"vec3d", "1, 2, 3"}, {"enum", "back"},
-                                       {"string", "x y"}, {"color4b_range", "1, 1, (1, 2, 3, 4) (5, 6, 7, 8)"}};
+    const char* const elements[][2] = {{"int", "4"},         {"float", "12"},
+                                       {"vec3d", "1, 2, 3"}, {"enum", "back"},
+                                       {"string", "x y"},    {"color4b_range", "1, 1, (1, 2, 3, 4) (5, 6, 7, 8)"}};
     for (const auto& e : elements) {
         Property* p = Property::CreateFromTypeName(e[0]);
         p->SetString(e[1]);
@@ -146,8 +150,7 @@ void ExpectSameProperty(const Property* p_pA, const Property* p_pB)
         auto* a = static_cast<const ent::ArrayProperty*>(p_pA);
         auto* b = static_cast<const ent::ArrayProperty*>(p_pB);
         ASSERT_EQ(a->GetElementCount(), b->GetElementCount());
-        for (unsigned i = 0; i < a->GetElementCount(); ++i)
-            ExpectSameProperty(a->GetElement(i), b->GetElement(i));
+        for (unsigned i = 0; i < a->GetElementCount(); ++i) ExpectSameProperty(a->GetElement(i), b->GetElement(i));
     } else if (p_pA->GetType() == ent::PT_STRUCT) {
         auto* a = static_cast<const ent::StructProperty*>(p_pA);
         auto* b = static_cast<const ent::StructProperty*>(p_pB);
@@ -161,8 +164,7 @@ void ExpectSameProperties(const PropertyStream& p_a, const PropertyStream& p_b)
     std::vector<const Property*> written;
     for (unsigned i = 0; i < p_a.GetPropertyCount(); ++i) {
         const Property* p = p_a.GetProperty(i);
-        if (p->IsPersistent() && p->GetType() != ent::PT_CATEGORY)
-            written.push_back(p);
+        if (p->IsPersistent() && p->GetType() != ent::PT_CATEGORY) written.push_back(p);
     }
     ASSERT_EQ(written.size(), p_b.GetPropertyCount());
     for (unsigned i = 0; i < written.size(); ++i) {
@@ -176,7 +178,7 @@ struct Counter : ent::ISerializable {
     void Serialize(PropertyStream* s) override { s->Serialize(ent::PT_INT, "Id", &id, nullptr, true, nullptr); }
 };
 
-} // namespace
+}  // namespace
 
 // ---- collect and apply -----------------------------------------------------------
 
@@ -231,8 +233,7 @@ TEST(PropertyStream, ApplyOfAnotherStoredTypeGoesThroughText)
     n.Serialize(&stream);
     EXPECT_FALSE(n.flag);  // "1, 2, 3" is not "1"
     EXPECT_EQ(3, n.face);
-    for (uint8_t g : n.guard)
-        EXPECT_EQ(0, g);
+    for (uint8_t g : n.guard) EXPECT_EQ(0, g);
 }
 
 TEST(PropertyStream, EnumIsStoredAsItsText)
@@ -248,9 +249,10 @@ TEST(PropertyStream, EnumIsStoredAsItsText)
     PropertyStream stream(PropertyStream::MODE_COLLECT);
     e.Serialize(&stream);
     EXPECT_STREQ("front", static_cast<ent::EnumProperty*>(stream.GetProperty("Faces"))->GetText());
-    EXPECT_EQ("<properties>\n\t<enum name=\"Faces\" value=\"front\" literals=\"none,back,front,both\" />\n"
-              "</properties>\n",
-              ToXml(stream));
+    EXPECT_EQ(
+        "<properties>\n\t<enum name=\"Faces\" value=\"front\" literals=\"none,back,front,both\" />\n"
+        "</properties>\n",
+        ToXml(stream));
 }
 
 TEST(PropertyStream, NonPersistentAndCategoryAreNotWritten)
@@ -268,15 +270,16 @@ TEST(PropertyStream, NonPersistentAndCategoryAreNotWritten)
     pArray->AddElement(pElement);
     stream.AddProperty(pArray);
 
-    EXPECT_EQ("<properties>\n\t<int name=\"kept\" value=\"1\" />\n\t<array name=\"arr\">\n\t\t<int value=\"5\" />\n"
-              "\t</array>\n</properties>\n",
-              ToXml(stream));
+    EXPECT_EQ(
+        "<properties>\n\t<int name=\"kept\" value=\"1\" />\n\t<array name=\"arr\">\n\t\t<int value=\"5\" />\n"
+        "\t</array>\n</properties>\n",
+        ToXml(stream));
 
     dravik::MemoryStream ms(8);
     stream.WriteToMemoryStream(&ms);
-    const std::vector<unsigned char> expected = {0,   'k', 'e', 'p', 't', 0, 1, 0, 0, 0,     // kept = 1
-                                                 13,  'a', 'r', 'r', 0,                       // array arr
-                                                 0,   0,   5,   0,   0,   0,                  // nameless int 5
+    const std::vector<unsigned char> expected = {0,    'k', 'e', 'p', 't', 0, 1, 0, 0, 0,  // kept = 1
+                                                 13,   'a', 'r', 'r', 0,                   // array arr
+                                                 0,    0,   5,   0,   0,   0,              // nameless int 5
                                                  0xFF, 0xFF};
     EXPECT_EQ(expected, enttest::Bytes(ms));
 }
@@ -285,8 +288,7 @@ TEST(PropertyStream, SortByNameIsDescending)
 {
     PropertyStream stream(PropertyStream::MODE_COLLECT);
     int32_t v = 0;
-    for (const char* name : {"b", "a", "c"})
-        stream.Serialize(ent::PT_INT, name, &v, nullptr, true, nullptr);
+    for (const char* name : {"b", "a", "c"}) stream.Serialize(ent::PT_INT, name, &v, nullptr, true, nullptr);
     stream.SortByName();
     EXPECT_STREQ("c", stream.GetProperty(0u)->GetName());
     EXPECT_STREQ("b", stream.GetProperty(1u)->GetName());
@@ -334,8 +336,7 @@ TEST(PropertyStreamXml, EnumLiteralsAreSplitAtCommas)
         auto* e = static_cast<ent::EnumProperty*>(stream.GetProperty("e"));
         ASSERT_TRUE(e);
         std::vector<std::string> got;
-        for (unsigned i = 0; e->m_pLiterals && e->m_pLiterals[i]; ++i)
-            got.push_back(e->m_pLiterals[i]);
+        for (unsigned i = 0; e->m_pLiterals && e->m_pLiterals[i]; ++i) got.push_back(e->m_pLiterals[i]);
         EXPECT_EQ(c.literals, got);
         EXPECT_STREQ(c.text, e->GetText());
     }
@@ -352,9 +353,10 @@ TEST(PropertyStreamXml, ArrayElementsAreOneTabDeeperWithOnlyAValue)
         pArray->AddElement(p);
     }
     stream.AddProperty(pArray);
-    EXPECT_EQ("<properties>\n\t<array name=\"numbers\">\n\t\t<int value=\"1\" />\n\t\t<int value=\"2\" />\n"
-              "\t</array>\n</properties>\n",
-              ToXml(stream));
+    EXPECT_EQ(
+        "<properties>\n\t<array name=\"numbers\">\n\t\t<int value=\"1\" />\n\t\t<int value=\"2\" />\n"
+        "\t</array>\n</properties>\n",
+        ToXml(stream));
 }
 
 TEST(PropertyStreamXml, EveryTypeReadsBackEqual)
@@ -404,10 +406,8 @@ TEST(PropertyStreamXml, DeepNestingIsRefused)
 {
     enttest::LogCapture log;
     std::string text = "<properties>";
-    for (int i = 0; i < 200; ++i)
-        text += "<struct name=\"s\">";
-    for (int i = 0; i < 200; ++i)
-        text += "</struct>";
+    for (int i = 0; i < 200; ++i) text += "<struct name=\"s\">";
+    for (int i = 0; i < 200; ++i) text += "</struct>";
     text += "<int name=\"after\" value=\"3\" /></properties>";
     enttest::ParsedXml doc(text);
     PropertyStream stream(PropertyStream::MODE_APPLY);
@@ -494,8 +494,7 @@ TEST(PropertyStreamPacked, BadInputKeepsTheCompleteRecordsOnly)
         EXPECT_TRUE(stream.ReadFromMemoryStream(&in, nullptr));
         EXPECT_LE(in.m_uPosition, in.m_uCapacity);
         std::vector<std::string> names;
-        for (unsigned i = 0; i < stream.GetPropertyCount(); ++i)
-            names.push_back(stream.GetProperty(i)->GetName());
+        for (unsigned i = 0; i < stream.GetPropertyCount(); ++i) names.push_back(stream.GetProperty(i)->GetName());
         EXPECT_EQ(c.names, names);
     }
 }

@@ -64,12 +64,14 @@ const TextCase kTextCases[] = {
     {"float_range", "1, 0.5, 2", "1, 0.5, 2", nullptr},
     {"float_range", "1", "1, 0, 0", "Incorrect number of params in FloatRangeProperty::SetString"},
     {"vec2d_range", "1, 0, (1, 2) (3, 4)", "1, 0, (1, 2) (3, 4)", nullptr},
-    {"vec2d_range", "1, 1, (1, 2)", "1, 1, (1, 2) (0, 0)", "Incorrect number of params in Vec2DRangeProperty::SetString"},
+    {"vec2d_range", "1, 1, (1, 2)", "1, 1, (1, 2) (0, 0)",
+     "Incorrect number of params in Vec2DRangeProperty::SetString"},
     {"vec2d_range", "1, 1, 1, 2, 3, 4", "1, 1, (0, 0) (0, 0)", "Incorrect number of params in Vec2DRangeProperty"},
     {"vec3d_range", "0, 1, (1, 2, 3) (4, 5, 6)", "0, 1, (1, 2, 3) (4, 5, 6)", nullptr},
     {"vec3d_range", "0, 1", "0, 1, (0, 0, 0) (0, 0, 0)", "Incorrect number of params in Vec3DRangeProperty::SetString"},
     {"color3b_range", "1, 0, (1, 2, 3) (255, 128, 0)", "1, 0, (1, 2, 3) (255, 128, 0)", nullptr},
-    {"color3b_range", "1, 0, (1, 2, 3)", "1, 0, (1, 2, 3) (0, 0, 0)", "Incorrect number of params in Color3bRangeProperty::SetString"},
+    {"color3b_range", "1, 0, (1, 2, 3)", "1, 0, (1, 2, 3) (0, 0, 0)",
+     "Incorrect number of params in Color3bRangeProperty::SetString"},
     {"color4b_range", "1, 1, (0, 0, 0, 0) (300, 2, 3, 4)", "1, 1, (0, 0, 0, 0) (44, 2, 3, 4)", nullptr},
     {"color4b_range", "1", "1, 0, (0, 0, 0, 0) (0, 0, 0, 0)", "Color4bRangeProperty"},
     {"string", "hello world", "hello world", nullptr},
@@ -82,7 +84,7 @@ const TextCase kTextCases[] = {
     {"category", "Physics", "Physics", nullptr},
 };
 
-} // namespace
+}  // namespace
 
 TEST(PropertyText, PrintsWhatItParses)
 {
@@ -224,7 +226,7 @@ const char* CurrentAnimName(const gfx::Sprite*)
 {
     return "idle";
 }
-} // namespace
+}  // namespace
 
 TEST(PropertyParams, SpriteAnimAnswersTheSpritesAnimationWhenEmpty)
 {

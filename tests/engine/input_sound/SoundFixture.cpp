@@ -11,11 +11,13 @@
 namespace soundtest {
 
 namespace {
-void Put16(FILE* p_f, uint16_t p_v) {
+void Put16(FILE* p_f, uint16_t p_v)
+{
     const unsigned char b[2] = {static_cast<unsigned char>(p_v), static_cast<unsigned char>(p_v >> 8)};
     std::fwrite(b, 1, 2, p_f);
 }
-void Put32(FILE* p_f, uint32_t p_v) {
+void Put32(FILE* p_f, uint32_t p_v)
+{
     Put16(p_f, static_cast<uint16_t>(p_v));
     Put16(p_f, static_cast<uint16_t>(p_v >> 16));
 }
@@ -23,7 +25,8 @@ void Put32(FILE* p_f, uint32_t p_v) {
 // creates at start-up; the tests make one master heap for the whole run.
 class HeapEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (mem::g_pCurrentHeap) return;
         ASSERT_TRUE(mem::CreateMasterHeap(4u << 20));
         if (!mem::g_pCurrentHeap) mem::PushCurrentHeap(mem::g_pMasterHeap);
@@ -33,7 +36,8 @@ public:
 
 }  // namespace
 
-void WriteWav(const std::string& p_sPath, int p_iMillis, int16_t p_iSample) {
+void WriteWav(const std::string& p_sPath, int p_iMillis, int16_t p_iSample)
+{
     std::filesystem::create_directories(std::filesystem::path(p_sPath).parent_path());
     const uint32_t frames = static_cast<uint32_t>(44100ull * p_iMillis / 1000);
     FILE* f = std::fopen(p_sPath.c_str(), "wb");
@@ -54,7 +58,8 @@ void WriteWav(const std::string& p_sPath, int p_iMillis, int16_t p_iSample) {
     std::fclose(f);
 }
 
-std::vector<std::string> Recorder::StartedFiles(const std::string& p_sTitle) const {
+std::vector<std::string> Recorder::StartedFiles(const std::string& p_sTitle) const
+{
     std::vector<std::string> out;
     for (const Call& c : calls) {
         if (c.kind != Call::START) continue;
@@ -63,7 +68,8 @@ std::vector<std::string> Recorder::StartedFiles(const std::string& p_sTitle) con
     return out;
 }
 
-void SoundTest::SetUp() {
+void SoundTest::SetUp()
+{
     standin::Reset();
     standin::SetDebugEcho(false);
     standin::SetDebugCapture(true);
@@ -83,7 +89,8 @@ void SoundTest::SetUp() {
     old_audio::SetAudioCallObserver(&m_recorder);
 }
 
-void SoundTest::TearDown() {
+void SoundTest::TearDown()
+{
     if (HasFailure()) {
         for (const std::string& line : standin::CapturedDebugLines()) std::fprintf(stderr, "debug: %s", line.c_str());
     }
@@ -96,7 +103,8 @@ void SoundTest::TearDown() {
     std::filesystem::remove_all(m_sTitle, ec);
 }
 
-void SoundTest::Frame(int p_iMillis) {
+void SoundTest::Frame(int p_iMillis)
+{
     standin::AdvanceClock(static_cast<uint64_t>(p_iMillis) * 1000);
     standin::DispatchEvents();
     old_audio::SoundManager::Update(math::Fixed::FromRaw(p_iMillis * 65536 / 1000));

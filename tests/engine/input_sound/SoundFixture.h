@@ -45,7 +45,8 @@ struct Call {
 class Recorder : public old_audio::AudioCallObserver {
 public:
     void OnStartAudio(const char* p_szPath, uint8_t p_uiVolume, int8_t p_iPan, uint32_t p_uiFlags,
-                      uint32_t p_uiId) override {
+                      uint32_t p_uiId) override
+    {
         calls.push_back({Call::START, p_szPath, p_uiVolume, p_uiFlags, p_uiId});
         (void)p_iPan;
     }
@@ -53,12 +54,14 @@ public:
     void OnStopAllAudio() override { calls.push_back({Call::STOP_ALL, "", 0, 0, 0}); }
     void OnPauseAudio(uint32_t p_uiId) override { calls.push_back({Call::PAUSE, "", 0, 0, p_uiId}); }
     void OnResumeAudio(uint32_t p_uiId) override { calls.push_back({Call::RESUME, "", 0, 0, p_uiId}); }
-    void OnSetAudioVolume(uint32_t p_uiId, uint8_t p_uiVolume) override {
+    void OnSetAudioVolume(uint32_t p_uiId, uint8_t p_uiVolume) override
+    {
         calls.push_back({Call::VOLUME, "", p_uiVolume, 0, p_uiId});
     }
     void OnSetAudioPan(uint32_t p_uiId, int8_t p_iPan) override { calls.push_back({Call::PAN, "", p_iPan, 0, p_uiId}); }
 
-    std::vector<Call> Of(Call::Kind p_eKind) const {
+    std::vector<Call> Of(Call::Kind p_eKind) const
+    {
         std::vector<Call> out;
         for (const Call& c : calls)
             if (c.kind == p_eKind) out.push_back(c);
@@ -81,7 +84,8 @@ protected:
     // One frame of p_iMillis: clock, event dispatch (completions), then the
     // sound manager's Update.
     void Frame(int p_iMillis);
-    void Frames(int p_iCount, int p_iMillis) {
+    void Frames(int p_iCount, int p_iMillis)
+    {
         for (int i = 0; i < p_iCount; ++i) Frame(p_iMillis);
     }
     // Sets the platform's missing-sound path (null: none).

@@ -11,7 +11,8 @@ using io::Input;
 
 namespace {
 
-void Latch() {
+void Latch()
+{
     Input::s_uiQuery = Input::s_uiUpdate;
     Input::s_uiQueryPressed = Input::s_uiUpdatePressed;
     Input::s_uiUpdatePressed = 0;
@@ -19,12 +20,14 @@ void Latch() {
 
 class ButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         standin::Reset();
         Input::ClearAllKeys();
         Input::Init();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Input::Close();
         Input::ClearAllKeys();
         standin::Reset();
@@ -36,11 +39,11 @@ struct BitCase {
     uint32_t gameBit;
 };
 
-TEST_F(ButtonTest, EveryPlatformButtonMapsToItsGameBit) {
+TEST_F(ButtonTest, EveryPlatformButtonMapsToItsGameBit)
+{
     const BitCase cases[] = {
-        {0x001, 0x004}, {0x002, 0x008}, {0x004, 0x002}, {0x008, 0x001}, {0x010, 0x020}, {0x020, 0x040},
-        {0x040, 0x080}, {0x080, 0x100}, {0x100, 0x010}, {0x200, 0x200}, {0x400, 0x400},
-        {0x800, 0}, {0x1000, 0}, {0x2000, 0},
+        {0x001, 0x004}, {0x002, 0x008}, {0x004, 0x002}, {0x008, 0x001}, {0x010, 0x020}, {0x020, 0x040}, {0x040, 0x080},
+        {0x080, 0x100}, {0x100, 0x010}, {0x200, 0x200}, {0x400, 0x400}, {0x800, 0},     {0x1000, 0},    {0x2000, 0},
     };
     for (const BitCase& c : cases) {
         Input::ClearAllKeys();
@@ -55,7 +58,8 @@ TEST_F(ButtonTest, EveryPlatformButtonMapsToItsGameBit) {
     }
 }
 
-TEST_F(ButtonTest, PressIsLatchedOnceAndHeldUntilRelease) {
+TEST_F(ButtonTest, PressIsLatchedOnceAndHeldUntilRelease)
+{
     standin::InjectButtonDown(Quendrix::Tavu::kButtonLeft);
     standin::DispatchEvents();
     Latch();
@@ -71,7 +75,8 @@ TEST_F(ButtonTest, PressIsLatchedOnceAndHeldUntilRelease) {
     EXPECT_EQ(Input::s_uiQuery, 0u);
 }
 
-TEST_F(ButtonTest, PressAndReleaseWithinOneFrameStillCountsAsAPress) {
+TEST_F(ButtonTest, PressAndReleaseWithinOneFrameStillCountsAsAPress)
+{
     standin::InjectButtonDown(Quendrix::Tavu::kButtonA);
     standin::InjectButtonUp(Quendrix::Tavu::kButtonA);
     standin::DispatchEvents();
@@ -83,7 +88,8 @@ TEST_F(ButtonTest, PressAndReleaseWithinOneFrameStillCountsAsAPress) {
     EXPECT_EQ(Input::s_uiQueryPressed, 0u);
 }
 
-TEST_F(ButtonTest, OnlyChangedButtonsAreTouched) {
+TEST_F(ButtonTest, OnlyChangedButtonsAreTouched)
+{
     // A message whose changed set names B only leaves the held A alone.
     ZULBtnEventListener listener;
     listener.Notify(Quendrix::Tavu::CButtonMessage({0x010, 0x010}));
@@ -95,7 +101,8 @@ TEST_F(ButtonTest, OnlyChangedButtonsAreTouched) {
     EXPECT_EQ(Input::s_uiUpdate, uint32_t(Input::BUTTON_B));
 }
 
-TEST_F(ButtonTest, ClosedListenerHearsNothingAndClearAllKeysForgets) {
+TEST_F(ButtonTest, ClosedListenerHearsNothingAndClearAllKeysForgets)
+{
     standin::InjectButtonDown(Quendrix::Tavu::kButtonB);
     standin::DispatchEvents();
     Latch();
@@ -109,13 +116,15 @@ TEST_F(ButtonTest, ClosedListenerHearsNothingAndClearAllKeysForgets) {
 
 class TouchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         standin::Reset();
         Input::s_bPointerDown = Input::s_bPointerJustDown = Input::s_bHideInput = false;
         Input::s_iPointerX = Input::s_iPointerY = 0;
         m_pTouch = new io::TouchManager();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete m_pTouch;
         Input::s_bHideInput = false;
         standin::Reset();
@@ -126,7 +135,8 @@ protected:
     io::TouchManager* m_pTouch = nullptr;
 };
 
-TEST_F(TouchTest, LastRecordOfTheFrameWinsAndJustDownLastsOnePoll) {
+TEST_F(TouchTest, LastRecordOfTheFrameWinsAndJustDownLastsOnePoll)
+{
     standin::InjectTouchDown(10, 20);
     standin::InjectTouchMove(12, 22);
     standin::DispatchEvents();
@@ -149,7 +159,8 @@ TEST_F(TouchTest, LastRecordOfTheFrameWinsAndJustDownLastsOnePoll) {
     EXPECT_EQ(Input::s_iPointerX, 30);
 }
 
-TEST_F(TouchTest, ReleaseKeepsThePositionAndHidingInputReleasesAHeldPointer) {
+TEST_F(TouchTest, ReleaseKeepsThePositionAndHidingInputReleasesAHeldPointer)
+{
     standin::InjectTouchDown(5, 6);
     standin::DispatchEvents();
     Poll();

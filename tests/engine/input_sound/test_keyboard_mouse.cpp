@@ -13,7 +13,8 @@ namespace {
 
 class KeyboardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Keyboard::Reset();
         Keyboard::GetLastKey();
     }
@@ -26,10 +27,11 @@ struct KeyCase {
     bool down;
 };
 
-TEST_F(KeyboardTest, KeyRanges) {
+TEST_F(KeyboardTest, KeyRanges)
+{
     const KeyCase cases[] = {
-        {65, 65, true},     {0, 0, true},        {255, 255, true},   {1001, 1001, true}, {1059, 1059, true},
-        {27, 1008, true},   {27, 27, false},     {19, 1009, true},   {145, 1010, true},  {300, 300, false},
+        {65, 65, true},      {0, 0, true},        {255, 255, true}, {1001, 1001, true}, {1059, 1059, true},
+        {27, 1008, true},    {27, 27, false},     {19, 1009, true}, {145, 1010, true},  {300, 300, false},
         {1060, 1060, false}, {1000, 1000, false}, {-5, -5, false},
     };
     for (const KeyCase& c : cases) {
@@ -41,13 +43,15 @@ TEST_F(KeyboardTest, KeyRanges) {
     }
 }
 
-TEST_F(KeyboardTest, LastKeyIsFetchedOnce) {
+TEST_F(KeyboardTest, LastKeyIsFetchedOnce)
+{
     Keyboard::KeyPressed(27);
     EXPECT_EQ(Keyboard::GetLastKey(), 1008);
     EXPECT_EQ(Keyboard::GetLastKey(), 0);
 }
 
-TEST_F(KeyboardTest, JustDownLastsUntilTheNextUpdate) {
+TEST_F(KeyboardTest, JustDownLastsUntilTheNextUpdate)
+{
     Keyboard::KeyPressed(65);
     EXPECT_TRUE(Keyboard::IsKeyJustDown(65));
     Keyboard::Update();
@@ -64,11 +68,13 @@ struct Seen {
     int who;
 };
 std::vector<Seen> g_seen;
-void Handler(Keyboard::KeyType p_eType, int p_iKey, void* p_pUser) {
+void Handler(Keyboard::KeyType p_eType, int p_iKey, void* p_pUser)
+{
     g_seen.push_back({p_eType, p_iKey, *static_cast<int*>(p_pUser)});
 }
 
-TEST_F(KeyboardTest, HandlersRunInRegistrationOrderUntilUnregistered) {
+TEST_F(KeyboardTest, HandlersRunInRegistrationOrderUntilUnregistered)
+{
     g_seen.clear();
     int first = 1, second = 2;
     Keyboard::RegisterKeyDownHandler(Handler, &first);
@@ -100,7 +106,8 @@ TEST_F(KeyboardTest, HandlersRunInRegistrationOrderUntilUnregistered) {
 
 class MouseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_pSaved = dravik::Platform::m_pPlatform;
         dravik::Platform::m_pPlatform = &m_platform;
     }
@@ -110,7 +117,8 @@ protected:
     dravik::Platform* m_pSaved = nullptr;
 };
 
-TEST_F(MouseTest, WithoutVirtualScreenThePositionIsStoredAsIs) {
+TEST_F(MouseTest, WithoutVirtualScreenThePositionIsStoredAsIs)
+{
     io::Mouse::SetMousePos(10, 20);
     EXPECT_EQ(io::Mouse::m_iX, 10);
     EXPECT_EQ(io::Mouse::m_iY, 20);
@@ -121,7 +129,8 @@ struct MapCase {
     int deviceW, deviceH, x, y, gameX, gameY;
 };
 
-TEST_F(MouseTest, VirtualScreenIsLetterboxedIntoTheDevice) {
+TEST_F(MouseTest, VirtualScreenIsLetterboxedIntoTheDevice)
+{
     m_platform.m_iWidth = 320;
     m_platform.m_iHeight = 240;
     m_platform.SetVirtualScreenSize(320, 240);

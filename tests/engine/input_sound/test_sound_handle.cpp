@@ -14,11 +14,15 @@ using soundtest::Call;
 
 namespace {
 
-math::Fixed F(double p_d) { return math::Fixed(p_d); }
+math::Fixed F(double p_d)
+{
+    return math::Fixed(p_d);
+}
 
 class SoundHandleTest : public soundtest::SoundTest {};
 
-TEST_F(SoundHandleTest, PlayOnceBecomesIdleWhenItCompletes) {
+TEST_F(SoundHandleTest, PlayOnceBecomesIdleWhenItCompletes)
+{
     Sound handle(SoundManager::PRESET_0);
     EXPECT_FALSE(handle.IsPlaying());
     handle.QueueOrPlay("b.wav", "L_Click", false, true, false);
@@ -30,7 +34,8 @@ TEST_F(SoundHandleTest, PlayOnceBecomesIdleWhenItCompletes) {
     EXPECT_EQ(Started(), (std::vector<std::string>{"b.wav"}));
 }
 
-TEST_F(SoundHandleTest, InterruptStopsTheCurrentSoundFirst) {
+TEST_F(SoundHandleTest, InterruptStopsTheCurrentSoundFirst)
+{
     Sound other(SoundManager::PRESET_0);
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("a.wav", "a", true, true, false);
@@ -46,7 +51,8 @@ TEST_F(SoundHandleTest, InterruptStopsTheCurrentSoundFirst) {
     EXPECT_TRUE(other.IsPlaying());
 }
 
-TEST_F(SoundHandleTest, StopIfPlayingOnAnIdleHandleDoesNothing) {
+TEST_F(SoundHandleTest, StopIfPlayingOnAnIdleHandleDoesNothing)
+{
     Sound handle(SoundManager::PRESET_0);
     handle.StopIfPlaying();
     handle.SetVolume(F(0.5));
@@ -56,7 +62,8 @@ TEST_F(SoundHandleTest, StopIfPlayingOnAnIdleHandleDoesNothing) {
     EXPECT_TRUE(m_recorder.calls.empty());
 }
 
-TEST_F(SoundHandleTest, SetNameKeepsAtMost254Characters) {
+TEST_F(SoundHandleTest, SetNameKeepsAtMost254Characters)
+{
     Sound handle(SoundManager::PRESET_0);
     const std::string longName(300, 'n');
     handle.SetName(longName.c_str());
@@ -65,7 +72,8 @@ TEST_F(SoundHandleTest, SetNameKeepsAtMost254Characters) {
     EXPECT_STREQ(handle.m_szName, "");
 }
 
-TEST_F(SoundHandleTest, DestroyedHandleLeavesItsSoundPlaying) {
+TEST_F(SoundHandleTest, DestroyedHandleLeavesItsSoundPlaying)
+{
     int slot = -1;
     {
         Sound handle(SoundManager::PRESET_0);
@@ -78,7 +86,8 @@ TEST_F(SoundHandleTest, DestroyedHandleLeavesItsSoundPlaying) {
     EXPECT_EQ(Started().size(), 2u);
 }
 
-TEST_F(SoundHandleTest, StoredQueuePlaysAgainLater) {
+TEST_F(SoundHandleTest, StoredQueuePlaysAgainLater)
+{
     Sound voice(SoundManager::PRESET_0);
     voice.PlayOldQueue();  // nothing stored: nothing happens
     EXPECT_TRUE(m_recorder.calls.empty());
@@ -99,7 +108,8 @@ TEST_F(SoundHandleTest, StoredQueuePlaysAgainLater) {
 // Hearing square of half size 100 around the origin, falloff 20, preset 1 (0.8).
 class StereoTest : public soundtest::SoundTest {};
 
-TEST_F(StereoTest, SourceVolumeAndPanFollowItsPlace) {
+TEST_F(StereoTest, SourceVolumeAndPanFollowItsPlace)
+{
     StereoPositioning stereo(F(20.0), F(100.0));
     const int src = stereo.AddSource("a.wav", math::Vec2D(F(0.0), F(0.0)));
     ASSERT_EQ(m_recorder.Of(Call::START).size(), 1u);
@@ -121,7 +131,8 @@ TEST_F(StereoTest, SourceVolumeAndPanFollowItsPlace) {
     EXPECT_EQ(m_recorder.Of(Call::START).size(), 2u);
 }
 
-TEST_F(StereoTest, RemovedEntriesAreReused) {
+TEST_F(StereoTest, RemovedEntriesAreReused)
+{
     StereoPositioning stereo(F(20.0), F(100.0));
     const int a = stereo.AddSource("a.wav", math::Vec2D(F(0.0), F(0.0)));
     const int b = stereo.AddSource("b.wav", math::Vec2D(F(500.0), F(0.0)));  // outside: silent
@@ -131,14 +142,16 @@ TEST_F(StereoTest, RemovedEntriesAreReused) {
     EXPECT_EQ(stereo.AddSource("c.wav", math::Vec2D(F(0.0), F(0.0))), a);
 }
 
-TEST_F(StereoTest, ZeroFalloffDoesNotTrap) {
+TEST_F(StereoTest, ZeroFalloffDoesNotTrap)
+{
     StereoPositioning stereo(F(0.0), F(0.0));
     stereo.PlayFrom("a.wav", math::Vec2D(F(0.0), F(0.0)), F(10.0));
     EXPECT_EQ(m_recorder.Of(Call::START).size(), 1u);
     EXPECT_EQ(m_recorder.Of(Call::VOLUME).back().value, 0);
 }
 
-TEST_F(StereoTest, PlayFromRepeatsTheSoundAndIgnoresFarPlaces) {
+TEST_F(StereoTest, PlayFromRepeatsTheSoundAndIgnoresFarPlaces)
+{
     StereoPositioning stereo(F(20.0), F(100.0));
     stereo.PlayFrom("b.wav", math::Vec2D(F(300.0), F(0.0)), F(0.0));
     EXPECT_TRUE(m_recorder.calls.empty());

@@ -15,9 +15,13 @@ using soundtest::Call;
 
 namespace {
 
-math::Fixed F(double p_d) { return math::Fixed(p_d); }
+math::Fixed F(double p_d)
+{
+    return math::Fixed(p_d);
+}
 
-bool LogHas(const std::string& p_sText) {
+bool LogHas(const std::string& p_sText)
+{
     for (const std::string& line : standin::CapturedDebugLines())
         if (line.find(p_sText) != std::string::npos) return true;
     return false;
@@ -27,10 +31,11 @@ class SoundManagerTest : public soundtest::SoundTest {
 protected:
     // Starts sounds on p_other until the platform refuses one (at most 64)
     // and gives the number it took.
-    int TakeEveryFreeVoice(Quendrix::Tavu::CAudioMPI& p_other) {
+    int TakeEveryFreeVoice(Quendrix::Tavu::CAudioMPI& p_other)
+    {
         int busy = 0;
-        while (busy < 64 &&
-               p_other.StartAudio(Glib::ustring(m_sTitle + "a.wav"), 50, 255, 0, nullptr, 0, 1) != Quendrix::Tavu::kNoAudioID) {
+        while (busy < 64 && p_other.StartAudio(Glib::ustring(m_sTitle + "a.wav"), 50, 255, 0, nullptr, 0, 1) !=
+                                Quendrix::Tavu::kNoAudioID) {
             ++busy;
         }
         return busy;
@@ -38,7 +43,8 @@ protected:
 };
 
 // Start volume of every preset at full slot volume.
-TEST_F(SoundManagerTest, StartVolumeOfEveryPreset) {
+TEST_F(SoundManagerTest, StartVolumeOfEveryPreset)
+{
     const int expected[SoundManager::PRESET_COUNT] = {100, 80, 75, 60, 100, 100, 80, 80, 80, 60, 60, 75, 75};
     for (int p = 0; p < SoundManager::PRESET_COUNT; ++p) {
         m_recorder.calls.clear();
@@ -57,15 +63,17 @@ struct VolumeCase {
     int platform;
 };
 
-TEST_F(SoundManagerTest, SetVolumeSendsPresetTimesVolumeTimesHundred) {
+TEST_F(SoundManagerTest, SetVolumeSendsPresetTimesVolumeTimesHundred)
+{
     const VolumeCase cases[] = {
-        {3, 1.0, 60}, {2, 0.5, 37}, {0, 0.5, 50}, {1, 0.25, 19}  /* 0.8 x 0.25 is 0.19999 in 16.16 */, {0, 0.0, 0}, {0, 1.0, 100},
-        {0, 2.0, 100},  // beyond full: clamped to the platform's range
-        {0, -0.5, 0},   // below silence: clamped instead of wrapping to 206
+        {3, 1.0, 60}, {2, 0.5, 37},  {0, 0.5, 50},  {1, 0.25, 19} /* 0.8 x 0.25 is 0.19999 in 16.16 */,
+        {0, 0.0, 0},  {0, 1.0, 100}, {0, 2.0, 100},  // beyond full: clamped to the platform's range
+        {0, -0.5, 0},                                // below silence: clamped instead of wrapping to 206
     };
     for (const VolumeCase& c : cases) {
         m_recorder.calls.clear();
-        const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::eVolumePreset(c.preset), false, true);
+        const int slot =
+            SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::eVolumePreset(c.preset), false, true);
         ASSERT_NE(slot, -1);
         SoundManager::SetVolume(slot, F(c.volume));
         const auto vols = m_recorder.Of(Call::VOLUME);
@@ -76,7 +84,8 @@ TEST_F(SoundManagerTest, SetVolumeSendsPresetTimesVolumeTimesHundred) {
     }
 }
 
-TEST_F(SoundManagerTest, FreeSlotsAreReused) {
+TEST_F(SoundManagerTest, FreeSlotsAreReused)
+{
     EXPECT_EQ(SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true), 0);
     EXPECT_EQ(SoundManager::PlayChangingLoop("b.wav", "b", SoundManager::PRESET_0, false, true), 1);
     SoundManager::Stop(0, false);
@@ -85,7 +94,8 @@ TEST_F(SoundManagerTest, FreeSlotsAreReused) {
     EXPECT_EQ(SoundManager::s_vSounds->GetCount(), 2u);
 }
 
-TEST_F(SoundManagerTest, ChangingLoopRepeatsUntilChangedThenFreesAndTellsOwner) {
+TEST_F(SoundManagerTest, ChangingLoopRepeatsUntilChangedThenFreesAndTellsOwner)
+{
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("b.wav", "music", true, true, false);  // 250 ms, loops
     ASSERT_TRUE(handle.IsPlaying());
@@ -101,7 +111,8 @@ TEST_F(SoundManagerTest, ChangingLoopRepeatsUntilChangedThenFreesAndTellsOwner) 
 
 // A loop changed to a file given by its full path plays that file: it is
 // looked for where it will be opened from, not under the title.
-TEST_F(SoundManagerTest, ChangeLoopToAFullPathKeepsThatFile) {
+TEST_F(SoundManagerTest, ChangeLoopToAFullPathKeepsThatFile)
+{
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("b.wav", "b", true, true, false);
     const std::string full = m_sTitle + "c.wav";
@@ -112,7 +123,8 @@ TEST_F(SoundManagerTest, ChangeLoopToAFullPathKeepsThatFile) {
     EXPECT_FALSE(LogHas("WARNING: Failed to load sound file"));
 }
 
-TEST_F(SoundManagerTest, CompletionOnlyQueuesTheNextStartUntilUpdate) {
+TEST_F(SoundManagerTest, CompletionOnlyQueuesTheNextStartUntilUpdate)
+{
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("b.wav", "b", true, true, false);
     standin::AdvanceClock(400 * 1000);
@@ -125,7 +137,8 @@ TEST_F(SoundManagerTest, CompletionOnlyQueuesTheNextStartUntilUpdate) {
     EXPECT_EQ(SoundManager::GetSlot(handle.m_iSlot)->m_uiAudioId, m_recorder.Of(Call::START)[1].id);
 }
 
-TEST_F(SoundManagerTest, QueuedFilesPlayOnceEachInOrderThenTheSlotIsFree) {
+TEST_F(SoundManagerTest, QueuedFilesPlayOnceEachInOrderThenTheSlotIsFree)
+{
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("a.wav", "a", true, true, false);
     handle.QueueOrPlay("b.wav", "b", true, true, false);  // a playing handle queues
@@ -137,7 +150,8 @@ TEST_F(SoundManagerTest, QueuedFilesPlayOnceEachInOrderThenTheSlotIsFree) {
     EXPECT_EQ(SoundManager::GetSlot(0)->m_pQueue, nullptr);
 }
 
-TEST_F(SoundManagerTest, FadeOverFramesEndsExactlyOnTarget) {
+TEST_F(SoundManagerTest, FadeOverFramesEndsExactlyOnTarget)
+{
     const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
     SoundManager::SetVolumeFader(slot, F(0.0), F(0.5));
     Frame(250);
@@ -152,7 +166,8 @@ TEST_F(SoundManagerTest, FadeOverFramesEndsExactlyOnTarget) {
     EXPECT_EQ(m_recorder.Of(Call::VOLUME).size(), 2u);
 }
 
-TEST_F(SoundManagerTest, FadeOverZeroTimeJumpsOnTheNextUpdate) {
+TEST_F(SoundManagerTest, FadeOverZeroTimeJumpsOnTheNextUpdate)
+{
     const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
     SoundManager::SetVolumeFader(slot, F(0.25), F(0.0));
     Frame(10);
@@ -160,7 +175,8 @@ TEST_F(SoundManagerTest, FadeOverZeroTimeJumpsOnTheNextUpdate) {
     EXPECT_EQ(m_recorder.Of(Call::VOLUME)[0].value, 25);
 }
 
-TEST_F(SoundManagerTest, MutingAPresetSilencesItsSlotsAndUnmutingRestoresThem) {
+TEST_F(SoundManagerTest, MutingAPresetSilencesItsSlotsAndUnmutingRestoresThem)
+{
     const int s1 = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_8, false, true);
     const int s2 = SoundManager::PlayChangingLoop("b.wav", "b", SoundManager::PRESET_8, false, true);
     const int other = SoundManager::PlayChangingLoop("c.wav", "c", SoundManager::PRESET_0, false, true);
@@ -192,7 +208,8 @@ TEST_F(SoundManagerTest, MutingAPresetSilencesItsSlotsAndUnmutingRestoresThem) {
     (void)s3;
 }
 
-TEST_F(SoundManagerTest, CompletionOfAMutedSlotRestartsItSilently) {
+TEST_F(SoundManagerTest, CompletionOfAMutedSlotRestartsItSilently)
+{
     const int slot = SoundManager::PlayChangingLoop("b.wav", "b", SoundManager::PRESET_2, false, true);
     SoundManager::MuteChannel(SoundManager::PRESET_2, true);
     Frames(4, 100);
@@ -202,7 +219,8 @@ TEST_F(SoundManagerTest, CompletionOfAMutedSlotRestartsItSilently) {
     (void)slot;
 }
 
-TEST_F(SoundManagerTest, PauseAndResumeOnlyOnChange) {
+TEST_F(SoundManagerTest, PauseAndResumeOnlyOnChange)
+{
     const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
     SoundManager::Pause(slot);
     SoundManager::Pause(slot);
@@ -217,7 +235,8 @@ struct PanCase {
     int sent;
 };
 
-TEST_F(SoundManagerTest, PanIsSentAsHundredths) {
+TEST_F(SoundManagerTest, PanIsSentAsHundredths)
+{
     const PanCase cases[] = {{0.0, 0}, {1.0, 100}, {-1.0, -100}, {0.5, 50}, {-0.25, -25}};
     const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
     for (const PanCase& c : cases) {
@@ -228,7 +247,8 @@ TEST_F(SoundManagerTest, PanIsSentAsHundredths) {
     }
 }
 
-TEST_F(SoundManagerTest, MissingFilePlaysTheMissingSoundWithAWarning) {
+TEST_F(SoundManagerTest, MissingFilePlaysTheMissingSoundWithAWarning)
+{
     const int slot = SoundManager::PlayChangingLoop("nothere.wav", "x", SoundManager::PRESET_0, false, true);
     EXPECT_NE(slot, -1);
     EXPECT_EQ(Started(), (std::vector<std::string>{"audio/missingaudio.wav"}));
@@ -240,7 +260,8 @@ struct RefusedPathCase {
 };
 
 // A title-relative sound may not leave the title's folder.
-TEST_F(SoundManagerTest, PathsOutsideTheTitleAreRefused) {
+TEST_F(SoundManagerTest, PathsOutsideTheTitleAreRefused)
+{
     soundtest::WriteWav(m_sTitle + "../zoq_outside.wav", 200);
     const RefusedPathCase cases[] = {{"../zoq_outside.wav"}, {"audio/../../zoq_outside.wav"}, {"/etc/passwd"}};
     for (const RefusedPathCase& c : cases) {
@@ -254,7 +275,8 @@ TEST_F(SoundManagerTest, PathsOutsideTheTitleAreRefused) {
 }
 
 // Without a missing-sound file a missing sound is refused and the program goes on.
-TEST_F(SoundManagerTest, MissingFileWithoutFallbackFailsWithoutEndingTheProgram) {
+TEST_F(SoundManagerTest, MissingFileWithoutFallbackFailsWithoutEndingTheProgram)
+{
     SetMissingPath(nullptr);
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("nothere.wav", "x", false, true, false);
@@ -268,7 +290,8 @@ TEST_F(SoundManagerTest, MissingFileWithoutFallbackFailsWithoutEndingTheProgram)
 }
 
 // A queued file that disappears before its turn ends the slot instead of the program.
-TEST_F(SoundManagerTest, QueuedFileThatVanishesEndsTheSlot) {
+TEST_F(SoundManagerTest, QueuedFileThatVanishesEndsTheSlot)
+{
     SetMissingPath(nullptr);
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("a.wav", "a", false, true, false);
@@ -281,7 +304,8 @@ TEST_F(SoundManagerTest, QueuedFileThatVanishesEndsTheSlot) {
 }
 
 // Stopping a slot whose next sound is already waiting to start drops that start.
-TEST_F(SoundManagerTest, StopDropsTheSlotsWaitingStart) {
+TEST_F(SoundManagerTest, StopDropsTheSlotsWaitingStart)
+{
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("b.wav", "b", true, true, false);
     standin::AdvanceClock(400 * 1000);
@@ -293,7 +317,8 @@ TEST_F(SoundManagerTest, StopDropsTheSlotsWaitingStart) {
     EXPECT_EQ(standin::ActiveVoiceCount(), 0);
 }
 
-TEST_F(SoundManagerTest, RefusedStartFreesItsSlotStopsAllAndKeepsOtherSlotIndices) {
+TEST_F(SoundManagerTest, RefusedStartFreesItsSlotStopsAllAndKeepsOtherSlotIndices)
+{
     // Slots 0, 1 and 2 play; slot 1 is freed, so the next play takes it.
     ASSERT_EQ(SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true), 0);
     ASSERT_EQ(SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true), 1);
@@ -322,7 +347,8 @@ TEST_F(SoundManagerTest, RefusedStartFreesItsSlotStopsAllAndKeepsOtherSlotIndice
 
 // A queued start that the platform refuses ends the slot: nothing would ever
 // complete it, and its handle would report playing for ever.
-TEST_F(SoundManagerTest, RefusedQueuedStartEndsTheSlotAndTellsItsOwner) {
+TEST_F(SoundManagerTest, RefusedQueuedStartEndsTheSlotAndTellsItsOwner)
+{
     Sound handle(SoundManager::PRESET_0);
     handle.QueueOrPlay("b.wav", "b", true, true, false);
     standin::AdvanceClock(400 * 1000);
@@ -336,7 +362,8 @@ TEST_F(SoundManagerTest, RefusedQueuedStartEndsTheSlotAndTellsItsOwner) {
     EXPECT_TRUE(SoundManager::m_bVorbisChannelsExceeded);
 }
 
-TEST_F(SoundManagerTest, StopAllSoundsTellsEveryOwnerAndDropsWaitingStarts) {
+TEST_F(SoundManagerTest, StopAllSoundsTellsEveryOwnerAndDropsWaitingStarts)
+{
     Sound music(SoundManager::PRESET_1), voice(SoundManager::PRESET_0);
     music.QueueOrPlay("b.wav", "m", true, true, false);
     voice.QueueOrPlay("a.wav", "v", false, true, false);
@@ -350,7 +377,8 @@ TEST_F(SoundManagerTest, StopAllSoundsTellsEveryOwnerAndDropsWaitingStarts) {
     EXPECT_EQ(m_recorder.Of(Call::STOP_ALL).size(), 1u);
 }
 
-TEST_F(SoundManagerTest, ClearForgetsEverySlotAndWaitingStart) {
+TEST_F(SoundManagerTest, ClearForgetsEverySlotAndWaitingStart)
+{
     Sound music(SoundManager::PRESET_1);
     music.QueueOrPlay("b.wav", "m", true, true, false);
     standin::AdvanceClock(400 * 1000);
@@ -365,7 +393,8 @@ TEST_F(SoundManagerTest, ClearForgetsEverySlotAndWaitingStart) {
     EXPECT_EQ(music.m_iSlot, 0);
 }
 
-TEST_F(SoundManagerTest, StoreCurrentQueueCopiesTheQueue) {
+TEST_F(SoundManagerTest, StoreCurrentQueueCopiesTheQueue)
+{
     const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
     EXPECT_EQ(SoundManager::StoreCurrentQueue(slot), nullptr);
     SoundManager::Queue(slot, "b.wav", "b", false, true);  // becomes the next sound

@@ -11,9 +11,15 @@
 namespace iotest {
 
 namespace {
-void* Alloc(void*, size_t p_uSize) { return std::malloc(p_uSize); }
-void Free(void*, void* p_p) { std::free(p_p); }
-ISzAlloc g_cAlloc = { Alloc, Free };
+void* Alloc(void*, size_t p_uSize)
+{
+    return std::malloc(p_uSize);
+}
+void Free(void*, void* p_p)
+{
+    std::free(p_p);
+}
+ISzAlloc g_cAlloc = {Alloc, Free};
 
 int ComparePaths(const std::string& p_a, const std::string& p_b)
 {
@@ -25,15 +31,14 @@ int ComparePaths(const std::string& p_a, const std::string& p_b)
         std::string b = p_b.substr(j, je == std::string::npos ? std::string::npos : je - j);
         for (auto& c : a) c = char(std::tolower((unsigned char)c));
         for (auto& c : b) c = char(std::tolower((unsigned char)c));
-        if (a != b)
-            return a < b ? -1 : 1;
+        if (a != b) return a < b ? -1 : 1;
         if (ie == std::string::npos || je == std::string::npos)
             return ie == je ? 0 : (ie == std::string::npos ? -1 : 1);
         i = ie + 1;
         j = je + 1;
     }
 }
-} // namespace
+}  // namespace
 
 std::string LzmaCompress(const std::string& p_sRaw, bool p_bEndMark, int p_iLevel)
 {
@@ -51,8 +56,7 @@ std::string LzmaCompress(const std::string& p_sRaw, bool p_bEndMark, int p_iLeve
     SizeT uiProps = LZMA_PROPS_SIZE;
     SRes iRes = LzmaEncode(reinterpret_cast<Byte*>(&sOut[0]), &uiOut, reinterpret_cast<const Byte*>(p_sRaw.data()),
                            p_sRaw.size(), &cProps, aProps, &uiProps, p_bEndMark ? 1 : 0, nullptr, &g_cAlloc, &g_cAlloc);
-    if (iRes != SZ_OK)
-        throw std::runtime_error("LzmaEncode failed");
+    if (iRes != SZ_OK) throw std::runtime_error("LzmaEncode failed");
     sOut.resize(uiOut);
     return sOut;
 }
@@ -60,8 +64,7 @@ std::string LzmaCompress(const std::string& p_sRaw, bool p_bEndMark, int p_iLeve
 std::string U32(uint32_t p_ui)
 {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[size_t(i)] = char((p_ui >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) s[size_t(i)] = char((p_ui >> (8 * i)) & 0xFF);
     return s;
 }
 
@@ -75,8 +78,7 @@ std::string ArchiveImage(const std::string& p_sDirectory, const std::string& p_s
     std::string sStored = p_sDirectory;
     if (p_bCompressDirectory) {
         std::string sPacked = LzmaCompress(p_sDirectory);
-        if (sPacked.size() < p_sDirectory.size())
-            sStored = sPacked;
+        if (sPacked.size() < p_sDirectory.size()) sStored = sPacked;
     }
     return U32(uint32_t(p_sDirectory.size())) + U32(uint32_t(sStored.size())) + sStored + p_sData;
 }
@@ -92,8 +94,7 @@ std::string BuildArchive(std::vector<ArchiveEntry> p_vEntries, bool p_bCompressD
         std::string sStored = e.sData;
         if (e.bCompress) {
             std::string sPacked = LzmaCompress(e.sData);
-            if (sPacked.size() < e.sData.size())
-                sStored = sPacked;
+            if (sPacked.size() < e.sData.size()) sStored = sPacked;
         }
         sDirectory += DirectoryRecord(e.sPath, uint32_t(sData.size()), uint32_t(e.sData.size()));
         sData += sStored;
@@ -104,11 +105,9 @@ std::string BuildArchive(std::vector<ArchiveEntry> p_vEntries, bool p_bCompressD
 std::string BuildPack(const std::vector<std::string>& p_vLines, const std::vector<std::string>& p_vContents)
 {
     std::string sListing;
-    for (const std::string& s : p_vLines)
-        sListing += s + "\n";
+    for (const std::string& s : p_vLines) sListing += s + "\n";
     std::string sRaw = U32(uint32_t(sListing.size())) + sListing;
-    for (const std::string& s : p_vContents)
-        sRaw += U32(uint32_t(s.size())) + s;
+    for (const std::string& s : p_vContents) sRaw += U32(uint32_t(s.size())) + s;
     return LzmaCompress(sRaw);
 }
 
@@ -126,4 +125,4 @@ std::string ReadFile(const std::string& p_sPath)
     return s.str();
 }
 
-} // namespace iotest
+}  // namespace iotest

@@ -39,6 +39,6 @@ std::string BuildPack(const std::vector<std::string>& p_vLines, const std::vecto
 void WriteFile(const std::string& p_sPath, const std::string& p_sBytes);
 std::string ReadFile(const std::string& p_sPath);
 
-} // namespace iotest
+}  // namespace iotest
 
 #endif

@@ -39,10 +39,7 @@ std::string Noise(int p_iSeed, size_t p_uiSize)
 
 class ArchiverTest : public IoTest {
 protected:
-    void Install(const std::string& p_sImage)
-    {
-        iotest::WriteFile(TitleFile("data.arc"), p_sImage);
-    }
+    void Install(const std::string& p_sImage) { iotest::WriteFile(TitleFile("data.arc"), p_sImage); }
 
     std::string ReadEntry(const char* p_szPath, int p_iChunk)
     {
@@ -60,8 +57,7 @@ struct LayoutCase {
     int m_iChunk;
 };
 
-class ArchiveLayout : public ArchiverTest, public ::testing::WithParamInterface<LayoutCase> {
-};
+class ArchiveLayout : public ArchiverTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // Every entry reads back whole, stored or compressed, with a plain or
 // compressed directory, in small and large reads; the last entry runs to the
@@ -70,12 +66,12 @@ TEST_P(ArchiveLayout, EveryEntryReadsBack)
 {
     const LayoutCase& c = GetParam();
     std::vector<ArchiveEntry> v = {
-        { "gui/main.gui", Text(1, 5000), c.m_bCompressEntries },
-        { "gui/shop.gui", Text(2, 70000), c.m_bCompressEntries },
-        { "textures/noise.bin", Noise(3, 3000), c.m_bCompressEntries },
-        { "font/text.csv", Text(4, 1), c.m_bCompressEntries },
-        { "empty.txt", "", c.m_bCompressEntries },
-        { "zlast/tail.dat", Text(5, 20000), c.m_bCompressEntries },
+        {"gui/main.gui", Text(1, 5000), c.m_bCompressEntries},
+        {"gui/shop.gui", Text(2, 70000), c.m_bCompressEntries},
+        {"textures/noise.bin", Noise(3, 3000), c.m_bCompressEntries},
+        {"font/text.csv", Text(4, 1), c.m_bCompressEntries},
+        {"empty.txt", "", c.m_bCompressEntries},
+        {"zlast/tail.dat", Text(5, 20000), c.m_bCompressEntries},
     };
     Install(BuildArchive(v, c.m_bCompressDirectory));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
@@ -89,36 +85,35 @@ TEST_P(ArchiveLayout, EveryEntryReadsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ArchiveLayout,
-                         ::testing::Values(LayoutCase{ "PlainDirStoredEntries", false, false, 1000 },
-                                           LayoutCase{ "PackedDirStoredEntries", true, false, 7 },
-                                           LayoutCase{ "PlainDirPackedEntries", false, true, 1 },
-                                           LayoutCase{ "PackedDirPackedEntries", true, true, 4096 },
-                                           LayoutCase{ "PackedWholeReads", true, true, 1 << 20 }),
+                         ::testing::Values(LayoutCase{"PlainDirStoredEntries", false, false, 1000},
+                                           LayoutCase{"PackedDirStoredEntries", true, false, 7},
+                                           LayoutCase{"PlainDirPackedEntries", false, true, 1},
+                                           LayoutCase{"PackedDirPackedEntries", true, true, 4096},
+                                           LayoutCase{"PackedWholeReads", true, true, 1 << 20}),
                          [](const ::testing::TestParamInfo<LayoutCase>& i) { return i.param.m_szName; });
 
 TEST_F(ArchiverTest, LookupIgnoresCaseAndSlashKind)
 {
-    Install(BuildArchive({ { "Textures/Hero.png", "hero", false },
-                           { "textures/sub/Deep.xml", "deep", false },
-                           { "top.txt", "top", false } },
-                         true));
+    Install(BuildArchive(
+        {{"Textures/Hero.png", "hero", false}, {"textures/sub/Deep.xml", "deep", false}, {"top.txt", "top", false}},
+        true));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     struct {
         const char* m_szPath;
-        const char* m_szContent;   // null: not found
+        const char* m_szContent;  // null: not found
     } aCases[] = {
-        { "Textures/Hero.png", "hero" },
-        { "textures/hero.PNG", "hero" },
-        { "TEXTURES\\HERO.png", "hero" },
-        { "textures\\sub/deep.XML", "deep" },
-        { "TOP.TXT", "top" },
-        { "textures/hero", nullptr },
-        { "textures/", nullptr },
-        { "textures", nullptr },
-        { "textures/sub", nullptr },
-        { "sub/deep.xml", nullptr },
-        { "/top.txt", nullptr },
-        { "", nullptr },
+        {"Textures/Hero.png", "hero"},
+        {"textures/hero.PNG", "hero"},
+        {"TEXTURES\\HERO.png", "hero"},
+        {"textures\\sub/deep.XML", "deep"},
+        {"TOP.TXT", "top"},
+        {"textures/hero", nullptr},
+        {"textures/", nullptr},
+        {"textures", nullptr},
+        {"textures/sub", nullptr},
+        {"sub/deep.xml", nullptr},
+        {"/top.txt", nullptr},
+        {"", nullptr},
     };
     for (const auto& c : aCases) {
         unsigned uiIndex = io::Archiver::FindVirtualFile(c.m_szPath);
@@ -140,7 +135,7 @@ TEST_F(ArchiverTest, BinarySearchFindsEveryChild)
         for (int i = 0; i < n; ++i) {
             char sz[32];
             snprintf(sz, sizeof(sz), "d/f%03d", i * 2);
-            v.push_back({ sz, std::to_string(i), false });
+            v.push_back({sz, std::to_string(i), false});
         }
         Install(BuildArchive(v, false));
         ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
@@ -157,16 +152,16 @@ TEST_F(ArchiverTest, BinarySearchFindsEveryChild)
 TEST_F(ArchiverTest, DirectoryTreeKeepsRunsOfChildren)
 {
     // b/ gains a sub-directory after a/'s files exist, which shifts them.
-    Install(BuildArchive({ { "a/one", "1", false },
-                           { "a/two", "2", false },
-                           { "b/c/three", "3", false },
-                           { "b/four", "4", false },
-                           { "a/b/five", "5", false } },
+    Install(BuildArchive({{"a/one", "1", false},
+                          {"a/two", "2", false},
+                          {"b/c/three", "3", false},
+                          {"b/four", "4", false},
+                          {"a/b/five", "5", false}},
                          false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     const io::tVirtual& rRoot = io::Archiver::s_pVirtual[0];
-    EXPECT_EQ(2u, rRoot.m_aValue[1]);   // a and b
-    EXPECT_EQ(0u, rRoot.m_aValue[3]);   // no files at the top
+    EXPECT_EQ(2u, rRoot.m_aValue[1]);  // a and b
+    EXPECT_EQ(0u, rRoot.m_aValue[3]);  // no files at the top
     unsigned uiA = io::Archiver::FindVirtualDirectory("a", 0);
     ASSERT_NE(0u, uiA);
     const io::tVirtual& rA = io::Archiver::s_pVirtual[uiA];
@@ -174,14 +169,13 @@ TEST_F(ArchiverTest, DirectoryTreeKeepsRunsOfChildren)
     EXPECT_EQ(2u, rA.m_aValue[3]);
     EXPECT_STREQ("one", io::Archiver::s_strVirtual + io::Archiver::s_pVirtual[rA.m_aValue[2]].m_uiName);
     EXPECT_STREQ("two", io::Archiver::s_strVirtual + io::Archiver::s_pVirtual[rA.m_aValue[2] + 1].m_uiName);
-    const char* aAll[][2] = { { "a/one", "1" }, { "a/two", "2" }, { "b/c/three", "3" }, { "b/four", "4" }, { "a/b/five", "5" } };
-    for (const auto& r : aAll)
-        EXPECT_EQ(r[1], ReadEntry(r[0], 16)) << r[0];
+    const char* aAll[][2] = {{"a/one", "1"}, {"a/two", "2"}, {"b/c/three", "3"}, {"b/four", "4"}, {"a/b/five", "5"}};
+    for (const auto& r : aAll) EXPECT_EQ(r[1], ReadEntry(r[0], 16)) << r[0];
 }
 
 TEST_F(ArchiverTest, ConsecutiveEntriesNeedNoSeek)
 {
-    Install(BuildArchive({ { "e6", Text(6, 3000), true }, { "e7", Text(7, 3000), true } }, false));
+    Install(BuildArchive({{"e6", Text(6, 3000), true}, {"e7", Text(7, 3000), true}}, false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     unsigned uiSix = io::Archiver::FindVirtualFile("e6");
     unsigned uiSeven = io::Archiver::FindVirtualFile("e7");
@@ -197,11 +191,10 @@ TEST_F(ArchiverTest, ConsecutiveEntriesNeedNoSeek)
 TEST_F(ArchiverTest, RandomOrderAndPartialReads)
 {
     std::vector<ArchiveEntry> v;
-    for (int i = 0; i < 8; ++i)
-        v.push_back({ "r/" + std::to_string(i), i % 2 ? Text(i, 9000) : Noise(i, 2000), true });
+    for (int i = 0; i < 8; ++i) v.push_back({"r/" + std::to_string(i), i % 2 ? Text(i, 9000) : Noise(i, 2000), true});
     Install(BuildArchive(v, true));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
-    for (int i : { 5, 0, 7, 2, 2, 6, 1, 3, 4 }) {
+    for (int i : {5, 0, 7, 2, 2, 6, 1, 3, 4}) {
         io::File* pFile = io::File::Open(v[size_t(i)].sPath.c_str(), io::File::FM_READ_BINARY, false);
         ASSERT_NE(nullptr, pFile);
         char aHead[100];
@@ -214,13 +207,13 @@ TEST_F(ArchiverTest, RandomOrderAndPartialReads)
 
 TEST_F(ArchiverTest, WholeFileReadsWorkOnEntries)
 {
-    Install(BuildArchive({ { "whole.txt", Text(9, 40000), true }, { "plain.txt", "plain bytes", false } }, true));
+    Install(BuildArchive({{"whole.txt", Text(9, 40000), true}, {"plain.txt", "plain bytes", false}}, true));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
-    for (const char* szName : { "whole.txt", "plain.txt" }) {
+    for (const char* szName : {"whole.txt", "plain.txt"}) {
         io::File* pFile = io::File::Open(szName, io::File::FM_READ_BINARY, false);
         ASSERT_NE(nullptr, pFile);
         char aSkip[5];
-        pFile->Read(aSkip, 5, 5);   // a partial read first: the whole read starts over
+        pFile->Read(aSkip, 5, 5);  // a partial read first: the whole read starts over
         int iSize = 0;
         char* pData = static_cast<char*>(pFile->ReadWholeFile(iSize));
         ASSERT_NE(nullptr, pData);
@@ -239,7 +232,7 @@ TEST_F(ArchiverTest, WholeFileReadsWorkOnEntries)
 // than the other entry's bytes, and closing it leaves the other entry open.
 TEST_F(ArchiverTest, ReplacedEntryNeverServesAnotherEntry)
 {
-    Install(BuildArchive({ { "first", "AAAAAAAAAA", false }, { "second", "BBBBBBBBBB", false } }, false));
+    Install(BuildArchive({{"first", "AAAAAAAAAA", false}, {"second", "BBBBBBBBBB", false}}, false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     io::File* pFirst = io::File::Open("first", io::File::FM_READ_BINARY, false);
     io::File* pSecond = io::File::Open("second", io::File::FM_READ_BINARY, false);
@@ -254,7 +247,7 @@ TEST_F(ArchiverTest, ReplacedEntryNeverServesAnotherEntry)
 
 TEST_F(ArchiverTest, SingleSharedDecoderReadsEveryEntry)
 {
-    std::vector<ArchiveEntry> v = { { "a", Text(1, 8000), true }, { "b", Text(2, 8000), true } };
+    std::vector<ArchiveEntry> v = {{"a", Text(1, 8000), true}, {"b", Text(2, 8000), true}};
     Install(BuildArchive(v, false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     io::Archiver::SetUseSingleDecoder(true);
@@ -266,7 +259,7 @@ TEST_F(ArchiverTest, SingleSharedDecoderReadsEveryEntry)
 
 TEST_F(ArchiverTest, CloseAndReopenKeepTheDirectory)
 {
-    Install(BuildArchive({ { "x.txt", "x", false } }, false));
+    Install(BuildArchive({{"x.txt", "x", false}}, false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     io::Archiver::CloseArchive();
     EXPECT_EQ(0u, io::Archiver::FindVirtualFile("x.txt"));
@@ -286,8 +279,7 @@ TEST_F(ArchiverTest, MissingArchiveServesFromDisk)
 // read back through the archive once their 13-byte header is dropped.
 TEST_F(ArchiverTest, StreamsFromTheLzmaCommand)
 {
-    if (std::system("command -v lzma >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "lzma command not installed";
+    if (std::system("command -v lzma >/dev/null 2>&1") != 0) GTEST_SKIP() << "lzma command not installed";
     const char* szSource = "/usr/share/common-licenses/GPL-3";
     std::string sRaw = iotest::ReadFile(szSource);
     ASSERT_FALSE(sRaw.empty());
@@ -306,7 +298,7 @@ TEST_F(ArchiverTest, StreamsFromTheLzmaCommand)
     EXPECT_EQ("end", ReadEntry("licenses/z", 1000));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -327,7 +319,7 @@ bool CountingHook(io::File* p_pFile, unsigned p_uiB, unsigned p_uiA, unsigned p_
 // carries a trailer of A x B + 8 bytes that the last entry does not include.
 TEST_F(ArchiverTest, VerificationTrailer)
 {
-    std::string sImage = BuildArchive({ { "a", "first", false }, { "z", "last entry", false } }, false);
+    std::string sImage = BuildArchive({{"a", "first", false}, {"z", "last entry", false}}, false);
     std::string sTrailer = std::string(6, 't') + iotest::U32(2) + iotest::U32(3);
     iotest::WriteFile(TitleFile("data.arh"), sImage + sTrailer);
     io::Archiver::s_pHashVerificationFunction = CountingHook;
@@ -345,7 +337,7 @@ TEST_F(ArchiverTest, VerificationTrailer)
 // A path that ends in a separator names a file with an empty name.
 TEST_F(ArchiverTest, EmptyFileNameEntry)
 {
-    Install(BuildArchive({ { "dir/", "unnamed", false }, { "dir/x", "x", false } }, false));
+    Install(BuildArchive({{"dir/", "unnamed", false}, {"dir/x", "x", false}}, false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     EXPECT_EQ("unnamed", ReadEntry("DIR\\", 100));
     EXPECT_EQ("x", ReadEntry("dir/x", 100));
@@ -355,7 +347,7 @@ TEST_F(ArchiverTest, EmptyFileNameEntry)
 // Destroying the directory under an open entry leaves the handle harmless.
 TEST_F(ArchiverTest, DestroyWithAnOpenEntry)
 {
-    Install(BuildArchive({ { "a", Text(1, 4000), true } }, false));
+    Install(BuildArchive({{"a", Text(1, 4000), true}}, false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     io::File* pFile = io::File::Open("a", io::File::FM_READ_BINARY, false);
     ASSERT_NE(nullptr, pFile);
@@ -367,4 +359,4 @@ TEST_F(ArchiverTest, DestroyWithAnOpenEntry)
     io::File::Close(pFile);
 }
 
-} // namespace
+}  // namespace

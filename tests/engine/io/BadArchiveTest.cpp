@@ -13,8 +13,7 @@ namespace {
 std::string Repeat(const std::string& p_s, int p_iTimes)
 {
     std::string s;
-    for (int i = 0; i < p_iTimes; ++i)
-        s += p_s;
+    for (int i = 0; i < p_iTimes; ++i) s += p_s;
     return s;
 }
 
@@ -24,34 +23,72 @@ struct BadDirectoryCase {
     const char* m_szLog;
 };
 
-std::string TooShort() { return std::string("\x05\x00\x00", 3); }
+std::string TooShort()
+{
+    return std::string("\x05\x00\x00", 3);
+}
 std::string DirectoryCut()
 {
     std::string s = ArchiveImage(DirectoryRecord("a", 0, 1), "A", false);
     return s.substr(0, 12);
 }
-std::string StoredSizePastEnd() { return U32(10) + U32(5000) + "abc"; }
-std::string ZeroDirectory() { return U32(0) + U32(0); }
-std::string HugeDirectory() { return U32(0xFFFFFFF0u) + U32(4) + "abcd"; }
-std::string OffsetPastEnd() { return ArchiveImage(DirectoryRecord("a", 0, 1) + DirectoryRecord("b", 99, 1), "AB", false); }
-std::string LastOffsetPastEnd() { return ArchiveImage(DirectoryRecord("a", 50, 1), "A", false); }
-std::string OffsetsBackwards() { return ArchiveImage(DirectoryRecord("a", 1, 1) + DirectoryRecord("b", 0, 1), "AB", false); }
-std::string Unsorted() { return ArchiveImage(DirectoryRecord("b", 0, 1) + DirectoryRecord("a", 1, 1), "BA", false); }
+std::string StoredSizePastEnd()
+{
+    return U32(10) + U32(5000) + "abc";
+}
+std::string ZeroDirectory()
+{
+    return U32(0) + U32(0);
+}
+std::string HugeDirectory()
+{
+    return U32(0xFFFFFFF0u) + U32(4) + "abcd";
+}
+std::string OffsetPastEnd()
+{
+    return ArchiveImage(DirectoryRecord("a", 0, 1) + DirectoryRecord("b", 99, 1), "AB", false);
+}
+std::string LastOffsetPastEnd()
+{
+    return ArchiveImage(DirectoryRecord("a", 50, 1), "A", false);
+}
+std::string OffsetsBackwards()
+{
+    return ArchiveImage(DirectoryRecord("a", 1, 1) + DirectoryRecord("b", 0, 1), "AB", false);
+}
+std::string Unsorted()
+{
+    return ArchiveImage(DirectoryRecord("b", 0, 1) + DirectoryRecord("a", 1, 1), "BA", false);
+}
 std::string UnsortedDirectories()
 {
     return ArchiveImage(DirectoryRecord("z/x", 0, 1) + DirectoryRecord("a/x", 1, 1), "ZA", false);
 }
-std::string Repeated() { return ArchiveImage(DirectoryRecord("a", 0, 1) + DirectoryRecord("A", 1, 1), "AB", false); }
-std::string Unterminated() { return ArchiveImage("name-without-end", "", false); }
-std::string RecordCut() { return ArchiveImage(DirectoryRecord("a", 0, 1).substr(0, 6), "A", false); }
-std::string EmptyPath() { return ArchiveImage(DirectoryRecord("", 0, 1), "A", false); }
-std::string LongComponent() { return ArchiveImage(DirectoryRecord(std::string(2000, 'x'), 0, 1), "A", false); }
+std::string Repeated()
+{
+    return ArchiveImage(DirectoryRecord("a", 0, 1) + DirectoryRecord("A", 1, 1), "AB", false);
+}
+std::string Unterminated()
+{
+    return ArchiveImage("name-without-end", "", false);
+}
+std::string RecordCut()
+{
+    return ArchiveImage(DirectoryRecord("a", 0, 1).substr(0, 6), "A", false);
+}
+std::string EmptyPath()
+{
+    return ArchiveImage(DirectoryRecord("", 0, 1), "A", false);
+}
+std::string LongComponent()
+{
+    return ArchiveImage(DirectoryRecord(std::string(2000, 'x'), 0, 1), "A", false);
+}
 std::string CorruptPackedDirectory()
 {
     std::string sDir = Repeat(DirectoryRecord("some/long/path/name", 0, 0), 20);
     std::string sPacked = iotest::LzmaCompress(sDir);
-    for (size_t i = 5; i < sPacked.size(); i += 3)
-        sPacked[i] = char(sPacked[i] ^ 0x5A);
+    for (size_t i = 5; i < sPacked.size(); i += 3) sPacked[i] = char(sPacked[i] ^ 0x5A);
     return U32(uint32_t(sDir.size())) + U32(uint32_t(sPacked.size())) + sPacked;
 }
 std::string ShortPackedDirectory()
@@ -67,23 +104,23 @@ std::string ShortPackedDirectory()
 TEST_F(IoTest, DamagedDirectoriesAreRefused)
 {
     const BadDirectoryCase aCases[] = {
-        { "too short", TooShort, "truncated" },
-        { "directory cut", DirectoryCut, "bad directory size" },
-        { "stored size past end", StoredSizePastEnd, "bad directory size" },
-        { "empty directory", ZeroDirectory, "bad directory size" },
-        { "huge directory", HugeDirectory, "bad directory size" },
-        { "offset past end", OffsetPastEnd, "out of bounds" },
-        { "last offset past end", LastOffsetPastEnd, "out of bounds" },
-        { "offsets backwards", OffsetsBackwards, "out of bounds" },
-        { "unsorted names", Unsorted, "out of order" },
-        { "unsorted directories", UnsortedDirectories, "out of order" },
-        { "repeated name", Repeated, "out of order" },
-        { "unterminated name", Unterminated, "unterminated" },
-        { "record cut", RecordCut, "bad record" },
-        { "empty path", EmptyPath, "bad record" },
-        { "long component", LongComponent, "too long" },
-        { "corrupt packed directory", CorruptPackedDirectory, "data.arc" },
-        { "short packed directory", ShortPackedDirectory, "corrupt" },
+        {"too short", TooShort, "truncated"},
+        {"directory cut", DirectoryCut, "bad directory size"},
+        {"stored size past end", StoredSizePastEnd, "bad directory size"},
+        {"empty directory", ZeroDirectory, "bad directory size"},
+        {"huge directory", HugeDirectory, "bad directory size"},
+        {"offset past end", OffsetPastEnd, "out of bounds"},
+        {"last offset past end", LastOffsetPastEnd, "out of bounds"},
+        {"offsets backwards", OffsetsBackwards, "out of bounds"},
+        {"unsorted names", Unsorted, "out of order"},
+        {"unsorted directories", UnsortedDirectories, "out of order"},
+        {"repeated name", Repeated, "out of order"},
+        {"unterminated name", Unterminated, "unterminated"},
+        {"record cut", RecordCut, "bad record"},
+        {"empty path", EmptyPath, "bad record"},
+        {"long component", LongComponent, "too long"},
+        {"corrupt packed directory", CorruptPackedDirectory, "data.arc"},
+        {"short packed directory", ShortPackedDirectory, "corrupt"},
     };
     for (const BadDirectoryCase& c : aCases) {
         m_lErrors.clear();
@@ -133,36 +170,43 @@ struct BadStreamCase {
     std::string (*m_pfnStream)(const std::string& p_sPacked);
 };
 
-std::string Truncated(const std::string& p) { return p.substr(0, p.size() / 2); }
+std::string Truncated(const std::string& p)
+{
+    return p.substr(0, p.size() / 2);
+}
 std::string Scrambled(const std::string& p)
 {
     std::string s = p;
-    for (size_t i = 1; i < s.size(); i += 2)
-        s[i] = char(s[i] ^ 0xA5);
+    for (size_t i = 1; i < s.size(); i += 2) s[i] = char(s[i] ^ 0xA5);
     return s;
 }
-std::string FirstByteBad(const std::string& p) { return "\xFF" + p.substr(1); }
-std::string OneByte(const std::string&) { return std::string(1, '\0'); }
+std::string FirstByteBad(const std::string& p)
+{
+    return "\xFF" + p.substr(1);
+}
+std::string OneByte(const std::string&)
+{
+    return std::string(1, '\0');
+}
 
 // A compressed entry whose stream is damaged or cut gives at most its own
 // raw size, ends with a log line, and leaves the next entry intact.
 TEST_F(IoTest, DamagedStreamsEndTheEntry)
 {
     const BadStreamCase aCases[] = {
-        { "truncated", Truncated },
-        { "scrambled", Scrambled },
-        { "first byte bad", FirstByteBad },
-        { "one byte", OneByte },
+        {"truncated", Truncated},
+        {"scrambled", Scrambled},
+        {"first byte bad", FirstByteBad},
+        {"one byte", OneByte},
     };
     std::string sText;
-    for (int i = 0; i < 4000; ++i)
-        sText += char('a' + (i * 7 + i / 13) % 26);
+    for (int i = 0; i < 4000; ++i) sText += char('a' + (i * 7 + i / 13) % 26);
     std::string sPacked = iotest::LzmaCompress(sText);
     for (const BadStreamCase& c : aCases) {
         m_lErrors.clear();
         std::string sBad = c.m_pfnStream(sPacked);
-        std::string sDir = DirectoryRecord("bad", 0, uint32_t(sText.size())) +
-                           DirectoryRecord("good", uint32_t(sBad.size()), 4);
+        std::string sDir =
+            DirectoryRecord("bad", 0, uint32_t(sText.size())) + DirectoryRecord("good", uint32_t(sBad.size()), 4);
         iotest::WriteFile(TitleFile("data.arc"), ArchiveImage(sDir, sBad + "GOOD", false));
         ASSERT_TRUE(io::Archiver::LoadArc("data.arc")) << c.m_szName;
         io::File* pFile = io::File::Open("bad", io::File::FM_READ_BINARY, false);
@@ -172,7 +216,7 @@ TEST_F(IoTest, DamagedStreamsEndTheEntry)
         EXPECT_LE(iGot, int(sText.size())) << c.m_szName;
         if (iGot < int(sText.size())) {
             EXPECT_TRUE(Logged("ended after")) << c.m_szName;
-            EXPECT_EQ(nullptr, pFile->ReadWholeFile()) << c.m_szName;   // no half-read whole files
+            EXPECT_EQ(nullptr, pFile->ReadWholeFile()) << c.m_szName;  // no half-read whole files
         }
         io::File::Close(pFile);
         int iGood = 0;
@@ -180,4 +224,4 @@ TEST_F(IoTest, DamagedStreamsEndTheEntry)
     }
 }
 
-} // namespace
+}  // namespace

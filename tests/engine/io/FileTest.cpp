@@ -33,8 +33,7 @@ protected:
     std::string ReadVia(const char* p_szPath, io::File::FileMode p_eMode, bool p_bPlayer)
     {
         io::File* pFile = io::File::Open(p_szPath, p_eMode, p_bPlayer);
-        if (!pFile)
-            return "<null>";
+        if (!pFile) return "<null>";
         std::string s = ReadAll(pFile, 64);
         io::File::Close(pFile);
         return s;
@@ -46,9 +45,9 @@ protected:
 // the flag.
 TEST_F(FileTest, RoutingBetweenArchiveTitleAndPlayer)
 {
-    iotest::WriteFile(TitleFile("data.arc"), iotest::BuildArchive({ { "both.txt", "from archive", true },
-                                                                     { "only_arc.txt", "archive only", false } },
-                                                                   true));
+    iotest::WriteFile(
+        TitleFile("data.arc"),
+        iotest::BuildArchive({{"both.txt", "from archive", true}, {"only_arc.txt", "archive only", false}}, true));
     iotest::WriteFile(TitleFile("both.txt"), "from title");
     iotest::WriteFile(PlayerDir(1) + "both.txt", "from player");
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
@@ -58,14 +57,14 @@ TEST_F(FileTest, RoutingBetweenArchiveTitleAndPlayer)
         bool m_bPlayer;
         const char* m_szExpected;
     } aCases[] = {
-        { "both.txt", io::File::FM_READ_BINARY, false, "from archive" },
-        { "BOTH.TXT", io::File::FM_READ_BINARY, false, "from archive" },
-        { "both.txt", io::File::FM_READ, false, "from title" },
-        { "both.txt", io::File::FM_READ_BINARY, true, "from player" },
-        { "only_arc.txt", io::File::FM_READ_BINARY, false, "archive only" },
-        { "only_arc.txt", io::File::FM_READ, false, "<null>" },
-        { "only_arc.txt", io::File::FM_READ_BINARY, true, "<null>" },
-        { "", io::File::FM_READ_BINARY, false, "<null>" },
+        {"both.txt", io::File::FM_READ_BINARY, false, "from archive"},
+        {"BOTH.TXT", io::File::FM_READ_BINARY, false, "from archive"},
+        {"both.txt", io::File::FM_READ, false, "from title"},
+        {"both.txt", io::File::FM_READ_BINARY, true, "from player"},
+        {"only_arc.txt", io::File::FM_READ_BINARY, false, "archive only"},
+        {"only_arc.txt", io::File::FM_READ, false, "<null>"},
+        {"only_arc.txt", io::File::FM_READ_BINARY, true, "<null>"},
+        {"", io::File::FM_READ_BINARY, false, "<null>"},
     };
     for (const auto& c : aCases)
         EXPECT_EQ(c.m_szExpected, ReadVia(c.m_szPath, c.m_eMode, c.m_bPlayer))
@@ -81,7 +80,7 @@ TEST_F(FileTest, PlayerWritesGoToThePlayersDirectory)
     struct {
         int m_iPlayer;
         int m_iDirectory;
-    } aCases[] = { { 1, 1 }, { 3, -2 }, { 0, 0 } };
+    } aCases[] = {{1, 1}, {3, -2}, {0, 0}};
     for (const auto& c : aCases) {
         standin::SetCurrentPlayer(c.m_iPlayer);
         std::string sDir = PlayerDir(c.m_iDirectory);
@@ -101,8 +100,8 @@ TEST_F(FileTest, PlayerWritesGoToThePlayersDirectory)
 TEST_F(FileTest, AbsoluteAndParentPathsAreRefused)
 {
     iotest::WriteFile(m_sRoot + "/outside.txt", "secret");
-    const char* aPaths[] = { "../outside.txt", "a/../../outside.txt", "..\\outside.txt", "/etc/passwd",
-                             "\\etc\\passwd", "..", "x/.." };
+    const char* aPaths[] = {
+        "../outside.txt", "a/../../outside.txt", "..\\outside.txt", "/etc/passwd", "\\etc\\passwd", "..", "x/.."};
     for (const char* sz : aPaths) {
         m_lErrors.clear();
         EXPECT_EQ(nullptr, io::File::Open(sz, io::File::FM_READ_BINARY, false)) << sz;
@@ -120,8 +119,7 @@ TEST_F(FileTest, AbsoluteAndParentPathsAreRefused)
 TEST_F(FileTest, DiskSeeksSizesAndWholeReads)
 {
     std::string sHundred;
-    for (int i = 0; i < 100; ++i)
-        sHundred += char('0' + i % 10);
+    for (int i = 0; i < 100; ++i) sHundred += char('0' + i % 10);
     iotest::WriteFile(TitleFile("hundred.bin"), sHundred);
     io::File* pFile = io::File::Open("hundred.bin", io::File::FM_READ_BINARY, false);
     ASSERT_NE(nullptr, pFile);
@@ -130,15 +128,18 @@ TEST_F(FileTest, DiskSeeksSizesAndWholeReads)
         int m_iOffset;
         io::File::SeekMode m_eMode;
         int m_iPosition;
-    } aSeeks[] = { { 4, io::File::SM_END, 96 }, { 10, io::File::SM_START, 10 }, { 5, io::File::SM_CURRENT, 15 },
-                   { 0, io::File::SM_END, 100 }, { 100, io::File::SM_END, 0 } };
+    } aSeeks[] = {{4, io::File::SM_END, 96},
+                  {10, io::File::SM_START, 10},
+                  {5, io::File::SM_CURRENT, 15},
+                  {0, io::File::SM_END, 100},
+                  {100, io::File::SM_END, 0}};
     for (const auto& s : aSeeks) {
         ASSERT_TRUE(pFile->Seek(s.m_iOffset, s.m_eMode));
         EXPECT_EQ(s.m_iPosition, pFile->GetCurrentOffset());
     }
     pFile->Seek(40, io::File::SM_START);
     EXPECT_EQ(100, pFile->GetSize());
-    EXPECT_EQ(40, pFile->GetCurrentOffset());   // the size query leaves the position alone
+    EXPECT_EQ(40, pFile->GetCurrentOffset());  // the size query leaves the position alone
     ASSERT_EQ(1, pFile->Read(&c, 1, 1));
     EXPECT_EQ('0', c);
     char* szAll = pFile->ReadWholeString();
@@ -161,16 +162,16 @@ TEST_F(FileTest, MemoryFiles)
 {
     io::File* pFile = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 4);
     EXPECT_EQ(10, pFile->Write("0123456789", 10));
-    pFile->Seek(3, io::File::SM_END);                  // position 7
-    EXPECT_EQ(5, pFile->Write("abcde", 5));            // overwrites 3, appends 2
+    pFile->Seek(3, io::File::SM_END);        // position 7
+    EXPECT_EQ(5, pFile->Write("abcde", 5));  // overwrites 3, appends 2
     EXPECT_EQ(12, pFile->GetSize());
     EXPECT_EQ(std::string("0123456abcde"), std::string(reinterpret_cast<char*>(pFile->GetMemFileBufferPtr()), 12));
     char a[20];
-    pFile->Seek(-5, io::File::SM_START);               // clamped to the start
+    pFile->Seek(-5, io::File::SM_START);  // clamped to the start
     EXPECT_EQ(0, pFile->GetCurrentOffset());
     EXPECT_EQ(12, pFile->Read(a, 20, 20));
     EXPECT_EQ(0, pFile->Read(a, 20, 20));
-    pFile->Seek(50, io::File::SM_START);               // clamped to the end
+    pFile->Seek(50, io::File::SM_START);  // clamped to the end
     EXPECT_EQ(0, pFile->Read(a, 20, 20));
     EXPECT_EQ(4, pFile->Read(a, 4, 4) + 4);
     pFile->Seek(2, io::File::SM_START);
@@ -185,7 +186,7 @@ TEST_F(FileTest, WritesGoThroughTheAtomicOpen)
     io::File* pFile = io::File::Open("keep.txt", io::File::FM_WRITE, false);
     ASSERT_NE(nullptr, pFile);
     pFile->WriteString("half written");
-    EXPECT_EQ("previous", iotest::ReadFile(TitleFile("keep.txt")));   // nothing replaced before the close
+    EXPECT_EQ("previous", iotest::ReadFile(TitleFile("keep.txt")));  // nothing replaced before the close
     standin::InjectAtomicFault(standin::AtomicFault::Rename);
     EXPECT_FALSE(io::File::Close(pFile));
     standin::InjectAtomicFault(standin::AtomicFault::Off);
@@ -199,13 +200,13 @@ TEST_F(FileTest, WritesGoThroughTheAtomicOpen)
 
 TEST_F(FileTest, FileListRecordsTexturesAndSprites)
 {
-    iotest::WriteFile(TitleFile("data.arc"), iotest::BuildArchive({ { "tex/HERO.DDS", "d", false },
-                                                                     { "anim/run.vnkb", "v", false },
-                                                                     { "gui/main.gui", "g", false } },
-                                                                   false));
+    iotest::WriteFile(
+        TitleFile("data.arc"),
+        iotest::BuildArchive(
+            {{"tex/HERO.DDS", "d", false}, {"anim/run.vnkb", "v", false}, {"gui/main.gui", "g", false}}, false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
     io::File::StartFileList("level1");
-    for (const char* sz : { "tex/HERO.DDS", "anim/run.vnkb", "gui/main.gui" })
+    for (const char* sz : {"tex/HERO.DDS", "anim/run.vnkb", "gui/main.gui"})
         io::File::Close(io::File::Open(sz, io::File::FM_READ_BINARY, false));
     io::File::StopFileList();
     EXPECT_EQ("slevel1\nftex/HERO.DDS\nfanim/run.vnkb\n", iotest::ReadFile(TitleFile("filelist.txt")));
@@ -223,11 +224,9 @@ TEST_F(FileTest, VirtualFoldersRenamePaths)
         const char* m_szIn;
         const char* m_szOut;
     } aCases[] = {
-        { "virt/a.txt", "real/a.txt" },
-        { "virt/sub/b.txt", "real/sub/b.txt" },
-        { "other/a.txt", "other/a.txt" },
-        { "alias", "real" },
-        { "plain.txt", "plain.txt" },
+        {"virt/a.txt", "real/a.txt"},   {"virt/sub/b.txt", "real/sub/b.txt"},
+        {"other/a.txt", "other/a.txt"}, {"alias", "real"},
+        {"plain.txt", "plain.txt"},
     };
     for (const auto& c : aCases) {
         char sz[256];
@@ -249,7 +248,7 @@ TEST_F(FileTest, OversizedPathsAreRefused)
     EXPECT_TRUE(Logged("too long"));
 }
 
-} // namespace
+}  // namespace
 
 #include "AssetBundle.h"
 
@@ -259,7 +258,7 @@ TEST_F(FileTest, AssetBundleEntries)
 {
     iotest::WriteFile(TitleFile("one.bin"), "first entry");
     iotest::WriteFile(TitleFile("two.bin"), "second");
-    io::AssetBundle cBundle({ TitleFile("one.bin"), TitleFile("two.bin") });
+    io::AssetBundle cBundle({TitleFile("one.bin"), TitleFile("two.bin")});
     EXPECT_EQ(nullptr, io::File::OpenFromAssetBundle("x", 0, &cBundle));
     EXPECT_EQ(nullptr, io::File::OpenFromAssetBundle("x", 1, nullptr));
     io::File* pFile = io::File::OpenFromAssetBundle("ignored", 2, &cBundle);
@@ -268,14 +267,14 @@ TEST_F(FileTest, AssetBundleEntries)
     char a[3];
     EXPECT_EQ(3, pFile->Read(a, 3, 3));
     int iSize = 0;
-    char* pData = static_cast<char*>(pFile->ReadWholeFile(iSize));   // starts the entry over
+    char* pData = static_cast<char*>(pFile->ReadWholeFile(iSize));  // starts the entry over
     ASSERT_NE(nullptr, pData);
     EXPECT_EQ("second", std::string(pData, size_t(iSize)));
     delete[] pData;
     io::File::Close(pFile);
 }
 
-} // namespace
+}  // namespace
 
 #include "GLO_Game.h"
 
@@ -302,37 +301,35 @@ TEST_F(FileTest, FailedOpensReportToTheGameAndTheDebugOutput)
     FileErrorGame cGame;
     dravik::Game::m_pGame = &cGame;
     standin::SetDebugCapture(true);
-    const std::string sLine = "[dravik] Failed to open file \"missing.txt\" (full path during "
-                              "io::File::OpenFromDisk(): \"" + TitleFile("missing.txt") + "\")\n";
+    const std::string sLine =
+        "[dravik] Failed to open file \"missing.txt\" (full path during "
+        "io::File::OpenFromDisk(): \"" +
+        TitleFile("missing.txt") + "\")\n";
     struct {
         const char* m_szName;
-        std::function<bool()> m_fnCall;   // true when the call gave the failure result
-        const char* m_szReport;           // null: nothing reported
+        std::function<bool()> m_fnCall;  // true when the call gave the failure result
+        const char* m_szReport;          // null: nothing reported
         bool m_bDebugLine;
     } aCases[] = {
-        { "empty path", [] { return io::File::Open("", io::File::FM_READ_BINARY, false) == nullptr; }, nullptr,
-          false },
-        { "missing, mode r", [] { return io::File::Open("missing.txt", io::File::FM_READ, false) == nullptr; },
-          "missing.txt 0", true },
-        { "missing, mode rb", [] { return io::File::Open("missing.txt", io::File::FM_READ_BINARY, false) == nullptr; },
-          "missing.txt 0", true },
-        { "bad mode",
-          [] { return io::File::Open("missing.txt", static_cast<io::File::FileMode>(8), false) == nullptr; },
-          "missing.txt 0", true },
-        { "exists", [] { return !io::File::Exists("missing.txt", false); }, nullptr, true },
-        { "delete", [] { return io::File::Delete("missing.txt", false) == 0; }, nullptr, true },
+        {"empty path", [] { return io::File::Open("", io::File::FM_READ_BINARY, false) == nullptr; }, nullptr, false},
+        {"missing, mode r", [] { return io::File::Open("missing.txt", io::File::FM_READ, false) == nullptr; },
+         "missing.txt 0", true},
+        {"missing, mode rb", [] { return io::File::Open("missing.txt", io::File::FM_READ_BINARY, false) == nullptr; },
+         "missing.txt 0", true},
+        {"bad mode", [] { return io::File::Open("missing.txt", static_cast<io::File::FileMode>(8), false) == nullptr; },
+         "missing.txt 0", true},
+        {"exists", [] { return !io::File::Exists("missing.txt", false); }, nullptr, true},
+        {"delete", [] { return io::File::Delete("missing.txt", false) == 0; }, nullptr, true},
     };
     for (const auto& c : aCases) {
         cGame.m_lReports.clear();
         standin::ClearCapturedDebugLines();
         EXPECT_TRUE(c.m_fnCall()) << c.m_szName;
         std::vector<std::string> lExpected;
-        if (c.m_szReport)
-            lExpected.push_back(c.m_szReport);
+        if (c.m_szReport) lExpected.push_back(c.m_szReport);
         EXPECT_EQ(lExpected, cGame.m_lReports) << c.m_szName;
         std::vector<std::string> lLines;
-        if (c.m_bDebugLine)
-            lLines.push_back(sLine);
+        if (c.m_bDebugLine) lLines.push_back(sLine);
         EXPECT_EQ(lLines, standin::CapturedDebugLines()) << c.m_szName;
     }
     standin::SetDebugCapture(false);
@@ -340,4 +337,4 @@ TEST_F(FileTest, FailedOpensReportToTheGameAndTheDebugOutput)
     dravik::Game::m_pGame = nullptr;
 }
 
-} // namespace
+}  // namespace

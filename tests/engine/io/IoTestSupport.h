@@ -42,8 +42,8 @@ protected:
         standin::SetCurrentPlayer(1);
         standin::SetDebugEcho(false);
         io::File::SetFilenamePrefix("");
-        dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(
-            m_lErrors, dravik::Logger::LOGTYPE_ERROR | dravik::Logger::LOGTYPE_WARNING));
+        dravik::Logger::AddLogOutput(
+            new enginetest::LogLineCapture(m_lErrors, dravik::Logger::LOGTYPE_ERROR | dravik::Logger::LOGTYPE_WARNING));
     }
 
     void TearDown() override
@@ -62,8 +62,7 @@ protected:
     bool Logged(const std::string& p_sText) const
     {
         for (const std::string& s : m_lErrors)
-            if (s.find(p_sText) != std::string::npos)
-                return true;
+            if (s.find(p_sText) != std::string::npos) return true;
         return false;
     }
 
@@ -74,8 +73,7 @@ protected:
         std::vector<char> aBuf(static_cast<size_t>(p_iChunk));
         for (;;) {
             int n = p_pFile->Read(aBuf.data(), p_iChunk, p_iChunk);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             sOut.append(aBuf.data(), size_t(n));
         }
         return sOut;
@@ -85,6 +83,6 @@ protected:
     std::vector<std::string> m_lErrors;
 };
 
-} // namespace iotest
+}  // namespace iotest
 
 #endif

@@ -21,8 +21,7 @@ protected:
         while (io::Archiver::s_lMtp) {
             io::Archiver::GetMtpPending();
             io::File* pFile = io::File::Open(io::Archiver::s_strPending, io::File::FM_READ_BINARY, false);
-            if (!pFile)
-                break;
+            if (!pFile) break;
             io::File::Close(pFile);
         }
         IoTest::TearDown();
@@ -36,8 +35,7 @@ protected:
     std::string Next(const char* p_szName, int p_iChunk = 100)
     {
         io::File* pFile = io::File::Open(p_szName, io::File::FM_READ_BINARY, false);
-        if (!pFile)
-            return "<null>";
+        if (!pFile) return "<null>";
         std::string s = ReadAll(pFile, p_iChunk);
         io::File::Close(pFile);
         return s;
@@ -47,8 +45,8 @@ protected:
 TEST_F(PackTest, EntriesAreServedInListingOrder)
 {
     std::string sBig(5000, 'b');
-    Pack("level", { "fgui/a.gui", "ftex/b.png", "fempty.txt" }, { "AAA", sBig, "" });
-    iotest::WriteFile(TitleFile("gui/a.gui"), "disk copy");   // the pack wins while a.gui is due
+    Pack("level", {"fgui/a.gui", "ftex/b.png", "fempty.txt"}, {"AAA", sBig, ""});
+    iotest::WriteFile(TitleFile("gui/a.gui"), "disk copy");  // the pack wins while a.gui is due
     io::Archiver::LoadMtp("level");
     EXPECT_EQ(9u, io::Archiver::GetMtpPending());
     EXPECT_STREQ("gui/a.gui", io::Archiver::s_strPending);
@@ -67,21 +65,21 @@ TEST_F(PackTest, EntriesAreServedInListingOrder)
 
 TEST_F(PackTest, AnEntryClosedEarlyIsSkippedWhole)
 {
-    Pack("early", { "fone", "ftwo" }, { "0123456789", "second" });
+    Pack("early", {"fone", "ftwo"}, {"0123456789", "second"});
     io::Archiver::LoadMtp("early");
-    EXPECT_EQ(nullptr, io::File::Open("two", io::File::FM_READ_BINARY, false));   // not due yet
+    EXPECT_EQ(nullptr, io::File::Open("two", io::File::FM_READ_BINARY, false));  // not due yet
     io::File* pFile = io::File::Open("one", io::File::FM_READ_BINARY, false);
     ASSERT_NE(nullptr, pFile);
     char a[3];
     ASSERT_EQ(3, pFile->Read(a, 3, 3));
-    io::File::Close(pFile);   // seven bytes left unread
+    io::File::Close(pFile);  // seven bytes left unread
     EXPECT_EQ("second", Next("two"));
-    EXPECT_EQ(nullptr, io::File::Open("one", io::File::FM_READ_BINARY, false));   // no longer due
+    EXPECT_EQ(nullptr, io::File::Open("one", io::File::FM_READ_BINARY, false));  // no longer due
 }
 
 TEST_F(PackTest, ReadsStopAtTheEntrySize)
 {
-    Pack("sized", { "fa", "fb" }, { "xy", "zz" });
+    Pack("sized", {"fa", "fb"}, {"xy", "zz"});
     io::Archiver::LoadMtp("sized");
     io::File* pFile = io::File::Open("a", io::File::FM_READ_BINARY, false);
     ASSERT_NE(nullptr, pFile);
@@ -94,8 +92,8 @@ TEST_F(PackTest, ReadsStopAtTheEntrySize)
 
 TEST_F(PackTest, PacksContinueThroughMLines)
 {
-    Pack("first", { "fa", "msecond" }, { "A" });
-    Pack("second", { "fb", "fc" }, { "B", "C" });
+    Pack("first", {"fa", "msecond"}, {"A"});
+    Pack("second", {"fb", "fc"}, {"B", "C"});
     io::Archiver::LoadMtp("first");
     EXPECT_EQ("A", Next("a"));
     EXPECT_EQ("B", Next("b"));
@@ -107,15 +105,15 @@ TEST_F(PackTest, PacksContinueThroughMLines)
 // log line instead of looping.
 TEST_F(PackTest, SelfNamingPacksStop)
 {
-    Pack("self", { "fa", "mself" }, { "A" });
+    Pack("self", {"fa", "mself"}, {"A"});
     io::Archiver::LoadMtp("self");
     EXPECT_EQ("A", Next("a"));
     EXPECT_TRUE(Logged("continues itself"));
     EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
 
     m_lErrors.clear();
-    Pack("ping", { "fp", "mpong" }, { "P" });
-    Pack("pong", { "fq", "mPING" }, { "Q" });
+    Pack("ping", {"fp", "mpong"}, {"P"});
+    Pack("pong", {"fq", "mPING"}, {"Q"});
     io::Archiver::LoadMtp("ping");
     EXPECT_EQ("P", Next("p"));
     EXPECT_EQ("Q", Next("q"));
@@ -128,17 +126,17 @@ TEST_F(PackTest, MissingAndDamagedPacks)
     io::Archiver::LoadMtp("absent");
     EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
 
-    std::string sGood = BuildPack({ "fa", "fb" }, { "AAAA", "BBBB" });
+    std::string sGood = BuildPack({"fa", "fb"}, {"AAAA", "BBBB"});
     struct {
         const char* m_szName;
         std::string m_sBytes;
     } aCases[] = {
-        { "cut", sGood.substr(0, sGood.size() / 2) },
-        { "tiny", std::string(3, '\0') },
-        { "garbage", std::string(64, '\x7f') },
-        { "huge listing", iotest::LzmaCompress(iotest::U32(0x7FFFFFFF) + "fa\n") },
-        { "listing longer than the stream", iotest::LzmaCompress(iotest::U32(100) + "fa\n") },
-        { "sizes past the stream", iotest::LzmaCompress(iotest::U32(3) + "fa\n" + iotest::U32(1000) + "x") },
+        {"cut", sGood.substr(0, sGood.size() / 2)},
+        {"tiny", std::string(3, '\0')},
+        {"garbage", std::string(64, '\x7f')},
+        {"huge listing", iotest::LzmaCompress(iotest::U32(0x7FFFFFFF) + "fa\n")},
+        {"listing longer than the stream", iotest::LzmaCompress(iotest::U32(100) + "fa\n")},
+        {"sizes past the stream", iotest::LzmaCompress(iotest::U32(3) + "fa\n" + iotest::U32(1000) + "x")},
     };
     for (const auto& c : aCases) {
         iotest::WriteFile(TitleFile("zzz/bad.mtp"), c.m_sBytes);
@@ -148,8 +146,7 @@ TEST_F(PackTest, MissingAndDamagedPacks)
             io::Archiver::GetMtpPending();
             std::string sName = io::Archiver::s_strPending;
             io::File* pFile = io::File::Open(sName.c_str(), io::File::FM_READ_BINARY, false);
-            if (!pFile)
-                break;
+            if (!pFile) break;
             char a[2000];
             EXPECT_LE(pFile->Read(a, 2000, 2000), pFile->GetSize()) << c.m_szName;
             io::File::Close(pFile);
@@ -158,4 +155,4 @@ TEST_F(PackTest, MissingAndDamagedPacks)
     }
 }
 
-} // namespace
+}  // namespace

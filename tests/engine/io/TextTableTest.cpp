@@ -40,18 +40,12 @@ TEST_F(TextTableTest, LookupsByLanguage)
     struct {
         const char* m_szLanguage;
         const char* m_szKey;
-        const char* m_szText;   // null: not found
+        const char* m_szText;  // null: not found
     } aCases[] = {
-        { "ENGLISH", "BTN_OK", "OK" },
-        { "ENGLISH", "HELLO", "Hello there" },
-        { "ENGLISH", "EMPTY", "" },
-        { "ENGLISH", "Z_LAST", "last" },
-        { "ENGLISH", "hello", nullptr },
-        { "ENGLISH", "MISSING", nullptr },
-        { "ENGLISH", "", nullptr },
-        { "FRENCH", "BTN_OK", "D'accord" },
-        { "FRENCH", "EMPTY", "vide" },
-        { "FRENCH", "Z_LAST", "dernier" },
+        {"ENGLISH", "BTN_OK", "OK"},     {"ENGLISH", "HELLO", "Hello there"}, {"ENGLISH", "EMPTY", ""},
+        {"ENGLISH", "Z_LAST", "last"},   {"ENGLISH", "hello", nullptr},       {"ENGLISH", "MISSING", nullptr},
+        {"ENGLISH", "", nullptr},        {"FRENCH", "BTN_OK", "D'accord"},    {"FRENCH", "EMPTY", "vide"},
+        {"FRENCH", "Z_LAST", "dernier"},
     };
     for (const auto& c : aCases) {
         ASSERT_TRUE(LoadText(kTable, c.m_szLanguage));
@@ -62,7 +56,7 @@ TEST_F(TextTableTest, LookupsByLanguage)
         else
             EXPECT_EQ(nullptr, sz) << c.m_szLanguage << " " << c.m_szKey;
     }
-    EXPECT_EQ(kTable, m_sBuffer);   // the caller's buffer is left as it was
+    EXPECT_EQ(kTable, m_sBuffer);  // the caller's buffer is left as it was
 }
 
 TEST_F(TextTableTest, LeadingColumnsAreSkipped)
@@ -80,22 +74,19 @@ TEST_F(TextTableTest, ColumnNamesInHeaderOrder)
     ASSERT_TRUE(TextTable::Load(nullptr, "SPANISH", &m_sBuffer[0], int(m_sBuffer.size()), &lNames));
     ASSERT_EQ(3u, lNames.GetCount());
     EXPECT_STREQ("ENGLISH", lNames[0]);
-    EXPECT_STREQ("A_VERY_LONG_LAN", lNames[1]);   // 15 characters at most
+    EXPECT_STREQ("A_VERY_LONG_LAN", lNames[1]);  // 15 characters at most
     EXPECT_STREQ("SPANISH", lNames[2]);
     EXPECT_STREQ("c", TextTable::GetContent("K"));
-    for (unsigned i = 0; i < lNames.GetCount(); ++i)
-        delete[] lNames[i];
+    for (unsigned i = 0; i < lNames.GetCount(); ++i) delete[] lNames[i];
 }
 
 TEST_F(TextTableTest, UnsortedKeysMissSome)
 {
     ASSERT_TRUE(LoadText("ID\tENGLISH\r\nA\t1\r\nB\t2\r\nC\t3\r\nD\t4\r\nE\t5\r\n", "ENGLISH"));
-    for (const char* sz : { "A", "B", "C", "D", "E" })
-        EXPECT_NE(nullptr, TextTable::GetContent(sz)) << sz;
+    for (const char* sz : {"A", "B", "C", "D", "E"}) EXPECT_NE(nullptr, TextTable::GetContent(sz)) << sz;
     ASSERT_TRUE(LoadText("ID\tENGLISH\r\nE\t5\r\nD\t4\r\nC\t3\r\nB\t2\r\nA\t1\r\n", "ENGLISH"));
     int iFound = 0;
-    for (const char* sz : { "A", "B", "C", "D", "E" })
-        iFound += TextTable::GetContent(sz) != nullptr;
+    for (const char* sz : {"A", "B", "C", "D", "E"}) iFound += TextTable::GetContent(sz) != nullptr;
     EXPECT_LT(iFound, 5);
 }
 
@@ -111,15 +102,15 @@ TEST_F(TextTableTest, BadTables)
         const char* m_szKey;
         const char* m_szText;
     } aCases[] = {
-        { "missing language", kTable, "GERMAN", false, "BTN_OK", nullptr },
-        { "no ID column", "KEY\tENGLISH\r\nA\tx\r\n", "ENGLISH", false, "A", nullptr },
-        { "header only", "ID\tENGLISH\r\n", "ENGLISH", true, "A", nullptr },
-        { "header without row end", "ID\tENGLISH", "ENGLISH", true, "A", nullptr },
-        { "last row without row end", "ID\tENGLISH\r\nA\tx\r\nB\ty", "ENGLISH", true, "B", "y" },
-        { "short row", "ID\tENGLISH\tFRENCH\r\nA\tx\r\nB\ty\tz\r\n", "FRENCH", true, "A", "" },
-        { "short row keeps others", "ID\tENGLISH\tFRENCH\r\nA\tx\r\nB\ty\tz\r\n", "FRENCH", true, "B", "z" },
-        { "line feed alone does not end a row", "ID\tENGLISH\r\nA\tline\nmore\r\n", "ENGLISH", true, "A", "line\nmore" },
-        { "ID only as a part of a cell", "GRID\tENGLISH\r\nA\tx\r\n", "ENGLISH", false, "A", nullptr },
+        {"missing language", kTable, "GERMAN", false, "BTN_OK", nullptr},
+        {"no ID column", "KEY\tENGLISH\r\nA\tx\r\n", "ENGLISH", false, "A", nullptr},
+        {"header only", "ID\tENGLISH\r\n", "ENGLISH", true, "A", nullptr},
+        {"header without row end", "ID\tENGLISH", "ENGLISH", true, "A", nullptr},
+        {"last row without row end", "ID\tENGLISH\r\nA\tx\r\nB\ty", "ENGLISH", true, "B", "y"},
+        {"short row", "ID\tENGLISH\tFRENCH\r\nA\tx\r\nB\ty\tz\r\n", "FRENCH", true, "A", ""},
+        {"short row keeps others", "ID\tENGLISH\tFRENCH\r\nA\tx\r\nB\ty\tz\r\n", "FRENCH", true, "B", "z"},
+        {"line feed alone does not end a row", "ID\tENGLISH\r\nA\tline\nmore\r\n", "ENGLISH", true, "A", "line\nmore"},
+        {"ID only as a part of a cell", "GRID\tENGLISH\r\nA\tx\r\n", "ENGLISH", false, "A", nullptr},
     };
     for (const auto& c : aCases) {
         m_lErrors.clear();
@@ -149,4 +140,4 @@ TEST_F(TextTableTest, FileMissingAndUnload)
     EXPECT_EQ(0u, TextTable::s_uiIds);
 }
 
-} // namespace
+}  // namespace

@@ -42,8 +42,7 @@ struct DialectCase {
     const char* m_szTree;
 };
 
-class XmlDialect : public ::testing::TestWithParam<DialectCase> {
-};
+class XmlDialect : public ::testing::TestWithParam<DialectCase> {};
 
 TEST_P(XmlDialect, BuildsTheTree)
 {
@@ -54,30 +53,29 @@ TEST_P(XmlDialect, BuildsTheTree)
 INSTANTIATE_TEST_SUITE_P(
     Cases, XmlDialect,
     ::testing::Values(
-        DialectCase{ "DeclarationAndComment", "<?xml version=\"1.0\"?><!-- a <b> comment --><a x=\"1\"/>",
-                     "root\n a x=[1]\n" },
-        DialectCase{ "Plain", "<a x=\"1\"/>", "root\n a x=[1]\n" },
-        DialectCase{ "ChildrenInOrderTextDropped", "<a><b/><c>some text</c></a>", "root\n a\n  b\n  c\n" },
-        DialectCase{ "SingleQuotesStopTheParse", "<a x=\"1\" y='2' z=\"3\"><b/></a><c/>",
-                     "root\n a x=[1] y=(none)\n" },
-        DialectCase{ "EntitiesStayAsWritten", "<a t=\"&lt;b&gt; &amp; &#65;\"/>", "root\n a t=[&lt;b&gt; &amp; &#65;]\n" },
-        DialectCase{ "ValuesAreLiteral", "<a t=\"x > y\n< z\"/>", "root\n a t=[x > y\n< z]\n" },
-        DialectCase{ "MismatchedCloseStillCloses", "<a><b></c><d/></a>", "root\n a\n  b\n  d\n" },
-        DialectCase{ "ExtraCloseAtTopStaysAtTop", "</x><a/>", "root\n a\n" },
-        DialectCase{ "SpacesAroundEqualsAndNames", "< a  x = \"1\"  ></ a ><b/>", "root\n a x=[1]\n b\n" },
-        DialectCase{ "SpaceAfterLtBeforeSlashStops", "<a></b>< /a><c/>", "root\n a\n" },
-        DialectCase{ "AttributeWithoutValue", "<a flag><b/></a>", "root\n a flag=(none)\n  b\n" },
-        DialectCase{ "SlashNotFollowedByGtStops", "<a/ ><b/>", "root\n a\n" },
-        DialectCase{ "UnclosedElementKept", "<a><b x=\"1\">", "root\n a\n  b x=[1]\n" },
-        DialectCase{ "UnterminatedValue", "<a x=\"1\" y=\"2", "root\n a x=[1] y=(none)\n" },
-        DialectCase{ "UnterminatedComment", "<a/><!-- never ends", "root\n a\n" },
-        DialectCase{ "UnterminatedDeclaration", "<?xml <a/>", "root\n" },
-        DialectCase{ "EmptyName", "<><a/>", "root\n" },
-        DialectCase{ "EndsInsideTag", "<a", "root\n a\n" },
-        DialectCase{ "EndsAfterValue", "<a x=\"1\"", "root\n a x=[1]\n" },
-        DialectCase{ "DoctypeIsAnElement", "<!DOCTYPE a><a/>", "root\n !DOCTYPE a=(none)\n  a\n" },
-        DialectCase{ "QuoteEntityBecomesQuote", "<a t=\"say &quot;hi&quot;\"/>", "root\n a t=[say \"hi\"]\n" },
-        DialectCase{ "Empty", "", "root\n" }),
+        DialectCase{"DeclarationAndComment", "<?xml version=\"1.0\"?><!-- a <b> comment --><a x=\"1\"/>",
+                    "root\n a x=[1]\n"},
+        DialectCase{"Plain", "<a x=\"1\"/>", "root\n a x=[1]\n"},
+        DialectCase{"ChildrenInOrderTextDropped", "<a><b/><c>some text</c></a>", "root\n a\n  b\n  c\n"},
+        DialectCase{"SingleQuotesStopTheParse", "<a x=\"1\" y='2' z=\"3\"><b/></a><c/>", "root\n a x=[1] y=(none)\n"},
+        DialectCase{"EntitiesStayAsWritten", "<a t=\"&lt;b&gt; &amp; &#65;\"/>",
+                    "root\n a t=[&lt;b&gt; &amp; &#65;]\n"},
+        DialectCase{"ValuesAreLiteral", "<a t=\"x > y\n< z\"/>", "root\n a t=[x > y\n< z]\n"},
+        DialectCase{"MismatchedCloseStillCloses", "<a><b></c><d/></a>", "root\n a\n  b\n  d\n"},
+        DialectCase{"ExtraCloseAtTopStaysAtTop", "</x><a/>", "root\n a\n"},
+        DialectCase{"SpacesAroundEqualsAndNames", "< a  x = \"1\"  ></ a ><b/>", "root\n a x=[1]\n b\n"},
+        DialectCase{"SpaceAfterLtBeforeSlashStops", "<a></b>< /a><c/>", "root\n a\n"},
+        DialectCase{"AttributeWithoutValue", "<a flag><b/></a>", "root\n a flag=(none)\n  b\n"},
+        DialectCase{"SlashNotFollowedByGtStops", "<a/ ><b/>", "root\n a\n"},
+        DialectCase{"UnclosedElementKept", "<a><b x=\"1\">", "root\n a\n  b x=[1]\n"},
+        DialectCase{"UnterminatedValue", "<a x=\"1\" y=\"2", "root\n a x=[1] y=(none)\n"},
+        DialectCase{"UnterminatedComment", "<a/><!-- never ends", "root\n a\n"},
+        DialectCase{"UnterminatedDeclaration", "<?xml <a/>", "root\n"}, DialectCase{"EmptyName", "<><a/>", "root\n"},
+        DialectCase{"EndsInsideTag", "<a", "root\n a\n"},
+        DialectCase{"EndsAfterValue", "<a x=\"1\"", "root\n a x=[1]\n"},
+        DialectCase{"DoctypeIsAnElement", "<!DOCTYPE a><a/>", "root\n !DOCTYPE a=(none)\n  a\n"},
+        DialectCase{"QuoteEntityBecomesQuote", "<a t=\"say &quot;hi&quot;\"/>", "root\n a t=[say \"hi\"]\n"},
+        DialectCase{"Empty", "", "root\n"}),
     [](const ::testing::TestParamInfo<DialectCase>& i) { return i.param.m_szName; });
 
 TEST(XmlReader, IterationAndLookupIgnoreCase)
@@ -99,8 +97,9 @@ TEST(XmlReader, IterationAndLookupIgnoreCase)
 
 TEST(XmlReader, TypedGetters)
 {
-    Parsed c("<a half=\"50%\" twelve=\"12\" neg=\"-3\" yes=\"TRUE\" no=\"false\" pos=\"1.5 2\" "
-             "col=\"255 0 0 255\" box=\"1, 2, 3, 4\" f=\"2\"/>");
+    Parsed c(
+        "<a half=\"50%\" twelve=\"12\" neg=\"-3\" yes=\"TRUE\" no=\"false\" pos=\"1.5 2\" "
+        "col=\"255 0 0 255\" box=\"1, 2, 3, 4\" f=\"2\"/>");
     const xml::Element* a = c.Top()->FindChild("a");
     ASSERT_NE(nullptr, a);
     bool bPercent = false;
@@ -192,20 +191,19 @@ TEST(XmlReader, RealFilesMatchTinyxml2)
 {
     // cmake's data (always installed here), iso-codes and fontconfig.
     std::vector<std::string> vFiles;
-    for (const char* szPattern : { "/usr/share/cmake-*/Templates/MSBuild/*.xml", "/usr/share/xml/iso-codes/iso_3166-1.xml",
-                                   "/usr/share/xml/iso-codes/iso_639-3.xml", "/etc/fonts/fonts.conf" }) {
+    for (const char* szPattern :
+         {"/usr/share/cmake-*/Templates/MSBuild/*.xml", "/usr/share/xml/iso-codes/iso_3166-1.xml",
+          "/usr/share/xml/iso-codes/iso_639-3.xml", "/etc/fonts/fonts.conf"}) {
         glob_t cGlob;
         if (glob(szPattern, 0, nullptr, &cGlob) == 0)
-            for (size_t i = 0; i < cGlob.gl_pathc; ++i)
-                vFiles.push_back(cGlob.gl_pathv[i]);
+            for (size_t i = 0; i < cGlob.gl_pathc; ++i) vFiles.push_back(cGlob.gl_pathv[i]);
         globfree(&cGlob);
     }
     int iChecked = 0;
     for (const std::string& sPath : vFiles) {
         const char* szPath = sPath.c_str();
         std::string sText = iotest::ReadFile(szPath);
-        if (sText.empty())
-            continue;
+        if (sText.empty()) continue;
         // The game's files carry no document type; drop it (with its
         // internal subset) before both parsers see the text.
         size_t uiDoctype = sText.find("<!DOCTYPE");
@@ -225,8 +223,7 @@ TEST(XmlReader, RealFilesMatchTinyxml2)
         EXPECT_GT(iElements, 10) << szPath;
         ++iChecked;
     }
-    if (iChecked == 0)
-        GTEST_SKIP() << "no suitable XML files installed";
+    if (iChecked == 0) GTEST_SKIP() << "no suitable XML files installed";
 }
 
-} // namespace
+}  // namespace

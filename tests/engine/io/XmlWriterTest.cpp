@@ -45,35 +45,35 @@ TEST_F(XmlWriterTest, ExactOutput)
         const char* m_szText;
         int m_iDepth;
     } aCases[] = {
-        { "self-closing leaf", [](xml::Writer& w) { w.WriteElement("a", true, "k", "v"); }, "<a k=\"v\" />", 0 },
-        { "open child close",
-          [](xml::Writer& w) {
-              w.WriteElement("a", false, nullptr, nullptr);
-              w.WriteLineBreak();
-              w.WriteElement("b", true, "x", "1", "y", "2");
-              w.WriteLineBreak();
-              w.WriteClosingTag("a");
-              w.WriteLineBreak();
-          },
-          "<a>\n\t<b x=\"1\" y=\"2\" />\n</a>\n", 0 },
-        { "nested depth",
-          [](xml::Writer& w) {
-              w.WriteElement("a", false, nullptr, nullptr);
-              w.WriteElement("b", false, nullptr, nullptr);
-              w.WriteElement("c", true, nullptr, nullptr);
-              w.WriteClosingTag("b");
-          },
-          "<a>\t<b>\t\t<c />\t</b>", 1 },
-        { "two names one value", [](xml::Writer& w) { w.WriteElement("a", true, "k", "v", "j", nullptr); },
-          "<a k=\"v\" />", 0 },
-        { "null value skipped",
-          [](xml::Writer& w) {
-              w.WriteAttribute("k", nullptr);
-              w.WriteAttribute(nullptr, "v");
-          },
-          "", 0 },
-        { "quote escaped", [](xml::Writer& w) { w.WriteAttribute("k", "say \"hi\""); }, " k=\"say &quot;hi&quot;\"", 0 },
-        { "unpaired close keeps depth 0", [](xml::Writer& w) { w.WriteClosingTag("a"); }, "</a>", 0 },
+        {"self-closing leaf", [](xml::Writer& w) { w.WriteElement("a", true, "k", "v"); }, "<a k=\"v\" />", 0},
+        {"open child close",
+         [](xml::Writer& w) {
+             w.WriteElement("a", false, nullptr, nullptr);
+             w.WriteLineBreak();
+             w.WriteElement("b", true, "x", "1", "y", "2");
+             w.WriteLineBreak();
+             w.WriteClosingTag("a");
+             w.WriteLineBreak();
+         },
+         "<a>\n\t<b x=\"1\" y=\"2\" />\n</a>\n", 0},
+        {"nested depth",
+         [](xml::Writer& w) {
+             w.WriteElement("a", false, nullptr, nullptr);
+             w.WriteElement("b", false, nullptr, nullptr);
+             w.WriteElement("c", true, nullptr, nullptr);
+             w.WriteClosingTag("b");
+         },
+         "<a>\t<b>\t\t<c />\t</b>", 1},
+        {"two names one value", [](xml::Writer& w) { w.WriteElement("a", true, "k", "v", "j", nullptr); },
+         "<a k=\"v\" />", 0},
+        {"null value skipped",
+         [](xml::Writer& w) {
+             w.WriteAttribute("k", nullptr);
+             w.WriteAttribute(nullptr, "v");
+         },
+         "", 0},
+        {"quote escaped", [](xml::Writer& w) { w.WriteAttribute("k", "say \"hi\""); }, " k=\"say &quot;hi&quot;\"", 0},
+        {"unpaired close keeps depth 0", [](xml::Writer& w) { w.WriteClosingTag("a"); }, "</a>", 0},
     };
     for (const Case& c : aCases) {
         io::File::Close(m_pFile);
@@ -104,8 +104,8 @@ TEST_F(XmlWriterTest, ElementRecordCopiesAndCutsValues)
 // Whatever a value holds, what the writer writes the reader reads back.
 TEST_F(XmlWriterTest, ValuesReadBackUnchanged)
 {
-    const char* aValues[] = { "plain", "say \"hi\"", "\"", "a < b > c & d", "&amp; &lt; &#34;", "tab\there",
-                              "line\nbreak", "", "'single'", "\"\"\"" };
+    const char* aValues[] = {"plain",     "say \"hi\"",  "\"", "a < b > c & d", "&amp; &lt; &#34;",
+                             "tab\there", "line\nbreak", "",   "'single'",      "\"\"\""};
     xml::Writer cWriter(m_pFile);
     cWriter.WriteElement("list", false, nullptr, nullptr);
     for (const char* sz : aValues) {
@@ -127,8 +127,9 @@ TEST_F(XmlWriterTest, ValuesReadBackUnchanged)
 
 TEST_F(IoTest, UpdateFileWritesTheTreeBack)
 {
-    std::string sText = "<?xml version=\"1.0\"?>\n<first a=\"1\" b=\"x &quot;y&quot;\"><child/><child c=\"2\"/></first>"
-                        "<!-- note --><second/>";
+    std::string sText =
+        "<?xml version=\"1.0\"?>\n<first a=\"1\" b=\"x &quot;y&quot;\"><child/><child c=\"2\"/></first>"
+        "<!-- note --><second/>";
     xml::Document cDoc(&sText[0], int(sText.size()));
     ASSERT_TRUE(cDoc.UpdateFile("out.xml", false));
     EXPECT_EQ("<first a=\"1\" b=\"x &quot;y&quot;\">\n\t<child/>\n\t<child c=\"2\"/>\n</first>\n<second/>\n",
@@ -145,8 +146,8 @@ TEST_F(IoTest, UpdateFileKeepsThePreviousFileWhenTheWriteFails)
     iotest::WriteFile(TitleFile("status.xml"), "<old/>\n");
     std::string sText = "<new value=\"1\"/>";
     xml::Document cDoc(&sText[0], int(sText.size()));
-    for (standin::AtomicFault eFault : { standin::AtomicFault::Flush, standin::AtomicFault::Sync,
-                                         standin::AtomicFault::Rename }) {
+    for (standin::AtomicFault eFault :
+         {standin::AtomicFault::Flush, standin::AtomicFault::Sync, standin::AtomicFault::Rename}) {
         standin::InjectAtomicFault(eFault);
         EXPECT_FALSE(cDoc.UpdateFile("status.xml", false));
         standin::InjectAtomicFault(standin::AtomicFault::Off);
@@ -185,4 +186,4 @@ TEST_F(IoTest, UpdateFileSurvivesAWriteThatStopsHalfway)
     EXPECT_EQ(sOld, iotest::ReadFile(TitleFile("big.xml")));
 }
 
-} // namespace
+}  // namespace

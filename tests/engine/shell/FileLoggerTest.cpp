@@ -61,4 +61,4 @@ TEST_F(FileLoggerTest, CreatesTheFileWhenAbsent)
     EXPECT_EQ(ReadAll(m_sDir + "fresh.log"), "IMPLEMENT-ME: ERROR: bad\n");
 }
 
-} // namespace
+}  // namespace

@@ -46,4 +46,4 @@ TEST(GameInterfaceTest, StateDefaults)
     EXPECT_TRUE(pRecipient->ReceiveMessage(nullptr));
 }
 
-} // namespace
+}  // namespace

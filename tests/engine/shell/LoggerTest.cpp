@@ -27,8 +27,7 @@ public:
     }
     ~RecordingOutput() override
     {
-        if (m_pDeleted != nullptr)
-            ++*m_pDeleted;
+        if (m_pDeleted != nullptr) ++*m_pDeleted;
     }
     void Output(Logger::LogType p_eType, const char* p_szText) override
     {
@@ -61,10 +60,8 @@ TEST_F(LoggerTest, EachLevelGetsItsPrefixAndALineFeed)
         Logger::LogType eType;
         const char* szText;
     } expected[] = {
-        {Logger::LOGTYPE_ERROR, "ERROR: e=1\n"},
-        {Logger::LOGTYPE_WARNING, "WARNING: x=3\n"},
-        {Logger::LOGTYPE_MESSAGE, "Platform cleanup\n"},
-        {Logger::LOGTYPE_DEBUG, "dbg\n"},
+        {Logger::LOGTYPE_ERROR, "ERROR: e=1\n"},         {Logger::LOGTYPE_WARNING, "WARNING: x=3\n"},
+        {Logger::LOGTYPE_MESSAGE, "Platform cleanup\n"}, {Logger::LOGTYPE_DEBUG, "dbg\n"},
         {Logger::LOGTYPE_MESSAGE, "own feed\n\n"},
     };
     for (size_t i = 0; i < m_journal.size(); ++i) {
@@ -88,8 +85,7 @@ TEST_F(LoggerTest, FiltersSelectTypes)
         Logger::LogMessage("c");
         Logger::LogDebug("d");
         ASSERT_EQ(m_journal.size(), c.uExpectedLines) << "filter " << c.uFilter;
-        for (const Line& l : m_journal)
-            EXPECT_NE(c.uFilter & static_cast<unsigned>(l.eType), 0u);
+        for (const Line& l : m_journal) EXPECT_NE(c.uFilter & static_cast<unsigned>(l.eType), 0u);
     }
 }
 
@@ -139,8 +135,7 @@ public:
     void Output(Logger::LogType p_eType, const char* p_szText) override
     {
         std::string sBefore = p_szText;
-        if (p_eType == Logger::LOGTYPE_ERROR)
-            Logger::LogDebug("nested");
+        if (p_eType == Logger::LOGTYPE_ERROR) Logger::LogDebug("nested");
         m_lines.push_back(sBefore + "|" + p_szText);
     }
 
@@ -179,4 +174,4 @@ TEST_F(LoggerTest, TimeStampIsTheFixedText)
     EXPECT_STREQ(szSmall, "IMPL");
 }
 
-} // namespace
+}  // namespace

@@ -11,8 +11,7 @@ namespace {
 // Appends as the stream's users do.
 void Append(MemoryStream& p_stream, const void* p_pBytes, unsigned p_uSize)
 {
-    if (p_stream.m_uCapacity < p_stream.m_uPosition + p_uSize)
-        p_stream.DoubleSize(p_stream.m_uPosition + p_uSize);
+    if (p_stream.m_uCapacity < p_stream.m_uPosition + p_uSize) p_stream.DoubleSize(p_stream.m_uPosition + p_uSize);
     memcpy(p_stream.m_pData + p_stream.m_uPosition, p_pBytes, p_uSize);
     p_stream.m_uPosition += p_uSize;
 }
@@ -21,15 +20,13 @@ TEST(MemoryStreamTest, AppendsGrowByDoublingAndKeepTheBytes)
 {
     MemoryStream stream(8);
     const unsigned values[] = {0x11223344u, 0x55667788u, 0x99AABBCCu};
-    for (unsigned v : values)
-        Append(stream, &v, 4);
+    for (unsigned v : values) Append(stream, &v, 4);
     EXPECT_EQ(stream.m_uCapacity, 16u);
     unsigned uSize = 0;
     const unsigned char* pData = stream.GetData(uSize);
     ASSERT_EQ(uSize, 12u);
     EXPECT_EQ(memcmp(pData, values, 12), 0);
-    for (unsigned i = 12; i < 16; ++i)
-        EXPECT_EQ(pData[i], 0) << i;
+    for (unsigned i = 12; i < 16; ++i) EXPECT_EQ(pData[i], 0) << i;
 }
 
 TEST(MemoryStreamTest, DoubleSizeCapacities)
@@ -40,9 +37,14 @@ TEST(MemoryStreamTest, DoubleSizeCapacities)
         unsigned uExpected;
     };
     const Case cases[] = {
-        {8, 20, 32}, {8, 5, 8}, {8, 8, 16}, {8, 15, 16}, {8, 16, 32},
+        {8, 20, 32},
+        {8, 5, 8},
+        {8, 8, 16},
+        {8, 15, 16},
+        {8, 16, 32},
         // A zero capacity grows instead of doubling zero forever.
-        {0, 0, 1}, {0, 5, 8},
+        {0, 0, 1},
+        {0, 5, 8},
     };
     for (const Case& c : cases) {
         MemoryStream sized(c.uCapacity);
@@ -56,7 +58,7 @@ TEST(MemoryStreamTest, DoubleSizeWithoutGrowthStillReplacesTheArrayAndKeepsWritt
     MemoryStream stream(8);
     const unsigned char bytes[] = {1, 2, 3};
     Append(stream, bytes, 3);
-    stream.m_pData[5] = 9; // beyond the position: not kept
+    stream.m_pData[5] = 9;  // beyond the position: not kept
     const unsigned char* pBefore = stream.m_pData;
     stream.DoubleSize(5);
     EXPECT_EQ(stream.m_uCapacity, 8u);
@@ -107,4 +109,4 @@ TEST(MemoryStreamTest, WrapTakesOverTheArrayAndCopyLeavesItAlone)
     EXPECT_EQ(copied.m_uCapacity, 3u);
 }
 
-} // namespace
+}  // namespace

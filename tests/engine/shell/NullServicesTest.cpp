@@ -99,8 +99,7 @@ TEST(NullNetworkTest, ProcessVoiceChatReadsTheLeadingWordOnlyWhenPresent)
     };
     for (const Case& c : cases) {
         unsigned char* pCopy = new unsigned char[c.iSize > 0 ? c.iSize : 1];
-        for (int i = 0; i < c.iSize; ++i)
-            pCopy[i] = c.data[i];
+        for (int i = 0; i < c.iSize; ++i) pCopy[i] = c.data[i];
         EXPECT_EQ(net::ProcessVoiceChat(pCopy, c.iSize, false), c.bExpected) << c.iSize;
         delete[] pCopy;
     }
@@ -131,4 +130,4 @@ TEST(NullNetworkTest, FreeSearchResultsAndChannelSetup)
     EXPECT_EQ(host.m_uWord1, 0u);
 }
 
-} // namespace
+}  // namespace

@@ -60,7 +60,7 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create",  "meshes.create",  "animations.create", "textures.create",
+const Calls kPostDefragCalls = {"sprites.create",   "meshes.create",  "animations.create", "textures.create",
                                 "materials.create", "buffers.create", "views.register"};
 
 class NotingGame : public dravik::Game {
@@ -97,7 +97,10 @@ public:
     int GetNumButtons() override { return 0; }
     int GetScreenWidth(int) override { return 480; }
     int GetScreenHeight(int) override { return 272; }
-    void ResizeScreen(int p_iW, int p_iH) override { Note("resize " + std::to_string(p_iW) + "x" + std::to_string(p_iH)); }
+    void ResizeScreen(int p_iW, int p_iH) override
+    {
+        Note("resize " + std::to_string(p_iW) + "x" + std::to_string(p_iH));
+    }
     void PerformPlatformSpecificQuit() override { Note("quit"); }
     void RequestQuit() { m_bQuitRequest = true; }
 };
@@ -141,9 +144,9 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls, (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete",
-                              "animations.delete", "materials.delete", "state.delete", "textures.delete",
-                              "buffers.delete", "atlas.delete"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete", "animations.delete",
+                     "materials.delete", "state.delete", "textures.delete", "buffers.delete", "atlas.delete"}));
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
     EXPECT_EQ(log.size(), 1u);
@@ -182,8 +185,8 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     Platform::Init(0x100000, math::Fixed(60), true, true);
     g_calls.clear();
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "materials.delete",
-                      "state.delete", "textures.delete", "buffers.delete", "atlas.delete"};
+    Calls expected = {"sprites.delete", "views.cleanup",   "meshes.delete",  "animations.delete", "materials.delete",
+                      "state.delete",   "textures.delete", "buffers.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     expected.push_back("state.create");
     expected.push_back("state.init");
@@ -207,8 +210,8 @@ TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
     platform.Update(fStep);
     platform.Render(fStep);
     std::string sTime = "state.time " + std::to_string((fBefore + fStep).Raw());
-    EXPECT_EQ(g_calls, (Calls{"textures.update", "game.elapsed", sTime, "game.update", "materials.update",
-                              "game.render"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"textures.update", "game.elapsed", sTime, "game.update", "materials.update", "game.render"}));
 }
 
 TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)
@@ -216,10 +219,10 @@ TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)
     struct Case {
         int iWantWidth;
         int iWantHeight;
-        const char* szResize; // null when no resize is expected
+        const char* szResize;  // null when no resize is expected
     };
     const Case cases[] = {
-        {-1, -1, nullptr}, {480, 272, nullptr}, {480, -1, nullptr},
+        {-1, -1, nullptr},           {480, 272, nullptr},         {480, -1, nullptr},
         {320, -1, "resize 320x272"}, {-1, 200, "resize 480x200"}, {1024, 600, "resize 1024x600"},
     };
     FakePlatform platform;
@@ -324,4 +327,4 @@ TEST_F(PlatformTest, DevicePlatformOwnsTheGLContextAndPresentsWithoutAGame)
     EXPECT_EQ(Platform::m_pPlatform, nullptr);
 }
 
-} // namespace
+}  // namespace

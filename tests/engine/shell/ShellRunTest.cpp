@@ -20,8 +20,7 @@ std::vector<std::string> ReadLines(const std::string& p_sPath)
     std::vector<std::string> lines;
     std::ifstream in(p_sPath);
     std::string sLine;
-    while (std::getline(in, sLine))
-        lines.push_back(sLine);
+    while (std::getline(in, sLine)) lines.push_back(sLine);
     return lines;
 }
 
@@ -35,8 +34,7 @@ public:
     }
     ~TempDir()
     {
-        if (!m_sPath.empty())
-            std::system(("rm -rf '" + m_sPath + "'").c_str());
+        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
     }
     const std::string& Path() const { return m_sPath; }
 
@@ -57,13 +55,11 @@ TEST(ShellRunTest, TwoStateGameRunsInTheHostAndShutsDownClean)
     ASSERT_FALSE(dir.Path().empty());
     const int iFrames = 30;
     std::string sLog = dir.Path() + "host.log";
-    int iExit = RunHost("--title '" + dir.Path() + "' --frames " + std::to_string(iFrames) + " '" +
-                            ZOQ_SHELL_TEST_MODULE + "'",
-                        sLog);
+    int iExit = RunHost(
+        "--title '" + dir.Path() + "' --frames " + std::to_string(iFrames) + " '" + ZOQ_SHELL_TEST_MODULE + "'", sLog);
     std::vector<std::string> hostLog = ReadLines(sLog);
     std::string sHostLog;
-    for (const std::string& s : hostLog)
-        sHostLog += s + "\n";
+    for (const std::string& s : hostLog) sHostLog += s + "\n";
     ASSERT_EQ(iExit, 0) << sHostLog;
 
     std::vector<std::string> run = ReadLines(dir.Path() + "shell_run.txt");
@@ -72,8 +68,7 @@ TEST(ShellRunTest, TwoStateGameRunsInTheHostAndShutsDownClean)
 
     auto Find = [&run](const std::string& p_sLine) {
         for (size_t i = 0; i < run.size(); ++i)
-            if (run[i] == p_sLine)
-                return static_cast<int>(i);
+            if (run[i] == p_sLine) return static_cast<int>(i);
         return -1;
     };
     // The states come and go in order, each with its registration hash from
@@ -107,4 +102,4 @@ TEST(ShellRunTest, TwoStateGameRunsInTheHostAndShutsDownClean)
     EXPECT_THAT(sHostLog, ::testing::HasSubstr("Platform cleanup"));
 }
 
-} // namespace
+}  // namespace

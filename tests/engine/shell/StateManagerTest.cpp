@@ -92,10 +92,7 @@ protected:
         dravik::g_engineHooks = dravik::EngineHooks();
         net::g_eStatus = 0;
     }
-    void Frame()
-    {
-        StateManager::Update(math::Fixed(1));
-    }
+    void Frame() { StateManager::Update(math::Fixed(1)); }
     std::vector<std::string> TakeEvents()
     {
         std::vector<std::string> events;
@@ -171,17 +168,14 @@ TEST_F(StateManagerTest, CancelChangeStateRemovesOnlyAChangeBehindAnotherRequest
 {
     struct Case {
         const char* szName;
-        std::vector<int> ops;      // queued operations, in order
-        std::vector<int> expected; // queue after CancelChangeState
+        std::vector<int> ops;       // queued operations, in order
+        std::vector<int> expected;  // queue after CancelChangeState
     };
     const int C = StateManager::OP_CHANGE, P = StateManager::OP_PUSH, O = StateManager::OP_POP;
     const Case cases[] = {
-        {"push then change", {P, C}, {P}},
-        {"change then push", {C, P}, {C, P}},
-        {"pop then change", {O, C}, {O}},
-        {"change then change", {C, C}, {C, C}},
-        {"push alone", {P}, {P}},
-        {"empty", {}, {}},
+        {"push then change", {P, C}, {P}}, {"change then push", {C, P}, {C, P}},
+        {"pop then change", {O, C}, {O}},  {"change then change", {C, C}, {C, C}},
+        {"push alone", {P}, {P}},          {"empty", {}, {}},
     };
     for (const Case& c : cases) {
         StateManager::Cleanup();
@@ -305,8 +299,7 @@ TEST_F(StateManagerTest, PushBeyondEightStatesIsRefused)
     TakeEvents();
     StateManager::Cleanup();
     int iDeleted = 0;
-    for (const std::string& s : TakeEvents())
-        iDeleted += s.find(".dtor") != std::string::npos ? 1 : 0;
+    for (const std::string& s : TakeEvents()) iDeleted += s.find(".dtor") != std::string::npos ? 1 : 0;
     EXPECT_EQ(iDeleted, StateManager::kStackSize);
     EXPECT_EQ(StateManager::m_pCurrentState, nullptr);
     EXPECT_EQ(StateManager::m_plCreators, nullptr);
@@ -348,4 +341,4 @@ TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
     EXPECT_EQ(TakeEvents().front(), "A.render");
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ public:
     virtual bool ReceiveMessage(const Message* p_pMessage) = 0;
 };
 
-} // namespace msg
+}  // namespace msg
 
 namespace dravik {
 
@@ -37,6 +37,6 @@ public:
     unsigned m_hState;
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

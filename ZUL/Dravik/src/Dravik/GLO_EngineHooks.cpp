@@ -4,4 +4,4 @@ namespace dravik {
 
 EngineHooks g_engineHooks = {};
 
-} // namespace dravik
+}  // namespace dravik

@@ -60,6 +60,6 @@ struct EngineHooks {
 // All slots null until a subsystem fills them.
 extern EngineHooks g_engineHooks;
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

@@ -11,13 +11,12 @@ namespace {
 char s_szTimeStamp[64];
 char s_szFileLine[512];
 
-} // namespace
+}  // namespace
 
 FileLogger::FileLogger(const char* p_szPath) : m_szFileName(str::dup(p_szPath))
 {
     SetFilter(15);
-    if (io::File::Exists(p_szPath, false))
-        io::File::Delete(p_szPath, false);
+    if (io::File::Exists(p_szPath, false)) io::File::Delete(p_szPath, false);
     // Leaves an empty file behind.
     io::File::Close(io::File::Open(p_szPath, io::File::FM_WRITE, false));
 }
@@ -30,12 +29,11 @@ FileLogger::~FileLogger()
 void FileLogger::Output(Logger::LogType, const char* p_szText)
 {
     io::File* pFile = io::File::Open(m_szFileName, io::File::FM_APPEND, false);
-    if (pFile == nullptr)
-        return;
+    if (pFile == nullptr) return;
     Logger::GetTimeStamp(s_szTimeStamp, sizeof(s_szTimeStamp));
     int iLength = str::print(s_szFileLine, sizeof(s_szFileLine), "%s: %s", s_szTimeStamp, p_szText);
     pFile->Write(s_szFileLine, iLength);
     io::File::Close(pFile);
 }
 
-} // namespace dravik
+}  // namespace dravik

@@ -32,6 +32,6 @@ public:
     static math::Fixed m_fElapsedTime;
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

@@ -35,35 +35,31 @@ LineBuffers s_warningBuffers;
 LineBuffers s_messageBuffers;
 LineBuffers s_debugBuffers;
 
-void LogFormatted(Logger::LogType p_eType, LineBuffers& p_buffers, const char* p_szPrefix,
-                  const char* p_szFormat, va_list p_args)
+void LogFormatted(Logger::LogType p_eType, LineBuffers& p_buffers, const char* p_szPrefix, const char* p_szFormat,
+                  va_list p_args)
 {
     LogLock lock;
-    if (Logger::m_lLogOutput == nullptr)
-        return;
+    if (Logger::m_lLogOutput == nullptr) return;
     // Bounded: a caller's text longer than the buffer is cut, never written past it.
     vsnprintf(p_buffers.m_szText, sizeof(p_buffers.m_szText), p_szFormat, p_args);
     str::print(p_buffers.m_szLine, sizeof(p_buffers.m_szLine), "%s%s\n", p_szPrefix, p_buffers.m_szText);
     Logger::LogText(p_eType, p_buffers.m_szLine);
 }
 
-} // namespace
+}  // namespace
 
 void Logger::AddLogOutput(LogOutput* p_pOutput)
 {
     LogLock lock;
-    if (m_lLogOutput == nullptr)
-        m_lLogOutput = NewPtrList();
+    if (m_lLogOutput == nullptr) m_lLogOutput = NewPtrList();
     // The logger owns the output: one that cannot be listed is not kept.
-    if (!m_lLogOutput->PushBack(p_pOutput))
-        delete p_pOutput;
+    if (!m_lLogOutput->PushBack(p_pOutput)) delete p_pOutput;
 }
 
 void Logger::DeleteLoggers()
 {
     LogLock lock;
-    if (m_lLogOutput == nullptr)
-        return;
+    if (m_lLogOutput == nullptr) return;
     ForEachInPtrList<LogOutput>(m_lLogOutput, [](LogOutput* p_pOutput) { delete p_pOutput; });
     DeletePtrList(m_lLogOutput);
     m_lLogOutput = nullptr;
@@ -72,11 +68,9 @@ void Logger::DeleteLoggers()
 void Logger::LogText(LogType p_eType, const char* p_szText)
 {
     // Called directly before any output exists, the line is dropped like any other.
-    if (m_lLogOutput == nullptr)
-        return;
+    if (m_lLogOutput == nullptr) return;
     ForEachInPtrList<LogOutput>(m_lLogOutput, [p_eType, p_szText](LogOutput* p_pOutput) {
-        if ((p_pOutput->GetFilter() & static_cast<unsigned>(p_eType)) != 0)
-            p_pOutput->Output(p_eType, p_szText);
+        if ((p_pOutput->GetFilter() & static_cast<unsigned>(p_eType)) != 0) p_pOutput->Output(p_eType, p_szText);
     });
 }
 
@@ -122,4 +116,4 @@ void BasicLogger::Output(Logger::LogType, const char* p_szText)
     DebugMessage(p_szText);
 }
 
-} // namespace dravik
+}  // namespace dravik

@@ -8,7 +8,7 @@
 namespace ZUL {
 class LinkedList;
 class Mutex;
-}
+}  // namespace ZUL
 
 namespace dravik {
 
@@ -17,12 +17,7 @@ class LogOutput;
 class Logger {
 public:
     // Line types; also the bits of an output's filter.
-    enum LogType {
-        LOGTYPE_ERROR = 1,
-        LOGTYPE_WARNING = 2,
-        LOGTYPE_MESSAGE = 4,
-        LOGTYPE_DEBUG = 8
-    };
+    enum LogType { LOGTYPE_ERROR = 1, LOGTYPE_WARNING = 2, LOGTYPE_MESSAGE = 4, LOGTYPE_DEBUG = 8 };
 
     // Size of each formatting buffer; longer lines are cut.
     static constexpr unsigned kLineSize = 1024;
@@ -76,6 +71,6 @@ private:
     char* m_szFileName;
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

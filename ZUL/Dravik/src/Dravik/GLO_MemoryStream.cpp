@@ -16,8 +16,7 @@ MemoryStream::MemoryStream(const void* p_pBytes, unsigned p_uSize, bool p_bWrap)
         m_pData = static_cast<unsigned char*>(const_cast<void*>(p_pBytes));
     } else {
         m_pData = new unsigned char[p_uSize];
-        if (p_uSize > 0)
-            memcpy(m_pData, p_pBytes, p_uSize);
+        if (p_uSize > 0) memcpy(m_pData, p_pBytes, p_uSize);
     }
 }
 
@@ -36,8 +35,7 @@ void MemoryStream::DoubleSize(unsigned p_uNeeded)
 {
     if (p_uNeeded >= m_uCapacity) {
         // A zero capacity would double to zero forever: start from one byte.
-        if (m_uCapacity == 0)
-            m_uCapacity = 1;
+        if (m_uCapacity == 0) m_uCapacity = 1;
         while (m_uCapacity <= p_uNeeded) {
             if (m_uCapacity > 0x7FFFFFFFu) {
                 // One more doubling would wrap to zero.
@@ -49,10 +47,9 @@ void MemoryStream::DoubleSize(unsigned p_uNeeded)
     }
     unsigned char* pNew = new unsigned char[m_uCapacity]();
     unsigned uKeep = m_uPosition < m_uCapacity ? m_uPosition : m_uCapacity;
-    if (uKeep > 0)
-        memcpy(pNew, m_pData, uKeep);
+    if (uKeep > 0) memcpy(pNew, m_pData, uKeep);
     delete[] m_pData;
     m_pData = pNew;
 }
 
-} // namespace dravik
+}  // namespace dravik

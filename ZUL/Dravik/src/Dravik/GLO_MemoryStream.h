@@ -31,6 +31,6 @@ public:
     unsigned m_uCapacity;
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

@@ -42,12 +42,9 @@ void Platform::CheckScreenSizeWish()
     int iWidth = pGame->DesiredScreenWidth();
     int iHeight = pGame->DesiredScreenHeight();
     bool bResize = (iWidth != -1 && iWidth != GetScreenWidth(0)) || (iHeight != -1 && iHeight != GetScreenHeight(0));
-    if (!bResize)
-        return;
-    if (iWidth == -1)
-        iWidth = GetScreenWidth(0);
-    if (iHeight == -1)
-        iHeight = GetScreenHeight(0);
+    if (!bResize) return;
+    if (iWidth == -1) iWidth = GetScreenWidth(0);
+    if (iHeight == -1) iHeight = GetScreenHeight(0);
     ResizeScreen(iWidth, iHeight);
 }
 
@@ -57,45 +54,36 @@ void Platform::Update(math::Fixed p_fDt)
     if (pGame != nullptr) {
         const EngineHooks& hooks = g_engineHooks;
         CheckScreenSizeWish();
-        if (hooks.pfnUpdateTextureManager != nullptr)
-            hooks.pfnUpdateTextureManager(p_fDt);
+        if (hooks.pfnUpdateTextureManager != nullptr) hooks.pfnUpdateTextureManager(p_fDt);
         pGame->UpdateElapsedTime(p_fDt);
-        if (hooks.pfnSetRenderStateTime != nullptr)
-            hooks.pfnSetRenderStateTime(Game::m_fElapsedTime);
+        if (hooks.pfnSetRenderStateTime != nullptr) hooks.pfnSetRenderStateTime(Game::m_fElapsedTime);
         pGame->Update(p_fDt);
         // Second touch poll of the frame, after the one the game state makes.
-        if (io::TouchManager::m_pInstance != nullptr)
-            io::TouchManager::m_pInstance->Update(p_fDt);
+        if (io::TouchManager::m_pInstance != nullptr) io::TouchManager::m_pInstance->Update(p_fDt);
         io::Mouse::m_iMouseWheelDelta = 0;
         io::Mouse::m_bRMBFirst = false;
         io::Mouse::m_bMMBFirst = false;
         io::Mouse::m_bLMBFirst = false;
         io::Keyboard::Update();
-        if (hooks.pfnUpdateMaterialManager != nullptr)
-            hooks.pfnUpdateMaterialManager();
-        if (audio::SoundManager::m_pInstance != nullptr)
-            audio::SoundManager::m_pInstance->Update();
+        if (hooks.pfnUpdateMaterialManager != nullptr) hooks.pfnUpdateMaterialManager();
+        if (audio::SoundManager::m_pInstance != nullptr) audio::SoundManager::m_pInstance->Update();
     }
-    if (m_bQuitRequest)
-        PerformPlatformSpecificQuit();
+    if (m_bQuitRequest) PerformPlatformSpecificQuit();
 }
 
 void Platform::Render(math::Fixed)
 {
-    if (Game::m_pGame != nullptr)
-        Game::m_pGame->Render();
+    if (Game::m_pGame != nullptr) Game::m_pGame->Render();
 }
 
 void Platform::OnFileError(const char* p_szPath, io::File::FileOperation p_eOperation)
 {
-    if (Game::m_pGame != nullptr)
-        Game::m_pGame->OnFileError(p_szPath, p_eOperation);
+    if (Game::m_pGame != nullptr) Game::m_pGame->OnFileError(p_szPath, p_eOperation);
 }
 
 unsigned char* Platform::UncompressByteArrayHW(unsigned char* p_pData, unsigned p_uSize, unsigned* p_pOutSize)
 {
-    if (p_pOutSize != nullptr)
-        *p_pOutSize = p_uSize;
+    if (p_pOutSize != nullptr) *p_pOutSize = p_uSize;
     return p_pData;
 }
 
@@ -104,4 +92,4 @@ unsigned char* Platform::UncompressByteArrayHW(unsigned char* p_pData, unsigned,
     return p_pData;
 }
 
-} // namespace dravik
+}  // namespace dravik

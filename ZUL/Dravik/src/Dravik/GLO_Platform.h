@@ -121,6 +121,6 @@ private:
     void CheckScreenSizeWish();
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

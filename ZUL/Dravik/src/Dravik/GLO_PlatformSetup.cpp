@@ -19,15 +19,13 @@ namespace {
 
 void Call(void (*p_pfnHook)())
 {
-    if (p_pfnHook != nullptr)
-        p_pfnHook();
+    if (p_pfnHook != nullptr) p_pfnHook();
 }
 
 // Makes the master heap the bottom of the current-heap stack.
 void CreateMasterHeap(int p_iHeapBytes)
 {
-    if (!mem::CreateMasterHeap(p_iHeapBytes))
-        return;
+    if (!mem::CreateMasterHeap(p_iHeapBytes)) return;
     mem::g_memLock.Lock();
     mem::g_iCurrentHeapStackDepth = 0;
     mem::g_aCurrentHeapStack[0] = mem::g_pMasterHeap;
@@ -39,12 +37,10 @@ void CreateMasterHeap(int p_iHeapBytes)
 // nothing allocates from it afterwards.
 void DestroyMasterHeap()
 {
-    if (mem::g_pMasterHeap == nullptr)
-        return;
+    if (mem::g_pMasterHeap == nullptr) return;
     mem::g_memLock.Lock();
     for (int i = 0; i < mem::kCurrentHeapStackSize; ++i) {
-        if (mem::g_aCurrentHeapStack[i] == mem::g_pMasterHeap)
-            mem::g_aCurrentHeapStack[i] = nullptr;
+        if (mem::g_aCurrentHeapStack[i] == mem::g_pMasterHeap) mem::g_aCurrentHeapStack[i] = nullptr;
     }
     if (mem::g_pCurrentHeap == mem::g_pMasterHeap) {
         mem::g_pCurrentHeap = nullptr;
@@ -55,17 +51,15 @@ void DestroyMasterHeap()
     mem::DestroyMasterHeap();
 }
 
-} // namespace
+}  // namespace
 
 void Platform::Init(int p_iHeapBytes, math::Fixed p_fFrameRate, bool p_bInitGfx, bool p_bCreateHeap)
 {
-    if (p_bCreateHeap)
-        CreateMasterHeap(p_iHeapBytes);
+    if (p_bCreateHeap) CreateMasterHeap(p_iHeapBytes);
     Logger::AddLogOutput(new BasicLogger());
     Call(g_engineHooks.pfnCreateRenderState);
     ZibbetPlatform::Init(p_iHeapBytes, p_fFrameRate);
-    if (p_bInitGfx)
-        Call(g_engineHooks.pfnInitRenderState);
+    if (p_bInitGfx) Call(g_engineHooks.pfnInitRenderState);
     PostDefrag();
 }
 
@@ -77,8 +71,7 @@ void Platform::PostDefrag()
     Call(hooks.pfnCreateSpriteManager);
     Call(hooks.pfnCreateMeshManager);
     Call(hooks.pfnCreateAnimationManager);
-    if (io::TouchManager::m_pInstance == nullptr)
-        io::TouchManager::m_pInstance = new io::TouchManager();
+    if (io::TouchManager::m_pInstance == nullptr) io::TouchManager::m_pInstance = new io::TouchManager();
     Call(hooks.pfnCreateTextureManager);
     Call(hooks.pfnCreateMaterialManager);
     Call(hooks.pfnCreateBufferManager);
@@ -124,12 +117,11 @@ void Platform::Cleanup()
 void Platform::DefragHeap()
 {
     PreDefrag();
-    if (mem::g_pMasterHeap != nullptr)
-        mem::g_pMasterHeap->Defrag();
+    if (mem::g_pMasterHeap != nullptr) mem::g_pMasterHeap->Defrag();
     PostDefrag();
     // PreDefrag deleted the render state; bring it back as start-up made it.
     Call(g_engineHooks.pfnCreateRenderState);
     Call(g_engineHooks.pfnInitRenderState);
 }
 
-} // namespace dravik
+}  // namespace dravik

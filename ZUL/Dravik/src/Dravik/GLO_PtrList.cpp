@@ -20,7 +20,7 @@ mem::Heap* FallbackHeap()
     return s_pHeap;
 }
 
-} // namespace
+}  // namespace
 
 ZUL::LinkedList* NewPtrList()
 {
@@ -34,4 +34,4 @@ void DeletePtrList(ZUL::LinkedList* p_pList)
     delete p_pList;
 }
 
-} // namespace dravik
+}  // namespace dravik

@@ -24,8 +24,7 @@ T* FindInPtrList(const ZUL::LinkedList* p_pList, F p_fn)
 {
     for (ZUL::ListIterator it = p_pList->First(); !it.IsEnd(); ++it) {
         T* pItem = static_cast<T*>(*it);
-        if (p_fn(pItem))
-            return pItem;
+        if (p_fn(pItem)) return pItem;
     }
     return nullptr;
 }
@@ -39,6 +38,6 @@ void ForEachInPtrList(const ZUL::LinkedList* p_pList, F p_fn)
     });
 }
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

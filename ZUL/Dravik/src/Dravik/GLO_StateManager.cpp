@@ -18,7 +18,7 @@ struct CreatorRecord {
 // Network status under which requests run even while a modal controller is up.
 const int kNetStatusPassesModal = 5;
 
-} // namespace
+}  // namespace
 
 ZUL::LinkedList* StateManager::m_plCreators = nullptr;
 int StateManager::m_ePendingOperation[kQueueSize] = {};
@@ -32,8 +32,7 @@ BaseState* StateManager::m_pCurrentState = nullptr;
 
 void StateManager::RegisterState(unsigned p_hName, StateCreator p_pCreator)
 {
-    if (m_plCreators == nullptr)
-        m_plCreators = NewPtrList();
+    if (m_plCreators == nullptr) m_plCreators = NewPtrList();
     CreatorRecord* pRecord = new CreatorRecord{p_hName, p_pCreator};
     if (!m_plCreators->PushBack(pRecord)) {
         Logger::LogError("StateManager: No memory to register State %u.", p_hName);
@@ -43,8 +42,7 @@ void StateManager::RegisterState(unsigned p_hName, StateCreator p_pCreator)
 
 StateCreator StateManager::FindCreator(unsigned p_hName)
 {
-    if (m_plCreators == nullptr)
-        return nullptr;
+    if (m_plCreators == nullptr) return nullptr;
     CreatorRecord* pRecord = FindInPtrList<CreatorRecord>(
         m_plCreators, [p_hName](CreatorRecord* p_pRecord) { return p_pRecord->hName == p_hName; });
     return pRecord != nullptr ? pRecord->pCreator : nullptr;
@@ -87,8 +85,7 @@ void StateManager::PopState()
 
 void StateManager::CancelChangeState()
 {
-    if (m_iPendingOperationCount < 1 || m_ePendingOperation[0] == OP_CHANGE)
-        return;
+    if (m_iPendingOperationCount < 1 || m_ePendingOperation[0] == OP_CHANGE) return;
     for (int i = 1; i < m_iPendingOperationCount; ++i) {
         if (m_ePendingOperation[i] == OP_CHANGE) {
             PopQueuedOperation(i);
@@ -99,8 +96,7 @@ void StateManager::CancelChangeState()
 
 void StateManager::PopQueuedOperation(int p_iIndex)
 {
-    if (p_iIndex < 0 || p_iIndex >= m_iPendingOperationCount)
-        return;
+    if (p_iIndex < 0 || p_iIndex >= m_iPendingOperationCount) return;
     --m_iPendingOperationCount;
     for (int i = p_iIndex; i < m_iPendingOperationCount; ++i) {
         m_ePendingOperation[i] = m_ePendingOperation[i + 1];
@@ -119,8 +115,7 @@ void StateManager::PopQueuedOperation(int p_iIndex)
 BaseState* StateManager::CreateState(unsigned p_hName)
 {
     StateCreator pCreator = FindCreator(p_hName);
-    if (pCreator == nullptr)
-        return nullptr;
+    if (pCreator == nullptr) return nullptr;
     return pCreator(m_pPendingParam0[0], m_pPendingParam1[0]);
 }
 
@@ -133,29 +128,26 @@ bool StateManager::RequestsMayRun()
 void StateManager::Update(math::Fixed p_fDt)
 {
     if (RequestsMayRun()) {
-        if (m_iPendingOperationCount > 0)
-            ApplyHeadRequest();
-        if (m_pCurrentState != nullptr)
-            m_pCurrentState->Update(p_fDt);
+        if (m_iPendingOperationCount > 0) ApplyHeadRequest();
+        if (m_pCurrentState != nullptr) m_pCurrentState->Update(p_fDt);
     }
-    if (g_engineHooks.pfnUpdateFrontEnd != nullptr)
-        g_engineHooks.pfnUpdateFrontEnd(p_fDt);
+    if (g_engineHooks.pfnUpdateFrontEnd != nullptr) g_engineHooks.pfnUpdateFrontEnd(p_fDt);
 }
 
 void StateManager::ApplyHeadRequest()
 {
     switch (m_ePendingOperation[0]) {
-    case OP_CHANGE:
-        ApplyChange();
-        break;
-    case OP_PUSH:
-        ApplyPush();
-        break;
-    case OP_POP:
-        ApplyPop();
-        break;
-    default:
-        break;
+        case OP_CHANGE:
+            ApplyChange();
+            break;
+        case OP_PUSH:
+            ApplyPush();
+            break;
+        case OP_POP:
+            ApplyPop();
+            break;
+        default:
+            break;
     }
 }
 
@@ -163,8 +155,7 @@ void StateManager::ApplyChange()
 {
     unsigned hName = m_hPendingState[0];
     // After the last state was popped the index is -1: start again at the bottom.
-    if (m_iCurrentState < 0)
-        m_iCurrentState = 0;
+    if (m_iCurrentState < 0) m_iCurrentState = 0;
     // The old state goes before the new one is built.
     BaseState* pOld = m_pCurrentState != nullptr ? m_pCurrentState : m_aStateStack[m_iCurrentState];
     m_pCurrentState = nullptr;
@@ -188,8 +179,7 @@ void StateManager::ApplyPush()
         PopQueuedOperation(0);
         return;
     }
-    if (m_pCurrentState != nullptr)
-        m_pCurrentState->OnPushed();
+    if (m_pCurrentState != nullptr) m_pCurrentState->OnPushed();
     BaseState* pNew = CreateState(hName);
     if (pNew == nullptr) {
         Logger::LogWarning("StateManager: State %u was not created, push dropped.", hName);
@@ -230,23 +220,16 @@ void StateManager::ApplyPop()
 
 void StateManager::Render()
 {
-    if (m_pCurrentState != nullptr)
-        m_pCurrentState->Render();
+    if (m_pCurrentState != nullptr) m_pCurrentState->Render();
     const EngineHooks& hooks = g_engineHooks;
-    if (hooks.pfnRenderFrontEnd2D != nullptr)
-        hooks.pfnRenderFrontEnd2D();
+    if (hooks.pfnRenderFrontEnd2D != nullptr) hooks.pfnRenderFrontEnd2D();
     // The queued 2D primitives are drawn in plain screen coordinates.
     void* pCamera = hooks.pfnGetCamera2D != nullptr ? hooks.pfnGetCamera2D() : nullptr;
-    if (hooks.pfnSetCamera2D != nullptr)
-        hooks.pfnSetCamera2D(nullptr);
-    if (hooks.pfnBegin2D != nullptr)
-        hooks.pfnBegin2D();
-    if (hooks.pfnRenderQueuePrimitives != nullptr)
-        hooks.pfnRenderQueuePrimitives(5);
-    if (hooks.pfnEnd2D != nullptr)
-        hooks.pfnEnd2D();
-    if (hooks.pfnSetCamera2D != nullptr)
-        hooks.pfnSetCamera2D(pCamera);
+    if (hooks.pfnSetCamera2D != nullptr) hooks.pfnSetCamera2D(nullptr);
+    if (hooks.pfnBegin2D != nullptr) hooks.pfnBegin2D();
+    if (hooks.pfnRenderQueuePrimitives != nullptr) hooks.pfnRenderQueuePrimitives(5);
+    if (hooks.pfnEnd2D != nullptr) hooks.pfnEnd2D();
+    if (hooks.pfnSetCamera2D != nullptr) hooks.pfnSetCamera2D(pCamera);
 }
 
 void StateManager::Cleanup()
@@ -264,8 +247,7 @@ void StateManager::Cleanup()
     // registry it was checked against.
     m_pCurrentState = nullptr;
     m_iCurrentState = 0;
-    while (m_iPendingOperationCount > 0)
-        PopQueuedOperation(0);
+    while (m_iPendingOperationCount > 0) PopQueuedOperation(0);
 }
 
-} // namespace dravik
+}  // namespace dravik

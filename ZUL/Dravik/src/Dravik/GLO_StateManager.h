@@ -65,6 +65,6 @@ private:
     static bool RequestsMayRun();
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

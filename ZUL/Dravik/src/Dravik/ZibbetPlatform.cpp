@@ -28,8 +28,7 @@ void ZibbetPlatform::Init(int, math::Fixed p_fFrameRate)
 void ZibbetPlatform::Cleanup()
 {
     ZibbetPlatform* pPlatform = static_cast<ZibbetPlatform*>(m_pPlatform);
-    if (pPlatform == nullptr || pPlatform->m_pGLConfig == nullptr)
-        return;
+    if (pPlatform == nullptr || pPlatform->m_pGLConfig == nullptr) return;
     delete pPlatform->m_pGLConfig;
     pPlatform->m_pGLConfig = nullptr;
 }
@@ -37,8 +36,7 @@ void ZibbetPlatform::Cleanup()
 void ZibbetPlatform::Render(math::Fixed p_fDt)
 {
     Platform::Render(p_fDt);
-    if (m_pGLConfig != nullptr)
-        eglSwapBuffers(m_pGLConfig->eglDisplay, m_pGLConfig->eglSurface);
+    if (m_pGLConfig != nullptr) eglSwapBuffers(m_pGLConfig->eglDisplay, m_pGLConfig->eglSurface);
 }
 
-} // namespace dravik
+}  // namespace dravik

@@ -7,7 +7,7 @@ namespace Quendrix {
 namespace Tavu {
 class TavuOpenGLConfig;
 }
-}
+}  // namespace Quendrix
 
 namespace dravik {
 
@@ -46,6 +46,6 @@ private:
     int m_iScreenHeight;
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

@@ -12,17 +12,20 @@
 
 namespace {
 
-void Put16(std::ofstream& p_out, uint16_t p_v) {
+void Put16(std::ofstream& p_out, uint16_t p_v)
+{
     p_out.put(static_cast<char>(p_v & 0xff));
     p_out.put(static_cast<char>(p_v >> 8));
 }
-void Put32(std::ofstream& p_out, uint32_t p_v) {
+void Put32(std::ofstream& p_out, uint32_t p_v)
+{
     Put16(p_out, static_cast<uint16_t>(p_v));
     Put16(p_out, static_cast<uint16_t>(p_v >> 16));
 }
 
 // A constant-level mono WAV: each sound is told apart by its level in the mix.
-void WriteWav(const std::string& p_sPath, int p_iMillis, int16_t p_iLevel) {
+void WriteWav(const std::string& p_sPath, int p_iMillis, int16_t p_iLevel)
+{
     const uint32_t frames = static_cast<uint32_t>(44100ull * p_iMillis / 1000);
     std::ofstream out(p_sPath, std::ios::binary);
     out.write("RIFF", 4);
@@ -46,7 +49,8 @@ struct Capture {
     std::vector<int16_t> samples;  // interleaved
 
     // Median of the first channel's magnitude between two times (seconds).
-    double Level(double p_from, double p_to) const {
+    double Level(double p_from, double p_to) const
+    {
         std::vector<int> v;
         const size_t a = static_cast<size_t>(p_from * rate), b = static_cast<size_t>(p_to * rate);
         for (size_t i = a; i < b && i * channels < samples.size(); ++i) v.push_back(std::abs(samples[i * channels]));
@@ -56,7 +60,8 @@ struct Capture {
     }
 };
 
-bool ReadWav(const std::string& p_sPath, Capture& p_rOut) {
+bool ReadWav(const std::string& p_sPath, Capture& p_rOut)
+{
     std::ifstream in(p_sPath, std::ios::binary);
     std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto u16 = [&](size_t o) { return uint32_t(d[o] | d[o + 1] << 8); };
@@ -81,7 +86,8 @@ bool ReadWav(const std::string& p_sPath, Capture& p_rOut) {
     return bits == 16 && p_rOut.rate > 0 && p_rOut.channels > 0;
 }
 
-TEST(SoundSceneInHost, LoopChainAndFadeAreHeardAtTheRightTimes) {
+TEST(SoundSceneInHost, LoopChainAndFadeAreHeardAtTheRightTimes)
+{
     char dir[] = "/tmp/zoq_scene_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string title = std::string(dir) + "/";

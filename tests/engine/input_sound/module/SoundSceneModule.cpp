@@ -17,16 +17,19 @@ class SoundSceneApp : public Quendrix::Tavu::CAppInterface {
 public:
     SoundSceneApp() : m_music(old_audio::SoundManager::PRESET_0), m_voice(old_audio::SoundManager::PRESET_0) {}
 
-    void Enter() override {
+    void Enter() override
+    {
         // The engine's lists draw from the current heap, as in the game.
-        if (!mem::g_pCurrentHeap && mem::CreateMasterHeap(1u << 20)) m_bOwnHeap = mem::PushCurrentHeap(mem::g_pMasterHeap);
+        if (!mem::g_pCurrentHeap && mem::CreateMasterHeap(1u << 20))
+            m_bOwnHeap = mem::PushCurrentHeap(mem::g_pMasterHeap);
         io::Input::Init();
         old_audio::SoundManager::Init();
         m_kernel.GetHRTAsUsec(m_uiLastUsec);
         m_music.QueueOrPlay("loop.wav", "loop", true, true, false);
     }
 
-    void Update() override {
+    void Update() override
+    {
         Quendrix::Tavu::U32 now = 0;
         m_kernel.GetHRTAsUsec(now);
         const Quendrix::Tavu::U32 elapsed = now - m_uiLastUsec;
@@ -45,7 +48,8 @@ public:
         if (io::Input::s_uiQueryPressed & io::Input::BUTTON_B) m_music.SetVolumeFader(math::Fixed(0), math::Fixed(0.5));
     }
 
-    void Exit() override {
+    void Exit() override
+    {
         old_audio::SoundManager::Close();
         io::Input::Close();
         if (m_bOwnHeap) {
@@ -70,6 +74,7 @@ private:
 #if defined(__clang__)
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
 #endif
-extern "C" __attribute__((visibility("default"))) boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*) {
+extern "C" __attribute__((visibility("default"))) boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*)
+{
     return boost::shared_ptr<Quendrix::Tavu::CAppInterface>(new SoundSceneApp());
 }

@@ -26,8 +26,7 @@ FILE* g_pRecord = nullptr;
 
 void Line(const std::string& p_sText)
 {
-    if (g_pRecord == nullptr)
-        return;
+    if (g_pRecord == nullptr) return;
     std::fprintf(g_pRecord, "%s\n", p_sText.c_str());
     std::fflush(g_pRecord);
 }
@@ -46,8 +45,7 @@ public:
     void Update(math::Fixed) override
     {
         ++m_iFrames;
-        if (m_iFrames == 1)
-            Line(m_sName + " first update hash=" + std::to_string(m_hState));
+        if (m_iFrames == 1) Line(m_sName + " first update hash=" + std::to_string(m_hState));
         if (m_szNext != nullptr && m_iFrames == kFramesBeforeChange)
             dravik::StateManager::ChangeState(ZUL::StringToHash(m_szNext, 0));
     }
@@ -99,8 +97,7 @@ public:
     ~ShellTestApp() override
     {
         Line("release");
-        if (g_pRecord != nullptr)
-            std::fclose(g_pRecord);
+        if (g_pRecord != nullptr) std::fclose(g_pRecord);
         g_pRecord = nullptr;
     }
 
@@ -125,8 +122,7 @@ public:
         ++m_iFrame;
         unsigned char rgba[4] = {0, 0, 0, 0};
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        Line("frame " + std::to_string(m_iFrame) + " pixel " + std::to_string(rgba[0]) + "," +
-             std::to_string(rgba[1]));
+        Line("frame " + std::to_string(m_iFrame) + " pixel " + std::to_string(rgba[0]) + "," + std::to_string(rgba[1]));
     }
 
     void Exit() override
@@ -137,13 +133,12 @@ public:
         delete m_pGame;
         m_pGame = nullptr;
         dravik::Platform::Cleanup();
-        Line(Alive("platform", dravik::Platform::m_pPlatform) + " " +
-             Alive("touch", io::TouchManager::m_pInstance) + " " +
-             Alive("soundevents", audio::SoundManager::m_pInstance) + " " +
+        Line(Alive("platform", dravik::Platform::m_pPlatform) + " " + Alive("touch", io::TouchManager::m_pInstance) +
+             " " + Alive("soundevents", audio::SoundManager::m_pInstance) + " " +
              Alive("logoutputs", dravik::Logger::m_lLogOutput) + " " +
              Alive("states", dravik::StateManager::m_pCurrentState) + " " +
-             Alive("creators", dravik::StateManager::m_plCreators) + " " +
-             Alive("masterheap", mem::g_pMasterHeap) + " " + Alive("currentheap", mem::g_pCurrentHeap));
+             Alive("creators", dravik::StateManager::m_plCreators) + " " + Alive("masterheap", mem::g_pMasterHeap) +
+             " " + Alive("currentheap", mem::g_pCurrentHeap));
     }
 
 private:
@@ -151,15 +146,14 @@ private:
     int m_iFrame = 0;
 };
 
-} // namespace
+}  // namespace
 
 // The entry point is looked up by its unmangled name and only ever called
 // from C++, so its C++ return type is safe.
 #if defined(__clang__)
 #pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
 #endif
-extern "C" __attribute__((visibility("default"))) boost::shared_ptr<Quendrix::Tavu::CAppInterface>
-CreateApp(void*)
+extern "C" __attribute__((visibility("default"))) boost::shared_ptr<Quendrix::Tavu::CAppInterface> CreateApp(void*)
 {
     return boost::shared_ptr<Quendrix::Tavu::CAppInterface>(new ShellTestApp());
 }

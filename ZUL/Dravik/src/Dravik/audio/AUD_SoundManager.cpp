@@ -20,13 +20,9 @@ unsigned SoundManager::GetNewGameObjectId(const char*)
     return GetInvalidGameObjectId();
 }
 
-void SoundManager::UnregisterGameObject(unsigned)
-{
-}
+void SoundManager::UnregisterGameObject(unsigned) {}
 
-void SoundManager::SetGameObjectPosition(unsigned, math::Fixed, math::Fixed)
-{
-}
+void SoundManager::SetGameObjectPosition(unsigned, math::Fixed, math::Fixed) {}
 
 bool SoundManager::IsValidGameObject(unsigned)
 {
@@ -48,9 +44,7 @@ bool SoundManager::Close()
     return true;
 }
 
-void SoundManager::Update()
-{
-}
+void SoundManager::Update() {}
 
 bool SoundManager::LoadSoundBank(const char*)
 {
@@ -62,12 +56,8 @@ bool SoundManager::LoadSoundBankAsync(const char*)
     return true;
 }
 
-void SoundManager::UnloadSoundBank(const char*)
-{
-}
+void SoundManager::UnloadSoundBank(const char*) {}
 
-void SoundManager::StopAllSounds()
-{
-}
+void SoundManager::StopAllSounds() {}
 
-} // namespace audio
+}  // namespace audio

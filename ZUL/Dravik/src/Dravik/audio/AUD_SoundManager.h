@@ -32,6 +32,6 @@ public:
     static bool m_bForceNoAudio;
 };
 
-} // namespace audio
+}  // namespace audio
 
 #endif

@@ -50,8 +50,7 @@ Entity* Entity::GetChild(unsigned p_uIndex) const
 void Entity::Serialize(PropertyStream* p_pStream)
 {
     p_pStream->Serialize(PT_STRING, "Name", m_szName, nullptr, IsPropertyPersistent("Name"), nullptr);
-    if (p_pStream->m_iMode == PropertyStream::MODE_APPLY)
-        UpdateNameHash();
+    if (p_pStream->m_iMode == PropertyStream::MODE_APPLY) UpdateNameHash();
     p_pStream->Serialize(PT_INT, "Id", &m_iID, nullptr, true, nullptr);
     p_pStream->Serialize(PT_BOOL, "Visible", &m_bVisible, nullptr, IsPropertyPersistent("Visible"), nullptr);
     p_pStream->Serialize(PT_BOOL, "Enabled", &m_bEnabled, nullptr, IsPropertyPersistent("Enabled"), nullptr);
@@ -78,8 +77,7 @@ bool Entity::IsA(const char* p_szTypeName) const
 
 void Entity::LoadToVRAM()
 {
-    for (unsigned i = 0; i < m_lChildren.GetCount(); ++i)
-        m_lChildren[i]->LoadToVRAM();
+    for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) m_lChildren[i]->LoadToVRAM();
     m_bInVRAM = true;
 }
 
@@ -89,8 +87,7 @@ void Entity::Update(math::Fixed p_fDeltaTime)
 {
     for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) {
         Entity* pChild = m_lChildren[i];
-        if (pChild->m_bEnabled)
-            pChild->Update(p_fDeltaTime);
+        if (pChild->m_bEnabled) pChild->Update(p_fDeltaTime);
     }
 }
 
@@ -101,15 +98,13 @@ void Entity::Render()
     const unsigned uCount = m_lChildren.GetCount();
     for (unsigned i = 0; i < uCount && i < m_lChildren.GetCount(); ++i) {
         Entity* pChild = m_lChildren[i];
-        if (pChild->m_bVisible)
-            pChild->Render();
+        if (pChild->m_bVisible) pChild->Render();
     }
 }
 
 void Entity::UnloadFromVRAM()
 {
-    for (unsigned i = 0; i < m_lChildren.GetCount(); ++i)
-        m_lChildren[i]->UnloadFromVRAM();
+    for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) m_lChildren[i]->UnloadFromVRAM();
     m_bInVRAM = false;
 }
 
@@ -125,63 +120,51 @@ void Entity::Uninit()
 
 void Entity::InitLinks()
 {
-    for (unsigned i = 0; i < m_lChildren.GetCount(); ++i)
-        m_lChildren[i]->InitLinks();
+    for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) m_lChildren[i]->InitLinks();
 }
 
 // ---- the child list ------------------------------------------------------------
 
 void Entity::AddChild(Entity* p_pChild)
 {
-    if (!p_pChild || p_pChild == this || p_pChild->m_pParent == this)
-        return;
-    if (p_pChild->m_pParent)
-        p_pChild->m_pParent->RemoveChild(p_pChild, true);
+    if (!p_pChild || p_pChild == this || p_pChild->m_pParent == this) return;
+    if (p_pChild->m_pParent) p_pChild->m_pParent->RemoveChild(p_pChild, true);
     m_lChildren.Add(p_pChild);
     p_pChild->m_pParent = this;
 }
 
 void Entity::RemoveChild(Entity* p_pChild, bool p_bKeepOrder)
 {
-    if (!p_pChild)
-        return;
+    if (!p_pChild) return;
     const int iIndex = m_lChildren.Find(p_pChild);
-    if (iIndex >= 0)
-        m_lChildren.RemoveAt(static_cast<uint32_t>(iIndex), p_bKeepOrder);
+    if (iIndex >= 0) m_lChildren.RemoveAt(static_cast<uint32_t>(iIndex), p_bKeepOrder);
     // The parent link of another entity's child stays: cleared, that entity
     // would stay in its parent's list while a later AddChild put it in a
     // second one, and both parents would delete it.
-    if (iIndex >= 0 || p_pChild->m_pParent == this)
-        p_pChild->m_pParent = nullptr;
+    if (iIndex >= 0 || p_pChild->m_pParent == this) p_pChild->m_pParent = nullptr;
 }
 
 void Entity::AddChildBefore(Entity* p_pChild, Entity* p_pBefore)
 {
     AddChild(p_pChild);
-    if (!p_pChild || p_pChild == p_pBefore || m_lChildren.Find(p_pBefore) < 0)
-        return;
+    if (!p_pChild || p_pChild == p_pBefore || m_lChildren.Find(p_pBefore) < 0) return;
     const int iChild = m_lChildren.Find(p_pChild);
-    if (iChild < 0)
-        return;
+    if (iChild < 0) return;
     m_lChildren.RemoveAt(static_cast<uint32_t>(iChild), true);
     const unsigned uBefore = static_cast<unsigned>(m_lChildren.Find(p_pBefore));
     m_lChildren.Add(p_pChild);
-    for (unsigned i = m_lChildren.GetCount() - 1; i > uBefore; --i)
-        m_lChildren[i] = m_lChildren[i - 1];
+    for (unsigned i = m_lChildren.GetCount() - 1; i > uBefore; --i) m_lChildren[i] = m_lChildren[i - 1];
     m_lChildren[uBefore] = p_pChild;
 }
 
 Entity* Entity::AddAutoChild(const char* p_szTypeName, const char* p_szName)
 {
     for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) {
-        if (str::cmp(m_lChildren[i]->m_szName, p_szName) == 0)
-            return m_lChildren[i];
+        if (str::cmp(m_lChildren[i]->m_szName, p_szName) == 0) return m_lChildren[i];
     }
-    if (!EntityFactory::m_pInstance)
-        return nullptr;
+    if (!EntityFactory::m_pInstance) return nullptr;
     Entity* pEntity = EntityFactory::m_pInstance->Create(p_szTypeName);
-    if (!pEntity)
-        return nullptr;
+    if (!pEntity) return nullptr;
     pEntity->SetName(p_szName);
     AddChild(pEntity);
     pEntity->PreInit();
@@ -193,14 +176,11 @@ Entity* Entity::AddAutoChild(const char* p_szTypeName, const char* p_szName)
 
 Entity* Entity::GetChildByID(int p_iID) const
 {
-    if (p_iID == -1)
-        return nullptr;
+    if (p_iID == -1) return nullptr;
     for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) {
         Entity* pChild = m_lChildren.GetData()[i];
-        if (pChild->m_iID == p_iID)
-            return pChild;
-        if (Entity* pFound = pChild->GetChildByID(p_iID))
-            return pFound;
+        if (pChild->m_iID == p_iID) return pChild;
+        if (Entity* pFound = pChild->GetChildByID(p_iID)) return pFound;
     }
     return nullptr;
 }
@@ -209,10 +189,8 @@ Entity* Entity::GetChildByName(const char* p_szName) const
 {
     for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) {
         Entity* pChild = m_lChildren.GetData()[i];
-        if (str::cmp(pChild->m_szName, p_szName) == 0)
-            return pChild;
-        if (Entity* pFound = pChild->GetChildByName(p_szName))
-            return pFound;
+        if (str::cmp(pChild->m_szName, p_szName) == 0) return pChild;
+        if (Entity* pFound = pChild->GetChildByName(p_szName)) return pFound;
     }
     return nullptr;
 }
@@ -220,8 +198,7 @@ Entity* Entity::GetChildByName(const char* p_szName) const
 Entity* Entity::FindPrecursor(unsigned int p_uTypeID)
 {
     for (Entity* p = this; p; p = p->m_pParent) {
-        if (p->IsA(p_uTypeID))
-            return p;
+        if (p->IsA(p_uTypeID)) return p;
     }
     return nullptr;
 }
@@ -229,19 +206,16 @@ Entity* Entity::FindPrecursor(unsigned int p_uTypeID)
 Entity* Entity::FindPrecursor(const char* p_szTypeName)
 {
     for (Entity* p = this; p; p = p->m_pParent) {
-        if (p->IsA(p_szTypeName))
-            return p;
+        if (p->IsA(p_szTypeName)) return p;
     }
     return nullptr;
 }
 
 Entity* Entity::FindSuccessor(unsigned int p_uTypeID)
 {
-    if (IsA(p_uTypeID))
-        return this;
+    if (IsA(p_uTypeID)) return this;
     for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) {
-        if (Entity* pFound = m_lChildren[i]->FindSuccessor(p_uTypeID))
-            return pFound;
+        if (Entity* pFound = m_lChildren[i]->FindSuccessor(p_uTypeID)) return pFound;
     }
     return nullptr;
 }
@@ -249,25 +223,23 @@ Entity* Entity::FindSuccessor(unsigned int p_uTypeID)
 // Searches the subtree, like the form by type id.
 Entity* Entity::FindSuccessor(const char* p_szTypeName)
 {
-    if (IsA(p_szTypeName))
-        return this;
+    if (IsA(p_szTypeName)) return this;
     for (unsigned i = 0; i < m_lChildren.GetCount(); ++i) {
-        if (Entity* pFound = m_lChildren[i]->FindSuccessor(p_szTypeName))
-            return pFound;
+        if (Entity* pFound = m_lChildren[i]->FindSuccessor(p_szTypeName)) return pFound;
     }
     return nullptr;
 }
 
 // ---- properties --------------------------------------------------------------
 
-void Entity::SerialiseAndAllocateStringProperty(PropertyStream* p_pStream, E_PropertyType p_eType,
-                                                const char* p_szName, char** p_pText, const char* p_szGroup)
+void Entity::SerialiseAndAllocateStringProperty(PropertyStream* p_pStream, E_PropertyType p_eType, const char* p_szName,
+                                                char** p_pText, const char* p_szGroup)
 {
     char szBuffer[Property::kTextSize] = {};
     const bool bPersistent = IsPropertyPersistent(p_szName);
     if (p_pStream->m_iMode == PropertyStream::MODE_APPLY && p_pStream->GetProperty(p_szName)) {
         p_pStream->Serialize(p_eType, p_szName, szBuffer, nullptr, bPersistent, p_szGroup);
-        delete[] *p_pText;
+        delete[] * p_pText;
         *p_pText = szBuffer[0] ? str::dup(szBuffer) : nullptr;
         return;
     }
@@ -275,4 +247,4 @@ void Entity::SerialiseAndAllocateStringProperty(PropertyStream* p_pStream, E_Pro
     p_pStream->Serialize(p_eType, p_szName, szBuffer, nullptr, bPersistent, p_szGroup);
 }
 
-} // namespace ent
+}  // namespace ent

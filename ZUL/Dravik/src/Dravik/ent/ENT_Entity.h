@@ -14,7 +14,7 @@ class MemoryStream;
 namespace xml {
 class Element;
 class Writer;
-}
+}  // namespace xml
 
 namespace ent {
 
@@ -110,6 +110,6 @@ protected:
     void UpdateNameHash();
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

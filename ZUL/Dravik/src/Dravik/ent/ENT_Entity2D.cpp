@@ -15,7 +15,7 @@ namespace {
 constexpr math::Fixed kDegrees180 = math::Fixed::FromRaw(11796480);
 constexpr math::Fixed kPi = math::Fixed::FromRaw(205887);
 constexpr math::Fixed kHalfBox = math::Fixed::FromRaw(10 << 16);
-} // namespace
+}  // namespace
 
 Entity2D::Entity2D() : m_bKeepInRAM(true) {}
 
@@ -26,12 +26,10 @@ void Entity2D::Serialize(PropertyStream* p_pStream)
     Entity::Serialize(p_pStream);
     p_pStream->Serialize(PT_VEC2D, "Pos", &m_vPosition, nullptr, IsPropertyPersistent("Pos"), nullptr);
     p_pStream->Serialize(PT_VEC2D, "Pivot", &m_vPivot, nullptr, IsPropertyPersistent("Pivot"), nullptr);
-    p_pStream->Serialize(PT_BOOL, "keep_in_ram", &m_bKeepInRAM, nullptr, IsPropertyPersistent("keep_in_ram"),
-                         nullptr);
+    p_pStream->Serialize(PT_BOOL, "keep_in_ram", &m_bKeepInRAM, nullptr, IsPropertyPersistent("keep_in_ram"), nullptr);
     const bool bPersistent = IsPropertyPersistent("Rotation");
     if (p_pStream->m_iMode == PropertyStream::MODE_APPLY) {
-        if (!p_pStream->GetProperty("Rotation"))
-            return;
+        if (!p_pStream->GetProperty("Rotation")) return;
         math::Fixed fDegrees;
         p_pStream->Serialize(PT_FLOAT, "Rotation", &fDegrees, nullptr, bPersistent, nullptr);
         SetRotation(fDegrees * kPi / kDegrees180);
@@ -108,13 +106,11 @@ bool Entity2D::IsSelected(const math::Vec2D& p_vPoint, bool p_bPixelTest)
     const math::Fixed dy = p_vPoint.y - a.y;
     const math::Fixed rx = a.x + dx * c - dy * s;
     const math::Fixed ry = a.y + dx * s + dy * c;
-    if (rx < box.minX || rx > box.maxX || ry < box.minY || ry > box.maxY)
-        return false;
-    if (!p_bPixelTest)
-        return true;
+    if (rx < box.minX || rx > box.maxX || ry < box.minY || ry > box.maxY) return false;
+    if (!p_bPixelTest) return true;
     const int px = ((rx - box.minX) / GetObjectScaleX()).ToInt();
     const int py = ((ry - box.minY) / GetObjectScaleY()).ToInt();
     return !IsPixelTransparent(px, py);
 }
 
-} // namespace ent
+}  // namespace ent

@@ -59,6 +59,6 @@ protected:
     bool ParentIs2D() const;
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

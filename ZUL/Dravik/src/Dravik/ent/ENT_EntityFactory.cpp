@@ -17,15 +17,12 @@ void EntityFactory::Register(const char* p_szTypeName, Creator p_pCreator, const
 
 Entity* EntityFactory::Create(const char* p_szTypeName) const
 {
-    if (!p_szTypeName)
-        return nullptr;
+    if (!p_szTypeName) return nullptr;
     for (unsigned i = 0; i < m_lCreationInfos.GetCount(); ++i) {
         const CreationInfo& info = m_lCreationInfos[i];
-        if (!info.m_szTypeName || !str::equals(info.m_szTypeName, p_szTypeName, false))
-            continue;
+        if (!info.m_szTypeName || !str::equals(info.m_szTypeName, p_szTypeName, false)) continue;
         Entity* pEntity = info.m_pCreator ? info.m_pCreator() : nullptr;
-        if (pEntity)
-            pEntity->SetDefaultName();
+        if (pEntity) pEntity->SetDefaultName();
         return pEntity;
     }
     return nullptr;
@@ -41,4 +38,4 @@ const char* EntityFactory::GetGroupName(unsigned p_uIndex) const
     return p_uIndex < m_lCreationInfos.GetCount() ? m_lCreationInfos[p_uIndex].m_szGroupName : nullptr;
 }
 
-} // namespace ent
+}  // namespace ent

@@ -38,6 +38,6 @@ public:
     ZUL::List<CreationInfo> m_lCreationInfos;
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

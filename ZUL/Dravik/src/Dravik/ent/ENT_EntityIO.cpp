@@ -8,8 +8,7 @@ namespace ent {
 
 void Entity::WriteProperties(xml::Writer* p_pWriter)
 {
-    if (!p_pWriter)
-        return;
+    if (!p_pWriter) return;
     p_pWriter->WriteElement("properties", false, nullptr, nullptr);
     p_pWriter->WriteLineBreak();
     PropertyStream stream(PropertyStream::MODE_COLLECT);
@@ -31,8 +30,7 @@ void Entity::ReadProperties(const xml::Element* p_pElement, PropertyStream* p_pS
     PropertyStream local(PropertyStream::MODE_APPLY);
     PropertyStream* pStream = p_pStream ? p_pStream : &local;
     pStream->m_iMode = PropertyStream::MODE_APPLY;
-    if (p_pElement)
-        pStream->ReadFromXML(p_pElement, nullptr);
+    if (p_pElement) pStream->ReadFromXML(p_pElement, nullptr);
     Serialize(pStream);
 }
 
@@ -45,4 +43,4 @@ void Entity::ReadProperties(dravik::MemoryStream* p_pData, PropertyStream* p_pSt
     Serialize(pStream);
 }
 
-} // namespace ent
+}  // namespace ent

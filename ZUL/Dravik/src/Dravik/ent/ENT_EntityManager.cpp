@@ -44,7 +44,7 @@ const xml::Element* FirstElement(const xml::Document& p_doc)
     return pTop ? pTop->IterateChildren(nullptr) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 // ---- loading -----------------------------------------------------------------
 
@@ -56,8 +56,7 @@ bool EntityManager::Load(const char* p_szPath, bool p_bAsChild)
         Entity* pEntity = ReadEntity(p_bAsChild ? nullptr : this, pRoot, nullptr);
         // A "node" root read without the as-child flag is attached all the
         // same, so that the entities it made belong to the scene.
-        if (pEntity && pEntity != this)
-            AddChild(pEntity);
+        if (pEntity && pEntity != this) AddChild(pEntity);
     }
     int iMaximum = m_iCurrentEntityID;
     GetMaxEntityID(this, iMaximum);
@@ -74,8 +73,7 @@ Entity* EntityManager::ReadEntity(EntityManager* p_pManager, const xml::Element*
 Entity* EntityManager::ReadEntityAt(EntityManager* p_pManager, const xml::Element* p_pElement, Entity* p_pParent,
                                     int p_iDepth)
 {
-    if (!p_pElement)
-        return nullptr;
+    if (!p_pElement) return nullptr;
     if (p_iDepth >= kMaxNesting) {
         dravik::Logger::LogError("Scene nodes nested too deeply; subtree skipped");
         return nullptr;
@@ -91,8 +89,7 @@ Entity* EntityManager::ReadEntityAt(EntityManager* p_pManager, const xml::Elemen
         else if (p_pParent)
             p_pParent->AddChild(pEntity);
     }
-    if (!pEntity)
-        return nullptr;
+    if (!pEntity) return nullptr;
 
     bool bPreInitDone = false;
     for (const xml::Element* pChild = p_pElement->IterateChildren(nullptr); pChild;
@@ -109,8 +106,7 @@ Entity* EntityManager::ReadEntityAt(EntityManager* p_pManager, const xml::Elemen
             ReadEntityAt(p_pManager, pChild, pEntity, p_iDepth + 1);
         }
     }
-    if (!bPreInitDone)
-        pEntity->PreInit();
+    if (!bPreInitDone) pEntity->PreInit();
     pEntity->PostInit();
     return pEntity;
 }
@@ -131,12 +127,9 @@ Entity* EntityManager::ReadEntity(EntityManager* p_pManager, const char* p_szPat
 
 void EntityManager::GetMaxEntityID(Entity* p_pEntity, int& p_iMaximum)
 {
-    if (!p_pEntity)
-        return;
-    if (p_pEntity->m_iID > p_iMaximum)
-        p_iMaximum = p_pEntity->m_iID;
-    for (unsigned i = 0; i < p_pEntity->GetChildCount(); ++i)
-        GetMaxEntityID(p_pEntity->GetChild(i), p_iMaximum);
+    if (!p_pEntity) return;
+    if (p_pEntity->m_iID > p_iMaximum) p_iMaximum = p_pEntity->m_iID;
+    for (unsigned i = 0; i < p_pEntity->GetChildCount(); ++i) GetMaxEntityID(p_pEntity->GetChild(i), p_iMaximum);
 }
 
 // ---- saving ------------------------------------------------------------------
@@ -152,15 +145,13 @@ bool EntityManager::Save(const char* p_szPath, Entity* p_pRoot)
     WriteEntity(&writer, p_pRoot ? p_pRoot : this);
     const bool bWritten = pFile->WriteOk();
     const bool bClosed = io::File::Close(pFile);
-    if (!bWritten || !bClosed)
-        dravik::Logger::LogError("Scene file %s was not written completely", p_szPath);
+    if (!bWritten || !bClosed) dravik::Logger::LogError("Scene file %s was not written completely", p_szPath);
     return bWritten && bClosed;
 }
 
 void EntityManager::WriteEntity(xml::Writer* p_pWriter, Entity* p_pEntity)
 {
-    if (!p_pWriter || !p_pEntity)
-        return;
+    if (!p_pWriter || !p_pEntity) return;
     const char* szTag = p_pEntity == this ? "Game" : "node";
     if (p_pEntity == this)
         p_pWriter->WriteElement(szTag, false, "version", "1");
@@ -179,8 +170,7 @@ void EntityManager::WriteEntity(xml::Writer* p_pWriter, Entity* p_pEntity)
 
     for (unsigned i = 0; i < p_pEntity->GetChildCount(); ++i) {
         Entity* pChild = p_pEntity->GetChild(i);
-        if (pChild->m_bSaveWithParent)
-            WriteEntity(p_pWriter, pChild);
+        if (pChild->m_bSaveWithParent) WriteEntity(p_pWriter, pChild);
     }
     p_pWriter->WriteClosingTag(szTag);
     p_pWriter->WriteLineBreak();
@@ -190,8 +180,7 @@ void EntityManager::RemoveMissingLinks(PropertyStream* p_pStream)
 {
     for (unsigned i = 0; i < p_pStream->GetPropertyCount(); ++i) {
         Property* p = p_pStream->GetProperty(i);
-        if (p->GetType() == PT_LINK && p->GetInt() >= 0 && !GetChildByID(p->GetInt()))
-            p->SetString("-1");
+        if (p->GetType() == PT_LINK && p->GetInt() >= 0 && !GetChildByID(p->GetInt())) p->SetString("-1");
     }
 }
 
@@ -205,18 +194,15 @@ Entity* EntityManager::GetSelectedEntity(const math::Vec2D& p_vPoint, bool p_bPi
 // The last child is drawn on top, so children are searched from the last.
 Entity* EntityManager::GetSelectedEntity(Entity* p_pEntity, const math::Vec2D& p_vPoint, bool p_bPixelTest)
 {
-    if (!p_pEntity || !p_pEntity->IsVisible())
-        return nullptr;
+    if (!p_pEntity || !p_pEntity->IsVisible()) return nullptr;
     for (unsigned i = p_pEntity->GetChildCount(); i > 0; --i) {
-        if (Entity* pFound = GetSelectedEntity(p_pEntity->GetChild(i - 1), p_vPoint, p_bPixelTest))
-            return pFound;
+        if (Entity* pFound = GetSelectedEntity(p_pEntity->GetChild(i - 1), p_vPoint, p_bPixelTest)) return pFound;
     }
     if (p_pEntity->IsA(Entity2D::s_uiEntity2DTypeID)) {
         Entity2D* p2D = static_cast<Entity2D*>(p_pEntity);
-        if (p2D->CanBeSelectedInEditor() && p2D->IsSelected(p_vPoint, p_bPixelTest))
-            return p2D;
+        if (p2D->CanBeSelectedInEditor() && p2D->IsSelected(p_vPoint, p_bPixelTest)) return p2D;
     }
     return nullptr;
 }
 
-} // namespace ent
+}  // namespace ent

@@ -49,6 +49,6 @@ private:
                                 int p_iDepth);
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

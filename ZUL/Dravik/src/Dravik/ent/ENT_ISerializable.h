@@ -14,6 +14,6 @@ public:
     virtual void Serialize(PropertyStream* p_pStream) = 0;
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

@@ -9,12 +9,10 @@ namespace packed {
 
 void Append(dravik::MemoryStream& p_ms, const void* p_pBytes, unsigned p_uCount)
 {
-    if (p_uCount == 0)
-        return;
+    if (p_uCount == 0) return;
     if (p_ms.m_uCapacity < p_ms.m_uPosition + p_uCount || p_ms.m_uPosition + p_uCount < p_ms.m_uPosition)
         p_ms.DoubleSize(p_ms.m_uPosition + p_uCount);
-    if (p_ms.m_uCapacity < p_ms.m_uPosition + p_uCount)
-        return;  // the stream could not grow that far
+    if (p_ms.m_uCapacity < p_ms.m_uPosition + p_uCount) return;  // the stream could not grow that far
     std::memcpy(p_ms.m_pData + p_ms.m_uPosition, p_pBytes, p_uCount);
     p_ms.m_uPosition += p_uCount;
 }
@@ -48,8 +46,7 @@ bool Take(dravik::MemoryStream& p_ms, void* p_pOut, unsigned p_uCount)
         p_ms.m_uPosition = p_ms.m_uCapacity;
         return false;
     }
-    if (p_uCount)
-        std::memcpy(p_pOut, p_ms.m_pData + p_ms.m_uPosition, p_uCount);
+    if (p_uCount) std::memcpy(p_pOut, p_ms.m_pData + p_ms.m_uPosition, p_uCount);
     p_ms.m_uPosition += p_uCount;
     return true;
 }
@@ -62,8 +59,7 @@ bool TakeU8(dravik::MemoryStream& p_ms, uint8_t& p_uValue)
 bool TakeBool(dravik::MemoryStream& p_ms, bool& p_bValue)
 {
     uint8_t u = 0;
-    if (!TakeU8(p_ms, u))
-        return false;
+    if (!TakeU8(p_ms, u)) return false;
     p_bValue = u != 0;
     return true;
 }
@@ -71,8 +67,7 @@ bool TakeBool(dravik::MemoryStream& p_ms, bool& p_bValue)
 bool TakeU32(dravik::MemoryStream& p_ms, uint32_t& p_uValue)
 {
     uint8_t b[4];
-    if (!Take(p_ms, b, 4))
-        return false;
+    if (!Take(p_ms, b, 4)) return false;
     p_uValue = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     return true;
 }
@@ -80,8 +75,7 @@ bool TakeU32(dravik::MemoryStream& p_ms, uint32_t& p_uValue)
 bool TakeI32(dravik::MemoryStream& p_ms, int32_t& p_iValue)
 {
     uint32_t u = 0;
-    if (!TakeU32(p_ms, u))
-        return false;
+    if (!TakeU32(p_ms, u)) return false;
     p_iValue = static_cast<int32_t>(u);
     return true;
 }
@@ -89,8 +83,7 @@ bool TakeI32(dravik::MemoryStream& p_ms, int32_t& p_iValue)
 bool TakeFixed(dravik::MemoryStream& p_ms, math::Fixed& p_f)
 {
     int32_t raw = 0;
-    if (!TakeI32(p_ms, raw))
-        return false;
+    if (!TakeI32(p_ms, raw)) return false;
     p_f = math::Fixed::FromRaw(raw);
     return true;
 }
@@ -120,8 +113,7 @@ bool TakeText(dravik::MemoryStream& p_ms, char* p_szOut, unsigned p_uSize)
 
 char* TakeTextCopy(dravik::MemoryStream& p_ms)
 {
-    if (AtEnd(p_ms))
-        return nullptr;
+    if (AtEnd(p_ms)) return nullptr;
     const unsigned char* pStart = p_ms.m_pData + p_ms.m_uPosition;
     const void* pZero = std::memchr(pStart, 0, p_ms.m_uCapacity - p_ms.m_uPosition);
     if (!pZero) {
@@ -135,5 +127,5 @@ char* TakeTextCopy(dravik::MemoryStream& p_ms)
     return szCopy;
 }
 
-} // namespace packed
-} // namespace ent
+}  // namespace packed
+}  // namespace ent

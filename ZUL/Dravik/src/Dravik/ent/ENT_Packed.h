@@ -16,8 +16,14 @@ namespace packed {
 void Append(dravik::MemoryStream& p_ms, const void* p_pBytes, unsigned p_uCount);
 void AppendU8(dravik::MemoryStream& p_ms, uint8_t p_uValue);
 void AppendU32(dravik::MemoryStream& p_ms, uint32_t p_uValue);
-inline void AppendI32(dravik::MemoryStream& p_ms, int32_t p_iValue) { AppendU32(p_ms, static_cast<uint32_t>(p_iValue)); }
-inline void AppendFixed(dravik::MemoryStream& p_ms, math::Fixed p_f) { AppendI32(p_ms, p_f.Raw()); }
+inline void AppendI32(dravik::MemoryStream& p_ms, int32_t p_iValue)
+{
+    AppendU32(p_ms, static_cast<uint32_t>(p_iValue));
+}
+inline void AppendFixed(dravik::MemoryStream& p_ms, math::Fixed p_f)
+{
+    AppendI32(p_ms, p_f.Raw());
+}
 // The text and its terminating zero (a null text as the empty text).
 void AppendText(dravik::MemoryStream& p_ms, const char* p_szText);
 
@@ -39,7 +45,7 @@ char* TakeTextCopy(dravik::MemoryStream& p_ms);
 // True when no byte is left to take.
 bool AtEnd(const dravik::MemoryStream& p_ms);
 
-} // namespace packed
-} // namespace ent
+}  // namespace packed
+}  // namespace ent
 
 #endif

@@ -13,11 +13,11 @@
 namespace ent {
 
 const char* const g_propertyTypeNames[PT_COUNT + 1] = {
-    "int",           "float",        "string",      "bool",          "vec2d",         "vec3d",
-    "file",          "dir",          "link",        "text",          "enum",          "color_rgba",
-    "sprite_anim",   "array",        "struct",      "uint",          "color_rgb",     "color_float_rgb",
-    "int_range",     "float_range",  "vec2d_range", "vec3d_range",   "color3b_range", "color4b_range",
-    "string_choice", "category",     nullptr};
+    "int",           "float",       "string",      "bool",        "vec2d",         "vec3d",
+    "file",          "dir",         "link",        "text",        "enum",          "color_rgba",
+    "sprite_anim",   "array",       "struct",      "uint",        "color_rgb",     "color_float_rgb",
+    "int_range",     "float_range", "vec2d_range", "vec3d_range", "color3b_range", "color4b_range",
+    "string_choice", "category",    nullptr};
 
 // ---- parameters --------------------------------------------------------------
 
@@ -76,8 +76,7 @@ bool Property::IsVisibleInEditor(PropertyStream* p_pStream) const
 {
     if (p_pStream && m_szGroup[0]) {
         const Property* pCategory = p_pStream->GetProperty(m_szGroup);
-        if (pCategory)
-            return pCategory->IsVisibleInEditor(nullptr);
+        if (pCategory) return pCategory->IsVisibleInEditor(nullptr);
     }
     return m_bVisibleInEditor;
 }
@@ -85,8 +84,7 @@ bool Property::IsVisibleInEditor(PropertyStream* p_pStream) const
 Property* Property::Copy() const
 {
     Property* pCopy = CreateFromTypeName(GetTypeName(GetType()));
-    if (!pCopy)
-        return nullptr;
+    if (!pCopy) return nullptr;
     pCopy->SetName(m_szName);
     pCopy->SetGroup(m_szGroup);
     CopyValueTo(pCopy);
@@ -108,8 +106,7 @@ const char* Property::GetTypeName(E_PropertyType p_eType)
 
 Property* Property::CreateFromTypeName(const char* p_szName)
 {
-    if (!p_szName)
-        return nullptr;
+    if (!p_szName) return nullptr;
     const uint32_t uHash = ZUL::StringToHash(p_szName, 0);
     for (unsigned i = 0; i < PT_COUNT; ++i) {
         if (ZUL::StringToHash(g_propertyTypeNames[i], 0) == uHash)
@@ -121,34 +118,61 @@ Property* Property::CreateFromTypeName(const char* p_szName)
 Property* Property::CreateFromTypeId(unsigned char p_uId)
 {
     switch (p_uId) {
-    case PT_INT: return new IntProperty;
-    case PT_FLOAT: return new FloatProperty;
-    case PT_STRING: return new StringProperty;
-    case PT_BOOL: return new BoolProperty;
-    case PT_VEC2D: return new Vec2DProperty;
-    case PT_VEC3D: return new Vec3DProperty;
-    case PT_FILE: return new FileProperty;
-    case PT_DIR: return new DirProperty;
-    case PT_LINK: return new LinkProperty;
-    case PT_TEXT: return new TextProperty;
-    case PT_ENUM: return new EnumProperty;
-    case PT_COLOR_RGBA: return new ColorRGBAProperty;
-    case PT_SPRITE_ANIM: return new SpriteAnimProperty;
-    case PT_ARRAY: return new ArrayProperty;
-    case PT_STRUCT: return new StructProperty;
-    case PT_UINT: return new UIntProperty;
-    case PT_COLOR_RGB: return new ColorRGBProperty;
-    case PT_COLOR_FLOAT_RGB: return new ColorFloatRGBProperty;
-    case PT_INT_RANGE: return new IntRangeProperty;
-    case PT_FLOAT_RANGE: return new FloatRangeProperty;
-    case PT_VEC2D_RANGE: return new Vec2DRangeProperty;
-    case PT_VEC3D_RANGE: return new Vec3DRangeProperty;
-    case PT_COLOR3B_RANGE: return new Color3bRangeProperty;
-    case PT_COLOR4B_RANGE: return new Color4bRangeProperty;
-    case PT_STRING_CHOICE: return new StringChoiceProperty;
-    case PT_CATEGORY: return new CategoryProperty;
-    default: return nullptr;
+        case PT_INT:
+            return new IntProperty;
+        case PT_FLOAT:
+            return new FloatProperty;
+        case PT_STRING:
+            return new StringProperty;
+        case PT_BOOL:
+            return new BoolProperty;
+        case PT_VEC2D:
+            return new Vec2DProperty;
+        case PT_VEC3D:
+            return new Vec3DProperty;
+        case PT_FILE:
+            return new FileProperty;
+        case PT_DIR:
+            return new DirProperty;
+        case PT_LINK:
+            return new LinkProperty;
+        case PT_TEXT:
+            return new TextProperty;
+        case PT_ENUM:
+            return new EnumProperty;
+        case PT_COLOR_RGBA:
+            return new ColorRGBAProperty;
+        case PT_SPRITE_ANIM:
+            return new SpriteAnimProperty;
+        case PT_ARRAY:
+            return new ArrayProperty;
+        case PT_STRUCT:
+            return new StructProperty;
+        case PT_UINT:
+            return new UIntProperty;
+        case PT_COLOR_RGB:
+            return new ColorRGBProperty;
+        case PT_COLOR_FLOAT_RGB:
+            return new ColorFloatRGBProperty;
+        case PT_INT_RANGE:
+            return new IntRangeProperty;
+        case PT_FLOAT_RANGE:
+            return new FloatRangeProperty;
+        case PT_VEC2D_RANGE:
+            return new Vec2DRangeProperty;
+        case PT_VEC3D_RANGE:
+            return new Vec3DRangeProperty;
+        case PT_COLOR3B_RANGE:
+            return new Color3bRangeProperty;
+        case PT_COLOR4B_RANGE:
+            return new Color4bRangeProperty;
+        case PT_STRING_CHOICE:
+            return new StringChoiceProperty;
+        case PT_CATEGORY:
+            return new CategoryProperty;
+        default:
+            return nullptr;
     }
 }
 
-} // namespace ent
+}  // namespace ent

@@ -116,6 +116,6 @@ protected:
     virtual void CopyValueTo(Property* p_pCopy) const = 0;
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

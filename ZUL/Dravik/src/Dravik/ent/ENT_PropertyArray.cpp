@@ -14,19 +14,16 @@ ArrayProperty::ArrayProperty() : m_lElements(64, mem::g_pCurrentHeap) {}
 
 ArrayProperty::~ArrayProperty()
 {
-    for (unsigned i = 0; i < m_lElements.GetCount(); ++i)
-        delete m_lElements[i];
+    for (unsigned i = 0; i < m_lElements.GetCount(); ++i) delete m_lElements[i];
     m_lElements.Clear();
 }
 
 void ArrayProperty::AddElement(Property* p_pElement)
 {
-    if (!p_pElement)
-        return;
+    if (!p_pElement) return;
     const unsigned uBefore = m_lElements.GetCount();
     m_lElements.Add(p_pElement);
-    if (m_lElements.GetCount() == uBefore)
-        delete p_pElement;  // the list could not grow
+    if (m_lElements.GetCount() == uBefore) delete p_pElement;  // the list could not grow
 }
 
 Property* ArrayProperty::GetElement(unsigned p_uIndex) const
@@ -54,12 +51,10 @@ bool ArrayProperty::Read(dravik::MemoryStream& p_ms)
 bool ArrayProperty::ReadElements(dravik::MemoryStream& p_ms, int p_iDepth)
 {
     uint32_t uCount = 0;
-    if (!packed::TakeU32(p_ms, uCount))
-        return false;
+    if (!packed::TakeU32(p_ms, uCount)) return false;
     for (uint32_t i = 0; i < uCount; ++i) {
         uint8_t uType = 0;
-        if (!packed::TakeU8(p_ms, uType))
-            return false;
+        if (!packed::TakeU8(p_ms, uType)) return false;
         Property* pElement = CreateFromTypeId(uType);
         if (!pElement) {
             dravik::Logger::LogError("Array element of unknown type %u", uType);
@@ -89,8 +84,7 @@ bool ArrayProperty::ReadElements(dravik::MemoryStream& p_ms, int p_iDepth)
 void ArrayProperty::CopyValueTo(Property* p_pCopy) const
 {
     ArrayProperty* pCopy = static_cast<ArrayProperty*>(p_pCopy);
-    for (unsigned i = 0; i < m_lElements.GetCount(); ++i)
-        pCopy->AddElement(m_lElements.GetData()[i]->Copy());
+    for (unsigned i = 0; i < m_lElements.GetCount(); ++i) pCopy->AddElement(m_lElements.GetData()[i]->Copy());
 }
 
 // ---- struct ----------------------------------------------------------------
@@ -113,16 +107,14 @@ bool StructProperty::Read(dravik::MemoryStream& p_ms)
 
 void StructProperty::SetSubStream(PropertyStream* p_pStream)
 {
-    if (p_pStream == m_pSubStream)
-        return;
+    if (p_pStream == m_pSubStream) return;
     delete m_pSubStream;
     m_pSubStream = p_pStream;
 }
 
 void StructProperty::CopyValueTo(Property* p_pCopy) const
 {
-    if (m_pSubStream)
-        static_cast<StructProperty*>(p_pCopy)->SetSubStream(m_pSubStream->Copy());
+    if (m_pSubStream) static_cast<StructProperty*>(p_pCopy)->SetSubStream(m_pSubStream->Copy());
 }
 
-} // namespace ent
+}  // namespace ent

@@ -60,6 +60,6 @@ protected:
     void CopyValueTo(Property* p_pCopy) const override;
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

@@ -10,8 +10,7 @@ namespace literals {
 unsigned Count(const char* const* p_pList)
 {
     unsigned n = 0;
-    while (p_pList && p_pList[n])
-        ++n;
+    while (p_pList && p_pList[n]) ++n;
     return n;
 }
 
@@ -29,10 +28,8 @@ char** Copy(const char* const* p_pList)
 
 void Free(char**& p_pList)
 {
-    if (!p_pList)
-        return;
-    for (unsigned i = 0; p_pList[i]; ++i)
-        delete[] p_pList[i];
+    if (!p_pList) return;
+    for (unsigned i = 0; p_pList[i]; ++i) delete[] p_pList[i];
     delete[] p_pList;
     p_pList = nullptr;
 }
@@ -41,13 +38,11 @@ char* Join(const char* const* p_pList)
 {
     const unsigned n = Count(p_pList);
     unsigned uSize = 1;
-    for (unsigned i = 0; i < n; ++i)
-        uSize += str::len(p_pList[i]) + 1;
+    for (unsigned i = 0; i < n; ++i) uSize += str::len(p_pList[i]) + 1;
     char* szJoined = new char[uSize];
     szJoined[0] = 0;
     for (unsigned i = 0; i < n; ++i) {
-        if (i)
-            str::cat(szJoined, uSize, ",");
+        if (i) str::cat(szJoined, uSize, ",");
         str::cat(szJoined, uSize, p_pList[i]);
     }
     return szJoined;
@@ -61,8 +56,7 @@ char** Split(const char* p_szJoined)
     char* pToken = nullptr;
     while (pCursor) {
         str::tokenize(",", pCursor, pToken);
-        if (pToken)
-            lPieces.Add(pToken);
+        if (pToken) lPieces.Add(pToken);
     }
     lPieces.Add(nullptr);
     char** pList = Copy(lPieces.GetData());
@@ -70,7 +64,7 @@ char** Split(const char* p_szJoined)
     return pList;
 }
 
-} // namespace literals
+}  // namespace literals
 
 // ---- enum ------------------------------------------------------------------
 
@@ -82,8 +76,7 @@ EnumProperty::~EnumProperty()
 int32_t EnumProperty::GetInt() const
 {
     for (unsigned i = 0; m_pLiterals && m_pLiterals[i]; ++i) {
-        if (str::cmp(m_pLiterals[i], m_szValue) == 0)
-            return static_cast<int32_t>(i);
+        if (str::cmp(m_pLiterals[i], m_szValue) == 0) return static_cast<int32_t>(i);
     }
     dravik::Logger::LogWarning("Saved enum literal no longer conform to static literal, defaulting to 0\n");
     return 0;
@@ -103,8 +96,7 @@ void EnumProperty::SetValue(const void* p_pIn)
 
 void EnumProperty::SetParams(const Params* p_pParams)
 {
-    if (p_pParams)
-        SetLiterals(p_pParams->m_pLiterals);
+    if (p_pParams) SetLiterals(p_pParams->m_pLiterals);
 }
 
 void EnumProperty::SetLiterals(const char* const* p_pList)
@@ -123,8 +115,7 @@ void EnumProperty::CopyValueTo(Property* p_pCopy) const
     StringProperty::CopyValueTo(p_pCopy);
     EnumProperty* pCopy = static_cast<EnumProperty*>(p_pCopy);
     literals::Free(pCopy->m_pLiterals);
-    if (m_pLiterals)
-        pCopy->m_pLiterals = literals::Copy(m_pLiterals);
+    if (m_pLiterals) pCopy->m_pLiterals = literals::Copy(m_pLiterals);
 }
 
 // ---- string_choice -----------------------------------------------------------
@@ -136,8 +127,7 @@ StringChoiceProperty::~StringChoiceProperty()
 
 void StringChoiceProperty::SetParams(const Params* p_pParams)
 {
-    if (!p_pParams)
-        return;
+    if (!p_pParams) return;
     literals::Free(m_pLiterals);
     m_pLiterals = literals::Copy(p_pParams->m_pLiterals);
 }
@@ -147,8 +137,7 @@ void StringChoiceProperty::CopyValueTo(Property* p_pCopy) const
     StringProperty::CopyValueTo(p_pCopy);
     StringChoiceProperty* pCopy = static_cast<StringChoiceProperty*>(p_pCopy);
     literals::Free(pCopy->m_pLiterals);
-    if (m_pLiterals)
-        pCopy->m_pLiterals = literals::Copy(m_pLiterals);
+    if (m_pLiterals) pCopy->m_pLiterals = literals::Copy(m_pLiterals);
 }
 
-} // namespace ent
+}  // namespace ent

@@ -18,7 +18,7 @@ char* Join(const char* const* p_pList);
 // Splits a joined text at "," as the destructive tokenizer does: a run of
 // commas separates like one, and a trailing comma gives an empty last piece.
 char** Split(const char* p_szJoined);
-} // namespace literals
+}  // namespace literals
 
 // A choice from a list of literals, stored, printed and packed as the
 // literal's text; the caller's variable is the literal's index.
@@ -57,6 +57,6 @@ protected:
     void CopyValueTo(Property* p_pCopy) const override;
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

@@ -34,7 +34,7 @@ bool TakeVec3D(dravik::MemoryStream& p_ms, math::Vec3D& p_v)
     return packed::TakeFixed(p_ms, p_v.x) && packed::TakeFixed(p_ms, p_v.y) && packed::TakeFixed(p_ms, p_v.z);
 }
 
-} // namespace
+}  // namespace
 
 // ---- int_range: "random, minimum, maximum"; packed minimum, maximum, random --
 
@@ -45,15 +45,13 @@ void IntRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void IntRangeProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
+    if (!p_szText) return;
     int i[3] = {0, 0, 0};
     const int n = std::sscanf(p_szText, "%d, %d, %d", &i[0], &i[1], &i[2]);
     m_value.random = Flag(i[0]);
     m_value.minimum = i[1];
     m_value.maximum = i[2];
-    if (n < 3)
-        dravik::Logger::LogError("Incorrect number of params in IntRangeProperty::SetString");
+    if (n < 3) dravik::Logger::LogError("Incorrect number of params in IntRangeProperty::SetString");
 }
 
 void IntRangeProperty::SetValue(const void* p_pIn)
@@ -79,8 +77,7 @@ bool IntRangeProperty::Read(dravik::MemoryStream& p_ms)
 
 bool IntRangeProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
+    if (!Property::Equals(p_pOther)) return false;
     const IntRange o = p_pOther->GetIntRange();
     return o.random == m_value.random && o.minimum == m_value.minimum && o.maximum == m_value.maximum;
 }
@@ -94,16 +91,14 @@ void FloatRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void FloatRangeProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
+    if (!p_szText) return;
     int iRandom = 0;
     float f[2] = {0, 0};
     const int n = std::sscanf(p_szText, "%d, %f, %f", &iRandom, &f[0], &f[1]);
     m_value.random = Flag(iRandom);
     m_value.minimum = math::Fixed(f[0]);
     m_value.maximum = math::Fixed(f[1]);
-    if (n < 3)
-        dravik::Logger::LogError("Incorrect number of params in FloatRangeProperty::SetString");
+    if (n < 3) dravik::Logger::LogError("Incorrect number of params in FloatRangeProperty::SetString");
 }
 
 void FloatRangeProperty::SetValue(const void* p_pIn)
@@ -121,8 +116,7 @@ void FloatRangeProperty::Write(dravik::MemoryStream& p_ms) const
 bool FloatRangeProperty::Read(dravik::MemoryStream& p_ms)
 {
     FloatRange r{};
-    if (!packed::TakeFixed(p_ms, r.minimum) || !packed::TakeFixed(p_ms, r.maximum) ||
-        !packed::TakeBool(p_ms, r.random))
+    if (!packed::TakeFixed(p_ms, r.minimum) || !packed::TakeFixed(p_ms, r.maximum) || !packed::TakeBool(p_ms, r.random))
         return false;
     m_value = r;
     return true;
@@ -130,8 +124,7 @@ bool FloatRangeProperty::Read(dravik::MemoryStream& p_ms)
 
 bool FloatRangeProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
+    if (!Property::Equals(p_pOther)) return false;
     const FloatRange o = p_pOther->GetFloatRange();
     return o.random == m_value.random && o.minimum == m_value.minimum && o.maximum == m_value.maximum;
 }
@@ -146,8 +139,7 @@ void Vec2DRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void Vec2DRangeProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
+    if (!p_szText) return;
     int i[2] = {0, 0};
     float f[4] = {0, 0, 0, 0};
     const int n = std::sscanf(p_szText, "%d, %d, (%f, %f) (%f, %f)", &i[0], &i[1], &f[0], &f[1], &f[2], &f[3]);
@@ -155,8 +147,7 @@ void Vec2DRangeProperty::SetString(const char* p_szText)
     m_value.uniform = Flag(i[1]);
     m_value.minimum = math::Vec2D(math::Fixed(f[0]), math::Fixed(f[1]));
     m_value.maximum = math::Vec2D(math::Fixed(f[2]), math::Fixed(f[3]));
-    if (n < 6)
-        dravik::Logger::LogError("Incorrect number of params in Vec2DRangeProperty::SetString");
+    if (n < 6) dravik::Logger::LogError("Incorrect number of params in Vec2DRangeProperty::SetString");
 }
 
 void Vec2DRangeProperty::SetValue(const void* p_pIn)
@@ -186,8 +177,7 @@ bool Vec2DRangeProperty::Read(dravik::MemoryStream& p_ms)
 
 bool Vec2DRangeProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
+    if (!Property::Equals(p_pOther)) return false;
     const Vec2DRange o = p_pOther->GetVec2DRange();
     return o.random == m_value.random && o.uniform == m_value.uniform && SameVec2D(o.minimum, m_value.minimum) &&
            SameVec2D(o.maximum, m_value.maximum);
@@ -204,18 +194,16 @@ void Vec3DRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void Vec3DRangeProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
+    if (!p_szText) return;
     int i[2] = {0, 0};
     float f[6] = {0, 0, 0, 0, 0, 0};
-    const int n = std::sscanf(p_szText, "%d, %d, (%f, %f, %f) (%f, %f, %f)", &i[0], &i[1], &f[0], &f[1], &f[2],
-                              &f[3], &f[4], &f[5]);
+    const int n = std::sscanf(p_szText, "%d, %d, (%f, %f, %f) (%f, %f, %f)", &i[0], &i[1], &f[0], &f[1], &f[2], &f[3],
+                              &f[4], &f[5]);
     m_value.random = Flag(i[0]);
     m_value.uniform = Flag(i[1]);
     m_value.minimum = math::Vec3D(math::Fixed(f[0]), math::Fixed(f[1]), math::Fixed(f[2]));
     m_value.maximum = math::Vec3D(math::Fixed(f[3]), math::Fixed(f[4]), math::Fixed(f[5]));
-    if (n < 8)
-        dravik::Logger::LogError("Incorrect number of params in Vec3DRangeProperty::SetString");
+    if (n < 8) dravik::Logger::LogError("Incorrect number of params in Vec3DRangeProperty::SetString");
 }
 
 void Vec3DRangeProperty::SetValue(const void* p_pIn)
@@ -247,8 +235,7 @@ bool Vec3DRangeProperty::Read(dravik::MemoryStream& p_ms)
 
 bool Vec3DRangeProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
+    if (!Property::Equals(p_pOther)) return false;
     const Vec3DRange o = p_pOther->GetVec3DRange();
     return o.random == m_value.random && o.uniform == m_value.uniform && SameVec3D(o.minimum, m_value.minimum) &&
            SameVec3D(o.maximum, m_value.maximum);
@@ -266,17 +253,15 @@ void Color3bRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void Color3bRangeProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
+    if (!p_szText) return;
     int i[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    const int n = std::sscanf(p_szText, "%d, %d, (%d, %d, %d) (%d, %d, %d)", &i[0], &i[1], &i[2], &i[3], &i[4],
-                              &i[5], &i[6], &i[7]);
+    const int n = std::sscanf(p_szText, "%d, %d, (%d, %d, %d) (%d, %d, %d)", &i[0], &i[1], &i[2], &i[3], &i[4], &i[5],
+                              &i[6], &i[7]);
     m_value.random = Flag(i[0]);
     m_value.uniform = Flag(i[1]);
     m_value.minimum = Color3b{text::Byte(i[2]), text::Byte(i[3]), text::Byte(i[4])};
     m_value.maximum = Color3b{text::Byte(i[5]), text::Byte(i[6]), text::Byte(i[7])};
-    if (n < 8)
-        dravik::Logger::LogError("Incorrect number of params in Color3bRangeProperty::SetString");
+    if (n < 8) dravik::Logger::LogError("Incorrect number of params in Color3bRangeProperty::SetString");
 }
 
 void Color3bRangeProperty::SetValue(const void* p_pIn)
@@ -286,17 +271,21 @@ void Color3bRangeProperty::SetValue(const void* p_pIn)
 
 void Color3bRangeProperty::Write(dravik::MemoryStream& p_ms) const
 {
-    const uint8_t bytes[8] = {uint8_t(m_value.random ? 1 : 0), uint8_t(m_value.uniform ? 1 : 0),
-                              m_value.minimum.r, m_value.minimum.g, m_value.minimum.b,
-                              m_value.maximum.r, m_value.maximum.g, m_value.maximum.b};
+    const uint8_t bytes[8] = {uint8_t(m_value.random ? 1 : 0),
+                              uint8_t(m_value.uniform ? 1 : 0),
+                              m_value.minimum.r,
+                              m_value.minimum.g,
+                              m_value.minimum.b,
+                              m_value.maximum.r,
+                              m_value.maximum.g,
+                              m_value.maximum.b};
     packed::Append(p_ms, bytes, sizeof(bytes));
 }
 
 bool Color3bRangeProperty::Read(dravik::MemoryStream& p_ms)
 {
     uint8_t b[8];
-    if (!packed::Take(p_ms, b, sizeof(b)))
-        return false;
+    if (!packed::Take(p_ms, b, sizeof(b))) return false;
     m_value.random = b[0] != 0;
     m_value.uniform = b[1] != 0;
     m_value.minimum = Color3b{b[2], b[3], b[4]};
@@ -306,13 +295,12 @@ bool Color3bRangeProperty::Read(dravik::MemoryStream& p_ms)
 
 bool Color3bRangeProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
+    if (!Property::Equals(p_pOther)) return false;
     const Color3bRange o = p_pOther->GetColor3bRange();
     const Color3bRange& m = m_value;
-    return o.random == m.random && o.uniform == m.uniform && o.minimum.r == m.minimum.r &&
-           o.minimum.g == m.minimum.g && o.minimum.b == m.minimum.b && o.maximum.r == m.maximum.r &&
-           o.maximum.g == m.maximum.g && o.maximum.b == m.maximum.b;
+    return o.random == m.random && o.uniform == m.uniform && o.minimum.r == m.minimum.r && o.minimum.g == m.minimum.g &&
+           o.minimum.b == m.minimum.b && o.maximum.r == m.maximum.r && o.maximum.g == m.maximum.g &&
+           o.maximum.b == m.maximum.b;
 }
 
 // ---- color4b_range ---------------------------------------------------------------
@@ -327,17 +315,15 @@ void Color4bRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void Color4bRangeProperty::SetString(const char* p_szText)
 {
-    if (!p_szText)
-        return;
+    if (!p_szText) return;
     int i[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const int n = std::sscanf(p_szText, "%d, %d, (%d, %d, %d, %d) (%d, %d, %d, %d)", &i[0], &i[1], &i[2], &i[3],
-                              &i[4], &i[5], &i[6], &i[7], &i[8], &i[9]);
+    const int n = std::sscanf(p_szText, "%d, %d, (%d, %d, %d, %d) (%d, %d, %d, %d)", &i[0], &i[1], &i[2], &i[3], &i[4],
+                              &i[5], &i[6], &i[7], &i[8], &i[9]);
     m_value.random = Flag(i[0]);
     m_value.uniform = Flag(i[1]);
     m_value.minimum = Color4b{text::Byte(i[2]), text::Byte(i[3]), text::Byte(i[4]), text::Byte(i[5])};
     m_value.maximum = Color4b{text::Byte(i[6]), text::Byte(i[7]), text::Byte(i[8]), text::Byte(i[9])};
-    if (n < 10)
-        dravik::Logger::LogError("Incorrect number of params in Color4bRangeProperty::SetString");
+    if (n < 10) dravik::Logger::LogError("Incorrect number of params in Color4bRangeProperty::SetString");
 }
 
 void Color4bRangeProperty::SetValue(const void* p_pIn)
@@ -347,17 +333,23 @@ void Color4bRangeProperty::SetValue(const void* p_pIn)
 
 void Color4bRangeProperty::Write(dravik::MemoryStream& p_ms) const
 {
-    const uint8_t bytes[10] = {uint8_t(m_value.random ? 1 : 0), uint8_t(m_value.uniform ? 1 : 0),
-                               m_value.minimum.r, m_value.minimum.g, m_value.minimum.b, m_value.minimum.a,
-                               m_value.maximum.r, m_value.maximum.g, m_value.maximum.b, m_value.maximum.a};
+    const uint8_t bytes[10] = {uint8_t(m_value.random ? 1 : 0),
+                               uint8_t(m_value.uniform ? 1 : 0),
+                               m_value.minimum.r,
+                               m_value.minimum.g,
+                               m_value.minimum.b,
+                               m_value.minimum.a,
+                               m_value.maximum.r,
+                               m_value.maximum.g,
+                               m_value.maximum.b,
+                               m_value.maximum.a};
     packed::Append(p_ms, bytes, sizeof(bytes));
 }
 
 bool Color4bRangeProperty::Read(dravik::MemoryStream& p_ms)
 {
     uint8_t b[10];
-    if (!packed::Take(p_ms, b, sizeof(b)))
-        return false;
+    if (!packed::Take(p_ms, b, sizeof(b))) return false;
     m_value.random = b[0] != 0;
     m_value.uniform = b[1] != 0;
     m_value.minimum = Color4b{b[2], b[3], b[4], b[5]};
@@ -367,14 +359,12 @@ bool Color4bRangeProperty::Read(dravik::MemoryStream& p_ms)
 
 bool Color4bRangeProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
+    if (!Property::Equals(p_pOther)) return false;
     const Color4bRange o = p_pOther->GetColor4bRange();
     const Color4bRange& m = m_value;
-    return o.random == m.random && o.uniform == m.uniform && o.minimum.r == m.minimum.r &&
-           o.minimum.g == m.minimum.g && o.minimum.b == m.minimum.b && o.minimum.a == m.minimum.a &&
-           o.maximum.r == m.maximum.r && o.maximum.g == m.maximum.g && o.maximum.b == m.maximum.b &&
-           o.maximum.a == m.maximum.a;
+    return o.random == m.random && o.uniform == m.uniform && o.minimum.r == m.minimum.r && o.minimum.g == m.minimum.g &&
+           o.minimum.b == m.minimum.b && o.minimum.a == m.minimum.a && o.maximum.r == m.maximum.r &&
+           o.maximum.g == m.maximum.g && o.maximum.b == m.maximum.b && o.maximum.a == m.maximum.a;
 }
 
-} // namespace ent
+}  // namespace ent

@@ -15,6 +15,6 @@ ENT_DECLARE_VALUE_PROPERTY(Vec3DRangeProperty, PT_VEC3D_RANGE, Vec3DRange, GetVe
 ENT_DECLARE_VALUE_PROPERTY(Color3bRangeProperty, PT_COLOR3B_RANGE, Color3bRange, GetColor3bRange, m_value)
 ENT_DECLARE_VALUE_PROPERTY(Color4bRangeProperty, PT_COLOR4B_RANGE, Color4bRange, GetColor4bRange, m_value)
 
-} // namespace ent
+}  // namespace ent
 
 #endif

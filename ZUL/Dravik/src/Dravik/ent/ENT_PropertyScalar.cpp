@@ -16,8 +16,7 @@ void IntProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void IntProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        m_iValue = str::toInt(p_szText);
+    if (p_szText) m_iValue = str::toInt(p_szText);
 }
 
 void IntProperty::SetValue(const void* p_pIn)
@@ -49,8 +48,7 @@ void UIntProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void UIntProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        m_uValue = str::toUInt(p_szText);
+    if (p_szText) m_uValue = str::toUInt(p_szText);
 }
 
 void UIntProperty::SetValue(const void* p_pIn)
@@ -82,8 +80,7 @@ void FloatProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void FloatProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        m_fValue = str::toFlt(p_szText);
+    if (p_szText) m_fValue = str::toFlt(p_szText);
 }
 
 void FloatProperty::SetValue(const void* p_pIn)
@@ -115,8 +112,7 @@ void BoolProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void BoolProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        m_bValue = str::cmp(p_szText, "1") == 0;
+    if (p_szText) m_bValue = str::cmp(p_szText, "1") == 0;
 }
 
 void BoolProperty::SetValue(const void* p_pIn)
@@ -143,4 +139,4 @@ bool BoolProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && p_pOther->GetBool() == m_bValue;
 }
 
-} // namespace ent
+}  // namespace ent

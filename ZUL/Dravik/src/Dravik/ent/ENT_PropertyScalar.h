@@ -19,6 +19,6 @@ ENT_DECLARE_VALUE_PROPERTY(FloatProperty, PT_FLOAT, math::Fixed, GetFloat, m_fVa
 // Its text form is "1" or "0"; SetString sets it exactly for the text "1".
 ENT_DECLARE_VALUE_PROPERTY(BoolProperty, PT_BOOL, bool, GetBool, m_bValue)
 
-} // namespace ent
+}  // namespace ent
 
 #endif

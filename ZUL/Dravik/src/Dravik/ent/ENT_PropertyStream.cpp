@@ -33,19 +33,14 @@ void PropertyStream::Collect(E_PropertyType p_eType, const char* p_szName, void*
                              const Property::Params* p_pParams, bool p_bPersistent, const char* p_szGroup)
 {
     Property* pProperty = Property::CreateFromTypeName(Property::GetTypeName(p_eType));
-    if (!pProperty)
-        return;
-    if (p_szGroup)
-        pProperty->SetGroup(p_szGroup);
-    if (p_pParams)
-        pProperty->SetParams(p_pParams);
-    if (p_szName)
-        pProperty->SetName(p_szName);
+    if (!pProperty) return;
+    if (p_szGroup) pProperty->SetGroup(p_szGroup);
+    if (p_pParams) pProperty->SetParams(p_pParams);
+    if (p_szName) pProperty->SetName(p_szName);
     if (p_eType == PT_STRUCT) {
         PropertyStream* pSub = new PropertyStream(64, mem::g_pCurrentHeap, m_iMode);
         static_cast<StructProperty*>(pProperty)->SetSubStream(pSub);
-        if (p_pField)
-            static_cast<ISerializable*>(p_pField)->Serialize(pSub);
+        if (p_pField) static_cast<ISerializable*>(p_pField)->Serialize(pSub);
     } else if (p_pField) {
         pProperty->SetValue(p_pField);
     }
@@ -57,8 +52,7 @@ void PropertyStream::Apply(E_PropertyType p_eType, const char* p_szName, void* p
                            const Property::Params* p_pParams)
 {
     Property* pStored = GetProperty(p_szName);
-    if (!pStored || !p_pField)
-        return;
+    if (!pStored || !p_pField) return;
     const E_PropertyType eStored = pStored->GetType();
     if (eStored == PT_STRUCT && p_eType == PT_STRUCT) {
         PropertyStream* pSub = static_cast<StructProperty*>(pStored)->m_pSubStream;
@@ -69,8 +63,7 @@ void PropertyStream::Apply(E_PropertyType p_eType, const char* p_szName, void* p
         return;
     }
     if (eStored == p_eType) {
-        if (p_pParams)
-            pStored->SetParams(p_pParams);
+        if (p_pParams) pStored->SetParams(p_pParams);
         pStored->GetValue(p_pField);
         return;
     }
@@ -85,8 +78,7 @@ void PropertyStream::Apply(E_PropertyType p_eType, const char* p_szName, void* p
                                    pStored->GetName(), Property::GetTypeName(eStored));
         return;
     }
-    if (p_pParams)
-        pDeclared->SetParams(p_pParams);
+    if (p_pParams) pDeclared->SetParams(p_pParams);
     char szText[Property::kTextSize] = {};
     pStored->GetString(szText, sizeof(szText));
     pDeclared->SetString(szText);
@@ -96,13 +88,11 @@ void PropertyStream::Apply(E_PropertyType p_eType, const char* p_szName, void* p
 
 Property* PropertyStream::GetProperty(const char* p_szName) const
 {
-    if (!p_szName)
-        return nullptr;
+    if (!p_szName) return nullptr;
     const uint32_t uHash = ZUL::StringToHash(p_szName, 0);
     for (unsigned i = 0; i < m_lProperties.GetCount(); ++i) {
         Property* p = m_lProperties.GetData()[i];
-        if (p->m_uNameHash == uHash)
-            return p;
+        if (p->m_uNameHash == uHash) return p;
     }
     return nullptr;
 }
@@ -114,12 +104,10 @@ Property* PropertyStream::GetProperty(unsigned p_uIndex) const
 
 void PropertyStream::AddProperty(Property* p_pProperty)
 {
-    if (!p_pProperty)
-        return;
+    if (!p_pProperty) return;
     const unsigned uBefore = m_lProperties.GetCount();
     m_lProperties.Add(p_pProperty);
-    if (m_lProperties.GetCount() == uBefore)
-        delete p_pProperty;  // the list could not grow
+    if (m_lProperties.GetCount() == uBefore) delete p_pProperty;  // the list could not grow
 }
 
 void PropertyStream::Append(ArrayProperty* p_pArray, Property* p_pProperty)
@@ -132,16 +120,14 @@ void PropertyStream::Append(ArrayProperty* p_pArray, Property* p_pProperty)
 
 void PropertyStream::Clear()
 {
-    for (unsigned i = 0; i < m_lProperties.GetCount(); ++i)
-        delete m_lProperties.GetData()[i];
+    for (unsigned i = 0; i < m_lProperties.GetCount(); ++i) delete m_lProperties.GetData()[i];
     m_lProperties.Clear();
 }
 
 PropertyStream* PropertyStream::Copy() const
 {
     PropertyStream* pCopy = new PropertyStream(64, mem::g_pCurrentHeap, m_iMode);
-    for (unsigned i = 0; i < m_lProperties.GetCount(); ++i)
-        pCopy->AddProperty(m_lProperties.GetData()[i]->Copy());
+    for (unsigned i = 0; i < m_lProperties.GetCount(); ++i) pCopy->AddProperty(m_lProperties.GetData()[i]->Copy());
     return pCopy;
 }
 
@@ -163,4 +149,4 @@ void PropertyStream::SortByName()
     }
 }
 
-} // namespace ent
+}  // namespace ent

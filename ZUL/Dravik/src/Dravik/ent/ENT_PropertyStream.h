@@ -16,7 +16,7 @@ class Heap;
 namespace xml {
 class Element;
 class Writer;
-}
+}  // namespace xml
 
 namespace ent {
 
@@ -91,6 +91,6 @@ int CompareProperties(T const& p_a, T const& p_b)
     return str::cmp(p_a->GetName(), p_b->GetName());
 }
 
-} // namespace ent
+}  // namespace ent
 
 #endif

@@ -20,8 +20,7 @@ bool PropertyStream::WriteToMemoryStream(dravik::MemoryStream* p_pStream)
     }
     for (unsigned i = 0; i < m_lProperties.GetCount(); ++i) {
         Property* p = m_lProperties.GetData()[i];
-        if (p->IsPersistent() && p->GetType() != PT_CATEGORY)
-            WritePropertyToMemoryStream(p_pStream, p);
+        if (p->IsPersistent() && p->GetType() != PT_CATEGORY) WritePropertyToMemoryStream(p_pStream, p);
     }
     packed::AppendU8(*p_pStream, kEndMarker);
     return true;
@@ -33,28 +32,28 @@ void PropertyStream::WritePropertyToMemoryStream(dravik::MemoryStream* p_pStream
     packed::AppendU8(ms, static_cast<uint8_t>(p_pProperty->GetType()));
     packed::AppendText(ms, p_pProperty->GetName());
     switch (p_pProperty->GetType()) {
-    case PT_ENUM: {
-        EnumProperty* pEnum = static_cast<EnumProperty*>(p_pProperty);
-        packed::AppendText(ms, pEnum->GetText());
-        char* szJoined = literals::Join(pEnum->m_pLiterals);
-        packed::AppendText(ms, szJoined);
-        delete[] szJoined;
-        break;
-    }
-    case PT_ARRAY:
-        WriteArrayToMemoryStream(p_pStream, static_cast<ArrayProperty*>(p_pProperty));
-        break;
-    case PT_STRUCT: {
-        PropertyStream* pSub = static_cast<StructProperty*>(p_pProperty)->m_pSubStream;
-        if (pSub)
-            pSub->WriteToMemoryStream(p_pStream);
-        else
-            packed::AppendU8(ms, kEndMarker);
-        break;
-    }
-    default:
-        p_pProperty->Write(ms);
-        break;
+        case PT_ENUM: {
+            EnumProperty* pEnum = static_cast<EnumProperty*>(p_pProperty);
+            packed::AppendText(ms, pEnum->GetText());
+            char* szJoined = literals::Join(pEnum->m_pLiterals);
+            packed::AppendText(ms, szJoined);
+            delete[] szJoined;
+            break;
+        }
+        case PT_ARRAY:
+            WriteArrayToMemoryStream(p_pStream, static_cast<ArrayProperty*>(p_pProperty));
+            break;
+        case PT_STRUCT: {
+            PropertyStream* pSub = static_cast<StructProperty*>(p_pProperty)->m_pSubStream;
+            if (pSub)
+                pSub->WriteToMemoryStream(p_pStream);
+            else
+                packed::AppendU8(ms, kEndMarker);
+            break;
+        }
+        default:
+            p_pProperty->Write(ms);
+            break;
     }
 }
 
@@ -84,19 +83,16 @@ bool PropertyStream::ReadRecords(dravik::MemoryStream& p_ms, ArrayProperty* p_pA
     while (!packed::AtEnd(p_ms)) {
         uint8_t uType = 0;
         packed::TakeU8(p_ms, uType);
-        if (uType == kEndMarker)
-            return true;
+        if (uType == kEndMarker) return true;
         Property* pProperty = Property::CreateFromTypeId(uType);
-        if (!pProperty)
-            continue;  // no type: go on with the next byte
+        if (!pProperty) continue;  // no type: go on with the next byte
         char szName[Property::kTextSize];
         if (!packed::TakeText(p_ms, szName, sizeof(szName))) {
             delete pProperty;
             break;
         }
         pProperty->SetName(szName);
-        if (!ReadPayload(p_ms, pProperty, p_iDepth))
-            break;
+        if (!ReadPayload(p_ms, pProperty, p_iDepth)) break;
         Append(p_pArray, pProperty);
     }
     return false;
@@ -130,9 +126,8 @@ bool PropertyStream::ReadPayload(dravik::MemoryStream& p_ms, Property* p_pProper
     } else {
         bComplete = p_pProperty->Read(p_ms);
     }
-    if (!bComplete)
-        delete p_pProperty;
+    if (!bComplete) delete p_pProperty;
     return bComplete;
 }
 
-} // namespace ent
+}  // namespace ent

@@ -18,24 +18,20 @@ bool PropertyStream::ReadFromXML(const xml::Element* p_pElement, ArrayProperty* 
 
 void PropertyStream::ReadXMLChildren(const xml::Element* p_pElement, ArrayProperty* p_pArray, int p_iDepth)
 {
-    if (!p_pElement)
-        return;
+    if (!p_pElement) return;
     for (const xml::Element* pChild = p_pElement->IterateChildren(nullptr); pChild;
          pChild = p_pElement->IterateChildren(pChild)) {
         Property* pProperty = ReadXMLProperty(pChild, p_iDepth);
-        if (pProperty)
-            Append(p_pArray, pProperty);
+        if (pProperty) Append(p_pArray, pProperty);
     }
 }
 
 Property* PropertyStream::ReadXMLProperty(const xml::Element* p_pChild, int p_iDepth)
 {
     Property* pProperty = Property::CreateFromTypeName(p_pChild->GetName());
-    if (!pProperty)
-        return nullptr;  // not a property element: skipped with what is below it
+    if (!pProperty) return nullptr;  // not a property element: skipped with what is below it
     const char* szName = p_pChild->GetAttribute("name");
-    if (szName)
-        pProperty->SetName(szName);
+    if (szName) pProperty->SetName(szName);
 
     const E_PropertyType eType = pProperty->GetType();
     if ((eType == PT_ARRAY || eType == PT_STRUCT) && p_iDepth + 1 >= kMaxNesting) {
@@ -51,8 +47,7 @@ Property* PropertyStream::ReadXMLProperty(const xml::Element* p_pChild, int p_iD
         pSub->ReadXMLChildren(p_pChild, nullptr, p_iDepth + 1);
     } else if (eType == PT_ENUM) {
         const char* szLiterals = p_pChild->GetAttribute("literals");
-        if (szLiterals)
-            static_cast<EnumProperty*>(pProperty)->SetLiteralsTaken(literals::Split(szLiterals));
+        if (szLiterals) static_cast<EnumProperty*>(pProperty)->SetLiteralsTaken(literals::Split(szLiterals));
         // Enum elements inside arrays are written without literals; their
         // value is read all the same so that the text is not lost.
         pProperty->SetString(p_pChild->GetAttribute("value"));
@@ -64,12 +59,10 @@ Property* PropertyStream::ReadXMLProperty(const xml::Element* p_pChild, int p_iD
 
 bool PropertyStream::WriteToXML(xml::Writer* p_pWriter)
 {
-    if (!p_pWriter)
-        return false;
+    if (!p_pWriter) return false;
     for (unsigned i = 0; i < m_lProperties.GetCount(); ++i) {
         Property* p = m_lProperties.GetData()[i];
-        if (p->IsPersistent() && p->GetType() != PT_CATEGORY)
-            WritePropertyToXML(p_pWriter, p);
+        if (p->IsPersistent() && p->GetType() != PT_CATEGORY) WritePropertyToXML(p_pWriter, p);
     }
     return true;
 }
@@ -77,37 +70,36 @@ bool PropertyStream::WriteToXML(xml::Writer* p_pWriter)
 void PropertyStream::WritePropertyToXML(xml::Writer* p_pWriter, Property* p_pProperty)
 {
     switch (p_pProperty->GetType()) {
-    case PT_ARRAY:
-        WriteArrayToXML(p_pWriter, static_cast<ArrayProperty*>(p_pProperty));
-        p_pWriter->WriteLineBreak();
-        break;
-    case PT_STRUCT: {
-        p_pWriter->WriteElement("struct", false, "name", p_pProperty->GetName());
-        p_pWriter->WriteLineBreak();
-        PropertyStream* pSub = static_cast<StructProperty*>(p_pProperty)->m_pSubStream;
-        if (pSub)
-            pSub->WriteToXML(p_pWriter);
-        p_pWriter->WriteClosingTag("struct");
-        p_pWriter->WriteLineBreak();
-        break;
-    }
-    case PT_ENUM: {
-        EnumProperty* pEnum = static_cast<EnumProperty*>(p_pProperty);
-        char* szJoined = literals::Join(pEnum->m_pLiterals);
-        p_pWriter->WriteElement("enum", true, "name", pEnum->GetName(), "value", pEnum->GetText(), "literals",
-                                szJoined);
-        delete[] szJoined;
-        p_pWriter->WriteLineBreak();
-        break;
-    }
-    default: {
-        char szValue[Property::kTextSize] = {};
-        p_pProperty->GetString(szValue, sizeof(szValue));
-        p_pWriter->WriteElement(Property::GetTypeName(p_pProperty->GetType()), true, "name", p_pProperty->GetName(),
-                                "value", szValue);
-        p_pWriter->WriteLineBreak();
-        break;
-    }
+        case PT_ARRAY:
+            WriteArrayToXML(p_pWriter, static_cast<ArrayProperty*>(p_pProperty));
+            p_pWriter->WriteLineBreak();
+            break;
+        case PT_STRUCT: {
+            p_pWriter->WriteElement("struct", false, "name", p_pProperty->GetName());
+            p_pWriter->WriteLineBreak();
+            PropertyStream* pSub = static_cast<StructProperty*>(p_pProperty)->m_pSubStream;
+            if (pSub) pSub->WriteToXML(p_pWriter);
+            p_pWriter->WriteClosingTag("struct");
+            p_pWriter->WriteLineBreak();
+            break;
+        }
+        case PT_ENUM: {
+            EnumProperty* pEnum = static_cast<EnumProperty*>(p_pProperty);
+            char* szJoined = literals::Join(pEnum->m_pLiterals);
+            p_pWriter->WriteElement("enum", true, "name", pEnum->GetName(), "value", pEnum->GetText(), "literals",
+                                    szJoined);
+            delete[] szJoined;
+            p_pWriter->WriteLineBreak();
+            break;
+        }
+        default: {
+            char szValue[Property::kTextSize] = {};
+            p_pProperty->GetString(szValue, sizeof(szValue));
+            p_pWriter->WriteElement(Property::GetTypeName(p_pProperty->GetType()), true, "name", p_pProperty->GetName(),
+                                    "value", szValue);
+            p_pWriter->WriteLineBreak();
+            break;
+        }
     }
 }
 
@@ -125,8 +117,7 @@ void PropertyStream::WriteArrayToXML(xml::Writer* p_pWriter, ArrayProperty* p_pA
             p_pWriter->WriteElement("struct", false, nullptr, nullptr);
             p_pWriter->WriteLineBreak();
             PropertyStream* pSub = static_cast<StructProperty*>(pElement)->m_pSubStream;
-            if (pSub)
-                pSub->WriteToXML(p_pWriter);
+            if (pSub) pSub->WriteToXML(p_pWriter);
             p_pWriter->WriteClosingTag("struct");
         } else {
             char szValue[Property::kTextSize] = {};
@@ -138,4 +129,4 @@ void PropertyStream::WriteArrayToXML(xml::Writer* p_pWriter, ArrayProperty* p_pA
     p_pWriter->WriteClosingTag("array");
 }
 
-} // namespace ent
+}  // namespace ent

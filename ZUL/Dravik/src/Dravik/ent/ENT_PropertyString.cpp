@@ -14,8 +14,7 @@ void StringProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void StringProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        str::cpy(m_szValue, kTextSize, p_szText);
+    if (p_szText) str::cpy(m_szValue, kTextSize, p_szText);
 }
 
 void StringProperty::GetValue(void* p_pOut) const
@@ -30,8 +29,7 @@ void StringProperty::SetValue(const void* p_pIn)
 
 void StringProperty::SetParams(const Params* p_pParams)
 {
-    if (p_pParams)
-        m_uMaxLength = static_cast<uint16_t>(p_pParams->m_uMaxLength & 0xFFFF);
+    if (p_pParams) m_uMaxLength = static_cast<uint16_t>(p_pParams->m_uMaxLength & 0xFFFF);
 }
 
 void StringProperty::Write(dravik::MemoryStream& p_ms) const
@@ -42,16 +40,14 @@ void StringProperty::Write(dravik::MemoryStream& p_ms) const
 bool StringProperty::Read(dravik::MemoryStream& p_ms)
 {
     char sz[kTextSize];
-    if (!packed::TakeText(p_ms, sz, sizeof(sz)))
-        return false;
+    if (!packed::TakeText(p_ms, sz, sizeof(sz))) return false;
     str::cpy(m_szValue, kTextSize, sz);
     return true;
 }
 
 bool StringProperty::Equals(const Property* p_pOther) const
 {
-    if (!Property::Equals(p_pOther))
-        return false;
+    if (!Property::Equals(p_pOther)) return false;
     char sz[kTextSize] = {};
     p_pOther->GetString(sz, sizeof(sz));
     return str::cmp(sz, m_szValue) == 0;
@@ -71,8 +67,7 @@ FileProperty::~FileProperty()
 
 void FileProperty::SetParams(const Params* p_pParams)
 {
-    if (!p_pParams)
-        return;
+    if (!p_pParams) return;
     delete[] m_szFilter;
     m_szFilter = str::dup(p_pParams->m_szFilter ? p_pParams->m_szFilter : "");
     m_uMaxLength = static_cast<uint16_t>(p_pParams->m_uMaxLength & 0xFFFF);
@@ -106,8 +101,7 @@ void SpriteAnimProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void SpriteAnimProperty::SetParams(const Params* p_pParams)
 {
-    if (p_pParams)
-        m_pSourceSprite = p_pParams->m_pSprite;
+    if (p_pParams) m_pSourceSprite = p_pParams->m_pSprite;
 }
 
 void SpriteAnimProperty::CopyValueTo(Property* p_pCopy) const
@@ -125,8 +119,7 @@ void CategoryProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void CategoryProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        SetGroup(p_szText);
+    if (p_szText) SetGroup(p_szText);
 }
 
 void CategoryProperty::GetValue(void* p_pOut) const
@@ -147,10 +140,9 @@ void CategoryProperty::Write(dravik::MemoryStream& p_ms) const
 bool CategoryProperty::Read(dravik::MemoryStream& p_ms)
 {
     char sz[kTextSize];
-    if (!packed::TakeText(p_ms, sz, sizeof(sz)))
-        return false;
+    if (!packed::TakeText(p_ms, sz, sizeof(sz))) return false;
     SetGroup(sz);
     return true;
 }
 
-} // namespace ent
+}  // namespace ent

@@ -87,6 +87,6 @@ protected:
     void CopyValueTo(Property* p_pCopy) const override { (void)p_pCopy; }
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

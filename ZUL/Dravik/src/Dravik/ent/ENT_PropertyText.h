@@ -24,7 +24,7 @@ inline bool Flag(int p_i)
     return p_i == 1;
 }
 
-} // namespace text
-} // namespace ent
+}  // namespace text
+}  // namespace ent
 
 #endif

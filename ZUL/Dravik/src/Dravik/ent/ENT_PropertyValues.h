@@ -104,6 +104,6 @@ struct Color4bRange {
 static_assert(sizeof(Color3bRange) == 8, "byte colour range is eight bytes");
 static_assert(sizeof(Color4bRange) == 10, "byte colour range is ten bytes");
 
-} // namespace ent
+}  // namespace ent
 
 #endif

@@ -23,24 +23,47 @@ struct Components {
     unsigned m_uCount;
 };
 
-Components View(const math::Vec2D& p_v) { return {{&p_v.x, &p_v.y}, 2}; }
-Components View(const math::Vec3D& p_v) { return {{&p_v.x, &p_v.y, &p_v.z}, 3}; }
-Components View(const ColorRGBA& p_c) { return {{&p_c.r, &p_c.g, &p_c.b, &p_c.a}, 4}; }
-Components View(const ColorRGB& p_c) { return {{&p_c.r, &p_c.g, &p_c.b}, 3}; }
+Components View(const math::Vec2D& p_v)
+{
+    return {{&p_v.x, &p_v.y}, 2};
+}
+Components View(const math::Vec3D& p_v)
+{
+    return {{&p_v.x, &p_v.y, &p_v.z}, 3};
+}
+Components View(const ColorRGBA& p_c)
+{
+    return {{&p_c.r, &p_c.g, &p_c.b, &p_c.a}, 4};
+}
+Components View(const ColorRGB& p_c)
+{
+    return {{&p_c.r, &p_c.g, &p_c.b}, 3};
+}
 
 // Builds a value from its components, given in view order.
-void Make(const math::Fixed* p_f, math::Vec2D& p_v) { p_v = math::Vec2D(p_f[0], p_f[1]); }
-void Make(const math::Fixed* p_f, math::Vec3D& p_v) { p_v = math::Vec3D(p_f[0], p_f[1], p_f[2]); }
-void Make(const math::Fixed* p_f, ColorRGBA& p_c) { p_c = ColorRGBA{p_f[0], p_f[1], p_f[2], p_f[3]}; }
-void Make(const math::Fixed* p_f, ColorRGB& p_c) { p_c = ColorRGB{p_f[0], p_f[1], p_f[2]}; }
+void Make(const math::Fixed* p_f, math::Vec2D& p_v)
+{
+    p_v = math::Vec2D(p_f[0], p_f[1]);
+}
+void Make(const math::Fixed* p_f, math::Vec3D& p_v)
+{
+    p_v = math::Vec3D(p_f[0], p_f[1], p_f[2]);
+}
+void Make(const math::Fixed* p_f, ColorRGBA& p_c)
+{
+    p_c = ColorRGBA{p_f[0], p_f[1], p_f[2], p_f[3]};
+}
+void Make(const math::Fixed* p_f, ColorRGB& p_c)
+{
+    p_c = ColorRGB{p_f[0], p_f[1], p_f[2]};
+}
 
 template <class V>
 void PrintValue(char* p_szBuffer, unsigned p_uSize, const V& p_value)
 {
     const Components c = View(p_value);
     double d[kMaxComponents] = {0, 0, 0, 0};
-    for (unsigned i = 0; i < c.m_uCount; ++i)
-        d[i] = text::Flt(*c.m_p[i]);
+    for (unsigned i = 0; i < c.m_uCount; ++i) d[i] = text::Flt(*c.m_p[i]);
     str::print(p_szBuffer, p_uSize, kFormats[c.m_uCount], d[0], d[1], d[2], d[3]);
 }
 
@@ -53,19 +76,16 @@ void ParseValue(const char* p_szText, V& p_value, const char* p_szClass)
     float f[kMaxComponents] = {0, 0, 0, 0};
     const int n = std::sscanf(p_szText, kFormats[count], &f[0], &f[1], &f[2], &f[3]);
     math::Fixed fixed[kMaxComponents];
-    for (unsigned i = 0; i < count; ++i)
-        fixed[i] = math::Fixed(f[i]);
+    for (unsigned i = 0; i < count; ++i) fixed[i] = math::Fixed(f[i]);
     Make(fixed, p_value);
-    if (n < static_cast<int>(count))
-        dravik::Logger::LogError("Incorrect number of params in %s::SetString", p_szClass);
+    if (n < static_cast<int>(count)) dravik::Logger::LogError("Incorrect number of params in %s::SetString", p_szClass);
 }
 
 template <class V>
 void WriteValue(dravik::MemoryStream& p_ms, const V& p_value)
 {
     const Components c = View(p_value);
-    for (unsigned i = 0; i < c.m_uCount; ++i)
-        packed::AppendFixed(p_ms, *c.m_p[i]);
+    for (unsigned i = 0; i < c.m_uCount; ++i) packed::AppendFixed(p_ms, *c.m_p[i]);
 }
 
 // The value changes only when all its components fit in the stream.
@@ -75,8 +95,7 @@ bool ReadValue(dravik::MemoryStream& p_ms, V& p_value)
     const unsigned count = View(p_value).m_uCount;
     math::Fixed fixed[kMaxComponents];
     for (unsigned i = 0; i < count; ++i)
-        if (!packed::TakeFixed(p_ms, fixed[i]))
-            return false;
+        if (!packed::TakeFixed(p_ms, fixed[i])) return false;
     Make(fixed, p_value);
     return true;
 }
@@ -87,12 +106,11 @@ bool SameValue(const V& p_a, const V& p_b)
     const Components a = View(p_a);
     const Components b = View(p_b);
     for (unsigned i = 0; i < a.m_uCount; ++i)
-        if (*a.m_p[i] != *b.m_p[i])
-            return false;
+        if (*a.m_p[i] != *b.m_p[i]) return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // ---- vec2d -----------------------------------------------------------------
 
@@ -103,8 +121,7 @@ void Vec2DProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void Vec2DProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        ParseValue(p_szText, m_vValue, "Vec2DProperty");
+    if (p_szText) ParseValue(p_szText, m_vValue, "Vec2DProperty");
 }
 
 void Vec2DProperty::SetValue(const void* p_pIn)
@@ -136,8 +153,7 @@ void Vec3DProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void Vec3DProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        ParseValue(p_szText, m_vValue, "Vec3DProperty");
+    if (p_szText) ParseValue(p_szText, m_vValue, "Vec3DProperty");
 }
 
 void Vec3DProperty::SetValue(const void* p_pIn)
@@ -169,8 +185,7 @@ void ColorRGBAProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void ColorRGBAProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        ParseValue(p_szText, m_cValue, "ColorRGBAProperty");
+    if (p_szText) ParseValue(p_szText, m_cValue, "ColorRGBAProperty");
 }
 
 void ColorRGBAProperty::SetValue(const void* p_pIn)
@@ -202,8 +217,7 @@ void ColorRGBProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 
 void ColorRGBProperty::SetString(const char* p_szText)
 {
-    if (p_szText)
-        ParseValue(p_szText, m_cValue, "ColorRGBProperty");
+    if (p_szText) ParseValue(p_szText, m_cValue, "ColorRGBProperty");
 }
 
 void ColorRGBProperty::SetValue(const void* p_pIn)
@@ -226,4 +240,4 @@ bool ColorRGBProperty::Equals(const Property* p_pOther) const
     return Property::Equals(p_pOther) && SameValue(p_pOther->GetColorRGB(), m_cValue);
 }
 
-} // namespace ent
+}  // namespace ent

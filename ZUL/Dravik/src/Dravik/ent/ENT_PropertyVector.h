@@ -21,6 +21,6 @@ public:
     E_PropertyType GetType() const override { return PT_COLOR_FLOAT_RGB; }
 };
 
-} // namespace ent
+}  // namespace ent
 
 #endif

@@ -18,27 +18,30 @@ namespace {
 
 // Platform bits 0x001..0x400, in order, and the game bit each becomes.
 const uint32_t s_aGameBits[11] = {
-    Input::BUTTON_UP,     Input::BUTTON_DOWN,   Input::BUTTON_RIGHT, Input::BUTTON_LEFT,
-    Input::BUTTON_A,      Input::BUTTON_B,      Input::BUTTON_EXTRA1, Input::BUTTON_EXTRA2,
-    Input::BUTTON_HOME,   Input::BUTTON_HINT,   Input::BUTTON_EXTRA3,
+    Input::BUTTON_UP,   Input::BUTTON_DOWN, Input::BUTTON_RIGHT,  Input::BUTTON_LEFT,
+    Input::BUTTON_A,    Input::BUTTON_B,    Input::BUTTON_EXTRA1, Input::BUTTON_EXTRA2,
+    Input::BUTTON_HOME, Input::BUTTON_HINT, Input::BUTTON_EXTRA3,
 };
 
 }  // namespace
 
-void Input::Init() {
+void Input::Init()
+{
     if (s_pListener) return;
     s_pListener = new ZULBtnEventListener();
     s_pManager.RegisterEventListener(s_pListener);
 }
 
-void Input::Close() {
+void Input::Close()
+{
     if (!s_pListener) return;
     s_pManager.UnregisterEventListener(s_pListener);
     delete s_pListener;
     s_pListener = nullptr;
 }
 
-void Input::ClearAllKeys() {
+void Input::ClearAllKeys()
+{
     s_uiUpdate = 0;
     s_uiUpdatePressed = 0;
     s_uiQuery = 0;
@@ -55,7 +58,8 @@ ZULBtnEventListener::ZULBtnEventListener() : Quendrix::Tavu::IEventListener(s_aB
 
 ZULBtnEventListener::~ZULBtnEventListener() {}
 
-int ZULBtnEventListener::Notify(const Quendrix::Tavu::IEventMessage& p_msg) {
+int ZULBtnEventListener::Notify(const Quendrix::Tavu::IEventMessage& p_msg)
+{
     const Quendrix::Tavu::CButtonMessage& msg = static_cast<const Quendrix::Tavu::CButtonMessage&>(p_msg);
     const Quendrix::Tavu::tButtonData state = msg.GetButtonState();
     uint32_t held = io::Input::s_uiUpdate;

@@ -28,24 +28,31 @@ const int SPECIAL_FIRST = 1001;
 const int SPECIAL_LAST = 1059;
 
 // Escape, pause and scroll lock arrive as ordinary codes but are kept as special keys.
-int MapKey(int p_iKey) {
+int MapKey(int p_iKey)
+{
     switch (p_iKey) {
-        case 27: return 1008;
-        case 19: return 1009;
-        case 145: return 1010;
-        default: return p_iKey;
+        case 27:
+            return 1008;
+        case 19:
+            return 1009;
+        case 145:
+            return 1010;
+        default:
+            return p_iKey;
     }
 }
 
 // The entry of a key in the current or previous arrays; null for codes outside
 // both ranges (negative codes included).
-unsigned char* Entry(unsigned char* p_aKeys, unsigned char* p_aSpecial, int p_iKey) {
+unsigned char* Entry(unsigned char* p_aKeys, unsigned char* p_aSpecial, int p_iKey)
+{
     if (p_iKey >= SPECIAL_FIRST && p_iKey <= SPECIAL_LAST) return &p_aSpecial[p_iKey - 1000];
     if (p_iKey >= 0 && p_iKey <= 255) return &p_aKeys[p_iKey];
     return nullptr;
 }
 
-void CallHandlers(ZUL::LinkedList* p_pList, Keyboard::KeyType p_eType, int p_iKey) {
+void CallHandlers(ZUL::LinkedList* p_pList, Keyboard::KeyType p_eType, int p_iKey)
+{
     if (!p_pList) return;
     for (ZUL::ListIterator it = p_pList->First(); it.m_pNode; it.m_pNode = it.m_pNode->m_pNext) {
         const tHandlerRecord* rec = static_cast<const tHandlerRecord*>(it.m_pNode->m_pData);
@@ -53,13 +60,15 @@ void CallHandlers(ZUL::LinkedList* p_pList, Keyboard::KeyType p_eType, int p_iKe
     }
 }
 
-void AddHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser) {
+void AddHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser)
+{
     if (!p_pList) p_pList = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
     tHandlerRecord* rec = new tHandlerRecord{p_fn, p_pUser};
     if (!p_pList->PushBack(rec)) delete rec;
 }
 
-void RemoveHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser) {
+void RemoveHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser)
+{
     if (!p_pList) return;
     ZUL::ListIterator it = p_pList->First();
     while (it.m_pNode) {
@@ -80,80 +89,107 @@ void RemoveHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p
 
 }  // namespace
 
-void Keyboard::KeyPressed(int p_iKey) {
+void Keyboard::KeyPressed(int p_iKey)
+{
     const int key = MapKey(p_iKey);
     if (unsigned char* e = Entry(m_aKeys, m_aSpecialKeys, key)) *e = 1;
     m_iLastKey = key;
     CallHandlers(m_plKeyDownHandlers, KEY_CHAR, key);
 }
 
-void Keyboard::KeyUp(int p_iKey) {
+void Keyboard::KeyUp(int p_iKey)
+{
     const int key = MapKey(p_iKey);
     if (unsigned char* e = Entry(m_aKeys, m_aSpecialKeys, key)) *e = 0;
     CallHandlers(m_plKeyUpHandlers, KEY_CHAR, key);
 }
 
-void Keyboard::EnterPressed() { CallHandlers(m_plKeyDownHandlers, KEY_ENTER, 0); }
+void Keyboard::EnterPressed()
+{
+    CallHandlers(m_plKeyDownHandlers, KEY_ENTER, 0);
+}
 
-void Keyboard::BackspacePressed() { CallHandlers(m_plKeyDownHandlers, KEY_BACKSPACE, 0); }
+void Keyboard::BackspacePressed()
+{
+    CallHandlers(m_plKeyDownHandlers, KEY_BACKSPACE, 0);
+}
 
-bool Keyboard::IsKeyDown(int p_iKey) {
+bool Keyboard::IsKeyDown(int p_iKey)
+{
     const unsigned char* e = Entry(m_aKeys, m_aSpecialKeys, p_iKey);
     return e && *e;
 }
 
-bool Keyboard::IsKeyJustDown(int p_iKey) {
+bool Keyboard::IsKeyJustDown(int p_iKey)
+{
     const unsigned char* now = Entry(m_aKeys, m_aSpecialKeys, p_iKey);
     const unsigned char* last = Entry(m_aLastKeys, m_aLastSpecialKeys, p_iKey);
     return now && *now && !*last;
 }
 
-void Keyboard::ModifierPressed(ModifierKey p_eKey, bool p_bDown) {
+void Keyboard::ModifierPressed(ModifierKey p_eKey, bool p_bDown)
+{
     const unsigned idx = static_cast<unsigned>(p_eKey);
     if (idx < sizeof(m_aModifierKeys)) m_aModifierKeys[idx] = p_bDown ? 1 : 0;
 }
 
-bool Keyboard::IsModifierKeyDown(ModifierKey p_eKey) {
+bool Keyboard::IsModifierKeyDown(ModifierKey p_eKey)
+{
     const unsigned idx = static_cast<unsigned>(p_eKey);
     return idx < sizeof(m_aModifierKeys) && m_aModifierKeys[idx];
 }
 
-int Keyboard::GetLastKey() {
+int Keyboard::GetLastKey()
+{
     const int key = m_iLastKey;
     m_iLastKey = 0;
     return key;
 }
 
-void Keyboard::Update() {
+void Keyboard::Update()
+{
     std::memcpy(m_aLastKeys, m_aKeys, sizeof(m_aKeys));
     std::memcpy(m_aLastSpecialKeys, m_aSpecialKeys, sizeof(m_aSpecialKeys));
 }
 
-void Keyboard::Reset() {
+void Keyboard::Reset()
+{
     std::memset(m_aKeys, 0, sizeof(m_aKeys));
     std::memset(m_aLastKeys, 0, sizeof(m_aLastKeys));
     std::memset(m_aSpecialKeys, 0, sizeof(m_aSpecialKeys));
     std::memset(m_aLastSpecialKeys, 0, sizeof(m_aLastSpecialKeys));
 }
 
-void Keyboard::RegisterKeyDownHandler(KeyHandler p_fn, void* p_pUser) { AddHandler(m_plKeyDownHandlers, p_fn, p_pUser); }
+void Keyboard::RegisterKeyDownHandler(KeyHandler p_fn, void* p_pUser)
+{
+    AddHandler(m_plKeyDownHandlers, p_fn, p_pUser);
+}
 
-void Keyboard::RegisterKeyUpHandler(KeyHandler p_fn, void* p_pUser) { AddHandler(m_plKeyUpHandlers, p_fn, p_pUser); }
+void Keyboard::RegisterKeyUpHandler(KeyHandler p_fn, void* p_pUser)
+{
+    AddHandler(m_plKeyUpHandlers, p_fn, p_pUser);
+}
 
-void Keyboard::UnregisterKeyDownHandler(KeyHandler p_fn, void* p_pUser) {
+void Keyboard::UnregisterKeyDownHandler(KeyHandler p_fn, void* p_pUser)
+{
     RemoveHandler(m_plKeyDownHandlers, p_fn, p_pUser);
 }
 
-void Keyboard::UnregisterKeyUpHandler(KeyHandler p_fn, void* p_pUser) { RemoveHandler(m_plKeyUpHandlers, p_fn, p_pUser); }
+void Keyboard::UnregisterKeyUpHandler(KeyHandler p_fn, void* p_pUser)
+{
+    RemoveHandler(m_plKeyUpHandlers, p_fn, p_pUser);
+}
 
-void Keyboard::Show(const char* p_szText) {
+void Keyboard::Show(const char* p_szText)
+{
     dravik::Platform* platform = dravik::Platform::m_pPlatform;
     if (platform && !platform->HasPhysicalKeyboard() && platform->HasVirtualKeyboard()) {
         platform->ShowVirtualKeyboard(p_szText);
     }
 }
 
-void Keyboard::Hide() {
+void Keyboard::Hide()
+{
     dravik::Platform* platform = dravik::Platform::m_pPlatform;
     if (platform && !platform->HasPhysicalKeyboard() && platform->HasVirtualKeyboard()) {
         platform->HideVirtualKeyboard();

@@ -1,6 +1,8 @@
 #pragma once
 // Key states for text entry and the key-down/key-up handler lists.
-namespace ZUL { class LinkedList; }
+namespace ZUL {
+class LinkedList;
+}
 
 namespace io {
 

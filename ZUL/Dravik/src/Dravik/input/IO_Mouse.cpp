@@ -23,37 +23,53 @@ namespace {
 // math::Fixed does: products shifted right by 16, quotients truncated.
 typedef int64_t Wide;
 
-Wide ToWide(int p_iValue) { return static_cast<Wide>(p_iValue) * 65536; }
+Wide ToWide(int p_iValue)
+{
+    return static_cast<Wide>(p_iValue) * 65536;
+}
 
-Wide WideMul(Wide p_a, Wide p_b) { return (p_a * p_b) >> 16; }
+Wide WideMul(Wide p_a, Wide p_b)
+{
+    return (p_a * p_b) >> 16;
+}
 
 // A zero divisor gives 0 instead of trapping.
-Wide WideDiv(Wide p_a, Wide p_b) { return p_b == 0 ? 0 : p_a * 65536 / p_b; }
+Wide WideDiv(Wide p_a, Wide p_b)
+{
+    return p_b == 0 ? 0 : p_a * 65536 / p_b;
+}
 
-int IntPart(Wide p_a) { return static_cast<int>(p_a >> 16); }
+int IntPart(Wide p_a)
+{
+    return static_cast<int>(p_a >> 16);
+}
 
 // Maps one device coordinate along the axis that the game area spans:
 // pos x screen / device.
-int MapAlongSpan(int p_iPos, int p_iScreen, int p_iDevice) {
+int MapAlongSpan(int p_iPos, int p_iScreen, int p_iDevice)
+{
     return IntPart(WideDiv(WideMul(ToWide(p_iPos), ToWide(p_iScreen)), ToWide(p_iDevice)));
 }
 
 // Maps one device coordinate across the axis that has letterbox bars:
 // (pos - bar) / area x screen.
-int MapAcrossBars(int p_iPos, Wide p_bar, Wide p_area, int p_iScreen) {
+int MapAcrossBars(int p_iPos, Wide p_bar, Wide p_area, int p_iScreen)
+{
     return IntPart(WideMul(WideDiv(ToWide(p_iPos) - p_bar, p_area), ToWide(p_iScreen)));
 }
 
 // The length of the game area across the barred axis (device x screen / screen
 // of the spanned axis) and the width of one bar.
-void Area(int p_iDeviceSpan, int p_iScreenAcross, int p_iScreenSpan, int p_iDeviceAcross, Wide& p_area, Wide& p_bar) {
+void Area(int p_iDeviceSpan, int p_iScreenAcross, int p_iScreenSpan, int p_iDeviceAcross, Wide& p_area, Wide& p_bar)
+{
     p_area = WideDiv(WideMul(ToWide(p_iDeviceSpan), ToWide(p_iScreenAcross)), ToWide(p_iScreenSpan));
     p_bar = WideDiv(ToWide(p_iDeviceAcross) - p_area, ToWide(2));
 }
 
 }  // namespace
 
-void Mouse::SetMousePos(int p_iX, int p_iY) {
+void Mouse::SetMousePos(int p_iX, int p_iY)
+{
     dravik::Platform* platform = dravik::Platform::m_pPlatform;
     if (!platform || !platform->HasVirtualScreen()) {
         m_iX = p_iX;

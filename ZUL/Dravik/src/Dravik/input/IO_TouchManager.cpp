@@ -14,19 +14,22 @@ TouchManager::TouchManager()
       m_fY(0),
       m_plTouches(new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16)),
       m_plStarted(new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16)),
-      m_plEnded(new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16)) {
+      m_plEnded(new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16))
+{
     Quendrix::Tavu::CEventMPI eventMPI;
     eventMPI.RegisterEventListener(&m_cQueue, 0);
 }
 
-TouchManager::~TouchManager() {
+TouchManager::~TouchManager()
+{
     // The queue leaves the event service in its own destructor.
     delete m_plTouches;
     delete m_plStarted;
     delete m_plEnded;
 }
 
-void TouchManager::Update(math::Fixed /*p_fDt*/) {
+void TouchManager::Update(math::Fixed /*p_fDt*/)
+{
     const std::vector<Quendrix::Tavu::tTouchData>* records = m_cQueue.GetQueue();
     const size_t count = records ? records->size() : 0;
     for (size_t i = 0; i < count; ++i) {
@@ -51,12 +54,24 @@ void TouchManager::Update(math::Fixed /*p_fDt*/) {
     }
 }
 
-math::Vec2D TouchManager::GetTouchPosition(unsigned) const { return math::Vec2D(m_fX, m_fY); }
+math::Vec2D TouchManager::GetTouchPosition(unsigned) const
+{
+    return math::Vec2D(m_fX, m_fY);
+}
 
-math::Vec2D TouchManager::GetTouchPositionEx(unsigned) const { return math::Vec2D(m_fX, m_fY); }
+math::Vec2D TouchManager::GetTouchPositionEx(unsigned) const
+{
+    return math::Vec2D(m_fX, m_fY);
+}
 
-bool TouchManager::IsStillTouching(unsigned) const { return m_bTouching; }
+bool TouchManager::IsStillTouching(unsigned) const
+{
+    return m_bTouching;
+}
 
-int TouchManager::GetIdForTouch(int) const { return m_bTouching ? 0 : -1; }
+int TouchManager::GetIdForTouch(int) const
+{
+    return m_bTouching ? 0 : -1;
+}
 
 }  // namespace io

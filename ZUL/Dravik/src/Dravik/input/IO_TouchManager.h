@@ -5,7 +5,9 @@
 #include "math/MATH_Fixed.h"
 #include "math/MATH_Vec2D.h"
 
-namespace ZUL { class LinkedList; }
+namespace ZUL {
+class LinkedList;
+}
 
 namespace io {
 

@@ -40,8 +40,7 @@ unsigned ReadU32(const unsigned char* p_p)
 bool ReadU32(File* p_pFile, unsigned& p_uiOut)
 {
     unsigned char a[4];
-    if (p_pFile->Read(a, 4, 4) != 4)
-        return false;
+    if (p_pFile->Read(a, 4, 4) != 4) return false;
     p_uiOut = ReadU32(a);
     return true;
 }
@@ -56,8 +55,7 @@ bool EndsWith(const char* p_sz, char p_c)
 bool DecodeDirectory(const unsigned char* p_pIn, unsigned p_uiIn, unsigned char* p_pOut, unsigned p_uiOut)
 {
     CLzmaDec cDecoder;
-    if (!InitDecoder(&cDecoder))
-        return false;
+    if (!InitDecoder(&cDecoder)) return false;
     SizeT uiOut = p_uiOut;
     SizeT uiIn = p_uiIn;
     ELzmaStatus eStatus;
@@ -66,7 +64,7 @@ bool DecodeDirectory(const unsigned char* p_pIn, unsigned p_uiIn, unsigned char*
     return iRes == SZ_OK && uiOut == p_uiOut;
 }
 
-} // namespace
+}  // namespace
 
 bool Archiver::IsFile(unsigned p_uiIndex)
 {
@@ -142,8 +140,7 @@ bool Archiver::LoadArc(const char* p_szPath)
         return false;
     }
     s_uiArcSeek = uiStored + 8;
-    if (!s_pArchive->Seek(int(s_uiArcSeek), File::SM_START))
-        s_uiArcSeek = ~0u;
+    if (!s_pArchive->Seek(int(s_uiArcSeek), File::SM_START)) s_uiArcSeek = ~0u;
     return true;
 }
 
@@ -155,12 +152,11 @@ bool Archiver::ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, uns
     s_uiNameCapacity = p_uiRaw + 2 < kBuildNames ? p_uiRaw + 2 : kBuildNames;
     s_pVirtual = new (std::nothrow) tVirtual[s_uiCapacity];
     s_strVirtual = new (std::nothrow) char[s_uiNameCapacity];
-    if (!s_pVirtual || !s_strVirtual)
-        return false;
+    if (!s_pVirtual || !s_strVirtual) return false;
     std::memset(&s_pVirtual[0], 0, sizeof(tVirtual));
     s_pVirtual[0].m_uiIsDirectory = 1;
     s_strVirtual[0] = 0;
-    s_uiVirtualNames = 1;   // offset 0 is the root's empty name
+    s_uiVirtualNames = 1;  // offset 0 is the root's empty name
     s_uiVirtual = 1;
 
     unsigned uiStart = 0;
@@ -224,8 +220,7 @@ bool Archiver::AddRecord(const unsigned char* p_pDir, unsigned p_uiStart, unsign
     unsigned uiPos = p_uiStart;
     for (;;) {
         unsigned uiLen = 0;
-        while (uiPos + uiLen < p_uiEnd && p_pDir[uiPos + uiLen] != '/' && p_pDir[uiPos + uiLen] != '\\')
-            ++uiLen;
+        while (uiPos + uiLen < p_uiEnd && p_pDir[uiPos + uiLen] != '/' && p_pDir[uiPos + uiLen] != '\\') ++uiLen;
         if (uiLen >= kMaxComponent) {
             dravik::Logger::LogError("Archive directory: path component too long");
             return false;
@@ -235,10 +230,8 @@ bool Archiver::AddRecord(const unsigned char* p_pDir, unsigned p_uiStart, unsign
         if (uiPos + uiLen == p_uiEnd)
             return AddVirtualFile(szComponent, uiCurrent, p_uiPosition, p_uiRawSize, p_uiStoredSize) != 0;
         unsigned uiDir = FindVirtualDirectory(szComponent, uiCurrent);
-        if (!uiDir)
-            uiDir = AddVirtualDirectory(szComponent, uiCurrent);
-        if (!uiDir)
-            return false;
+        if (!uiDir) uiDir = AddVirtualDirectory(szComponent, uiCurrent);
+        if (!uiDir) return false;
         uiCurrent = uiDir;
         uiPos += uiLen + 1;
     }
@@ -283,13 +276,11 @@ tVirtual& Archiver::PlaceEntry(unsigned p_uiIndex, const char* p_szName)
 unsigned Archiver::AddVirtualDirectory(const char* p_szName, unsigned p_uiDirectory)
 {
     unsigned uiIndex = ChildSlot(p_szName, p_uiDirectory, 0);
-    if (!uiIndex)
-        return 0;
+    if (!uiIndex) return 0;
     tVirtual& rNew = PlaceEntry(uiIndex, p_szName);
     rNew.m_uiIsDirectory = 1;
     tVirtual& rDir = s_pVirtual[p_uiDirectory];
-    if (rDir.m_aValue[1] == 0)
-        rDir.m_aValue[0] = uiIndex;
+    if (rDir.m_aValue[1] == 0) rDir.m_aValue[0] = uiIndex;
     ++rDir.m_aValue[1];
     return uiIndex;
 }
@@ -298,16 +289,14 @@ unsigned Archiver::AddVirtualFile(const char* p_szName, unsigned p_uiDirectory, 
                                   unsigned p_uiRawSize, unsigned p_uiStoredSize)
 {
     unsigned uiIndex = ChildSlot(p_szName, p_uiDirectory, 2);
-    if (!uiIndex)
-        return 0;
+    if (!uiIndex) return 0;
     tVirtual& rNew = PlaceEntry(uiIndex, p_szName);
     rNew.m_aValue[0] = p_uiStoredSize;
     rNew.m_aValue[1] = 0;
     rNew.m_aValue[2] = p_uiPosition;
     rNew.m_aValue[3] = p_uiRawSize;
     tVirtual& rDir = s_pVirtual[p_uiDirectory];
-    if (rDir.m_aValue[3] == 0)
-        rDir.m_aValue[2] = uiIndex;
+    if (rDir.m_aValue[3] == 0) rDir.m_aValue[2] = uiIndex;
     ++rDir.m_aValue[3];
     return uiIndex;
 }
@@ -318,12 +307,9 @@ void Archiver::ShiftVirtualFiles(unsigned p_uiIndex)
     ++s_uiVirtual;
     for (unsigned i = 0; i < s_uiVirtual; ++i) {
         tVirtual& r = s_pVirtual[i];
-        if (!r.m_uiIsDirectory)
-            continue;
-        if (r.m_aValue[1] && r.m_aValue[0] >= p_uiIndex)
-            ++r.m_aValue[0];
-        if (r.m_aValue[3] && r.m_aValue[2] >= p_uiIndex)
-            ++r.m_aValue[2];
+        if (!r.m_uiIsDirectory) continue;
+        if (r.m_aValue[1] && r.m_aValue[0] >= p_uiIndex) ++r.m_aValue[0];
+        if (r.m_aValue[3] && r.m_aValue[2] >= p_uiIndex) ++r.m_aValue[2];
     }
 }
 
@@ -351,71 +337,60 @@ void Archiver::CloseArchive()
 
 void Archiver::ReopenArchive()
 {
-    if (s_pArchive || !s_pVirtual)
-        return;
+    if (s_pArchive || !s_pVirtual) return;
     s_pArchive = File::Open("data.arc", File::FM_READ_BINARY, false);
     s_uiArcSeek = 0;
 }
 
 unsigned Archiver::FindVirtualFile(const char* p_szPath)
 {
-    if (!s_pVirtual || !s_pArchive || !p_szPath || !p_szPath[0])
-        return 0;
+    if (!s_pVirtual || !s_pArchive || !p_szPath || !p_szPath[0]) return 0;
     char szComponent[kMaxComponent];
     unsigned uiCurrent = 0;
     const char* p = p_szPath;
     for (;;) {
         unsigned uiLen = 0;
-        while (p[uiLen] && p[uiLen] != '/' && p[uiLen] != '\\')
-            ++uiLen;
-        if (uiLen >= kMaxComponent)
-            return 0;
+        while (p[uiLen] && p[uiLen] != '/' && p[uiLen] != '\\') ++uiLen;
+        if (uiLen >= kMaxComponent) return 0;
         std::memcpy(szComponent, p, uiLen);
         szComponent[uiLen] = 0;
-        if (!p[uiLen])
-            return FindVirtualFile(szComponent, uiCurrent);
+        if (!p[uiLen]) return FindVirtualFile(szComponent, uiCurrent);
         uiCurrent = FindVirtualDirectory(szComponent, uiCurrent);
-        if (!uiCurrent)
-            return 0;
+        if (!uiCurrent) return 0;
         p += uiLen + 1;
     }
 }
 
 // Binary search among one kind of children of a directory.
-static unsigned SearchChildren(const tVirtual* p_pVirtual, const char* p_pNames, unsigned p_uiFirst,
-                               unsigned p_uiCount, const char* p_szName)
+static unsigned SearchChildren(const tVirtual* p_pVirtual, const char* p_pNames, unsigned p_uiFirst, unsigned p_uiCount,
+                               const char* p_szName)
 {
-    if (p_uiCount == 0)
-        return 0;
+    if (p_uiCount == 0) return 0;
     unsigned uiLo = 0, uiHi = p_uiCount, uiMid = uiHi / 2;
     for (;;) {
         int iCmp = str::icmp(p_szName, p_pNames + p_pVirtual[p_uiFirst + uiMid].m_uiName);
-        if (iCmp == 0)
-            return p_uiFirst + uiMid;
+        if (iCmp == 0) return p_uiFirst + uiMid;
         if (iCmp < 0)
             uiHi = uiMid;
         else
             uiLo = uiMid + 1;
-        if (uiLo >= uiHi)
-            return 0;
+        if (uiLo >= uiHi) return 0;
         uiMid = (uiLo + uiHi) / 2;
     }
 }
 
 unsigned Archiver::FindVirtualFile(const char* p_szName, unsigned p_uiDirectory)
 {
-    if (!s_pVirtual || p_uiDirectory >= s_uiVirtual || !s_pVirtual[p_uiDirectory].m_uiIsDirectory)
-        return 0;
+    if (!s_pVirtual || p_uiDirectory >= s_uiVirtual || !s_pVirtual[p_uiDirectory].m_uiIsDirectory) return 0;
     const tVirtual& r = s_pVirtual[p_uiDirectory];
     return SearchChildren(s_pVirtual, s_strVirtual, r.m_aValue[2], r.m_aValue[3], p_szName);
 }
 
 unsigned Archiver::FindVirtualDirectory(const char* p_szName, unsigned p_uiDirectory)
 {
-    if (!s_pVirtual || p_uiDirectory >= s_uiVirtual || !s_pVirtual[p_uiDirectory].m_uiIsDirectory)
-        return 0;
+    if (!s_pVirtual || p_uiDirectory >= s_uiVirtual || !s_pVirtual[p_uiDirectory].m_uiIsDirectory) return 0;
     const tVirtual& r = s_pVirtual[p_uiDirectory];
     return SearchChildren(s_pVirtual, s_strVirtual, r.m_aValue[0], r.m_aValue[1], p_szName);
 }
 
-} // namespace io
+}  // namespace io

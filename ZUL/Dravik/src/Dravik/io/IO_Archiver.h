@@ -6,7 +6,8 @@
 #include <cstdint>
 
 namespace ZUL {
-template <typename T> class List;
+template <typename T>
+class List;
 }
 
 namespace io {
@@ -32,10 +33,10 @@ struct tArc {
     unsigned m_uiOutProduced;
     unsigned m_uiOutWanted;
     unsigned m_uiIndex;
-    CLzmaDec* m_pDecoder;       // null for a stored entry
+    CLzmaDec* m_pDecoder;  // null for a stored entry
     unsigned m_uiCompressedLeft;
-    unsigned m_uiRawLeft;       // bytes of the entry not yet handed out
-    unsigned m_uiSerial;        // tells this opening apart from later ones
+    unsigned m_uiRawLeft;  // bytes of the entry not yet handed out
+    unsigned m_uiSerial;   // tells this opening apart from later ones
 };
 
 // A pack being preloaded.
@@ -51,9 +52,9 @@ struct tMtp {
     CLzmaDec* m_pDecoder;
     File* m_pFile;
     unsigned m_uiCompressedLeft;
-    unsigned m_uiPendingSize;   // size of the entry due next
-    unsigned m_uiPendingLeft;   // bytes of the open entry not yet read
-    char m_szName[256];         // pack name, to refuse packs that name themselves
+    unsigned m_uiPendingSize;  // size of the entry due next
+    unsigned m_uiPendingLeft;  // bytes of the open entry not yet read
+    char m_szName[256];        // pack name, to refuse packs that name themselves
 };
 
 // Verification hook: (second handle on the archive, B, A, data length).
@@ -124,7 +125,8 @@ private:
     static unsigned s_uiCapacity;
     static unsigned s_uiSerial;
     static unsigned s_uiNameCapacity;
-    static bool ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, unsigned p_uiStored, unsigned p_uiDataSize);
+    static bool ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, unsigned p_uiStored,
+                               unsigned p_uiDataSize);
     static bool AddRecord(const unsigned char* p_pDir, unsigned p_uiStart, unsigned p_uiEnd, unsigned p_uiPosition,
                           unsigned p_uiRawSize, unsigned p_uiStoredSize);
     static bool IsFile(unsigned p_uiIndex);
@@ -137,6 +139,6 @@ private:
 
 extern CLzmaDec* g_pDecoder;
 
-} // namespace io
+}  // namespace io
 
 #endif

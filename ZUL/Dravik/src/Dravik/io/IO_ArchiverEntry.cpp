@@ -14,27 +14,22 @@ unsigned Archiver::s_uiSerial = 0;
 
 bool Archiver::OpenVirtualFile(unsigned p_uiIndex)
 {
-    if (s_pArc)
-        CloseVirtualFile(0);
+    if (s_pArc) CloseVirtualFile(0);
     if (!s_pArchive || !IsFile(p_uiIndex)) {
         dravik::Logger::LogError("Archive: no entry %u to open", p_uiIndex);
         return false;
     }
     const tVirtual& rEntry = s_pVirtual[p_uiIndex];
     tArc* pArc = new (std::nothrow) tArc();
-    if (!pArc)
-        return false;
+    if (!pArc) return false;
     pArc->m_uiIndex = p_uiIndex;
-    if (++s_uiSerial == 0)
-        s_uiSerial = 1;
+    if (++s_uiSerial == 0) s_uiSerial = 1;
     pArc->m_uiSerial = s_uiSerial;
     pArc->m_uiRawLeft = rEntry.m_aValue[3];
     if (rEntry.m_aValue[0] < rEntry.m_aValue[3]) {
         if (s_bUseSingleDecoder) {
-            if (!g_pDecoder)
-                g_pDecoder = CreateDecoder();
-            if (g_pDecoder)
-                LzmaDec_Init(g_pDecoder);
+            if (!g_pDecoder) g_pDecoder = CreateDecoder();
+            if (g_pDecoder) LzmaDec_Init(g_pDecoder);
             pArc->m_pDecoder = g_pDecoder;
         } else {
             pArc->m_pDecoder = CreateDecoder();
@@ -59,12 +54,10 @@ bool Archiver::OpenVirtualFile(unsigned p_uiIndex)
 unsigned Archiver::ReadVirtualFile(unsigned, unsigned p_uiSize, void* p_pBuffer)
 {
     tArc* pArc = s_pArc;
-    if (!pArc || !s_pArchive || !p_pBuffer)
-        return 0;
+    if (!pArc || !s_pArchive || !p_pBuffer) return 0;
     // An entry never hands out more than its own raw size.
     unsigned uiSize = p_uiSize < pArc->m_uiRawLeft ? p_uiSize : pArc->m_uiRawLeft;
-    if (uiSize == 0)
-        return 0;
+    if (uiSize == 0) return 0;
     unsigned uiRead = 0;
     if (pArc->m_pDecoder) {
         uiRead = StreamDecode(pArc, s_pArchive, uiSize, p_pBuffer, s_uiArcSeek);
@@ -92,22 +85,18 @@ unsigned Archiver::StreamDecode(tArc* p_pArc, File* p_pFile, unsigned p_uiSize, 
     while (p_pArc->m_uiOutProduced < p_pArc->m_uiOutWanted) {
         if (p_pArc->m_uiInPos == p_pArc->m_uiInLen && p_pArc->m_uiCompressedLeft > 0) {
             int iRead = RefillInput(p_pArc, p_pFile);
-            if (iRead <= 0)
-                break;
+            if (iRead <= 0) break;
             p_uiCounter += unsigned(iRead);
         }
-        if (!DecodeBuffered(p_pArc, pOut, p_pArc->m_uiCompressedLeft != 0))
-            break;
+        if (!DecodeBuffered(p_pArc, pOut, p_pArc->m_uiCompressedLeft != 0)) break;
     }
     return p_pArc->m_uiOutProduced;
 }
 
 void Archiver::CloseVirtualFile(unsigned)
 {
-    if (!s_pArc)
-        return;
-    if (s_pArc->m_pDecoder && s_pArc->m_pDecoder != g_pDecoder)
-        DestroyDecoder(s_pArc->m_pDecoder);
+    if (!s_pArc) return;
+    if (s_pArc->m_pDecoder && s_pArc->m_pDecoder != g_pDecoder) DestroyDecoder(s_pArc->m_pDecoder);
     delete s_pArc;
     s_pArc = nullptr;
 }
@@ -124,16 +113,14 @@ unsigned Archiver::GetOpenSerial()
 
 unsigned Archiver::GetVirtualFileOffset()
 {
-    if (!s_pArc || !IsFile(s_pArc->m_uiIndex))
-        return 0;
+    if (!s_pArc || !IsFile(s_pArc->m_uiIndex)) return 0;
     return s_pVirtual[s_pArc->m_uiIndex].m_aValue[3] - s_pArc->m_uiRawLeft;
 }
 
 void Archiver::SetUseSingleDecoder(bool p_bUse)
 {
     s_bUseSingleDecoder = p_bUse;
-    if (!p_bUse)
-        DestroyGlobalDecoder();
+    if (!p_bUse) DestroyGlobalDecoder();
 }
 
 void Archiver::DestroyGlobalDecoder()
@@ -147,4 +134,4 @@ void Archiver::DestroyGlobalDecoder()
     g_pDecoder = nullptr;
 }
 
-} // namespace io
+}  // namespace io

@@ -15,7 +15,7 @@
 namespace io {
 
 ZUL::List<tMtp*>* Archiver::s_lMtp = nullptr;
-char Archiver::s_strPending[1024] = { 0 };
+char Archiver::s_strPending[1024] = {0};
 bool Archiver::s_bMtp = false;
 
 namespace {
@@ -26,8 +26,7 @@ const unsigned kMaxListing = 0x1000000;
 
 tMtp* TopMtp()
 {
-    if (!Archiver::s_lMtp || Archiver::s_lMtp->GetCount() == 0)
-        return nullptr;
+    if (!Archiver::s_lMtp || Archiver::s_lMtp->GetCount() == 0) return nullptr;
     return (*Archiver::s_lMtp)[Archiver::s_lMtp->GetCount() - 1];
 }
 
@@ -36,16 +35,14 @@ tMtp* TopMtp()
 unsigned LineEnd(const tMtp* p_pMtp)
 {
     unsigned i = p_pMtp->m_uiCursor + 1;
-    while (i < p_pMtp->m_uiListingLength && p_pMtp->m_pListing[i] != '\n')
-        ++i;
+    while (i < p_pMtp->m_uiListingLength && p_pMtp->m_pListing[i] != '\n') ++i;
     return i < p_pMtp->m_uiListingLength ? i : p_pMtp->m_uiListingLength;
 }
 
 bool DecodeU32(tMtp* p_pMtp, unsigned& p_uiOut)
 {
     unsigned char a[4];
-    if (Archiver::StreamDecode(p_pMtp, 4, a) != 4)
-        return false;
+    if (Archiver::StreamDecode(p_pMtp, 4, a) != 4) return false;
     p_uiOut = unsigned(a[0]) | (unsigned(a[1]) << 8) | (unsigned(a[2]) << 16) | (unsigned(a[3]) << 24);
     return true;
 }
@@ -57,15 +54,13 @@ void ReleasePackSource(tMtp* p_pMtp)
     File::Close(p_pMtp->m_pFile);
     p_pMtp->m_pFile = nullptr;
 }
-} // namespace
+}  // namespace
 
 bool Archiver::MtpOnStack(const char* p_szName)
 {
-    if (!s_lMtp)
-        return false;
+    if (!s_lMtp) return false;
     for (unsigned i = 0; i < s_lMtp->GetCount(); ++i)
-        if (str::icmp((*s_lMtp)[i]->m_szName, p_szName) == 0)
-            return true;
+        if (str::icmp((*s_lMtp)[i]->m_szName, p_szName) == 0) return true;
     return false;
 }
 
@@ -77,15 +72,12 @@ void Archiver::LoadMtp(const char* p_szName)
         dravik::Logger::LogError("Pack %s continues itself; stopped", p_szName);
         return;
     }
-    if (!File::Exists(szPath, false))
-        return;
+    if (!File::Exists(szPath, false)) return;
     tMtp* pMtp = new (std::nothrow) tMtp();
-    if (!pMtp)
-        return;
+    if (!pMtp) return;
     str::cpy(pMtp->m_szName, sizeof(pMtp->m_szName), p_szName);
     pMtp->m_pFile = File::Open(szPath, File::FM_READ_BINARY, false);
-    if (!s_lMtp)
-        s_lMtp = new ZUL::List<tMtp*>(8, mem::g_pCurrentHeap);
+    if (!s_lMtp) s_lMtp = new ZUL::List<tMtp*>(8, mem::g_pCurrentHeap);
     s_lMtp->Add(pMtp);
     pMtp->m_pDecoder = pMtp->m_pFile ? CreateDecoder() : nullptr;
     unsigned uiListing = 0;
@@ -102,8 +94,7 @@ void Archiver::LoadMtp(const char* p_szName)
             }
         }
     }
-    if (pMtp->m_uiListingLength == 0 && uiListing != 0)
-        dravik::Logger::LogError("Pack %s is damaged", szPath);
+    if (pMtp->m_uiListingLength == 0 && uiListing != 0) dravik::Logger::LogError("Pack %s is damaged", szPath);
     pMtp->m_uiCursor = 0;
     SubloadMtp();
 }
@@ -111,8 +102,7 @@ void Archiver::LoadMtp(const char* p_szName)
 void Archiver::PopMtp()
 {
     tMtp* pMtp = TopMtp();
-    if (!pMtp)
-        return;
+    if (!pMtp) return;
     ReleasePackSource(pMtp);
     delete[] pMtp->m_pListing;
     delete pMtp;
@@ -127,8 +117,7 @@ void Archiver::SubloadMtp()
 {
     for (;;) {
         tMtp* pMtp = TopMtp();
-        if (!pMtp)
-            return;
+        if (!pMtp) return;
         if (pMtp->m_uiCursor >= pMtp->m_uiListingLength || !pMtp->m_pDecoder) {
             PopMtp();
             continue;
@@ -145,16 +134,14 @@ void Archiver::SubloadMtp()
         }
         char szNext[256];
         unsigned uiLen = uiEnd - pMtp->m_uiCursor - 1;
-        if (uiLen >= sizeof(szNext))
-            uiLen = sizeof(szNext) - 1;
+        if (uiLen >= sizeof(szNext)) uiLen = sizeof(szNext) - 1;
         std::memcpy(szNext, pMtp->m_pListing + pMtp->m_uiCursor + 1, uiLen);
         szNext[uiLen] = 0;
         pMtp->m_uiCursor = uiEnd < pMtp->m_uiListingLength ? uiEnd + 1 : uiEnd;
         ReleasePackSource(pMtp);
         unsigned uiDepth = s_lMtp->GetCount();
         LoadMtp(szNext);
-        if (s_lMtp && s_lMtp->GetCount() > uiDepth)
-            return;   // the new pack is current (and already advanced)
+        if (s_lMtp && s_lMtp->GetCount() > uiDepth) return;  // the new pack is current (and already advanced)
         // The continuation could not be started: drop this pack and go on below.
     }
 }
@@ -168,12 +155,10 @@ bool Archiver::HasMtpPending()
 unsigned Archiver::GetMtpPending()
 {
     s_strPending[0] = 0;
-    if (!HasMtpPending())
-        return 0;
+    if (!HasMtpPending()) return 0;
     tMtp* pMtp = TopMtp();
     unsigned uiLen = LineEnd(pMtp) - pMtp->m_uiCursor - 1;
-    if (uiLen >= sizeof(s_strPending))
-        uiLen = sizeof(s_strPending) - 1;
+    if (uiLen >= sizeof(s_strPending)) uiLen = sizeof(s_strPending) - 1;
     std::memcpy(s_strPending, pMtp->m_pListing + pMtp->m_uiCursor + 1, uiLen);
     s_strPending[uiLen] = 0;
     return uiLen;
@@ -182,8 +167,7 @@ unsigned Archiver::GetMtpPending()
 void Archiver::MtpOpen(unsigned)
 {
     tMtp* pMtp = TopMtp();
-    if (!pMtp)
-        return;
+    if (!pMtp) return;
     unsigned uiEnd = LineEnd(pMtp);
     pMtp->m_uiCursor = uiEnd < pMtp->m_uiListingLength ? uiEnd + 1 : uiEnd;
     s_bMtp = true;
@@ -198,8 +182,7 @@ unsigned Archiver::MtpGetSize()
 unsigned Archiver::MtpRead(unsigned p_uiSize, void* p_pOut)
 {
     tMtp* pMtp = TopMtp();
-    if (!s_bMtp || !pMtp || !pMtp->m_pDecoder)
-        return 0;
+    if (!s_bMtp || !pMtp || !pMtp->m_pDecoder) return 0;
     unsigned uiSize = p_uiSize < pMtp->m_uiPendingLeft ? p_uiSize : pMtp->m_uiPendingLeft;
     unsigned uiRead = uiSize ? StreamDecode(pMtp, uiSize, p_pOut) : 0;
     if (uiRead < uiSize) {
@@ -219,30 +202,26 @@ unsigned Archiver::StreamDecode(tMtp* p_pMtp, unsigned p_uiSize, void* p_pOut)
     Byte* pOut = static_cast<Byte*>(p_pOut);
     while (p_pMtp->m_pDecoder && p_pMtp->m_uiOutProduced < p_pMtp->m_uiOutWanted) {
         if (p_pMtp->m_uiInPos == p_pMtp->m_uiInLen && p_pMtp->m_uiCompressedLeft > 0 && p_pMtp->m_pFile) {
-            if (RefillInput(p_pMtp, p_pMtp->m_pFile) <= 0)
-                break;
+            if (RefillInput(p_pMtp, p_pMtp->m_pFile) <= 0) break;
             if (p_pMtp->m_uiCompressedLeft == 0) {
                 File::Close(p_pMtp->m_pFile);
                 p_pMtp->m_pFile = nullptr;
             }
         }
-        if (!DecodeBuffered(p_pMtp, pOut, p_pMtp->m_uiCompressedLeft != 0 && p_pMtp->m_pFile))
-            break;
+        if (!DecodeBuffered(p_pMtp, pOut, p_pMtp->m_uiCompressedLeft != 0 && p_pMtp->m_pFile)) break;
     }
     return p_pMtp->m_uiOutProduced;
 }
 
 void Archiver::MtpClose()
 {
-    if (!s_bMtp)
-        return;
+    if (!s_bMtp) return;
     // An entry closed before its end is skipped, so the next size is read
     // from the right place.
     unsigned char aScratch[1024];
-    while (MtpRead(sizeof(aScratch), aScratch) == sizeof(aScratch)) {
-    }
+    while (MtpRead(sizeof(aScratch), aScratch) == sizeof(aScratch)) {}
     s_bMtp = false;
     SubloadMtp();
 }
 
-} // namespace io
+}  // namespace io

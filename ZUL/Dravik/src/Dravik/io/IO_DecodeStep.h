@@ -18,10 +18,10 @@ template <class Stream>
 int RefillInput(Stream* p_pStream, File* p_pFile)
 {
     unsigned uiWant = p_pStream->m_uiCompressedLeft > sizeof(p_pStream->m_aInput)
-                          ? unsigned(sizeof(p_pStream->m_aInput)) : p_pStream->m_uiCompressedLeft;
+                          ? unsigned(sizeof(p_pStream->m_aInput))
+                          : p_pStream->m_uiCompressedLeft;
     int iRead = p_pFile->Read(p_pStream->m_aInput, int(uiWant), int(uiWant));
-    if (iRead <= 0)
-        return iRead;
+    if (iRead <= 0) return iRead;
     p_pStream->m_uiInLen = unsigned(iRead);
     p_pStream->m_uiInPos = 0;
     p_pStream->m_uiCompressedLeft -= unsigned(iRead);
@@ -42,11 +42,10 @@ bool DecodeBuffered(Stream* p_pStream, Byte* p_pOut, bool p_bMoreInput)
                                     p_pStream->m_aInput + p_pStream->m_uiInPos, &uiIn, LZMA_FINISH_ANY, &eStatus);
     p_pStream->m_uiInPos += unsigned(uiIn);
     p_pStream->m_uiOutProduced += unsigned(uiOut);
-    if (iRes != SZ_OK)
-        return false;
+    if (iRes != SZ_OK) return false;
     return !(uiOut == 0 && uiIn == 0 && (p_pStream->m_uiInPos < p_pStream->m_uiInLen || !p_bMoreInput));
 }
 
-} // namespace io
+}  // namespace io
 
 #endif

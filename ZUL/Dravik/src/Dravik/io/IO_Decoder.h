@@ -23,6 +23,6 @@ bool InitDecoder(CLzmaDec* p_pDecoder);
 // Frees the decoder's buffers and the object made by CreateDecoder.
 void DestroyDecoder(CLzmaDec* p_pDecoder);
 
-} // namespace io
+}  // namespace io
 
 #endif

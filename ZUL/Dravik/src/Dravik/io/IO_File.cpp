@@ -16,25 +16,34 @@
 
 namespace io {
 
-char File::szFilenamePrefix[128] = { 0 };
+char File::szFilenamePrefix[128] = {0};
 bool File::s_bUsingFullPath = false;
 File* File::s_pFileList = nullptr;
 ZUL::LinkedList* File::m_plVirtualFolders = nullptr;
 char g_strVFBuff[256];
 
 namespace {
-const char* const kModeStrings[8] = { "r", "rb", "r+", "rb+", "w", "wb", "a", "ab" };
+const char* const kModeStrings[8] = {"r", "rb", "r+", "rb+", "w", "wb", "a", "ab"};
 
 bool IsSeparator(char p_c)
 {
     return p_c == '/' || p_c == '\\';
 }
-} // namespace
+}  // namespace
 
 File::File()
-    : m_pStream(nullptr), m_eMode(FM_READ), m_bPackEntry(false), m_uiArchiveIndex(0), m_pAssetBundle(nullptr),
-      m_bInMemory(false), m_pMemory(nullptr), m_iMemoryPosition(0), m_bAtomic(false), m_bWriteFailed(false),
-      m_iEntryOffset(0), m_uiSerial(0)
+    : m_pStream(nullptr),
+      m_eMode(FM_READ),
+      m_bPackEntry(false),
+      m_uiArchiveIndex(0),
+      m_pAssetBundle(nullptr),
+      m_bInMemory(false),
+      m_pMemory(nullptr),
+      m_iMemoryPosition(0),
+      m_bAtomic(false),
+      m_bWriteFailed(false),
+      m_iEntryOffset(0),
+      m_uiSerial(0)
 {
 }
 
@@ -45,8 +54,7 @@ File::~File()
 
 bool File::IsSafePath(const char* p_szPath)
 {
-    if (!p_szPath)
-        return false;
+    if (!p_szPath) return false;
     if (IsSeparator(p_szPath[0])) {
         dravik::Logger::LogError("io::File: absolute path refused: %s", p_szPath);
         return false;
@@ -54,8 +62,7 @@ bool File::IsSafePath(const char* p_szPath)
     const char* p = p_szPath;
     while (*p) {
         const char* pEnd = p;
-        while (*pEnd && !IsSeparator(*pEnd))
-            ++pEnd;
+        while (*pEnd && !IsSeparator(*pEnd)) ++pEnd;
         if (pEnd - p == 2 && p[0] == '.' && p[1] == '.') {
             dravik::Logger::LogError("io::File: path with \"..\" refused: %s", p_szPath);
             return false;
@@ -67,8 +74,7 @@ bool File::IsSafePath(const char* p_szPath)
 
 File* File::Open(const char* p_szPath, FileMode p_eMode, bool p_bPlayerData)
 {
-    if (!p_szPath || !p_szPath[0])
-        return nullptr;
+    if (!p_szPath || !p_szPath[0]) return nullptr;
     if (str::len(p_szPath) >= 256) {
         dravik::Logger::LogError("io::File: path too long: %.64s...", p_szPath);
         return nullptr;
@@ -77,12 +83,10 @@ File* File::Open(const char* p_szPath, FileMode p_eMode, bool p_bPlayerData)
     str::cpy(szBuffer, sizeof(szBuffer), p_szPath);
     if (m_plVirtualFolders) {
         for (char* p = szBuffer; *p; ++p)
-            if (*p == '\\')
-                *p = '/';
+            if (*p == '\\') *p = '/';
         ResolveVirtualFileName(szBuffer, sizeof(szBuffer));
     }
-    if (!IsSafePath(szBuffer))
-        return nullptr;
+    if (!IsSafePath(szBuffer)) return nullptr;
 
     if (!p_bPlayerData && Archiver::HasMtpPending()) {
         Archiver::GetMtpPending();
@@ -106,18 +110,15 @@ File* File::Open(const char* p_szPath, FileMode p_eMode, bool p_bPlayerData)
         }
     }
     File* pFile = OpenFromDisk(szBuffer, p_eMode, p_bPlayerData, true);
-    if (!pFile)
-        return nullptr;
+    if (!pFile) return nullptr;
     pFile->m_eMode = p_eMode;
-    if (!p_bPlayerData && (p_eMode == FM_READ || p_eMode == FM_READ_BINARY))
-        RecordInFileList(szBuffer);
+    if (!p_bPlayerData && (p_eMode == FM_READ || p_eMode == FM_READ_BINARY)) RecordInFileList(szBuffer);
     return pFile;
 }
 
 bool File::Close(File* p_pFile)
 {
-    if (!p_pFile)
-        return true;
+    if (!p_pFile) return true;
     bool bOk = true;
     if (p_pFile->m_bPackEntry) {
         Archiver::MtpClose();
@@ -141,12 +142,10 @@ bool File::Close(File* p_pFile)
 File* File::OpenFullPath(const char* p_szPath, FileMode p_eMode)
 {
     dravik::Logger::LogMessage("IO_File::OpenFullPath() : Full Path = %s\n", p_szPath);
-    if (!p_szPath || p_eMode < FM_READ || p_eMode > FM_APPEND_BINARY)
-        return nullptr;
+    if (!p_szPath || p_eMode < FM_READ || p_eMode > FM_APPEND_BINARY) return nullptr;
     FILE* pStream = p_eMode <= FM_READ_BINARY ? std::fopen(p_szPath, kModeStrings[p_eMode])
                                               : fopenAtomic(p_szPath, kModeStrings[p_eMode]);
-    if (!pStream)
-        return nullptr;
+    if (!pStream) return nullptr;
     File* pFile = new File();
     pFile->m_pStream = pStream;
     pFile->m_bAtomic = p_eMode > FM_READ_BINARY;
@@ -165,8 +164,7 @@ File* File::OpenInMemory(FileMode p_eMode, unsigned p_uiStep)
 
 File* File::OpenFromAssetBundle(const char*, unsigned p_uiIndex, AssetBundle* p_pBundle)
 {
-    if (!p_pBundle || !p_uiIndex || !p_pBundle->OpenVirtualFile(p_uiIndex))
-        return nullptr;
+    if (!p_pBundle || !p_uiIndex || !p_pBundle->OpenVirtualFile(p_uiIndex)) return nullptr;
     File* pFile = new File();
     pFile->m_uiArchiveIndex = p_uiIndex;
     pFile->m_pAssetBundle = p_pBundle;
@@ -188,8 +186,7 @@ File* File::OpenFromDisk(const char* p_szPath, FileMode p_eMode, bool p_bPlayerD
                                                 : fopenAtomic(szFull, kModeStrings[p_eMode]);
     }
     if (!pStream) {
-        if (p_bReportErrors)
-            OnFileError(p_szPath, FO_OPEN);
+        if (p_bReportErrors) OnFileError(p_szPath, FO_OPEN);
         DebugPrintf("[dravik] Failed to open file \"%s\" (full path during io::File::OpenFromDisk(): \"%s\")\n",
                     p_szPath ? p_szPath : "", szFull);
         return nullptr;
@@ -202,10 +199,8 @@ File* File::OpenFromDisk(const char* p_szPath, FileMode p_eMode, bool p_bPlayerD
 
 void File::RecordInFileList(const char* p_szName)
 {
-    if (!s_pFileList)
-        return;
-    if (!str::isub(p_szName, "dds") && !str::isub(p_szName, "vnkb"))
-        return;
+    if (!s_pFileList) return;
+    if (!str::isub(p_szName, "dds") && !str::isub(p_szName, "vnkb")) return;
     s_pFileList->WriteString("f");
     s_pFileList->WriteString(p_szName);
     s_pFileList->WriteString("\n");
@@ -236,4 +231,4 @@ void File::SetFilenamePrefix(const char* p_szPrefix)
     str::cpy(szFilenamePrefix, sizeof(szFilenamePrefix), p_szPrefix ? p_szPrefix : "");
 }
 
-} // namespace io
+}  // namespace io

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 namespace ZUL {
-template <typename T> class ExpList;
+template <typename T>
+class ExpList;
 class LinkedList;
-}
+}  // namespace ZUL
 
 namespace io {
 
@@ -19,23 +20,23 @@ class AssetBundle;
 class File {
 public:
     enum FileMode {
-        FM_READ = 0,               // "r"
-        FM_READ_BINARY = 1,        // "rb", the only mode served from the archive
-        FM_READ_UPDATE = 2,        // "r+"
-        FM_READ_UPDATE_BINARY = 3, // "rb+"
-        FM_WRITE = 4,              // "w"
-        FM_WRITE_BINARY = 5,       // "wb"
-        FM_APPEND = 6,             // "a"
-        FM_APPEND_BINARY = 7       // "ab"
+        FM_READ = 0,                // "r"
+        FM_READ_BINARY = 1,         // "rb", the only mode served from the archive
+        FM_READ_UPDATE = 2,         // "r+"
+        FM_READ_UPDATE_BINARY = 3,  // "rb+"
+        FM_WRITE = 4,               // "w"
+        FM_WRITE_BINARY = 5,        // "wb"
+        FM_APPEND = 6,              // "a"
+        FM_APPEND_BINARY = 7        // "ab"
     };
     enum SeekMode {
         SM_START = 0,
         SM_CURRENT = 1,
-        SM_END = 2   // the offset counts backwards from the end
+        SM_END = 2  // the offset counts backwards from the end
     };
     enum FileOperation {
         FO_OPEN = 0,
-        FO_READ = 1,   // read, seek or position query
+        FO_READ = 1,  // read, seek or position query
         FO_WRITE = 2
     };
 
@@ -119,6 +120,6 @@ private:
 
 extern char g_strVFBuff[256];
 
-} // namespace io
+}  // namespace io
 
 #endif

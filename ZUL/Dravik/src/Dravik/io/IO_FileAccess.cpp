@@ -24,52 +24,41 @@ int File::ReadEntry(void* p_pBuffer, int p_iSize)
         dravik::Logger::LogError("io::File: archive entry %u was replaced by another opening", m_uiArchiveIndex);
         return 0;
     }
-    if (iRead > 0)
-        m_iEntryOffset += iRead;
+    if (iRead > 0) m_iEntryOffset += iRead;
     return iRead;
 }
 
 int File::Read(void* p_pBuffer, int p_iSize, int p_iBufferSize)
 {
     int n = p_iSize < p_iBufferSize ? p_iSize : p_iBufferSize;
-    if (n <= 0 || !p_pBuffer)
-        return 0;
+    if (n <= 0 || !p_pBuffer) return 0;
     if (m_bInMemory) {
         int iLeft = int(m_pMemory->GetCount()) - m_iMemoryPosition;
-        if (iLeft <= 0)
-            return 0;
-        if (n > iLeft)
-            n = iLeft;
+        if (iLeft <= 0) return 0;
+        if (n > iLeft) n = iLeft;
         std::memcpy(p_pBuffer, &(*m_pMemory)[unsigned(m_iMemoryPosition)], size_t(n));
         m_iMemoryPosition += n;
         return n;
     }
-    if (m_bPackEntry || m_uiArchiveIndex)
-        return ReadEntry(p_pBuffer, n);
-    if (!m_pStream)
-        return 0;
+    if (m_bPackEntry || m_uiArchiveIndex) return ReadEntry(p_pBuffer, n);
+    if (!m_pStream) return 0;
     size_t uiRead = std::fread(p_pBuffer, 1, size_t(n), m_pStream);
-    if (int(uiRead) < n && !std::feof(m_pStream))
-        OnFileError(nullptr, FO_READ);
+    if (int(uiRead) < n && !std::feof(m_pStream)) OnFileError(nullptr, FO_READ);
     return int(uiRead);
 }
 
 int File::Write(const void* p_pData, int p_iLength)
 {
-    if (p_iLength <= 0 || !p_pData)
-        return 0;
+    if (p_iLength <= 0 || !p_pData) return 0;
     if (m_bInMemory) {
         int iCount = int(m_pMemory->GetCount());
         int iOver = iCount - m_iMemoryPosition;
-        if (iOver > p_iLength)
-            iOver = p_iLength;
+        if (iOver > p_iLength) iOver = p_iLength;
         if (iOver > 0)
             std::memcpy(&(*m_pMemory)[unsigned(m_iMemoryPosition)], p_pData, size_t(iOver));
         else
             iOver = 0;
-        if (p_iLength > iOver)
-            m_pMemory->Add(static_cast<const unsigned char*>(p_pData) + iOver,
-                           p_iLength - iOver);
+        if (p_iLength > iOver) m_pMemory->Add(static_cast<const unsigned char*>(p_pData) + iOver, p_iLength - iOver);
         m_iMemoryPosition += p_iLength;
         return p_iLength;
     }
@@ -95,22 +84,18 @@ int File::WriteString(const char* p_szText)
 // so that whole-file reads work after a partial read.
 bool File::RewindEntry()
 {
-    if (m_iEntryOffset == 0)
-        return true;
-    if (m_bPackEntry)
-        return false;
+    if (m_iEntryOffset == 0) return true;
+    if (m_bPackEntry) return false;
     bool bOk;
     if (m_pAssetBundle) {
         m_pAssetBundle->CloseVirtualFile(m_uiArchiveIndex);
         bOk = m_pAssetBundle->OpenVirtualFile(m_uiArchiveIndex);
     } else {
-        if (m_uiSerial != Archiver::GetOpenSerial())
-            return false;
+        if (m_uiSerial != Archiver::GetOpenSerial()) return false;
         bOk = Archiver::OpenVirtualFile(m_uiArchiveIndex);
         m_uiSerial = Archiver::GetOpenSerial();
     }
-    if (bOk)
-        m_iEntryOffset = 0;
+    if (bOk) m_iEntryOffset = 0;
     return bOk;
 }
 
@@ -118,9 +103,9 @@ bool File::Seek(int p_iOffset, SeekMode p_eMode)
 {
     if (m_bInMemory) {
         int iCount = int(m_pMemory->GetCount());
-        int iPos = p_eMode == SM_START ? p_iOffset
+        int iPos = p_eMode == SM_START     ? p_iOffset
                    : p_eMode == SM_CURRENT ? m_iMemoryPosition + p_iOffset
-                                          : iCount - p_iOffset;
+                                           : iCount - p_iOffset;
         // The position stays inside the buffer, so reads never leave it.
         m_iMemoryPosition = iPos < 0 ? 0 : (iPos > iCount ? iCount : iPos);
         return iPos == m_iMemoryPosition;
@@ -131,12 +116,10 @@ bool File::Seek(int p_iOffset, SeekMode p_eMode)
             bOk = RewindEntry();
         else if (p_eMode == SM_START && p_iOffset == m_iEntryOffset)
             bOk = true;
-        if (!bOk)
-            dravik::Logger::LogError("io::File: entries can only be seeked back to their start");
+        if (!bOk) dravik::Logger::LogError("io::File: entries can only be seeked back to their start");
         return bOk;
     }
-    if (!m_pStream)
-        return false;
+    if (!m_pStream) return false;
     int iWhence = p_eMode == SM_START ? SEEK_SET : p_eMode == SM_CURRENT ? SEEK_CUR : SEEK_END;
     long lOffset = p_eMode == SM_END ? -long(p_iOffset) : long(p_iOffset);
     if (std::fseek(m_pStream, lOffset, iWhence) != 0) {
@@ -148,12 +131,9 @@ bool File::Seek(int p_iOffset, SeekMode p_eMode)
 
 int File::GetCurrentOffset()
 {
-    if (m_bInMemory)
-        return m_iMemoryPosition;
-    if (m_bPackEntry || m_uiArchiveIndex)
-        return m_iEntryOffset;
-    if (!m_pStream)
-        return -1;
+    if (m_bInMemory) return m_iMemoryPosition;
+    if (m_bPackEntry || m_uiArchiveIndex) return m_iEntryOffset;
+    if (!m_pStream) return -1;
     long lPos = std::ftell(m_pStream);
     if (lPos < 0) {
         OnFileError(nullptr, FO_READ);
@@ -164,18 +144,14 @@ int File::GetCurrentOffset()
 
 int File::GetSize()
 {
-    if (m_bInMemory)
-        return int(m_pMemory->GetCount());
-    if (m_bPackEntry)
-        return int(Archiver::MtpGetSize());
+    if (m_bInMemory) return int(m_pMemory->GetCount());
+    if (m_bPackEntry) return int(Archiver::MtpGetSize());
     if (m_uiArchiveIndex)
         return m_pAssetBundle ? m_pAssetBundle->GetVirtualFileSize(m_uiArchiveIndex)
                               : int(Archiver::GetVirtualFileSize(m_uiArchiveIndex));
-    if (!m_pStream)
-        return 0;
+    if (!m_pStream) return 0;
     int iPos = GetCurrentOffset();
-    if (iPos < 0 || !Seek(0, SM_END))
-        return 0;
+    if (iPos < 0 || !Seek(0, SM_END)) return 0;
     int iSize = GetCurrentOffset();
     Seek(iPos, SM_START);
     return iSize < 0 ? 0 : iSize;
@@ -184,8 +160,7 @@ int File::GetSize()
 void* File::ReadWholeFile()
 {
     int iSize = GetSize();
-    if (iSize < 1)
-        return nullptr;
+    if (iSize < 1) return nullptr;
     return ReadWholeFile(iSize);
 }
 
@@ -208,11 +183,9 @@ void* File::ReadWholeFile(int& p_iSize)
 char* File::ReadWholeString()
 {
     int iSize = GetSize();
-    if (iSize < 0)
-        iSize = 0;
+    if (iSize < 0) iSize = 0;
     char* pText = new (std::nothrow) char[size_t(iSize) + 1];
-    if (!pText)
-        return nullptr;
+    if (!pText) return nullptr;
     if (iSize > 0 && (!Seek(0, SM_START) || Read(pText, iSize, iSize) != iSize)) {
         dravik::Logger::LogError("io::File: whole-file read failed");
         delete[] pText;
@@ -224,18 +197,15 @@ char* File::ReadWholeString()
 
 void File::Flush(bool p_bAlsoStdio)
 {
-    if (!m_pStream)
-        return;
-    if (p_bAlsoStdio)
-        std::fflush(m_pStream);
+    if (!m_pStream) return;
+    if (p_bAlsoStdio) std::fflush(m_pStream);
     fsync(fileno(m_pStream));
 }
 
 unsigned char* File::GetMemFileBufferPtr()
 {
-    if (!m_bInMemory || m_pMemory->GetCount() == 0)
-        return nullptr;
+    if (!m_bInMemory || m_pMemory->GetCount() == 0) return nullptr;
     return &(*m_pMemory)[0];
 }
 
-} // namespace io
+}  // namespace io

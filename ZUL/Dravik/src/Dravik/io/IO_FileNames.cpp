@@ -24,8 +24,7 @@ void File::GetFullName(const char* p_szPath, char* p_szOut, int p_iSize, bool p_
     if (p_bPlayerData) {
         RQN::CSystem cSystem;
         int iPlayer = cSystem.GetCurrentPlayerID();
-        if (iPlayer == 3)
-            iPlayer = -2;
+        if (iPlayer == 3) iPlayer = -2;
         Glib::ustring sData = pSystem->GetLocalDataPath(iPlayer, pSystem->GetCurrentGamePackageID());
         str::print(p_szOut, uiSize, "%s%s%s", sData.c_str(), szFilenamePrefix, szPath);
         return;
@@ -36,19 +35,15 @@ void File::GetFullName(const char* p_szPath, char* p_szOut, int p_iSize, bool p_
 
 bool File::Exists(const char* p_szPath, bool p_bPlayerData)
 {
-    if (!p_szPath || !p_szPath[0])
-        return false;
+    if (!p_szPath || !p_szPath[0]) return false;
     if (Archiver::HasMtpPending()) {
         Archiver::GetMtpPending();
-        if (str::cmp(p_szPath, Archiver::s_strPending) == 0)
-            return true;
+        if (str::cmp(p_szPath, Archiver::s_strPending) == 0) return true;
     }
-    if (Archiver::FindVirtualFile(p_szPath))
-        return true;
+    if (Archiver::FindVirtualFile(p_szPath)) return true;
     if (m_plVirtualFolders) {
         char szBuffer[256];
-        if (str::len(p_szPath) >= sizeof(szBuffer))
-            return false;
+        if (str::len(p_szPath) >= sizeof(szBuffer)) return false;
         str::cpy(szBuffer, sizeof(szBuffer), p_szPath);
         ResolveVirtualFileName(szBuffer, sizeof(szBuffer));
         return ExistsOnDisk(szBuffer, p_bPlayerData, false);
@@ -65,8 +60,7 @@ bool File::ExistsOnDisk(const char* p_szPath, bool p_bPlayerData, bool p_bFullPa
     } else {
         pFile = OpenFromDisk(p_szPath, FM_READ_BINARY, p_bPlayerData, false);
     }
-    if (!pFile)
-        return false;
+    if (!pFile) return false;
     Close(pFile);
     return true;
 }
@@ -78,12 +72,10 @@ bool File::FolderExistsOnDisk(const char*, bool, bool)
 
 int File::Delete(const char* p_szPath, bool p_bPlayerData)
 {
-    if (!IsSafePath(p_szPath))
-        return 0;
+    if (!IsSafePath(p_szPath)) return 0;
     char szFull[MAX_FILENAME_LENGTH];
     GetFullName(p_szPath, szFull, sizeof(szFull), p_bPlayerData, false);
-    if (!Exists(p_szPath, p_bPlayerData))
-        return 0;
+    if (!Exists(p_szPath, p_bPlayerData)) return 0;
     return unlink(szFull);
 }
 
@@ -92,4 +84,4 @@ void File::OnFileError(const char* p_szPath, FileOperation p_eOp)
     dravik::Platform::OnFileError(p_szPath, p_eOp);
 }
 
-} // namespace io
+}  // namespace io

@@ -10,7 +10,7 @@
 
 namespace dravik {
 
-char TextTable::s_strLanguage[128] = { 0 };
+char TextTable::s_strLanguage[128] = {0};
 unsigned TextTable::s_uiIds = 0;
 char* TextTable::s_strId = nullptr;
 int* TextTable::s_lId = nullptr;
@@ -29,8 +29,7 @@ struct Span {
 int RowEnd(const char* p_pText, int p_iLength, int p_iStart)
 {
     for (int i = p_iStart; i + 1 < p_iLength; ++i)
-        if (p_pText[i] == '\r' && p_pText[i + 1] == '\n')
-            return i;
+        if (p_pText[i] == '\r' && p_pText[i + 1] == '\n') return i;
     return p_iLength;
 }
 
@@ -45,33 +44,30 @@ Span Cell(const char* p_pText, int p_iRowStart, int p_iRowEnd, int p_iIndex)
 {
     int i = p_iRowStart;
     for (int c = 0; c < p_iIndex; ++c) {
-        while (i < p_iRowEnd && p_pText[i] != '\t')
-            ++i;
-        if (i >= p_iRowEnd)
-            return Span{ p_iRowEnd, p_iRowEnd };
+        while (i < p_iRowEnd && p_pText[i] != '\t') ++i;
+        if (i >= p_iRowEnd) return Span{p_iRowEnd, p_iRowEnd};
         ++i;
     }
     int iEnd = i;
-    while (iEnd < p_iRowEnd && p_pText[iEnd] != '\t' && p_pText[iEnd] != '\r')
-        ++iEnd;
-    return Span{ i, iEnd };
+    while (iEnd < p_iRowEnd && p_pText[iEnd] != '\t' && p_pText[iEnd] != '\r') ++iEnd;
+    return Span{i, iEnd};
 }
 
 bool CellIs(const char* p_pText, Span p_cCell, const char* p_sz)
 {
     int iLen = int(std::strlen(p_sz));
-    return p_cCell.m_iEnd - p_cCell.m_iStart == iLen && std::memcmp(p_pText + p_cCell.m_iStart, p_sz, size_t(iLen)) == 0;
+    return p_cCell.m_iEnd - p_cCell.m_iStart == iLen &&
+           std::memcmp(p_pText + p_cCell.m_iStart, p_sz, size_t(iLen)) == 0;
 }
 
-} // namespace
+}  // namespace
 
 bool TextTable::Load(const char* p_szPath, const char* p_szLanguage, char* p_pBuffer, int p_iSize,
                      ZUL::List<char*>* p_plColumnNames)
 {
     Unload();
     str::cpy(s_strLanguage, sizeof(s_strLanguage), p_szLanguage ? p_szLanguage : "");
-    if (p_pBuffer && p_iSize > 0)
-        return Parse(p_pBuffer, p_iSize, s_strLanguage, p_plColumnNames);
+    if (p_pBuffer && p_iSize > 0) return Parse(p_pBuffer, p_iSize, s_strLanguage, p_plColumnNames);
     io::File* pFile = p_szPath ? io::File::Open(p_szPath, io::File::FM_READ_BINARY, false) : nullptr;
     if (!pFile) {
         Logger::LogError("Text table %s could not be opened", p_szPath ? p_szPath : "");
@@ -81,22 +77,19 @@ bool TextTable::Load(const char* p_szPath, const char* p_szLanguage, char* p_pBu
     char* pText = static_cast<char*>(pFile->ReadWholeFile(iSize));
     io::File::Close(pFile);
     bool bOk = pText && Parse(pText, iSize, s_strLanguage, p_plColumnNames);
-    if (!pText)
-        Logger::LogError("Text table %s could not be read", p_szPath);
+    if (!pText) Logger::LogError("Text table %s could not be read", p_szPath);
     delete[] pText;
     return bOk;
 }
 
-bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLanguage,
-                      ZUL::List<char*>* p_plColumnNames)
+bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLanguage, ZUL::List<char*>* p_plColumnNames)
 {
     int iHeaderEnd = RowEnd(p_pText, p_iLength, 0);
     // The "ID" cell: columns before it are skipped in every row.
     int iLead = 0;
     for (;; ++iLead) {
         Span c = Cell(p_pText, 0, iHeaderEnd, iLead);
-        if (CellIs(p_pText, c, "ID"))
-            break;
+        if (CellIs(p_pText, c, "ID")) break;
         if (c.m_iEnd >= iHeaderEnd) {
             Logger::LogError("Text table: the header has no ID column");
             return false;
@@ -105,18 +98,15 @@ bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLangua
     int iColumn = -1;
     for (int k = 0;; ++k) {
         Span c = Cell(p_pText, 0, iHeaderEnd, iLead + 1 + k);
-        if (c.m_iStart >= iHeaderEnd && (c.m_iStart == c.m_iEnd))
-            break;
+        if (c.m_iStart >= iHeaderEnd && (c.m_iStart == c.m_iEnd)) break;
         if (p_plColumnNames) {
             char* szName = new char[16]();
             int iLen = c.m_iEnd - c.m_iStart;
             std::memcpy(szName, p_pText + c.m_iStart, size_t(iLen < 15 ? iLen : 15));
             p_plColumnNames->Add(szName);
         }
-        if (iColumn < 0 && CellIs(p_pText, c, p_szLanguage))
-            iColumn = k;
-        if (c.m_iEnd >= iHeaderEnd)
-            break;
+        if (iColumn < 0 && CellIs(p_pText, c, p_szLanguage)) iColumn = k;
+        if (c.m_iEnd >= iHeaderEnd) break;
     }
     if (iColumn < 0) {
         Logger::LogError("Text table: no column for the language %s", p_szLanguage);
@@ -167,14 +157,12 @@ bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLangua
 
 const char* TextTable::GetContent(const char* p_szKey)
 {
-    if (!p_szKey || !s_lId)
-        return nullptr;
+    if (!p_szKey || !s_lId) return nullptr;
     unsigned uiLo = 0, uiHi = s_uiIds;
     while (uiLo < uiHi) {
         unsigned uiMid = (uiLo + uiHi) / 2;
         int iCmp = str::cmp(p_szKey, s_strId + s_lId[uiMid]);
-        if (iCmp == 0)
-            return s_strContent + s_lContent[uiMid];
+        if (iCmp == 0) return s_strContent + s_lContent[uiMid];
         if (iCmp > 0)
             uiLo = uiMid + 1;
         else
@@ -197,4 +185,4 @@ void TextTable::Unload()
     s_uiIds = 0;
 }
 
-} // namespace dravik
+}  // namespace dravik

@@ -2,7 +2,8 @@
 #define IO_TEXTTABLE_H
 
 namespace ZUL {
-template <typename T> class List;
+template <typename T>
+class List;
 }
 
 namespace dravik {
@@ -31,10 +32,9 @@ public:
     static int* s_lContent;
 
 private:
-    static bool Parse(const char* p_pText, int p_iLength, const char* p_szLanguage,
-                      ZUL::List<char*>* p_plColumnNames);
+    static bool Parse(const char* p_pText, int p_iLength, const char* p_szLanguage, ZUL::List<char*>* p_plColumnNames);
 };
 
-} // namespace dravik
+}  // namespace dravik
 
 #endif

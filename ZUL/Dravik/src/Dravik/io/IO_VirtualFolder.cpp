@@ -20,8 +20,7 @@ const tVirtualFolder* FolderForDirectory(const char* p_szDirectory)
 {
     for (ZUL::ListIterator it = File::m_plVirtualFolders->First(); !it.IsEnd(); ++it) {
         const tVirtualFolder* p = static_cast<const tVirtualFolder*>(*it);
-        if (str::ncmp(p->m_szFrom, p_szDirectory, int(str::len(p->m_szFrom))) == 0)
-            return p;
+        if (str::ncmp(p->m_szFrom, p_szDirectory, int(str::len(p->m_szFrom))) == 0) return p;
     }
     return nullptr;
 }
@@ -30,28 +29,24 @@ const char* RenameComponent(const char* p_szComponent)
 {
     for (ZUL::ListIterator it = File::m_plVirtualFolders->First(); !it.IsEnd(); ++it) {
         const tVirtualFolder* p = static_cast<const tVirtualFolder*>(*it);
-        if (str::cmp(p->m_szFrom, p_szComponent) == 0)
-            return p->m_szTo;
+        if (str::cmp(p->m_szFrom, p_szComponent) == 0) return p->m_szTo;
     }
     return p_szComponent;
 }
 
-} // namespace
+}  // namespace
 
 void File::AddVirtualFolder(const char* p_szFrom, const char* p_szTo)
 {
-    if (!p_szFrom || !p_szTo)
-        return;
-    if (!m_plVirtualFolders)
-        m_plVirtualFolders = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
-    tVirtualFolder* pFolder = new tVirtualFolder{ str::dup(p_szFrom), str::dup(p_szTo) };
+    if (!p_szFrom || !p_szTo) return;
+    if (!m_plVirtualFolders) m_plVirtualFolders = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
+    tVirtualFolder* pFolder = new tVirtualFolder{str::dup(p_szFrom), str::dup(p_szTo)};
     m_plVirtualFolders->PushBack(pFolder);
 }
 
 void File::ClearVirtualFolderList()
 {
-    if (!m_plVirtualFolders)
-        return;
+    if (!m_plVirtualFolders) return;
     for (ZUL::ListIterator it = m_plVirtualFolders->First(); !it.IsEnd(); ++it) {
         tVirtualFolder* p = static_cast<tVirtualFolder*>(*it);
         delete[] p->m_szFrom;
@@ -64,8 +59,7 @@ void File::ClearVirtualFolderList()
 
 void File::ResolveVirtualFileName(char* p_szPath, int p_iSize)
 {
-    if (!m_plVirtualFolders || !p_szPath || p_iSize < 1)
-        return;
+    if (!m_plVirtualFolders || !p_szPath || p_iSize < 1) return;
     unsigned uiSize = unsigned(p_iSize);
     char aLocal[256];
     char* pWork = uiSize <= sizeof(aLocal) ? aLocal : new char[uiSize];
@@ -93,13 +87,10 @@ void File::ResolveVirtualFileName(char* p_szPath, int p_iSize)
         char* pPart = pWork;
         for (bool bFirst = true;; bFirst = false) {
             char* pNext = std::strchr(pPart, '/');
-            if (pNext)
-                *pNext = 0;
-            if (!bFirst)
-                str::cat(pResult, uiSize, "/");
+            if (pNext) *pNext = 0;
+            if (!bFirst) str::cat(pResult, uiSize, "/");
             str::cat(pResult, uiSize, RenameComponent(pPart));
-            if (!pNext)
-                break;
+            if (!pNext) break;
             pPart = pNext + 1;
         }
     }
@@ -110,4 +101,4 @@ void File::ResolveVirtualFileName(char* p_szPath, int p_iSize)
     }
 }
 
-} // namespace io
+}  // namespace io

@@ -12,11 +12,10 @@ bool s_bTestQos = false;
 
 void Refuse(ResultCallback p_pCallback)
 {
-    if (p_pCallback != nullptr)
-        p_pCallback(false);
+    if (p_pCallback != nullptr) p_pCallback(false);
 }
 
-} // namespace
+}  // namespace
 
 unsigned GameSearchResult::GetContextValue(unsigned, unsigned) const
 {
@@ -28,9 +27,7 @@ bool GameSearch::GetResult(int, GameSearchResult&)
     return true;
 }
 
-void Context::Apply(int)
-{
-}
+void Context::Apply(int) {}
 
 void Init(ResultCallback)
 {
@@ -169,10 +166,9 @@ int GetUserVoicePrivilege(int)
 
 bool ProcessVoiceChat(unsigned char* p_pData, int p_iSize, bool)
 {
-    if (p_pData == nullptr || p_iSize < 2)
-        return false;
+    if (p_pData == nullptr || p_iSize < 2) return false;
     unsigned uWord = static_cast<unsigned>(p_pData[0]) | (static_cast<unsigned>(p_pData[1]) << 8);
     return uWord == 0;
 }
 
-} // namespace net
+}  // namespace net

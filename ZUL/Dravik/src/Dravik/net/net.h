@@ -27,7 +27,7 @@ struct GameSearchResult {
 };
 
 struct GameSearch {
-    GameSearchResult* m_pResults = nullptr; // owned, made with new[]
+    GameSearchResult* m_pResults = nullptr;  // owned, made with new[]
     int m_iResultCount = 0;
     bool GetResult(int p_iIndex, GameSearchResult& p_result);
 };
@@ -82,6 +82,6 @@ int GetUserVoicePrivilege(int p_iPlayer);
 // short to hold that word is refused.
 bool ProcessVoiceChat(unsigned char* p_pData, int p_iSize, bool p_bLocal);
 
-} // namespace net
+}  // namespace net
 
 #endif

@@ -27,13 +27,11 @@ int Channel::Transmit()
     return 0;
 }
 
-void Channel::TransmitEmpty()
-{
-}
+void Channel::TransmitEmpty() {}
 
 bool Channel::Process(Msg&)
 {
     return true;
 }
 
-} // namespace net
+}  // namespace net

@@ -23,6 +23,6 @@ private:
     unsigned m_uIncomingSequence;
 };
 
-} // namespace net
+}  // namespace net
 
 #endif

@@ -57,7 +57,7 @@ inline bool IsSpace(char p_c)
 
 const char kQuot[] = "&quot;";
 
-} // namespace
+}  // namespace
 
 void Document::Init()
 {
@@ -89,7 +89,7 @@ uint32_t Step(uint64_t p_uiBound)
 {
     return p_uiBound < 1024 ? 1024 : (p_uiBound > 0x7FFFFFF ? 0x7FFFFFF : uint32_t(p_uiBound));
 }
-} // namespace
+}  // namespace
 
 // The pools are sized once from bounds taken from the text (every element
 // needs a '<', every attribute with a value an '=', and each start tag adds at
@@ -134,8 +134,7 @@ Document::Document(io::File* p_pFile)
 Document::Document(char* p_pText, int p_iLength)
 {
     Init();
-    if (!p_pText)
-        dravik::Logger::LogError("Failed to load file\n");
+    if (!p_pText) dravik::Logger::LogError("Failed to load file\n");
     ParseText(p_pText, p_pText && p_iLength > 0 ? p_iLength : 0);
 }
 
@@ -162,8 +161,7 @@ void Document::ParseText(const char* p_pText, int p_iLength)
     m_iLength = p_iLength;
     m_iPos = 0;
     m_uiCurrent = NewElement(AddText("root", 4, false));
-    while (ReadTag()) {
-    }
+    while (ReadTag()) {}
     Finish();
     m_pText = nullptr;
     m_iLength = 0;
@@ -196,15 +194,13 @@ unsigned Document::NewElement(unsigned p_uiNameOffset)
     cElement.m_pFirstAttribute = nullptr;
     m_pElements->Add(cElement);
     unsigned uiNew = m_pElements->GetCount();
-    if (m_uiCurrent)
-        LinkLast(*m_pElements, (*m_pElements)[m_uiCurrent - 1].m_pFirstChild, uiNew);
+    if (m_uiCurrent) LinkLast(*m_pElements, (*m_pElements)[m_uiCurrent - 1].m_pFirstChild, uiNew);
     return uiNew;
 }
 
 void Document::SkipSpace()
 {
-    while (m_iPos < m_iLength && IsSpace(m_pText[m_iPos]))
-        ++m_iPos;
+    while (m_iPos < m_iLength && IsSpace(m_pText[m_iPos])) ++m_iPos;
 }
 
 // End of a name starting at the read position: the next whitespace, '>' or
@@ -214,8 +210,7 @@ int Document::NameEnd(bool p_bStopAtEquals) const
     int i = m_iPos;
     while (i < m_iLength) {
         char c = m_pText[i];
-        if (IsSpace(c) || c == '>' || c == '/' || (p_bStopAtEquals && c == '='))
-            break;
+        if (IsSpace(c) || c == '>' || c == '/' || (p_bStopAtEquals && c == '=')) break;
         ++i;
     }
     return i;
@@ -230,8 +225,7 @@ void Document::CloseCurrent()
 bool Document::ReadTag()
 {
     const void* pLt = m_iPos < m_iLength ? std::memchr(m_pText + m_iPos, '<', size_t(m_iLength - m_iPos)) : nullptr;
-    if (!pLt)
-        return false;
+    if (!pLt) return false;
     m_iPos = int(static_cast<const char*>(pLt) - m_pText);
     int iLeft = m_iLength - m_iPos;
     const char* p = m_pText + m_iPos;
@@ -255,13 +249,11 @@ bool Document::ReadTag()
         m_iPos += 2;
         SkipSpace();
         int iEnd = NameEnd(false);
-        if (m_iPos >= m_iLength || iEnd == m_iPos)
-            return false;
+        if (m_iPos >= m_iLength || iEnd == m_iPos) return false;
         // A closing tag closes the current element whatever name it carries.
         CloseCurrent();
         const void* pGt = std::memchr(m_pText + iEnd, '>', size_t(m_iLength - iEnd));
-        if (!pGt)
-            return false;
+        if (!pGt) return false;
         m_iPos = int(static_cast<const char*>(pGt) - m_pText) + 1;
         return true;
     }
@@ -273,25 +265,21 @@ bool Document::ReadStartTag()
 {
     SkipSpace();
     int iEnd = NameEnd(false);
-    if (m_iPos >= m_iLength || iEnd == m_iPos)
-        return false;
+    if (m_iPos >= m_iLength || iEnd == m_iPos) return false;
     unsigned uiName = AddText(m_pText + m_iPos, iEnd - m_iPos, false);
     m_uiCurrent = NewElement(uiName);
     m_iPos = iEnd;
     SkipSpace();
-    if (m_iPos >= m_iLength)
-        return false;
+    if (m_iPos >= m_iLength) return false;
     if (m_pText[m_iPos] == '>') {
         ++m_iPos;
         return true;
     }
     if (m_pText[m_iPos] != '/') {
         while (ReadAttribute(m_uiCurrent)) {
-            if (m_pText[m_iPos] == '>' || m_pText[m_iPos] == '/')
-                break;
+            if (m_pText[m_iPos] == '>' || m_pText[m_iPos] == '/') break;
         }
-        if (m_iPos >= m_iLength)
-            return false;
+        if (m_iPos >= m_iLength) return false;
     }
     char c = m_pText[m_iPos];
     if (c == '>') {
@@ -311,8 +299,7 @@ bool Document::ReadStartTag()
 bool Document::ReadAttribute(unsigned p_uiElement)
 {
     int iEnd = NameEnd(true);
-    if (iEnd == m_iPos)
-        return false;
+    if (iEnd == m_iPos) return false;
     Attribute cAttribute;
     cAttribute.m_szName = AsNumber<char>(AddText(m_pText + m_iPos, iEnd - m_iPos, false));
     cAttribute.m_szValue = nullptr;
@@ -323,16 +310,13 @@ bool Document::ReadAttribute(unsigned p_uiElement)
     LinkLast(*m_pAttributes, (*m_pElements)[p_uiElement - 1].m_pFirstAttribute, uiNew);
     m_iPos = iEnd;
     SkipSpace();
-    if (m_iPos >= m_iLength || m_pText[m_iPos] != '=')
-        return false;
+    if (m_iPos >= m_iLength || m_pText[m_iPos] != '=') return false;
     ++m_iPos;
     SkipSpace();
-    if (m_iPos >= m_iLength || m_pText[m_iPos] != '"')
-        return false;
+    if (m_iPos >= m_iLength || m_pText[m_iPos] != '"') return false;
     ++m_iPos;
     const void* pQuote = std::memchr(m_pText + m_iPos, '"', size_t(m_iLength - m_iPos));
-    if (!pQuote)
-        return false;
+    if (!pQuote) return false;
     int iValueEnd = int(static_cast<const char*>(pQuote) - m_pText);
     // Value offsets are stored plus one so that 0 keeps meaning "no value".
     unsigned uiValue = AddText(m_pText + m_iPos, iValueEnd - m_iPos, true);
@@ -374,4 +358,4 @@ void Document::Finish()
     m_pCurrent = nullptr;
 }
 
-} // namespace xml
+}  // namespace xml

@@ -4,7 +4,8 @@
 #include "xml/XML_Element.h"
 
 namespace ZUL {
-template <typename T> class ExpList;
+template <typename T>
+class ExpList;
 }
 namespace io {
 class File;
@@ -59,6 +60,6 @@ private:
     ZUL::ExpList<Attribute>* m_pAttributes;
 };
 
-} // namespace xml
+}  // namespace xml
 
 #endif

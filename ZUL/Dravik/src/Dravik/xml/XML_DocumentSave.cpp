@@ -10,19 +10,17 @@ namespace {
 bool WriteTabs(io::File* p_pFile, unsigned p_uiDepth)
 {
     bool bOk = true;
-    for (unsigned i = 0; i < p_uiDepth; ++i)
-        bOk = p_pFile->Write("\t", 1) == 1 && bOk;
+    for (unsigned i = 0; i < p_uiDepth; ++i) bOk = p_pFile->Write("\t", 1) == 1 && bOk;
     return bOk;
 }
 
 bool WriteText(io::File* p_pFile, const char* p_sz)
 {
     int iLen = 0;
-    while (p_sz[iLen])
-        ++iLen;
+    while (p_sz[iLen]) ++iLen;
     return p_pFile->Write(p_sz, iLen) == iLen;
 }
-} // namespace
+}  // namespace
 
 bool Document::UpdateFile(const char* p_szPath, bool p_bPlayerData)
 {
@@ -37,8 +35,7 @@ bool Document::UpdateFile(const char* p_szPath, bool p_bPlayerData)
     // A short write leaves the stream in error, so the atomic close keeps the
     // previous file.
     bOk = io::File::Close(pFile) && bOk;
-    if (!bOk)
-        dravik::Logger::LogError("Failed to write %s\n", p_szPath);
+    if (!bOk) dravik::Logger::LogError("Failed to write %s\n", p_szPath);
     return bOk;
 }
 
@@ -54,8 +51,7 @@ bool Document::SaveTag(io::File* p_pFile, const Element* p_pElement, unsigned p_
         bOk = WriteText(p_pFile, "=\"") && WriteValue(p_pFile, p->m_szValue ? p->m_szValue : "") &&
               WriteText(p_pFile, "\"") && bOk;
     }
-    if (!p_pElement->m_pFirstChild)
-        return WriteText(p_pFile, "/>\n") && bOk;
+    if (!p_pElement->m_pFirstChild) return WriteText(p_pFile, "/>\n") && bOk;
     bOk = WriteText(p_pFile, ">\n") && bOk;
     for (const Element* p = p_pElement->IterateChildren(nullptr); p; p = p_pElement->IterateChildren(p))
         bOk = SaveTag(p_pFile, p, p_uiDepth + 1) && bOk;
@@ -63,4 +59,4 @@ bool Document::SaveTag(io::File* p_pFile, const Element* p_pElement, unsigned p_
     return WriteText(p_pFile, "</") && WriteText(p_pFile, p_pElement->m_szName) && WriteText(p_pFile, ">\n") && bOk;
 }
 
-} // namespace xml
+}  // namespace xml

@@ -6,16 +6,14 @@ namespace xml {
 
 const Element* Element::IterateChildren(const Element* p_pPrevious) const
 {
-    if (!p_pPrevious)
-        return m_pFirstChild;
+    if (!p_pPrevious) return m_pFirstChild;
     return p_pPrevious->m_pNext == m_pFirstChild ? nullptr : p_pPrevious->m_pNext;
 }
 
 const Element* Element::IterateChildren(const Element* p_pPrevious, const char* p_szName) const
 {
     for (const Element* p = IterateChildren(p_pPrevious); p; p = IterateChildren(p))
-        if (str::icmp(p->m_szName, p_szName) == 0)
-            return p;
+        if (str::icmp(p->m_szName, p_szName) == 0) return p;
     return nullptr;
 }
 
@@ -27,12 +25,10 @@ const Element* Element::FindChild(const char* p_szName) const
 char* Element::GetAttribute(const char* p_szName) const
 {
     const Attribute* pFirst = m_pFirstAttribute;
-    if (!pFirst || !p_szName)
-        return nullptr;
+    if (!pFirst || !p_szName) return nullptr;
     const Attribute* p = pFirst;
     do {
-        if (str::icmp(p->m_szName, p_szName) == 0)
-            return p->m_szValue;
+        if (str::icmp(p->m_szName, p_szName) == 0) return p->m_szValue;
         p = p->m_pNext;
     } while (p != pFirst);
     return nullptr;
@@ -41,8 +37,7 @@ char* Element::GetAttribute(const char* p_szName) const
 char* Element::GetAttribute(const char* p_szName, math::Fixed* p_pValue) const
 {
     char* szValue = GetAttribute(p_szName);
-    if (p_pValue)
-        *p_pValue = szValue ? str::toFlt(szValue) : math::Fixed();
+    if (p_pValue) *p_pValue = szValue ? str::toFlt(szValue) : math::Fixed();
     return szValue;
 }
 
@@ -92,14 +87,11 @@ math::Fixed Element::GetAttributeFltAcceptingPercent(const char* p_szName, bool*
                                                      math::Fixed p_fDefault) const
 {
     const char* sz = GetAttribute(p_szName);
-    if (!sz)
-        return p_fDefault;
+    if (!sz) return p_fDefault;
     math::Fixed fValue = str::toFlt(sz);
     bool bPercent = str::sub(sz, "%") != nullptr;
-    if (bPercent)
-        fValue = fValue / math::Fixed(100);
-    if (p_pIsPercent)
-        *p_pIsPercent = bPercent;
+    if (bPercent) fValue = fValue / math::Fixed(100);
+    if (p_pIsPercent) *p_pIsPercent = bPercent;
     return fValue;
 }
 
@@ -139,4 +131,4 @@ math::Vec4D Element::GetAttributeBox(const char* p_szName) const
     return sz ? str::toBox(sz) : math::Vec4D::ZERO;
 }
 
-} // namespace xml
+}  // namespace xml

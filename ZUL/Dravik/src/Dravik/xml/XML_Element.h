@@ -12,7 +12,7 @@ namespace xml {
 // doubly linked list in the order they appear.
 struct Attribute {
     char* m_szName;
-    char* m_szValue;   // null when the attribute had no value
+    char* m_szValue;  // null when the attribute had no value
     Attribute* m_pPrev;
     Attribute* m_pNext;
 };
@@ -57,6 +57,6 @@ public:
     Attribute* m_pFirstAttribute;
 };
 
-} // namespace xml
+}  // namespace xml
 
 #endif

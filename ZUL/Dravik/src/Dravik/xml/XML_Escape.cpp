@@ -13,14 +13,12 @@ bool WriteValue(io::File* p_pFile, const char* p_szValue)
     while (*p) {
         const char* pQuote = std::strchr(p, '"');
         int iRun = pQuote ? int(pQuote - p) : int(std::strlen(p));
-        if (iRun > 0)
-            bOk = p_pFile->Write(p, iRun) == iRun && bOk;
-        if (!pQuote)
-            break;
+        if (iRun > 0) bOk = p_pFile->Write(p, iRun) == iRun && bOk;
+        if (!pQuote) break;
         bOk = p_pFile->Write("&quot;", 6) == 6 && bOk;
         p = pQuote + 1;
     }
     return bOk;
 }
 
-} // namespace xml
+}  // namespace xml

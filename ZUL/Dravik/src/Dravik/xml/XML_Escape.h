@@ -13,6 +13,6 @@ namespace xml {
 // other character is written as it is. Returns false when a write fell short.
 bool WriteValue(io::File* p_pFile, const char* p_szValue);
 
-} // namespace xml
+}  // namespace xml
 
 #endif

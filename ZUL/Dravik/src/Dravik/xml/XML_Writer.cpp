@@ -16,11 +16,9 @@ Writer::Element::Element()
 
 Writer::Element::~Element()
 {
-    for (unsigned i = 0; i < m_lValues.GetCount(); ++i)
-        delete[] m_lValues[i];
+    for (unsigned i = 0; i < m_lValues.GetCount(); ++i) delete[] m_lValues[i];
     if (m_bOwnsNames)
-        for (unsigned i = 0; i < m_lNames.GetCount(); ++i)
-            delete[] m_lNames[i];
+        for (unsigned i = 0; i < m_lNames.GetCount(); ++i) delete[] m_lNames[i];
 }
 
 void Writer::Element::AddValue(const char* p_szValue)
@@ -30,20 +28,16 @@ void Writer::Element::AddValue(const char* p_szValue)
     m_lValues.Add(szCopy);
 }
 
-Writer::Writer(io::File* p_pFile) : m_iDepth(0), m_pFile(p_pFile)
-{
-}
+Writer::Writer(io::File* p_pFile) : m_iDepth(0), m_pFile(p_pFile) {}
 
 void Writer::WriteText(const char* p_szText)
 {
-    if (m_pFile)
-        m_pFile->WriteString(p_szText);
+    if (m_pFile) m_pFile->WriteString(p_szText);
 }
 
 void Writer::WriteTabs(int p_iCount)
 {
-    for (int i = 0; i < p_iCount; ++i)
-        WriteText("\t");
+    for (int i = 0; i < p_iCount; ++i) WriteText("\t");
 }
 
 void Writer::WriteElement(const char* p_szName, bool p_bSelfClosing, ZUL::List<const char*>& p_lNames,
@@ -68,26 +62,22 @@ void Writer::WriteElement(Element* p_pElement, bool p_bSelfClosing)
 }
 
 void Writer::WriteElement(const char* p_szName, bool p_bSelfClosing, const char* p_szName1, const char* p_szValue1,
-                          const char* p_szName2, const char* p_szValue2, const char* p_szName3,
-                          const char* p_szValue3)
+                          const char* p_szName2, const char* p_szValue2, const char* p_szName3, const char* p_szValue3)
 {
     ZUL::List<const char*> lNames(64, mem::g_pCurrentHeap);
     ZUL::List<const char*> lValues(64, mem::g_pCurrentHeap);
-    const char* aNames[3] = { p_szName1, p_szName2, p_szName3 };
-    const char* aValues[3] = { p_szValue1, p_szValue2, p_szValue3 };
+    const char* aNames[3] = {p_szName1, p_szName2, p_szName3};
+    const char* aValues[3] = {p_szValue1, p_szValue2, p_szValue3};
     for (int i = 0; i < 3; ++i) {
-        if (aNames[i])
-            lNames.Add(aNames[i]);
-        if (aValues[i])
-            lValues.Add(aValues[i]);
+        if (aNames[i]) lNames.Add(aNames[i]);
+        if (aValues[i]) lValues.Add(aValues[i]);
     }
     WriteElement(p_szName, p_bSelfClosing, lNames, lValues);
 }
 
 void Writer::WriteAttribute(const char* p_szName, const char* p_szValue)
 {
-    if (!p_szName || !p_szValue || !m_pFile)
-        return;
+    if (!p_szName || !p_szValue || !m_pFile) return;
     WriteText(" ");
     WriteText(p_szName);
     WriteText("=\"");
@@ -113,4 +103,4 @@ void Writer::WriteLineBreak()
     WriteText("\n");
 }
 
-} // namespace xml
+}  // namespace xml

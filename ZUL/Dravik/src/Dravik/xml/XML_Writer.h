@@ -55,6 +55,6 @@ private:
     io::File* m_pFile;
 };
 
-} // namespace xml
+}  // namespace xml
 
 #endif

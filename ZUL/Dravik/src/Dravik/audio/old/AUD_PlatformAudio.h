@@ -12,7 +12,9 @@ class AudioCallObserver {
 public:
     virtual ~AudioCallObserver() {}
     virtual void OnStartAudio(const char* /*p_szPath*/, uint8_t /*p_uiVolume*/, int8_t /*p_iPan*/,
-                              uint32_t /*p_uiFlags*/, uint32_t /*p_uiId*/) {}
+                              uint32_t /*p_uiFlags*/, uint32_t /*p_uiId*/)
+    {
+    }
     virtual void OnStopAudio(uint32_t /*p_uiId*/) {}
     virtual void OnStopAllAudio() {}
     virtual void OnPauseAudio(uint32_t /*p_uiId*/) {}

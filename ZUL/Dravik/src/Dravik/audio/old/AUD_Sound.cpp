@@ -9,11 +9,13 @@
 namespace old_audio {
 
 Sound::Sound(SoundManager::eVolumePreset p_ePreset)
-    : m_bLoop(false), m_iSlot(-1), m_pStoredQueue(nullptr), m_ePreset(p_ePreset) {
+    : m_bLoop(false), m_iSlot(-1), m_pStoredQueue(nullptr), m_ePreset(p_ePreset)
+{
     std::memset(m_szName, 0, sizeof(m_szName));
 }
 
-Sound::~Sound() {
+Sound::~Sound()
+{
     ZUL::Mutex& lock = SoundManager::GetPlayMutex();
     lock.Lock();
     // The sound plays on; the manager just stops reporting to this handle.
@@ -26,7 +28,8 @@ Sound::~Sound() {
 }
 
 void Sound::QueueOrPlay(const char* p_szFile, const char* p_szName, bool p_bLoop, bool p_bTitleRelative,
-                        bool p_bInterrupt) {
+                        bool p_bInterrupt)
+{
     ZUL::Mutex& lock = SoundManager::GetPlayMutex();
     lock.Lock();
     m_bLoop = p_bLoop;
@@ -45,7 +48,8 @@ void Sound::QueueOrPlay(const char* p_szFile, const char* p_szName, bool p_bLoop
     lock.Unlock();
 }
 
-void Sound::StopIfPlaying() {
+void Sound::StopIfPlaying()
+{
     ZUL::Mutex& lock = SoundManager::GetPlayMutex();
     lock.Lock();
     if (m_iSlot != -1) {
@@ -56,28 +60,34 @@ void Sound::StopIfPlaying() {
     lock.Unlock();
 }
 
-void Sound::SetVolume(math::Fixed p_fVolume) {
+void Sound::SetVolume(math::Fixed p_fVolume)
+{
     if (m_iSlot != -1) SoundManager::SetVolume(m_iSlot, p_fVolume);
 }
 
-void Sound::SetVolumeFader(math::Fixed p_fTarget, math::Fixed p_fTime) {
+void Sound::SetVolumeFader(math::Fixed p_fTarget, math::Fixed p_fTime)
+{
     if (m_iSlot != -1) SoundManager::SetVolumeFader(m_iSlot, p_fTarget, p_fTime);
 }
 
-void Sound::Pause() {
+void Sound::Pause()
+{
     if (m_iSlot != -1) SoundManager::Pause(m_iSlot);
 }
 
-void Sound::UnPause() {
+void Sound::UnPause()
+{
     if (m_iSlot != -1) SoundManager::UnPause(m_iSlot);
 }
 
-void Sound::StoppedNotification() {
+void Sound::StoppedNotification()
+{
     m_iSlot = -1;
     std::memset(m_szName, 0, sizeof(m_szName));
 }
 
-void Sound::SetName(const char* p_szName) {
+void Sound::SetName(const char* p_szName)
+{
     if (!p_szName) {
         std::memset(m_szName, 0, sizeof(m_szName));
         DebugPrintf("Sound::SetName called without a name!\n");
@@ -86,13 +96,15 @@ void Sound::SetName(const char* p_szName) {
     str::cpy(m_szName, sizeof(m_szName), p_szName);
 }
 
-void Sound::StoreCurrentQueue() {
+void Sound::StoreCurrentQueue()
+{
     if (m_iSlot == -1) return;
     ReleaseStoredQueue();
     m_pStoredQueue = SoundManager::StoreCurrentQueue(m_iSlot);
 }
 
-void Sound::PlayOldQueue() {
+void Sound::PlayOldQueue()
+{
     if (!m_pStoredQueue || m_pStoredQueue->GetCount() == 0) return;
     for (unsigned i = 0; i < m_pStoredQueue->GetCount(); ++i) {
         const SoundManager::QueuedSound* q = (*m_pStoredQueue)[i];
@@ -101,6 +113,9 @@ void Sound::PlayOldQueue() {
     ReleaseStoredQueue();
 }
 
-void Sound::ReleaseStoredQueue() { detail::ReleaseQueue(m_pStoredQueue); }
+void Sound::ReleaseStoredQueue()
+{
+    detail::ReleaseQueue(m_pStoredQueue);
+}
 
 }  // namespace old_audio

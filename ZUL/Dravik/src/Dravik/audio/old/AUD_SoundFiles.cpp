@@ -15,7 +15,8 @@ namespace {
 char pathRemember[PATH_SIZE];
 
 // An absolute path, or one with a ".." component, would leave the title's directory.
-bool LeavesTitle(const char* p_szFile) {
+bool LeavesTitle(const char* p_szFile)
+{
     if (p_szFile[0] == '/' || p_szFile[0] == '\\') return true;
     const char* part = p_szFile;
     while (*part) {
@@ -28,18 +29,24 @@ bool LeavesTitle(const char* p_szFile) {
 }
 }  // namespace
 
-const char* RememberedTitlePath() { return pathRemember; }
+const char* RememberedTitlePath()
+{
+    return pathRemember;
+}
 
-void RememberTitlePath() {
+void RememberTitlePath()
+{
     str::cpy(pathRemember, PATH_SIZE, Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath().c_str());
 }
 
-const char* MissingSoundPath() {
+const char* MissingSoundPath()
+{
     const dravik::Platform* platform = dravik::Platform::m_pPlatform;
     return platform ? platform->m_pMissingAudioFile : nullptr;
 }
 
-bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFile, bool p_bTitleRelative) {
+bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFile, bool p_bTitleRelative)
+{
     p_pOut[0] = '\0';
     if (!p_szFile || !p_szFile[0]) return false;
     if (!p_bTitleRelative) {
@@ -54,13 +61,15 @@ bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFil
     return true;
 }
 
-bool SoundFileExists(const char* p_szFile, bool p_bTitleRelative) {
+bool SoundFileExists(const char* p_szFile, bool p_bTitleRelative)
+{
     if (!p_szFile || !p_szFile[0]) return false;
     if (p_bTitleRelative && LeavesTitle(p_szFile)) return false;
     return io::File::ExistsOnDisk(p_szFile, false, !p_bTitleRelative);
 }
 
-bool CanOpen(const char* p_szFullPath) {
+bool CanOpen(const char* p_szFullPath)
+{
     if (!p_szFullPath[0]) return false;
     FILE* f = std::fopen(p_szFullPath, "rb");
     if (!f) return false;
@@ -68,7 +77,8 @@ bool CanOpen(const char* p_szFullPath) {
     return true;
 }
 
-bool ResolveStartPath(char* p_pOut, const char*& p_szFile, bool& p_bTitleRelative) {
+bool ResolveStartPath(char* p_pOut, const char*& p_szFile, bool& p_bTitleRelative)
+{
     const Glib::ustring title = Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath();
     if (BuildSoundPath(p_pOut, title.c_str(), p_szFile, p_bTitleRelative) && CanOpen(p_pOut)) return true;
     const char* missing = MissingSoundPath();

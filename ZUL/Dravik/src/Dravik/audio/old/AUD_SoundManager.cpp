@@ -16,61 +16,79 @@ ZUL::LinkedList* SoundManager::s_llStartAudioRequests = nullptr;
 bool SoundManager::s_vChannelMute[SoundManager::PRESET_COUNT];
 bool SoundManager::m_bVorbisChannelsExceeded = false;
 const math::Fixed SoundManager::l_vVolumePresets[SoundManager::PRESET_COUNT] = {
-    math::Fixed::FromRaw(65536), math::Fixed::FromRaw(52429), math::Fixed::FromRaw(49152),
-    math::Fixed::FromRaw(39322), math::Fixed::FromRaw(65536), math::Fixed::FromRaw(65536),
-    math::Fixed::FromRaw(52429), math::Fixed::FromRaw(52429), math::Fixed::FromRaw(52429),
-    math::Fixed::FromRaw(39322), math::Fixed::FromRaw(39322), math::Fixed::FromRaw(49152),
+    math::Fixed::FromRaw(65536), math::Fixed::FromRaw(52429), math::Fixed::FromRaw(49152), math::Fixed::FromRaw(39322),
+    math::Fixed::FromRaw(65536), math::Fixed::FromRaw(65536), math::Fixed::FromRaw(52429), math::Fixed::FromRaw(52429),
+    math::Fixed::FromRaw(52429), math::Fixed::FromRaw(39322), math::Fixed::FromRaw(39322), math::Fixed::FromRaw(49152),
     math::Fixed::FromRaw(49152),
 };
 
 SoundManager::QueuedSound::QueuedSound(const char* p_szFile, const char* p_szName, bool p_bTitleRelative)
-    : m_szFile(str::dup(p_szFile)), m_szName(p_szName ? str::dup(p_szName) : nullptr),
-      m_bTitleRelative(p_bTitleRelative) {}
+    : m_szFile(str::dup(p_szFile)),
+      m_szName(p_szName ? str::dup(p_szName) : nullptr),
+      m_bTitleRelative(p_bTitleRelative)
+{
+}
 
-SoundManager::QueuedSound::~QueuedSound() {
+SoundManager::QueuedSound::~QueuedSound()
+{
     delete[] m_szFile;
     delete[] m_szName;
 }
 
 SoundManager::tSoundInfo::tSoundInfo()
-    : m_pNextLoop(nullptr), m_pQueue(nullptr), m_uiAudioId(detail::NO_AUDIO_ID), m_ePreset(PRESET_0),
-      m_bSteady(false), m_bStopped(true), m_bPaused(false), m_pOwner(nullptr), m_bFading(false),
-      m_bTitleRelative(false) {
+    : m_pNextLoop(nullptr),
+      m_pQueue(nullptr),
+      m_uiAudioId(detail::NO_AUDIO_ID),
+      m_ePreset(PRESET_0),
+      m_bSteady(false),
+      m_bStopped(true),
+      m_bPaused(false),
+      m_pOwner(nullptr),
+      m_bFading(false),
+      m_bTitleRelative(false)
+{
     m_szName[0] = '\0';
 }
 
-SoundManager::tSoundInfo::~tSoundInfo() {
+SoundManager::tSoundInfo::~tSoundInfo()
+{
     delete m_pNextLoop;
     detail::ReleaseQueue(m_pQueue);
 }
 
-ZUL::Mutex& SoundManager::GetPlayMutex() {
+ZUL::Mutex& SoundManager::GetPlayMutex()
+{
     // Made on first use, so it outlives every handle that played a sound.
     static ZUL::Mutex l_cPlay;
     return l_cPlay;
 }
 
-SoundManager::tSoundInfo* SoundManager::GetSlot(int p_iSlot) {
+SoundManager::tSoundInfo* SoundManager::GetSlot(int p_iSlot)
+{
     if (!s_vSounds || p_iSlot < 0 || static_cast<unsigned>(p_iSlot) >= s_vSounds->GetCount()) return nullptr;
     return (*s_vSounds)[p_iSlot];
 }
 
-void SoundManager::SetOwner(int p_iSlot, Sound* p_pOwner) {
+void SoundManager::SetOwner(int p_iSlot, Sound* p_pOwner)
+{
     if (tSoundInfo* info = GetSlot(p_iSlot)) info->m_pOwner = p_pOwner;
 }
 
-bool SoundManager::IsChannelMuted(eVolumePreset p_ePreset) {
+bool SoundManager::IsChannelMuted(eVolumePreset p_ePreset)
+{
     return p_ePreset >= 0 && p_ePreset < PRESET_COUNT && s_vChannelMute[p_ePreset];
 }
 
-void SoundManager::Init() {
+void SoundManager::Init()
+{
     detail::RememberTitlePath();
     std::memset(s_vChannelMute, 0, sizeof(s_vChannelMute));
     if (!s_llStartAudioRequests) s_llStartAudioRequests = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
     m_bVorbisChannelsExceeded = false;
 }
 
-void SoundManager::Stop(int p_iSlot, bool p_bLocked) {
+void SoundManager::Stop(int p_iSlot, bool p_bLocked)
+{
     ZUL::Mutex& lock = GetPlayMutex();
     if (!p_bLocked) lock.Lock();
     tSoundInfo* info = GetSlot(p_iSlot);
@@ -95,7 +113,8 @@ void SoundManager::Stop(int p_iSlot, bool p_bLocked) {
     platform_audio::StopAudio(id, true);
 }
 
-void SoundManager::StopAllSounds() {
+void SoundManager::StopAllSounds()
+{
     ZUL::Mutex& lock = GetPlayMutex();
     lock.Lock();
     if (s_vSounds) {
@@ -107,20 +126,23 @@ void SoundManager::StopAllSounds() {
 }
 
 namespace {
-void DestroySlots() {
+void DestroySlots()
+{
     if (!SoundManager::s_vSounds) return;
     for (unsigned i = 0; i < SoundManager::s_vSounds->GetCount(); ++i) delete (*SoundManager::s_vSounds)[i];
     delete SoundManager::s_vSounds;
     SoundManager::s_vSounds = nullptr;
 }
 
-void StopEverySlot() {
+void StopEverySlot()
+{
     if (!SoundManager::s_vSounds) return;
     for (unsigned i = 0; i < SoundManager::s_vSounds->GetCount(); ++i) SoundManager::Stop(static_cast<int>(i), false);
 }
 }  // namespace
 
-void SoundManager::Clear() {
+void SoundManager::Clear()
+{
     StopEverySlot();
     ZUL::Mutex& lock = GetPlayMutex();
     lock.Lock();
@@ -129,7 +151,8 @@ void SoundManager::Clear() {
     lock.Unlock();
 }
 
-void SoundManager::Close() {
+void SoundManager::Close()
+{
     StopEverySlot();
     ZUL::Mutex& lock = GetPlayMutex();
     lock.Lock();
@@ -140,7 +163,8 @@ void SoundManager::Close() {
     lock.Unlock();
 }
 
-void SoundManager::WaitToStop(int p_iSlot) {
+void SoundManager::WaitToStop(int p_iSlot)
+{
     if (tSoundInfo* info = GetSlot(p_iSlot)) {
         info->m_cLock.Lock();
         info->m_cLock.Unlock();
@@ -149,14 +173,16 @@ void SoundManager::WaitToStop(int p_iSlot) {
 
 namespace detail {
 
-void ReleaseQueue(SoundManager::QueueList*& p_pQueue) {
+void ReleaseQueue(SoundManager::QueueList*& p_pQueue)
+{
     if (!p_pQueue) return;
     for (unsigned i = 0; i < p_pQueue->GetCount(); ++i) delete (*p_pQueue)[i];
     delete p_pQueue;
     p_pQueue = nullptr;
 }
 
-void EndSlot(int p_iSlot) {
+void EndSlot(int p_iSlot)
+{
     SoundManager::tSoundInfo* info = SoundManager::GetSlot(p_iSlot);
     if (!info) return;
     ReleaseQueue(info->m_pQueue);

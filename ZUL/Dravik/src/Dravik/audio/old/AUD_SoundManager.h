@@ -8,7 +8,9 @@
 #include "ZUL_Thread.h"
 #include "math/MATH_Fixed.h"
 
-namespace ZUL { class LinkedList; }
+namespace ZUL {
+class LinkedList;
+}
 
 namespace old_audio {
 
@@ -26,8 +28,19 @@ public:
 class SoundManager {
 public:
     enum eVolumePreset {
-        PRESET_0, PRESET_1, PRESET_2, PRESET_3, PRESET_4, PRESET_5, PRESET_6,
-        PRESET_7, PRESET_8, PRESET_9, PRESET_10, PRESET_11, PRESET_12,
+        PRESET_0,
+        PRESET_1,
+        PRESET_2,
+        PRESET_3,
+        PRESET_4,
+        PRESET_5,
+        PRESET_6,
+        PRESET_7,
+        PRESET_8,
+        PRESET_9,
+        PRESET_10,
+        PRESET_11,
+        PRESET_12,
         PRESET_COUNT
     };
 

@@ -16,15 +16,18 @@ const uint32_t STEADY_FLAGS = 2;
 const uint32_t NORMAL_PAYLOAD = 0;
 const uint32_t NORMAL_FLAGS = 1;
 
-SoundManager::eVolumePreset CheckedPreset(SoundManager::eVolumePreset p_ePreset) {
+SoundManager::eVolumePreset CheckedPreset(SoundManager::eVolumePreset p_ePreset)
+{
     if (p_ePreset >= 0 && p_ePreset < SoundManager::PRESET_COUNT) return p_ePreset;
     DebugPrintf("SoundManager: volume preset %d out of range, using 0\n", static_cast<int>(p_ePreset));
     return SoundManager::PRESET_0;
 }
 
 // Takes the first free slot, or appends a new one, and resets it. Lock held.
-int TakeSlot(SoundManager::eVolumePreset p_ePreset) {
-    if (!SoundManager::s_vSounds) SoundManager::s_vSounds = new ZUL::ExpList<SoundManager::tSoundInfo*>(8, mem::g_pCurrentHeap);
+int TakeSlot(SoundManager::eVolumePreset p_ePreset)
+{
+    if (!SoundManager::s_vSounds)
+        SoundManager::s_vSounds = new ZUL::ExpList<SoundManager::tSoundInfo*>(8, mem::g_pCurrentHeap);
     ZUL::ExpList<SoundManager::tSoundInfo*>& table = *SoundManager::s_vSounds;
     int slot = -1;
     for (unsigned i = 0; i < table.GetCount(); ++i) {
@@ -65,7 +68,8 @@ int TakeSlot(SoundManager::eVolumePreset p_ePreset) {
 }
 
 // Substitutes the missing-sound file for one that does not exist.
-void ReplaceMissing(const char*& p_szFile, bool& p_bTitleRelative) {
+void ReplaceMissing(const char*& p_szFile, bool& p_bTitleRelative)
+{
     const char* missing = detail::MissingSoundPath();
     if (!detail::SoundFileExists(p_szFile, p_bTitleRelative) && missing) {
         DebugPrintf("WARNING: Failed to load sound file %s\n", p_szFile);
@@ -75,7 +79,8 @@ void ReplaceMissing(const char*& p_szFile, bool& p_bTitleRelative) {
 }
 
 // Gives a slot back when its sound could not start.
-void FreeUnstarted(int p_iSlot) {
+void FreeUnstarted(int p_iSlot)
+{
     SoundManager::tSoundInfo* info = SoundManager::GetSlot(p_iSlot);
     delete info->m_pNextLoop;
     info->m_pNextLoop = nullptr;
@@ -86,7 +91,8 @@ void FreeUnstarted(int p_iSlot) {
 }  // namespace
 
 int SoundManager::PlayChangingLoop(const char* p_szFile, const char* p_szName, eVolumePreset p_ePreset, bool p_bLocked,
-                                   bool p_bTitleRelative) {
+                                   bool p_bTitleRelative)
+{
     if (!p_szFile) {
         DebugPrintf("SoundManager::PlayChangingLoop called without a file\n");
         return -1;
@@ -139,7 +145,8 @@ int SoundManager::PlayChangingLoop(const char* p_szFile, const char* p_szName, e
     return slot;
 }
 
-int SoundManager::PlaySteadyLoop(const char* p_szFile, eVolumePreset p_ePreset) {
+int SoundManager::PlaySteadyLoop(const char* p_szFile, eVolumePreset p_ePreset)
+{
     if (!p_szFile) {
         DebugPrintf("SoundManager::PlaySteadyLoop called without a file\n");
         return -1;
@@ -166,12 +173,14 @@ int SoundManager::PlaySteadyLoop(const char* p_szFile, eVolumePreset p_ePreset) 
         return -1;
     }
     // The platform repeats the sound itself and sends no completion.
-    info->m_uiAudioId = platform_audio::StartAudio(fullPath, volume, PRIORITY, 0, nullptr, STEADY_PAYLOAD, STEADY_FLAGS);
+    info->m_uiAudioId =
+        platform_audio::StartAudio(fullPath, volume, PRIORITY, 0, nullptr, STEADY_PAYLOAD, STEADY_FLAGS);
     return slot;
 }
 
 void SoundManager::ChangeLoop(int p_iSlot, const char* p_szFile, const char* p_szName, bool p_bLocked,
-                              bool p_bTitleRelative) {
+                              bool p_bTitleRelative)
+{
     ZUL::Mutex& lock = GetPlayMutex();
     if (!p_bLocked) lock.Lock();
     if (tSoundInfo* info = GetSlot(p_iSlot)) {
@@ -190,8 +199,8 @@ void SoundManager::ChangeLoop(int p_iSlot, const char* p_szFile, const char* p_s
     if (!p_bLocked) lock.Unlock();
 }
 
-void SoundManager::Queue(int p_iSlot, const char* p_szFile, const char* p_szName, bool p_bLocked,
-                         bool p_bTitleRelative) {
+void SoundManager::Queue(int p_iSlot, const char* p_szFile, const char* p_szName, bool p_bLocked, bool p_bTitleRelative)
+{
     if (!p_szFile) return;
     const char* file = p_szFile;
     bool titleRelative = p_bTitleRelative;

@@ -9,7 +9,8 @@ namespace {
 
 const math::Fixed HUNDRED(100);
 
-uint8_t ToPlatformVolume(math::Fixed p_fValue) {
+uint8_t ToPlatformVolume(math::Fixed p_fValue)
+{
     const int v = p_fValue.ToInt();
     // The platform takes 0 to 100; anything outside would wrap in the byte.
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 100 ? 100 : v));
@@ -17,20 +18,24 @@ uint8_t ToPlatformVolume(math::Fixed p_fValue) {
 
 }  // namespace
 
-uint8_t SoundManager::PlatformVolume(math::Fixed p_fPresetVolume, math::Fixed p_fVolume) {
+uint8_t SoundManager::PlatformVolume(math::Fixed p_fPresetVolume, math::Fixed p_fVolume)
+{
     return ToPlatformVolume((p_fPresetVolume * p_fVolume) * HUNDRED);
 }
 
-uint8_t SoundManager::StartVolume(math::Fixed p_fPresetVolume, math::Fixed p_fVolume) {
+uint8_t SoundManager::StartVolume(math::Fixed p_fPresetVolume, math::Fixed p_fVolume)
+{
     return ToPlatformVolume((p_fPresetVolume * HUNDRED) * p_fVolume);
 }
 
-int8_t SoundManager::PlatformPan(math::Fixed p_fPan) {
+int8_t SoundManager::PlatformPan(math::Fixed p_fPan)
+{
     const int v = (p_fPan * HUNDRED).ToInt();
     return static_cast<int8_t>(v < -100 ? -100 : (v > 100 ? 100 : v));
 }
 
-void SoundManager::SetVolume(int p_iSlot, math::Fixed p_fVolume) {
+void SoundManager::SetVolume(int p_iSlot, math::Fixed p_fVolume)
+{
     tSoundInfo* info = GetSlot(p_iSlot);
     if (!info) return;
     if (IsChannelMuted(info->m_ePreset)) {
@@ -45,7 +50,8 @@ void SoundManager::SetVolume(int p_iSlot, math::Fixed p_fVolume) {
     lock.Unlock();
 }
 
-void SoundManager::SetVolumeFader(int p_iSlot, math::Fixed p_fTarget, math::Fixed p_fTime) {
+void SoundManager::SetVolumeFader(int p_iSlot, math::Fixed p_fTarget, math::Fixed p_fTime)
+{
     tSoundInfo* info = GetSlot(p_iSlot);
     if (!info || info->m_bStopped) return;
     info->m_fFadeTime = p_fTime;
@@ -55,11 +61,13 @@ void SoundManager::SetVolumeFader(int p_iSlot, math::Fixed p_fTarget, math::Fixe
     info->m_bFading = true;
 }
 
-void SoundManager::SetPan(int p_iSlot, math::Fixed p_fPan) {
+void SoundManager::SetPan(int p_iSlot, math::Fixed p_fPan)
+{
     if (tSoundInfo* info = GetSlot(p_iSlot)) platform_audio::SetAudioPan(info->m_uiAudioId, PlatformPan(p_fPan));
 }
 
-void SoundManager::Pause(int p_iSlot) {
+void SoundManager::Pause(int p_iSlot)
+{
     tSoundInfo* info = GetSlot(p_iSlot);
     if (!info || info->m_bPaused) return;
     info->m_bPaused = true;
@@ -69,7 +77,8 @@ void SoundManager::Pause(int p_iSlot) {
     lock.Unlock();
 }
 
-void SoundManager::UnPause(int p_iSlot) {
+void SoundManager::UnPause(int p_iSlot)
+{
     tSoundInfo* info = GetSlot(p_iSlot);
     if (!info || !info->m_bPaused) return;
     info->m_bPaused = false;
@@ -79,7 +88,8 @@ void SoundManager::UnPause(int p_iSlot) {
     lock.Unlock();
 }
 
-void SoundManager::MuteChannel(eVolumePreset p_ePreset, bool p_bMute) {
+void SoundManager::MuteChannel(eVolumePreset p_ePreset, bool p_bMute)
+{
     if (p_ePreset < 0 || p_ePreset >= PRESET_COUNT || s_vChannelMute[p_ePreset] == p_bMute) return;
     s_vChannelMute[p_ePreset] = p_bMute;
     if (!s_vSounds) return;
@@ -100,7 +110,8 @@ void SoundManager::MuteChannel(eVolumePreset p_ePreset, bool p_bMute) {
     lock.Unlock();
 }
 
-SoundManager::QueueList* SoundManager::StoreCurrentQueue(int p_iSlot) {
+SoundManager::QueueList* SoundManager::StoreCurrentQueue(int p_iSlot)
+{
     ZUL::Mutex& lock = GetPlayMutex();
     lock.Lock();
     QueueList* copy = nullptr;

@@ -9,28 +9,42 @@ namespace old_audio {
 namespace {
 const int SOURCE_LIST_STEP = 8;
 
-math::Fixed Smaller(math::Fixed p_a, math::Fixed p_b) { return p_b < p_a ? p_b : p_a; }
+math::Fixed Smaller(math::Fixed p_a, math::Fixed p_b)
+{
+    return p_b < p_a ? p_b : p_a;
+}
 }  // namespace
 
 StereoPositioning::StereoPositioning(math::Fixed p_fFalloff, math::Fixed p_fHalfSize)
-    : m_fFalloff(p_fFalloff), m_fHalfSize(p_fHalfSize), m_lSources(SOURCE_LIST_STEP, mem::g_pCurrentHeap),
-      m_fLeft(-p_fHalfSize), m_fTop(-p_fHalfSize), m_fRight(p_fHalfSize), m_fBottom(p_fHalfSize) {}
+    : m_fFalloff(p_fFalloff),
+      m_fHalfSize(p_fHalfSize),
+      m_lSources(SOURCE_LIST_STEP, mem::g_pCurrentHeap),
+      m_fLeft(-p_fHalfSize),
+      m_fTop(-p_fHalfSize),
+      m_fRight(p_fHalfSize),
+      m_fBottom(p_fHalfSize)
+{
+}
 
-StereoPositioning::~StereoPositioning() {
+StereoPositioning::~StereoPositioning()
+{
     for (unsigned i = 0; i < m_lSources.GetCount(); ++i) {
         if (!m_lSources[i].m_bRemoved) RemoveSource(static_cast<int>(i));
     }
 }
 
-bool StereoPositioning::ValidIndex(int p_iIndex) const {
+bool StereoPositioning::ValidIndex(int p_iIndex) const
+{
     return p_iIndex >= 0 && static_cast<unsigned>(p_iIndex) < m_lSources.GetCount() && !m_lSources[p_iIndex].m_bRemoved;
 }
 
-const StereoPositioning::tSource* StereoPositioning::GetSource(int p_iIndex) const {
+const StereoPositioning::tSource* StereoPositioning::GetSource(int p_iIndex) const
+{
     return ValidIndex(p_iIndex) ? &m_lSources[p_iIndex] : nullptr;
 }
 
-int StereoPositioning::AddSource(const char* p_szName, const math::Vec2D& p_vPos) {
+int StereoPositioning::AddSource(const char* p_szName, const math::Vec2D& p_vPos)
+{
     int index = -1;
     for (unsigned i = 0; i < m_lSources.GetCount(); ++i) {
         if (m_lSources[i].m_bRemoved) {
@@ -55,14 +69,16 @@ int StereoPositioning::AddSource(const char* p_szName, const math::Vec2D& p_vPos
     return index;
 }
 
-void StereoPositioning::MoveSource(int p_iIndex, const math::Vec2D& p_vPos) {
+void StereoPositioning::MoveSource(int p_iIndex, const math::Vec2D& p_vPos)
+{
     if (!ValidIndex(p_iIndex)) return;
     m_lSources[p_iIndex].m_fX = p_vPos.x;
     m_lSources[p_iIndex].m_fY = p_vPos.y;
     UpdateSource(p_iIndex);
 }
 
-void StereoPositioning::RemoveSource(int p_iIndex) {
+void StereoPositioning::RemoveSource(int p_iIndex)
+{
     if (!ValidIndex(p_iIndex)) return;
     tSource& src = m_lSources[p_iIndex];
     if (src.m_iSlot != -1) {
@@ -74,7 +90,8 @@ void StereoPositioning::RemoveSource(int p_iIndex) {
     src.m_szName = nullptr;
 }
 
-void StereoPositioning::SetHearingPos(const math::Vec2D& p_vPos) {
+void StereoPositioning::SetHearingPos(const math::Vec2D& p_vPos)
+{
     m_fLeft = p_vPos.x - m_fHalfSize;
     m_fRight = p_vPos.x + m_fHalfSize;
     m_fTop = p_vPos.y - m_fHalfSize;
@@ -84,14 +101,16 @@ void StereoPositioning::SetHearingPos(const math::Vec2D& p_vPos) {
     }
 }
 
-bool StereoPositioning::Inside(math::Fixed p_fX, math::Fixed p_fY, math::Fixed p_fRadius) const {
+bool StereoPositioning::Inside(math::Fixed p_fX, math::Fixed p_fY, math::Fixed p_fRadius) const
+{
     return m_fLeft - p_fRadius < p_fX && p_fX < m_fRight + p_fRadius && m_fTop - p_fRadius < p_fY &&
            p_fY < m_fBottom + p_fRadius;
 }
 
 // Full volume one falloff inside the (widened) square, falling linearly to 0 at
 // its edge. A zero falloff gives 0 rather than trapping.
-math::Fixed StereoPositioning::VolumeAt(math::Fixed p_fX, math::Fixed p_fY, math::Fixed p_fRadius) const {
+math::Fixed StereoPositioning::VolumeAt(math::Fixed p_fX, math::Fixed p_fY, math::Fixed p_fRadius) const
+{
     math::Fixed v = math::FIXED_ONE;
     v = Smaller(v, (p_fX - (m_fLeft - p_fRadius)) / m_fFalloff);
     v = Smaller(v, ((m_fRight + p_fRadius) - p_fX) / m_fFalloff);
@@ -100,11 +119,13 @@ math::Fixed StereoPositioning::VolumeAt(math::Fixed p_fX, math::Fixed p_fY, math
     return v;
 }
 
-math::Fixed StereoPositioning::PanAt(math::Fixed p_fX) const {
+math::Fixed StereoPositioning::PanAt(math::Fixed p_fX) const
+{
     return (p_fX - (m_fLeft + m_fRight) / math::Fixed(2)) / m_fHalfSize;
 }
 
-void StereoPositioning::UpdateSource(int p_iIndex) {
+void StereoPositioning::UpdateSource(int p_iIndex)
+{
     if (!ValidIndex(p_iIndex)) return;
     tSource& src = m_lSources[p_iIndex];
     const bool inside = Inside(src.m_fX, src.m_fY, src.m_fRadius);
@@ -123,7 +144,8 @@ void StereoPositioning::UpdateSource(int p_iIndex) {
     SoundManager::SetPan(src.m_iSlot, PanAt(src.m_fX));
 }
 
-void StereoPositioning::PlayFrom(const char* p_szFile, const math::Vec2D& p_vPos, math::Fixed p_fRadius) {
+void StereoPositioning::PlayFrom(const char* p_szFile, const math::Vec2D& p_vPos, math::Fixed p_fRadius)
+{
     if (!Inside(p_vPos.x, p_vPos.y, p_fRadius)) return;
     const int slot = SoundManager::PlayChangingLoop(p_szFile, p_szFile, SoundManager::PRESET_1, false, true);
     if (slot == -1) return;

@@ -15,7 +15,8 @@ namespace {
 const Quendrix::Tavu::tEventType s_aCompletionEvents[1] = {Quendrix::Tavu::kAudioCompletedEvent};
 StopController l_stopController;
 
-int FindPlayingSlot(uint32_t p_uiId) {
+int FindPlayingSlot(uint32_t p_uiId)
+{
     if (!SoundManager::s_vSounds) return -1;
     for (unsigned i = 0; i < SoundManager::s_vSounds->GetCount(); ++i) {
         const SoundManager::tSoundInfo* info = (*SoundManager::s_vSounds)[i];
@@ -26,7 +27,8 @@ int FindPlayingSlot(uint32_t p_uiId) {
 
 // Moves the queue up by one: its first entry becomes the next sound; an empty
 // queue is dropped and nothing follows.
-void AdvanceQueue(SoundManager::tSoundInfo* p_pInfo) {
+void AdvanceQueue(SoundManager::tSoundInfo* p_pInfo)
+{
     delete p_pInfo->m_pNextLoop;
     p_pInfo->m_pNextLoop = nullptr;
     if (p_pInfo->m_pQueue->GetCount() > 0) {
@@ -37,7 +39,8 @@ void AdvanceQueue(SoundManager::tSoundInfo* p_pInfo) {
     }
 }
 
-void QueueStart(int p_iSlot, const SoundManager::tSoundInfo* p_pInfo, const char* p_szPath) {
+void QueueStart(int p_iSlot, const SoundManager::tSoundInfo* p_pInfo, const char* p_szPath)
+{
     detail::tStartRequest* req = new detail::tStartRequest();
     str::cpy(req->m_szPath, sizeof(req->m_szPath), p_szPath);
     req->m_uiVolume = SoundManager::IsChannelMuted(p_pInfo->m_ePreset)
@@ -59,7 +62,8 @@ StopController::StopController() : Quendrix::Tavu::IEventListener(s_aCompletionE
 
 StopController::~StopController() {}
 
-Quendrix::Tavu::tEventStatus StopController::Notify(const Quendrix::Tavu::IEventMessage& p_msg) {
+Quendrix::Tavu::tEventStatus StopController::Notify(const Quendrix::Tavu::IEventMessage& p_msg)
+{
     if (p_msg.GetEventType() != Quendrix::Tavu::kAudioCompletedEvent) return 1;
     ZUL::Mutex& lock = SoundManager::GetPlayMutex();
     lock.Lock();
@@ -91,9 +95,13 @@ Quendrix::Tavu::tEventStatus StopController::Notify(const Quendrix::Tavu::IEvent
     return 1;
 }
 
-StopController& detail::TheStopController() { return l_stopController; }
+StopController& detail::TheStopController()
+{
+    return l_stopController;
+}
 
-void detail::AppendRequest(tStartRequest* p_pRequest) {
+void detail::AppendRequest(tStartRequest* p_pRequest)
+{
     if (!SoundManager::s_llStartAudioRequests) {
         DebugPrintf("SoundManager: start request dropped, the manager is not initialised\n");
         delete p_pRequest;
@@ -102,7 +110,8 @@ void detail::AppendRequest(tStartRequest* p_pRequest) {
     if (!SoundManager::s_llStartAudioRequests->PushBack(p_pRequest)) delete p_pRequest;
 }
 
-void detail::DeleteRequests(int p_iSlotOrAll) {
+void detail::DeleteRequests(int p_iSlotOrAll)
+{
     ZUL::LinkedList* list = SoundManager::s_llStartAudioRequests;
     if (!list) return;
     ZUL::ListIterator it = list->First();
@@ -118,7 +127,8 @@ void detail::DeleteRequests(int p_iSlotOrAll) {
     }
 }
 
-void SoundManager::UpdateNoFadeOrPan(math::Fixed /*p_fDt*/) {
+void SoundManager::UpdateNoFadeOrPan(math::Fixed /*p_fDt*/)
+{
     if (!s_vSounds || !s_llStartAudioRequests || s_llStartAudioRequests->GetCount() == 0) return;
     ZUL::Mutex& lock = GetPlayMutex();
     lock.Lock();
@@ -143,7 +153,8 @@ void SoundManager::UpdateNoFadeOrPan(math::Fixed /*p_fDt*/) {
     lock.Unlock();
 }
 
-void SoundManager::Update(math::Fixed p_fDt) {
+void SoundManager::Update(math::Fixed p_fDt)
+{
     UpdateNoFadeOrPan(p_fDt);
     if (!s_vSounds) return;
     for (unsigned i = 0; i < s_vSounds->GetCount(); ++i) {

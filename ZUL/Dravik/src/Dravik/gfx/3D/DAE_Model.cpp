@@ -14,7 +14,7 @@ ColladaModel::~ColladaModel()
 }
 
 template <class T>
-bool ColladaModel::FReadVector(Array<T>& p_lArray, io::File* p_pFile)
+bool FReadVector(Array<T>& p_lArray, io::File* p_pFile)
 {
     p_lArray.Resize(0);
     if (!p_pFile) return false;
@@ -33,7 +33,7 @@ bool ColladaModel::FReadVector(Array<T>& p_lArray, io::File* p_pFile)
     return true;
 }
 
-template bool ColladaModel::FReadVector<ColladaNode>(Array<ColladaNode>&, io::File*);
+template bool FReadVector<ColladaNode>(Array<ColladaNode>&, io::File*);
 
 }  // namespace collada
 }  // namespace gfx

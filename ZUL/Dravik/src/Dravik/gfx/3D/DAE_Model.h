@@ -54,17 +54,18 @@ public:
     bool Serialize(const char* p_szPath) const;
     void Dump() {}
 
-    // A u32 count, then count elements read as raw bytes. False, leaving the
-    // array empty, when the file does not hold them.
-    template <class T>
-    static bool FReadVector(Array<T>& p_lArray, io::File* p_pFile);
-
     Array<ColladaSubMesh*> m_lSubMeshes;  // owned
     bool m_bRuntimeInterp;                // bones are Bone_RuntimeInterp
     uint32_t m_uModelValue;               // kept as read
     Array<Bone*> m_lBones;                // owned; an entry may be null
     Array<ColladaNode> m_lNodes;
 };
+
+// A u32 count, then count elements read as raw bytes straight into the
+// array. False, leaving the array empty, when the file does not hold them.
+// Instantiated for the node table.
+template <class T>
+bool FReadVector(Array<T>& p_lArray, io::File* p_pFile);
 
 }  // namespace collada
 }  // namespace gfx

@@ -214,7 +214,7 @@ bool ReadModel(Reader& p_reader, io::File* p_pFile, ColladaModel& p_model)
         if (!ReadBone(p_reader, p_model, i)) return false;
 
     // The node table goes through the file directly.
-    return ColladaModel::FReadVector(p_model.m_lNodes, p_pFile);
+    return FReadVector(p_model.m_lNodes, p_pFile);
 }
 
 }  // namespace

@@ -117,7 +117,12 @@ void SinCos_ref(benchmark::State& p_state)
 
 // ---- matrices -------------------------------------------------------------
 
-struct FloatMatrix {
+// Aligned to a cache line: the vector code the compiler makes stores the
+// product with one 64-byte store, which, when the result on the stack
+// straddles two lines, stalls the copy that follows (the time then swings
+// with the stack's address from run to run). The library's product stores in
+// 16-byte pieces for the same reason.
+struct alignas(64) FloatMatrix {
     float m[16];
 };
 

@@ -332,6 +332,9 @@ void PrintRatio(const benchsupport::MedianReporter& p_rReporter, const std::stri
     const double ours = p_rReporter.Time(p_sOurs), ref = p_rReporter.Time(p_sReference);
     if (ours <= 0 || ref <= 0) return;
     const double ratio = ref / ours;
+    static bool s_bFirst = true;
+    if (s_bFirst) std::printf("\nratios of the medians, reference time / ours\n");
+    s_bFirst = false;
     std::printf("ratio %-28s %.2f (target >= %.2f) %s\n", p_sLabel.c_str(), ratio, p_dTarget,
                 ratio >= p_dTarget ? "ok" : "BELOW TARGET");
 }
@@ -343,7 +346,6 @@ int main(int argc, char** argv)
     RegisterRealDocuments();
     benchsupport::MedianReporter cReporter;
     benchsupport::RunWithMedians(argc, argv, cReporter);
-    std::printf("\nratios of the medians\n");
     PrintRatio(cReporter, "xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 1.0);
     PrintRatio(cReporter, "xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 1.0);
     for (const RealDocument& d : s_aRealDocuments) {

@@ -47,12 +47,14 @@ public:
     // ours over the time of the reference (below 1: ours is faster).
     void PrintOursOverRef() const
     {
-        std::printf("\nratio ours/ref of the medians (below 1: ours is faster)\n");
+        bool first = true;
         for (const std::string& name : Names()) {
             if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0) continue;
             const std::string base = name.substr(0, name.size() - 5);
             const double ours = Time(name), ref = Time(base + "/ref");
             if (ours <= 0 || ref <= 0) continue;
+            if (first) std::printf("\nratio ours/ref of the medians (below 1: ours is faster)\n");
+            first = false;
             std::printf("  %-22s %.2f\n", base.c_str(), ours / ref);
         }
     }

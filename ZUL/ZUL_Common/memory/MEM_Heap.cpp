@@ -78,6 +78,9 @@ Heap::~Heap()
         ZULReleaseAssert("", __FILE__, __LINE__,
                          "m_pFree == m_pFreeTail && m_pFree == reinterpret_cast<FreeMemoryNode*>(m_pStorage)");
     }
+    // The storage goes back to its owner (often a stack or static buffer)
+    // usable again.
+    UnpoisonBytes(m_pStorage, GetStorageSize());
 }
 
 // Under AddressSanitizer only the free-list nodes of free memory stay

@@ -75,6 +75,11 @@ bool MemoryPool::IsValidAllocAddress(const void* p_pMemory) const
     return offset < whole && offset % m_uSliceSize == 0;
 }
 
+MemoryPool::~MemoryPool()
+{
+    if (m_pStorage) UnpoisonBytes(m_pStorage, m_uStorageSize);
+}
+
 }  // namespace mem
 
 void* operator new(size_t p_uSize, mem::MemoryPool* p_pPool) noexcept

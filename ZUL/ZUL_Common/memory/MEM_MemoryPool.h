@@ -17,7 +17,8 @@ public:
     static const uint32_t kHeaderSize = 12;
 
     MemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t p_uSliceSize);
-    ~MemoryPool() override {}
+    // The storage goes back to its owner usable again.
+    ~MemoryPool() override;
 
     void Reset(bool p_bUnused = false);
     void* Alloc();

@@ -72,4 +72,9 @@ bool SimpleMemoryPool::IsValidAllocAddress(const void* p_pMemory) const
     return offset < whole && offset % m_uSliceSize == 0;
 }
 
+SimpleMemoryPool::~SimpleMemoryPool()
+{
+    if (m_pStorage) UnpoisonBytes(m_pStorage, m_uStorageSize);
+}
+
 }  // namespace mem

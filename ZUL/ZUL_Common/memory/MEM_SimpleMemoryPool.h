@@ -12,7 +12,8 @@ namespace mem {
 class SimpleMemoryPool : public MemorySource {
 public:
     SimpleMemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t p_uSliceSize);
-    ~SimpleMemoryPool() override {}
+    // The storage goes back to its owner usable again.
+    ~SimpleMemoryPool() override;
 
     void Reset(bool p_bUnused = false);
     void* Alloc();

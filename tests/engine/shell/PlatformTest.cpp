@@ -9,6 +9,8 @@
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "engine/LogLineCapture.h"
+#include "gfx/common/GFX_BufferManager.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "StandIn.h"
 #include "ZibbetPlatform.h"
 #include "input/IO_TouchManager.h"
@@ -41,14 +43,9 @@ EngineHooks RecordingHooks()
     hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
     hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
     hooks.pfnDeleteAnimationManager = [] { Note("animations.delete"); };
-    hooks.pfnCreateTextureManager = [] { Note("textures.create"); };
-    hooks.pfnDeleteTextureManager = [] { Note("textures.delete"); };
-    hooks.pfnUpdateTextureManager = [](math::Fixed) { Note("textures.update"); };
     hooks.pfnCreateMaterialManager = [] { Note("materials.create"); };
     hooks.pfnDeleteMaterialManager = [] { Note("materials.delete"); };
     hooks.pfnUpdateMaterialManager = [] { Note("materials.update"); };
-    hooks.pfnCreateBufferManager = [] { Note("buffers.create"); };
-    hooks.pfnDeleteBufferManager = [] { Note("buffers.delete"); };
     hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
     hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
     hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
@@ -60,8 +57,8 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create",   "meshes.create",  "animations.create", "textures.create",
-                                "materials.create", "buffers.create", "views.register"};
+const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create", "materials.create",
+                                "views.register"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -132,6 +129,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_EQ(g_calls, expected);
     ASSERT_NE(Platform::m_pPlatform, nullptr);
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_TRUE(audio::SoundManager::m_pInstance->IsValidGameObject(0));
     EXPECT_EQ(audio::SoundManager::m_pInstance->GetNewGameObjectId("x"), 0xFFFFFFFFu);
@@ -146,13 +145,15 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     Platform::Cleanup();
     EXPECT_EQ(g_calls,
               (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete", "animations.delete",
-                     "materials.delete", "state.delete", "textures.delete", "buffers.delete", "atlas.delete"}));
+                     "materials.delete", "state.delete", "atlas.delete"}));
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(dravik::Logger::m_lLogOutput, nullptr);
     EXPECT_EQ(Platform::m_pPlatform, nullptr);
     EXPECT_EQ(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::BufferManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, nullptr);
@@ -171,10 +172,15 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
 {
     Platform::Init(0, math::Fixed(60), true, false);
     io::TouchManager* pTouch = io::TouchManager::m_pInstance;
+    gfx::TextureManager* pTextures = gfx::TextureManager::m_pInstance;
+    gfx::BufferManager* pBuffers = gfx::BufferManager::m_pInstance;
     g_calls.clear();
     Platform::PostDefrag();
     EXPECT_EQ(g_calls, kPostDefragCalls);
     EXPECT_EQ(io::TouchManager::m_pInstance, pTouch);
+    // The managers are made only when absent.
+    EXPECT_EQ(gfx::TextureManager::m_pInstance, pTextures);
+    EXPECT_EQ(gfx::BufferManager::m_pInstance, pBuffers);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     // The replaced sound-event object is released (the sanitizer build reports a leak otherwise).
     Platform::Cleanup();
@@ -186,13 +192,15 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     g_calls.clear();
     Platform::DefragHeap();
     Calls expected = {"sprites.delete", "views.cleanup",   "meshes.delete",  "animations.delete", "materials.delete",
-                      "state.delete",   "textures.delete", "buffers.delete", "atlas.delete"};
+                      "state.delete",   "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     expected.push_back("state.create");
     expected.push_back("state.init");
     EXPECT_EQ(g_calls, expected);
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     EXPECT_NE(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
     Platform::Cleanup();
 }
 
@@ -211,7 +219,7 @@ TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
     platform.Render(fStep);
     std::string sTime = "state.time " + std::to_string((fBefore + fStep).Raw());
     EXPECT_EQ(g_calls,
-              (Calls{"textures.update", "game.elapsed", sTime, "game.update", "materials.update", "game.render"}));
+              (Calls{"game.elapsed", sTime, "game.update", "materials.update", "game.render"}));
 }
 
 TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)

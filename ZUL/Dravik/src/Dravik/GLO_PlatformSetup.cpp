@@ -4,6 +4,7 @@
 
 #include "audio/AUD_SoundManager.h"
 #include "gfx/common/GFX_BufferManager.h"
+#include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
@@ -59,9 +60,9 @@ void Platform::Init(int p_iHeapBytes, math::Fixed p_fFrameRate, bool p_bInitGfx,
 {
     if (p_bCreateHeap) CreateMasterHeap(p_iHeapBytes);
     Logger::AddLogOutput(new BasicLogger());
-    Call(g_engineHooks.pfnCreateRenderState);
+    gfx::State::Create();
     ZibbetPlatform::Init(p_iHeapBytes, p_fFrameRate);
-    if (p_bInitGfx) Call(g_engineHooks.pfnInitRenderState);
+    if (p_bInitGfx) gfx::State::m_pInstance->Init();
     PostDefrag();
 }
 
@@ -98,7 +99,8 @@ void Platform::PreDefrag()
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = nullptr;
     Call(hooks.pfnDeleteMaterialManager);
-    Call(hooks.pfnDeleteRenderState);
+    delete gfx::State::m_pInstance;
+    gfx::State::m_pInstance = nullptr;
     delete gfx::TextureManager::m_pInstance;
     gfx::TextureManager::m_pInstance = nullptr;
     delete gfx::BufferManager::m_pInstance;
@@ -124,8 +126,8 @@ void Platform::DefragHeap()
     if (mem::g_pMasterHeap != nullptr) mem::g_pMasterHeap->Defrag();
     PostDefrag();
     // PreDefrag deleted the render state; bring it back as start-up made it.
-    Call(g_engineHooks.pfnCreateRenderState);
-    Call(g_engineHooks.pfnInitRenderState);
+    gfx::State::Create();
+    gfx::State::m_pInstance->Init();
 }
 
 }  // namespace dravik

@@ -132,8 +132,8 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
     if (bOk) {
         if (eFormat == Texture::FORMAT_FROM_FILE)
             eFormat = d.uiChannels == 4 ? Texture::FORMAT_RGBA8888 : Texture::FORMAT_RGB888;
-        if (Texture::BppOf(eFormat) == 0 || uiTexWidth == 0 || uiTexHeight == 0 || d.uiWidth == 0 ||
-            d.uiHeight == 0 || uiTexWidth > kMaxTextureSide || uiTexHeight > kMaxTextureSide) {
+        if (Texture::BppOf(eFormat) == 0 || uiTexWidth == 0 || uiTexHeight == 0 || d.uiWidth == 0 || d.uiHeight == 0 ||
+            uiTexWidth > kMaxTextureSide || uiTexHeight > kMaxTextureSide) {
             dravik::Logger::LogError("PNG texture %s: size %ux%u or format %d not supported", p_szPath, d.uiWidth,
                                      d.uiHeight, int(eFormat));
             bOk = false;
@@ -224,8 +224,8 @@ bool Texture::LoadFromPNG(const char* p_szPath, Format p_eFormat, unsigned p_uiF
                 if ((v & 0xFFFE) == k) v = n | (v & 1);
             } else if (m_eFormat == FORMAT_RGB565) {
                 unsigned k = (Scale(p_key.r, 31) << 11) | (Scale(p_key.g, 63) << 5) | Scale(p_key.b, 31);
-                unsigned n = (Scale(p_replacement.r, 31) << 11) | (Scale(p_replacement.g, 63) << 5) |
-                             Scale(p_replacement.b, 31);
+                unsigned n =
+                    (Scale(p_replacement.r, 31) << 11) | (Scale(p_replacement.g, 63) << 5) | Scale(p_replacement.b, 31);
                 if (v == k) v = n;
             }
             p[0] = uint8_t(v);

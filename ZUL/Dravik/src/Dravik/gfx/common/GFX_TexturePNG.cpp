@@ -153,7 +153,18 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
         return false;
     }
     const unsigned uiChannels = d.uiChannels;
-    for (unsigned y = 0; y < uiTexHeight; ++y) {
+    // Stored as decoded: whole rows are copied and the padding repeats the
+    // last pixel, as the per-pixel path below would write it.
+    const bool bAsDecoded = (eFormat == Texture::FORMAT_RGBA8888 && uiChannels == 4) ||
+                            (eFormat == Texture::FORMAT_RGB888 && uiChannels == 3);
+    for (unsigned y = 0; bAsDecoded && y < uiTexHeight; ++y) {
+        const png_bytep pRow = d.pRows[y < d.uiHeight ? y : d.uiHeight - 1];
+        uint8_t* pOut = pPixels + size_t(y) * uiPitch;
+        std::memcpy(pOut, pRow, size_t(d.uiWidth) * uiChannels);
+        const uint8_t* pLast = pOut + size_t(d.uiWidth - 1) * uiChannels;
+        for (unsigned x = d.uiWidth; x < uiTexWidth; ++x) std::memcpy(pOut + size_t(x) * uiChannels, pLast, uiChannels);
+    }
+    for (unsigned y = 0; !bAsDecoded && y < uiTexHeight; ++y) {
         const png_bytep pRow = d.pRows[y < d.uiHeight ? y : d.uiHeight - 1];
         unsigned char r = 0, g = 0, b = 0, a = 0;
         for (unsigned x = 0; x < uiTexWidth; ++x) {

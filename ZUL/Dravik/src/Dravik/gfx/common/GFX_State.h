@@ -17,7 +17,7 @@ namespace gfx {
 class Texture;
 class VertexBuffer;
 class RenderTarget;
-class NumericParam;
+struct NumericParam;
 struct Camera2D;
 
 // Per-view shader parameters: the view matrices, time, viewport, ambient and

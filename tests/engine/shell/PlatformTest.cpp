@@ -11,6 +11,8 @@
 #include "engine/LogLineCapture.h"
 #include "StandIn.h"
 #include "ZibbetPlatform.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
 
@@ -44,9 +46,6 @@ EngineHooks RecordingHooks()
     hooks.pfnCreateTextureManager = [] { Note("textures.create"); };
     hooks.pfnDeleteTextureManager = [] { Note("textures.delete"); };
     hooks.pfnUpdateTextureManager = [](math::Fixed) { Note("textures.update"); };
-    hooks.pfnCreateMaterialManager = [] { Note("materials.create"); };
-    hooks.pfnDeleteMaterialManager = [] { Note("materials.delete"); };
-    hooks.pfnUpdateMaterialManager = [] { Note("materials.update"); };
     hooks.pfnCreateBufferManager = [] { Note("buffers.create"); };
     hooks.pfnDeleteBufferManager = [] { Note("buffers.delete"); };
     hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
@@ -60,8 +59,8 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create",   "meshes.create",  "animations.create", "textures.create",
-                                "materials.create", "buffers.create", "views.register"};
+const Calls kPostDefragCalls = {"sprites.create",  "meshes.create",  "animations.create",
+                                "textures.create", "buffers.create", "views.register"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -135,6 +134,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_TRUE(audio::SoundManager::m_pInstance->IsValidGameObject(0));
     EXPECT_EQ(audio::SoundManager::m_pInstance->GetNewGameObjectId("x"), 0xFFFFFFFFu);
+    EXPECT_NE(gfx::MaterialManager::m_pInstance, nullptr);
     ASSERT_NE(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, mem::g_pMasterHeap);
     EXPECT_EQ(mem::g_iCurrentHeapStackDepth, 0);
@@ -144,9 +144,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls,
-              (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete", "animations.delete",
-                     "materials.delete", "state.delete", "textures.delete", "buffers.delete", "atlas.delete"}));
+    EXPECT_EQ(g_calls, (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "state.delete",
+                              "textures.delete", "buffers.delete", "atlas.delete"}));
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
     EXPECT_EQ(log.size(), 1u);
@@ -154,6 +153,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_EQ(Platform::m_pPlatform, nullptr);
     EXPECT_EQ(io::TouchManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, nullptr);
 }
@@ -185,7 +185,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     Platform::Init(0x100000, math::Fixed(60), true, true);
     g_calls.clear();
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete", "views.cleanup",   "meshes.delete",  "animations.delete", "materials.delete",
+    Calls expected = {"sprites.delete", "views.cleanup",   "meshes.delete",  "animations.delete",
                       "state.delete",   "textures.delete", "buffers.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     expected.push_back("state.create");
@@ -193,7 +193,33 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     EXPECT_EQ(g_calls, expected);
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     EXPECT_NE(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::MaterialManager::m_pInstance, nullptr);
     Platform::Cleanup();
+}
+
+// The shell owns the material manager: PostDefrag makes it only when absent,
+// the frame and the clean-up update it (freeing dropped private materials),
+// PreDefrag deletes it.
+TEST_F(PlatformTest, TheShellCreatesUpdatesAndDeletesTheMaterialManager)
+{
+    Platform::Init(0x100000, math::Fixed(60), true, true);
+    gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
+    ASSERT_NE(pManager, nullptr);
+    Platform::PostDefrag();
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, pManager);
+
+    FakePlatform platform;
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    ZUL::sptr<gfx::Material> kept = pManager->CreatePrivateMaterial();
+    pManager->CreatePrivateMaterial();
+    EXPECT_EQ(pManager->m_lPrivateMaterials.GetCount(), 2);
+    platform.Update(math::Fixed(0));
+    EXPECT_EQ(pManager->m_lPrivateMaterials.GetCount(), 1);
+    kept.Release();
+    dravik::Game::m_pGame = nullptr;
+    Platform::Cleanup();
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
 }
 
 TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
@@ -210,8 +236,7 @@ TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
     platform.Update(fStep);
     platform.Render(fStep);
     std::string sTime = "state.time " + std::to_string((fBefore + fStep).Raw());
-    EXPECT_EQ(g_calls,
-              (Calls{"textures.update", "game.elapsed", sTime, "game.update", "materials.update", "game.render"}));
+    EXPECT_EQ(g_calls, (Calls{"textures.update", "game.elapsed", sTime, "game.update", "game.render"}));
 }
 
 TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)

@@ -35,10 +35,6 @@ struct EngineHooks {
     void (*pfnCreateTextureManager)();
     void (*pfnDeleteTextureManager)();
     void (*pfnUpdateTextureManager)(math::Fixed p_fDt);
-    void (*pfnCreateMaterialManager)();
-    void (*pfnDeleteMaterialManager)();
-    // Does nothing when the material manager does not exist.
-    void (*pfnUpdateMaterialManager)();
     void (*pfnCreateBufferManager)();
     void (*pfnDeleteBufferManager)();
 

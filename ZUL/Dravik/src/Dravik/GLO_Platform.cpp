@@ -3,6 +3,7 @@
 #include "audio/AUD_SoundManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_Mouse.h"
 #include "input/IO_TouchManager.h"
@@ -65,7 +66,7 @@ void Platform::Update(math::Fixed p_fDt)
         io::Mouse::m_bMMBFirst = false;
         io::Mouse::m_bLMBFirst = false;
         io::Keyboard::Update();
-        if (hooks.pfnUpdateMaterialManager != nullptr) hooks.pfnUpdateMaterialManager();
+        if (gfx::MaterialManager::m_pInstance != nullptr) gfx::MaterialManager::m_pInstance->Update();
         if (audio::SoundManager::m_pInstance != nullptr) audio::SoundManager::m_pInstance->Update();
     }
     if (m_bQuitRequest) PerformPlatformSpecificQuit();

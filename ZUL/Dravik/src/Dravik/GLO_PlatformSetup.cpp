@@ -7,6 +7,7 @@
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
 #include "ZUL_Thread.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_Input.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_Archiver.h"
@@ -73,7 +74,7 @@ void Platform::PostDefrag()
     Call(hooks.pfnCreateAnimationManager);
     if (io::TouchManager::m_pInstance == nullptr) io::TouchManager::m_pInstance = new io::TouchManager();
     Call(hooks.pfnCreateTextureManager);
-    Call(hooks.pfnCreateMaterialManager);
+    if (gfx::MaterialManager::m_pInstance == nullptr) gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
     Call(hooks.pfnCreateBufferManager);
     // A fresh null sound-event object each time; the one before is released.
     delete audio::SoundManager::m_pInstance;
@@ -95,7 +96,8 @@ void Platform::PreDefrag()
     io::Archiver::CloseArchive();
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = nullptr;
-    Call(hooks.pfnDeleteMaterialManager);
+    delete gfx::MaterialManager::m_pInstance;
+    gfx::MaterialManager::m_pInstance = nullptr;
     Call(hooks.pfnDeleteRenderState);
     Call(hooks.pfnDeleteTextureManager);
     Call(hooks.pfnDeleteBufferManager);
@@ -104,7 +106,7 @@ void Platform::PreDefrag()
 
 void Platform::Cleanup()
 {
-    Call(g_engineHooks.pfnUpdateMaterialManager);
+    if (gfx::MaterialManager::m_pInstance != nullptr) gfx::MaterialManager::m_pInstance->Update();
     Logger::LogMessage("Platform cleanup");
     Logger::DeleteLoggers();
     PreDefrag();

@@ -112,7 +112,7 @@ ZUL::sptr<Texture> MaterialInstance::GetTextureByParamName(const char* p_szName)
 
 bool MaterialInstance::IsCompatible(const MaterialInstance* p_pOther) const
 {
-    if (!p_pOther || parent != p_pOther->parent) return false;
+    if (!p_pOther || !parent || parent != p_pOther->parent) return false;
     const unsigned uSlots = ClampSlots(GetNumTextures());
     for (unsigned i = 0; i < uSlots; ++i) {
         const Texture* a = textures[i].get();

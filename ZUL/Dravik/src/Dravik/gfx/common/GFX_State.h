@@ -1,6 +1,7 @@
 #ifndef GFX_STATE_H
 #define GFX_STATE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ZUL_List.h"
@@ -33,6 +34,11 @@ struct PerViewParams {
     math::Matrix4 g_mViewInverse;       // 0xD0
 };
 static_assert(sizeof(PerViewParams) == 272, "per-view parameter block is 272 bytes");
+static_assert(offsetof(PerViewParams, g_vCameraPos) == 0x80, "per-view layout");
+static_assert(offsetof(PerViewParams, g_fTime) == 0x8C, "per-view layout");
+static_assert(offsetof(PerViewParams, g_vViewport) == 0x90, "per-view layout");
+static_assert(offsetof(PerViewParams, g_vFogDistanceFactors) == 0xC0, "per-view layout");
+static_assert(offsetof(PerViewParams, g_mViewInverse) == 0xD0, "per-view layout");
 
 // Per-object shader parameters.
 struct PerObjectParams {
@@ -42,6 +48,7 @@ struct PerObjectParams {
     math::Matrix3 g_mWorldIT;    // 0xC0: inverse of the world's upper 3x3
 };
 static_assert(sizeof(PerObjectParams) == 228, "per-object parameter block is 228 bytes");
+static_assert(offsetof(PerObjectParams, g_mWorldIT) == 0xC0, "per-object layout");
 
 // The render state: the one owner of device state. It caches every setting
 // and hands a change to the device (the pure Apply operations of the back

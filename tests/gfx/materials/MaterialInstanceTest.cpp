@@ -179,11 +179,11 @@ TEST_F(InstanceTest, CompatibilityComparesParentTexturesSamplersAndData)
     ZUL::sptr<MaterialInstance> b = NewInstance();
     a->SetTextureParam("g_texture0", plain);
     b->SetTextureParam("g_texture0", plain);
-    a->samplers[0].wrapU = gfx::TWM_REPEAT;
+    a->samplers[0].wrapU = gfx::TEXWRAP_REPEAT;
     EXPECT_FALSE(a->IsCompatible(b.get()));
     // Slots beyond the material's texture count play no part.
-    a->samplers[0].wrapU = gfx::TWM_CLAMP;
-    a->samplers[3].minFilter = gfx::TFM_LINEAR;
+    a->samplers[0].wrapU = gfx::TEXWRAP_CLAMP;
+    a->samplers[3].minFilter = gfx::TEXFILTER_LINEAR;
     a->textures[3] = plain;
     EXPECT_TRUE(a->IsCompatible(b.get()));
     // Another material is never compatible, even with equal textures.
@@ -210,7 +210,7 @@ TEST_F(InstanceTest, CloneSharesTexturesAndCopiesValues)
     ZUL::sptr<Texture> texture = NewTexture();
     inst->SetTextureParam("g_texture0", texture);
     inst->SetName("named");
-    inst->samplers[0].wrapU = gfx::TWM_REPEAT;
+    inst->samplers[0].wrapU = gfx::TEXWRAP_REPEAT;
     const int32_t iValue = 42;
     inst->SetNumericParam("g_value", &iValue, 4);
     const int32_t iCount = texture->m_iRefCount;
@@ -220,7 +220,7 @@ TEST_F(InstanceTest, CloneSharesTexturesAndCopiesValues)
     EXPECT_EQ(copy->GetTextureByParamName("g_texture0").get(), texture.get());
     EXPECT_EQ(std::memcmp(copy->GetDataBufferPointer(), &iValue, 4), 0);
     EXPECT_STREQ(copy->name, "named");
-    EXPECT_EQ(copy->samplers[0].wrapU, gfx::TWM_CLAMP);
+    EXPECT_EQ(copy->samplers[0].wrapU, gfx::TEXWRAP_CLAMP);
     EXPECT_EQ(copy->GetParent(), m_material.get());
 }
 

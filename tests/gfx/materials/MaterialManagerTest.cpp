@@ -157,7 +157,7 @@ TEST_F(ManagerTest, InstancesFromXml)
     ZUL::sptr<MaterialInstance> inst = m_pManager->CreateMaterialInstanceFromNode(own.First());
     ASSERT_TRUE(inst);
     EXPECT_EQ(std::string(inst->name), std::string(31, 'n'));
-    EXPECT_EQ(inst->samplers[0].wrapU, gfx::TWM_REPEAT);
+    EXPECT_EQ(inst->samplers[0].wrapU, gfx::TEXWRAP_REPEAT);
     ZUL::sptr<Material> b = m_pManager->GetMaterial("game.material:b");
     EXPECT_NE(inst.get(), b->GetDefaultInstance());
 

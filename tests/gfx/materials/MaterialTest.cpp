@@ -136,7 +136,7 @@ TEST_F(MaterialLoadTest, TexturedPassesRegisterAPerInstanceTextureUnlessParamsDe
     // Declared in "params", the texture belongs to the material; two passes
     // registering it hand out slot 0, then slot 1.
     ZUL::sptr<Material> shared = mattest::LoadMaterial(
-        "<material name=\"s"><technique name=\"shading"><pass><shaders vs=\"quad.fx:vs_main\"/></pass>"
+        "<material name=\"s\"><technique name=\"shading\"><pass><shaders vs=\"quad.fx:vs_main\"/></pass>"
         "<pass><shaders vs=\"font.fx:vs_main\"/></pass></technique>"
         "<params><g_texture0 name=\"absent.png\"/></params></material>");
     ASSERT_TRUE(shared);

@@ -22,9 +22,9 @@ class MaterialInstance;
 // default instance and a render order. Read from material libraries.
 class Material : public ZUL::Shareable<Material>, public MaterialParamCache {
 public:
-    static const unsigned kNameSize = 64;
-    static const unsigned kFileNameSize = 256;
-    static const uint32_t kDefaultRenderOrder = 0x8000;
+    static constexpr unsigned kNameSize = 64;
+    static constexpr unsigned kFileNameSize = 256;
+    static constexpr uint32_t kDefaultRenderOrder = 0x8000;
 
     Material();
     ~Material() override;

@@ -15,7 +15,7 @@ class Material;
 // per-instance parameters, above all the texture a drawable uses.
 class MaterialInstance : public ZUL::Shareable<MaterialInstance>, public MaterialParamCache, public ent::ISerializable {
 public:
-    static const unsigned kNameSize = 32;
+    static constexpr unsigned kNameSize = 32;
 
     explicit MaterialInstance(Material* p_pParent);
     ~MaterialInstance() override;

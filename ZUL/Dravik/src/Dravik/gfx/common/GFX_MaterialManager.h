@@ -20,7 +20,7 @@ class MaterialInstance;
 class MaterialManager {
 public:
     // Keys, library paths and material names are at most this long.
-    static const unsigned kKeySize = 64;
+    static constexpr unsigned kKeySize = 64;
     static const char* const kDefaultMaterialKey;
 
     static MaterialManager* m_pInstance;

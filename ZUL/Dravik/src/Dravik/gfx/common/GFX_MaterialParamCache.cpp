@@ -18,9 +18,9 @@ namespace gfx {
 const char* const g_aShaderParamTypeNames[6] = {"color4", "float", "vec2", "vec3", "vec4", nullptr};
 
 const EnumEntry<TexWrapMode> Enum<TexWrapMode>::m_aEntries[3] = {
-    {TWM_CLAMP, "clamp"}, {TWM_REPEAT, "repeat"}, {TWM_MIRRORED_REPEAT, "mirrored_repeat"}};
+    {TEXWRAP_CLAMP, "clamp"}, {TEXWRAP_REPEAT, "repeat"}, {TEXWRAP_MIRRORED_REPEAT, "mirrored_repeat"}};
 const EnumEntry<TexFilterMode> Enum<TexFilterMode>::m_aEntries[3] = {
-    {TFM_NEAREST, "nearest"}, {TFM_LINEAR, "linear"}, {TFM_MIPMAP, "mipmap"}};
+    {TEXFILTER_NEAREST, "nearest"}, {TEXFILTER_LINEAR, "linear"}, {TEXFILTER_MIPMAP, "mipmap"}};
 
 namespace {
 

@@ -43,7 +43,7 @@ BlendFactor ConvertStringToBlendMode(const char* p_szName);
 // a back end supplies the program side.
 class MaterialPass {
 public:
-    static const unsigned kShaderNameSize = 64;
+    static constexpr unsigned kShaderNameSize = 64;
 
     explicit MaterialPass(MaterialTechnique* p_pTechnique);
     virtual ~MaterialPass();

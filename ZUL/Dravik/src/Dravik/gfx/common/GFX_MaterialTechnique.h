@@ -32,7 +32,7 @@ int PassCompProc(const MaterialPassWithIndex& p_a, const MaterialPassWithIndex& 
 // A named way of rendering a material: a chain of passes drawn in order.
 class MaterialTechnique {
 public:
-    static const unsigned kNameSize = 32;
+    static constexpr unsigned kNameSize = 32;
 
     explicit MaterialTechnique(Material* p_pMaterial);
     virtual ~MaterialTechnique();

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-namespace gfx {
+// TexWrapMode and TexFilterMode.
+#include "gfx/gles11/GFX_Texture_GLES11.h"
 
-enum TexWrapMode { TWM_CLAMP = 0, TWM_REPEAT = 1, TWM_MIRRORED_REPEAT = 2 };
-enum TexFilterMode { TFM_NEAREST = 0, TFM_LINEAR = 1, TFM_MIPMAP = 2 };
+namespace gfx {
 
 // Name tables of enumerations that appear in files: {value, name} pairs.
 template <class T>

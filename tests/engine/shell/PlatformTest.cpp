@@ -9,7 +9,9 @@
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "engine/LogLineCapture.h"
+#include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "StandIn.h"
 #include "ZibbetPlatform.h"
 #include "gfx/common/GFX_Material.h"
@@ -40,11 +42,6 @@ EngineHooks RecordingHooks()
     hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
     hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
     hooks.pfnDeleteAnimationManager = [] { Note("animations.delete"); };
-    hooks.pfnCreateTextureManager = [] { Note("textures.create"); };
-    hooks.pfnDeleteTextureManager = [] { Note("textures.delete"); };
-    hooks.pfnUpdateTextureManager = [](math::Fixed) { Note("textures.update"); };
-    hooks.pfnCreateBufferManager = [] { Note("buffers.create"); };
-    hooks.pfnDeleteBufferManager = [] { Note("buffers.delete"); };
     hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
     hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
     hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
@@ -56,8 +53,7 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create",  "meshes.create",  "animations.create",
-                                "textures.create", "buffers.create", "views.register"};
+const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create", "views.register"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -128,6 +124,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_TRUE(gfx::State::m_pInstance->m_bInitialised);
     ASSERT_NE(Platform::m_pPlatform, nullptr);
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_TRUE(audio::SoundManager::m_pInstance->IsValidGameObject(0));
     EXPECT_EQ(audio::SoundManager::m_pInstance->GetNewGameObjectId("x"), 0xFFFFFFFFu);
@@ -142,7 +140,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     g_calls.clear();
     Platform::Cleanup();
     EXPECT_EQ(g_calls, (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete",
-                              "textures.delete", "buffers.delete", "atlas.delete"}));
+                              "atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -150,6 +148,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_EQ(dravik::Logger::m_lLogOutput, nullptr);
     EXPECT_EQ(Platform::m_pPlatform, nullptr);
     EXPECT_EQ(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::BufferManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
@@ -169,10 +169,15 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
 {
     Platform::Init(0, math::Fixed(60), true, false);
     io::TouchManager* pTouch = io::TouchManager::m_pInstance;
+    gfx::TextureManager* pTextures = gfx::TextureManager::m_pInstance;
+    gfx::BufferManager* pBuffers = gfx::BufferManager::m_pInstance;
     g_calls.clear();
     Platform::PostDefrag();
     EXPECT_EQ(g_calls, kPostDefragCalls);
     EXPECT_EQ(io::TouchManager::m_pInstance, pTouch);
+    // The managers are made only when absent.
+    EXPECT_EQ(gfx::TextureManager::m_pInstance, pTextures);
+    EXPECT_EQ(gfx::BufferManager::m_pInstance, pBuffers);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     // The replaced sound-event object is released (the sanitizer build reports a leak otherwise).
     Platform::Cleanup();
@@ -184,8 +189,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     g_calls.clear();
     gfx::State::m_pInstance->SetTime(math::Fixed(7));
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete",  "views.cleanup",  "meshes.delete", "animations.delete",
-                      "textures.delete", "buffers.delete", "atlas.delete"};
+    Calls expected = {"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.
@@ -195,6 +199,8 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     EXPECT_NE(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_NE(gfx::MaterialManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
     Platform::Cleanup();
 }
 
@@ -236,7 +242,7 @@ TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
     math::Fixed fStep = math::Fixed::FromRaw(1092);
     platform.Update(fStep);
     platform.Render(fStep);
-    EXPECT_EQ(g_calls, (Calls{"textures.update", "game.elapsed", "game.update", "game.render"}));
+    EXPECT_EQ(g_calls, (Calls{"game.elapsed", "game.update", "game.render"}));
 
     // With a render state, the game's elapsed time becomes its time.
     gfx::State::Create();

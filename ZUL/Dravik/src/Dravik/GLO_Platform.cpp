@@ -1,6 +1,7 @@
 #include "GLO_Platform.h"
 
 #include "audio/AUD_SoundManager.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
 #include "gfx/common/GFX_MaterialManager.h"
@@ -56,7 +57,7 @@ void Platform::Update(math::Fixed p_fDt)
     if (pGame != nullptr) {
         const EngineHooks& hooks = g_engineHooks;
         CheckScreenSizeWish();
-        if (hooks.pfnUpdateTextureManager != nullptr) hooks.pfnUpdateTextureManager(p_fDt);
+        if (gfx::TextureManager::m_pInstance != nullptr) gfx::TextureManager::m_pInstance->Update(p_fDt);
         pGame->UpdateElapsedTime(p_fDt);
         if (gfx::State::m_pInstance != nullptr) gfx::State::m_pInstance->SetTime(Game::m_fElapsedTime);
         pGame->Update(p_fDt);

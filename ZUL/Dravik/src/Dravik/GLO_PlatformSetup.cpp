@@ -3,7 +3,9 @@
 #include "GLO_Platform.h"
 
 #include "audio/AUD_SoundManager.h"
+#include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
@@ -74,9 +76,9 @@ void Platform::PostDefrag()
     Call(hooks.pfnCreateMeshManager);
     Call(hooks.pfnCreateAnimationManager);
     if (io::TouchManager::m_pInstance == nullptr) io::TouchManager::m_pInstance = new io::TouchManager();
-    Call(hooks.pfnCreateTextureManager);
+    if (gfx::TextureManager::m_pInstance == nullptr) gfx::TextureManager::m_pInstance = new gfx::TextureManager();
     if (gfx::MaterialManager::m_pInstance == nullptr) gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
-    Call(hooks.pfnCreateBufferManager);
+    if (gfx::BufferManager::m_pInstance == nullptr) gfx::BufferManager::m_pInstance = new gfx::BufferManager();
     // A fresh null sound-event object each time; the one before is released.
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = new audio::SoundManager();
@@ -101,8 +103,10 @@ void Platform::PreDefrag()
     gfx::MaterialManager::m_pInstance = nullptr;
     delete gfx::State::m_pInstance;
     gfx::State::m_pInstance = nullptr;
-    Call(hooks.pfnDeleteTextureManager);
-    Call(hooks.pfnDeleteBufferManager);
+    delete gfx::TextureManager::m_pInstance;
+    gfx::TextureManager::m_pInstance = nullptr;
+    delete gfx::BufferManager::m_pInstance;
+    gfx::BufferManager::m_pInstance = nullptr;
     Call(hooks.pfnDeleteAtlas);
 }
 

@@ -83,6 +83,10 @@ public:
     // the stored name, format, flags and colour key.
     bool Reload();
 
+    // Shows the missing-texture image: "dravik/textures/missing_texture.png"
+    // when it exists and loads, else the built-in 32x32 image.
+    bool LoadMissingTexture(Format p_eFormat, unsigned p_uiFlags);
+
     // Replaces the stored name with a copy of p_szName.
     void SetFile(const char* p_szName);
 
@@ -136,7 +140,9 @@ public:
     math::Fixed m_fUExtent, m_fVExtent;
     unsigned m_uiVRAMBytes;
     uint32_t* m_pOpacityMask;
-    // The colour key of the last keyed load, applied again by Reload.
+    // The format the last file load asked for, and the colour key of the last
+    // keyed load: Reload asks for both again.
+    Format m_eRequestedFormat;
     bool m_bHasColorKey;
     ColorKeyDescription m_colorKey;
 
@@ -150,7 +156,7 @@ private:
 };
 
 // The built-in 32x32 RGBA image that stands in for a missing texture.
-extern const uint8_t missing_texture_png[32 * 32 * 4];
+extern const uint8_t (&missing_texture_png)[32 * 32 * 4];
 
 }  // namespace gfx
 

@@ -5,10 +5,12 @@
 
 namespace dravik {
 
-// Entry points of the subsystems that sit above the shell (render queue, texture, material, buffer, sprite, mesh and
-// animation managers, the GUI's view types, atlases and front-end fades). The shell sequences them at start-up, every
-// frame and at shutdown; each subsystem fills its own slots when it is linked into the program. A null slot is skipped,
-// so the shell runs with whatever subsystems exist.
+// Entry points of the subsystems that sit above the shell (render queue,
+// sprite, mesh and animation managers, the GUI's view types, atlases and
+// front-end fades). The shell sequences them at start-up, every frame and at
+// shutdown; each subsystem fills its own slots when it is linked into the
+// program. A null slot is skipped, so the shell runs with whatever
+// subsystems exist.
 struct EngineHooks {
     // The active render queue's 2D primitives, drawn inside the state
     // manager's 2D pass.
@@ -21,15 +23,6 @@ struct EngineHooks {
     void (*pfnDeleteMeshManager)();
     void (*pfnCreateAnimationManager)();
     void (*pfnDeleteAnimationManager)();
-    void (*pfnCreateTextureManager)();
-    void (*pfnDeleteTextureManager)();
-    void (*pfnUpdateTextureManager)(math::Fixed p_fDt);
-    void (*pfnCreateMaterialManager)();
-    void (*pfnDeleteMaterialManager)();
-    // Does nothing when the material manager does not exist.
-    void (*pfnUpdateMaterialManager)();
-    void (*pfnCreateBufferManager)();
-    void (*pfnDeleteBufferManager)();
 
     // GUI: registers the .gui element types in the order the GUI tries them,
     // frees the type registry and view list, re-lays out root views, and

@@ -1,8 +1,10 @@
 #include "GLO_Platform.h"
 
 #include "audio/AUD_SoundManager.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "gfx/common/GFX_State.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_Mouse.h"
@@ -55,7 +57,7 @@ void Platform::Update(math::Fixed p_fDt)
     if (pGame != nullptr) {
         const EngineHooks& hooks = g_engineHooks;
         CheckScreenSizeWish();
-        if (hooks.pfnUpdateTextureManager != nullptr) hooks.pfnUpdateTextureManager(p_fDt);
+        if (gfx::TextureManager::m_pInstance != nullptr) gfx::TextureManager::m_pInstance->Update(p_fDt);
         pGame->UpdateElapsedTime(p_fDt);
         if (gfx::State::m_pInstance != nullptr) gfx::State::m_pInstance->SetTime(Game::m_fElapsedTime);
         pGame->Update(p_fDt);
@@ -66,7 +68,7 @@ void Platform::Update(math::Fixed p_fDt)
         io::Mouse::m_bMMBFirst = false;
         io::Mouse::m_bLMBFirst = false;
         io::Keyboard::Update();
-        if (hooks.pfnUpdateMaterialManager != nullptr) hooks.pfnUpdateMaterialManager();
+        if (gfx::MaterialManager::m_pInstance != nullptr) gfx::MaterialManager::m_pInstance->Update();
         if (audio::SoundManager::m_pInstance != nullptr) audio::SoundManager::m_pInstance->Update();
     }
     if (m_bQuitRequest) PerformPlatformSpecificQuit();

@@ -8,10 +8,14 @@ namespace gfxtest {
 namespace {
 
 using gfx::RenderTarget;
+using gfx::Texture;
+
+const Texture::Format kColour = Texture::FORMAT_RGBA8888;
+const Texture::Format kDepth = static_cast<Texture::Format>(14);
 
 TEST_F(StateTest, ScreenSizedTargetIsPaddedToPowersOfTwo)
 {
-    RenderTarget target(-1, -1, 4, 14, 3, true);
+    RenderTarget target(-1, -1, kColour, kDepth, 3, true);
     EXPECT_EQ(target.width, 480);
     EXPECT_EQ(target.height, 272);
     EXPECT_EQ(target.texWidth, 512);
@@ -20,7 +24,7 @@ TEST_F(StateTest, ScreenSizedTargetIsPaddedToPowersOfTwo)
     EXPECT_EQ(target.vScale, math::Fixed(0.53125f));
     EXPECT_EQ(target.option, 3);
     EXPECT_TRUE(target.flag);
-    RenderTarget odd(1, 0, 4, 14, 0, false);
+    RenderTarget odd(1, 0, kColour, kDepth, 0, false);
     EXPECT_EQ(odd.texWidth, 1);
     EXPECT_EQ(odd.texHeight, 1);
     EXPECT_EQ(odd.vScale, math::Fixed());
@@ -29,7 +33,7 @@ TEST_F(StateTest, ScreenSizedTargetIsPaddedToPowersOfTwo)
 TEST_F(StateTest, BindSetsTheViewportAndTheVirtualScreenAndUnbindRestores)
 {
     InitQuietly();
-    RenderTarget target(-1, -1, 4, 14, 0, false);
+    RenderTarget target(-1, -1, kColour, kDepth, 0, false);
     m_pState->SetViewport(math::Fixed(3), math::Fixed(4), math::Fixed(50), math::Fixed(60));
     Take();
     target.Bind();
@@ -49,16 +53,16 @@ TEST_F(StateTest, BindSetsTheViewportAndTheVirtualScreenAndUnbindRestores)
 
 TEST_F(StateTest, OnThisDeviceNoTargetIsCreatedAndDestroyAcceptsNull)
 {
-    EXPECT_EQ(RenderTarget::Create(64, 64, 1, 4, 14, true, 0), nullptr);
+    EXPECT_EQ(RenderTarget::Create(64, 64, 1, kColour, kDepth, true, 0), nullptr);
     RenderTarget::Destroy(nullptr);
-    RenderTarget::Destroy(new RenderTarget(8, 8, 4, 14, 0, false));
+    RenderTarget::Destroy(new RenderTarget(8, 8, kColour, kDepth, 0, false));
 }
 
 std::vector<std::string> g_targetCalls;
 
 class NotingTarget : public RenderTarget {
 public:
-    explicit NotingTarget(const char* p_szName) : RenderTarget(16, 16, 4, 14, 0, false), m_szName(p_szName) {}
+    explicit NotingTarget(const char* p_szName) : RenderTarget(16, 16, kColour, kDepth, 0, false), m_szName(p_szName) {}
     void Bind() override { g_targetCalls.push_back(std::string("bind ") + m_szName); }
     void Unbind() override { g_targetCalls.push_back(std::string("unbind ") + m_szName); }
 

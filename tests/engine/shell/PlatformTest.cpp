@@ -14,6 +14,8 @@
 #include "gfx/common/GFX_TextureManager.h"
 #include "StandIn.h"
 #include "ZibbetPlatform.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
 
@@ -40,9 +42,6 @@ EngineHooks RecordingHooks()
     hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
     hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
     hooks.pfnDeleteAnimationManager = [] { Note("animations.delete"); };
-    hooks.pfnCreateMaterialManager = [] { Note("materials.create"); };
-    hooks.pfnDeleteMaterialManager = [] { Note("materials.delete"); };
-    hooks.pfnUpdateMaterialManager = [] { Note("materials.update"); };
     hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
     hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
     hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
@@ -54,8 +53,7 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create", "materials.create",
-                                "views.register"};
+const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create", "views.register"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -131,6 +129,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_TRUE(audio::SoundManager::m_pInstance->IsValidGameObject(0));
     EXPECT_EQ(audio::SoundManager::m_pInstance->GetNewGameObjectId("x"), 0xFFFFFFFFu);
+    EXPECT_NE(gfx::MaterialManager::m_pInstance, nullptr);
     ASSERT_NE(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, mem::g_pMasterHeap);
     EXPECT_EQ(mem::g_iCurrentHeapStackDepth, 0);
@@ -140,8 +139,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls, (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete",
-                              "animations.delete", "materials.delete", "atlas.delete"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -152,6 +151,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_EQ(gfx::TextureManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::BufferManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, nullptr);
 }
@@ -189,8 +189,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     g_calls.clear();
     gfx::State::m_pInstance->SetTime(math::Fixed(7));
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete",    "views.cleanup",    "meshes.delete",
-                      "animations.delete", "materials.delete", "atlas.delete"};
+    Calls expected = {"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.
@@ -199,9 +198,35 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     EXPECT_EQ(gfx::State::m_pInstance->GetTime(), math::Fixed());
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     EXPECT_NE(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::MaterialManager::m_pInstance, nullptr);
     EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
     EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
     Platform::Cleanup();
+}
+
+// The shell owns the material manager: PostDefrag makes it only when absent,
+// the frame and the clean-up update it (freeing dropped private materials),
+// PreDefrag deletes it.
+TEST_F(PlatformTest, TheShellCreatesUpdatesAndDeletesTheMaterialManager)
+{
+    Platform::Init(0x100000, math::Fixed(60), true, true);
+    gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
+    ASSERT_NE(pManager, nullptr);
+    Platform::PostDefrag();
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, pManager);
+
+    FakePlatform platform;
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    ZUL::sptr<gfx::Material> kept = pManager->CreatePrivateMaterial();
+    pManager->CreatePrivateMaterial();
+    EXPECT_EQ(pManager->m_lPrivateMaterials.GetCount(), 2);
+    platform.Update(math::Fixed(0));
+    EXPECT_EQ(pManager->m_lPrivateMaterials.GetCount(), 1);
+    kept.Release();
+    dravik::Game::m_pGame = nullptr;
+    Platform::Cleanup();
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
 }
 
 TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
@@ -217,7 +242,7 @@ TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
     math::Fixed fStep = math::Fixed::FromRaw(1092);
     platform.Update(fStep);
     platform.Render(fStep);
-    EXPECT_EQ(g_calls, (Calls{"game.elapsed", "game.update", "materials.update", "game.render"}));
+    EXPECT_EQ(g_calls, (Calls{"game.elapsed", "game.update", "game.render"}));
 
     // With a render state, the game's elapsed time becomes its time.
     gfx::State::Create();

@@ -5,6 +5,7 @@
 
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_RenderTarget.h"
+#include "gfx/common/GFX_ShaderParams.h"
 
 namespace gfxtest {
 namespace {
@@ -206,7 +207,7 @@ TEST_F(StateTest, TwoDPassForEveryScreenModeAndOrientation)
 TEST_F(StateTest, TwoDPassOnARenderTargetCoversTheTarget)
 {
     InitQuietly();
-    RenderTarget target(256, 128, 4, 0, 0, false);
+    RenderTarget target(256, 128, Texture::FORMAT_RGBA8888, Texture::FORMAT_RGBA4444, 0, false);
     m_pState->SetRenderTarget(&target, false);
     m_pState->Begin2D();
     EXPECT_EQ(Take(), (Calls{"glViewport(0, 0, 256, 128)"}));
@@ -267,7 +268,7 @@ TEST_F(StateTest, CameraOnTurnedScreensRotatesTheWindow)
 TEST_F(StateTest, CameraWindowUsesTheScreenSizeWhileATargetIsBound)
 {
     InitQuietly();
-    RenderTarget target(256, 128, 4, 0, 0, false);
+    RenderTarget target(256, 128, Texture::FORMAT_RGBA8888, Texture::FORMAT_RGBA4444, 0, false);
     Camera2D camera;
     camera.pos = math::Vec2D(math::Fixed(100), math::Fixed(50));
     m_pState->SetRenderTarget(&target, false);
@@ -439,6 +440,25 @@ TEST_F(StateTest, ParameterTablesAnswerTheirRows)
         EXPECT_EQ(uOffset, c.bFound ? c.uOffset : 77u);
         EXPECT_EQ(uSize, c.bFound ? c.uSize : 77u);
     }
+}
+
+TEST_F(StateTest, ParameterLookupFillsTheParameterRecord)
+{
+    NumericParam param = {};
+    std::strcpy(param.name, "untouched");
+    param.offset = 5;
+    EXPECT_FALSE(State::GetPerViewParamOffset("g_unknown", &param));
+    EXPECT_STREQ(param.name, "untouched");
+    EXPECT_EQ(param.offset, 5u);
+    ASSERT_TRUE(State::GetPerViewParamOffset("g_fTime", &param));
+    EXPECT_STREQ(param.name, "g_fTime");
+    EXPECT_EQ(param.offset, 0x8Cu);
+    EXPECT_EQ(param.size, 4u);
+    EXPECT_EQ(param.dataType, SPDT_FLOAT);
+    ASSERT_TRUE(State::GetPerObjParamOffset("g_mWorldIT", &param));
+    EXPECT_EQ(param.offset, 0xC0u);
+    EXPECT_EQ(param.size, 36u);
+    EXPECT_FALSE(State::GetPerObjParamOffset("g_mWorldIT", nullptr));
 }
 
 TEST_F(StateTest, ScreenshotReadsTheClippedRectangle)

@@ -60,11 +60,14 @@ protected:
         standin::Reset();
     }
 
-    // The calls recorded since the last Take (or the start).
+    // The calls recorded since the last Take (or the start). The recorder's
+    // answers (extension string, error) stay as the test set them.
     Calls Take()
     {
-        Calls calls = zoqtest::glrec::CallStrings();
-        zoqtest::glrec::Reset();
+        Calls all = zoqtest::glrec::CallStrings();
+        if (all.size() < m_uTaken) m_uTaken = 0;
+        Calls calls(all.begin() + static_cast<long>(m_uTaken), all.end());
+        m_uTaken = all.size();
         return calls;
     }
     // Init, with its calls dropped.
@@ -82,6 +85,7 @@ protected:
     ScreenPlatform m_platform;
     std::unique_ptr<gfx::StateGLES11> m_pState;
     std::vector<std::string> m_log;
+    size_t m_uTaken = 0;
 };
 
 }  // namespace gfxtest

@@ -6,11 +6,11 @@
 namespace dravik {
 
 // Entry points of the subsystems that sit above the shell (render queue,
-// material, sprite, mesh and animation managers, the GUI's view types, atlases
-// and front-end fades). The shell sequences them at start-up, every frame and
-// at shutdown; each subsystem fills its own slots when it is linked into the
-// program. A null slot is skipped, so the shell runs with whatever subsystems
-// exist.
+// sprite, mesh and animation managers, the GUI's view types, atlases and
+// front-end fades). The shell sequences them at start-up, every frame and at
+// shutdown; each subsystem fills its own slots when it is linked into the
+// program. A null slot is skipped, so the shell runs with whatever
+// subsystems exist.
 struct EngineHooks {
     // The active render queue's 2D primitives, drawn inside the state
     // manager's 2D pass.
@@ -23,10 +23,6 @@ struct EngineHooks {
     void (*pfnDeleteMeshManager)();
     void (*pfnCreateAnimationManager)();
     void (*pfnDeleteAnimationManager)();
-    void (*pfnCreateMaterialManager)();
-    void (*pfnDeleteMaterialManager)();
-    // Does nothing when the material manager does not exist.
-    void (*pfnUpdateMaterialManager)();
 
     // GUI: registers the .gui element types in the order the GUI tries them,
     // frees the type registry and view list, re-lays out root views, and

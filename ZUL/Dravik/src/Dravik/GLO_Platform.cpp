@@ -4,6 +4,7 @@
 #include "gfx/common/GFX_TextureManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "gfx/common/GFX_State.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_Mouse.h"
@@ -54,7 +55,6 @@ void Platform::Update(math::Fixed p_fDt)
 {
     Game* pGame = Game::m_pGame;
     if (pGame != nullptr) {
-        const EngineHooks& hooks = g_engineHooks;
         CheckScreenSizeWish();
         if (gfx::TextureManager::m_pInstance != nullptr) gfx::TextureManager::m_pInstance->Update(p_fDt);
         pGame->UpdateElapsedTime(p_fDt);
@@ -67,7 +67,7 @@ void Platform::Update(math::Fixed p_fDt)
         io::Mouse::m_bMMBFirst = false;
         io::Mouse::m_bLMBFirst = false;
         io::Keyboard::Update();
-        if (hooks.pfnUpdateMaterialManager != nullptr) hooks.pfnUpdateMaterialManager();
+        if (gfx::MaterialManager::m_pInstance != nullptr) gfx::MaterialManager::m_pInstance->Update();
         if (audio::SoundManager::m_pInstance != nullptr) audio::SoundManager::m_pInstance->Update();
     }
     if (m_bQuitRequest) PerformPlatformSpecificQuit();

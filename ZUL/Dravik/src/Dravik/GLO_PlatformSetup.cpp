@@ -10,6 +10,7 @@
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
 #include "ZUL_Thread.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_Input.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_Archiver.h"
@@ -76,7 +77,7 @@ void Platform::PostDefrag()
     Call(hooks.pfnCreateAnimationManager);
     if (io::TouchManager::m_pInstance == nullptr) io::TouchManager::m_pInstance = new io::TouchManager();
     if (gfx::TextureManager::m_pInstance == nullptr) gfx::TextureManager::m_pInstance = new gfx::TextureManager();
-    Call(hooks.pfnCreateMaterialManager);
+    if (gfx::MaterialManager::m_pInstance == nullptr) gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
     if (gfx::BufferManager::m_pInstance == nullptr) gfx::BufferManager::m_pInstance = new gfx::BufferManager();
     // A fresh null sound-event object each time; the one before is released.
     delete audio::SoundManager::m_pInstance;
@@ -98,7 +99,8 @@ void Platform::PreDefrag()
     io::Archiver::CloseArchive();
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = nullptr;
-    Call(hooks.pfnDeleteMaterialManager);
+    delete gfx::MaterialManager::m_pInstance;
+    gfx::MaterialManager::m_pInstance = nullptr;
     delete gfx::State::m_pInstance;
     gfx::State::m_pInstance = nullptr;
     delete gfx::TextureManager::m_pInstance;
@@ -110,7 +112,7 @@ void Platform::PreDefrag()
 
 void Platform::Cleanup()
 {
-    Call(g_engineHooks.pfnUpdateMaterialManager);
+    if (gfx::MaterialManager::m_pInstance != nullptr) gfx::MaterialManager::m_pInstance->Update();
     Logger::LogMessage("Platform cleanup");
     Logger::DeleteLoggers();
     PreDefrag();

@@ -25,9 +25,8 @@ const unsigned kParamNameSize = 64;
 const unsigned kMaxTextureSlots = 8;
 
 // Description of one numeric parameter: where its value lives in the data
-// buffer of the cache that owns it. (A class: the render state names it so.)
-class NumericParam {
-public:
+// buffer of the cache that owns it.
+struct NumericParam {
     char name[kParamNameSize];
     bool shared;
     uint32_t offset;

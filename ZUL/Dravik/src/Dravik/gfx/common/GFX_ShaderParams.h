@@ -25,8 +25,9 @@ const unsigned kParamNameSize = 64;
 const unsigned kMaxTextureSlots = 8;
 
 // Description of one numeric parameter: where its value lives in the data
-// buffer of the cache that owns it.
-struct NumericParam {
+// buffer of the cache that owns it. A class, as the render state declares it.
+class NumericParam {
+public:
     char name[kParamNameSize];
     bool shared;
     uint32_t offset;

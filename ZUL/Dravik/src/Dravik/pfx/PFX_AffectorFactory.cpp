@@ -15,9 +15,14 @@ namespace pfx {
 namespace {
 
 const AffectorFactory::TypeDescriptor s_aTypes[AffectorFactory::kNumTypes] = {
-    {"Velocity", "add_velocity_affector"}, {"Gravity", "add_gravity_affector"}, {"Fade", "fade_affector"},
-    {"Grow", "grow_affector"},             {"Rotate", "rotate_affector"},       {"Color", "color_affector"},
-    {"Orbit", "orbit_affector"},           {"Collision", "collision_affector"},
+    {"Velocity", "add_velocity_affector"},
+    {"Gravity", "add_gravity_affector"},
+    {"Fade", "fade_affector"},
+    {"Grow", "grow_affector"},
+    {"Rotate", "rotate_affector"},
+    {"Color", "color_affector"},
+    {"Orbit", "orbit_affector"},
+    {"Collision", "collision_affector"},
 };
 
 bool Is(const char* p_szType, const char* p_szName)

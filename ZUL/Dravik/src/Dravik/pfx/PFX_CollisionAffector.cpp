@@ -25,8 +25,8 @@ math::Vec3D Reflect(const math::Vec3D& p_v, const math::Vec3D& p_n, math::Fixed 
 
 bool Outside(const math::Vec3D& p_v, const ent::Vec3DRange& p_box)
 {
-    return p_v.x < p_box.minimum.x || p_v.x > p_box.maximum.x || p_v.y < p_box.minimum.y ||
-           p_v.y > p_box.maximum.y || p_v.z < p_box.minimum.z || p_v.z > p_box.maximum.z;
+    return p_v.x < p_box.minimum.x || p_v.x > p_box.maximum.x || p_v.y < p_box.minimum.y || p_v.y > p_box.maximum.y ||
+           p_v.z < p_box.minimum.z || p_v.z > p_box.maximum.z;
 }
 
 }  // namespace
@@ -67,8 +67,8 @@ void CollisionAffector::Serialize(ent::PropertyStream* p_pStream)
     p_pStream->Serialize(ent::PT_INT, "Max bounce", &m_iMaxBounce, nullptr, true, nullptr);
     p_pStream->Serialize(ent::PT_FLOAT, "Resiliency", &m_fResiliency, nullptr, true, nullptr);
     if (m_iMaxBounce >= 0)
-        bChanged |= SerializeEnum(p_pStream, "Action after max bounce", &m_eActionAfterMaxBounce, s_aActionNames,
-                                  ACTION_COUNT);
+        bChanged |=
+            SerializeEnum(p_pStream, "Action after max bounce", &m_eActionAfterMaxBounce, s_aActionNames, ACTION_COUNT);
     if (bChanged || m_iMaxBounce != iMaxBefore) SetPropertiesNeedRefreshed(true);
 }
 

@@ -15,8 +15,7 @@
 
 namespace pfx {
 
-Effect::Effect()
-    : m_lEmitters(mem::g_pCurrentHeap, nullptr, 16), m_lSharedAffectors(mem::g_pCurrentHeap, nullptr, 16)
+Effect::Effect() : m_lEmitters(mem::g_pCurrentHeap, nullptr, 16), m_lSharedAffectors(mem::g_pCurrentHeap, nullptr, 16)
 {
     InitDefaults(nullptr);
 }

@@ -48,8 +48,7 @@ void Effect::DropReference(const char* p_szFile)
 // dropped by UnloadAll and made again is not this effect's to release.
 void Effect::ReleaseCacheReference()
 {
-    if (m_pLoadedEffect && m_sFileName && FindLoadedEffect(m_sFileName) == m_pLoadedEffect)
-        DropReference(m_sFileName);
+    if (m_pLoadedEffect && m_sFileName && FindLoadedEffect(m_sFileName) == m_pLoadedEffect) DropReference(m_sFileName);
     m_pLoadedEffect = nullptr;
 }
 

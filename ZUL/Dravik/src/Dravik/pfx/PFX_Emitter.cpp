@@ -408,8 +408,7 @@ void Emitter::Serialize(ent::PropertyStream* p_pStream)
         p_pStream->Serialize(ent::PT_BOOL, "Loop", &m_bLoop, nullptr, true, nullptr);
         if (bApply) m_bStartLoop = m_bLoop;
         p_pStream->Serialize(ent::PT_INT_RANGE, "Num Burst Particles", &m_rNumBurstParticles, nullptr, true, nullptr);
-        p_pStream->Serialize(ent::PT_FLOAT_RANGE, "Time Between Bursts", &m_rTimeBetweenBursts, nullptr, true,
-                             nullptr);
+        p_pStream->Serialize(ent::PT_FLOAT_RANGE, "Time Between Bursts", &m_rTimeBetweenBursts, nullptr, true, nullptr);
         p_pStream->Serialize(ent::PT_INT_RANGE, "Num Bursts", &m_rNumBursts, nullptr, true, nullptr);
         p_pStream->Serialize(ent::PT_BOOL, "BurstFromSingleSpot", &m_bBurstFromSingleSpot, nullptr, true, nullptr);
     }

@@ -26,7 +26,7 @@ struct ParticleVertex;
 class Emitter : public ent::Entity {
 public:
     // The largest pool a file may ask for; larger counts are cut to it.
-    static const int kMaxParticles = 16384;
+    static constexpr int kMaxParticles = 16384;
 
     explicit Emitter(Effect* p_pEffect);
     // A copy for a cloned effect: same settings, an empty pool of the same

@@ -11,8 +11,13 @@ const int32_t kQuadUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
 }  // namespace
 
 EmitterBatch::EmitterBatch()
-    : m_aChainVerts(), m_aQuadVerts(), m_uiNumVerts(0), m_bChain(false), m_pMaterialInstance(nullptr),
-      m_iCurrentBuffer(0), m_uiNumPrimitives(0)
+    : m_aChainVerts(),
+      m_aQuadVerts(),
+      m_uiNumVerts(0),
+      m_bChain(false),
+      m_pMaterialInstance(nullptr),
+      m_iCurrentBuffer(0),
+      m_uiNumPrimitives(0)
 {
     for (unsigned i = 0; i < kMaxVerts; ++i) {
         m_aQuadVerts[i].m_fU = math::Fixed(kQuadUV[i % 6][0]);

@@ -27,8 +27,8 @@ static_assert(sizeof(ParticleVertex) == 24, "particle vertices are 24 bytes");
 // the end of the 3D pass flushes what is staged as one triangle draw.
 class EmitterBatch {
 public:
-    static const unsigned kMaxVerts = 6144;
-    static const unsigned kMaxParticles = kMaxVerts / 6;
+    static constexpr unsigned kMaxVerts = 6144;
+    static constexpr unsigned kMaxParticles = kMaxVerts / 6;
 
     EmitterBatch();
     virtual ~EmitterBatch();

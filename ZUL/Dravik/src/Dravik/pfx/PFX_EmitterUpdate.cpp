@@ -96,7 +96,8 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
     if (!p) return nullptr;
     Effect* pEffect = m_pEffect;
     math::Vec3D vPos = m_eType == ET_BURST && m_bBurstFromSingleSpot ? p_vSpot : DrawSpot();
-    if (pEffect) vPos = math::Vec3D(vPos.x * pEffect->m_vScale.x, vPos.y * pEffect->m_vScale.y, vPos.z * pEffect->m_vScale.z);
+    if (pEffect)
+        vPos = math::Vec3D(vPos.x * pEffect->m_vScale.x, vPos.y * pEffect->m_vScale.y, vPos.z * pEffect->m_vScale.z);
     p->m_vOrigin = math::Vec3D();
     p->m_vVelocity = RandVec3(m_pVelocityAffector ? m_pVelocityAffector->m_rVelocity : m_rVelocity);
     p->m_vColor = RandColor(m_rColor);

@@ -16,10 +16,10 @@ namespace pfx {
 // Kept by name until the material manager makes instances; the particle
 // batch tells runs apart by the address of this record.
 struct MaterialRef {
-    static const unsigned kKeySize = 256;
-    static const unsigned kNameSize = 32;  // names of at most 31 characters
-    static const unsigned kMaxParams = 16;
-    static const unsigned kParamTextSize = 128;
+    static constexpr unsigned kKeySize = 256;
+    static constexpr unsigned kNameSize = 32;  // names of at most 31 characters
+    static constexpr unsigned kMaxParams = 16;
+    static constexpr unsigned kParamTextSize = 128;
 
     struct Param {
         char m_szTag[32];

@@ -12,8 +12,8 @@ const char* const g_aDistributionTypeNames[] = {"Box", "Sphere", nullptr};
 const char* const g_aViewModeNames[] = {"Billboard", "+X", "-X", "+Y", "-Y", "+Z", "-Z", "BillboardChain", nullptr};
 const char* const g_aTransformOrderingNames[] = {"Normal", "Wonky", nullptr};
 
-bool SerializeEnum(ent::PropertyStream* p_pStream, const char* p_szName, int* p_pField,
-                   const char* const* p_pLiterals, int p_iCount)
+bool SerializeEnum(ent::PropertyStream* p_pStream, const char* p_szName, int* p_pField, const char* const* p_pLiterals,
+                   int p_iCount)
 {
     const int iBefore = *p_pField;
     const ent::Property::Params params = ent::Property::Params::Literals(p_pLiterals);

@@ -60,8 +60,8 @@ inline int ClampEnum(int p_iValue, int p_iCount)
 // Declares an enum property over an int field. When applying, a value
 // outside the literal list becomes 0, so no table is ever indexed with it;
 // the result says whether the field changed.
-bool SerializeEnum(ent::PropertyStream* p_pStream, const char* p_szName, int* p_pField,
-                   const char* const* p_pLiterals, int p_iCount);
+bool SerializeEnum(ent::PropertyStream* p_pStream, const char* p_szName, int* p_pField, const char* const* p_pLiterals,
+                   int p_iCount);
 
 // One record of an emitter's particle pool.
 struct Particle {

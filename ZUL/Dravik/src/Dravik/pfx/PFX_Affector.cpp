@@ -43,6 +43,8 @@ Affector* Affector::Clone(Effect* p_pEffect)
     Affector* pCopy = AffectorFactory::CreateAffector(GetTypeName(), m_bShared, p_pEffect);
     if (!pCopy) return nullptr;
     pCopy->Copy(this);
+    // Emitters of a cloned effect find their shared affectors by name.
+    pCopy->SetName(m_szName);
     pCopy->m_pEffect = p_pEffect;
     return pCopy;
 }

@@ -257,6 +257,22 @@ TEST(RotateAffector, FilesHoldDegrees)
     EXPECT_EQ(F(180), stream.GetProperty("Speed")->GetFloat());
 }
 
+TEST(RotateAffector, AnglesWrittenToAFileReadBackTheSame)
+{
+    for (const char* szDegrees : {"90", "45", "30", "-12.5", "1", "359.9", "7.123"}) {
+        pfx::RotateAffector a;
+        enttest::ParsedXml xml(std::string("<properties><enum name=\"Mode\" value=\"OverLife\"/>"
+                                           "<float name=\"Initial Rot\" value=\"") +
+                               szDegrees + "\"/></properties>");
+        a.ReadProperties(xml.First(), nullptr);
+        const std::string saved = enttest::WriteXml([&](xml::Writer& w) { a.WriteProperties(&w); });
+        pfx::RotateAffector b;
+        enttest::ParsedXml again(saved);
+        b.ReadProperties(again.First(), nullptr);
+        EXPECT_EQ(a.m_fInitialRot, b.m_fInitialRot) << szDegrees << "\n" << saved;
+    }
+}
+
 TEST(GrowAffector, ConstantSpeedAndOverLife)
 {
     pfx::GrowAffector aff;

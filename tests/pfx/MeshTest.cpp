@@ -2,6 +2,8 @@
 // the particle batch's staging.
 #include "PfxTestSupport.h"
 #include "ent/ENT_PropertyStream.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialInstance.h"
 #include "math/MATH_Trig.h"
 
 namespace pfxtest {
@@ -50,11 +52,18 @@ protected:
         ++m_pEmitter->m_iNumLive;
         return p;
     }
+    // An instance of a bare material, to tell runs apart.
+    ZUL::sptr<gfx::MaterialInstance> NewInstance()
+    {
+        if (!m_material) m_material = ZUL::sptr<gfx::Material>(new gfx::Material());
+        return ZUL::sptr<gfx::MaterialInstance>(m_material->CreateInstance());
+    }
     const pfx::ParticleVertex* Staged() const
     {
         return m_pBatch->m_bChain ? m_pBatch->m_aChainVerts : m_pBatch->m_aQuadVerts;
     }
 
+    ZUL::sptr<gfx::Material> m_material;
     pfx::Effect* m_pEffect = nullptr;
     pfx::Emitter* m_pEmitter = nullptr;
 };
@@ -280,14 +289,15 @@ TEST_F(MeshTest, NothingIsWrittenWithoutSomethingToDraw)
 {
     m_pEmitter->GenerateMesh();  // no live particle
     EXPECT_EQ(0u, m_pBatch->m_uiNumVerts);
-    EXPECT_EQ(nullptr, m_pBatch->m_pMaterialInstance);
+    EXPECT_EQ(nullptr, m_pBatch->m_spMaterialInstance.get());
+    m_pEmitter->m_spMaterialInstance = NewInstance();
     Add(V(0, 0, 0), V(1, 1, 1));
     m_pEmitter->m_bVisible = false;
     m_pEmitter->GenerateMesh();
-    EXPECT_EQ(nullptr, m_pBatch->m_pMaterialInstance);
+    EXPECT_EQ(nullptr, m_pBatch->m_spMaterialInstance.get());
     m_pEmitter->m_bVisible = true;
     m_pEmitter->GenerateMesh();
-    EXPECT_EQ(&m_pEmitter->m_Material, m_pBatch->m_pMaterialInstance);
+    EXPECT_EQ(m_pEmitter->m_spMaterialInstance, m_pBatch->m_spMaterialInstance);
 }
 
 TEST_F(MeshTest, ManyParticlesAreWrittenInWritesTheBatchCanHold)
@@ -338,29 +348,29 @@ TEST_F(MeshTest, IdleEffectsGenerateNothing)
     m_pEffect->Update(F(0.1));
     m_pEffect->GenerateMeshes();
     EXPECT_EQ(0u, m_pBatch->m_uiNumVerts);
-    EXPECT_EQ(nullptr, m_pBatch->m_pMaterialInstance);
+    EXPECT_EQ(nullptr, m_pBatch->m_spMaterialInstance.get());
 }
 
 // ---- the batch ------------------------------------------------------------------------------
 
 TEST_F(MeshTest, BatchRunsSplitOnMaterialArrayAndSpace)
 {
-    pfx::MaterialRef a, b;
+    const ZUL::sptr<gfx::MaterialInstance> a = NewInstance(), b = NewInstance();
     pfx::EmitterBatch& batch = *m_pBatch;
-    batch.BeginWrite(&a, 1023, false);
+    batch.BeginWrite(a, 1023, false);
     batch.EndWrite(1023);
-    batch.BeginWrite(&a, 1, false);  // 1023 x 6 + 6 reaches 6144: flush first
+    batch.BeginWrite(a, 1, false);  // 1023 x 6 + 6 reaches 6144: flush first
     ASSERT_EQ(1u, m_pBatch->m_flushes.size());
     EXPECT_EQ(2046u, m_pBatch->m_flushes[0].triangles);
     batch.EndWrite(1);
-    batch.BeginWrite(&b, 1, false);  // another material instance
+    batch.BeginWrite(b, 1, false);  // another material instance
     EXPECT_EQ(2u, m_pBatch->m_flushes.size());
     batch.EndWrite(1);
-    batch.BeginWrite(&a, 2, true);  // material and array change: the second flush finds nothing
+    batch.BeginWrite(a, 2, true);  // material and array change: the second flush finds nothing
     EXPECT_EQ(3u, m_pBatch->m_flushes.size());
-    EXPECT_EQ(&a, batch.m_pMaterialInstance);
+    EXPECT_EQ(a, batch.m_spMaterialInstance);
     batch.EndWrite(1);
-    batch.BeginWrite(&a, 1, true);
+    batch.BeginWrite(a, 1, true);
     EXPECT_EQ(6u, batch.m_uiNumVerts);  // appended to the run
     batch.EndWrite(1);
     batch.FlushBatches();
@@ -371,7 +381,7 @@ TEST_F(MeshTest, BatchRunsSplitOnMaterialArrayAndSpace)
     batch.FlushBatches();  // empty: draws nothing, keeps the buffer
     EXPECT_EQ(4u, m_pBatch->m_flushes.size());
     EXPECT_EQ(0, batch.m_iCurrentBuffer);
-    EXPECT_EQ(nullptr, batch.m_pMaterialInstance);
+    EXPECT_EQ(nullptr, batch.m_spMaterialInstance.get());
     for (unsigned i = 0; i < pfx::EmitterBatch::kMaxVerts; i += 997) {
         const double aUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
         EXPECT_EQ(F(aUV[i % 6][0]), batch.m_aQuadVerts[i].m_fU);
@@ -381,8 +391,8 @@ TEST_F(MeshTest, BatchRunsSplitOnMaterialArrayAndSpace)
 
 TEST_F(MeshTest, ABatchOfAFullWriteFitsAndAnOverstatedEndStaysInside)
 {
-    pfx::MaterialRef a;
-    m_pBatch->BeginWrite(&a, 1024, false);
+    const ZUL::sptr<gfx::MaterialInstance> a = NewInstance();
+    m_pBatch->BeginWrite(a, 1024, false);
     m_pBatch->EndWrite(1024);
     EXPECT_EQ(6144u, m_pBatch->m_uiNumVerts);
     m_pBatch->EndWrite(5);

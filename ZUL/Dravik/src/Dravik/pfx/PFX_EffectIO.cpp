@@ -1,6 +1,9 @@
 // Reading and writing effects and emitters in the .pfx form.
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "pfx/PFX_AddVelocityAffector.h"
 #include "pfx/PFX_Affector.h"
 #include "pfx/PFX_AffectorFactory.h"
@@ -61,21 +64,43 @@ void Effect::Save(xml::Writer* p_pWriter)
 
 // ---- emitters --------------------------------------------------------------------------------
 
+// A `materialInstance` child names the instance; a `material` child is a
+// private material whose default instance is used. Without either, or
+// when the manager cannot make them, the emitter keeps its default.
+void Emitter::LoadMaterial(const xml::Element* p_pElement)
+{
+    gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
+    const xml::Element* pInstance = p_pElement->FindChild("materialInstance");
+    if (pInstance && m_Material.LoadFromXml(pInstance)) {
+        ZUL::sptr<gfx::MaterialInstance> instance =
+            pManager ? pManager->CreateMaterialInstanceFromNode(pInstance) : ZUL::sptr<gfx::MaterialInstance>();
+        if (instance) {
+            m_spMaterial = instance->GetParentMaterial();
+            m_spMaterialInstance = instance;
+        }
+        return;
+    }
+    const xml::Element* pMaterial = p_pElement->FindChild("material");
+    ZUL::sptr<gfx::Material> material =
+        pMaterial && pManager ? pManager->CreateMaterialFromNode(pMaterial) : ZUL::sptr<gfx::Material>();
+    if (material && material->GetDefaultInstance()) {
+        // A private material has no key to be written back under: the file
+        // keeps naming the default material.
+        m_spMaterial = material;
+        m_spMaterialInstance = ZUL::sptr<gfx::MaterialInstance>(material->GetDefaultInstance());
+    } else if (pMaterial) {
+        dravik::Logger::LogWarning("Emitter %s: its private material could not be made; the default is used", m_szName);
+    }
+    m_Material.SetDefault();
+}
+
 void Emitter::Load(const xml::Element* p_pElement)
 {
     if (!p_pElement) return;
     const xml::Element* pProperties = p_pElement->FindChild("properties");
     if (pProperties) ReadProperties(pProperties, nullptr);
 
-    const xml::Element* pInstance = p_pElement->FindChild("materialInstance");
-    if (!pInstance || !m_Material.LoadFromXml(pInstance)) {
-        // A private material needs the material manager to build it; until
-        // then such an emitter draws with the default material.
-        if (p_pElement->FindChild("material"))
-            dravik::Logger::LogWarning("Emitter %s: private materials are not supported; the default is used",
-                                       m_szName);
-        m_Material.SetDefault();
-    }
+    LoadMaterial(p_pElement);
 
     const xml::Element* pFollowing = p_pElement->FindChild("following");
     const char* szFollowing = pFollowing ? pFollowing->GetAttribute("name") : nullptr;
@@ -109,7 +134,7 @@ void Emitter::Save(xml::Writer* p_pWriter)
     p_pWriter->WriteLineBreak();
     WriteProperties(p_pWriter);
     // The material goes out as the element the reader takes it from.
-    m_Material.WriteToXml(p_pWriter);
+    m_Material.WriteToXml(p_pWriter, m_spMaterialInstance.get());
     for (ZUL::ListIterator it = m_lAffectors.First(); !it.IsEnd(); ++it) {
         Affector* pAffector = static_cast<Affector*>(*it);
         if (pAffector->m_bShared)

@@ -6,6 +6,9 @@
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "ent/ENT_PropertyStream.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "memory/MEM_sys.h"
 #include "pfx/PFX_AddVelocityAffector.h"
 #include "pfx/PFX_Affector.h"
@@ -107,6 +110,10 @@ void Emitter::Init(Effect* p_pEffect)
     m_iNumLive = 0;
     m_bBurstFromSingleSpot = false;
     m_bReduceOverlapping = false;
+    if (gfx::MaterialManager::m_pInstance) {
+        m_spMaterial = gfx::MaterialManager::m_pInstance->LoadSingleMaterial(MaterialRef::kDefaultKey, false);
+        if (m_spMaterial) m_spMaterialInstance = ZUL::sptr<gfx::MaterialInstance>(m_spMaterial->CreateInstance());
+    }
 }
 
 Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr, 16)
@@ -134,6 +141,8 @@ Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr
     m_rSize = p_pSource->m_rSize;
     m_bFollowEmitter = p_pSource->m_bFollowEmitter;
     m_Material = p_pSource->m_Material;
+    m_spMaterial = p_pSource->m_spMaterial;
+    m_spMaterialInstance = p_pSource->m_spMaterialInstance;
     m_pFollowing = p_pSource->m_pFollowing;
     if (p_pSource->m_sFollowingName) m_sFollowingName = str::dup(p_pSource->m_sFollowingName);
     str::cpy(m_szMeshActor, sizeof(m_szMeshActor), p_pSource->m_szMeshActor);
@@ -172,6 +181,8 @@ Emitter::~Emitter()
     m_lAffectors.Clear();
     DestroyPool();
     delete[] m_sFollowingName;
+    m_spMaterialInstance.Release();
+    m_spMaterial.Release();
 }
 
 // ---- the pool -------------------------------------------------------------------

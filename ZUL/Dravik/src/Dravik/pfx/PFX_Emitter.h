@@ -2,12 +2,17 @@
 #define PFX_EMITTER_H
 
 #include "ZUL_LinkedList.h"
+#include "ZUL_SharedPtr.h"
 #include "ent/ENT_Entity.h"
 #include "math/MATH_AxisAlignedBox.h"
 #include "math/MATH_Matrix4.h"
 #include "pfx/PFX_MaterialRef.h"
 #include "pfx/PFX_Types.h"
 
+namespace gfx {
+class Material;
+class MaterialInstance;
+}  // namespace gfx
 namespace xml {
 class Element;
 class Writer;
@@ -98,7 +103,11 @@ public:
     Particle* m_pLiveHead;  // newest
     Particle* m_pLiveTail;  // oldest
     Particle* m_pFreeHead;
+    // The material instance as the file names it, and the instance and
+    // material the material manager made of it (null without a manager).
     MaterialRef m_Material;
+    ZUL::sptr<gfx::Material> m_spMaterial;
+    ZUL::sptr<gfx::MaterialInstance> m_spMaterialInstance;
     Emitter* m_pFollowing;
     char* m_sFollowingName;
     scene::Actor* m_pMeshActor;
@@ -126,6 +135,7 @@ public:
 
 private:
     void Init(Effect* p_pEffect);
+    void LoadMaterial(const xml::Element* p_pElement);
     void ResizePool(int p_iCount);
     void DestroyPool();
     math::Vec3D DrawSpot();

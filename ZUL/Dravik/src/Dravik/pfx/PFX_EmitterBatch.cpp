@@ -1,5 +1,7 @@
 #include "pfx/PFX_EmitterBatch.h"
 
+#include "gfx/common/GFX_MaterialInstance.h"
+
 namespace pfx {
 
 EmitterBatch* EmitterBatch::m_pInstance = nullptr;
@@ -11,13 +13,7 @@ const int32_t kQuadUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
 }  // namespace
 
 EmitterBatch::EmitterBatch()
-    : m_aChainVerts(),
-      m_aQuadVerts(),
-      m_uiNumVerts(0),
-      m_bChain(false),
-      m_pMaterialInstance(nullptr),
-      m_iCurrentBuffer(0),
-      m_uiNumPrimitives(0)
+    : m_aChainVerts(), m_aQuadVerts(), m_uiNumVerts(0), m_bChain(false), m_iCurrentBuffer(0), m_uiNumPrimitives(0)
 {
     for (unsigned i = 0; i < kMaxVerts; ++i) {
         m_aQuadVerts[i].m_fU = math::Fixed(kQuadUV[i % 6][0]);
@@ -25,17 +21,21 @@ EmitterBatch::EmitterBatch()
     }
 }
 
-EmitterBatch::~EmitterBatch() {}
-
-ParticleVertex* EmitterBatch::BeginWrite(const MaterialRef* p_pMaterial, unsigned p_uCount, bool p_bChain)
+EmitterBatch::~EmitterBatch()
 {
-    if (m_pMaterialInstance && m_pMaterialInstance != p_pMaterial) FlushBatches();
+    m_spMaterialInstance.Release();
+}
+
+ParticleVertex* EmitterBatch::BeginWrite(const ZUL::sptr<gfx::MaterialInstance>& p_material, unsigned p_uCount,
+                                         bool p_bChain)
+{
+    if (m_spMaterialInstance && m_spMaterialInstance != p_material) FlushBatches();
     if (p_bChain != m_bChain) {
         FlushBatches();
         m_bChain = p_bChain;
     }
     if (m_uiNumVerts + 6 * p_uCount > kMaxVerts - 1) FlushBatches();
-    m_pMaterialInstance = p_pMaterial;
+    m_spMaterialInstance = p_material;
     return (m_bChain ? m_aChainVerts : m_aQuadVerts) + m_uiNumVerts;
 }
 
@@ -52,13 +52,13 @@ void EmitterBatch::FlushBatches()
     const unsigned uTriangles = m_uiNumVerts / 3;
     m_uiNumPrimitives = uTriangles;
     if (uTriangles == 0) {
-        m_pMaterialInstance = nullptr;
+        m_spMaterialInstance.Release();
         return;
     }
     Draw(m_bChain ? m_aChainVerts : m_aQuadVerts, m_uiNumVerts, uTriangles);
     m_uiNumVerts = 0;
     m_uiNumPrimitives = 0;
-    m_pMaterialInstance = nullptr;
+    m_spMaterialInstance.Release();
     m_iCurrentBuffer = (m_iCurrentBuffer + 1) & 1;
 }
 

@@ -3,12 +3,15 @@
 
 #include <cstdint>
 
+#include "ZUL_SharedPtr.h"
 #include "math/MATH_Fixed.h"
 #include "math/MATH_Vec3D.h"
 
-namespace pfx {
+namespace gfx {
+class MaterialInstance;
+}
 
-struct MaterialRef;
+namespace pfx {
 
 // The particle vertex as the batch stages and draws it.
 struct ParticleVertex {
@@ -35,10 +38,9 @@ public:
     EmitterBatch(const EmitterBatch&) = delete;
     EmitterBatch& operator=(const EmitterBatch&) = delete;
 
-    // Opens a write of p_uCount particles (at most kMaxParticles) and
-    // returns where the first vertex goes. Runs are told apart by the
-    // address of the material instance.
-    ParticleVertex* BeginWrite(const MaterialRef* p_pMaterial, unsigned p_uCount, bool p_bChain);
+    // Opens a write of p_uCount particles (at most kMaxParticles) with the
+    // writer's material instance and returns where the first vertex goes.
+    ParticleVertex* BeginWrite(const ZUL::sptr<gfx::MaterialInstance>& p_material, unsigned p_uCount, bool p_bChain);
     // Closes the write with the number of particles actually written.
     void EndWrite(unsigned p_uCount);
     void FlushBatches();
@@ -49,7 +51,8 @@ public:
     ParticleVertex m_aQuadVerts[kMaxVerts];
     unsigned m_uiNumVerts;
     bool m_bChain;
-    const MaterialRef* m_pMaterialInstance;
+    // The material instance of the run staged; null after every flush.
+    ZUL::sptr<gfx::MaterialInstance> m_spMaterialInstance;
     int m_iCurrentBuffer;
     unsigned m_uiNumPrimitives;
 

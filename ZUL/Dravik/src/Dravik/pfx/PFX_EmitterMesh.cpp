@@ -1,4 +1,5 @@
 // Emitter drawing: particles become quads or ribbon segments in the batch.
+#include "gfx/common/GFX_MaterialInstance.h"
 #include "pfx/PFX_Effect.h"
 #include "pfx/PFX_Emitter.h"
 #include "pfx/PFX_EmitterBatch.h"
@@ -160,7 +161,7 @@ void Emitter::WriteMesh(const math::Matrix4& p_mView)
         if (iAnnounce < 1) iAnnounce = 1;
         if (iAnnounce > static_cast<int>(EmitterBatch::kMaxParticles))
             iAnnounce = static_cast<int>(EmitterBatch::kMaxParticles);
-        ParticleVertex* v = pBatch->BeginWrite(&m_Material, static_cast<unsigned>(iAnnounce), bChain);
+        ParticleVertex* v = pBatch->BeginWrite(m_spMaterialInstance, static_cast<unsigned>(iAnnounce), bChain);
         int iWritten = 0;
         for (; p && iWritten < iAnnounce; p = p->m_pNext) {
             ++iVisited;

@@ -2,6 +2,7 @@
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "gfx/common/GFX_MaterialInstance.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Writer.h"
 
@@ -49,17 +50,28 @@ bool MaterialRef::LoadFromXml(const xml::Element* p_pElement)
     return true;
 }
 
-void MaterialRef::WriteToXml(xml::Writer* p_pWriter) const
+void MaterialRef::WriteToXml(xml::Writer* p_pWriter, gfx::MaterialInstance* p_pInstance) const
 {
-    p_pWriter->WriteElement("materialInstance", m_uNumParams == 0, "parent", m_szParent, "usedefault",
-                            m_bUseDefault ? "true" : "false", "name", m_szName);
+    // The shared default instance has no parameters of its own to write.
+    const bool bLiveParams = p_pInstance && !m_bUseDefault;
+    const char* szName = p_pInstance ? p_pInstance->name : m_szName;
+    const bool bEmpty = bLiveParams ? false : m_uNumParams == 0;
+    p_pWriter->WriteElement("materialInstance", bEmpty, "parent", m_szParent, "usedefault",
+                            m_bUseDefault ? "true" : "false", "name", szName);
     p_pWriter->WriteLineBreak();
-    if (m_uNumParams == 0) return;
-    for (uint32_t i = 0; i < m_uNumParams; ++i) {
-        const Param& param = m_aParams[i];
-        p_pWriter->WriteElement(param.m_szTag[0] ? param.m_szTag : "param", true, "name", param.m_szName, "value",
-                                param.m_szValue);
-        p_pWriter->WriteLineBreak();
+    if (bEmpty) return;
+    if (bLiveParams) {
+        p_pInstance->WriteToXml(p_pWriter);
+    } else {
+        for (uint32_t i = 0; i < m_uNumParams; ++i) {
+            const Param& param = m_aParams[i];
+            const char* szTag = param.m_szTag[0] ? param.m_szTag : "param";
+            if (param.m_szName[0])
+                p_pWriter->WriteElement(szTag, true, "name", param.m_szName, "value", param.m_szValue);
+            else
+                p_pWriter->WriteElement(szTag, true, "value", param.m_szValue);
+            p_pWriter->WriteLineBreak();
+        }
     }
     p_pWriter->WriteClosingTag("materialInstance");
     p_pWriter->WriteLineBreak();

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+namespace gfx {
+class MaterialInstance;
+}
 namespace xml {
 class Element;
 class Writer;
@@ -13,8 +16,8 @@ namespace pfx {
 // An emitter's material instance as its effect file names it: the parent
 // material's key ("library:material"), the instance name, whether it is the
 // material's shared default instance, and the instance's parameter values.
-// Kept by name until the material manager makes instances; the particle
-// batch tells runs apart by the address of this record.
+// What the file says is kept so that the emitter is written back as read;
+// the material manager makes the instance the emitter draws with.
 struct MaterialRef {
     static constexpr unsigned kKeySize = 256;
     static constexpr unsigned kNameSize = 32;  // names of at most 31 characters
@@ -34,8 +37,9 @@ struct MaterialRef {
     void SetDefault();
     // Reads a `materialInstance` element; false (unchanged) without a parent.
     bool LoadFromXml(const xml::Element* p_pElement);
-    // Writes the `materialInstance` element that LoadFromXml reads back.
-    void WriteToXml(xml::Writer* p_pWriter) const;
+    // Writes the `materialInstance` element that LoadFromXml reads back,
+    // with the live instance's name and parameters when there is one.
+    void WriteToXml(xml::Writer* p_pWriter, gfx::MaterialInstance* p_pInstance) const;
     bool Equals(const MaterialRef& p_other) const;
 
     char m_szParent[kKeySize];

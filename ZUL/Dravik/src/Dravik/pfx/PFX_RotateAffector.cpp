@@ -1,5 +1,7 @@
 #include "pfx/PFX_RotateAffector.h"
 
+#include "ZUL_String.h"
+#include "ent/ENT_Property.h"
 #include "ent/ENT_PropertyStream.h"
 #include "math/MATH_Trig.h"
 
@@ -9,16 +11,47 @@ const char* const RotateAffector::s_aModeNames[] = {"ConstantSpeed", "OverLife",
 
 namespace {
 
-// The stream holds degrees, the field radians. A stream value equal to what
-// the field would give leaves the field as it is, so a collect-and-apply
-// round does not wear the angle down.
+math::Fixed ToRadians(math::Fixed p_fDegrees)
+{
+    return (p_fDegrees / math::Fixed(180)) * kPi;
+}
+
+// A value as it comes back from its text in a file.
+math::Fixed ThroughText(math::Fixed p_f)
+{
+    char szText[ent::Property::kTextSize];
+    str::print(szText, sizeof(szText), "%f", p_f.Raw() / 65536.0);
+    return str::toFlt(szText);
+}
+
+// The degrees to write for an angle: the plain conversion, or when that
+// would read back as another angle, the nearest value whose text does, so
+// that a saved effect loads with the angles it had.
+math::Fixed DegreesFor(math::Fixed p_fRadians)
+{
+    const math::Fixed fPlain = (p_fRadians / kPi) * math::Fixed(180);
+    for (int32_t i = 0; i <= 4096; ++i) {
+        for (int32_t iSign = 1; iSign >= -1; iSign -= 2) {
+            const math::Fixed fTry = fPlain + math::Fixed::FromRaw(i * iSign);
+            if (ToRadians(ThroughText(fTry)) == p_fRadians) return fTry;
+            if (i == 0) break;
+        }
+    }
+    return fPlain;
+}
+
+// The stream holds degrees, the field radians.
 void SerializeDegrees(ent::PropertyStream* p_pStream, const char* p_szName, math::Fixed* p_pRadians)
 {
-    const math::Fixed fDegrees = (*p_pRadians / kPi) * math::Fixed(180);
-    math::Fixed fValue = fDegrees;
+    if (p_pStream->m_iMode == ent::PropertyStream::MODE_APPLY) {
+        math::Fixed fValue;
+        if (!p_pStream->GetProperty(p_szName)) return;
+        p_pStream->Serialize(ent::PT_FLOAT, p_szName, &fValue, nullptr, true, nullptr);
+        *p_pRadians = ToRadians(fValue);
+        return;
+    }
+    math::Fixed fValue = DegreesFor(*p_pRadians);
     p_pStream->Serialize(ent::PT_FLOAT, p_szName, &fValue, nullptr, true, nullptr);
-    if (p_pStream->m_iMode == ent::PropertyStream::MODE_APPLY && fValue != fDegrees)
-        *p_pRadians = (fValue / math::Fixed(180)) * kPi;
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls, (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete",
-                              "atlas.delete"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");

@@ -226,8 +226,8 @@ TEST_F(InstanceTest, CloneSharesTexturesAndCopiesValues)
 
 TEST_F(InstanceTest, TextureLookupsKnowOnlyPerInstanceParameters)
 {
-    ZUL::sptr<Material> shared = mattest::LoadMaterial(mattest::QuadMaterial(
-        "s", "<params><g_detail name=\"d.png\"/></params>"));
+    ZUL::sptr<Material> shared =
+        mattest::LoadMaterial(mattest::QuadMaterial("s", "<params><g_detail name=\"d.png\"/></params>"));
     ZUL::sptr<MaterialInstance> inst(shared->CreateInstance());
     EXPECT_FALSE(inst->GetTextureByParamName("g_detail"));
     EXPECT_FALSE(inst->SetTextureParam("g_detail", ZUL::sptr<Texture>()));

@@ -27,12 +27,14 @@ protected:
     {
         mattest::MaterialTest::SetUp();
         WriteFile("dravik/materials/dravik.material", kDefaultLibrary);
-        WriteFile("game.material", "<material name=\"a\"><technique name=\"shading\"><shaders vs=\"pos.fx:vs_main\"/>"
-                                   "</technique></material>"
-                                   "<material name=\"b\"><technique name=\"shading\"><shaders "
-                                   "vs=\"quad.fx:vs_main\"/></technique></material>");
-        WriteFile("game.material2", "<library><material name=\"a\"><technique name=\"shading\"><shaders "
-                                    "vs=\"pos_color.fx:vs_main\"/></technique></material></library>");
+        WriteFile("game.material",
+                  "<material name=\"a\"><technique name=\"shading\"><shaders vs=\"pos.fx:vs_main\"/>"
+                  "</technique></material>"
+                  "<material name=\"b\"><technique name=\"shading\"><shaders "
+                  "vs=\"quad.fx:vs_main\"/></technique></material>");
+        WriteFile("game.material2",
+                  "<library><material name=\"a\"><technique name=\"shading\"><shaders "
+                  "vs=\"pos_color.fx:vs_main\"/></technique></material></library>");
         m_pManager.reset(new MaterialManager());
     }
     void TearDown() override
@@ -121,6 +123,26 @@ TEST_F(ManagerTest, UnloadingRemovesKeysByLibraryPrefixIncludingTheColon)
     EXPECT_EQ(m_pManager->m_Materials.GetCount(), 0u);
 }
 
+TEST_F(ManagerTest, UnloadingAMaterialStillInUseSaysHowManyHoldIt)
+{
+    standin::SetDebugCapture(true);
+    standin::ClearCapturedDebugLines();
+    ZUL::sptr<Material> a = m_pManager->LoadSingleMaterial("game.material:a", false);
+    m_pManager->UnloadSingleMaterial("game.material:a");
+    bool bFound = false;
+    for (const std::string& s : standin::CapturedDebugLines())
+        bFound = bFound || s.find("The Material 'game.material:a' you want to unload still has 3 references!") !=
+                               std::string::npos;
+    EXPECT_TRUE(bFound);
+    EXPECT_EQ(a->m_iRefCount, 1);
+    standin::ClearCapturedDebugLines();
+    a.Release();
+    m_pManager->LoadSingleMaterial("game.material:b", false);
+    m_pManager->UnloadSingleMaterial("game.material:b");
+    EXPECT_TRUE(standin::CapturedDebugLines().empty());
+    standin::SetDebugCapture(false);
+}
+
 TEST_F(ManagerTest, PrivateMaterialsAreFreedOnTheUpdateAfterTheirOwnerLetGo)
 {
     ZUL::sptr<Material> kept = m_pManager->CreatePrivateMaterial();
@@ -206,7 +228,7 @@ TEST_F(ManagerTest, ShaderMacros)
     m_pManager->SetShaderMacro(std::string(200, 'k').c_str(), std::string(200, 'v').c_str());
     EXPECT_EQ(macros.GetCount(), 11u);
     EXPECT_STREQ(macros.Get("ZUL_SHADOW_MAP_SIZE"), "(1024)");
-    EXPECT_STREQ(macros.Get("MY_SCALE"), "(0.50000)");
+    EXPECT_STREQ(macros.Get("MY_SCALE"), "(0.5)");
     EXPECT_STREQ(macros.Get("MY_TEXT"), "a+b");
     EXPECT_EQ(std::string(macros.Get(std::string(127, 'k').c_str())), std::string(127, 'v'));
 

@@ -62,10 +62,10 @@ TEST_F(PassCallTest, StatesReachGLOnlyOnAChange)
 
 TEST_F(PassCallTest, EveryStateOfAFullPass)
 {
-    ZUL::sptr<Material> m =
-        Load("<shaders vs=\"pos_color.fx:vs_main\"/><depth test=\"off\" write=\"off\" func=\"greater_equal\"/>"
-             "<culling mode=\"front\"/><scissor test=\"on\"/><alpha test=\"on\" func=\"not_equal\" ref=\"0.5\" "
-             "blend=\"on\" src=\"one\" dst=\"one_minus_dst_color\" equation=\"add\"/>");
+    ZUL::sptr<Material> m = Load(
+        "<shaders vs=\"pos_color.fx:vs_main\"/><depth test=\"off\" write=\"off\" func=\"greater_equal\"/>"
+        "<culling mode=\"front\"/><scissor test=\"on\"/><alpha test=\"on\" func=\"not_equal\" ref=\"0.5\" "
+        "blend=\"on\" src=\"one\" dst=\"one_minus_dst_color\" equation=\"add\"/>");
     ASSERT_TRUE(m);
     MaterialPass* pPass = FirstPass(*m);
     pPass->stencilTest = true;
@@ -75,15 +75,26 @@ TEST_F(PassCallTest, EveryStateOfAFullPass)
     pPass->stencilPassOp = gfx::STENCILOP_REPLACE;
     Take();
     pPass->ApplyStates();
-    const Calls calls = Take();
-    for (const std::string& s : calls) std::cout << s << "\n";
+    // Depth test and writes are already off after Init; the equation is add.
+    EXPECT_EQ(Take(),
+              (Calls{"glDepthFunc(0x0206)", "glEnable(0x0B90)", "glColorMask(0, 0, 0, 0)",
+                     "glStencilFunc(0x0202, 3, 255)", "glStencilMask(15)", "glStencilOp(0x1E00, 0x1E00, 0x1E01)",
+                     "glEnable(0x0B44)", "glCullFace(0x0404)", "glEnable(0x0C11)", "glEnable(0x0BC0)",
+                     "glAlphaFuncx(0x0205, 32770)", "glEnable(0x0BE2)", "glBlendFunc(0x0001, 0x0307)"}));
+    // Stencil settings are sent every time; everything else is cached.
+    pPass->ApplyStates();
+    EXPECT_EQ(Take(),
+              (Calls{"glStencilFunc(0x0202, 3, 255)", "glStencilMask(15)", "glStencilOp(0x1E00, 0x1E00, 0x1E01)"}));
+    // Back to a plain pass: what was switched on goes off.
+    ZUL::sptr<Material> plain = Load("<shaders vs=\"pos.fx:vs_main\"/><depth test=\"off\" write=\"off\"/>");
+    FirstPass(*plain)->ApplyStates();
+    EXPECT_EQ(Take(), (Calls{"glDepthFunc(0x0203)", "glDisable(0x0B90)", "glColorMask(1, 1, 1, 1)", "glEnable(0x0B44)",
+                             "glCullFace(0x0405)", "glDisable(0x0C11)", "glDisable(0x0BC0)", "glDisable(0x0BE2)"}));
 }
 
-TEST_F(PassCallTest, ModesSetTextureUnitColourAndMatrices)
+TEST_F(PassCallTest, TexturedModesBindSlotZeroModulateAndFilter)
 {
     ZUL::sptr<Material> quad = Load("<shaders vs=\"quad.fx:vs_main\"/>");
-    ZUL::sptr<Material> pos = Load("<shaders vs=\"pos.fx:vs_main\"/>");
-    ZUL::sptr<Material> col = Load("<shaders vs=\"pos_color.fx:vs_main\"/>");
     gfx::TextureGLES11* pTexture = new gfx::TextureGLES11();
     ZUL::sptr<gfx::Texture> texture(pTexture);
     pTexture->CreateTexture();
@@ -92,17 +103,91 @@ TEST_F(PassCallTest, ModesSetTextureUnitColourAndMatrices)
     inst->samplers[0].minFilter = gfx::TEXFILTER_MIPMAP;
     Take();
     FirstPass(*quad)->ApplyMaterialInstance(inst.get());
-    for (const std::string& s : Take()) std::cout << s << "\n";
+    EXPECT_EQ(Take(), (Calls{"glEnable(0x0DE1)", "glBindTexture(0x0DE1, 1)", "glTexEnvx(0x2300, 0x2200, 8448)",
+                             "glTexParameteri(0x0DE1, 0x2801, 9729)", "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
+    // Again: texturing, the binding and the mode are cached; the filters
+    // are set every time.
+    FirstPass(*quad)->ApplyMaterialInstance(inst.get());
+    EXPECT_EQ(Take(), (Calls{"glTexParameteri(0x0DE1, 0x2801, 9729)", "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
+    // An empty slot binds no texture and keeps texturing on.
+    ZUL::sptr<MaterialInstance> empty(quad->CreateInstance());
+    FirstPass(*quad)->ApplyMaterialInstance(empty.get());
+    EXPECT_EQ(Take(), (Calls{"glBindTexture(0x0DE1, 0)", "glTexParameteri(0x0DE1, 0x2801, 9728)",
+                             "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
+}
+
+TEST_F(PassCallTest, UntexturedModesSwitchTexturingOff)
+{
+    ZUL::sptr<Material> quad = Load("<shaders vs=\"font.fx:vs_main\"/>");
+    ZUL::sptr<Material> pos = Load("<shaders vs=\"pos.fx:vs_main\"/>");
+    ZUL::sptr<Material> col = Load("<shaders vs=\"pos_color.fx:vs_main\"/>");
+    ZUL::sptr<Material> skin = Load("<shaders vs=\"skinning.fx:vs_main\"/>");
+    FirstPass(*quad)->ApplyMaterialInstance(quad->GetDefaultInstance());
+    Take();
     FirstPass(*pos)->ApplyMaterialInstance(pos->GetDefaultInstance());
-    for (const std::string& s : Take()) std::cout << s << "\n";
+    EXPECT_EQ(Take(), (Calls{"glDisable(0x0DE1)", "glColor4x(65536, 65536, 65536, 65536)"}));
+    FirstPass(*quad)->ApplyMaterialInstance(quad->GetDefaultInstance());
+    Take();
     FirstPass(*col)->ApplyMaterialInstance(col->GetDefaultInstance());
-    for (const std::string& s : Take()) std::cout << s << "\n";
-    FirstPass(*quad)->ApplyPerViewParams();
-    for (const std::string& s : Take()) std::cout << s << "\n";
-    FirstPass(*quad)->ApplyPerObjectParams();
-    for (const std::string& s : Take()) std::cout << s << "\n";
-    FirstPass(*quad)->ApplyPerObjectParams();
-    for (const std::string& s : Take()) std::cout << s << "\n";
+    EXPECT_EQ(Take(), (Calls{"glDisable(0x0DE1)"}));
+    // Skinning draws with texturing on and, without a texture of its own,
+    // nothing bound.
+    FirstPass(*skin)->ApplyMaterialInstance(skin->GetDefaultInstance());
+    EXPECT_EQ(Take(), (Calls{"glEnable(0x0DE1)", "glTexParameteri(0x0DE1, 0x2801, 9728)",
+                             "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
+    EXPECT_EQ(skin->instanceTextureParams.GetCount(), 0u);
+}
+
+TEST_F(PassCallTest, MatricesAreLoadedAndRecomputedOnlyWhenStale)
+{
+    ZUL::sptr<Material> quad = Load("<shaders vs=\"quad.fx:vs_main\"/>");
+    gfx::State* s = gfx::State::m_pInstance;
+    math::Matrix4 projection = math::Matrix4::IDENTITY;
+    projection[0] = math::Fixed(2);
+    s->SetProjectionMatrix(projection);
+    s->SetViewMatrix(math::Matrix4().SetTranslation(math::Fixed(1), math::Fixed(0), math::Fixed(0)));
+    s->SetWorldMatrix(math::Matrix4().SetTranslation(math::Fixed(0), math::Fixed(2), math::Fixed(0)));
+    Take();
+    MaterialPass* pPass = FirstPass(*quad);
+    pPass->ApplyPerViewParams();
+    EXPECT_EQ(Take(),
+              (Calls{"glMatrixMode(0x1701)", "glLoadMatrixx([131072,0,0,0,0,65536,0,0,0,0,65536,0,0,0,0,65536])"}));
+    pPass->ApplyPerObjectParams();
+    const std::string sWorldView = "glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,65536,131072,0,65536])";
+    EXPECT_EQ(Take(), (Calls{"glMatrixMode(0x1700)", sWorldView}));
+    EXPECT_FALSE(s->m_bObjectMatricesDirty);
+    EXPECT_EQ(s->m_PerObjectParams.g_mWVP[12].Raw(), 2 * 65536);
+    // A change that does not mark the matrices stale is not seen: the
+    // cached world-view matrix is loaded again.
+    s->m_mWorld[13] = math::Fixed(5);
+    pPass->ApplyPerObjectParams();
+    EXPECT_EQ(Take(), Calls{sWorldView});
+    s->SetWorldMatrix(s->m_mWorld);
+    pPass->ApplyPerObjectParams();
+    EXPECT_EQ(Take(), (Calls{"glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,65536,327680,0,65536])"}));
+}
+
+TEST_F(PassCallTest, AttributePositionsByMode)
+{
+    struct Case {
+        const char* szProgram;
+        int aPositions[3];  // position, first texture coordinates, colour
+    };
+    const Case cases[] = {{"quad.fx:vs_main", {0, 2, 1}},
+                          {"font.fx:vs_main", {0, 2, 1}},
+                          {"pos.fx:vs_main", {0, -1, -1}},
+                          {"pos_color.fx:vs_main", {0, -1, 1}},
+                          {"skinning.fx:vs_main", {-1, -1, -1}}};
+    for (const Case& c : cases) {
+        ZUL::sptr<Material> m = Load(std::string("<shaders vs=\"") + c.szProgram + "\"/>");
+        ASSERT_TRUE(m);
+        const gfx::MaterialPassGLES11* pPass = static_cast<const gfx::MaterialPassGLES11*>(FirstPass(*m));
+        EXPECT_EQ(pPass->GetAttributePosition(gfx::ATTR_POSITION), c.aPositions[0]) << c.szProgram;
+        EXPECT_EQ(pPass->GetAttributePosition(gfx::ATTR_TEXCOORD0), c.aPositions[1]) << c.szProgram;
+        EXPECT_EQ(pPass->GetAttributePosition(gfx::ATTR_COLOR), c.aPositions[2]) << c.szProgram;
+        EXPECT_EQ(pPass->GetAttributePosition(gfx::ATTR_NORMAL), -1) << c.szProgram;
+        EXPECT_FALSE(pPass->RequireLighting());
+    }
 }
 
 }  // namespace

@@ -54,6 +54,12 @@ protected:
         m_pState->BindTexture(pTexture, 0);
         const RGBA aPixels[4] = {p_colour, p_colour, p_colour, p_colour};
         pTexture->SetData(2, 2, Texture::FORMAT_RGBA8888, aPixels, 0);
+        // Leave a black image on GL's default texture and nothing bound, so
+        // that only binding this texture by its own name draws its colour.
+        const RGBA aBlack[4] = {};
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, aBlack);
+        m_pState->RemoveTextureFromBoundCache(pTexture);
         return texture;
     }
 

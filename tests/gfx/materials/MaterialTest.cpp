@@ -47,15 +47,15 @@ std::string Describe(const Material& m, bool p_bWithOrderAndParams)
         const MaterialTechnique* pT = m.techniques.EntryAt(t).value;
         std::string d = std::string(" [") + pT->name + " c" + std::to_string(pT->commonTechnique);
         for (const gfx::MaterialPass* p = pT->firstPass; p; p = p->next) {
-            d += std::string(" {") + p->vertexShader + "," + p->pixelShader + "," + std::to_string(p->depthTest) +
-                 std::to_string(p->depthWrite) + std::to_string(p->depthTest ? p->depthFunc : -1) +
-                 std::to_string(p->scissorTest) + std::to_string(p->alphaTest) +
-                 (p->alphaTest ? std::to_string(p->alphaFunc) + "/" + std::to_string(p->alphaRef.Raw()) : "") +
-                 std::to_string(p->blend) +
-                 (p->blend ? std::to_string(p->srcBlend) + std::to_string(p->dstBlend) +
-                                 std::to_string(p->blendEquation)
-                           : "") +
-                 std::to_string(p->cullMode) + "}";
+            d +=
+                std::string(" {") + p->vertexShader + "," + p->pixelShader + "," + std::to_string(p->depthTest) +
+                std::to_string(p->depthWrite) + std::to_string(p->depthTest ? p->depthFunc : -1) +
+                std::to_string(p->scissorTest) + std::to_string(p->alphaTest) +
+                (p->alphaTest ? std::to_string(p->alphaFunc) + "/" + std::to_string(p->alphaRef.Raw()) : "") +
+                std::to_string(p->blend) +
+                (p->blend ? std::to_string(p->srcBlend) + std::to_string(p->dstBlend) + std::to_string(p->blendEquation)
+                          : "") +
+                std::to_string(p->cullMode) + "}";
         }
         techniques.push_back(d + "]");
     }
@@ -225,8 +225,7 @@ TEST_F(MaterialLoadTest, LoadSaveAndLoadAgainGivesEqualMaterials)
         w.WriteClosingTag("library");
         w.WriteLineBreak();
     });
-    EXPECT_NE(sSaved.find("<g_texture0 name=\"dravik/textures/missing_texture.png\" />"), std::string::npos)
-        << sSaved;
+    EXPECT_NE(sSaved.find("<g_texture0 name=\"dravik/textures/missing_texture.png\" />"), std::string::npos) << sSaved;
     mattest::ParsedXml again(sSaved);
     std::vector<ZUL::sptr<Material> > second = LoadAll(again.First());
     ASSERT_EQ(second.size(), first.size());
@@ -258,7 +257,8 @@ TEST_F(MaterialLoadTest, TheTinyxml2VariantsRoundTripTheSameGrammar)
     tinyxml2::XMLDocument reread;
     ASSERT_EQ(reread.Parse(printer.CStr()), tinyxml2::XML_SUCCESS);
     size_t i = 0;
-    for (const tinyxml2::XMLElement* c = reread.RootElement()->FirstChildElement(); c; c = c->NextSiblingElement(), ++i) {
+    for (const tinyxml2::XMLElement* c = reread.RootElement()->FirstChildElement(); c;
+         c = c->NextSiblingElement(), ++i) {
         ASSERT_LT(i, first.size());
         Material m;
         ASSERT_TRUE(m.LoadFromXml(c, nullptr, false));

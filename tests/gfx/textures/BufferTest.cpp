@@ -9,6 +9,7 @@
 #include "GLRecorder.h"
 #include "StandIn.h"
 #include "gfx/common/GFX_BufferManager.h"
+#include "gfx/common/GFX_State.h"
 #include "gfx/gles11/GFX_Buffer_GLES11.h"
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
@@ -35,10 +36,14 @@ protected:
         standin::SetDebugCapture(true);
         standin::ClearCapturedDebugLines();
         BufferManager::m_pInstance = new BufferManager();
+        // Binds go through the render state's cache.
+        gfx::State::Create();
         glrec::Reset();
     }
     void TearDown() override
     {
+        delete gfx::State::m_pInstance;
+        gfx::State::m_pInstance = nullptr;
         delete BufferManager::m_pInstance;
         BufferManager::m_pInstance = nullptr;
         standin::SetDebugCapture(false);
@@ -106,7 +111,8 @@ TEST_F(BufferTest, WriteAndReadTouchExactlyTheirRange)
     vb->Write(src, 3, 5);
     uint8_t back[16];
     vb->Read(back, 16, 0);
-    const uint8_t expected[16] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 1, 2, 3, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+    const uint8_t expected[16] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 1,    2,    3,
+                                  0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
     EXPECT_EQ(0, std::memcmp(back, expected, 16));
     uint8_t part[3] = {};
     vb->Read(part, 3, 5);
@@ -124,6 +130,8 @@ TEST_F(BufferTest, DynamicWritesOrphanTheStoreAndEveryUnlockUploadsTheWholeShado
     glrec::Reset();
     const uint8_t src[2] = {9, 9};
     dyn->Write(src, 2, 2);
+    // The static buffer was bound last; the dynamic one is bound once, its
+    // store orphaned, and the whole shadow sent.
     EXPECT_EQ(glrec::CallStrings(),
               (std::vector<std::string>{"glBindBuffer(0x8892, 1)", "glBufferData(0x8892, 8, null, 0x88E8)",
                                         std::string("glBufferData(0x8892, 8, ") + szShadow + ", 0x88E8)"}));

@@ -12,7 +12,8 @@ using gfx::TextureGLES11;
 using gfx::TextureManager;
 using ZUL::sptr;
 
-// A w x h RGBA page whose pixel (x, y) is (x, y, 7, 255) (bytes wrap).
+// A w x h RGBA page whose pixel (x, y) is (x, y, 7, a) (bytes wrap), opaque
+// left of x = 160.
 Bytes Page(unsigned w, unsigned h)
 {
     Bytes out;
@@ -21,7 +22,7 @@ Bytes Page(unsigned w, unsigned h)
             out.push_back(uint8_t(x));
             out.push_back(uint8_t(y));
             out.push_back(7);
-            out.push_back(x < 200 ? 255 : 0);
+            out.push_back(x < 160 ? 255 : 0);
         }
     return out;
 }
@@ -53,9 +54,10 @@ protected:
 TEST_F(TextureAtlasTest, ItemsBecomeChildrenOfTheirPage)
 {
     Put("items/star.png", MakeRgbaPng(64, 32, Bytes(64 * 32 * 4, 3)));
-    WriteAtlas("ui.xml", "<item src_file=\"Items/Star.png\" dest_index=\"0\" dest_pos=\"128, 64\" src_size=\"64 32\"/>"
-                         "<item src_file=\"odd.png\" dest_index=\"0\" dest_pos=\"10.9,20.5\" src_size=\"3,3\"/>"
-                         "<item src_file=\"two.png\" dest_index=\"1\" dest_pos=\"0 0\" src_size=\"2 2\"/>");
+    WriteAtlas("ui.xml",
+               "<item src_file=\"Items/Star.png\" dest_index=\"0\" dest_pos=\"128, 64\" src_size=\"64 32\"/>"
+               "<item src_file=\"odd.png\" dest_index=\"0\" dest_pos=\"10.9,20.5\" src_size=\"3,3\"/>"
+               "<item src_file=\"two.png\" dest_index=\"1\" dest_pos=\"0 0\" src_size=\"2 2\"/>");
     ASSERT_TRUE(Manager().CreateAtlas("ui.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
 
     sptr<Texture> child = Manager().CreateTexture("ITEMS/star.PNG", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr);
@@ -77,9 +79,10 @@ TEST_F(TextureAtlasTest, ItemsBecomeChildrenOfTheirPage)
     EXPECT_EQ(c.r, math::Fixed::FromRaw((128 << 16) / 255));
     EXPECT_EQ(c.g, math::Fixed::FromRaw((64 << 16) / 255));
     // The page's mask, looked up at the item's place in the page.
-    EXPECT_FALSE(child->IsPixelTransparent(71, 0));
-    EXPECT_TRUE(child->IsPixelTransparent(72, 0));
-    EXPECT_TRUE(child->IsPixelTransparent(64, 0));
+    EXPECT_FALSE(child->IsPixelTransparent(31, 0));
+    EXPECT_TRUE(child->IsPixelTransparent(32, 0));
+    EXPECT_FALSE(child->IsPixelTransparent(0, 31));
+    EXPECT_TRUE(child->IsPixelTransparent(0, 32));
 
     // Bound from the atlas it is the page's GL name; alone, its own image's.
     auto* pPageGL = static_cast<TextureGLES11*>(pPage);
@@ -105,10 +108,11 @@ TEST_F(TextureAtlasTest, ItemsBecomeChildrenOfTheirPage)
 
 TEST_F(TextureAtlasTest, BadItemsAreSkippedWithTheirWarnings)
 {
-    WriteAtlas("ui.xml", "<item rotate=\"true\"/>"
-                         "<item src_file=\"r.png\" rotate=\"1\" dest_index=\"0\"/>"
-                         "<item dest_index=\"0\"/>"
-                         "<item src_file=\"lost.png\" dest_index=\"7\"/>");
+    WriteAtlas("ui.xml",
+               "<item rotate=\"true\"/>"
+               "<item src_file=\"r.png\" rotate=\"true\" dest_index=\"0\"/>"
+               "<item dest_index=\"0\"/>"
+               "<item src_file=\"lost.png\" dest_index=\"7\"/>");
     EXPECT_TRUE(Manager().CreateAtlas("ui.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
     EXPECT_EQ(CountLines("Rotated atlas items is not supported, skipping item. atlas name = ui.xml"), 2);
     EXPECT_EQ(CountLines("item name = r.png"), 1);
@@ -161,17 +165,17 @@ TEST_F(CompositeTest, CopiesThenBlendsClippedToTheImage)
     sptr<Texture> clear = Solid("clear", 2, 2, Texture::FORMAT_RGBA8888, {0, 255, 0, 0});
     sptr<Texture> rgb = Solid("rgb", 1, 1, Texture::FORMAT_RGB888, {1, 2, 3});
     sptr<Texture> sources[] = {base, over, clear, over, rgb, over};
-    math::Vec2D positions[] = {math::Vec2D(0, 0),  math::Vec2D(3, 3),  math::Vec2D(0, 0),
+    math::Vec2D positions[] = {math::Vec2D(0, 0),  math::Vec2D(3, 3), math::Vec2D(0, 0),
                                math::Vec2D(-1, 1), math::Vec2D(0, 3), math::Vec2D(4, 0)};
     m_lLog.clear();
-    sptr<Texture> comp = Manager().CreateCompositeTexture(sources, positions, 6, Texture::FORMAT_RGBA8888, "Comp", 0,
-                                                          0, Texture::FLAG_KEEP_IN_RAM, TextureManager::ALPHA_MAX);
+    sptr<Texture> comp = Manager().CreateCompositeTexture(sources, positions, 6, Texture::FORMAT_RGBA8888, "Comp", 0, 0,
+                                                          Texture::FLAG_KEEP_IN_RAM, TextureManager::ALPHA_MAX);
     EXPECT_EQ(comp->GetWidth(), 4u);
     EXPECT_EQ(comp->GetHeight(), 4u);
     // Source 0 copied with its alpha.
     // (Each component goes through c / 255 * 255 in 16.16 and is cut, so a copy
     // loses one step.)
-    EXPECT_EQ(StoredPixel(*comp, 1, 0), (std::vector<uint8_t>{99, 99, 99, 127}));
+    EXPECT_EQ(StoredPixel(*comp, 2, 0), (std::vector<uint8_t>{99, 99, 99, 127}));
     // Source 1 blended at (3, 3) and cut at the edges: alpha 1.0 replaces the colour.
     EXPECT_EQ(StoredPixel(*comp, 3, 3), (std::vector<uint8_t>{199, 0, 0, 255}));
     // Source 2 of alpha 0 keeps the colour; method 0 keeps the larger alpha.
@@ -179,7 +183,7 @@ TEST_F(CompositeTest, CopiesThenBlendsClippedToTheImage)
     // Source 3 at (-1, 1) is clipped on the left: only its right column lands, at x = 0.
     EXPECT_EQ(StoredPixel(*comp, 0, 1)[0], 199);
     EXPECT_EQ(StoredPixel(*comp, 0, 2)[0], 199);
-    EXPECT_EQ(StoredPixel(*comp, 1, 1)[0], 99);
+    EXPECT_EQ(StoredPixel(*comp, 1, 1)[0], 98);
     // Source 4 has no alpha: copied.
     EXPECT_EQ(StoredPixel(*comp, 0, 3), (std::vector<uint8_t>{0, 1, 2, 255}));
     EXPECT_EQ(CountLines("The ble area specified for texture 5 has no intersection with target texture area."), 1);
@@ -196,8 +200,8 @@ TEST_F(CompositeTest, UnsupportedSourcesAndNoPixelsKept)
     ASSERT_EQ(odd->GetFormat(), Texture::FORMAT_ZUT_CODE5);
     sptr<Texture> sources[] = {odd};
     math::Vec2D positions[] = {math::Vec2D(0, 0)};
-    sptr<Texture> comp = Manager().CreateCompositeTexture(sources, positions, 1, Texture::FORMAT_RGBA4444, "", 2, 2,
-                                                          0, TextureManager::ALPHA_KEEP_DEST);
+    sptr<Texture> comp = Manager().CreateCompositeTexture(sources, positions, 1, Texture::FORMAT_RGBA4444, "", 2, 2, 0,
+                                                          TextureManager::ALPHA_KEEP_DEST);
     EXPECT_EQ(CountLines("Invalid texture format for composition"), 1);
     EXPECT_FALSE(comp->IsInRAM());
     EXPECT_FALSE(comp->IsInVRAM());

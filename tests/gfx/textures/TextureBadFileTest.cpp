@@ -41,14 +41,30 @@ ZutFields Zut(uint32_t w, uint32_t h, uint32_t tw, uint32_t th)
 TEST_F(TextureBadFileTest, BrokenZutFilesFail)
 {
     const Bytes good = MakeZut(Zut(2, 2, 2, 2), Bytes(16, 9));
-    Bytes corrupt = MakeZut([] { ZutFields f = Zut(2, 2, 2, 2); f.bCompress = true; return f; }(), Bytes(16, 9));
+    Bytes corrupt = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            return f;
+        }(),
+        Bytes(16, 9));
     corrupt[70] ^= 0x5A;
-    Bytes lyingUnpacked =
-        MakeZut([] { ZutFields f = Zut(2, 2, 2, 2); f.bCompress = true; f.iUnpackedSize = 64; return f; }(),
-                Bytes(16, 9));
-    Bytes shortUnpacked =
-        MakeZut([] { ZutFields f = Zut(2, 2, 2, 2); f.bCompress = true; f.iUnpackedSize = 8; return f; }(),
-                Bytes(16, 9));
+    Bytes lyingUnpacked = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            f.iUnpackedSize = 64;
+            return f;
+        }(),
+        Bytes(16, 9));
+    Bytes shortUnpacked = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            f.iUnpackedSize = 8;
+            return f;
+        }(),
+        Bytes(16, 9));
     const struct {
         const char* szCase;
         Bytes bytes;
@@ -139,12 +155,19 @@ TEST_F(TextureBadFileTest, GreySixteenBitAndPalettePngsLoadAsRgbOrRgba)
     } cases[] = {
         {"grey 8", MakePng(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}), Texture::FORMAT_RGB888, {7, 7, 7}},
         {"grey 1", MakePng(2, 1, PNG_COLOR_TYPE_GRAY, 1, {1, 0}), Texture::FORMAT_RGB888, {255, 255, 255}},
-        {"grey alpha", MakePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 60}), Texture::FORMAT_RGBA8888, {50, 50, 50, 60}},
+        {"grey alpha",
+         MakePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 60}),
+         Texture::FORMAT_RGBA8888,
+         {50, 50, 50, 60}},
         {"grey 16", MakePng(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x1234}), Texture::FORMAT_RGB888, {0x12, 0x12, 0x12}},
-        {"rgba 16", MakePng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFF00, 0x8000, 0x0100, 0xABCD}),
-         Texture::FORMAT_RGBA8888, {0xFF, 0x80, 0x01, 0xAB}},
-        {"palette 2-bit", MakePng(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {2, 1, 0}, {10, 11, 12, 20, 21, 22, 30, 31, 32}),
-         Texture::FORMAT_RGB888, {30, 31, 32}},
+        {"rgba 16",
+         MakePng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFF00, 0x8000, 0x0100, 0xABCD}),
+         Texture::FORMAT_RGBA8888,
+         {0xFF, 0x80, 0x01, 0xAB}},
+        {"palette 2-bit",
+         MakePng(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {2, 1, 0}, {10, 11, 12, 20, 21, 22, 30, 31, 32}),
+         Texture::FORMAT_RGB888,
+         {30, 31, 32}},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.szCase;
@@ -159,8 +182,8 @@ TEST_F(TextureBadFileTest, GreySixteenBitAndPalettePngsLoadAsRgbOrRgba)
 TEST_F(TextureBadFileTest, FailedLoadThroughTheManagerShowsTheMissingImageAndIsNotCached)
 {
     Put("broken.png", Bytes{'x'});
-    ZUL::sptr<Texture> a = Manager().CreateTexture("broken.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD,
-                                                   false, nullptr);
+    ZUL::sptr<Texture> a =
+        Manager().CreateTexture("broken.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, false, nullptr);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->GetWidth(), 32u);
     EXPECT_TRUE(a->IsInVRAM());
@@ -168,8 +191,8 @@ TEST_F(TextureBadFileTest, FailedLoadThroughTheManagerShowsTheMissingImageAndIsN
     EXPECT_EQ(Manager().FindCached("broken.png"), nullptr);
     // Once the file is mended a new request loads it.
     Put("broken.png", MakeRgbaPng(2, 2, Bytes(16, 1)));
-    ZUL::sptr<Texture> b = Manager().CreateTexture("broken.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD,
-                                                   false, nullptr);
+    ZUL::sptr<Texture> b =
+        Manager().CreateTexture("broken.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, false, nullptr);
     EXPECT_NE(a, b);
     EXPECT_EQ(b->GetWidth(), 2u);
     EXPECT_EQ(Manager().FindCached("BROKEN.png"), b.get());

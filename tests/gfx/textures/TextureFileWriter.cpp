@@ -78,7 +78,8 @@ Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_i
     png_set_IHDR(pPng, pInfo, p_uiWidth, p_uiHeight, p_iBitDepth, p_iColorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < p_palette.size(); i += 3) palette.push_back({p_palette[i], p_palette[i + 1], p_palette[i + 2]});
+    for (size_t i = 0; i + 2 < p_palette.size(); i += 3)
+        palette.push_back({p_palette[i], p_palette[i + 1], p_palette[i + 2]});
     if (p_iColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(pPng, pInfo, palette.data(), int(palette.size()));
     png_write_info(pPng, pInfo);
     if (p_iBitDepth < 8) png_set_packing(pPng);

@@ -14,9 +14,9 @@ typedef std::vector<uint8_t> Bytes;
 struct ZutFields {
     uint32_t uiWidth = 0, uiHeight = 0;
     uint32_t uiTexWidth = 0, uiTexHeight = 0;
-    uint32_t uiCode = 3;          // format code, bits 0-30
-    bool bCompress = false;       // sets bit 31 and deflates the payload
-    int64_t iUnpackedSize = -1;   // header field; -1: the payload's true size
+    uint32_t uiCode = 3;         // format code, bits 0-30
+    bool bCompress = false;      // sets bit 31 and deflates the payload
+    int64_t iUnpackedSize = -1;  // header field; -1: the payload's true size
 };
 
 // The bytes of a ZUT file holding p_payload (the texture rows as stored).

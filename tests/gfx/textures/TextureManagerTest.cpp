@@ -74,7 +74,8 @@ TEST_F(TextureManagerTest, TexturesFromPixels)
     EXPECT_FALSE(a->IsInRAM());
 
     std::vector<uint8_t> rgb(15, 0x22);
-    sptr<Texture> c = Manager().CreateTexture(5, 1, Texture::FORMAT_RGB888, rgb.data(), "Pix", Texture::FLAG_KEEP_IN_RAM);
+    sptr<Texture> c =
+        Manager().CreateTexture(5, 1, Texture::FORMAT_RGB888, rgb.data(), "Pix", Texture::FLAG_KEEP_IN_RAM);
     EXPECT_EQ(c->GetTexWidth(), 5u);
     EXPECT_EQ(c->GetPitch(), 15u);
     EXPECT_EQ(c->GetBpp(), 24u);

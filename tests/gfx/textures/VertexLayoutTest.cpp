@@ -73,13 +73,13 @@ TEST(VertexDeclaration, ResolvesEachUseToItsClientArray)
     for (int i = 0; i < decl.GetCount(); ++i) decl.ResolveAttribute(i, NoMaterial());
     decl.FinalizeAttributes();
     const std::vector<std::string> expected = {
-        "glVertexPointer(3, 0x140C, 24, 0x0)",       "glEnableClientState(0x8074)",
-        "glTexCoordPointer(2, 0x1406, 24, 0xc)",     "glEnableClientState(0x8078)",
-        "glNormalPointer(0x1402, 24, 0x8)",          "glEnableClientState(0x8075)",
-        "glColorPointer(4, 0x1401, 24, 0x14)",       "glEnableClientState(0x8076)",
-        "glColorPointer(3, 0x1401, 24, 0x14)",       "glEnableClientState(0x8076)",
-        "glPointSizePointerOES(0x140C, 20, 0x10)",   "glEnableClientState(0x8B9C)",
-        "glVertexPointer(3, 0x0500, 24, 0x0)",       "glEnableClientState(0x8074)",
+        "glVertexPointer(3, 0x140C, 24, null)",    "glEnableClientState(0x8074)",
+        "glTexCoordPointer(2, 0x1406, 24, 0xc)",   "glEnableClientState(0x8078)",
+        "glNormalPointer(0x1402, 24, 0x8)",        "glEnableClientState(0x8075)",
+        "glColorPointer(4, 0x1401, 24, 0x14)",     "glEnableClientState(0x8076)",
+        "glColorPointer(3, 0x1401, 24, 0x14)",     "glEnableClientState(0x8076)",
+        "glPointSizePointerOES(0x140C, 20, 0x10)", "glEnableClientState(0x8B9C)",
+        "glVertexPointer(3, 0x0500, 24, null)",    "glEnableClientState(0x8074)",
     };
     EXPECT_EQ(glrec::CallStrings(), expected);
 }
@@ -104,8 +104,8 @@ TEST(VertexDefinition, SharesItsBuffersAndBindsTheirStreams)
     BufferManager::m_pInstance = new BufferManager();
     {
         sptr<VertexBuffer> vb = BufferManager::m_pInstance->CreateVertexBuffer(4, 8, Buffer::USAGE_STATIC);
-        sptr<IndexBuffer> ib = BufferManager::m_pInstance->CreateIndexBuffer(IndexBuffer::INDEX_16, 6,
-                                                                             Buffer::USAGE_STATIC);
+        sptr<IndexBuffer> ib =
+            BufferManager::m_pInstance->CreateIndexBuffer(IndexBuffer::INDEX_16, 6, Buffer::USAGE_STATIC);
         sptr<VertexDeclaration> decl = BufferManager::m_pInstance->CreateVertexDeclaration();
         VertexDefinition* pDef = new VertexDefinition();
         pDef->SetDeclaration(decl);

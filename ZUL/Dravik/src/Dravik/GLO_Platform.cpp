@@ -55,7 +55,6 @@ void Platform::Update(math::Fixed p_fDt)
 {
     Game* pGame = Game::m_pGame;
     if (pGame != nullptr) {
-        const EngineHooks& hooks = g_engineHooks;
         CheckScreenSizeWish();
         if (gfx::TextureManager::m_pInstance != nullptr) gfx::TextureManager::m_pInstance->Update(p_fDt);
         pGame->UpdateElapsedTime(p_fDt);

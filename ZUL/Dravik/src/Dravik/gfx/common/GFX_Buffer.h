@@ -1,6 +1,8 @@
 #ifndef GFX_BUFFER_H
 #define GFX_BUFFER_H
 
+#include <cstdint>
+
 #include "ZUL_SharedPtr.h"
 
 namespace gfx {
@@ -10,8 +12,8 @@ namespace gfx {
 // every live buffer in its list; the destructor takes the buffer off it.
 class Buffer {
 public:
-    enum Usage { USAGE_STATIC = 0, USAGE_DYNAMIC = 1, USAGE_STREAM = 2 };
-    enum LockMode { LOCK_WRITE = 0, LOCK_DISCARD = 1, LOCK_NO_OVERWRITE = 2, LOCK_READ = 3 };
+    enum Usage : int32_t { USAGE_STATIC = 0, USAGE_DYNAMIC = 1, USAGE_STREAM = 2 };
+    enum LockMode : int32_t { LOCK_WRITE = 0, LOCK_DISCARD = 1, LOCK_NO_OVERWRITE = 2, LOCK_READ = 3 };
 
     // A size of 0 covers the whole buffer. The caller stays within the buffer.
     virtual void* Lock(unsigned p_uiOffset, unsigned p_uiSize, LockMode p_eMode);
@@ -48,7 +50,7 @@ private:
 // A buffer of 16-bit (type 0) or 32-bit (any other type) indices.
 class IndexBuffer : public ZUL::Shareable<IndexBuffer>, public Buffer {
 public:
-    enum IndexType { INDEX_16 = 0, INDEX_32 = 1 };
+    enum IndexType : int32_t { INDEX_16 = 0, INDEX_32 = 1 };
 
     void Invalidate() override = 0;
     void OnDeviceLost() override {}

@@ -325,7 +325,11 @@ void MaterialParamCache::WriteToXml(xml::Writer* p_pWriter)
         const NumericParam& desc = pNumeric->ValueAt(s);
         char szValue[kValueTextSize];
         FormatNumericValue(GetParamDataPointer(desc), desc, szValue, sizeof(szValue));
-        p_pWriter->WriteElement(desc.name, true, "value", szValue);
+        // The shape is written too (when it has a word), so that a saved
+        // material reads back with the shape it was loaded with.
+        const char* szType =
+            desc.type >= SPT_COLOR4 && desc.type < SPT_NONE ? g_aShaderParamTypeNames[desc.type] : nullptr;
+        p_pWriter->WriteElement(desc.name, true, "value", szValue, "type", szType);
         p_pWriter->WriteLineBreak();
     }
     TextureParamTable* pTextures = GetTextureTable();

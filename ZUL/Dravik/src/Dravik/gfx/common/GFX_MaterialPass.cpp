@@ -124,7 +124,7 @@ void ReadPass(MaterialPass& p, XmlSource& src)
 // One element of the pass's output, as (name, value) pairs.
 struct OutElement {
     const char* name;
-    const char* attrs[10];
+    const char* attrs[16];
     int count;
     void Add(const char* p_szName, const char* p_szValue)
     {

@@ -3,6 +3,7 @@
 #include "GLO_Platform.h"
 #include "gfx/common/GFX_Screen.h"
 #include "gfx/common/GFX_State.h"
+#include "gfx/common/GFX_TextureManager.h"
 
 namespace gfx {
 
@@ -18,7 +19,7 @@ int32_t NextPowerOfTwo(int32_t p_iValue)
 
 }  // namespace
 
-RenderTarget* RenderTarget::Create(int, int, int, int, int, bool, int)
+RenderTarget* RenderTarget::Create(int, int, int, Texture::Format, Texture::Format, bool, int)
 {
     // OpenGL ES 1.1 has no off-screen surfaces.
     return nullptr;
@@ -26,11 +27,12 @@ RenderTarget* RenderTarget::Create(int, int, int, int, int, bool, int)
 
 void RenderTarget::Destroy(RenderTarget* p_pTarget)
 {
+    if (TextureManager::m_pInstance != nullptr) TextureManager::m_pInstance->RemoveRenderTarget(p_pTarget);
     delete p_pTarget;
 }
 
-RenderTarget::RenderTarget(int p_iWidth, int p_iHeight, int p_eColourFormat, int p_eDepthFormat, int p_iOption,
-                           bool p_bFlag)
+RenderTarget::RenderTarget(int p_iWidth, int p_iHeight, Texture::Format p_eColourFormat, Texture::Format p_eDepthFormat,
+                           int p_iOption, bool p_bFlag)
     : colourFormat(p_eColourFormat),
       depthFormat(p_eDepthFormat),
       width(p_iWidth == -1 ? ScreenWidth() : p_iWidth),
@@ -44,7 +46,11 @@ RenderTarget::RenderTarget(int p_iWidth, int p_iHeight, int p_eColourFormat, int
     vScale = math::Fixed(height) / math::Fixed(texHeight);
 }
 
-RenderTarget::~RenderTarget() {}
+RenderTarget::~RenderTarget()
+{
+    depthTexture.Release();
+    colourTexture.Release();
+}
 
 void RenderTarget::Bind()
 {

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "ZUL_List.h"
+#include "ZUL_SharedPtr.h"
+#include "gfx/common/GFX_Texture.h"
 #include "math/MATH_Fixed.h"
 
 namespace gfx {
-
-class Texture;
 
 // An off-screen surface: a colour and a depth texture of a requested size
 // padded to powers of two. The OpenGL ES 1.1 device has no off-screen
@@ -17,14 +17,15 @@ class Texture;
 class RenderTarget {
 public:
     // Null on this device.
-    static RenderTarget* Create(int p_iWidth, int p_iHeight, int p_iOption, int p_eColourFormat, int p_eDepthFormat,
-                                bool p_bFlag, int p_iExtra);
+    static RenderTarget* Create(int p_iWidth, int p_iHeight, int p_iOption, Texture::Format p_eColourFormat,
+                                Texture::Format p_eDepthFormat, bool p_bFlag, int p_iExtra);
     // Removes the target from the texture manager's list, then deletes it;
     // null is accepted.
     static void Destroy(RenderTarget* p_pTarget);
 
     // A width or height of -1 means the platform's screen width or height.
-    RenderTarget(int p_iWidth, int p_iHeight, int p_eColourFormat, int p_eDepthFormat, int p_iOption, bool p_bFlag);
+    RenderTarget(int p_iWidth, int p_iHeight, Texture::Format p_eColourFormat, Texture::Format p_eDepthFormat,
+                 int p_iOption, bool p_bFlag);
     virtual void Clear(bool, bool, unsigned, math::Fixed, unsigned) {}
     virtual void UpdateDepthTexture() {}
     virtual void OnDeviceLost() {}
@@ -36,9 +37,11 @@ public:
     virtual void Unbind();
     virtual ~RenderTarget();
 
-    // Texture::Format values.
-    int32_t colourFormat;
-    int32_t depthFormat;
+    // Null on this device.
+    ZUL::sptr<Texture> colourTexture;
+    ZUL::sptr<Texture> depthTexture;
+    Texture::Format colourFormat;
+    Texture::Format depthFormat;
     // Requested size rounded up to powers of two.
     int32_t texWidth;
     int32_t texHeight;

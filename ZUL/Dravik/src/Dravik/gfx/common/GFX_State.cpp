@@ -5,6 +5,7 @@
 #include <GLES/gl.h>
 
 #include "gfx/common/GFX_Screen.h"
+#include "gfx/common/GFX_Texture.h"
 #include "gfx/gles11/GFX_State_GLES11.h"
 #include "memory/MEM_sys.h"
 
@@ -58,7 +59,10 @@ State::State() : m_lRenderTasks(64, mem::g_pCurrentHeap)
 
 State::~State()
 {
-    // Queued tasks are neither run nor deleted; the list frees its array.
+    // Released while the state is whole: the texture forgets itself in the
+    // bound cache as it goes. Queued tasks are neither run nor deleted; the
+    // list frees its array.
+    m_spWhiteTexture.Release();
 }
 
 void State::ResetCaches()

@@ -10,6 +10,7 @@
 #include "ZUL_String.h"
 #include "gfx/common/GFX_RenderTarget.h"
 #include "gfx/common/GFX_Screen.h"
+#include "gfx/common/GFX_ShaderParams.h"
 #include "gfx/common/GFX_State.h"
 
 namespace gfx {
@@ -70,6 +71,33 @@ short Short(int p_iValue)
 }
 
 }  // namespace
+
+namespace {
+
+// The row's name, offset, size and kind (every row is of float elements).
+bool FillParam(const char* p_szName, unsigned p_uOffset, unsigned p_uSize, NumericParam* p_pOut)
+{
+    if (p_pOut == nullptr) return false;
+    str::cpy(p_pOut->name, kParamNameSize, p_szName);
+    p_pOut->offset = p_uOffset;
+    p_pOut->size = p_uSize;
+    p_pOut->dataType = SPDT_FLOAT;
+    return true;
+}
+
+}  // namespace
+
+bool State::GetPerViewParamOffset(const char* p_szName, NumericParam* p_pOut)
+{
+    unsigned uOffset = 0, uSize = 0;
+    return FindPerViewParam(p_szName, uOffset, uSize) && FillParam(p_szName, uOffset, uSize, p_pOut);
+}
+
+bool State::GetPerObjParamOffset(const char* p_szName, NumericParam* p_pOut)
+{
+    unsigned uOffset = 0, uSize = 0;
+    return FindPerObjParam(p_szName, uOffset, uSize) && FillParam(p_szName, uOffset, uSize, p_pOut);
+}
 
 bool State::FindPerViewParam(const char* p_szName, unsigned& p_uOffset, unsigned& p_uSize)
 {

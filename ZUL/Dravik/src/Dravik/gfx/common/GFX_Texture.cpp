@@ -45,10 +45,25 @@ math::Fixed TextureRatio(unsigned p_uiNum, unsigned p_uiDen)
 }
 
 Texture::Texture()
-    : m_szName(nullptr), m_uiWidth(0), m_uiHeight(0), m_uiTexWidth(0), m_uiTexHeight(0), m_uiPitch(0), m_uiBpp(0),
-      m_eFormat(FORMAT_RGBA4444), m_pPixels(nullptr), m_bInVRAM(false), m_usId(0), m_uiFlags(0),
-      m_fUExtent(math::FIXED_ONE), m_fVExtent(math::FIXED_ONE), m_uiVRAMBytes(0), m_pOpacityMask(nullptr),
-      m_eRequestedFormat(FORMAT_FROM_FILE), m_bHasColorKey(false), m_colorKey()
+    : m_szName(nullptr),
+      m_uiWidth(0),
+      m_uiHeight(0),
+      m_uiTexWidth(0),
+      m_uiTexHeight(0),
+      m_uiPitch(0),
+      m_uiBpp(0),
+      m_eFormat(FORMAT_RGBA4444),
+      m_pPixels(nullptr),
+      m_bInVRAM(false),
+      m_usId(0),
+      m_uiFlags(0),
+      m_fUExtent(math::FIXED_ONE),
+      m_fVExtent(math::FIXED_ONE),
+      m_uiVRAMBytes(0),
+      m_pOpacityMask(nullptr),
+      m_eRequestedFormat(FORMAT_FROM_FILE),
+      m_bHasColorKey(false),
+      m_colorKey()
 {
 }
 
@@ -101,38 +116,38 @@ Color4 Texture::GetPixel(unsigned p_uiX, unsigned p_uiY) const
     const uint8_t* p = m_pPixels + size_t(p_uiY) * m_uiPitch + size_t(p_uiX) * (m_uiBpp / 8);
     const unsigned v = m_uiBpp == 16 ? unsigned(p[0]) | (unsigned(p[1]) << 8) : 0;
     switch (m_eFormat) {
-    case FORMAT_RGBA4444:
-        c.r = Channel((v >> 12) & 0xF, 15);
-        c.g = Channel((v >> 8) & 0xF, 15);
-        c.b = Channel((v >> 4) & 0xF, 15);
-        c.a = Channel(v & 0xF, 15);
-        break;
-    case FORMAT_RGBA5551:
-        c.r = Channel((v >> 11) & 0x1F, 31);
-        c.g = Channel((v >> 6) & 0x1F, 31);
-        c.b = Channel((v >> 1) & 0x1F, 31);
-        c.a = (v & 1) ? math::FIXED_ONE : math::Fixed();
-        break;
-    case FORMAT_RGB565:
-        c.r = Channel((v >> 11) & 0x1F, 31);
-        c.g = Channel((v >> 5) & 0x3F, 63);
-        c.b = Channel(v & 0x1F, 31);
-        c.a = math::FIXED_ONE;
-        break;
-    case FORMAT_RGB888:
-        c.r = Channel(p[0], 255);
-        c.g = Channel(p[1], 255);
-        c.b = Channel(p[2], 255);
-        c.a = math::FIXED_ONE;
-        break;
-    case FORMAT_RGBA8888:
-        c.r = Channel(p[0], 255);
-        c.g = Channel(p[1], 255);
-        c.b = Channel(p[2], 255);
-        c.a = Channel(p[3], 255);
-        break;
-    default:
-        break;
+        case FORMAT_RGBA4444:
+            c.r = Channel((v >> 12) & 0xF, 15);
+            c.g = Channel((v >> 8) & 0xF, 15);
+            c.b = Channel((v >> 4) & 0xF, 15);
+            c.a = Channel(v & 0xF, 15);
+            break;
+        case FORMAT_RGBA5551:
+            c.r = Channel((v >> 11) & 0x1F, 31);
+            c.g = Channel((v >> 6) & 0x1F, 31);
+            c.b = Channel((v >> 1) & 0x1F, 31);
+            c.a = (v & 1) ? math::FIXED_ONE : math::Fixed();
+            break;
+        case FORMAT_RGB565:
+            c.r = Channel((v >> 11) & 0x1F, 31);
+            c.g = Channel((v >> 5) & 0x3F, 63);
+            c.b = Channel(v & 0x1F, 31);
+            c.a = math::FIXED_ONE;
+            break;
+        case FORMAT_RGB888:
+            c.r = Channel(p[0], 255);
+            c.g = Channel(p[1], 255);
+            c.b = Channel(p[2], 255);
+            c.a = math::FIXED_ONE;
+            break;
+        case FORMAT_RGBA8888:
+            c.r = Channel(p[0], 255);
+            c.g = Channel(p[1], 255);
+            c.b = Channel(p[2], 255);
+            c.a = Channel(p[3], 255);
+            break;
+        default:
+            break;
     }
     return c;
 }
@@ -169,28 +184,28 @@ void Texture::SetColor(uint8_t* p_pPixels, Format p_eFormat, unsigned p_uiPitch,
     uint8_t* p = p_pPixels + size_t(p_uiY) * p_uiPitch + size_t(p_uiX) * (BppOf(p_eFormat) / 8);
     unsigned v;
     switch (p_eFormat) {
-    case FORMAT_RGBA4444:
-        v = ((r >> 4) << 12) | ((g >> 4) << 8) | (b & 0xF0) | (a >> 4);
-        break;
-    case FORMAT_RGBA5551:
-        v = ((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a > 128 ? 1 : 0);
-        break;
-    case FORMAT_RGB565:
-        v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-        break;
-    case FORMAT_RGB888:
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-        return;
-    case FORMAT_RGBA8888:
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-        p[3] = a;
-        return;
-    default:
-        return;
+        case FORMAT_RGBA4444:
+            v = ((r >> 4) << 12) | ((g >> 4) << 8) | (b & 0xF0) | (a >> 4);
+            break;
+        case FORMAT_RGBA5551:
+            v = ((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a > 128 ? 1 : 0);
+            break;
+        case FORMAT_RGB565:
+            v = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+            break;
+        case FORMAT_RGB888:
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            return;
+        case FORMAT_RGBA8888:
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = a;
+            return;
+        default:
+            return;
     }
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -334,16 +349,15 @@ bool Texture::Load(const char* p_szPath, Format p_eFormat, unsigned p_uiFlags, c
         }
         szPath = kMissingTexturePath;
         // A broken missing-texture file still leaves the built-in image.
-        bool bLoaded = m_bHasColorKey ? LoadFromPNG(szPath, p_eFormat, p_uiFlags, m_colorKey.key,
-                                                    m_colorKey.replacement, 0)
-                                      : LoadFromPNG(szPath, p_eFormat, p_uiFlags, 0);
+        bool bLoaded = m_bHasColorKey
+                           ? LoadFromPNG(szPath, p_eFormat, p_uiFlags, m_colorKey.key, m_colorKey.replacement, 0)
+                           : LoadFromPNG(szPath, p_eFormat, p_uiFlags, 0);
         if (!bLoaded) SetBuiltInMissingImage();
         return true;
     }
 
     if (str::sub(szPath, ".png") != nullptr) {
-        if (m_bHasColorKey)
-            return LoadFromPNG(szPath, p_eFormat, p_uiFlags, m_colorKey.key, m_colorKey.replacement, 0);
+        if (m_bHasColorKey) return LoadFromPNG(szPath, p_eFormat, p_uiFlags, m_colorKey.key, m_colorKey.replacement, 0);
         return LoadFromPNG(szPath, p_eFormat, p_uiFlags, 0);
     }
     if (str::sub(szPath, ".zut") != nullptr) return LoadFromZUT(szPath, p_eFormat, p_uiFlags, 0);

@@ -16,7 +16,7 @@ namespace gfx {
 // Made, named and cached only by the texture manager.
 class Texture : public ZUL::Shareable<Texture> {
 public:
-    enum Format {
+    enum Format : int32_t {
         FORMAT_RGBA4444 = 0,
         FORMAT_RGBA5551 = 1,
         FORMAT_RGB565 = 2,

@@ -124,9 +124,8 @@ bool TextureManager::CreateAtlas(const char* p_szPath, Texture::Format p_eFormat
 
 ZUL::sptr<Texture> TextureManager::CreateCompositeTexture(ZUL::sptr<Texture>* p_aSources, math::Vec2D* p_aPositions,
                                                           unsigned p_uiCount, Texture::Format p_eFormat,
-                                                          const char* p_szName, unsigned p_uiWidth,
-                                                          unsigned p_uiHeight, unsigned p_uiFlags,
-                                                          EAlphaCompositionMethod p_eAlphaMethod)
+                                                          const char* p_szName, unsigned p_uiWidth, unsigned p_uiHeight,
+                                                          unsigned p_uiFlags, EAlphaCompositionMethod p_eAlphaMethod)
 {
     Lock lock(m_Mutex);
     if ((p_uiWidth == 0 || p_uiHeight == 0) && p_uiCount > 0 && p_aSources[0]) {
@@ -166,8 +165,9 @@ ZUL::sptr<Texture> TextureManager::CreateCompositeTexture(ZUL::sptr<Texture>* p_
         Texture* pSource = p_aSources[i].get();
         bool bAlpha = false;
         if (pSource == nullptr || !CheckFormat(pSource->GetFormat(), &bAlpha)) {
-            dravik::Logger::LogWarning("Invalid texture format for composition, format must be within 4444, 5551, "
-                                       "565, 888 or 8888.\n");
+            dravik::Logger::LogWarning(
+                "Invalid texture format for composition, format must be within 4444, 5551, "
+                "565, 888 or 8888.\n");
             continue;
         }
         // Positions are clipped to the image on every side.
@@ -193,21 +193,21 @@ ZUL::sptr<Texture> TextureManager::CreateCompositeTexture(ZUL::sptr<Texture>* p_
                     c.g = d.g + (c.g - d.g) * c.a;
                     c.b = d.b + (c.b - d.b) * c.a;
                     switch (p_eAlphaMethod) {
-                    case ALPHA_MAX:
-                        c.a = Max(d.a, c.a);
-                        break;
-                    case ALPHA_MIN:
-                        c.a = Min(d.a, c.a);
-                        break;
-                    case ALPHA_SOURCE:
-                        break;
-                    default:
-                        c.a = d.a;
-                        break;
+                        case ALPHA_MAX:
+                            c.a = Max(d.a, c.a);
+                            break;
+                        case ALPHA_MIN:
+                            c.a = Min(d.a, c.a);
+                            break;
+                        case ALPHA_SOURCE:
+                            break;
+                        default:
+                            c.a = d.a;
+                            break;
                     }
                 }
-                Texture::SetColor(t.m_pPixels, p_eFormat, t.m_uiPitch, dx, dy, ToByte(c.r), ToByte(c.g),
-                                  ToByte(c.b), ToByte(c.a));
+                Texture::SetColor(t.m_pPixels, p_eFormat, t.m_uiPitch, dx, dy, ToByte(c.r), ToByte(c.g), ToByte(c.b),
+                                  ToByte(c.a));
             }
         }
     }

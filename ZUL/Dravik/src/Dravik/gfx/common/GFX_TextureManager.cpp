@@ -35,8 +35,10 @@ unsigned PitchOf(unsigned p_uiBpp, unsigned p_uiTexWidth)
 }  // namespace
 
 TextureManager::TextureManager()
-    : m_Textures(mem::g_pMasterHeap), m_lRenderTargets(mem::g_pCurrentHeap, nullptr, 16),
-      m_Atlases(mem::g_pMasterHeap), m_iNextTextureId(0)
+    : m_Textures(mem::g_pMasterHeap),
+      m_lRenderTargets(mem::g_pCurrentHeap, nullptr, 16),
+      m_Atlases(mem::g_pMasterHeap),
+      m_iNextTextureId(0)
 {
 }
 

@@ -32,7 +32,7 @@ public:
 // own entry).
 class TextureManager {
 public:
-    enum EAlphaCompositionMethod { ALPHA_MAX = 0, ALPHA_MIN = 1, ALPHA_KEEP_DEST = 2, ALPHA_SOURCE = 3 };
+    enum EAlphaCompositionMethod : int32_t { ALPHA_MAX = 0, ALPHA_MIN = 1, ALPHA_KEEP_DEST = 2, ALPHA_SOURCE = 3 };
 
     // One atlas image while CreateAtlas runs.
     struct AtlasSrcImageDesc {

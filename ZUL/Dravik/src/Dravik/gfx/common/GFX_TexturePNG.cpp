@@ -132,8 +132,8 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
     if (bOk) {
         if (eFormat == Texture::FORMAT_FROM_FILE)
             eFormat = d.uiChannels == 4 ? Texture::FORMAT_RGBA8888 : Texture::FORMAT_RGB888;
-        if (Texture::BppOf(eFormat) == 0 || uiTexWidth == 0 || uiTexHeight == 0 || d.uiWidth == 0 ||
-            d.uiHeight == 0 || uiTexWidth > kMaxTextureSide || uiTexHeight > kMaxTextureSide) {
+        if (Texture::BppOf(eFormat) == 0 || uiTexWidth == 0 || uiTexHeight == 0 || d.uiWidth == 0 || d.uiHeight == 0 ||
+            uiTexWidth > kMaxTextureSide || uiTexHeight > kMaxTextureSide) {
             dravik::Logger::LogError("PNG texture %s: size %ux%u or format %d not supported", p_szPath, d.uiWidth,
                                      d.uiHeight, int(eFormat));
             bOk = false;
@@ -153,7 +153,18 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
         return false;
     }
     const unsigned uiChannels = d.uiChannels;
-    for (unsigned y = 0; y < uiTexHeight; ++y) {
+    // Stored as decoded: whole rows are copied and the padding repeats the
+    // last pixel, as the per-pixel path below would write it.
+    const bool bAsDecoded = (eFormat == Texture::FORMAT_RGBA8888 && uiChannels == 4) ||
+                            (eFormat == Texture::FORMAT_RGB888 && uiChannels == 3);
+    for (unsigned y = 0; bAsDecoded && y < uiTexHeight; ++y) {
+        const png_bytep pRow = d.pRows[y < d.uiHeight ? y : d.uiHeight - 1];
+        uint8_t* pOut = pPixels + size_t(y) * uiPitch;
+        std::memcpy(pOut, pRow, size_t(d.uiWidth) * uiChannels);
+        const uint8_t* pLast = pOut + size_t(d.uiWidth - 1) * uiChannels;
+        for (unsigned x = d.uiWidth; x < uiTexWidth; ++x) std::memcpy(pOut + size_t(x) * uiChannels, pLast, uiChannels);
+    }
+    for (unsigned y = 0; !bAsDecoded && y < uiTexHeight; ++y) {
         const png_bytep pRow = d.pRows[y < d.uiHeight ? y : d.uiHeight - 1];
         unsigned char r = 0, g = 0, b = 0, a = 0;
         for (unsigned x = 0; x < uiTexWidth; ++x) {
@@ -224,8 +235,8 @@ bool Texture::LoadFromPNG(const char* p_szPath, Format p_eFormat, unsigned p_uiF
                 if ((v & 0xFFFE) == k) v = n | (v & 1);
             } else if (m_eFormat == FORMAT_RGB565) {
                 unsigned k = (Scale(p_key.r, 31) << 11) | (Scale(p_key.g, 63) << 5) | Scale(p_key.b, 31);
-                unsigned n = (Scale(p_replacement.r, 31) << 11) | (Scale(p_replacement.g, 63) << 5) |
-                             Scale(p_replacement.b, 31);
+                unsigned n =
+                    (Scale(p_replacement.r, 31) << 11) | (Scale(p_replacement.g, 63) << 5) | Scale(p_replacement.b, 31);
                 if (v == k) v = n;
             }
             p[0] = uint8_t(v);

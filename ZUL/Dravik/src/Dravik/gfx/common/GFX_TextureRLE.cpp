@@ -36,8 +36,8 @@ bool Texture::LoadFromRLE(const char* p_szPath, Format, unsigned p_uiFlags, unsi
         delete[] pData;
         return false;
     }
-    const size_t uiEnd = size_t(pData[0]) | (size_t(pData[1]) << 8) | (size_t(pData[2]) << 16) |
-                         (size_t(pData[3]) << 24);
+    const size_t uiEnd =
+        size_t(pData[0]) | (size_t(pData[1]) << 8) | (size_t(pData[2]) << 16) | (size_t(pData[3]) << 24);
     const unsigned uiWidth = ReadU16(pData + 8);
     const unsigned uiHeight = ReadU16(pData + 10);
     const unsigned uiTexWidth = NextPow2(uiWidth);

@@ -23,20 +23,20 @@ uint32_t ReadU32(const uint8_t* p)
 Texture::Format FormatOfCode(uint32_t p_uiCode)
 {
     switch (p_uiCode) {
-    case 0:
-        return Texture::FORMAT_RGBA5551;
-    case 1:
-        return Texture::FORMAT_RGBA4444;
-    case 2:
-        return Texture::FORMAT_RGB565;
-    case 3:
-        return Texture::FORMAT_RGBA8888;
-    case 4:
-        return Texture::FORMAT_ZUT_CODE4;
-    case 5:
-        return Texture::FORMAT_ZUT_CODE5;
-    default:
-        return Texture::FORMAT_FROM_FILE;
+        case 0:
+            return Texture::FORMAT_RGBA5551;
+        case 1:
+            return Texture::FORMAT_RGBA4444;
+        case 2:
+            return Texture::FORMAT_RGB565;
+        case 3:
+            return Texture::FORMAT_RGBA8888;
+        case 4:
+            return Texture::FORMAT_ZUT_CODE4;
+        case 5:
+            return Texture::FORMAT_ZUT_CODE5;
+        default:
+            return Texture::FORMAT_FROM_FILE;
     }
 }
 
@@ -95,7 +95,8 @@ bool Texture::LoadFromZUT(const char* p_szPath, Format p_eFormat, unsigned p_uiF
             szProblem = "texture size out of range";
         else if (h.uiWidth > h.uiTexWidth || h.uiHeight > h.uiTexHeight)
             szProblem = "image larger than its texture";
-        else if (h.bCompressed && (h.uiUnpackedSize < uiNeeded || h.uiUnpackedSize > uint64_t(h.uiTexWidth) * h.uiTexHeight * 4))
+        else if (h.bCompressed &&
+                 (h.uiUnpackedSize < uiNeeded || h.uiUnpackedSize > uint64_t(h.uiTexWidth) * h.uiTexHeight * 4))
             szProblem = "unpacked size does not match the texture";
         else if (!h.bCompressed && uint64_t(iSize) - kZutHeaderSize < uiNeeded)
             szProblem = "payload shorter than the texture";
@@ -106,9 +107,8 @@ bool Texture::LoadFromZUT(const char* p_szPath, Format p_eFormat, unsigned p_uiF
         const size_t uiPayload = size_t(iSize) - kZutHeaderSize;
         if (h.bCompressed) {
             pPixels = new (std::nothrow) uint8_t[h.uiUnpackedSize > 0 ? h.uiUnpackedSize : 1];
-            if (pPixels == nullptr ||
-                gfx::inflate(pData + kZutHeaderSize, int(uiPayload), pPixels, int(h.uiUnpackedSize)) !=
-                    int(h.uiUnpackedSize))
+            if (pPixels == nullptr || gfx::inflate(pData + kZutHeaderSize, int(uiPayload), pPixels,
+                                                   int(h.uiUnpackedSize)) != int(h.uiUnpackedSize))
                 szProblem = "corrupt compressed payload";
         } else {
             pPixels = new (std::nothrow) uint8_t[uiPayload > 0 ? uiPayload : 1];

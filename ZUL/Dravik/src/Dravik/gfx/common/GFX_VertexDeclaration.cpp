@@ -6,8 +6,8 @@ namespace gfx {
 
 // GL_FLOAT, GL_UNSIGNED_BYTE, GL_BYTE, GL_SHORT, GL_UNSIGNED_SHORT, GL_FIXED;
 // GL_INVALID_ENUM (0x500) for the unsupported types, passed on to GL as is.
-const unsigned gs_aTypeMap[16] = {0x1406, 0x500,  0x500,  0x500,  0x500, 0x1401, 0x1400, 0x1401,
-                                  0x500,  0x500,  0x1402, 0x1403, 0x500, 0x500,  0x500,  0x140C};
+const unsigned gs_aTypeMap[16] = {0x1406, 0x500, 0x500,  0x500,  0x500, 0x1401, 0x1400, 0x1401,
+                                  0x500,  0x500, 0x1402, 0x1403, 0x500, 0x500,  0x500,  0x140C};
 
 const unsigned char gs_aNormalizeMap[16] = {0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0};
 

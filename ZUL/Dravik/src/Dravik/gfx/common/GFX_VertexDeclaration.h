@@ -10,7 +10,7 @@ namespace gfx {
 class Material;
 
 // The use of a vertex element.
-enum Attribute {
+enum Attribute : int32_t {
     ATTR_POSITION = 0,
     ATTR_TEXCOORD0 = 1,  // 1 to 8: texture-coordinate sets
     ATTR_TEXCOORD7 = 8,
@@ -24,7 +24,7 @@ enum Attribute {
 };
 
 // The data type of one component of a vertex element.
-enum AttributeType {
+enum AttributeType : int32_t {
     ATTRTYPE_FLOAT = 0,
     ATTRTYPE_INT = 1,
     ATTRTYPE_COLOR = 5,  // four unsigned bytes R, G, B, A

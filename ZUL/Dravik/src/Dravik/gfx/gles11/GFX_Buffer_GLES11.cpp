@@ -14,13 +14,13 @@ namespace {
 GLenum GLUsageOf(Buffer::Usage p_eUsage)
 {
     switch (p_eUsage) {
-    case Buffer::USAGE_STATIC:
-        return GL_STATIC_DRAW;
-    case Buffer::USAGE_DYNAMIC:
-        return GL_DYNAMIC_DRAW;
-    case Buffer::USAGE_STREAM:
-        DebugPrintf("Warning: Stream Draw not supported on GLES1.1 - switching to Dynamic Draw\n");
-        return GL_DYNAMIC_DRAW;
+        case Buffer::USAGE_STATIC:
+            return GL_STATIC_DRAW;
+        case Buffer::USAGE_DYNAMIC:
+            return GL_DYNAMIC_DRAW;
+        case Buffer::USAGE_STREAM:
+            DebugPrintf("Warning: Stream Draw not supported on GLES1.1 - switching to Dynamic Draw\n");
+            return GL_DYNAMIC_DRAW;
     }
     return GL_STATIC_DRAW;
 }
@@ -53,8 +53,8 @@ unsigned char* CreateStore(GLenum p_eTarget, unsigned p_uiSize, GLenum p_eGLUsag
     return pShadow;
 }
 
-void* LockStore(GLenum p_eTarget, unsigned p_uiSize, GLenum p_eGLUsage, unsigned char* p_pShadow,
-                unsigned p_uiOffset, Buffer::LockMode p_eMode)
+void* LockStore(GLenum p_eTarget, unsigned p_uiSize, GLenum p_eGLUsage, unsigned char* p_pShadow, unsigned p_uiOffset,
+                Buffer::LockMode p_eMode)
 {
     // Discard orphans the old store so a buffer the GPU still reads is not waited for.
     if (p_eMode == Buffer::LOCK_DISCARD) glBufferData(p_eTarget, GLsizeiptr(p_uiSize), nullptr, p_eGLUsage);
@@ -74,7 +74,10 @@ void DeleteName(unsigned p_uiName)
 }  // namespace
 
 IndexBufferGLES11::IndexBufferGLES11(IndexType p_eType, unsigned p_uiCount, Usage p_eUsage)
-    : IndexBuffer(p_eType, p_uiCount, p_eUsage), m_uiGLName(0), m_uiGLUsage(0), m_bMapSupported(false),
+    : IndexBuffer(p_eType, p_uiCount, p_eUsage),
+      m_uiGLName(0),
+      m_uiGLUsage(0),
+      m_bMapSupported(false),
       m_pShadow(nullptr)
 {
     GLuint uName = 0;
@@ -109,7 +112,10 @@ void IndexBufferGLES11::ActualUnlock()
 }
 
 VertexBufferGLES11::VertexBufferGLES11(unsigned p_uiCount, unsigned p_uiVertexSize, Usage p_eUsage)
-    : VertexBuffer(p_uiCount, p_uiVertexSize, p_eUsage), m_uiGLName(0), m_uiGLUsage(0), m_bMapSupported(false),
+    : VertexBuffer(p_uiCount, p_uiVertexSize, p_eUsage),
+      m_uiGLName(0),
+      m_uiGLUsage(0),
+      m_bMapSupported(false),
       m_pShadow(nullptr)
 {
     GLuint uName = 0;

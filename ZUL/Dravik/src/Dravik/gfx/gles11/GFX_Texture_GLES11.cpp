@@ -100,15 +100,15 @@ namespace {
 void ApplyWrap(GLenum p_eAxis, TexWrapMode p_eMode)
 {
     switch (p_eMode) {
-    case TEXWRAP_CLAMP:
-        glTexParameteri(GL_TEXTURE_2D, p_eAxis, GL_CLAMP_TO_EDGE);
-        break;
-    case TEXWRAP_REPEAT:
-        glTexParameteri(GL_TEXTURE_2D, p_eAxis, GL_REPEAT);
-        break;
-    case TEXWRAP_MIRRORED_REPEAT:
-        glTexParameteri(GL_TEXTURE_2D, p_eAxis, GL_MIRRORED_REPEAT_OES);
-        break;
+        case TEXWRAP_CLAMP:
+            glTexParameteri(GL_TEXTURE_2D, p_eAxis, GL_CLAMP_TO_EDGE);
+            break;
+        case TEXWRAP_REPEAT:
+            glTexParameteri(GL_TEXTURE_2D, p_eAxis, GL_REPEAT);
+            break;
+        case TEXWRAP_MIRRORED_REPEAT:
+            glTexParameteri(GL_TEXTURE_2D, p_eAxis, GL_MIRRORED_REPEAT_OES);
+            break;
     }
 }
 

@@ -1,13 +1,15 @@
 #ifndef GFX_TEXTURE_GLES11_H
 #define GFX_TEXTURE_GLES11_H
 
+#include <cstdint>
+
 #include "gfx/common/GFX_Texture.h"
 
 namespace gfx {
 
 // Texture filter and wrap modes (the words of material files).
-enum TexFilterMode { TEXFILTER_NEAREST = 0, TEXFILTER_LINEAR = 1, TEXFILTER_MIPMAP = 2 };
-enum TexWrapMode { TEXWRAP_CLAMP = 0, TEXWRAP_REPEAT = 1, TEXWRAP_MIRRORED_REPEAT = 2 };
+enum TexFilterMode : int32_t { TEXFILTER_NEAREST = 0, TEXFILTER_LINEAR = 1, TEXFILTER_MIPMAP = 2 };
+enum TexWrapMode : int32_t { TEXWRAP_CLAMP = 0, TEXWRAP_REPEAT = 1, TEXWRAP_MIRRORED_REPEAT = 2 };
 
 // Upload mapping by format (internal format, format, type); 0 where a format
 // has no GLES 1.1 upload.

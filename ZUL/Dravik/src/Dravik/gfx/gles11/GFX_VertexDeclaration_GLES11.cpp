@@ -58,45 +58,45 @@ void VertexDeclarationGLES11::ResolveAttribute(int p_iIndex, const ZUL::sptr<Mat
     const GLsizei iStride = GLsizei(e.stride);
     const void* pOffset = OffsetPointer(e.offset);
     switch (e.attribute) {
-    case ATTR_POSITION:
-        glVertexPointer(e.components, eType, iStride, pOffset);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        break;
-    case ATTR_NORMAL:
-        glNormalPointer(eType, iStride, pOffset);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        break;
-    case ATTR_COLOR:
-        if (e.type == ATTRTYPE_COLOR)
-            glColorPointer(4, GL_UNSIGNED_BYTE, iStride, pOffset);
-        else
-            glColorPointer(e.components, eType, iStride, pOffset);
-        glEnableClientState(GL_COLOR_ARRAY);
-        break;
-    case ATTR_BLEND_WEIGHTS: {
-        const MatrixPalette& palette = GetMatrixPalette();
-        if (palette.pfnWeightPointer == nullptr) break;
-        palette.pfnWeightPointer(e.components, eType, iStride, pOffset);
-        glEnableClientState(GL_WEIGHT_ARRAY_OES);
-        break;
-    }
-    case ATTR_BLEND_INDICES: {
-        const MatrixPalette& palette = GetMatrixPalette();
-        if (palette.pfnMatrixIndexPointer == nullptr) break;
-        palette.pfnMatrixIndexPointer(e.components, eType, iStride, pOffset);
-        glEnableClientState(GL_MATRIX_INDEX_ARRAY_OES);
-        break;
-    }
-    case ATTR_POINT_SIZE:
-        glPointSizePointerOES(eType, iStride, pOffset);
-        glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
-        break;
-    default:
-        if (e.attribute >= ATTR_TEXCOORD0 && e.attribute <= ATTR_TEXCOORD7) {
-            glTexCoordPointer(e.components, eType, iStride, pOffset);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        case ATTR_POSITION:
+            glVertexPointer(e.components, eType, iStride, pOffset);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            break;
+        case ATTR_NORMAL:
+            glNormalPointer(eType, iStride, pOffset);
+            glEnableClientState(GL_NORMAL_ARRAY);
+            break;
+        case ATTR_COLOR:
+            if (e.type == ATTRTYPE_COLOR)
+                glColorPointer(4, GL_UNSIGNED_BYTE, iStride, pOffset);
+            else
+                glColorPointer(e.components, eType, iStride, pOffset);
+            glEnableClientState(GL_COLOR_ARRAY);
+            break;
+        case ATTR_BLEND_WEIGHTS: {
+            const MatrixPalette& palette = GetMatrixPalette();
+            if (palette.pfnWeightPointer == nullptr) break;
+            palette.pfnWeightPointer(e.components, eType, iStride, pOffset);
+            glEnableClientState(GL_WEIGHT_ARRAY_OES);
+            break;
         }
-        break;
+        case ATTR_BLEND_INDICES: {
+            const MatrixPalette& palette = GetMatrixPalette();
+            if (palette.pfnMatrixIndexPointer == nullptr) break;
+            palette.pfnMatrixIndexPointer(e.components, eType, iStride, pOffset);
+            glEnableClientState(GL_MATRIX_INDEX_ARRAY_OES);
+            break;
+        }
+        case ATTR_POINT_SIZE:
+            glPointSizePointerOES(eType, iStride, pOffset);
+            glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
+            break;
+        default:
+            if (e.attribute >= ATTR_TEXCOORD0 && e.attribute <= ATTR_TEXCOORD7) {
+                glTexCoordPointer(e.components, eType, iStride, pOffset);
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            }
+            break;
     }
 }
 

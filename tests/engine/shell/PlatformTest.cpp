@@ -9,6 +9,7 @@
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "engine/LogLineCapture.h"
+#include "gfx/common/GFX_State.h"
 #include "StandIn.h"
 #include "ZibbetPlatform.h"
 #include "input/IO_TouchManager.h"
@@ -31,10 +32,6 @@ void Note(const std::string& p_sCall)
 EngineHooks RecordingHooks()
 {
     EngineHooks hooks = {};
-    hooks.pfnCreateRenderState = [] { Note("state.create"); };
-    hooks.pfnInitRenderState = [] { Note("state.init"); };
-    hooks.pfnDeleteRenderState = [] { Note("state.delete"); };
-    hooks.pfnSetRenderStateTime = [](math::Fixed p_fTime) { Note("state.time " + std::to_string(p_fTime.Raw())); };
     hooks.pfnCreateSpriteManager = [] { Note("sprites.create"); };
     hooks.pfnDeleteSpriteManager = [] { Note("sprites.delete"); };
     hooks.pfnCreateMeshManager = [] { Note("meshes.create"); };
@@ -127,9 +124,9 @@ protected:
 TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
 {
     Platform::Init(0x100000, math::Fixed(60), true, true);
-    Calls expected = {"state.create", "state.init"};
-    expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
-    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(g_calls, kPostDefragCalls);
+    ASSERT_NE(gfx::State::m_pInstance, nullptr);
+    EXPECT_TRUE(gfx::State::m_pInstance->m_bInitialised);
     ASSERT_NE(Platform::m_pPlatform, nullptr);
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
@@ -146,7 +143,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     Platform::Cleanup();
     EXPECT_EQ(g_calls,
               (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete", "animations.delete",
-                     "materials.delete", "state.delete", "textures.delete", "buffers.delete", "atlas.delete"}));
+                     "materials.delete", "textures.delete", "buffers.delete", "atlas.delete"}));
+    EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
     EXPECT_EQ(log.size(), 1u);
@@ -161,9 +159,9 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
 TEST_F(PlatformTest, WithoutTheGraphicsFlagTheRenderStateIsCreatedButNotInitialised)
 {
     Platform::Init(0, math::Fixed(60), false, false);
-    ASSERT_GE(g_calls.size(), 2u);
-    EXPECT_EQ(g_calls[0], "state.create");
-    EXPECT_EQ(g_calls[1], kPostDefragCalls[0]);
+    ASSERT_NE(gfx::State::m_pInstance, nullptr);
+    EXPECT_FALSE(gfx::State::m_pInstance->m_bInitialised);
+    EXPECT_EQ(g_calls, kPostDefragCalls);
     Platform::Cleanup();
 }
 
@@ -184,13 +182,16 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
 {
     Platform::Init(0x100000, math::Fixed(60), true, true);
     g_calls.clear();
+    gfx::State::m_pInstance->SetTime(math::Fixed(7));
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete", "views.cleanup",   "meshes.delete",  "animations.delete", "materials.delete",
-                      "state.delete",   "textures.delete", "buffers.delete", "atlas.delete"};
+    Calls expected = {"sprites.delete",   "views.cleanup",   "meshes.delete",  "animations.delete",
+                      "materials.delete", "textures.delete", "buffers.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
-    expected.push_back("state.create");
-    expected.push_back("state.init");
     EXPECT_EQ(g_calls, expected);
+    // A new, initialised render state.
+    ASSERT_NE(gfx::State::m_pInstance, nullptr);
+    EXPECT_TRUE(gfx::State::m_pInstance->m_bInitialised);
+    EXPECT_EQ(gfx::State::m_pInstance->GetTime(), math::Fixed());
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     EXPECT_NE(audio::SoundManager::m_pInstance, nullptr);
     Platform::Cleanup();
@@ -209,9 +210,14 @@ TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
     math::Fixed fStep = math::Fixed::FromRaw(1092);
     platform.Update(fStep);
     platform.Render(fStep);
-    std::string sTime = "state.time " + std::to_string((fBefore + fStep).Raw());
-    EXPECT_EQ(g_calls,
-              (Calls{"textures.update", "game.elapsed", sTime, "game.update", "materials.update", "game.render"}));
+    EXPECT_EQ(g_calls, (Calls{"textures.update", "game.elapsed", "game.update", "materials.update", "game.render"}));
+
+    // With a render state, the game's elapsed time becomes its time.
+    gfx::State::Create();
+    platform.Update(fStep);
+    EXPECT_EQ(gfx::State::m_pInstance->GetTime(), fBefore + fStep + fStep);
+    delete gfx::State::m_pInstance;
+    gfx::State::m_pInstance = nullptr;
 }
 
 TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)

@@ -3,6 +3,7 @@
 #include "audio/AUD_SoundManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
+#include "gfx/common/GFX_State.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_Mouse.h"
 #include "input/IO_TouchManager.h"
@@ -56,7 +57,7 @@ void Platform::Update(math::Fixed p_fDt)
         CheckScreenSizeWish();
         if (hooks.pfnUpdateTextureManager != nullptr) hooks.pfnUpdateTextureManager(p_fDt);
         pGame->UpdateElapsedTime(p_fDt);
-        if (hooks.pfnSetRenderStateTime != nullptr) hooks.pfnSetRenderStateTime(Game::m_fElapsedTime);
+        if (gfx::State::m_pInstance != nullptr) gfx::State::m_pInstance->SetTime(Game::m_fElapsedTime);
         pGame->Update(p_fDt);
         // Second touch poll of the frame, after the one the game state makes.
         if (io::TouchManager::m_pInstance != nullptr) io::TouchManager::m_pInstance->Update(p_fDt);

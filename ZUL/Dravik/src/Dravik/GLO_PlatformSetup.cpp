@@ -3,6 +3,7 @@
 #include "GLO_Platform.h"
 
 #include "audio/AUD_SoundManager.h"
+#include "gfx/common/GFX_State.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
@@ -57,9 +58,9 @@ void Platform::Init(int p_iHeapBytes, math::Fixed p_fFrameRate, bool p_bInitGfx,
 {
     if (p_bCreateHeap) CreateMasterHeap(p_iHeapBytes);
     Logger::AddLogOutput(new BasicLogger());
-    Call(g_engineHooks.pfnCreateRenderState);
+    gfx::State::Create();
     ZibbetPlatform::Init(p_iHeapBytes, p_fFrameRate);
-    if (p_bInitGfx) Call(g_engineHooks.pfnInitRenderState);
+    if (p_bInitGfx) gfx::State::m_pInstance->Init();
     PostDefrag();
 }
 
@@ -96,7 +97,8 @@ void Platform::PreDefrag()
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = nullptr;
     Call(hooks.pfnDeleteMaterialManager);
-    Call(hooks.pfnDeleteRenderState);
+    delete gfx::State::m_pInstance;
+    gfx::State::m_pInstance = nullptr;
     Call(hooks.pfnDeleteTextureManager);
     Call(hooks.pfnDeleteBufferManager);
     Call(hooks.pfnDeleteAtlas);
@@ -120,8 +122,8 @@ void Platform::DefragHeap()
     if (mem::g_pMasterHeap != nullptr) mem::g_pMasterHeap->Defrag();
     PostDefrag();
     // PreDefrag deleted the render state; bring it back as start-up made it.
-    Call(g_engineHooks.pfnCreateRenderState);
-    Call(g_engineHooks.pfnInitRenderState);
+    gfx::State::Create();
+    gfx::State::m_pInstance->Init();
 }
 
 }  // namespace dravik

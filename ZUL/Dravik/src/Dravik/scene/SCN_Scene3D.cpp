@@ -1,5 +1,6 @@
 #include "scene/SCN_Scene3D.h"
 
+#include "gfx/common/GFX_State.h"
 #include "memory/MEM_sys.h"
 #include "scene/SCN_Node.h"
 
@@ -77,6 +78,13 @@ void Scene3D::Render()
         if (!actor->GetParent()) actor->Render();
     }
     for (ZUL::ListIterator it = m_lTextNodes.First(); !it.IsEnd(); ++it) static_cast<Node*>(*it)->Render();
+    // The render state keeps the ambient colour in its per-view block.
+    if (gfx::State* state = gfx::State::m_pInstance) {
+        math::Vec4D& ambient = state->m_PerViewParams.g_vGlobalAmbient;
+        ambient.x = m_aAmbient[0];
+        ambient.y = m_aAmbient[1];
+        ambient.z = m_aAmbient[2];
+    }
 }
 
 }  // namespace scene

@@ -8,6 +8,7 @@
 #include "gfx/common/GFX_State.h"
 #include "math/MATH_Trig.h"
 #include "scene/SCN_Camera3D.h"
+#include "scene/SCN_Scene3D.h"
 
 using scenetest::F;
 using scenetest::Near;
@@ -81,7 +82,7 @@ TEST_F(CameraTest, HorizontalFieldOfViewForTheViewport)
         SetViewport(c.w, c.h);
         scene::Camera3D camera(nullptr);
         camera.SetFovDegreesHorizonal(F(c.horizontal));
-        EXPECT_TRUE(Near(camera.m_fFov, c.vertical, 40000)) << c.w << "x" << c.h << " " << c.horizontal;
+        EXPECT_TRUE(Near(camera.m_fFov, c.vertical, 6554))  // 0.1 degree << c.w << "x" << c.h << " " << c.horizontal;
     }
 }
 
@@ -273,6 +274,20 @@ TEST_F(CameraTest, GivenViewTakesThePlaceOfTheNode)
     camera.Project(&out, V(0, 0, 0));
     EXPECT_TRUE(Near(out.x, 240, 64));
     EXPECT_TRUE(Near(out.y, 136, 64));
+}
+
+TEST_F(CameraTest, SceneRenderHandsItsAmbientColourToTheState)
+{
+    scene::Scene3D scene;
+    scene.m_aAmbient[0] = F(0.25);
+    scene.m_aAmbient[1] = F(0.5);
+    scene.m_aAmbient[2] = F(0.75);
+    scene.Render();
+    const math::Vec4D& ambient = gfx::State::m_pInstance->m_PerViewParams.g_vGlobalAmbient;
+    EXPECT_EQ(ambient.x, F(0.25));
+    EXPECT_EQ(ambient.y, F(0.5));
+    EXPECT_EQ(ambient.z, F(0.75));
+    EXPECT_TRUE(zoqtest::glrec::CallNames().empty());
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST_F(CameraTest, HorizontalFieldOfViewForTheViewport)
         SetViewport(c.w, c.h);
         scene::Camera3D camera(nullptr);
         camera.SetFovDegreesHorizonal(F(c.horizontal));
-        EXPECT_TRUE(Near(camera.m_fFov, c.vertical, 6554))  // 0.1 degree << c.w << "x" << c.h << " " << c.horizontal;
+        // Within a tenth of a degree.
+        EXPECT_TRUE(Near(camera.m_fFov, c.vertical, 6554)) << c.w << "x" << c.h << " " << c.horizontal;
     }
 }
 

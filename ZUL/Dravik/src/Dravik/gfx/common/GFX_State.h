@@ -17,7 +17,7 @@ namespace gfx {
 class Texture;
 class VertexBuffer;
 class RenderTarget;
-class NumericParam;
+struct NumericParam;
 struct Camera2D;
 
 // Per-view shader parameters: the view matrices, time, viewport, ambient and
@@ -59,9 +59,9 @@ static_assert(offsetof(PerObjectParams, g_mWorldIT) == 0xC0, "per-object layout"
 // render tasks and the frame's draw counters. One instance, m_pInstance.
 class State {
 public:
-    static const int kNumTextureUnits = 8;
-    static const int kMatrixStackDepth = 32;
-    static const int kMaxShadowMatrices = 8;
+    static constexpr int kNumTextureUnits = 8;
+    static constexpr int kMatrixStackDepth = 32;
+    static constexpr int kMaxShadowMatrices = 8;
 
     static State* m_pInstance;
     // Makes m_pInstance a new StateGLES11 when it is null.

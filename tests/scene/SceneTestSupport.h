@@ -86,8 +86,8 @@ public:
     int m_iRenders = 0;
 };
 
-// The engine's lists draw their nodes from the current heap, which the game
-// makes at start-up; the tests make one and capture warnings.
+// Captures the engine's log lines (the current heap the engine's lists need
+// is made once for the whole program).
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,0 +1,54 @@
+#ifndef SCN_SCENE3D_H
+#define SCN_SCENE3D_H
+
+#include "ZUL_LinkedList.h"
+#include "math/MATH_Fixed.h"
+#include "scene/SCN_AutonamedRegistry.h"
+
+namespace scene {
+
+class Node;
+class ICuller;
+
+// One 3D scene: its top-level nodes by unique name, and lists of its nodes by
+// kind. The lists hold the nodes' scene::Node addresses (every node class
+// has Node as its first base). The scene owns the nodes it registers or
+// lists, except parent-owned ones, and deletes them in DestroyNode and
+// CleanUp.
+class Scene3D {
+public:
+    Scene3D();
+    ~Scene3D();
+    Scene3D(const Scene3D&) = delete;
+    Scene3D& operator=(const Scene3D&) = delete;
+
+    // Unregisters, unlists, unlinks and deletes a node that is not
+    // parent-owned; with p_bRecursive its children first go the same way.
+    void DestroyNode(Node* p_pNode, bool p_bRecursive);
+    // Destroys every registered node with its subtree; the scene is empty
+    // afterwards.
+    void CleanUp();
+    // Draws the actors that have no parent (the others are drawn through
+    // their parent) and the text nodes placed in the world, then hands the
+    // ambient colour to the render state.
+    void Render();
+    void Dump() {}
+    void DumpNode(Node*, const char*, bool) {}
+
+    ZUL::LinkedList m_lDirectionalLights;
+    ZUL::LinkedList m_lLights;  // point and spot lights
+    ZUL::LinkedList m_lActors;
+    ZUL::LinkedList m_lTextNodes;
+    AutonamedRegistry m_registry;
+    math::Fixed m_aAmbient[3];
+    // When set, actors ask it whether they are visible before they draw.
+    ICuller* m_pCuller;
+
+private:
+    // Unregisters and unlists the node and unlinks it from its parent.
+    void Detach(Node* p_pNode);
+};
+
+}  // namespace scene
+
+#endif

@@ -177,7 +177,8 @@ TEST(ColorAffector, AnEndTimeNotAfterTheStartIsMovedPastIt)
 {
     pfx::ColorAffector aff;
     const std::string text =
-        "<properties><enum name=\"Mode\" value=\"Timed\"/><float name=\"Start Time\" value=\"2\"/>"
+        "<properties><enum name=\"Mode\" value=\"Timed\" literals=\"ConstantSpeed,OverLife,Timed\"/><float "
+        "name=\"Start Time\" value=\"2\"/>"
         "<float name=\"End Time\" value=\"1\"/></properties>";
     enttest::ParsedXml xml(text);
     aff.ReadProperties(xml.First(), nullptr);
@@ -261,9 +262,10 @@ TEST(RotateAffector, AnglesWrittenToAFileReadBackTheSame)
 {
     for (const char* szDegrees : {"90", "45", "30", "-12.5", "1", "359.9", "7.123"}) {
         pfx::RotateAffector a;
-        enttest::ParsedXml xml(std::string("<properties><enum name=\"Mode\" value=\"OverLife\"/>"
-                                           "<float name=\"Initial Rot\" value=\"") +
-                               szDegrees + "\"/></properties>");
+        enttest::ParsedXml xml(
+            std::string("<properties><enum name=\"Mode\" value=\"OverLife\" literals=\"ConstantSpeed,OverLife,Timed\"/>"
+                        "<float name=\"Initial Rot\" value=\"") +
+            szDegrees + "\"/></properties>");
         a.ReadProperties(xml.First(), nullptr);
         const std::string saved = enttest::WriteXml([&](xml::Writer& w) { a.WriteProperties(&w); });
         pfx::RotateAffector b;
@@ -365,7 +367,8 @@ TEST(FadeAffector, PropertiesFollowTypeAndMode)
 {
     pfx::FadeAffector aff;
     enttest::ParsedXml xml(
-        "<properties><enum name=\"Fade Type\" value=\"Fade Both\"/><enum name=\"Mode\" value=\"Timed\"/>"
+        "<properties><enum name=\"Fade Type\" value=\"Fade Both\" literals=\"Fade Out,Fade In,Fade Both\"/><enum "
+        "name=\"Mode\" value=\"Timed\" literals=\"ConstantSpeed,OverLife,Timed\"/>"
         "<float name=\"Fade Out start time\" value=\"5\"/><float name=\"Start time\" value=\"9\"/></properties>");
     aff.ReadProperties(xml.First(), nullptr);
     EXPECT_EQ(pfx::FadeAffector::FADE_BOTH, aff.m_eFadeType);

@@ -169,8 +169,10 @@ TEST(CollisionAffector, PropertiesFollowGeometryAndBounceLimit)
         EXPECT_EQ(nullptr, stream.GetProperty("Action after max bounce"));
     }
     enttest::ParsedXml xml(
-        "<properties><enum name=\"Geometry Type\" value=\"Sphere\"/><int name=\"Max bounce\" value=\"2\"/>"
-        "<enum name=\"Action after max bounce\" value=\"Stick\"/><float name=\"Sphere radius\" value=\"3\"/>"
+        "<properties><enum name=\"Geometry Type\" value=\"Sphere\" literals=\"Plane,LiveBox,Sphere\"/><int name=\"Max "
+        "bounce\" value=\"2\"/>"
+        "<enum name=\"Action after max bounce\" value=\"Stick\" literals=\"FreeMove,Stick,Kill\"/><float name=\"Sphere "
+        "radius\" value=\"3\"/>"
         "</properties>");
     aff.ReadProperties(xml.First(), nullptr);
     EXPECT_EQ(pfx::CollisionAffector::SPHERE, aff.m_eGeometryType);

@@ -159,7 +159,8 @@ TEST_F(PfxFileTest, BrokenFilesGiveUsableEffects)
         "<effect><emitter><properties><int name=\"Num Particles\" value=\"-7\"/></properties></emitter></effect>",
         "<effect><emitter><materialInstance usedefault=\"true\"/><affector/><affector parent=\"x\"/>"
         "<following/></emitter><affector/></effect>",
-        "<effect><emitter><properties><enum name=\"View Mode\" value=\"99\"/>"
+        "<effect><emitter><properties><enum name=\"View Mode\" value=\"99\" "
+        "literals=\"Billboard,+X,-X,+Y,-Y,+Z,-Z,BillboardChain\"/>"
         "<int name=\"Num Particles\" value=\"3\"/></properties></emitter></effect>",
     };
     int i = 0;

@@ -1,0 +1,256 @@
+// Emission, ageing and bounds of an emitter's particles.
+#include <cstdint>
+#include <cstdlib>
+
+#include "math/MATH_Trig.h"
+#include "pfx/PFX_AddVelocityAffector.h"
+#include "pfx/PFX_Affector.h"
+#include "pfx/PFX_Effect.h"
+#include "pfx/PFX_Emitter.h"
+
+namespace pfx {
+
+namespace {
+
+// (rand() mod 4096) steps of p_fSpan / 4096.
+math::Fixed RandAngle(math::Fixed p_fSpan)
+{
+    const int64_t k = std::rand() % 4096;
+    return math::Fixed::FromRaw(static_cast<int32_t>(k * p_fSpan.Raw() / 4096));
+}
+
+math::Vec3D Translation(const math::Matrix4& p_m)
+{
+    return math::Vec3D(p_m[12], p_m[13], p_m[14]);
+}
+
+}  // namespace
+
+// ---- pool lists ----------------------------------------------------------------------
+
+Particle* Emitter::GetFreeParticle()
+{
+    Particle* p = m_pFreeHead;
+    if (p) {
+        m_pFreeHead = p->m_pNext;
+        if (m_pFreeHead) m_pFreeHead->m_pPrev = nullptr;
+    } else {
+        // A full pool gives its oldest live particle to be born again.
+        p = m_pLiveTail;
+        if (!p) return nullptr;
+        m_pLiveTail = p->m_pPrev;
+        if (m_pLiveTail)
+            m_pLiveTail->m_pNext = nullptr;
+        else
+            m_pLiveHead = nullptr;
+    }
+    p->m_pPrev = p->m_pNext = nullptr;
+    return p;
+}
+
+void Emitter::ParticleBorn(Particle* p_pParticle)
+{
+    p_pParticle->m_pPrev = nullptr;
+    p_pParticle->m_pNext = m_pLiveHead;
+    if (m_pLiveHead)
+        m_pLiveHead->m_pPrev = p_pParticle;
+    else
+        m_pLiveTail = p_pParticle;
+    m_pLiveHead = p_pParticle;
+}
+
+void Emitter::ParticleKilled(Particle* p_pParticle)
+{
+    if (p_pParticle->m_pPrev)
+        p_pParticle->m_pPrev->m_pNext = p_pParticle->m_pNext;
+    else
+        m_pLiveHead = p_pParticle->m_pNext;
+    if (p_pParticle->m_pNext)
+        p_pParticle->m_pNext->m_pPrev = p_pParticle->m_pPrev;
+    else
+        m_pLiveTail = p_pParticle->m_pPrev;
+    p_pParticle->m_pAffectors = nullptr;
+    p_pParticle->m_pPrev = nullptr;
+    p_pParticle->m_pNext = m_pFreeHead;
+    if (m_pFreeHead) m_pFreeHead->m_pPrev = p_pParticle;
+    m_pFreeHead = p_pParticle;
+}
+
+// ---- emission ------------------------------------------------------------------------
+
+math::Vec3D Emitter::DrawSpot()
+{
+    if (m_eDistribution == DT_BOX) return RandVec3(m_rPosition);
+    const math::Fixed r = RandFloat(m_rRadius);
+    if (m_pEffect && m_pEffect->m_b2D)
+        return math::RotateZ(math::Vec3D(math::Fixed(), r, math::Fixed()), RandAngle(kPi * math::Fixed(2)));
+    const math::Fixed theta = RandAngle(kPi);
+    const math::Fixed phi = RandAngle(kPi * math::Fixed(2));
+    const math::Fixed s = math::Sin(theta);
+    return math::Vec3D(r * s * math::Cos(phi), r * s * math::Sin(phi), r * math::Cos(theta));
+}
+
+Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
+{
+    Particle* p = GetFreeParticle();
+    if (!p) return nullptr;
+    Effect* pEffect = m_pEffect;
+    math::Vec3D vPos = m_eType == ET_BURST && m_bBurstFromSingleSpot ? p_vSpot : DrawSpot();
+    if (pEffect)
+        vPos = math::Vec3D(vPos.x * pEffect->m_vScale.x, vPos.y * pEffect->m_vScale.y, vPos.z * pEffect->m_vScale.z);
+    p->m_vOrigin = math::Vec3D();
+    p->m_vVelocity = RandVec3(m_pVelocityAffector ? m_pVelocityAffector->m_rVelocity : m_rVelocity);
+    p->m_vColor = RandColor(m_rColor);
+    p->m_vSize = RandVec3(m_rSize);
+    p->m_pEmitter = this;
+    p->m_fAlpha = RandFloat(m_rAlpha);
+    p->m_pAffectors = &m_lAffectors;
+    p->m_fRotation = (RandFloat(m_rRotation) / math::Fixed(180)) * kPi;
+    p->m_fRotSin = math::Sin(p->m_fRotation);
+    p->m_fRotCos = math::Cos(p->m_fRotation);
+    const math::Fixed fLifetime = RandFloat(m_rLifetime);
+    // A reused record's age must not carry into an immortal life either.
+    p->m_fLife = math::Fixed();
+    p->m_fInvLifetime = fLifetime > math::Fixed() ? math::Reciprocal(fLifetime) : math::Fixed();
+    p->m_iNumBounces = 0;
+    p->m_fAge = math::Fixed();
+    p->m_pNode = nullptr;
+    if (pEffect && !m_bFollowEmitter) {
+        if (pEffect->m_bAttachToBone) {
+            if (pEffect->m_bHasBoneMatrix) {
+                p->m_vOrigin = Translation(pEffect->m_mBone);
+                p->m_vVelocity = pEffect->m_mBone.TransformNormal(p->m_vVelocity);
+            }
+        } else {
+            p->m_vOrigin = pEffect->m_vPos;
+        }
+    }
+    // Under a parent node the node's orientation would turn the position
+    // and velocity; effects get no parent node until they can join a scene.
+    if (pEffect && pEffect->m_bUseWorldMatrix) {
+        if (!m_bFollowEmitter) vPos = pEffect->m_mWorld * vPos;
+        p->m_vVelocity = pEffect->m_mWorld.TransformNormal(p->m_vVelocity);
+    }
+    p->m_vPos = vPos;
+    ParticleBorn(p);
+    return p;
+}
+
+// Spawns p_iCount particles (or one per live particle of the followed
+// emitter, p_iCount times). One update spawns at most one pool's worth:
+// anything beyond would only take over particles born in the same update.
+int Emitter::Spawn(int p_iCount, const math::Vec3D& p_vSpot)
+{
+    int iSpawned = 0;
+    for (int i = 0; i < p_iCount && iSpawned < m_iNumParticles; ++i) {
+        if (!m_pFollowing) {
+            EmitParticle(p_vSpot);
+            ++iSpawned;
+            continue;
+        }
+        for (Particle* q = m_pFollowing->m_pLiveHead; q && iSpawned < m_iNumParticles; q = q->m_pNext) {
+            Particle* p = EmitParticle(p_vSpot);
+            if (p) p->m_vPos = q->m_vPos;
+            ++iSpawned;
+        }
+    }
+    return iSpawned;
+}
+
+// ---- update ----------------------------------------------------------------------------
+
+void Emitter::AgeParticles(math::Fixed p_fDeltaTime)
+{
+    const math::Fixed fTenth = math::Fixed::FromRaw(6554);
+    m_iNumLive = 0;
+    Particle* p = m_pLiveHead;
+    while (p) {
+        Particle* pNext = p->m_pNext;
+        ++m_iNumLive;
+        p->m_fAge += p_fDeltaTime;
+        bool bDies;
+        if (p->m_fInvLifetime > math::Fixed()) {
+            p->m_fLife += p_fDeltaTime * p->m_fInvLifetime;
+            bDies = p->m_fLife > math::Fixed(1) || (p->m_fLife > fTenth && p->m_fAlpha <= math::Fixed());
+        } else {
+            bDies = p->m_fAlpha <= math::Fixed() || !m_bEmitting;
+        }
+        GrowBounds(m_Bounds, p->m_vPos);
+        if (bDies) {
+            ParticleKilled(p);
+            --m_iNumLive;
+        }
+        p = pNext;
+    }
+}
+
+math::Vec3D Emitter::EmitterOrigin() const
+{
+    const Effect* pEffect = m_pEffect;
+    if (!pEffect) return math::Vec3D();
+    if (pEffect->m_bAttachToBone) return Translation(pEffect->m_mBone);
+    if (pEffect->m_bUseWorldMatrix) return Translation(pEffect->m_mWorld);
+    return pEffect->m_vPos;
+}
+
+// Moves the box to the effect and grows it by the particle size. An empty
+// box stays empty: moved, its extreme values would wrap into a huge box.
+void Emitter::PlaceBounds()
+{
+    if (IsEmptyBounds(m_Bounds)) return;
+    const Effect* pEffect = m_pEffect;
+    if (pEffect && !(pEffect->m_bUseWorldMatrix && !m_bFollowEmitter)) {
+        const math::Vec3D P = EmitterOrigin();
+        m_Bounds.min += P;
+        m_Bounds.max += P;
+    }
+    const math::Fixed gx = m_rSize.minimum.x > m_rSize.maximum.x ? m_rSize.minimum.x : m_rSize.maximum.x;
+    const math::Fixed gy = m_rSize.minimum.y > m_rSize.maximum.y ? m_rSize.minimum.y : m_rSize.maximum.y;
+    const math::Vec3D g(gx, gy, math::Fixed());
+    m_Bounds.min -= g;
+    m_Bounds.max += g;
+}
+
+void Emitter::Update(math::Fixed p_fDeltaTime)
+{
+    SetEmptyBounds(m_Bounds);
+    m_iNumTriangles = 0;
+    if (!m_bEnabled || m_iNumParticles == 0) return;
+    m_fTimeSinceStart += p_fDeltaTime;
+    if (m_fTimeSinceStart < m_fDelay) return;
+
+    const math::Fixed fDuration =
+        m_rDuration.random ? (m_rDuration.minimum + m_rDuration.maximum) / math::Fixed(2) : m_rDuration.minimum;
+    if (m_bEmitting) {
+        if (fDuration != math::Fixed()) m_fElapsed += p_fDeltaTime;
+        m_fEmitAccumulator += p_fDeltaTime;
+        const math::Fixed fRate = RandFloat(m_rBirthRate);
+        int iCount = 0;
+        if (fDuration != math::Fixed() && m_fElapsed >= fDuration) {
+            if (m_eType == ET_BURST && m_bLoop) Reset();
+        } else if (m_eType == ET_BURST) {
+            if (m_fEmitAccumulator >= m_fNextBurst && (m_iBurstsLeft > 0 || m_iBurstsLeft == -1)) {
+                m_fNextBurst = RandFloat(m_rTimeBetweenBursts);
+                iCount = RandInt(m_rNumBurstParticles);
+                if (m_iBurstsLeft != -1) --m_iBurstsLeft;
+            }
+        } else {
+            // The fraction of a particle is dropped, not carried.
+            iCount = (fRate * m_fEmitAccumulator).ToInt();
+        }
+        if (iCount > 0) {
+            const math::Vec3D vSpot = m_bBurstFromSingleSpot ? DrawSpot() : math::Vec3D();
+            Spawn(iCount, vSpot);
+        }
+        if (iCount != 0) m_fEmitAccumulator = math::Fixed();
+    }
+
+    for (ZUL::ListIterator it = m_lAffectors.First(); !it.IsEnd(); ++it) {
+        Affector* pAffector = static_cast<Affector*>(*it);
+        if (pAffector->m_bEnabled) pAffector->Apply(m_pLiveHead, p_fDeltaTime);
+    }
+    AgeParticles(p_fDeltaTime);
+    PlaceBounds();
+}
+
+}  // namespace pfx

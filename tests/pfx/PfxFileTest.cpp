@@ -1,0 +1,179 @@
+// Reading and writing .pfx files.
+#include <fstream>
+#include <sstream>
+
+#include "PfxTestSupport.h"
+#include "ZUL_String.h"
+#include "pfx/PFX_AddGravityAffector.h"
+#include "pfx/PFX_AddVelocityAffector.h"
+#include "pfx/PFX_FadeAffector.h"
+#include "pfx/PFX_RotateAffector.h"
+
+namespace pfxtest {
+namespace {
+
+std::string ReadData(const char* p_szName)
+{
+    const char* szRoot = std::getenv("ZOQ_SOURCE_DIR");
+    std::ifstream in(std::string(szRoot ? szRoot : ".") + "/tests/pfx/data/" + p_szName, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+using PfxFileTest = PfxTest;
+
+TEST_F(PfxFileTest, ReadsEffectEmittersMaterialsAndAffectors)
+{
+    pfx::Effect* pEffect = EffectFromText("fx/sparkle.pfx", ReadData("sparkle.pfx"));
+    ASSERT_EQ(2, pEffect->GetNumEmitters());
+    EXPECT_EQ(F(20), pEffect->m_vPos.y);
+    EXPECT_TRUE(pEffect->m_b2D);
+    EXPECT_EQ(2, pEffect->m_iEmitterCounter);
+
+    pfx::Emitter* pStars = pEffect->GetEmitter(0);
+    EXPECT_STREQ("stars", pStars->m_szName);
+    EXPECT_TRUE(pStars->m_b2D);
+    EXPECT_EQ(pfx::DT_SPHERE, pStars->m_eDistribution);
+    EXPECT_EQ(200, pStars->m_iNumParticles);
+    EXPECT_EQ(F(30), pStars->m_rBirthRate.minimum);
+    EXPECT_STREQ("fx/particles.material:additive", pStars->m_Material.m_szParent);
+    EXPECT_STREQ("starMat", pStars->m_Material.m_szName);
+    EXPECT_FALSE(pStars->m_Material.m_bUseDefault);
+    ASSERT_EQ(2u, pStars->m_Material.m_uNumParams);
+    EXPECT_STREQ("fx/star.png", pStars->m_Material.m_aParams[0].m_szValue);
+
+    // Shared affectors come from the effect, even when they follow the emitters.
+    pfx::Affector* pPull = pEffect->FindSharedAffector("pull");
+    ASSERT_NE(nullptr, pPull);
+    EXPECT_EQ(pPull, pStars->GetAffector(0));
+    pfx::Emitter* pTrail = pEffect->GetEmitter(1);
+    EXPECT_EQ(pPull, pTrail->GetAffector(0));
+    static_cast<pfx::AddGravityAffector*>(pPull)->m_vGravity.y = F(1);
+    EXPECT_EQ(F(1), static_cast<pfx::AddGravityAffector*>(pTrail->GetAffector(0))->m_vGravity.y);
+
+    // "fade_out_affector" is a fade affector; the legacy velocity affector
+    // takes the emitter's range.
+    EXPECT_STREQ("fade_affector", pStars->GetAffector(1)->GetTypeName());
+    EXPECT_EQ(pfx::FadeAffector::OVER_LIFE, static_cast<pfx::FadeAffector*>(pStars->GetAffector(1))->m_eMode);
+    ASSERT_NE(nullptr, pStars->m_pVelocityAffector);
+    EXPECT_EQ(pStars->GetAffector(2), pStars->m_pVelocityAffector);
+    EXPECT_TRUE(pStars->m_pVelocityAffector->m_rVelocity.random);
+    EXPECT_EQ(F(-1), pStars->m_pVelocityAffector->m_rVelocity.minimum.x);
+    EXPECT_EQ(pfx::kPi, static_cast<pfx::RotateAffector*>(pStars->GetAffector(3))->m_fSpeed);
+
+    // An unknown type is skipped; the plain-number duration fills the range.
+    EXPECT_EQ(nullptr, pTrail->GetAffector(2));
+    EXPECT_EQ(pfx::ET_BURST, pTrail->m_eType);
+    EXPECT_EQ(pfx::VM_BILLBOARD_CHAIN, pTrail->m_eViewMode);
+    EXPECT_TRUE(pTrail->m_bReduceOverlapping);
+    EXPECT_EQ(F(2), pTrail->m_rDuration.maximum);
+    EXPECT_EQ(pStars, pTrail->m_pFollowing);
+    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pTrail->m_Material.m_szParent);
+    delete pEffect;
+}
+
+TEST_F(PfxFileTest, SaveAndLoadAgainGiveTheSameEffect)
+{
+    pfx::Effect* pFirst = EffectFromText("fx/sparkle.pfx", ReadData("sparkle.pfx"));
+    const std::string saved = SaveToText(*pFirst);
+    EXPECT_EQ(std::string::npos, saved.find("fade_out_affector"));
+    EXPECT_NE(std::string::npos, saved.find("type=\"fade_affector\""));
+    EXPECT_NE(std::string::npos, saved.find("<materialInstance parent=\"fx/particles.material:additive\""));
+    EXPECT_NE(std::string::npos, saved.find("<affector parent=\"pull\" />"));
+    EXPECT_NE(std::string::npos, saved.find("<following name=\"stars\" />"));
+
+    pfx::Effect* pSecond = EffectFromText("fx/sparkle_saved.pfx", saved);
+    ASSERT_EQ(2, pSecond->GetNumEmitters());
+    for (int i = 0; i < 2; ++i) {
+        const pfx::Emitter* a = pFirst->GetEmitter(i);
+        const pfx::Emitter* b = pSecond->GetEmitter(i);
+        EXPECT_TRUE(a->m_Material.Equals(b->m_Material)) << i;
+        EXPECT_EQ(a->m_iNumParticles, b->m_iNumParticles);
+        EXPECT_EQ(a->m_eViewMode, b->m_eViewMode);
+        EXPECT_EQ(a->m_rDuration.minimum, b->m_rDuration.minimum);
+        EXPECT_EQ(a->m_lAffectors.GetCount(), b->m_lAffectors.GetCount());
+    }
+    EXPECT_EQ(pSecond->GetEmitter(0), pSecond->GetEmitter(1)->m_pFollowing);
+    EXPECT_FALSE(pSecond->GetEmitter(0)->m_pVelocityAffector->m_bIsLegacy);
+    // Every setting, affector, link and material comes back: the second
+    // save is the first one again.
+    EXPECT_EQ(saved, SaveToText(*pSecond));
+    delete pFirst;
+    delete pSecond;
+}
+
+TEST_F(PfxFileTest, EmittersWithoutPropertiesKeepTheirDefaults)
+{
+    pfx::Effect* pEffect = EffectFromText("fx/plain.pfx", "<effect><emitter/><emitter></emitter></effect>");
+    ASSERT_EQ(2, pEffect->GetNumEmitters());
+    pfx::Emitter* pEmitter = pEffect->GetEmitter(0);
+    EXPECT_EQ(0, pEmitter->m_iNumParticles);
+    pEffect->Start();
+    pEffect->Update(F(1));
+    EXPECT_EQ(nullptr, pEmitter->m_pLiveHead);
+    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pEmitter->m_Material.m_szParent);
+    delete pEffect;
+}
+
+TEST_F(PfxFileTest, LoadingAgainReplacesEmittersAndSharedAffectors)
+{
+    const std::string text = ReadData("sparkle.pfx");
+    pfx::Effect* pEffect = EffectFromText("fx/twice.pfx", text);
+    enttest::ParsedXml xml(text);
+    pEffect->Load(xml.First());
+    EXPECT_EQ(2, pEffect->GetNumEmitters());
+    EXPECT_EQ(1, pEffect->m_lSharedAffectors.GetCount());
+    EXPECT_EQ(pEffect->FindSharedAffector("pull"), pEffect->GetEmitter(1)->GetAffector(0));
+    delete pEffect;
+}
+
+TEST_F(PfxFileTest, EmittersFollowingEachOtherInACircleAreRefused)
+{
+    enttest::LogCapture log;
+    pfx::Effect* pEffect = EffectFromText(
+        "fx/circle.pfx",
+        "<effect><emitter><properties><string name=\"Name\" value=\"a\"/><int name=\"Num Particles\" value=\"5\"/>"
+        "<float_range name=\"birth rate\" value=\"0, 100, 100\"/></properties><following name=\"b\"/></emitter>"
+        "<emitter><properties><string name=\"Name\" value=\"b\"/><int name=\"Num Particles\" value=\"5\"/>"
+        "<float_range name=\"birth rate\" value=\"0, 100, 100\"/></properties><following name=\"a\"/></emitter>"
+        "<emitter><properties><string name=\"Name\" value=\"c\"/></properties><following name=\"c\"/></emitter>"
+        "</effect>");
+    ASSERT_EQ(3, pEffect->GetNumEmitters());
+    EXPECT_EQ(pEffect->GetEmitter(1), pEffect->GetEmitter(0)->m_pFollowing);
+    EXPECT_EQ(nullptr, pEffect->GetEmitter(1)->m_pFollowing);
+    EXPECT_EQ(nullptr, pEffect->GetEmitter(2)->m_pFollowing);
+    EXPECT_TRUE(log.Contains("in a circle"));
+    pEffect->Start();
+    for (int i = 0; i < 5; ++i) pEffect->Update(F(0.1));
+    const std::string saved = SaveToText(*pEffect);
+    EXPECT_NE(std::string::npos, saved.find("<following name=\"b\" />"));
+    delete pEffect;
+}
+
+TEST_F(PfxFileTest, BrokenFilesGiveUsableEffects)
+{
+    const char* aTexts[] = {
+        "",
+        "<effect",
+        "<effect><emitter><properties><int name=\"Num Particles\" value=\"-7\"/></properties></emitter></effect>",
+        "<effect><emitter><materialInstance usedefault=\"true\"/><affector/><affector parent=\"x\"/>"
+        "<following/></emitter><affector/></effect>",
+        "<effect><emitter><properties><enum name=\"View Mode\" value=\"99\"/>"
+        "<int name=\"Num Particles\" value=\"3\"/></properties></emitter></effect>",
+    };
+    int i = 0;
+    for (const char* szText : aTexts) {
+        enttest::LogCapture log;
+        std::string name = "fx/broken" + std::to_string(i++) + ".pfx";
+        pfx::Effect* pEffect = EffectFromText(name.c_str(), szText);
+        pEffect->Start();
+        for (int k = 0; k < 3; ++k) pEffect->Update(F(0.1));
+        pEffect->GenerateMeshes();
+        SaveToText(*pEffect);
+        delete pEffect;
+    }
+}
+
+}  // namespace
+}  // namespace pfxtest

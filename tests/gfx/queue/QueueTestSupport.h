@@ -44,7 +44,8 @@ inline std::string PassMaterial(const char* p_szName, const std::string& p_sPass
                                 const char* p_szShader = "quad.fx:vs_main")
 {
     return std::string("<material name=\"") + p_szName + "\"><technique name=\"shading\"><shaders vs=\"" + p_szShader +
-           "\"/><depth test=\"off\" write=\"off\"/><culling mode=\"none\"/>" + p_sPass + "</technique></material>";
+           "\"/>" + (p_sPass.find("<depth") == std::string::npos ? "<depth test=\"off\" write=\"off\"/>" : "") +
+           "<culling mode=\"none\"/>" + p_sPass + "</technique></material>";
 }
 
 // The vertex of quads and triangles: position, texture coordinate, colour.

@@ -67,8 +67,9 @@ public:
         const int x = p_i % 16, y = (p_i / 16) % 16;
         const int ax[4] = {x, x + 1, x + 1, x}, ay[4] = {y, y, y + 1, y + 1};
         for (int k = 0; k < 4; ++k)
-            m_aVerts[k] = Vertex{math::Fixed(ax[k]), math::Fixed(ay[k]), math::Fixed(), math::Fixed(k == 1 || k == 2),
-                                 math::Fixed(k >= 2), {255, uint8_t(p_i), 0, 255}};
+            m_aVerts[k] =
+                Vertex{math::Fixed(ax[k]),  math::Fixed(ay[k]),         math::Fixed(), math::Fixed(k == 1 || k == 2),
+                       math::Fixed(k >= 2), {255, uint8_t(p_i), 0, 255}};
         SetMaterial(p_inst);
     }
     gfx::PrimitiveRenderType GetPrimitiveType() const override { return gfx::PRT_QUADS; }
@@ -101,7 +102,8 @@ bool MakeContext()
     EGLSurface surface = eglCreatePbufferSurface(display, config, size);
     const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    s_bOk = surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context);
+    s_bOk =
+        surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context);
     return s_bOk;
 }
 

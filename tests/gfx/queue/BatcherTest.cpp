@@ -23,7 +23,10 @@ class TestMesh : public gfx::Renderable {
 public:
     TestMesh(uint32_t p_uVerts, std::vector<uint16_t> p_indices, uint32_t p_uPrims,
              const ZUL::sptr<gfx::MaterialInstance>& p_inst, uint32_t p_uVertexSize = 24)
-        : m_data(p_uVerts * p_uVertexSize), m_indices(std::move(p_indices)), m_uVerts(p_uVerts), m_uPrims(p_uPrims),
+        : m_data(p_uVerts * p_uVertexSize),
+          m_indices(std::move(p_indices)),
+          m_uVerts(p_uVerts),
+          m_uPrims(p_uPrims),
           m_uVertexSize(p_uVertexSize)
     {
         for (size_t i = 0; i < m_data.size(); ++i) m_data[i] = static_cast<uint8_t>(i * 7 + 3);

@@ -14,7 +14,8 @@ public:
     explicit LoggingBatch(std::vector<std::string>* p_pLog) : m_pLog(p_pLog) {}
     void Draw(const pfx::ParticleVertex* p_pVerts, unsigned p_uNumVerts, unsigned p_uTriangles) override
     {
-        if (m_pLog) m_pLog->push_back("flush " + std::to_string(p_uTriangles) + " buffer " + std::to_string(m_iCurrentBuffer));
+        if (m_pLog)
+            m_pLog->push_back("flush " + std::to_string(p_uTriangles) + " buffer " + std::to_string(m_iCurrentBuffer));
         pfx::EmitterBatch::Draw(p_pVerts, p_uNumVerts, p_uTriangles);
     }
     std::vector<std::string>* m_pLog;

@@ -59,14 +59,16 @@ static_assert(sizeof(QuadVertex) == 24, "quad vertices are 24 bytes");
 // 2, 1, 0, 0, 3, 2, with an optional depth and scissor rectangle.
 class TestQuad : public gfx::Renderable {
 public:
-    TestQuad(int p_x, int p_y, int p_w, int p_h, const uint8_t* p_pColor, const ZUL::sptr<gfx::MaterialInstance>& p_inst)
+    TestQuad(int p_x, int p_y, int p_w, int p_h, const uint8_t* p_pColor,
+             const ZUL::sptr<gfx::MaterialInstance>& p_inst)
     {
         const int ax[4] = {p_x, p_x + p_w, p_x + p_w, p_x};
         const int ay[4] = {p_y, p_y, p_y + p_h, p_y + p_h};
         const int au[4] = {0, 1, 1, 0};
         const int av[4] = {0, 0, 1, 1};
         for (int i = 0; i < 4; ++i) {
-            m_aVerts[i] = QuadVertex{math::Fixed(ax[i]), math::Fixed(ay[i]), math::Fixed(), math::Fixed(au[i]),
+            m_aVerts[i] = QuadVertex{math::Fixed(ax[i]), math::Fixed(ay[i]),
+                                     math::Fixed(),      math::Fixed(au[i]),
                                      math::Fixed(av[i]), {p_pColor[0], p_pColor[1], p_pColor[2], p_pColor[3]}};
         }
         SetMaterial(p_inst);

@@ -194,7 +194,8 @@ TEST_F(RenderQueue2DTest, BatcherSetsAlternateAndTheTransformGoesToTheCurrentSet
     q.Render();
     m_pQueue->RenderPrimitives(gfx::PRT_ALL);
     bool bLoaded = false;
-    for (const std::string& s : glrec::CallStrings()) bLoaded |= s.find("glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,196608,262144") == 0;
+    for (const std::string& s : glrec::CallStrings())
+        bLoaded |= s.find("glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,196608,262144") == 0;
     EXPECT_TRUE(bLoaded);
     EXPECT_EQ(gfx::State::m_pInstance->GetWorldMatrix()[12], math::Fixed());
 }

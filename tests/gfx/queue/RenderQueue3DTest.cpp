@@ -44,8 +44,9 @@ TEST_F(RenderQueue3DTest, ObjectsAreFiledByTheirMaterialsTechnique)
 {
     ZUL::sptr<gfx::Material> plain = Pfx("plain", ""), blended = Pfx("blend", "<alpha blend=\"on\"/>"),
                              twice = LoadMaterial(kTwoPasses),
-                             baking = LoadMaterial("<material name=\"b\"><technique name=\"baking\">"
-                                                   "<shaders vs=\"quad.fx:vs_main\"/></technique></material>");
+                             baking = LoadMaterial(
+                                 "<material name=\"b\"><technique name=\"baking\">"
+                                 "<shaders vs=\"quad.fx:vs_main\"/></technique></material>");
     ASSERT_TRUE(plain && blended && twice && baking);
     TestEmitter a(plain->GetDefaultInstance(), nullptr, "a"), b(blended->GetDefaultInstance(), nullptr, "b"),
         c(twice->GetDefaultInstance(), nullptr, "c"), d(baking->GetDefaultInstance(), nullptr, "d");
@@ -78,16 +79,17 @@ TEST_F(RenderQueue3DTest, EntriesSharingStatesGoOutInOneFlushAndAnotherInstanceF
     ZUL::sptr<gfx::Material> m = Pfx("m", "");
     ASSERT_TRUE(m);
     ZUL::sptr<gfx::MaterialInstance> other(m->CreateInstance());
-    TestEmitter a(m->GetDefaultInstance(), &m_log, "a"), b(m->GetDefaultInstance(), &m_log, "b"),
-        c(other, &m_log, "c");
+    TestEmitter a(m->GetDefaultInstance(), &m_log, "a"), b(m->GetDefaultInstance(), &m_log, "b"), c(other, &m_log, "c");
     // Sorting groups by instance address; c sorts before or after the pair.
     a.Render();
     b.Render();
     c.Render();
     m_pQueue->Render3D(true);
     const bool bOtherFirst = other.get() < m->GetDefaultInstance();
-    const std::vector<std::string> pairFirst = {"write a", "write b", "flush 4 buffer 0", "write c", "flush 2 buffer 1"};
-    const std::vector<std::string> otherFirst = {"write c", "flush 2 buffer 0", "write a", "write b", "flush 4 buffer 1"};
+    const std::vector<std::string> pairFirst = {"write a", "write b", "flush 4 buffer 0", "write c",
+                                                "flush 2 buffer 1"};
+    const std::vector<std::string> otherFirst = {"write c", "flush 2 buffer 0", "write a", "write b",
+                                                 "flush 4 buffer 1"};
     EXPECT_EQ(m_log, bOtherFirst ? otherFirst : pairFirst);
     EXPECT_EQ(m_pQueue->m_uiDefaultCount, 0u);
 }
@@ -100,7 +102,8 @@ TEST_F(RenderQueue3DTest, AlphaObjectsComeAfterEveryDefaultObject)
     a.Render();
     d.Render();
     m_pQueue->Render3D(true);
-    EXPECT_EQ(m_log, (std::vector<std::string>{"write default", "flush 2 buffer 0", "write alpha", "flush 2 buffer 1"}));
+    EXPECT_EQ(m_log,
+              (std::vector<std::string>{"write default", "flush 2 buffer 0", "write alpha", "flush 2 buffer 1"}));
 }
 
 TEST_F(RenderQueue3DTest, MultipassObjectsDrawOncePerPassWithAFlushBeforeEachPass)

@@ -17,8 +17,7 @@ const int32_t kQuadUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
 
 }  // namespace
 
-EmitterBatch::EmitterBatch()
-    : m_iCurrentBuffer(0), m_aChainVerts(), m_aQuadVerts(), m_uiNumVerts(0), m_bChain(false)
+EmitterBatch::EmitterBatch() : m_iCurrentBuffer(0), m_aChainVerts(), m_aQuadVerts(), m_uiNumVerts(0), m_bChain(false)
 {
     m_ePrimitiveType = gfx::PRIM_TRIANGLES;
     m_uiNumPrimitives = 0;

@@ -1,14 +1,18 @@
-// The demonstration app module run by scripts/run until the game module exists.
+// The demonstration app module run by scripts/run until the game module
+// exists. It runs on the engine shell and draws every frame through the
+// render state: a clear of the whole screen, then a 2D pass whose scissor
+// rectangle (a panel inset from the screen's edges) clips a panel fill and a
+// square that the d-pad and the touch screen move.
 #include "AppInterface.h"
 #include "AppManager.h"
 #include "ButtonMPI.h"
-#include "DisplayMPI.h"
 #include "EventMPI.h"
-#include "TavuOpenGLConfig.h"
 
 #include <GLES/gl.h>
 
-#include <memory>
+#include "GLO_Game.h"
+#include "GLO_Platform.h"
+#include "gfx/common/GFX_State.h"
 
 namespace {
 
@@ -16,12 +20,15 @@ using namespace Quendrix::Tavu;
 
 const int s_iSquareHalf = 16;
 const int s_iStepPixels = 4;         // d-pad movement per frame
+const int s_iPanelInset = 16;        // the scissored panel leaves this border
 const unsigned s_uLifeFrames = 600;  // ten seconds at 60 frames a second
+const int s_iHeapBytes = 0x100000;
 
-// Background colours as bytes, so they read back exactly.
+// Colours as bytes, so they read back exactly.
 const GLubyte s_aBackground[3] = {0, 0, 96};
 const GLubyte s_aBackgroundA[3] = {0, 96, 0};
 const GLubyte s_aBackgroundB[3] = {96, 0, 0};
+const GLubyte s_aPanel[3] = {32, 32, 160};
 
 const tEventType s_uButtonEvents = kAllButtonEvents;
 
@@ -38,21 +45,78 @@ public:
     U32 m_uDown = 0;
 };
 
+math::Fixed ByteToFixed(GLubyte p_uValue)
+{
+    return math::Fixed(static_cast<float>(p_uValue) / 255.0f);
+}
+
+// The frame: everything goes through the render state.
+class DemoGame : public dravik::Game {
+public:
+    void Init() override {}
+    void Update(math::Fixed) override {}
+    void Cleanup() override {}
+    void Render() override
+    {
+        gfx::State* pState = gfx::State::m_pInstance;
+        if (pState == nullptr) return;
+        pState->BeginFrame();
+        pState->SetClearColor(ByteToFixed(m_pBackground[0]), ByteToFixed(m_pBackground[1]),
+                              ByteToFixed(m_pBackground[2]), math::Fixed(1));
+        pState->ClearFramebuffer(false, false);
+
+        gfx::Camera2D* pCamera = pState->m_pCamera2D;
+        pState->m_pCamera2D = nullptr;
+        pState->Begin2D();
+        pState->SetScissorRect(static_cast<short>(s_iPanelInset), static_cast<short>(s_iPanelInset),
+                               static_cast<short>(m_iWidth - 2 * s_iPanelInset),
+                               static_cast<short>(m_iHeight - 2 * s_iPanelInset));
+        pState->Enable(gfx::RENDERSTATE_SCISSOR_TEST);
+        pState->Disable(gfx::RENDERSTATE_BLEND);
+        pState->UpdateObjectMatrices();
+        pState->LoadProjectionMatrix(pState->m_mProjection);
+        pState->LoadWorldViewMatrix(pState->m_mWorldView);
+        DrawRect(0, 0, m_iWidth, m_iHeight, s_aPanel);
+        const GLubyte aWhite[3] = {255, 255, 255};
+        DrawRect(m_iX - s_iSquareHalf, m_iY - s_iSquareHalf, m_iX + s_iSquareHalf, m_iY + s_iSquareHalf, aWhite);
+        pState->End2D();
+        pState->m_pCamera2D = pCamera;
+        pState->EndFrame();
+    }
+
+    const GLubyte* m_pBackground = s_aBackground;
+    int m_iWidth = 480;
+    int m_iHeight = 272;
+    int m_iX = 0;
+    int m_iY = 0;
+
+private:
+    // A rectangle in screen pixels, top-left origin.
+    static void DrawRect(int p_iLeft, int p_iTop, int p_iRight, int p_iBottom, const GLubyte* p_pColour)
+    {
+        const GLshort l = static_cast<GLshort>(p_iLeft), t = static_cast<GLshort>(p_iTop);
+        const GLshort r = static_cast<GLshort>(p_iRight), b = static_cast<GLshort>(p_iBottom);
+        const GLshort aCorners[8] = {l, t, r, t, l, b, r, b};
+        glVertexPointer(2, GL_SHORT, 0, aCorners);
+        glColor4ub(p_pColour[0], p_pColour[1], p_pColour[2], 255);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+};
+
 class DemoApp : public CAppInterface {
 public:
     void Enter() override
     {
-        CDisplayMPI display;
-        const tDisplayScreenStats* stats = display.GetScreenStats(kDisplayScreenAllScreens);
-        m_iWidth = stats ? stats->width : 480;
-        m_iHeight = stats ? stats->height : 272;
-        m_iX = m_iWidth / 2;
-        m_iY = m_iHeight / 2;
-        m_pGL.reset(new TavuOpenGLConfig(2, 14));
+        dravik::Platform::Init(s_iHeapBytes, math::Fixed(60), true, true);
+        dravik::Platform* pPlatform = dravik::Platform::m_pPlatform;
+        m_game.m_iWidth = pPlatform->GetScreenWidth(0);
+        m_game.m_iHeight = pPlatform->GetScreenHeight(0);
+        m_game.m_iX = m_game.m_iWidth / 2;
+        m_game.m_iY = m_game.m_iHeight / 2;
+        dravik::Game::m_pGame = &m_game;
         m_buttons.RegisterEventListener(&m_listener);
         CEventMPI events;
         events.RegisterEventListener(&m_touch, 0);
-        SetUpView();
     }
 
     void Update() override
@@ -61,37 +125,33 @@ public:
         ReadTouch();
         MoveWithPad();
         if ((m_listener.m_uDown & kButtonMenu) != 0 || m_uFrame == s_uLifeFrames) CAppManager::Instance()->PopApp();
-        Draw();
+        if (m_listener.m_uDown & kButtonA)
+            m_game.m_pBackground = s_aBackgroundA;
+        else if (m_listener.m_uDown & kButtonB)
+            m_game.m_pBackground = s_aBackgroundB;
+        else
+            m_game.m_pBackground = s_aBackground;
+        const math::Fixed fDt = math::Fixed::FromRaw(65536 / 60);
+        dravik::Platform::m_pPlatform->Update(fDt);
+        dravik::Platform::m_pPlatform->Render(fDt);
     }
 
     void Exit() override
     {
         m_buttons.UnregisterEventListener(&m_listener);
-        m_pGL.reset();
+        dravik::Game::m_pGame = nullptr;
+        dravik::Platform::Cleanup();
     }
 
 private:
-    void SetUpView()
-    {
-        glViewport(0, 0, m_iWidth, m_iHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        // Screen pixels with y down, as touch positions come.
-        glOrthof(0.0f, static_cast<GLfloat>(m_iWidth), static_cast<GLfloat>(m_iHeight), 0.0f, -1.0f, 1.0f);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
-    }
-
     void ReadTouch()
     {
         std::vector<tTouchData>* records = m_touch.GetQueue();
         if (!records) return;
         for (const tTouchData& record : *records) {
             if (record.touchState != 0) {
-                m_iX = record.x;
-                m_iY = record.y;
+                m_game.m_iX = record.x;
+                m_game.m_iY = record.y;
             }
         }
     }
@@ -99,46 +159,20 @@ private:
     void MoveWithPad()
     {
         U32 down = m_listener.m_uDown;
-        if (down & kButtonLeft) m_iX -= s_iStepPixels;
-        if (down & kButtonRight) m_iX += s_iStepPixels;
-        if (down & kButtonUp) m_iY -= s_iStepPixels;
-        if (down & kButtonDown) m_iY += s_iStepPixels;
-        m_iX = m_iX < 0 ? 0 : (m_iX >= m_iWidth ? m_iWidth - 1 : m_iX);
-        m_iY = m_iY < 0 ? 0 : (m_iY >= m_iHeight ? m_iHeight - 1 : m_iY);
+        int& x = m_game.m_iX;
+        int& y = m_game.m_iY;
+        if (down & kButtonLeft) x -= s_iStepPixels;
+        if (down & kButtonRight) x += s_iStepPixels;
+        if (down & kButtonUp) y -= s_iStepPixels;
+        if (down & kButtonDown) y += s_iStepPixels;
+        x = x < 0 ? 0 : (x >= m_game.m_iWidth ? m_game.m_iWidth - 1 : x);
+        y = y < 0 ? 0 : (y >= m_game.m_iHeight ? m_game.m_iHeight - 1 : y);
     }
 
-    void Draw()
-    {
-        const GLubyte* back = s_aBackground;
-        if (m_listener.m_uDown & kButtonA)
-            back = s_aBackgroundA;
-        else if (m_listener.m_uDown & kButtonB)
-            back = s_aBackgroundB;
-        glClearColor(back[0] / 255.0f, back[1] / 255.0f, back[2] / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-
-        const GLshort left = static_cast<GLshort>(m_iX - s_iSquareHalf);
-        const GLshort top = static_cast<GLshort>(m_iY - s_iSquareHalf);
-        const GLshort right = static_cast<GLshort>(m_iX + s_iSquareHalf);
-        const GLshort bottom = static_cast<GLshort>(m_iY + s_iSquareHalf);
-        const GLshort corners[8] = {left, top, right, top, left, bottom, right, bottom};
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(2, GL_SHORT, 0, corners);
-        glColor4ub(255, 255, 255, 255);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableClientState(GL_VERTEX_ARRAY);
-
-        if (m_pGL && m_pGL->IsValid()) eglSwapBuffers(m_pGL->eglDisplay, m_pGL->eglSurface);
-    }
-
-    std::unique_ptr<TavuOpenGLConfig> m_pGL;
+    DemoGame m_game;
     CButtonMPI m_buttons;
     ButtonListener m_listener;
     CTouchEventQueue m_touch;
-    int m_iWidth = 480;
-    int m_iHeight = 272;
-    int m_iX = 0;
-    int m_iY = 0;
     unsigned m_uFrame = 0;
 };
 

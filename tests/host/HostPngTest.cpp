@@ -65,7 +65,12 @@ TEST(HostPng, DemoScreenshotHasTheExpectedPixels)
     const uint8_t white[4] = {255, 255, 255, 255};
     const uint8_t blue[4] = {0, 0, 96, 255};
     const uint8_t green[4] = {0, 96, 0, 255};
+    const uint8_t panel[4] = {32, 32, 160, 255};
     auto px = [](int x, int y, const uint8_t* c) { return Pixel{x, y, {c[0], c[1], c[2], c[3]}}; };
+    // The demo clears the screen to the background, then draws a 2D pass
+    // through the render state: a panel 16 pixels inside the screen's edges
+    // is the scissor rectangle, and the panel fill and the square are clipped
+    // to it.
     const DemoCase cases[] = {
         // The square (32x32, white) starts at the centre of the screen.
         {"centre",
@@ -73,23 +78,33 @@ TEST(HostPng, DemoScreenshotHasTheExpectedPixels)
          "",
          480,
          272,
-         {px(240, 136, white), px(225, 121, white), px(254, 150, white), px(223, 136, blue), px(240, 153, blue),
-          px(0, 0, blue), px(479, 271, blue)}},
-        {"small screen", "320x240", "", 320, 240, {px(160, 120, white), px(100, 120, blue)}},
+         {px(240, 136, white), px(225, 121, white), px(254, 150, white), px(223, 136, panel), px(240, 153, panel),
+          px(16, 16, panel), px(463, 255, panel), px(15, 16, blue), px(16, 15, blue), px(464, 255, blue),
+          px(463, 256, blue), px(0, 0, blue), px(479, 271, blue)}},
+        {"small screen", "320x240", "", 320, 240, {px(160, 120, white), px(100, 120, panel), px(5, 120, blue)}},
         // A touch moves it; A held turns the background green.
         {"touch and A",
          "480x272",
          "1 touch down 100 60\n2 button down a\n",
          480,
          272,
-         {px(100, 60, white), px(85, 45, white), px(114, 74, white), px(83, 60, green), px(240, 136, green)}},
+         {px(100, 60, white), px(85, 45, white), px(114, 74, white), px(83, 60, panel), px(240, 136, panel),
+          px(5, 5, green)}},
         // Two frames of d-pad right: 4 pixels a frame.
         {"d-pad",
          "480x272",
          "1 button down right\n",
          480,
          272,
-         {px(248, 136, white), px(263, 136, white), px(265, 136, blue), px(231, 136, blue)}},
+         {px(248, 136, white), px(263, 136, white), px(265, 136, panel), px(231, 136, panel)}},
+        // A square in the corner is cut at the panel's edge.
+        {"clipped",
+         "480x272",
+         "1 touch down 5 5\n",
+         480,
+         272,
+         {px(10, 10, blue), px(16, 10, blue), px(10, 16, blue), px(16, 16, white), px(20, 20, white),
+          px(21, 21, panel)}},
     };
     for (const DemoCase& c : cases) {
         TempDir dir;

@@ -10,12 +10,17 @@
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "engine/LogLineCapture.h"
+#include "gfx/common/GFX_BufferManager.h"
+#include "gfx/common/GFX_State.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "StandIn.h"
 #include "EGLSwapRecorder.h"
 #include "TavuOpenGLConfig.h"
 #include "ZibbetPlatform.h"
 #include "input/IO_Input.h"
 #include "input/IO_Mouse.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
 
@@ -36,24 +41,12 @@ void Note(const std::string& p_sCall)
 EngineHooks RecordingHooks()
 {
     EngineHooks hooks = {};
-    hooks.pfnCreateRenderState = [] { Note("state.create"); };
-    hooks.pfnInitRenderState = [] { Note("state.init"); };
-    hooks.pfnDeleteRenderState = [] { Note("state.delete"); };
-    hooks.pfnSetRenderStateTime = [](math::Fixed p_fTime) { Note("state.time " + std::to_string(p_fTime.Raw())); };
     hooks.pfnCreateSpriteManager = [] { Note("sprites.create"); };
     hooks.pfnDeleteSpriteManager = [] { Note("sprites.delete"); };
     hooks.pfnCreateMeshManager = [] { Note("meshes.create"); };
     hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
     hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
     hooks.pfnDeleteAnimationManager = [] { Note("animations.delete"); };
-    hooks.pfnCreateTextureManager = [] { Note("textures.create"); };
-    hooks.pfnDeleteTextureManager = [] { Note("textures.delete"); };
-    hooks.pfnUpdateTextureManager = [](math::Fixed) { Note("textures.update"); };
-    hooks.pfnCreateMaterialManager = [] { Note("materials.create"); };
-    hooks.pfnDeleteMaterialManager = [] { Note("materials.delete"); };
-    hooks.pfnUpdateMaterialManager = [] { Note("materials.update"); };
-    hooks.pfnCreateBufferManager = [] { Note("buffers.create"); };
-    hooks.pfnDeleteBufferManager = [] { Note("buffers.delete"); };
     hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
     hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
     hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
@@ -65,8 +58,7 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create",   "meshes.create",  "animations.create", "textures.create",
-                                "materials.create", "buffers.create", "views.register"};
+const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create", "views.register"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -132,14 +124,17 @@ protected:
 TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
 {
     Platform::Init(0x100000, math::Fixed(60), true, true);
-    Calls expected = {"state.create", "state.init"};
-    expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
-    EXPECT_EQ(g_calls, expected);
+    EXPECT_EQ(g_calls, kPostDefragCalls);
+    ASSERT_NE(gfx::State::m_pInstance, nullptr);
+    EXPECT_TRUE(gfx::State::m_pInstance->m_bInitialised);
     ASSERT_NE(Platform::m_pPlatform, nullptr);
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_TRUE(audio::SoundManager::m_pInstance->IsValidGameObject(0));
     EXPECT_EQ(audio::SoundManager::m_pInstance->GetNewGameObjectId("x"), 0xFFFFFFFFu);
+    EXPECT_NE(gfx::MaterialManager::m_pInstance, nullptr);
     ASSERT_NE(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, mem::g_pMasterHeap);
     EXPECT_EQ(mem::g_iCurrentHeapStackDepth, 0);
@@ -150,15 +145,18 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     g_calls.clear();
     Platform::Cleanup();
     EXPECT_EQ(g_calls,
-              (Calls{"materials.update", "sprites.delete", "views.cleanup", "meshes.delete", "animations.delete",
-                     "materials.delete", "state.delete", "textures.delete", "buffers.delete", "atlas.delete"}));
+              (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"}));
+    EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(dravik::Logger::m_lLogOutput, nullptr);
     EXPECT_EQ(Platform::m_pPlatform, nullptr);
     EXPECT_EQ(io::TouchManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::BufferManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, nullptr);
 }
@@ -166,9 +164,9 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
 TEST_F(PlatformTest, WithoutTheGraphicsFlagTheRenderStateIsCreatedButNotInitialised)
 {
     Platform::Init(0, math::Fixed(60), false, false);
-    ASSERT_GE(g_calls.size(), 2u);
-    EXPECT_EQ(g_calls[0], "state.create");
-    EXPECT_EQ(g_calls[1], kPostDefragCalls[0]);
+    ASSERT_NE(gfx::State::m_pInstance, nullptr);
+    EXPECT_FALSE(gfx::State::m_pInstance->m_bInitialised);
+    EXPECT_EQ(g_calls, kPostDefragCalls);
     Platform::Cleanup();
 }
 
@@ -176,10 +174,15 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
 {
     Platform::Init(0, math::Fixed(60), true, false);
     io::TouchManager* pTouch = io::TouchManager::m_pInstance;
+    gfx::TextureManager* pTextures = gfx::TextureManager::m_pInstance;
+    gfx::BufferManager* pBuffers = gfx::BufferManager::m_pInstance;
     g_calls.clear();
     Platform::PostDefrag();
     EXPECT_EQ(g_calls, kPostDefragCalls);
     EXPECT_EQ(io::TouchManager::m_pInstance, pTouch);
+    // The managers are made only when absent.
+    EXPECT_EQ(gfx::TextureManager::m_pInstance, pTextures);
+    EXPECT_EQ(gfx::BufferManager::m_pInstance, pBuffers);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     // The replaced sound-event object is released (the sanitizer build reports a leak otherwise).
     Platform::Cleanup();
@@ -189,16 +192,46 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
 {
     Platform::Init(0x100000, math::Fixed(60), true, true);
     g_calls.clear();
+    gfx::State::m_pInstance->SetTime(math::Fixed(7));
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete", "views.cleanup",   "meshes.delete",  "animations.delete", "materials.delete",
-                      "state.delete",   "textures.delete", "buffers.delete", "atlas.delete"};
+    Calls expected = {"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
-    expected.push_back("state.create");
-    expected.push_back("state.init");
     EXPECT_EQ(g_calls, expected);
+    // A new, initialised render state.
+    ASSERT_NE(gfx::State::m_pInstance, nullptr);
+    EXPECT_TRUE(gfx::State::m_pInstance->m_bInitialised);
+    EXPECT_EQ(gfx::State::m_pInstance->GetTime(), math::Fixed());
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     EXPECT_NE(audio::SoundManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::MaterialManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
     Platform::Cleanup();
+}
+
+// The shell owns the material manager: PostDefrag makes it only when absent,
+// the frame and the clean-up update it (freeing dropped private materials),
+// PreDefrag deletes it.
+TEST_F(PlatformTest, TheShellCreatesUpdatesAndDeletesTheMaterialManager)
+{
+    Platform::Init(0x100000, math::Fixed(60), true, true);
+    gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
+    ASSERT_NE(pManager, nullptr);
+    Platform::PostDefrag();
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, pManager);
+
+    FakePlatform platform;
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    ZUL::sptr<gfx::Material> kept = pManager->CreatePrivateMaterial();
+    pManager->CreatePrivateMaterial();
+    EXPECT_EQ(pManager->m_lPrivateMaterials.GetCount(), 2);
+    platform.Update(math::Fixed(0));
+    EXPECT_EQ(pManager->m_lPrivateMaterials.GetCount(), 1);
+    kept.Release();
+    dravik::Game::m_pGame = nullptr;
+    Platform::Cleanup();
+    EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
 }
 
 TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
@@ -214,9 +247,14 @@ TEST_F(PlatformTest, FrameRunsInOrderAndNothingRunsWithoutAGame)
     math::Fixed fStep = math::Fixed::FromRaw(1092);
     platform.Update(fStep);
     platform.Render(fStep);
-    std::string sTime = "state.time " + std::to_string((fBefore + fStep).Raw());
-    EXPECT_EQ(g_calls,
-              (Calls{"textures.update", "game.elapsed", sTime, "game.update", "materials.update", "game.render"}));
+    EXPECT_EQ(g_calls, (Calls{"game.elapsed", "game.update", "game.render"}));
+
+    // With a render state, the game's elapsed time becomes its time.
+    gfx::State::Create();
+    platform.Update(fStep);
+    EXPECT_EQ(gfx::State::m_pInstance->GetTime(), fBefore + fStep + fStep);
+    delete gfx::State::m_pInstance;
+    gfx::State::m_pInstance = nullptr;
 }
 
 TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)

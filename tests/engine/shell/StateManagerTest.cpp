@@ -8,6 +8,8 @@
 #include "GLO_Logger.h"
 #include "GLO_StateManager.h"
 #include "engine/LogLineCapture.h"
+#include "gfx/common/GFX_Camera2D.h"
+#include "gfx/common/GFX_State.h"
 #include "ZUL_Hash.h"
 #include "net/net.h"
 
@@ -18,7 +20,6 @@ namespace {
 
 std::vector<std::string> g_events;
 int g_iModal = -1;
-void* g_pCamera = nullptr;
 
 void Record(const std::string& p_sEvent)
 {
@@ -76,7 +77,6 @@ protected:
         dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(m_log));
         g_events.clear();
         g_iModal = -1;
-        g_pCamera = nullptr;
         net::g_eStatus = 0;
         dravik::g_engineHooks = dravik::EngineHooks();
         dravik::g_engineHooks.pfnGetCurrentModal = [] { return g_iModal; };
@@ -317,28 +317,59 @@ TEST_F(StateManagerTest, CreatorThatFailsLeavesNoStateAndALogLine)
     EXPECT_TRUE(enginetest::AnyLineContains(m_log, "was not created"));
 }
 
+// A render state without a device: the 2D pass's viewport is its one device
+// call, which marks where the pass begins.
+class NullDeviceState : public gfx::State {
+public:
+    void BindVertexTexture(const gfx::Texture*, unsigned char) override {}
+    void BindTexture(const gfx::Texture*, unsigned char) override {}
+    void SetClearColor(math::Fixed, math::Fixed, math::Fixed, math::Fixed) override {}
+    void ClearFramebuffer(bool, bool) override {}
+    void SetActiveTextureUnit(unsigned char) override {}
+    void ApplyState(bool, gfx::RenderState) override {}
+    void ApplyBlendMode(gfx::BlendMode*) override {}
+    void ApplyBlendEquation(gfx::BlendEquation) override {}
+    void ApplyAlphaFunc(gfx::AlphaFunc, math::Fixed) override {}
+    void ApplyTextureMode(gfx::TextureMode, int) override {}
+    void ApplyDepthFunc(gfx::DepthFunc) override {}
+    void ApplyViewport(math::Fixed, math::Fixed, math::Fixed, math::Fixed) override { Record("begin2d"); }
+    void ApplyScissorRect(short, short, short, short) override {}
+    void ApplyCullMode(gfx::CullMode) override {}
+    void ApplyShadingModel(gfx::ShadingModel) override {}
+    void ApplyMatrixMode(gfx::MatrixMode) override {}
+    void ApplyLodBias(math::Fixed) override {}
+};
+
 TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
 {
+    NullDeviceState state;
+    gfx::State::m_pInstance = &state;
+    gfx::Camera2D camera;
+    state.m_pCamera2D = &camera;
     dravik::EngineHooks& hooks = dravik::g_engineHooks;
     hooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
-    hooks.pfnGetCamera2D = [] { return g_pCamera; };
-    hooks.pfnSetCamera2D = [](void* p_pCamera) {
-        g_pCamera = p_pCamera;
-        Record(p_pCamera == nullptr ? "camera=null" : "camera=set");
+    hooks.pfnRenderQueuePrimitives = [](int p_iType) {
+        Record("queue " + std::to_string(p_iType));
+        Record(gfx::State::m_pInstance->m_pCamera2D == nullptr ? "camera=null" : "camera=set");
     };
-    hooks.pfnBegin2D = [] { Record("begin2d"); };
-    hooks.pfnRenderQueuePrimitives = [](int p_iType) { Record("queue " + std::to_string(p_iType)); };
-    hooks.pfnEnd2D = [] { Record("end2d"); };
-    int iCamera = 0;
-    g_pCamera = &iCamera;
+    hooks.pfnRenderTopViews = [] { Record("end2d"); };
     StateManager::Render();
-    EXPECT_EQ(TakeEvents(), (Events{"fe.render2d", "camera=null", "begin2d", "queue 5", "end2d", "camera=set"}));
-    EXPECT_EQ(g_pCamera, &iCamera);
+    EXPECT_EQ(TakeEvents(), (Events{"fe.render2d", "begin2d", "queue 5", "camera=null", "end2d"}));
+    EXPECT_EQ(state.m_pCamera2D, &camera);
     StateManager::ChangeState(Hash("a"));
     Frame();
     TakeEvents();
     StateManager::Render();
     EXPECT_EQ(TakeEvents().front(), "A.render");
+    gfx::State::m_pInstance = nullptr;
+}
+
+TEST_F(StateManagerTest, RenderWithoutARenderStateRunsOnlyTheStateAndTheFrontEnd)
+{
+    dravik::g_engineHooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
+    dravik::g_engineHooks.pfnRenderQueuePrimitives = [](int) { Record("queue"); };
+    StateManager::Render();
+    EXPECT_EQ(TakeEvents(), (Events{"fe.render2d"}));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "GLO_Platform.h"
 
 #include "audio/AUD_SoundManager.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
+#include "gfx/common/GFX_MaterialManager.h"
+#include "gfx/common/GFX_State.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_Mouse.h"
 #include "input/IO_TouchManager.h"
@@ -52,11 +55,10 @@ void Platform::Update(math::Fixed p_fDt)
 {
     Game* pGame = Game::m_pGame;
     if (pGame != nullptr) {
-        const EngineHooks& hooks = g_engineHooks;
         CheckScreenSizeWish();
-        if (hooks.pfnUpdateTextureManager != nullptr) hooks.pfnUpdateTextureManager(p_fDt);
+        if (gfx::TextureManager::m_pInstance != nullptr) gfx::TextureManager::m_pInstance->Update(p_fDt);
         pGame->UpdateElapsedTime(p_fDt);
-        if (hooks.pfnSetRenderStateTime != nullptr) hooks.pfnSetRenderStateTime(Game::m_fElapsedTime);
+        if (gfx::State::m_pInstance != nullptr) gfx::State::m_pInstance->SetTime(Game::m_fElapsedTime);
         pGame->Update(p_fDt);
         // Second touch poll of the frame, after the one the game state makes.
         if (io::TouchManager::m_pInstance != nullptr) io::TouchManager::m_pInstance->Update(p_fDt);
@@ -65,7 +67,7 @@ void Platform::Update(math::Fixed p_fDt)
         io::Mouse::m_bMMBFirst = false;
         io::Mouse::m_bLMBFirst = false;
         io::Keyboard::Update();
-        if (hooks.pfnUpdateMaterialManager != nullptr) hooks.pfnUpdateMaterialManager();
+        if (gfx::MaterialManager::m_pInstance != nullptr) gfx::MaterialManager::m_pInstance->Update();
         if (audio::SoundManager::m_pInstance != nullptr) audio::SoundManager::m_pInstance->Update();
     }
     if (m_bQuitRequest) PerformPlatformSpecificQuit();

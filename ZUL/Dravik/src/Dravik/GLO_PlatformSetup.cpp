@@ -3,10 +3,14 @@
 #include "GLO_Platform.h"
 
 #include "audio/AUD_SoundManager.h"
+#include "gfx/common/GFX_BufferManager.h"
+#include "gfx/common/GFX_State.h"
+#include "gfx/common/GFX_TextureManager.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
 #include "ZUL_Thread.h"
+#include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_Input.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_Archiver.h"
@@ -57,9 +61,9 @@ void Platform::Init(int p_iHeapBytes, math::Fixed p_fFrameRate, bool p_bInitGfx,
 {
     if (p_bCreateHeap) CreateMasterHeap(p_iHeapBytes);
     Logger::AddLogOutput(new BasicLogger());
-    Call(g_engineHooks.pfnCreateRenderState);
+    gfx::State::Create();
     ZibbetPlatform::Init(p_iHeapBytes, p_fFrameRate);
-    if (p_bInitGfx) Call(g_engineHooks.pfnInitRenderState);
+    if (p_bInitGfx) gfx::State::m_pInstance->Init();
     PostDefrag();
 }
 
@@ -72,9 +76,9 @@ void Platform::PostDefrag()
     Call(hooks.pfnCreateMeshManager);
     Call(hooks.pfnCreateAnimationManager);
     if (io::TouchManager::m_pInstance == nullptr) io::TouchManager::m_pInstance = new io::TouchManager();
-    Call(hooks.pfnCreateTextureManager);
-    Call(hooks.pfnCreateMaterialManager);
-    Call(hooks.pfnCreateBufferManager);
+    if (gfx::TextureManager::m_pInstance == nullptr) gfx::TextureManager::m_pInstance = new gfx::TextureManager();
+    if (gfx::MaterialManager::m_pInstance == nullptr) gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
+    if (gfx::BufferManager::m_pInstance == nullptr) gfx::BufferManager::m_pInstance = new gfx::BufferManager();
     // A fresh null sound-event object each time; the one before is released.
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = new audio::SoundManager();
@@ -95,16 +99,20 @@ void Platform::PreDefrag()
     io::Archiver::CloseArchive();
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = nullptr;
-    Call(hooks.pfnDeleteMaterialManager);
-    Call(hooks.pfnDeleteRenderState);
-    Call(hooks.pfnDeleteTextureManager);
-    Call(hooks.pfnDeleteBufferManager);
+    delete gfx::MaterialManager::m_pInstance;
+    gfx::MaterialManager::m_pInstance = nullptr;
+    delete gfx::State::m_pInstance;
+    gfx::State::m_pInstance = nullptr;
+    delete gfx::TextureManager::m_pInstance;
+    gfx::TextureManager::m_pInstance = nullptr;
+    delete gfx::BufferManager::m_pInstance;
+    gfx::BufferManager::m_pInstance = nullptr;
     Call(hooks.pfnDeleteAtlas);
 }
 
 void Platform::Cleanup()
 {
-    Call(g_engineHooks.pfnUpdateMaterialManager);
+    if (gfx::MaterialManager::m_pInstance != nullptr) gfx::MaterialManager::m_pInstance->Update();
     Logger::LogMessage("Platform cleanup");
     Logger::DeleteLoggers();
     PreDefrag();
@@ -120,8 +128,8 @@ void Platform::DefragHeap()
     if (mem::g_pMasterHeap != nullptr) mem::g_pMasterHeap->Defrag();
     PostDefrag();
     // PreDefrag deleted the render state; bring it back as start-up made it.
-    Call(g_engineHooks.pfnCreateRenderState);
-    Call(g_engineHooks.pfnInitRenderState);
+    gfx::State::Create();
+    gfx::State::m_pInstance->Init();
 }
 
 }  // namespace dravik

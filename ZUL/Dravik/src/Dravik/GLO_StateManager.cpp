@@ -4,6 +4,7 @@
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "GLO_PtrList.h"
+#include "gfx/common/GFX_State.h"
 #include "net/net.h"
 
 namespace dravik {
@@ -224,12 +225,14 @@ void StateManager::Render()
     const EngineHooks& hooks = g_engineHooks;
     if (hooks.pfnRenderFrontEnd2D != nullptr) hooks.pfnRenderFrontEnd2D();
     // The queued 2D primitives are drawn in plain screen coordinates.
-    void* pCamera = hooks.pfnGetCamera2D != nullptr ? hooks.pfnGetCamera2D() : nullptr;
-    if (hooks.pfnSetCamera2D != nullptr) hooks.pfnSetCamera2D(nullptr);
-    if (hooks.pfnBegin2D != nullptr) hooks.pfnBegin2D();
+    gfx::State* pState = gfx::State::m_pInstance;
+    if (pState == nullptr) return;
+    gfx::Camera2D* pCamera = pState->m_pCamera2D;
+    pState->m_pCamera2D = nullptr;
+    pState->Begin2D();
     if (hooks.pfnRenderQueuePrimitives != nullptr) hooks.pfnRenderQueuePrimitives(5);
-    if (hooks.pfnEnd2D != nullptr) hooks.pfnEnd2D();
-    if (hooks.pfnSetCamera2D != nullptr) hooks.pfnSetCamera2D(pCamera);
+    pState->End2D();
+    pState->m_pCamera2D = pCamera;
 }
 
 void StateManager::Cleanup()

@@ -1,0 +1,142 @@
+// The engine's own ZUT textures: a 64-byte header and the texture rows in the
+// stored format, optionally zlib-compressed. Every header field is checked
+// against the bytes the file holds before anything is changed.
+#include <cstring>
+#include <new>
+#include <zlib.h>
+
+#include "GLO_Logger.h"
+#include "gfx/common/GFX_Texture.h"
+#include "gfx/common/GFX_TextureLimits.h"
+#include "gfx/common/GFX_TextureZUT.h"
+#include "io/IO_File.h"
+
+namespace gfx {
+
+namespace {
+
+uint32_t ReadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+Texture::Format FormatOfCode(uint32_t p_uiCode)
+{
+    switch (p_uiCode) {
+        case 0:
+            return Texture::FORMAT_RGBA5551;
+        case 1:
+            return Texture::FORMAT_RGBA4444;
+        case 2:
+            return Texture::FORMAT_RGB565;
+        case 3:
+            return Texture::FORMAT_RGBA8888;
+        case 4:
+            return Texture::FORMAT_ZUT_CODE4;
+        case 5:
+            return Texture::FORMAT_ZUT_CODE5;
+        default:
+            return Texture::FORMAT_FROM_FILE;
+    }
+}
+
+}  // namespace
+
+int inflate(const void* p_pSrc, int p_iSrcSize, void* p_pDst, int p_iDstSize)
+{
+    z_stream s;
+    std::memset(&s, 0, sizeof(s));
+    s.next_in = static_cast<Bytef*>(const_cast<void*>(p_pSrc));
+    s.avail_in = p_iSrcSize > 0 ? uInt(p_iSrcSize) : 0;
+    s.next_out = static_cast<Bytef*>(p_pDst);
+    s.avail_out = p_iDstSize > 0 ? uInt(p_iDstSize) : 0;
+    // 15 + 32: a zlib or gzip header is detected automatically.
+    int iResult = inflateInit2(&s, 47);
+    if (iResult != Z_OK) return iResult;
+    iResult = ::inflate(&s, Z_FINISH);
+    const int iProduced = int(s.total_out);
+    inflateEnd(&s);
+    return iResult == Z_STREAM_END ? iProduced : iResult;
+}
+
+bool ParseZutHeader(const uint8_t* p_pData, size_t p_uiSize, ZutHeader& p_header)
+{
+    if (p_uiSize < kZutHeaderSize) return false;
+    p_header.uiWidth = ReadU32(p_pData + 4);
+    p_header.uiHeight = ReadU32(p_pData + 8);
+    p_header.uiTexWidth = ReadU32(p_pData + 12);
+    p_header.uiTexHeight = ReadU32(p_pData + 16);
+    p_header.uiUnpackedSize = ReadU32(p_pData + 20);
+    const uint32_t uiCode = ReadU32(p_pData + 36);
+    p_header.bCompressed = (uiCode & 0x80000000u) != 0;
+    p_header.eFormat = FormatOfCode(uiCode & 0x7FFFFFFFu);
+    return true;
+}
+
+bool Texture::LoadFromZUT(const char* p_szPath, Format p_eFormat, unsigned p_uiFlags, unsigned p_uiLevel)
+{
+    io::File* pFile = io::File::Open(p_szPath, io::File::FM_READ_BINARY, false);
+    if (pFile == nullptr) return false;
+    int iSize = 0;
+    uint8_t* pData = static_cast<uint8_t*>(pFile->ReadWholeFile(iSize));
+    io::File::Close(pFile);
+    if (pData == nullptr) return false;
+
+    ZutHeader h;
+    const char* szProblem = nullptr;
+    if (!ParseZutHeader(pData, size_t(iSize), h)) szProblem = "file shorter than its header";
+    const Format eFormat = p_eFormat == FORMAT_FROM_FILE ? (szProblem ? p_eFormat : h.eFormat) : p_eFormat;
+    const unsigned uiBpp = BppOf(eFormat);
+    const uint64_t uiPitch = szProblem ? 0 : uint64_t(h.uiTexWidth) * uiBpp / 8;
+    const uint64_t uiNeeded = szProblem ? 0 : uiPitch * h.uiTexHeight;
+    if (szProblem == nullptr) {
+        if (h.uiTexWidth == 0 || h.uiTexHeight == 0 || h.uiTexWidth > kMaxTextureSide ||
+            h.uiTexHeight > kMaxTextureSide)
+            szProblem = "texture size out of range";
+        else if (h.uiWidth > h.uiTexWidth || h.uiHeight > h.uiTexHeight)
+            szProblem = "image larger than its texture";
+        else if (h.bCompressed &&
+                 (h.uiUnpackedSize < uiNeeded || h.uiUnpackedSize > uint64_t(h.uiTexWidth) * h.uiTexHeight * 4))
+            szProblem = "unpacked size does not match the texture";
+        else if (!h.bCompressed && uint64_t(iSize) - kZutHeaderSize < uiNeeded)
+            szProblem = "payload shorter than the texture";
+    }
+
+    uint8_t* pPixels = nullptr;
+    if (szProblem == nullptr) {
+        const size_t uiPayload = size_t(iSize) - kZutHeaderSize;
+        if (h.bCompressed) {
+            pPixels = new (std::nothrow) uint8_t[h.uiUnpackedSize > 0 ? h.uiUnpackedSize : 1];
+            if (pPixels == nullptr || gfx::inflate(pData + kZutHeaderSize, int(uiPayload), pPixels,
+                                                   int(h.uiUnpackedSize)) != int(h.uiUnpackedSize))
+                szProblem = "corrupt compressed payload";
+        } else {
+            pPixels = new (std::nothrow) uint8_t[uiPayload > 0 ? uiPayload : 1];
+            if (pPixels == nullptr)
+                szProblem = "out of memory";
+            else
+                std::memcpy(pPixels, pData + kZutHeaderSize, uiPayload);
+        }
+    }
+    delete[] pData;
+    if (szProblem != nullptr) {
+        dravik::Logger::LogError("ZUT texture %s: %s", p_szPath, szProblem);
+        delete[] pPixels;
+        return false;
+    }
+
+    delete[] m_pPixels;
+    m_pPixels = pPixels;
+    m_uiFlags = p_uiFlags;
+    m_uiWidth = h.uiWidth;
+    m_uiHeight = h.uiHeight;
+    m_uiTexWidth = h.uiTexWidth;
+    m_uiTexHeight = h.uiTexHeight;
+    m_eFormat = eFormat;
+    m_uiBpp = uiBpp;
+    m_uiPitch = unsigned(uiPitch);
+    if (m_uiFlags & FLAG_UPLOAD) UploadToVRAM(m_uiFlags, p_uiLevel);
+    return true;
+}
+
+}  // namespace gfx

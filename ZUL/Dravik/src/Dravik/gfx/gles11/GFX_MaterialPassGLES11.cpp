@@ -1,0 +1,127 @@
+#include "gfx/gles11/GFX_MaterialPassGLES11.h"
+
+#include <GLES/gl.h>
+
+#include "ZUL_String.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_State.h"
+#include "gfx/common/GFX_Texture.h"
+
+namespace gfx {
+
+namespace {
+
+struct ProgramMode {
+    const char* vertexShader;
+    int mode;
+    bool registersTexture;
+};
+
+// In the order the names are compared.
+const ProgramMode kProgramModes[] = {
+    {"quad.fx:vs_main", MaterialPassGLES11::MODE_TEXTURED, true},
+    {"pos.fx:vs_main", MaterialPassGLES11::MODE_POSITION, false},
+    {"pos_color.fx:vs_main", MaterialPassGLES11::MODE_COLOR, false},
+    {"font.fx:vs_main", MaterialPassGLES11::MODE_FONT, true},
+    {"skinning.fx:vs_main", MaterialPassGLES11::MODE_SKINNING, false},
+    {"pos_tex_color_pfx.fx:vs_main", MaterialPassGLES11::MODE_TEXTURED, true},
+};
+
+GLint FilterOf(uint8_t p_uFilter)
+{
+    return p_uFilter ? GL_LINEAR : GL_NEAREST;
+}
+
+}  // namespace
+
+MaterialPassGLES11::MaterialPassGLES11(MaterialTechnique* p_pTechnique)
+    : MaterialPass(p_pTechnique), mode(MODE_POSITION)
+{
+}
+
+MaterialPassGLES11::~MaterialPassGLES11() {}
+
+bool MaterialPassGLES11::BuildShaders()
+{
+    for (const ProgramMode& m : kProgramModes) {
+        if (str::cmp(vertexShader, m.vertexShader) != 0) continue;
+        mode = m.mode;
+        Material* pMaterial = GetParentMaterial();
+        if (m.registersTexture && pMaterial) pMaterial->RegisterTextureParam("g_texture0", 0);
+        return true;
+    }
+    return false;
+}
+
+int MaterialPassGLES11::GetAttributePosition(Attribute p_eAttribute) const
+{
+    switch (mode) {
+        case MODE_TEXTURED:
+        case MODE_TEXTURED_2:
+        case MODE_FONT:
+            if (p_eAttribute == ATTR_POSITION) return 0;
+            if (p_eAttribute == ATTR_TEXCOORD0) return 2;
+            if (p_eAttribute == ATTR_COLOR) return 1;
+            return -1;
+        case MODE_POSITION:
+            return p_eAttribute == ATTR_POSITION ? 0 : -1;
+        case MODE_COLOR:
+            if (p_eAttribute == ATTR_POSITION) return 0;
+            if (p_eAttribute == ATTR_COLOR) return 1;
+            return -1;
+        default:
+            return -1;
+    }
+}
+
+void MaterialPassGLES11::ApplyMaterialInstance(const MaterialInstance* p_pInstance)
+{
+    State* s = State::m_pInstance;
+    if (!s) return;
+    switch (mode) {
+        case MODE_TEXTURED:
+        case MODE_TEXTURED_2:
+        case MODE_FONT:
+        case MODE_SKINNING: {
+            s->SetActiveTextureUnit(0);
+            s->Enable(RENDERSTATE_TEXTURE_2D);
+            const Texture* pTexture = p_pInstance ? p_pInstance->GetSlotTexture(0).get() : nullptr;
+            s->BindTexture(pTexture, 0);
+            s->SetTextureMode(TEXMODE_MODULATE, 0);
+            static const SamplerState s_none = {};
+            const SamplerState& sampler = p_pInstance ? p_pInstance->GetSampler(0) : s_none;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterOf(sampler.minFilter));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FilterOf(sampler.magFilter));
+            break;
+        }
+        case MODE_POSITION:
+            s->SetActiveTextureUnit(0);
+            s->Disable(RENDERSTATE_TEXTURE_2D);
+            s->Disable(RENDERSTATE_LIGHTING);
+            glColor4x(0x10000, 0x10000, 0x10000, 0x10000);
+            break;
+        case MODE_COLOR:
+            s->SetActiveTextureUnit(0);
+            s->Disable(RENDERSTATE_TEXTURE_2D);
+            break;
+        default:
+            break;
+    }
+}
+
+void MaterialPassGLES11::ApplyPerViewParams()
+{
+    State* s = State::m_pInstance;
+    if (s) s->LoadProjectionMatrix(s->GetProjectionMatrix());
+}
+
+void MaterialPassGLES11::ApplyPerObjectParams()
+{
+    State* s = State::m_pInstance;
+    if (!s) return;
+    s->UpdateObjectMatrices();
+    s->LoadWorldViewMatrix(s->m_mWorldView);
+}
+
+}  // namespace gfx

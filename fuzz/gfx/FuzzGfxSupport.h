@@ -1,0 +1,70 @@
+#ifndef FUZZ_GFX_FUZZGFXSUPPORT_H
+#define FUZZ_GFX_FUZZGFXSUPPORT_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "StandIn.h"
+#include "gfx/gles11/GFX_Texture_GLES11.h"
+#include "memory/MEM_Heap.h"
+#include "memory/MEM_sys.h"
+
+namespace fuzzgfx {
+
+// One title directory for the run, the master heap, debug echo off. No GL
+// context is current, so the device calls of an upload do nothing.
+inline std::string& Title()
+{
+    static std::string s_sTitle;
+    return s_sTitle;
+}
+
+inline void RemoveTitle()
+{
+    std::string sCmd = "rm -rf '" + Title() + "'";
+    if (std::system(sCmd.c_str()) != 0) return;
+}
+
+inline void Setup()
+{
+    std::string& sTitle = Title();
+    if (!sTitle.empty()) return;
+    char szTemplate[] = "/tmp/zoq_fuzz_gfx_XXXXXX";
+    sTitle = std::string(mkdtemp(szTemplate)) + "/";
+    standin::SetTitlePath(sTitle);
+    std::atexit(RemoveTitle);
+    standin::SetDebugEcho(false);
+    mem::CreateMasterHeap(0x700000);
+    mem::PushCurrentHeap(mem::g_pMasterHeap);
+}
+
+inline bool WriteInput(const char* p_szName, const uint8_t* p_pData, size_t p_uiSize)
+{
+    FILE* pOut = std::fopen((Title() + p_szName).c_str(), "wb");
+    if (!pOut) return false;
+    if (p_uiSize) std::fwrite(p_pData, 1, p_uiSize, pOut);
+    std::fclose(pOut);
+    return true;
+}
+
+// Reads every pixel and mask bit of a loaded texture (each read is checked
+// against the stored pixels).
+inline void Touch(const gfx::Texture& p_tex)
+{
+    volatile int32_t sink = 0;
+    for (unsigned y = 0; y < p_tex.GetHeight() && y < 64; ++y)
+        for (unsigned x = 0; x < p_tex.GetWidth() && x < 64; ++x) {
+            sink = sink + p_tex.GetPixel(x, y).a.Raw();
+            sink = sink + (p_tex.IsPixelTransparent(x, y) ? 1 : 0);
+        }
+    (void)sink;
+}
+
+const unsigned kFlags = gfx::Texture::FLAG_UPLOAD | gfx::Texture::FLAG_KEEP_IN_RAM | gfx::Texture::FLAG_OPACITY_MASK;
+
+}  // namespace fuzzgfx
+
+#endif

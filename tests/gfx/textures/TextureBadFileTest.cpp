@@ -1,0 +1,202 @@
+// Damaged and unusual texture files: every one fails cleanly with a log line
+// and leaves the texture as it was, or loads correctly.
+#include <png.h>
+
+#include "TextureTestSupport.h"
+
+namespace gfxtest {
+namespace {
+
+using gfx::Texture;
+using gfx::TextureGLES11;
+
+class TextureBadFileTest : public TextureTest {
+protected:
+    // A texture already holding a 1x1 image, to see that a failed load keeps it.
+    void Preload(TextureGLES11& p_tex)
+    {
+        Put("good.png", MakeRgbaPng(1, 1, Bytes{1, 2, 3, 4}));
+        ASSERT_TRUE(p_tex.LoadFromPNG("good.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0));
+    }
+    void ExpectUnchanged(const TextureGLES11& p_tex)
+    {
+        EXPECT_EQ(p_tex.GetWidth(), 1u);
+        EXPECT_EQ(p_tex.GetTexWidth(), 1u);
+        EXPECT_EQ(p_tex.GetFormat(), Texture::FORMAT_RGBA8888);
+        ASSERT_TRUE(p_tex.IsInRAM());
+        EXPECT_EQ(StoredPixel(p_tex, 0, 0), (std::vector<uint8_t>{1, 2, 3, 4}));
+    }
+};
+
+ZutFields Zut(uint32_t w, uint32_t h, uint32_t tw, uint32_t th)
+{
+    ZutFields f;
+    f.uiWidth = w;
+    f.uiHeight = h;
+    f.uiTexWidth = tw;
+    f.uiTexHeight = th;
+    return f;
+}
+
+TEST_F(TextureBadFileTest, BrokenZutFilesFail)
+{
+    const Bytes good = MakeZut(Zut(2, 2, 2, 2), Bytes(16, 9));
+    Bytes corrupt = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            return f;
+        }(),
+        Bytes(16, 9));
+    corrupt[70] ^= 0x5A;
+    Bytes lyingUnpacked = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            f.iUnpackedSize = 64;
+            return f;
+        }(),
+        Bytes(16, 9));
+    Bytes shortUnpacked = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            f.iUnpackedSize = 8;
+            return f;
+        }(),
+        Bytes(16, 9));
+    const struct {
+        const char* szCase;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", Bytes()},
+        {"header cut", Bytes(good.begin(), good.begin() + 40)},
+        {"payload cut", Bytes(good.begin(), good.end() - 1)},
+        {"texture wider than the payload", MakeZut(Zut(2, 2, 4096, 2), Bytes(16, 9))},
+        {"huge texture", MakeZut(Zut(2, 2, 0x40000000, 0x40000000), Bytes(16, 9))},
+        {"zero texture", MakeZut(Zut(0, 0, 0, 0), Bytes())},
+        {"image larger than texture", MakeZut(Zut(3, 2, 2, 2), Bytes(16, 9))},
+        {"corrupt zlib", corrupt},
+        {"unpacked size larger than the stream", lyingUnpacked},
+        {"unpacked size smaller than the texture", shortUnpacked},
+        {"compressed payload cut", Bytes(corrupt.begin(), corrupt.begin() + 68)},
+    };
+    for (const auto& c : cases) {
+        Put("bad.zut", c.bytes);
+        TextureGLES11 tex;
+        Preload(tex);
+        m_lLog.clear();
+        EXPECT_FALSE(tex.LoadFromZUT("bad.zut", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, 0)) << c.szCase;
+        EXPECT_GE(CountLines("bad.zut"), 1) << c.szCase;
+        ExpectUnchanged(tex);
+    }
+}
+
+TEST_F(TextureBadFileTest, BrokenRleFilesFailOrStopAtTheirEnd)
+{
+    Put("short.rle", Bytes{1, 2, 3});
+    TextureGLES11 tex;
+    Preload(tex);
+    EXPECT_FALSE(tex.LoadFromRLE("short.rle", Texture::FORMAT_FROM_FILE, 0, 0));
+    EXPECT_FALSE(tex.LoadFromRLE("empty.rle", Texture::FORMAT_FROM_FILE, 0, 0));
+    Put("huge.rle", MakeRle(40000, 40000, {{1, 1}}));
+    EXPECT_FALSE(tex.LoadFromRLE("huge.rle", Texture::FORMAT_FROM_FILE, 0, 0));
+    ExpectUnchanged(tex);
+
+    // An end offset past the file, a run cut in half and runs longer than the
+    // image: the runs stop at the file's end and at the last row.
+    Bytes cut = MakeRle(2, 2, {{3, 5}, {60000, 6}}, 4000);
+    cut.pop_back();
+    Put("cut.rle", cut);
+    ASSERT_TRUE(tex.LoadFromRLE("cut.rle", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0));
+    EXPECT_EQ(StoredPixel(tex, 1, 1), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(StoredPixel(tex, 0, 1), (std::vector<uint8_t>{5, 0}));
+    Put("long.rle", MakeRle(2, 2, {{3, 5}, {60000, 6}}));
+    ASSERT_TRUE(tex.LoadFromRLE("long.rle", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0));
+    EXPECT_EQ(StoredPixel(tex, 1, 1), (std::vector<uint8_t>{6, 0}));
+}
+
+TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
+{
+    const Bytes good = MakeRgbaPng(4, 4, Bytes(64, 200));
+    Bytes badCrc = good;
+    badCrc[40] ^= 0xFF;
+    const struct {
+        const char* szCase;
+        Bytes bytes;
+    } cases[] = {
+        {"not a png", Bytes{'h', 'e', 'l', 'l', 'o'}},
+        {"signature only", Bytes(good.begin(), good.begin() + 8)},
+        {"cut in the data", Bytes(good.begin(), good.begin() + long(good.size()) - 20)},
+        {"damaged chunk", badCrc},
+        {"wider than the limit", MakePng(5000, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint32_t>(5000, 1))},
+    };
+    for (const auto& c : cases) {
+        Put("bad.png", c.bytes);
+        TextureGLES11 tex;
+        Preload(tex);
+        m_lLog.clear();
+        EXPECT_FALSE(tex.LoadFromPNG("bad.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, 0)) << c.szCase;
+        EXPECT_GE(m_lLog.size(), 1u) << c.szCase;
+        ExpectUnchanged(tex);
+        const Texture::ColorKeyDescription key = {{1, 2, 3}, {4, 5, 6}};
+        EXPECT_FALSE(tex.LoadFromPNG("bad.png", Texture::FORMAT_FROM_FILE, 0, key.key, key.replacement, 0));
+        ExpectUnchanged(tex);
+    }
+}
+
+TEST_F(TextureBadFileTest, GreySixteenBitAndPalettePngsLoadAsRgbOrRgba)
+{
+    const struct {
+        const char* szCase;
+        Bytes bytes;
+        Texture::Format eFormat;
+        std::vector<uint8_t> first;
+    } cases[] = {
+        {"grey 8", MakePng(2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}), Texture::FORMAT_RGB888, {7, 7, 7}},
+        {"grey 1", MakePng(2, 1, PNG_COLOR_TYPE_GRAY, 1, {1, 0}), Texture::FORMAT_RGB888, {255, 255, 255}},
+        {"grey alpha",
+         MakePng(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 60}),
+         Texture::FORMAT_RGBA8888,
+         {50, 50, 50, 60}},
+        {"grey 16", MakePng(1, 1, PNG_COLOR_TYPE_GRAY, 16, {0x1234}), Texture::FORMAT_RGB888, {0x12, 0x12, 0x12}},
+        {"rgba 16",
+         MakePng(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFF00, 0x8000, 0x0100, 0xABCD}),
+         Texture::FORMAT_RGBA8888,
+         {0xFF, 0x80, 0x01, 0xAB}},
+        {"palette 2-bit",
+         MakePng(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {2, 1, 0}, {10, 11, 12, 20, 21, 22, 30, 31, 32}),
+         Texture::FORMAT_RGB888,
+         {30, 31, 32}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.szCase;
+        Put("x.png", c.bytes);
+        TextureGLES11 tex;
+        ASSERT_TRUE(tex.LoadFromPNG("x.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0)) << c.szCase;
+        EXPECT_EQ(tex.GetFormat(), c.eFormat) << c.szCase;
+        EXPECT_EQ(StoredPixel(tex, 0, 0), c.first) << c.szCase;
+    }
+}
+
+TEST_F(TextureBadFileTest, FailedLoadThroughTheManagerShowsTheMissingImageAndIsNotCached)
+{
+    Put("broken.png", Bytes{'x'});
+    ZUL::sptr<Texture> a =
+        Manager().CreateTexture("broken.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, false, nullptr);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->GetWidth(), 32u);
+    EXPECT_TRUE(a->IsInVRAM());
+    EXPECT_EQ(CountLines("Failed to load texture: broken.png"), 1);
+    EXPECT_EQ(Manager().FindCached("broken.png"), nullptr);
+    // Once the file is mended a new request loads it.
+    Put("broken.png", MakeRgbaPng(2, 2, Bytes(16, 1)));
+    ZUL::sptr<Texture> b =
+        Manager().CreateTexture("broken.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, false, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b->GetWidth(), 2u);
+    EXPECT_EQ(Manager().FindCached("BROKEN.png"), b.get());
+}
+
+}  // namespace
+}  // namespace gfxtest

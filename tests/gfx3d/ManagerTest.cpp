@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unordered_map>
 
 #include "MeshTestSupport.h"
 #include "ZUL_Hash.h"
@@ -20,17 +19,12 @@ using gfx::Mesh;
 using gfx::MeshManager;
 using ZUL::sptr;
 
-// Two different texts with the same key hash, found by search.
+// Two different texts with the same key hash (found once by search).
 std::pair<std::string, std::string> CollidingPaths()
 {
-    std::unordered_map<uint32_t, std::string> seen;
-    for (uint32_t i = 0;; ++i) {
-        std::string s = "m" + std::to_string(i) + ".obj";
-        const uint32_t h = ZUL::StringToHash(s.c_str(), 0);
-        auto it = seen.find(h);
-        if (it != seen.end()) return {it->second, s};
-        seen.emplace(h, s);
-    }
+    const std::pair<std::string, std::string> paths("m100005.obj", "m10193220.obj");
+    EXPECT_EQ(ZUL::StringToHash(paths.first.c_str(), 0), ZUL::StringToHash(paths.second.c_str(), 0));
+    return paths;
 }
 
 class ManagerTest : public MeshFileTest {};

@@ -42,16 +42,25 @@ __attribute__((noinline)) void* operator new(std::size_t p_uSize, const std::not
     return std::malloc(p_uSize != 0 ? p_uSize : 1);
 }
 
-__attribute__((noinline)) void operator delete(void* p_p) noexcept { std::free(p_p); }
+__attribute__((noinline)) void operator delete(void* p_p) noexcept
+{
+    std::free(p_p);
+}
 
-__attribute__((noinline)) void operator delete(void* p_p, std::size_t) noexcept { std::free(p_p); }
+__attribute__((noinline)) void operator delete(void* p_p, std::size_t) noexcept
+{
+    std::free(p_p);
+}
 
 namespace {
 
 const int kBones = 64;
 const int kFrames = 30;
 
-int Parent(int p_iBone) { return p_iBone == 0 ? -1 : (p_iBone - 1) / 2; }
+int Parent(int p_iBone)
+{
+    return p_iBone == 0 ? -1 : (p_iBone - 1) / 2;
+}
 
 // Translation and a turn about y of bone b at frame f of animation a.
 void Pose(int p_a, int p_b, int p_f, float& p_x, float& p_y, float& p_angle)
@@ -200,8 +209,8 @@ void Decompose(const float* p_m, FTransform& p_out)
 {
     float cols[3][3];
     for (int c = 0; c < 3; ++c) {
-        const float len = std::sqrt(p_m[c * 4] * p_m[c * 4] + p_m[c * 4 + 1] * p_m[c * 4 + 1] +
-                                    p_m[c * 4 + 2] * p_m[c * 4 + 2]);
+        const float len =
+            std::sqrt(p_m[c * 4] * p_m[c * 4] + p_m[c * 4 + 1] * p_m[c * 4 + 1] + p_m[c * 4 + 2] * p_m[c * 4 + 2]);
         p_out.s[c] = len;
         for (int r = 0; r < 3; ++r) cols[c][r] = len > 0 ? p_m[c * 4 + r] / len : 0;
     }

@@ -21,6 +21,7 @@
 #include "gfx/3D/GFX_Animation.h"
 #include "gfx/3D/GFX_Mesh.h"
 #include "gfx/3D/GFX_Skeleton.h"
+#include "gfx/3D/PVR/GFX_PVRTModelPOD.h"
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"

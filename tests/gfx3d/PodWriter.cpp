@@ -64,7 +64,7 @@ void WriteSceneBody(PodWriter& p_w, const Scene& p_scene)
     p_w.Values(2001, {p_scene.ambient[0], p_scene.ambient[1], p_scene.ambient[2]}, fx);
     p_w.U32(2002, static_cast<uint32_t>(p_scene.cameras.size()));
     p_w.U32(2003, static_cast<uint32_t>(p_scene.lights.size()));
-    p_w.U32(2004, p_scene.meshes);
+    p_w.U32(2004, p_scene.meshRecords.empty() ? p_scene.meshes : uint32_t(p_scene.meshRecords.size()));
     p_w.U32(2005, static_cast<uint32_t>(p_scene.nodes.size()));
     p_w.U32(2006, p_scene.meshNodeCount);
     p_w.U32(2007, static_cast<uint32_t>(p_scene.textures.size()));
@@ -87,7 +87,9 @@ void WriteSceneBody(PodWriter& p_w, const Scene& p_scene)
         p_w.U32(7002, l.type);
         p_w.End(2011);
     }
-    for (uint32_t i = 0; i < p_scene.meshes; ++i) {
+    for (const std::vector<unsigned char>& record : p_scene.meshRecords)
+        p_w.bytes.insert(p_w.bytes.end(), record.begin(), record.end());
+    for (uint32_t i = 0; p_scene.meshRecords.empty() && i < p_scene.meshes; ++i) {
         p_w.Begin(2012);
         p_w.U32(6000, 0);
         p_w.End(2012);

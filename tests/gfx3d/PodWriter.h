@@ -71,6 +71,9 @@ struct Scene {
     std::vector<Material> materials;
     std::vector<std::string> textures;
     uint32_t meshes = 0;  // empty mesh records
+    // Whole mesh records (tag 2012 blocks), written instead of the empty ones
+    // when not empty.
+    std::vector<std::vector<unsigned char>> meshRecords;
 };
 
 void WriteNode(PodWriter& p_w, const Node& p_node, bool p_bFixed);

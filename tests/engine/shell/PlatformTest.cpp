@@ -10,6 +10,8 @@
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "engine/LogLineCapture.h"
+#include "gfx/3D/GFX_AnimationManager.h"
+#include "gfx/3D/GFX_MeshManager.h"
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
@@ -43,10 +45,6 @@ EngineHooks RecordingHooks()
     EngineHooks hooks = {};
     hooks.pfnCreateSpriteManager = [] { Note("sprites.create"); };
     hooks.pfnDeleteSpriteManager = [] { Note("sprites.delete"); };
-    hooks.pfnCreateMeshManager = [] { Note("meshes.create"); };
-    hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
-    hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
-    hooks.pfnDeleteAnimationManager = [] { Note("animations.delete"); };
     hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
     hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
     hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
@@ -58,7 +56,7 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create", "views.register"};
+const Calls kPostDefragCalls = {"sprites.create", "views.register"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -131,6 +129,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_NE(io::TouchManager::m_pInstance, nullptr);
     EXPECT_NE(gfx::TextureManager::m_pInstance, nullptr);
     EXPECT_NE(gfx::BufferManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::MeshManager::m_pInstance, nullptr);
+    EXPECT_NE(gfx::AnimationManager::m_pInstance, nullptr);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_TRUE(audio::SoundManager::m_pInstance->IsValidGameObject(0));
     EXPECT_EQ(audio::SoundManager::m_pInstance->GetNewGameObjectId("x"), 0xFFFFFFFFu);
@@ -144,8 +144,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls,
-              (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"}));
+    EXPECT_EQ(g_calls, (Calls{"sprites.delete", "views.cleanup", "atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -155,6 +154,8 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_EQ(io::TouchManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::TextureManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::BufferManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::MeshManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::AnimationManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
@@ -176,8 +177,12 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
     io::TouchManager* pTouch = io::TouchManager::m_pInstance;
     gfx::TextureManager* pTextures = gfx::TextureManager::m_pInstance;
     gfx::BufferManager* pBuffers = gfx::BufferManager::m_pInstance;
+    gfx::MeshManager* pMeshes = gfx::MeshManager::m_pInstance;
+    gfx::AnimationManager* pAnimations = gfx::AnimationManager::m_pInstance;
     g_calls.clear();
     Platform::PostDefrag();
+    EXPECT_EQ(gfx::MeshManager::m_pInstance, pMeshes);
+    EXPECT_EQ(gfx::AnimationManager::m_pInstance, pAnimations);
     EXPECT_EQ(g_calls, kPostDefragCalls);
     EXPECT_EQ(io::TouchManager::m_pInstance, pTouch);
     // The managers are made only when absent.
@@ -193,8 +198,14 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     Platform::Init(0x100000, math::Fixed(60), true, true);
     g_calls.clear();
     gfx::State::m_pInstance->SetTime(math::Fixed(7));
+    // The mesh cache is emptied by the defragmentation: a new manager.
+    gfx::MeshManager::m_pInstance->CreateMesh("models/none.obj");
+    ASSERT_EQ(gfx::MeshManager::m_pInstance->m_cache.GetCount(), 1u);
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"};
+    ASSERT_NE(gfx::MeshManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::MeshManager::m_pInstance->m_cache.GetCount(), 0u);
+    EXPECT_NE(gfx::AnimationManager::m_pInstance, nullptr);
+    Calls expected = {"sprites.delete", "views.cleanup", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.

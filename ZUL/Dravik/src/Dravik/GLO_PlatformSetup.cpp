@@ -3,6 +3,8 @@
 #include "GLO_Platform.h"
 
 #include "audio/AUD_SoundManager.h"
+#include "gfx/3D/GFX_AnimationManager.h"
+#include "gfx/3D/GFX_MeshManager.h"
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
@@ -73,8 +75,8 @@ void Platform::PostDefrag()
     io::Archiver::ReopenArchive();
     io::Input::Init();
     Call(hooks.pfnCreateSpriteManager);
-    Call(hooks.pfnCreateMeshManager);
-    Call(hooks.pfnCreateAnimationManager);
+    if (gfx::MeshManager::m_pInstance == nullptr) gfx::MeshManager::m_pInstance = new gfx::MeshManager();
+    if (gfx::AnimationManager::m_pInstance == nullptr) gfx::AnimationManager::m_pInstance = new gfx::AnimationManager();
     if (io::TouchManager::m_pInstance == nullptr) io::TouchManager::m_pInstance = new io::TouchManager();
     if (gfx::TextureManager::m_pInstance == nullptr) gfx::TextureManager::m_pInstance = new gfx::TextureManager();
     if (gfx::MaterialManager::m_pInstance == nullptr) gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
@@ -92,8 +94,10 @@ void Platform::PreDefrag()
     io::Input::Close();
     Call(hooks.pfnDeleteSpriteManager);
     Call(hooks.pfnCleanupViews);
-    Call(hooks.pfnDeleteMeshManager);
-    Call(hooks.pfnDeleteAnimationManager);
+    delete gfx::MeshManager::m_pInstance;
+    gfx::MeshManager::m_pInstance = nullptr;
+    delete gfx::AnimationManager::m_pInstance;
+    gfx::AnimationManager::m_pInstance = nullptr;
     delete io::TouchManager::m_pInstance;
     io::TouchManager::m_pInstance = nullptr;
     io::Archiver::CloseArchive();

@@ -4,12 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "ZUL_DebugPrintf.h"
 #include "io/IO_File.h"
 
 CPVRTResourceFile::CPVRTResourceFile(const char* p_szPath)
     : m_bOpen(false), m_bMemoryFile(false), m_uSize(0), m_pData(nullptr)
 {
-    std::printf("%s\n", p_szPath ? p_szPath : "");
+    DebugPrintf("%s\n", p_szPath ? p_szPath : "");
     io::File* pFile = io::File::Open(p_szPath, io::File::FM_READ_BINARY, false);
     if (!pFile) return;
     const int iSize = pFile->GetSize();

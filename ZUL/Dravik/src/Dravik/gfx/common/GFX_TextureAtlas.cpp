@@ -8,6 +8,7 @@
 #include "ZUL_List.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_AtlasChildTexture.h"
+#include "gfx/common/GFX_TextureLimits.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "gfx/gles11/GFX_Texture_GLES11.h"
 #include "io/IO_File.h"
@@ -157,7 +158,7 @@ ZUL::sptr<Texture> TextureManager::CreateCompositeTexture(ZUL::sptr<Texture>* p_
     t.m_eFormat = p_eFormat;
     t.m_uiFlags = p_uiFlags;
     t.m_uiBpp = p_eFormat == Texture::FORMAT_RGB888 ? 24 : p_eFormat == Texture::FORMAT_RGBA8888 ? 32 : 16;
-    t.m_uiPitch = ((t.m_uiBpp * t.m_uiTexWidth - 1) >> 3) + 1;
+    t.m_uiPitch = TexturePitch(t.m_uiBpp, t.m_uiTexWidth);
     // Cleared, so areas no source covers are transparent black.
     t.m_pPixels = new uint8_t[size_t(t.m_uiPitch) * t.m_uiTexHeight + 1]();
 

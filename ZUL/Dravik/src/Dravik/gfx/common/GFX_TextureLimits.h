@@ -14,6 +14,10 @@ const unsigned kMaxTexturePath = 1024;
 // p_uiNum / p_uiDen in 16.16 (0 for a zero divisor, capped at the largest value).
 math::Fixed TextureRatio(unsigned p_uiNum, unsigned p_uiDen);
 
+// Bytes per row of p_uiTexWidth pixels of p_uiBpp bits, rounded up; 0 for an
+// empty row.
+unsigned TexturePitch(unsigned p_uiBpp, unsigned p_uiTexWidth);
+
 }  // namespace gfx
 
 #endif

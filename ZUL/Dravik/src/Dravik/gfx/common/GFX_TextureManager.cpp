@@ -5,6 +5,7 @@
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_RenderTarget.h"
+#include "gfx/common/GFX_TextureLimits.h"
 #include "gfx/gles11/GFX_Texture_GLES11.h"
 #include "io/IO_File.h"
 #include "memory/MEM_sys.h"
@@ -27,12 +28,14 @@ private:
     ZUL::Mutex& m_mutex;
 };
 
-unsigned PitchOf(unsigned p_uiBpp, unsigned p_uiTexWidth)
+}  // namespace
+
+// Bytes per row; 0 for an empty row (the formula would wrap).
+unsigned TexturePitch(unsigned p_uiBpp, unsigned p_uiTexWidth)
 {
+    if (p_uiBpp == 0 || p_uiTexWidth == 0) return 0;
     return ((p_uiBpp * p_uiTexWidth - 1) >> 3) + 1;
 }
-
-}  // namespace
 
 TextureManager::TextureManager()
     : m_Textures(mem::g_pMasterHeap),
@@ -125,7 +128,7 @@ ZUL::sptr<Texture> TextureManager::CreateTexture(unsigned p_uiWidth, unsigned p_
     pTexture->m_eFormat = p_eFormat;
     pTexture->m_uiFlags = p_uiFlags;
     pTexture->m_uiBpp = p_eFormat == Texture::FORMAT_RGB888 ? 24 : p_eFormat == Texture::FORMAT_RGBA8888 ? 32 : 16;
-    pTexture->m_uiPitch = PitchOf(pTexture->m_uiBpp, pTexture->m_uiTexWidth);
+    pTexture->m_uiPitch = TexturePitch(pTexture->m_uiBpp, pTexture->m_uiTexWidth);
     pTexture->SetData(pTexture->m_uiTexWidth, pTexture->m_uiTexHeight, p_eFormat, p_pPixels, 0);
     if ((p_uiFlags & Texture::FLAG_KEEP_IN_RAM) && pTexture->m_pPixels == nullptr && p_pPixels != nullptr) {
         const size_t uiBytes = size_t(pTexture->m_uiPitch) * pTexture->m_uiTexHeight;

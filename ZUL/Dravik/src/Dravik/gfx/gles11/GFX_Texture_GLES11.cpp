@@ -56,6 +56,8 @@ void TextureGLES11::DestroyTexture()
     GLuint uName = m_uiGLName;
     glDeleteTextures(1, &uName);
     m_uiGLName = 0;
+    // GL unbinds a deleted name; the render state's cache must not keep it.
+    if (State::m_pInstance != nullptr) State::m_pInstance->RemoveTextureFromBoundCache(this);
 }
 
 void TextureGLES11::Invalidate()

@@ -9,6 +9,8 @@
 #include "GLO_StateManager.h"
 #include "engine/LogLineCapture.h"
 #include "gfx/common/GFX_Camera2D.h"
+#include "gfx/common/GFX_RenderQueue.h"
+#include "gfx/common/GFX_Renderable.h"
 #include "gfx/common/GFX_State.h"
 #include "ZUL_Hash.h"
 #include "net/net.h"
@@ -340,6 +342,23 @@ public:
     void ApplyLodBias(math::Fixed) override {}
 };
 
+// A 2D primitive that is not batchable: drawn one by one, it records its
+// queue and whether the pass runs without the 2D camera.
+class RecordingPrimitive : public gfx::Renderable {
+public:
+    explicit RecordingPrimitive(gfx::PrimitiveRenderType p_eType) : m_eType(p_eType) {}
+    gfx::PrimitiveRenderType GetPrimitiveType() const override { return m_eType; }
+    bool IsPrimitiveType() const override { return true; }
+    void InvokeDrawCall() override
+    {
+        Record("draw " + std::to_string(int(m_eType)));
+        Record(gfx::State::m_pInstance->m_pCamera2D == nullptr ? "camera=null" : "camera=set");
+    }
+
+private:
+    gfx::PrimitiveRenderType m_eType;
+};
+
 TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
 {
     NullDeviceState state;
@@ -348,26 +367,30 @@ TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
     state.m_pCamera2D = &camera;
     dravik::EngineHooks& hooks = dravik::g_engineHooks;
     hooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
-    hooks.pfnRenderQueuePrimitives = [](int p_iType) {
-        Record("queue " + std::to_string(p_iType));
-        Record(gfx::State::m_pInstance->m_pCamera2D == nullptr ? "camera=null" : "camera=set");
-    };
     hooks.pfnRenderTopViews = [] { Record("end2d"); };
+    // The active queue's 2D primitives are drawn directly, inside the pass.
+    gfx::RenderQueue queue;
+    gfx::RenderQueue::m_pActive = &queue;
+    RecordingPrimitive line(gfx::PRT_LINES);
+    RecordingPrimitive quad(gfx::PRT_QUADS);
+    line.Render();
+    quad.Render();
     StateManager::Render();
-    EXPECT_EQ(TakeEvents(), (Events{"fe.render2d", "begin2d", "queue 5", "camera=null", "end2d"}));
+    EXPECT_EQ(TakeEvents(), (Events{"fe.render2d", "begin2d", "draw 0", "camera=null", "draw 2", "camera=null", "end2d"}));
+    EXPECT_EQ(queue.GetPrimCount(gfx::PRT_QUADS), 0u);
     EXPECT_EQ(state.m_pCamera2D, &camera);
     StateManager::ChangeState(Hash("a"));
     Frame();
     TakeEvents();
     StateManager::Render();
     EXPECT_EQ(TakeEvents().front(), "A.render");
+    gfx::RenderQueue::m_pActive = nullptr;
     gfx::State::m_pInstance = nullptr;
 }
 
 TEST_F(StateManagerTest, RenderWithoutARenderStateRunsOnlyTheStateAndTheFrontEnd)
 {
     dravik::g_engineHooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
-    dravik::g_engineHooks.pfnRenderQueuePrimitives = [](int) { Record("queue"); };
     StateManager::Render();
     EXPECT_EQ(TakeEvents(), (Events{"fe.render2d"}));
 }

@@ -2,6 +2,7 @@
 
 #include "GLO_BaseState.h"
 #include "GLO_EngineHooks.h"
+#include "gfx/common/GFX_RenderQueue.h"
 #include "GLO_Logger.h"
 #include "GLO_PtrList.h"
 #include "gfx/common/GFX_State.h"
@@ -230,7 +231,7 @@ void StateManager::Render()
     gfx::Camera2D* pCamera = pState->m_pCamera2D;
     pState->m_pCamera2D = nullptr;
     pState->Begin2D();
-    if (hooks.pfnRenderQueuePrimitives != nullptr) hooks.pfnRenderQueuePrimitives(5);
+    if (gfx::RenderQueue::m_pActive != nullptr) gfx::RenderQueue::m_pActive->RenderPrimitives(gfx::PRT_ALL);
     pState->End2D();
     pState->m_pCamera2D = pCamera;
 }

@@ -51,7 +51,7 @@ namespace {
 const char kParagraph[] =
     "The quick brown fox jumps over the lazy dog while the children count the stars. "
     "Every letter here becomes one quad, cut from the page of a bitmap font, and lines "
-    "break where the box ends.";
+    "break where the box ends, one by one!!";
 static_assert(sizeof(kParagraph) - 1 == 200, "a 200-character paragraph");
 
 int Advance(unsigned p_c)

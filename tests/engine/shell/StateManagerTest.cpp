@@ -376,7 +376,8 @@ TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
     line.Render();
     quad.Render();
     StateManager::Render();
-    EXPECT_EQ(TakeEvents(), (Events{"fe.render2d", "begin2d", "draw 0", "camera=null", "draw 2", "camera=null", "end2d"}));
+    EXPECT_EQ(TakeEvents(),
+              (Events{"fe.render2d", "begin2d", "draw 0", "camera=null", "draw 2", "camera=null", "end2d"}));
     EXPECT_EQ(queue.GetPrimCount(gfx::PRT_QUADS), 0u);
     EXPECT_EQ(state.m_pCamera2D, &camera);
     StateManager::ChangeState(Hash("a"));

@@ -22,6 +22,7 @@
 #include "input/IO_Input.h"
 #include "input/IO_Mouse.h"
 #include "gfx/common/GFX_Material.h"
+#include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
@@ -43,8 +44,6 @@ void Note(const std::string& p_sCall)
 EngineHooks RecordingHooks()
 {
     EngineHooks hooks = {};
-    hooks.pfnCreateSpriteManager = [] { Note("sprites.create"); };
-    hooks.pfnDeleteSpriteManager = [] { Note("sprites.delete"); };
     hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
     hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
     hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
@@ -56,7 +55,7 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create", "views.register"};
+const Calls kPostDefragCalls = {"views.register"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -144,7 +143,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls, (Calls{"sprites.delete", "views.cleanup", "atlas.delete"}));
+    EXPECT_EQ(g_calls, (Calls{"views.cleanup", "atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -158,6 +157,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_EQ(gfx::AnimationManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::SpriteManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, nullptr);
 }
@@ -179,6 +179,8 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
     gfx::BufferManager* pBuffers = gfx::BufferManager::m_pInstance;
     gfx::MeshManager* pMeshes = gfx::MeshManager::m_pInstance;
     gfx::AnimationManager* pAnimations = gfx::AnimationManager::m_pInstance;
+    gfx::SpriteManager* pSprites = gfx::SpriteManager::m_pInstance;
+    ASSERT_NE(pSprites, nullptr);
     g_calls.clear();
     Platform::PostDefrag();
     EXPECT_EQ(gfx::MeshManager::m_pInstance, pMeshes);
@@ -188,6 +190,7 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
     // The managers are made only when absent.
     EXPECT_EQ(gfx::TextureManager::m_pInstance, pTextures);
     EXPECT_EQ(gfx::BufferManager::m_pInstance, pBuffers);
+    EXPECT_EQ(gfx::SpriteManager::m_pInstance, pSprites);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     // The replaced sound-event object is released (the sanitizer build reports a leak otherwise).
     Platform::Cleanup();
@@ -205,7 +208,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     ASSERT_NE(gfx::MeshManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::MeshManager::m_pInstance->m_cache.GetCount(), 0u);
     EXPECT_NE(gfx::AnimationManager::m_pInstance, nullptr);
-    Calls expected = {"sprites.delete", "views.cleanup", "atlas.delete"};
+    Calls expected = {"views.cleanup", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.

@@ -5,14 +5,10 @@
 
 namespace dravik {
 
-// Entry points of the subsystems that sit above the shell (sprite manager, the GUI's view types, atlases and front-end
-// fades). The shell sequences them at start-up, every frame and at shutdown; each subsystem fills its own slots when it
-// is linked into the program. A null slot is skipped, so the shell runs with whatever subsystems exist.
+// Entry points of the subsystems that sit above the shell (the GUI's view types, atlases and front-end fades). The
+// shell sequences them at start-up, every frame and at shutdown; each subsystem fills its own slots when it is linked
+// into the program. A null slot is skipped, so the shell runs with whatever subsystems exist.
 struct EngineHooks {
-    // Managers created when absent after a defragmentation and deleted before it.
-    void (*pfnCreateSpriteManager)();
-    void (*pfnDeleteSpriteManager)();
-
     // GUI: registers the .gui element types in the order the GUI tries them,
     // frees the type registry and view list, re-lays out root views, and
     // deletes the atlas registry when it exists.

@@ -77,13 +77,17 @@ function(zoq_fuzz_target name)
 endfunction()
 
 # zoq_bench(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program; bench/support/ (the shared main with medians and
+# ratios) is on its include path.
 function(zoq_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests
+    ${CMAKE_SOURCE_DIR}/bench/support)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
   add_dependencies(bench_all ${name})
+  set_property(GLOBAL APPEND PROPERTY ZOQ_BENCH_PROGRAMS ${name})
 endfunction()
 
 # Adds every direct sub-folder of the current folder that has a CMakeLists.txt.

@@ -1,6 +1,8 @@
 // Core library against its natural references, run side by side. Each pair is
 // named <case>/ours and <case>/ref; after the run the ratio of their times is
 // printed (below 1 means ours is faster).
+#include "BenchMedian.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -247,44 +249,11 @@ BENCHMARK(PrintPath_ref)->Name("PrintPath/ref");
 BENCHMARK(PrintFloat_ours)->Name("PrintFloat/ours");
 BENCHMARK(PrintFloat_ref)->Name("PrintFloat/ref");
 
-namespace {
-
-// Console output plus the ratio ours/ref of every pair at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& p_runs) override
-    {
-        ConsoleReporter::ReportRuns(p_runs);
-        // With repetitions the median stands for the pair.
-        for (const Run& r : p_runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            m_times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nratio ours/ref (below 1: ours is faster)\n");
-        for (const auto& entry : m_times) {
-            const std::string& name = entry.first;
-            if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0) continue;
-            auto ref = m_times.find(name.substr(0, name.size() - 5) + "/ref");
-            if (ref == m_times.end() || ref->second <= 0) continue;
-            std::printf("  %-20s %.2f\n", name.substr(0, name.size() - 5).c_str(), entry.second / ref->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchsupport::MedianReporter reporter;
+    benchsupport::RunWithMedians(argc, argv, reporter);
+    reporter.PrintOursOverRef();
     benchmark::Shutdown();
     return 0;
 }

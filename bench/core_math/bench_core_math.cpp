@@ -3,6 +3,8 @@
 // their times is printed (below 1 means ours is faster). The float versions
 // use the same formulas and the same call structure (one out-of-line call
 // per matrix, quaternion or value batch) as the library.
+#include "BenchMedian.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -115,11 +117,20 @@ void SinCos_ref(benchmark::State& p_state)
 
 // ---- matrices -------------------------------------------------------------
 
-struct FloatMatrix {
+// Aligned to a cache line: the vector code the compiler makes stores the
+// product with one 64-byte store, which, when the result on the stack
+// straddles two lines, stalls the copy that follows (the time then swings
+// with the stack's address from run to run). The library's product stores in
+// 16-byte pieces for the same reason.
+struct alignas(64) FloatMatrix {
     float m[16];
 };
 
-__attribute__((noinline)) FloatMatrix FloatProduct(const FloatMatrix& p_a, const FloatMatrix& p_b)
+// Built for the same instruction sets as the library's product, which picks
+// AVX-512, AVX2 or plain code by what the processor has: the compiler makes
+// one version per set and the loader calls the one the processor runs best.
+__attribute__((noinline, target_clones("avx512f", "avx2", "default"))) FloatMatrix FloatProduct(const FloatMatrix& p_a,
+                                                                                                const FloatMatrix& p_b)
 {
     FloatMatrix r;
     for (int c = 0; c < 4; ++c)
@@ -306,42 +317,13 @@ BENCHMARK(Matrix4Inverse_ref)->Name("Matrix4Inverse/ref");
 BENCHMARK(QuaternionSlerp_ours)->Name("QuaternionSlerp/ours");
 BENCHMARK(QuaternionSlerp_ref)->Name("QuaternionSlerp/ref");
 
-// Console output plus the ratio ours/ref of every pair at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& p_runs) override
-    {
-        ConsoleReporter::ReportRuns(p_runs);
-        // With repetitions the median stands for the pair.
-        for (const Run& r : p_runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            m_times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nratio ours/ref (below 1: ours is faster)\n");
-        for (const auto& entry : m_times) {
-            const std::string& name = entry.first;
-            if (name.size() < 5 || name.compare(name.size() - 5, 5, "/ours") != 0) continue;
-            auto ref = m_times.find(name.substr(0, name.size() - 5) + "/ref");
-            if (ref == m_times.end() || ref->second <= 0) continue;
-            std::printf("  %-20s %.2f\n", name.substr(0, name.size() - 5).c_str(), entry.second / ref->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchsupport::MedianReporter reporter;
+    benchsupport::RunWithMedians(argc, argv, reporter);
+    reporter.PrintOursOverRef();
     benchmark::Shutdown();
     return 0;
 }

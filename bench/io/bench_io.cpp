@@ -1,9 +1,12 @@
 // Parse throughput of the engine's XML reader against tinyxml2 on the same
-// documents, and reading every entry of a generated archive through io::File
-// against the raw LZMA decoder on the same streams. The ratios are printed at
-// the end (ours / reference throughput; at least 1.0 for XML and 0.9 for the
-// archive is the target).
+// documents (two generated in the shape of the game's screen and material
+// files, and real files that Debian packages install), and reading every
+// entry of a generated archive through io::File against the raw LZMA decoder
+// on the same streams. The ratios of the medians are printed at the end
+// (ours / reference throughput; at least 1.0 for XML and 0.9 for the archive
+// is the target).
 
+#include "BenchMedian.h"
 #include "StandIn.h"
 #include "engine/io/ArchiveWriter.h"
 #include "io/IO_Archiver.h"
@@ -18,7 +21,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -90,6 +94,109 @@ void TinyXml(benchmark::State& p_rState, const std::string& p_sText)
     p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(p_sText.size()));
 }
 
+// ---- Real documents ------------------------------------------------------------
+
+// XML files from packages the build already installs (scripts/setup-deps):
+// a large data file, a mid-sized registry and a small template.
+struct RealDocument {
+    const char* m_szLabel;
+    const char* m_szPath;
+};
+const RealDocument s_aRealDocuments[] = {
+    {"Mime", "/usr/share/mime/packages/freedesktop.org.xml"},   // shared-mime-info, 2.4 MB
+    {"Xkb", "/usr/share/X11/xkb/rules/evdev.xml"},              // xkb-data, 250 kB
+    {"MsBuild", ZOQ_CMAKE_ROOT "/Templates/MSBuild/nasm.xml"},  // cmake, 9 kB
+};
+
+// The file from its root element on. The engine's reader takes no document
+// type declaration (game files have none), so both parsers are given the
+// same text without the prolog; empty when the file cannot be read.
+std::string RootElementOn(const char* p_szPath)
+{
+    std::ifstream in(p_szPath, std::ios::binary);
+    if (!in) return std::string();
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    for (size_t i = s.find('<'); i != std::string::npos; i = s.find('<', i + 1)) {
+        const char c = i + 1 < s.size() ? s[i + 1] : '\0';
+        if (c != '?' && c != '!' && c != '/') return s.substr(i);
+    }
+    return std::string();
+}
+
+// Elements and attributes each parser saw, to check that they read the same.
+struct Counts {
+    long m_lElements = 0;
+    long m_lAttributes = 0;
+    bool operator==(const Counts& p_rOther) const
+    {
+        return m_lElements == p_rOther.m_lElements && m_lAttributes == p_rOther.m_lAttributes;
+    }
+};
+
+void CountOurs(const xml::Element* p_pElement, Counts& p_rCounts)
+{
+    for (const xml::Element* c = p_pElement->IterateChildren(nullptr); c; c = p_pElement->IterateChildren(c)) {
+        ++p_rCounts.m_lElements;
+        if (const xml::Attribute* first = c->GetFirstAttribute()) {
+            const xml::Attribute* a = first;
+            do {
+                ++p_rCounts.m_lAttributes;
+                a = a->m_pNext;
+            } while (a && a != first);
+        }
+        CountOurs(c, p_rCounts);
+    }
+}
+
+void CountTiny(const tinyxml2::XMLElement* p_pElement, Counts& p_rCounts)
+{
+    for (; p_pElement; p_pElement = p_pElement->NextSiblingElement()) {
+        ++p_rCounts.m_lElements;
+        for (const tinyxml2::XMLAttribute* a = p_pElement->FirstAttribute(); a; a = a->Next())
+            ++p_rCounts.m_lAttributes;
+        CountTiny(p_pElement->FirstChildElement(), p_rCounts);
+    }
+}
+
+// Why the two parsers cannot be compared on p_sText, or empty when they read
+// the same elements and attributes.
+std::string CompareReaders(const std::string& p_sText)
+{
+    std::vector<char> aText(p_sText.begin(), p_sText.end());
+    xml::Document cOurs(aText.data(), int(aText.size()));
+    Counts ours, tiny;
+    CountOurs(cOurs.GetRoot(), ours);
+    tinyxml2::XMLDocument cTiny;
+    if (cTiny.Parse(p_sText.data(), p_sText.size()) != tinyxml2::XML_SUCCESS) return "tinyxml2 cannot parse it";
+    CountTiny(cTiny.RootElement(), tiny);
+    if (ours == tiny) return std::string();
+    return "ours reads " + std::to_string(ours.m_lElements) + " elements and " + std::to_string(ours.m_lAttributes) +
+           " attributes, tinyxml2 " + std::to_string(tiny.m_lElements) + " and " + std::to_string(tiny.m_lAttributes);
+}
+
+void RegisterRealDocuments()
+{
+    for (const RealDocument& d : s_aRealDocuments) {
+        const std::string text = RootElementOn(d.m_szPath);
+        std::string problem = text.empty() ? std::string("cannot read ") + d.m_szPath : CompareReaders(text);
+        const std::string name = std::string("BM_XmlReal") + d.m_szLabel;
+        benchmark::RegisterBenchmark((name + "_Ours").c_str(), [text, problem](benchmark::State& s) {
+            if (!problem.empty())
+                s.SkipWithError(problem.c_str());
+            else
+                OurXml(s, text);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((name + "_Tinyxml2").c_str(), [text, problem](benchmark::State& s) {
+            if (!problem.empty())
+                s.SkipWithError(problem.c_str());
+            else
+                TinyXml(s, text);
+        })->Unit(benchmark::kMillisecond);
+    }
+}
+
 void BM_XmlScreen_Ours(benchmark::State& s)
 {
     OurXml(s, Screen());
@@ -153,6 +260,9 @@ const ArchiveFixture& Archive()
     }
     iotest::WriteFile(sTitle + "data.arc", iotest::ArchiveImage(sDirectory, sData, true));
     io::Archiver::LoadArc("data.arc");
+    // The cases run interleaved: the XML cases keep allocating from the
+    // system whichever ran first, only the archive reads use the heap.
+    mem::PopCurrentHeap();
     return s_cFixture;
 }
 
@@ -160,6 +270,7 @@ void BM_Archive_FileReads(benchmark::State& p_rState)
 {
     const ArchiveFixture& f = Archive();
     std::vector<unsigned char> aBuffer(64 * 1024);
+    mem::PushCurrentHeap(mem::g_pMasterHeap);
     for (auto _ : p_rState) {
         for (const std::string& sPath : f.m_vPaths) {
             io::File* pFile = io::File::Open(sPath.c_str(), io::File::FM_READ_BINARY, false);
@@ -167,6 +278,7 @@ void BM_Archive_FileReads(benchmark::State& p_rState)
             io::File::Close(pFile);
         }
     }
+    mem::PopCurrentHeap();
     p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
 }
 
@@ -212,38 +324,36 @@ BENCHMARK(BM_XmlMaterials_Tinyxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_FileReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_RawDecoder)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& p_vRuns) override
-    {
-        for (const Run& r : p_vRuns)
-            if (r.run_type == Run::RT_Iteration) m_mTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(p_vRuns);
-    }
-    void PrintRatio(const char* p_szLabel, const char* p_szOurs, const char* p_szReference, double p_dTarget)
-    {
-        auto itOurs = m_mTimes.find(p_szOurs), itRef = m_mTimes.find(p_szReference);
-        if (itOurs == m_mTimes.end() || itRef == m_mTimes.end() || itOurs->second <= 0) return;
-        double dRatio = itRef->second / itOurs->second;
-        std::printf("ratio %-28s %.2f (target >= %.2f) %s\n", p_szLabel, dRatio, p_dTarget,
-                    dRatio >= p_dTarget ? "ok" : "BELOW TARGET");
-    }
-
-private:
-    std::map<std::string, double> m_mTimes;
-};
+// The ratio of the medians, reference time over ours (ours' throughput over
+// the reference's), against its target.
+void PrintRatio(const benchsupport::MedianReporter& p_rReporter, const std::string& p_sLabel,
+                const std::string& p_sOurs, const std::string& p_sReference, double p_dTarget)
+{
+    const double ours = p_rReporter.Time(p_sOurs), ref = p_rReporter.Time(p_sReference);
+    if (ours <= 0 || ref <= 0) return;
+    const double ratio = ref / ours;
+    static bool s_bFirst = true;
+    if (s_bFirst) std::printf("\nratios of the medians, reference time / ours\n");
+    s_bFirst = false;
+    std::printf("ratio %-28s %.2f (target >= %.2f) %s\n", p_sLabel.c_str(), ratio, p_dTarget,
+                ratio >= p_dTarget ? "ok" : "BELOW TARGET");
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter cReporter;
-    benchmark::RunSpecifiedBenchmarks(&cReporter);
-    cReporter.PrintRatio("xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 1.0);
-    cReporter.PrintRatio("xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 1.0);
-    cReporter.PrintRatio("archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 0.9);
+    RegisterRealDocuments();
+    benchsupport::MedianReporter cReporter;
+    benchsupport::RunWithMedians(argc, argv, cReporter);
+    PrintRatio(cReporter, "xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 1.0);
+    PrintRatio(cReporter, "xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 1.0);
+    for (const RealDocument& d : s_aRealDocuments) {
+        const std::string name = std::string("BM_XmlReal") + d.m_szLabel;
+        PrintRatio(cReporter, std::string("xml ") + d.m_szLabel + " vs tinyxml2", name + "_Ours", name + "_Tinyxml2",
+                   1.0);
+    }
+    PrintRatio(cReporter, "archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 0.9);
     io::Archiver::CloseArchive();
     io::Archiver::DestroyArchive();
     if (!g_sBenchTitle.empty()) {

@@ -2,6 +2,8 @@
 // change) must not touch the heap; a counting allocator checks it. The logger
 // formats each line into its own buffers: compared with a bare vsnprintf into
 // a buffer, the natural reference for one formatted line.
+#include "BenchMedian.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -137,4 +139,14 @@ BENCHMARK(BM_ReferenceVsnprintfLine);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::MedianReporter reporter;
+    benchsupport::RunWithMedians(argc, argv, reporter);
+    const double line = reporter.Time("BM_LoggerLine"), reference = reporter.Time("BM_ReferenceVsnprintfLine");
+    if (line > 0 && reference > 0)
+        std::printf("\nratio of the medians, log line / vsnprintf line: %.2f (below 1: ours is faster)\n",
+                    line / reference);
+    benchmark::Shutdown();
+    return 0;
+}

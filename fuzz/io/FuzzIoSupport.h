@@ -12,7 +12,10 @@
 namespace fuzzio {
 
 // One title directory for the whole run, the engine's master heap, and the
-// platform's debug echo off (bad inputs log a lot).
+// platform's debug echo off (bad inputs log a lot). The directory lives in
+// memory when the machine has a tmpfs: the archive and pack targets rewrite
+// their input file on every run, and on a disk file system each rewrite of a
+// truncated file is flushed on close.
 inline std::string& Title()
 {
     static std::string s_sTitle;
@@ -29,8 +32,11 @@ inline const std::string& Setup()
 {
     std::string& s_sTitle = Title();
     if (s_sTitle.empty()) {
-        char szTemplate[] = "/tmp/zoq_fuzz_io_XXXXXX";
-        s_sTitle = std::string(mkdtemp(szTemplate)) + "/";
+        char szShm[] = "/dev/shm/zoq_fuzz_io_XXXXXX";
+        char szTmp[] = "/tmp/zoq_fuzz_io_XXXXXX";
+        const char* szDir = mkdtemp(szShm);
+        if (!szDir) szDir = mkdtemp(szTmp);
+        s_sTitle = std::string(szDir ? szDir : ".") + "/";
         standin::SetTitlePath(s_sTitle);
         std::atexit(RemoveTitle);
         standin::SetDebugEcho(false);

@@ -1,20 +1,27 @@
-// Takes the fuzz input as the unpacked content of a .mtp pack (listing
-// length, listing, sized entries), packs it and serves every entry due.
+// Takes the fuzz input as a .mtp pack file as it lies on disk (one headerless
+// LZMA stream holding the listing and the sized entries), so damaged streams
+// are fuzzed as well as damaged contents, and serves every entry due.
 #include "FuzzIoSupport.h"
-#include "engine/io/ArchiveWriter.h"
 #include "io/IO_Archiver.h"
 #include "io/IO_File.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
 {
     const std::string& sTitle = fuzzio::Setup();
-    mkdir((sTitle + "zzz").c_str(), 0755);
-    std::string sRaw(reinterpret_cast<const char*>(p_pData), p_uiSize);
-    iotest::WriteFile(sTitle + "zzz/fuzz.mtp", iotest::LzmaCompress(sRaw, false, 0));
+    static const std::string s_sPack = [&sTitle] {
+        mkdir((sTitle + "zzz").c_str(), 0755);
+        return sTitle + "zzz/fuzz.mtp";
+    }();
+    FILE* pOut = std::fopen(s_sPack.c_str(), "wb");
+    if (!pOut) return 0;
+    std::fwrite(p_pData, 1, p_uiSize, pOut);
+    std::fclose(pOut);
+
     io::Archiver::LoadMtp("fuzz");
     for (int i = 0; i < 64 && io::Archiver::HasMtpPending(); ++i) {
         io::Archiver::GetMtpPending();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "memory/MEM_Asan.h"
+
 namespace mem {
 
 DynamicMemoryPool::DynamicMemoryPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint32_t p_uSlicesPerChunk)
@@ -13,7 +15,7 @@ void DynamicMemoryPool::Free(void* p_pMemory)
 {
     if (!p_pMemory) return;
     MemoryPool* pool;
-    std::memcpy(&pool, static_cast<uint8_t*>(p_pMemory) - MemoryPool::kHeaderSize, sizeof(pool));
+    CopyBookkeeping(&pool, static_cast<uint8_t*>(p_pMemory) - MemoryPool::kHeaderSize, sizeof(pool));
     pool->Free(p_pMemory);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ZUL_Debug.h"
 #include "ZUL_DebugPrintf.h"
+#include "memory/MEM_Asan.h"
 
 namespace mem {
 
@@ -26,17 +27,19 @@ void WriteHeader(uint8_t* p_pBlock, Heap* p_pOwner, uint32_t p_uWord)
     std::memcpy(p_pBlock + 8, &p_uWord, sizeof(p_uWord));
 }
 
+// A header is read before the heap knows whether the block is live: a block
+// freed twice or a pointer it never handed out may point into poisoned bytes.
 uint32_t ReadSizeWord(const uint8_t* p_pBlock)
 {
     uint32_t word;
-    std::memcpy(&word, p_pBlock + 8, sizeof(word));
+    CopyBookkeeping(&word, p_pBlock + 8, sizeof(word));
     return word;
 }
 
 Heap* ReadOwner(const uint8_t* p_pBlock)
 {
     Heap* owner;
-    std::memcpy(&owner, p_pBlock, sizeof(owner));
+    CopyBookkeeping(&owner, p_pBlock, sizeof(owner));
     return owner;
 }
 
@@ -77,8 +80,12 @@ Heap::~Heap()
     }
 }
 
+// Under AddressSanitizer only the free-list nodes of free memory stay
+// addressable (the heap itself reads them); the rest of every free block is
+// poisoned, and a block is unpoisoned while it is handed out.
 void Heap::Reset(bool)
 {
+    PoisonBytes(m_pStorage, GetStorageSize());
     m_uBytesAvailable = GetStorageSize();
     if (m_uBytesAvailable >= kHeaderSize) {
         m_pFree = m_pFreeTail = MakeNode(m_pStorage, m_uBytesAvailable, nullptr, nullptr);
@@ -111,6 +118,7 @@ const FreeMemoryNode* Heap::GetNextFreeNode(const FreeMemoryNode* p_pNode) const
 // Builds a node and links it between prev and next in both directions.
 FreeMemoryNode* Heap::MakeNode(uint8_t* p_pAt, uint32_t p_uSize, FreeMemoryNode* p_pPrev, FreeMemoryNode* p_pNext)
 {
+    UnpoisonBytes(p_pAt, sizeof(FreeMemoryNode));
     FreeMemoryNode* node = new (p_pAt) FreeMemoryNode{OffsetOf(p_pPrev), OffsetOf(p_pNext), p_uSize};
     if (p_pPrev) {
         p_pPrev->m_uNext = OffsetOf(node);
@@ -165,6 +173,7 @@ void* Heap::Alloc(uint32_t p_uSize, uint32_t p_uFlags, uint32_t)
         Hold hold(m_lock);
         uint8_t* block = FindFreeMemory(n, p_uFlags);
         if (block) {
+            UnpoisonBytes(block, n);
             WriteHeader(block, this, (n - kHeaderSize) | (p_uFlags & kAllocRecordedBits));
             uint8_t* user = block + kHeaderSize;
             if (p_uFlags & kAllocZero) std::memset(user, 0, r);
@@ -259,12 +268,15 @@ void Heap::ReleaseMemory(uint8_t* p_pBlock, uint32_t p_uSize)
     if (prev && reinterpret_cast<uint8_t*>(prev) + prev->m_uSize == p_pBlock) {
         prev->m_uSize += p_uSize;
         merged = prev;
+        PoisonBytes(p_pBlock, p_uSize);
     } else {
         merged = MakeNode(p_pBlock, p_uSize, prev, next);
+        PoisonBytes(p_pBlock + sizeof(FreeMemoryNode), p_uSize - sizeof(FreeMemoryNode));
     }
     if (next && reinterpret_cast<uint8_t*>(merged) + merged->m_uSize == reinterpret_cast<uint8_t*>(next)) {
         merged->m_uSize += next->m_uSize;
         Unlink(next);
+        PoisonBytes(next, sizeof(FreeMemoryNode));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "memory/MEM_Asan.h"
+
 namespace mem {
 
 namespace {
@@ -17,18 +19,22 @@ MemoryPool::MemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t p_uSliceSize
     Reset();
 }
 
+// A free slice is poisoned whole under AddressSanitizer; the pool reaches
+// its marker and link through CopyBookkeeping.
 void MemoryPool::LinkFree(uint8_t* p_pSlice)
 {
     uint32_t marker = kFreeMarker;
     uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
-    std::memcpy(p_pSlice, &marker, sizeof(marker));
-    std::memcpy(p_pSlice + 8, &next, sizeof(next));
+    PoisonBytes(p_pSlice, m_uSliceSize);
+    CopyBookkeeping(p_pSlice, &marker, sizeof(marker));
+    CopyBookkeeping(p_pSlice + 8, &next, sizeof(next));
     m_pFreeHead = p_pSlice;
 }
 
 // Only whole slices are handed out.
 void MemoryPool::Reset(bool)
 {
+    if (m_pStorage) PoisonBytes(m_pStorage, m_uStorageSize);
     m_pFreeHead = nullptr;
     uint32_t count = m_pStorage ? (m_uStorageSize & ~3u) / m_uSliceSize : 0;
     for (uint32_t i = count; i-- > 0;) LinkFree(m_pStorage + i * m_uSliceSize);
@@ -39,8 +45,9 @@ void* MemoryPool::Alloc()
     uint8_t* slice = m_pFreeHead;
     if (!slice) return nullptr;
     uint32_t next;
-    std::memcpy(&next, slice + 8, sizeof(next));
+    CopyBookkeeping(&next, slice + 8, sizeof(next));
     m_pFreeHead = next == kNoSlice ? nullptr : m_pStorage + next;
+    UnpoisonBytes(slice, m_uSliceSize);
     MemoryPool* self = this;
     uint32_t userSize = m_uSliceSize - kHeaderSize;
     std::memcpy(slice, &self, sizeof(self));

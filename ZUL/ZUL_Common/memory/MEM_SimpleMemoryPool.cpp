@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "memory/MEM_Asan.h"
+
 namespace mem {
 
 namespace {
@@ -19,15 +21,18 @@ SimpleMemoryPool::SimpleMemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t 
 
 // Only whole slices are handed out, so a partial tail of the storage is never
 // overrun.
+// Under AddressSanitizer the whole storage but the slices handed out is
+// poisoned; the pool reaches a free slice's link through CopyBookkeeping.
 void SimpleMemoryPool::Reset(bool)
 {
     m_pFreeHead = nullptr;
     const uint32_t end = m_uStorageSize & ~3u;
     uint32_t count = m_pStorage ? end / m_uSliceSize : 0;
+    if (m_pStorage) PoisonBytes(m_pStorage, m_uStorageSize);
     for (uint32_t i = count; i-- > 0;) {
         uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
         uint8_t* slice = m_pStorage + i * m_uSliceSize;
-        std::memcpy(slice, &next, sizeof(next));
+        CopyBookkeeping(slice, &next, sizeof(next));
         m_pFreeHead = slice;
     }
 }
@@ -37,8 +42,9 @@ void* SimpleMemoryPool::Alloc()
     uint8_t* slice = m_pFreeHead;
     if (!slice) return nullptr;
     uint32_t next;
-    std::memcpy(&next, slice, sizeof(next));
+    CopyBookkeeping(&next, slice, sizeof(next));
     m_pFreeHead = next == kNoSlice ? nullptr : m_pStorage + next;
+    UnpoisonBytes(slice, m_uSliceSize);
     return slice;
 }
 
@@ -52,7 +58,8 @@ void SimpleMemoryPool::Free(void* p_pMemory)
     if (!p_pMemory) return;
     uint8_t* slice = static_cast<uint8_t*>(p_pMemory);
     uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
-    std::memcpy(slice, &next, sizeof(next));
+    PoisonBytes(slice, m_uSliceSize);
+    CopyBookkeeping(slice, &next, sizeof(next));
     m_pFreeHead = slice;
 }
 

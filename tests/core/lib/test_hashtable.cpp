@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,25 +160,51 @@ TEST(HashTable, SharedPointerValuesKeepCountsThroughResize)
     EXPECT_EQ(deleted, 30);
 }
 
-TEST(HashTable, IterationVisitsSlotsInOrderAndAllowsRemoval)
+// A key whose probe path starts at the given slot of an 8-slot table.
+std::string KeyStartingAt(uint32_t p_uSlot)
 {
-    ZUL::HashTable<int> table(nullptr);
-    for (int i = 0; i < 5; ++i) table[Key(i).c_str()] = i;
-    std::vector<uint32_t> slots;
-    for (uint32_t s = table.FirstSlot(); s != table.EndSlot(); s = table.NextSlot(static_cast<int>(s))) {
-        slots.push_back(s);
-        EXPECT_EQ(ZUL::StringToHash(table.KeyAt(s), 0) & 7, ZUL::StringToHash(table.KeyAt(s), 0) & 7);
+    for (int i = 0;; ++i) {
+        std::string k = "s" + std::to_string(i);
+        if ((ZUL::StringToHash(k.c_str(), 0) & 7) == p_uSlot) return k;
     }
-    ASSERT_EQ(slots.size(), 5u);
-    for (size_t i = 1; i < slots.size(); ++i) EXPECT_LT(slots[i - 1], slots[i]);
-    int visited = 0;
-    for (uint32_t s = table.FirstSlot(); s != table.EndSlot(); s = table.NextSlot(static_cast<int>(s))) {
-        table.Remove(table.KeyAt(s));
-        ++visited;
-    }
-    EXPECT_EQ(visited, 5);
-    EXPECT_EQ(table.GetCount(), 0u);
-    EXPECT_EQ(table.FirstSlot(), table.EndSlot());
+}
+
+// Live slots 1, 4 and 6 filled in every order: iteration visits them by slot
+// (1, 4, 6), never by insertion, and removing the entry at each position
+// while iterating visits all three and leaves the table empty.
+TEST(HashTable, IterationVisitsLiveSlotsInSlotOrderWhateverTheInsertionOrder)
+{
+    const uint32_t slots[3] = {1, 4, 6};
+    const std::string keys[3] = {KeyStartingAt(1), KeyStartingAt(4), KeyStartingAt(6)};
+    int order[3] = {0, 1, 2};
+    do {
+        const std::string label = "inserted as slots " + std::to_string(slots[order[0]]) + "," +
+                                  std::to_string(slots[order[1]]) + "," + std::to_string(slots[order[2]]);
+        ZUL::HashTable<int> table(nullptr);
+        for (int n : order) table[keys[n].c_str()] = 100 + n;
+        ASSERT_EQ(table.GetSlotCount(), 8u) << label;
+
+        std::vector<uint32_t> visited;
+        std::vector<std::string> visitedKeys;
+        std::vector<int> visitedValues;
+        for (uint32_t s = table.FirstSlot(); s != table.EndSlot(); s = table.NextSlot(static_cast<int>(s))) {
+            visited.push_back(s);
+            visitedKeys.push_back(table.KeyAt(s));
+            visitedValues.push_back(table.ValueAt(s));
+        }
+        EXPECT_EQ(visited, (std::vector<uint32_t>{1, 4, 6})) << label;
+        EXPECT_EQ(visitedKeys, (std::vector<std::string>{keys[0], keys[1], keys[2]})) << label;
+        EXPECT_EQ(visitedValues, (std::vector<int>{100, 101, 102})) << label;
+
+        visited.clear();
+        for (uint32_t s = table.FirstSlot(); s != table.EndSlot(); s = table.NextSlot(static_cast<int>(s))) {
+            visited.push_back(s);
+            table.Remove(table.KeyAt(s));
+        }
+        EXPECT_EQ(visited, (std::vector<uint32_t>{1, 4, 6})) << label;
+        EXPECT_EQ(table.GetCount(), 0u) << label;
+        EXPECT_EQ(table.FirstSlot(), table.EndSlot()) << label;
+    } while (std::next_permutation(order, order + 3));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ZUL_List.h"
@@ -145,6 +146,103 @@ TEST(List, SharedPointersKeepTheirCountsThroughGrowth)
         EXPECT_EQ(b->m_iRefCount, 1);
     }
     EXPECT_EQ(deleted, 2);
+}
+
+// A shared object named by a letter that counts its own deletions.
+struct Named : ZUL::Shareable<Named> {
+    Named(char p_cName, int* p_pDeletions) : m_cName(p_cName), m_pDeletions(p_pDeletions) {}
+    virtual ~Named() { ++*m_pDeletions; }
+    char m_cName;
+    int* m_pDeletions;
+};
+
+std::string Names(const ZUL::List<ZUL::sptr<Named>>& p_list)
+{
+    std::string names;
+    for (uint32_t i = 0; i < p_list.GetCount(); ++i) names += p_list[i]->m_cName;
+    return names;
+}
+
+// A list that alone holds a, b and c: the removed element's reference is
+// released at once (deleting it), the others keep exactly one each, and
+// destroying the list afterwards deletes every object exactly once. An
+// element removed from the end stays in its slot, still held, until the slot
+// is overwritten or the list destroyed.
+TEST(List, RemoveAtOnSharedPointersReleasesTheRemovedReferenceOnly)
+{
+    struct Case {
+        uint32_t index;
+        bool keepOrder;
+        const char* after;
+        int deletedAtOnce;  // index of the object deleted by the removal, -1 none
+    } cases[] = {
+        {0, true, "bc", 0},  {0, false, "cb", 0},  {1, true, "ac", 1},   {1, false, "ac", 1},
+        {2, true, "ab", -1}, {2, false, "ab", -1}, {3, true, "abc", -1},
+    };
+    for (const Case& c : cases) {
+        const std::string label = "RemoveAt(" + std::to_string(c.index) + (c.keepOrder ? ", keep order)" : ")");
+        int deletions[3] = {};
+        Named* objects[3];
+        {
+            ZUL::List<ZUL::sptr<Named>> list(64, nullptr);
+            for (int k = 0; k < 3; ++k) {
+                objects[k] = new Named(static_cast<char>('a' + k), &deletions[k]);
+                list.Add(ZUL::sptr<Named>(objects[k]));
+            }
+            list.RemoveAt(c.index, c.keepOrder);
+            EXPECT_EQ(Names(list), c.after) << label;
+            for (int k = 0; k < 3; ++k) {
+                if (k == c.deletedAtOnce) {
+                    EXPECT_EQ(deletions[k], 1) << label << " object " << k;
+                } else {
+                    EXPECT_EQ(deletions[k], 0) << label << " object " << k;
+                    EXPECT_EQ(objects[k]->m_iRefCount, 1) << label << " object " << k;
+                }
+            }
+        }
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(deletions[k], 1) << label << " object " << k;
+    }
+}
+
+// Clear keeps the slots and so their references; each is released when a
+// later Add assigns over its slot, or when the list is destroyed.
+TEST(List, ClearedAndRemovedSharedPointerSlotsHoldTheirReferencesUntilOverwritten)
+{
+    int deletions[4] = {};
+    Named* a = new Named('a', &deletions[0]);
+    Named* b = new Named('b', &deletions[1]);
+    Named* c = new Named('c', &deletions[2]);
+    Named* d = new Named('d', &deletions[3]);
+    ZUL::sptr<Named> outside(a);
+    {
+        ZUL::List<ZUL::sptr<Named>> list(64, nullptr);
+        list.Add(outside);
+        list.Add(ZUL::sptr<Named>(b));
+        list.Clear();
+        EXPECT_EQ(list.GetCount(), 0u);
+        EXPECT_EQ(a->m_iRefCount, 2);
+        EXPECT_EQ(b->m_iRefCount, 1);
+        EXPECT_EQ(deletions[1], 0);
+
+        list.Add(ZUL::sptr<Named>(c));  // over a's slot
+        EXPECT_EQ(a->m_iRefCount, 1);
+        EXPECT_EQ(b->m_iRefCount, 1);
+        list.Add(ZUL::sptr<Named>(d));  // over b's slot: b's last reference
+        EXPECT_EQ(deletions[1], 1);
+        EXPECT_EQ(Names(list), "cd");
+
+        list.RemoveAt(1, true);  // d stays in its slot, held
+        EXPECT_EQ(deletions[3], 0);
+        EXPECT_EQ(d->m_iRefCount, 1);
+        list.Add(ZUL::sptr<Named>(c));  // over d's slot
+        EXPECT_EQ(deletions[3], 1);
+        EXPECT_EQ(c->m_iRefCount, 2);
+    }
+    EXPECT_EQ(deletions[2], 1);  // both of c's references went with the list
+    EXPECT_EQ(deletions[0], 0);
+    EXPECT_EQ(a->m_iRefCount, 1);
+    outside.Release();
+    EXPECT_EQ(deletions[0], 1);
 }
 
 // Every slot of a new array holds the element type's default: slots past the

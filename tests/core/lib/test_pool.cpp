@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "memory/MEM_Asan.h"
 #include "memory/MEM_DynamicMemoryPool.h"
 #include "memory/MEM_DynamicSimpleMemoryPool.h"
 #include "memory/MEM_Heap.h"
@@ -55,7 +56,7 @@ TEST(MemoryPool, SlicesCarryHeaders)
     EXPECT_EQ(pool.Alloc(13u), nullptr);
     pool.Free(a);
     uint32_t marker;
-    std::memcpy(&marker, s.bytes, 4);
+    mem::CopyBookkeeping(&marker, s.bytes, 4);  // a free slice is poisoned under the sanitizer
     EXPECT_EQ(marker, 0xBADA110Cu);
     EXPECT_EQ(pool.Alloc(), a);
     EXPECT_NE(pool.Alloc(), nullptr);

@@ -11,14 +11,10 @@ namespace {
 
 const int32_t kOne = 65536;
 
-// The colour rule: float to 16.16, back to float, divided by 255, to 16.16.
-int32_t Component(float p_fByte)
-{
-    int32_t raw = static_cast<int32_t>(p_fByte * 65536.0f + 0.5f);
-    float back = static_cast<float>(raw) * 1.52587890625e-05f / 255.0f;
-    return back > 0 ? static_cast<int32_t>(back * 65536.0f + 0.5f) : static_cast<int32_t>(back * 65536.0f - 0.5f);
-}
-
+// Colour components are the number as 16.16, back to float, divided by 255
+// and converted again; the raw values below are that rule worked out by hand
+// (128 -> 32897, 51 -> 13107, 1 -> 257, 254 -> 65279, 127.5 -> 32768,
+// 100 -> 25700, 200 -> 51401; 300 is not clamped: 77101).
 TEST(StringParse, Colors)
 {
     struct Case {
@@ -27,8 +23,11 @@ TEST(StringParse, Colors)
     } cases[] = {
         // The blank form reads three, the comma form then reads one.
         {"255 0 0", kOne, kOne, kOne, kOne},
-        {"255, 128, 0, 255", kOne, Component(128), 0, kOne},
-        {"255 128 0 255", kOne, Component(128), 0, kOne},
+        {"100 200 51", 25700, kOne, kOne, kOne},
+        {"255, 128, 0, 255", kOne, 32897, 0, kOne},
+        {"255 128 0 255", kOne, 32897, 0, kOne},
+        {"1 254 127.5 0", 257, 65279, 32768, 0},
+        {"100, 200, 51, 300", 25700, 51401, 13107, 77101},
         {"", kOne, kOne, kOne, kOne},
         {"junk", kOne, kOne, kOne, kOne},
     };
@@ -41,7 +40,11 @@ TEST(StringParse, Colors)
     }
     math::Vec3D c3 = str::toColor3("0, 51, 255");
     EXPECT_EQ(c3.x.Raw(), 0);
-    EXPECT_EQ(c3.y.Raw(), Component(51));
+    EXPECT_EQ(c3.y.Raw(), 13107);
+    EXPECT_EQ(c3.z.Raw(), kOne);
+    c3 = str::toColor3("128 1");  // blank form 2, comma form 1: red only
+    EXPECT_EQ(c3.x.Raw(), 32897);
+    EXPECT_EQ(c3.y.Raw(), kOne);
     EXPECT_EQ(c3.z.Raw(), kOne);
     math::Vec4D box = str::toBox("1 2.5 -3");  // blank form 3, comma form 1
     EXPECT_EQ(box.x.Raw(), kOne);

@@ -326,7 +326,8 @@ TEST(PropertyStreamXml, EnumLiteralsAreSplitAtCommas)
         {"<p><enum name=\"e\" literals=\"a,b,\" value=\"b\" /></p>", {"a", "b", ""}, "b"},
         {"<p><enum name=\"e\" literals=\"a,,b\" value=\"a\" /></p>", {"a", "b"}, "a"},
         {"<p><enum name=\"e\" literals=\" a, b\" value=\"x\" /></p>", {" a", " b"}, "x"},
-        {"<p><enum name=\"e\" value=\"b\" /></p>", {}, "b"},
+        // Without literals the value is not read.
+        {"<p><enum name=\"e\" value=\"b\" /></p>", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -340,6 +341,41 @@ TEST(PropertyStreamXml, EnumLiteralsAreSplitAtCommas)
         EXPECT_EQ(c.literals, got);
         EXPECT_STREQ(c.text, e->GetText());
     }
+}
+
+// A top-level enum without literals applies as index 0 with the warning; an
+// enum element of an array (written without literals) keeps its value, also
+// in an array inside a struct.
+TEST(PropertyStreamXml, EnumWithoutLiteralsReadsItsValueOnlyInArrays)
+{
+    enttest::ParsedXml doc(
+        "<p><enum name=\"face\" value=\"front\" />"
+        "<array name=\"list\"><enum value=\"back\" /><enum value=\"both\" /></array>"
+        "<struct name=\"s\"><enum name=\"inner\" value=\"both\" />"
+        "<array name=\"deep\"><enum value=\"front\" /></array></struct></p>");
+    PropertyStream stream(PropertyStream::MODE_APPLY);
+    stream.ReadFromXML(doc.First(), nullptr);
+    ASSERT_EQ(3u, stream.GetPropertyCount());
+    EXPECT_STREQ("", static_cast<ent::EnumProperty*>(stream.GetProperty("face"))->GetText());
+    auto* pList = static_cast<ent::ArrayProperty*>(stream.GetProperty("list"));
+    ASSERT_TRUE(pList);
+    ASSERT_EQ(2u, pList->GetElementCount());
+    EXPECT_STREQ("back", static_cast<ent::EnumProperty*>(pList->GetElement(0))->GetText());
+    EXPECT_STREQ("both", static_cast<ent::EnumProperty*>(pList->GetElement(1))->GetText());
+    PropertyStream* pSub = static_cast<ent::StructProperty*>(stream.GetProperty("s"))->m_pSubStream;
+    ASSERT_TRUE(pSub);
+    EXPECT_STREQ("", static_cast<ent::EnumProperty*>(pSub->GetProperty("inner"))->GetText());
+    auto* pDeep = static_cast<ent::ArrayProperty*>(pSub->GetProperty("deep"));
+    ASSERT_TRUE(pDeep);
+    ASSERT_EQ(1u, pDeep->GetElementCount());
+    EXPECT_STREQ("front", static_cast<ent::EnumProperty*>(pDeep->GetElement(0))->GetText());
+
+    enttest::LogCapture log;
+    int32_t face = 3;
+    Property::Params ep = Property::Params::Literals(kFaces);
+    stream.Serialize(ent::PT_ENUM, "face", &face, &ep, true, nullptr);
+    EXPECT_EQ(0, face);
+    EXPECT_TRUE(log.Contains("Saved enum literal no longer conform to static literal, defaulting to 0"));
 }
 
 TEST(PropertyStreamXml, ArrayElementsAreOneTabDeeperWithOnlyAValue)

@@ -6,6 +6,7 @@
 #include "SoundFixture.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_Mouse.h"
+#include "ZUL_LinkedList.h"
 
 using io::Keyboard;
 
@@ -102,6 +103,112 @@ TEST_F(KeyboardTest, HandlersRunInRegistrationOrderUntilUnregistered)
     g_seen.clear();
     Keyboard::KeyPressed(67);
     EXPECT_TRUE(g_seen.empty());
+}
+
+// Handlers that change the lists while they are being called. Under
+// AddressSanitizer a read of a freed list node is reported, since the node
+// pool poisons free slices.
+struct Script {
+    int who;
+    Keyboard::KeyHandler unregisterDown;  // unregistered (with unregisterUser) when called
+    void* unregisterUser;
+    bool unregisterUp;     // also unregisters this record from the key-up list
+    Script* registerDown;  // registered as a key-down handler when called
+};
+void Scripted(Keyboard::KeyType, int p_iKey, void* p_pUser)
+{
+    Script* p = static_cast<Script*>(p_pUser);
+    g_seen.push_back({0, p_iKey, p->who});
+    if (p->unregisterDown) Keyboard::UnregisterKeyDownHandler(p->unregisterDown, p->unregisterUser);
+    if (p->unregisterUp) Keyboard::UnregisterKeyUpHandler(Scripted, p);
+    if (p->registerDown) Keyboard::RegisterKeyDownHandler(Scripted, p->registerDown);
+}
+
+std::vector<int> Callers()
+{
+    std::vector<int> v;
+    for (const Seen& s : g_seen) v.push_back(s.who);
+    g_seen.clear();
+    return v;
+}
+
+TEST_F(KeyboardTest, HandlersMayChangeTheListsWhileCalled)
+{
+    g_seen.clear();
+    Script a{1, nullptr, nullptr, false, nullptr}, b{2, nullptr, nullptr, false, nullptr},
+        c{3, nullptr, nullptr, false, nullptr}, d{4, nullptr, nullptr, false, nullptr};
+
+    // The only handler unregisters itself: the list goes away afterwards.
+    a.unregisterDown = Scripted;
+    a.unregisterUser = &a;
+    Keyboard::RegisterKeyDownHandler(Scripted, &a);
+    Keyboard::KeyPressed(65);
+    EXPECT_EQ(Callers(), std::vector<int>{1});
+    EXPECT_EQ(Keyboard::m_plKeyDownHandlers, nullptr);
+
+    // The first unregisters itself, the second goes on; the second
+    // unregisters the third, which is then not called.
+    b.unregisterDown = Scripted;
+    b.unregisterUser = &c;
+    Keyboard::RegisterKeyDownHandler(Scripted, &a);
+    Keyboard::RegisterKeyDownHandler(Scripted, &b);
+    Keyboard::RegisterKeyDownHandler(Scripted, &c);
+    Keyboard::RegisterKeyDownHandler(Scripted, &d);
+    Keyboard::EnterPressed();
+    EXPECT_EQ(Callers(), (std::vector<int>{1, 2, 4}));
+    ASSERT_NE(Keyboard::m_plKeyDownHandlers, nullptr);
+    EXPECT_EQ(Keyboard::m_plKeyDownHandlers->GetCount(), 2);
+
+    // A handler added during a call waits for the next key; a key-down
+    // handler removes a key-up handler.
+    b.unregisterDown = nullptr;
+    d.registerDown = &c;
+    d.unregisterUp = true;
+    Keyboard::RegisterKeyUpHandler(Scripted, &d);
+    Keyboard::KeyPressed(66);
+    EXPECT_EQ(Callers(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(Keyboard::m_plKeyUpHandlers, nullptr);
+    d.registerDown = nullptr;
+    d.unregisterUp = false;
+    Keyboard::KeyPressed(67);
+    EXPECT_EQ(Callers(), (std::vector<int>{2, 4, 3}));
+
+    // Every handler unregisters itself: the list goes away.
+    for (Script* p : {&b, &c, &d}) {
+        p->unregisterDown = Scripted;
+        p->unregisterUser = p;
+    }
+    Keyboard::BackspacePressed();
+    EXPECT_EQ(Callers(), (std::vector<int>{2, 4, 3}));
+    EXPECT_EQ(Keyboard::m_plKeyDownHandlers, nullptr);
+}
+
+// Update carries the current keys, ordinary and special, into the previous
+// frame's: a key is just down only in its first frame, and a release is seen
+// the same way.
+TEST_F(KeyboardTest, UpdateCarriesTheKeysIntoThePreviousFrame)
+{
+    Keyboard::KeyPressed(65);
+    Keyboard::KeyPressed(27);  // kept as special key 1008
+    EXPECT_TRUE(Keyboard::IsKeyJustDown(65));
+    EXPECT_TRUE(Keyboard::IsKeyJustDown(1008));
+    Keyboard::Update();
+    EXPECT_EQ(Keyboard::m_aLastKeys[65], 1);
+    EXPECT_EQ(Keyboard::m_aLastSpecialKeys[8], 1);
+    EXPECT_FALSE(Keyboard::IsKeyJustDown(65));
+    EXPECT_FALSE(Keyboard::IsKeyJustDown(1008));
+    EXPECT_TRUE(Keyboard::IsKeyDown(1008));
+    Keyboard::KeyUp(27);
+    Keyboard::KeyPressed(27);  // released and pressed within one frame
+    EXPECT_FALSE(Keyboard::IsKeyJustDown(1008));
+    Keyboard::KeyUp(65);
+    Keyboard::Update();
+    EXPECT_EQ(Keyboard::m_aLastKeys[65], 0);
+    Keyboard::KeyPressed(65);
+    EXPECT_TRUE(Keyboard::IsKeyJustDown(65));
+    Keyboard::Reset();
+    EXPECT_EQ(Keyboard::m_aLastSpecialKeys[8], 0);
+    EXPECT_FALSE(Keyboard::IsKeyDown(65));
 }
 
 class MouseTest : public ::testing::Test {

@@ -255,22 +255,47 @@ TEST_F(SoundManagerTest, MissingFilePlaysTheMissingSoundWithAWarning)
     EXPECT_TRUE(LogHas("WARNING: Failed to load sound file nothere.wav"));
 }
 
-struct RefusedPathCase {
+struct TitlePathCase {
     const char* file;
+    const char* plays;  // what starts, after the title folder
+    bool refused;       // with the log line
 };
 
-// A title-relative sound may not leave the title's folder.
-TEST_F(SoundManagerTest, PathsOutsideTheTitleAreRefused)
+// A title-relative sound may not leave the title's folder once joined to the
+// title path; a path that only looks unusual but stays inside plays.
+TEST_F(SoundManagerTest, TitleRelativePathsMustStayInsideTheTitle)
 {
     soundtest::WriteWav(m_sTitle + "../zoq_outside.wav", 200);
-    const RefusedPathCase cases[] = {{"../zoq_outside.wav"}, {"audio/../../zoq_outside.wav"}, {"/etc/passwd"}};
-    for (const RefusedPathCase& c : cases) {
+    const TitlePathCase cases[] = {
+        {"../zoq_outside.wav", "audio/missingaudio.wav", true},
+        {"audio/../../zoq_outside.wav", "audio/missingaudio.wav", true},
+        {"/../zoq_outside.wav", "audio/missingaudio.wav", true},
+        {"a/./b/../../../zoq_outside.wav", "audio/missingaudio.wav", true},
+        {"..\\zoq_outside.wav", "audio/missingaudio.wav", true},
+        {"/a.wav", "/a.wav", false},
+        {"audio/../a.wav", "audio/../a.wav", false},
+        {"./a.wav", "./a.wav", false},
+        {"audio/./../b.wav", "audio/./../b.wav", false},
+        {"/etc/passwd", "audio/missingaudio.wav", false},  // the title's own etc/passwd: absent
+        {"..a.wav", "audio/missingaudio.wav", false},      // a name, not a climb: absent
+    };
+    for (const TitlePathCase& c : cases) {
         m_recorder.calls.clear();
+        standin::ClearCapturedDebugLines();
         const int slot = SoundManager::PlayChangingLoop(c.file, "x", SoundManager::PRESET_0, false, true);
         EXPECT_NE(slot, -1) << c.file;
-        EXPECT_EQ(Started(), (std::vector<std::string>{"audio/missingaudio.wav"})) << c.file;
+        EXPECT_EQ(Started(), (std::vector<std::string>{c.plays})) << c.file;
+        EXPECT_EQ(LogHas("Refused sound path outside the title"), c.refused) << c.file;
         SoundManager::Stop(slot, false);
     }
+    // Queued files are checked the same way.
+    m_recorder.calls.clear();
+    Sound handle(SoundManager::PRESET_0);
+    handle.QueueOrPlay("a.wav", "a", false, true, false);
+    handle.QueueOrPlay("audio/../b.wav", "b", false, true, false);
+    handle.QueueOrPlay("../zoq_outside.wav", "c", false, true, false);
+    Frames(20, 100);
+    EXPECT_EQ(Started(), (std::vector<std::string>{"a.wav", "audio/../b.wav", "audio/missingaudio.wav"}));
     std::remove((m_sTitle + "../zoq_outside.wav").c_str());
 }
 
@@ -361,6 +386,71 @@ TEST_F(SoundManagerTest, RefusedQueuedStartEndsTheSlotAndTellsItsOwner)
     EXPECT_TRUE(SoundManager::GetSlot(0)->m_bStopped);
     EXPECT_TRUE(SoundManager::m_bVorbisChannelsExceeded);
 }
+
+// Every way a slot ends leaves it in one state: free, nothing queued or
+// waiting to start, no audio id, not paused or fading, and its owner told.
+class SlotEndTest;
+struct SlotEnd {
+    const char* name;
+    void (*end)(SlotEndTest& p_test, Sound& p_handle);
+};
+
+class SlotEndTest : public SoundManagerTest, public ::testing::WithParamInterface<SlotEnd> {
+public:
+    using SoundManagerTest::Frames;
+    using SoundManagerTest::SetMissingPath;
+    using SoundManagerTest::TakeEveryFreeVoice;
+};
+
+TEST_P(SlotEndTest, LeavesTheSlotFree)
+{
+    Sound handle(SoundManager::PRESET_0);
+    GetParam().end(*this, handle);
+    EXPECT_FALSE(handle.IsPlaying());
+    const SoundManager::tSoundInfo* info = SoundManager::GetSlot(0);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->m_bStopped);
+    EXPECT_FALSE(info->m_bPaused);
+    EXPECT_FALSE(info->m_bFading);
+    EXPECT_EQ(info->m_pQueue, nullptr);
+    EXPECT_EQ(info->m_pNextLoop, nullptr);
+    EXPECT_EQ(info->m_pOwner, nullptr);
+    EXPECT_EQ(info->m_uiAudioId, Quendrix::Tavu::kNoAudioID);
+    EXPECT_EQ(SoundManager::s_llStartAudioRequests->GetCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SlotEndTest,
+                         ::testing::Values(SlotEnd{"Stop",
+                                                   [](SlotEndTest&, Sound& p_handle) {
+                                                       p_handle.QueueOrPlay("a.wav", "a", false, true, false);
+                                                       p_handle.QueueOrPlay("b.wav", "b", false, true, false);
+                                                       SoundManager::Pause(0);
+                                                       SoundManager::SetVolumeFader(0, F(0.5), F(10.0));
+                                                       SoundManager::Stop(0, false);
+                                                   }},
+                                           SlotEnd{"CompletionWithNothingToFollow",
+                                                   [](SlotEndTest& p_test, Sound& p_handle) {
+                                                       p_handle.QueueOrPlay("a.wav", "a", false, true, false);
+                                                       p_handle.QueueOrPlay("b.wav", "b", false, true, false);
+                                                       SoundManager::SetVolumeFader(0, F(0.5), F(10.0));
+                                                       p_test.Frames(20, 100);
+                                                   }},
+                                           SlotEnd{"QueuedStartRefused",
+                                                   [](SlotEndTest& p_test, Sound& p_handle) {
+                                                       p_handle.QueueOrPlay("b.wav", "b", true, true, false);
+                                                       SoundManager::SetVolumeFader(0, F(0.5), F(10.0));
+                                                       standin::AdvanceClock(400 * 1000);
+                                                       standin::DispatchEvents();  // the restart waits for Update
+                                                       Quendrix::Tavu::CAudioMPI other(nullptr);
+                                                       ASSERT_LT(p_test.TakeEveryFreeVoice(other), 64);
+                                                       SoundManager::Update(F(0.4));
+                                                   }},
+                                           SlotEnd{"FileThatCannotStart",
+                                                   [](SlotEndTest& p_test, Sound& p_handle) {
+                                                       p_test.SetMissingPath(nullptr);
+                                                       p_handle.QueueOrPlay("nothere.wav", "x", false, true, false);
+                                                   }}),
+                         [](const ::testing::TestParamInfo<SlotEnd>& p_info) { return p_info.param.name; });
 
 TEST_F(SoundManagerTest, StopAllSoundsTellsEveryOwnerAndDropsWaitingStarts)
 {

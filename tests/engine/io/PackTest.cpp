@@ -1,6 +1,7 @@
 #include "engine/io/ArchiveWriter.h"
 #include "engine/io/IoTestSupport.h"
 
+#include <cctype>
 #include <string>
 
 using iotest::BuildPack;
@@ -99,6 +100,61 @@ TEST_F(PackTest, PacksContinueThroughMLines)
     EXPECT_EQ("B", Next("b"));
     EXPECT_EQ("C", Next("c"));
     EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
+}
+
+// A pack is done only at the end of its listing: once a continuation ends,
+// the pack below goes on with its later 'm' lines, and a pack named twice is
+// served twice.
+TEST_F(PackTest, LaterMLinesRunAfterAContinuationEnds)
+{
+    Pack("A", {"fa", "mB", "mC"}, {"from A"});
+    Pack("B", {"fb"}, {"from B"});
+    Pack("C", {"fc"}, {"from C"});
+    io::Archiver::LoadMtp("A");
+    EXPECT_EQ("from A", Next("a"));
+    EXPECT_EQ("from B", Next("b"));
+    EXPECT_EQ("from C", Next("c"));
+    EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
+
+    Pack("twice", {"fa", "mB", "mB"}, {"from A"});
+    io::Archiver::LoadMtp("twice");
+    EXPECT_EQ("from A", Next("a"));
+    EXPECT_EQ("from B", Next("b"));
+    EXPECT_EQ("from B", Next("b"));
+    EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
+
+    // Nested: D continues with E, which continues with B; then D with C.
+    Pack("D", {"fd", "mE", "mC"}, {"from D"});
+    Pack("E", {"fe", "mB"}, {"from E"});
+    io::Archiver::LoadMtp("D");
+    for (const char* sz : {"d", "e", "b", "c"}) EXPECT_EQ(std::string("from ") + char(std::toupper(*sz)), Next(sz));
+    EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
+    EXPECT_TRUE(m_lErrors.empty());
+}
+
+// Continuations that cannot start, or hold nothing, are passed over; many of
+// them in a row do not deepen the stack. A file line after an 'm' line cannot
+// be read any more (the stream was released) and ends the pack with a log line.
+TEST_F(PackTest, MissingEmptyAndMisplacedContinuations)
+{
+    Pack("empty", {}, {});
+    std::vector<std::string> vLines = {"fa"};
+    for (int i = 0; i < 3000; ++i) vLines.push_back(i % 2 ? "mabsent" : "mempty");
+    vLines.push_back("mB");
+    Pack("many", vLines, {"from A"});
+    Pack("B", {"fb"}, {"from B"});
+    io::Archiver::LoadMtp("many");
+    EXPECT_EQ("from A", Next("a"));
+    EXPECT_EQ("from B", Next("b"));
+    EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
+    EXPECT_TRUE(m_lErrors.empty());
+
+    Pack("misplaced", {"fa", "mB", "fz"}, {"from A", "never"});
+    io::Archiver::LoadMtp("misplaced");
+    EXPECT_EQ("from A", Next("a"));
+    EXPECT_EQ("from B", Next("b"));
+    EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
+    EXPECT_TRUE(Logged("can no longer read"));
 }
 
 // Packs that continue themselves, directly or through another, stop with a

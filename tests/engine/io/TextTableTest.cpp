@@ -5,6 +5,7 @@
 #include "io/IO_TextTable.h"
 #include "memory/MEM_sys.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,25 @@ TEST_F(TextTableTest, BadTables)
         else
             EXPECT_EQ(nullptr, sz) << c.m_szName;
     }
+}
+
+// Many cells in the header and rows cost time in proportion to the bytes, not
+// to the square of the cell count.
+TEST_F(TextTableTest, WideTablesLoadInLinearTime)
+{
+    const std::string sLead(50000, '\t');
+    std::string sText = sLead + "ID\tENGLISH" + std::string(50000, '\t') + "FRENCH\r\n";
+    sText += sLead + "A\tone" + std::string(50000, '\t') + "un\r\n";
+    ZUL::ExpList<char*> lNames(64, mem::g_pCurrentHeap);
+    m_sBuffer = sText;
+    auto tStart = std::chrono::steady_clock::now();
+    ASSERT_TRUE(TextTable::Load(nullptr, "FRENCH", &m_sBuffer[0], int(m_sBuffer.size()), &lNames));
+    // Linear takes milliseconds; rescanning the header per cell takes many seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(3));
+    EXPECT_STREQ("un", TextTable::GetContent("A"));
+    EXPECT_EQ(50001u, lNames.GetCount());
+    EXPECT_STREQ("FRENCH", lNames[lNames.GetCount() - 1]);
+    for (unsigned i = 0; i < lNames.GetCount(); ++i) delete[] lNames[i];
 }
 
 TEST_F(TextTableTest, FileMissingAndUnload)

@@ -1,6 +1,7 @@
 #include "engine/io/ArchiveWriter.h"
 #include "engine/io/IoTestSupport.h"
 
+#include "memory/MEM_Asan.h"
 #include "xml/XML_Document.h"
 
 #include <tinyxml2.h>
@@ -93,6 +94,28 @@ TEST(XmlReader, IterationAndLookupIgnoreCase)
     EXPECT_EQ(nullptr, pScreen->FindChild("missing"));
     EXPECT_EQ(nullptr, pSecond->GetAttribute("missing"));
     EXPECT_EQ(c.Top(), pScreen->GetParent());
+}
+
+// A destroyed document's pools serve the next parse instead of going back to
+// the system; while kept they are out of bounds for the sanitizer.
+TEST(XmlReader, PoolsAreKeptForTheNextDocument)
+{
+    const xml::Element* pFirstTop = nullptr;
+    {
+        Parsed c("<a x=\"1\"><b/></a>");
+        pFirstTop = c.Top();
+    }
+    Parsed d("<c y=\"2\"/><d/>");
+    EXPECT_EQ(pFirstTop, d.Top());
+    EXPECT_EQ("root\n c y=[2]\n d\n", Dump(d.Top()));
+#ifdef MEM_ASAN
+    const xml::Element* pStale = nullptr;
+    {
+        Parsed e("<e/>");
+        pStale = e.Top()->IterateChildren(nullptr);
+    }
+    EXPECT_DEATH(Dump(pStale), "AddressSanitizer: use-after-poison");
+#endif
 }
 
 TEST(XmlReader, TypedGetters)

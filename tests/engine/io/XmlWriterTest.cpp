@@ -4,12 +4,14 @@
 #include "ZUL_List.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
+#include "xml/XML_Escape.h"
 #include "xml/XML_Writer.h"
 
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using iotest::IoTest;
 
@@ -184,6 +186,64 @@ TEST_F(IoTest, UpdateFileSurvivesAWriteThatStopsHalfway)
 
     EXPECT_FALSE(bWritten);
     EXPECT_EQ(sOld, iotest::ReadFile(TitleFile("big.xml")));
+}
+
+// Deep input is cut at the nesting bound with a log line; what was read is
+// written back with one run of tabs per line, and the saver refuses a tree
+// deeper than the bound instead of recursing without end.
+TEST_F(IoTest, NestingIsBoundedInReaderAndSaver)
+{
+    const unsigned kLevels = 12000;
+    std::string sText;
+    for (unsigned i = 0; i < kLevels; ++i) sText += "<e>";
+    for (unsigned i = 0; i < kLevels; ++i) sText += "</e>";
+    xml::Document cDoc(&sText[0], int(sText.size()));
+    EXPECT_TRUE(Logged("nested deeper than 256 levels"));
+    unsigned uiDepth = 0;
+    const xml::Element* pDeepest = cDoc.GetRoot();
+    while (const xml::Element* pChild = pDeepest->IterateChildren(nullptr)) {
+        pDeepest = pChild;
+        ++uiDepth;
+    }
+    EXPECT_EQ(xml::kMaxDepth, uiDepth);
+
+    io::File* pOut = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 4096);
+    EXPECT_TRUE(xml::Document::SaveTag(pOut, cDoc.GetRoot()->IterateChildren(nullptr), 0));
+    std::string sExpected;
+    for (unsigned d = 0; d + 1 < xml::kMaxDepth; ++d) sExpected += std::string(d, '\t') + "<e>\n";
+    sExpected += std::string(xml::kMaxDepth - 1, '\t') + "<e/>\n";
+    for (unsigned d = xml::kMaxDepth - 1; d-- > 0;) sExpected += std::string(d, '\t') + "</e>\n";
+    EXPECT_EQ(sExpected, Text(pOut));
+    io::File::Close(pOut);
+
+    // A tree made by hand one level deeper than the bound.
+    std::vector<xml::Element> vChain(xml::kMaxDepth + 1);
+    char szName[] = "n";
+    for (size_t i = 0; i < vChain.size(); ++i) {
+        xml::Element& r = vChain[i];
+        r.m_szName = szName;
+        r.m_pPrev = r.m_pNext = &r;
+        r.m_pParent = i ? &vChain[i - 1] : nullptr;
+        r.m_pFirstChild = i + 1 < vChain.size() ? &vChain[i + 1] : nullptr;
+        r.m_pFirstAttribute = nullptr;
+    }
+    m_lErrors.clear();
+    pOut = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 4096);
+    EXPECT_FALSE(xml::Document::SaveTag(pOut, &vChain[0], 0));
+    EXPECT_TRUE(Logged("nested deeper than 256 levels; not written"));
+    io::File::Close(pOut);
+}
+
+// Indentation longer than one run of tabs is written whole.
+TEST_F(XmlWriterTest, DeepIndentation)
+{
+    xml::Writer cWriter(m_pFile);
+    for (int i = 0; i < 150; ++i)
+        cWriter.WriteElement("a", false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cWriter.WriteElement("leaf", true, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    cWriter.WriteClosingTag("a");
+    std::string sText = Text(m_pFile);
+    EXPECT_NE(std::string::npos, sText.find(std::string(150, '\t') + "<leaf />" + std::string(149, '\t') + "</a>"));
 }
 
 }  // namespace

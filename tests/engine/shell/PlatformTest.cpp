@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "StandIn.h"
+#include "EGLSwapRecorder.h"
+#include "TavuOpenGLConfig.h"
 #include "ZibbetPlatform.h"
 #include "gfx/common/GFX_Material.h"
 #include "gfx/common/GFX_MaterialManager.h"
+#include "input/IO_Input.h"
+#include "input/IO_Mouse.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
 
@@ -350,6 +355,14 @@ TEST_F(PlatformTest, DevicePlatformReadsTheDisplayOnceAndAnswersFixedValues)
     EXPECT_EQ(device.m_pMissingAudioFile, nullptr);
 }
 
+void NoteSwap(EGLDisplay, EGLSurface)
+{
+    Note("egl.swap");
+}
+
+// The device presents every frame with one eglSwapBuffers on the display and
+// surface of its OpenGL ES configuration: with no game set (nothing drawn),
+// and after the game's Render when there is one.
 TEST_F(PlatformTest, DevicePlatformOwnsTheGLContextAndPresentsWithoutAGame)
 {
     standin::SetScreenSize(480, 272);
@@ -359,10 +372,150 @@ TEST_F(PlatformTest, DevicePlatformOwnsTheGLContextAndPresentsWithoutAGame)
     EXPECT_EQ(pDevice->GetScreenWidth(0), 480);
     EXPECT_EQ(pDevice->GetScreenHeight(0), 272);
     g_calls.clear();
+    zoqtest::eglrec::Reset();
     pDevice->Render(math::Fixed(0));
     EXPECT_TRUE(g_calls.empty());
+    ASSERT_EQ(zoqtest::eglrec::Swaps().size(), 1u);
+    EXPECT_EQ(zoqtest::eglrec::Swaps()[0].display, pDevice->m_pGLConfig->eglDisplay);
+    EXPECT_EQ(zoqtest::eglrec::Swaps()[0].surface, pDevice->m_pGLConfig->eglSurface);
+    EXPECT_NE(zoqtest::eglrec::Swaps()[0].surface, EGL_NO_SURFACE);
+
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    zoqtest::eglrec::SetObserver(NoteSwap);
+    pDevice->Render(math::Fixed(0));
+    pDevice->Render(math::Fixed(0));
+    EXPECT_EQ(g_calls, (Calls{"game.render", "egl.swap", "game.render", "egl.swap"}));
+    EXPECT_EQ(zoqtest::eglrec::Swaps().size(), 3u);
+    dravik::Game::m_pGame = nullptr;
+    zoqtest::eglrec::Reset();
     Platform::Cleanup();
     EXPECT_EQ(Platform::m_pPlatform, nullptr);
+}
+
+// A game whose Update runs a given step, as a game state would.
+class StepGame : public NotingGame {
+public:
+    void Update(math::Fixed p_fDt) override
+    {
+        NotingGame::Update(p_fDt);
+        if (m_fnStep) m_fnStep();
+    }
+    std::function<void()> m_fnStep;
+};
+
+class PlatformInputTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        dravik::g_engineHooks = EngineHooks();
+        ResetInput();
+        io::TouchManager::m_pInstance = new io::TouchManager();
+    }
+    void TearDown() override
+    {
+        delete io::TouchManager::m_pInstance;
+        io::TouchManager::m_pInstance = nullptr;
+        ResetInput();
+        PlatformTest::TearDown();
+    }
+    static void ResetInput()
+    {
+        io::Input::s_bPointerDown = io::Input::s_bPointerJustDown = io::Input::s_bHideInput = false;
+        io::Input::s_iPointerX = io::Input::s_iPointerY = 0;
+        io::Mouse::m_iX = io::Mouse::m_iY = io::Mouse::m_iMouseWheelDelta = 0;
+        io::Mouse::m_bLMB = io::Mouse::m_bRMB = io::Mouse::m_bMMB = false;
+        io::Mouse::m_bLMBFirst = io::Mouse::m_bRMBFirst = io::Mouse::m_bMMBFirst = false;
+    }
+    static void TouchArrives(int p_iX, int p_iY)
+    {
+        standin::InjectTouchDown(p_iX, p_iY);
+        standin::DispatchEvents();
+    }
+    static void GameStatePolls() { io::TouchManager::m_pInstance->Update(math::Fixed(0)); }
+
+    FakePlatform m_platform;
+    StepGame m_game;
+};
+
+// The platform polls touch once more after the game's Update: a touch that
+// the game state's own poll took stays down but is no longer just down, and
+// one that arrives after the game state polled is taken by the platform.
+// Without a game there is no poll at all.
+TEST_F(PlatformInputTest, UpdatePollsTouchASecondTimeAfterTheGame)
+{
+    bool justDownInGame = false;
+    TouchArrives(10, 20);
+    dravik::Game::m_pGame = &m_game;
+    m_game.m_fnStep = [&] {
+        GameStatePolls();
+        justDownInGame = io::Input::s_bPointerJustDown;
+    };
+    m_platform.Update(math::Fixed(0));
+    EXPECT_TRUE(justDownInGame);
+    EXPECT_TRUE(io::Input::s_bPointerDown);
+    EXPECT_FALSE(io::Input::s_bPointerJustDown);
+    EXPECT_EQ(io::Input::s_iPointerX, 10);
+
+    ResetInput();
+    bool downInGame = true;
+    m_game.m_fnStep = [&] {
+        GameStatePolls();
+        downInGame = io::Input::s_bPointerDown;
+        TouchArrives(30, 40);
+    };
+    m_platform.Update(math::Fixed(0));
+    EXPECT_FALSE(downInGame);
+    EXPECT_TRUE(io::Input::s_bPointerDown);
+    EXPECT_TRUE(io::Input::s_bPointerJustDown);
+    EXPECT_EQ(io::Input::s_iPointerX, 30);
+    EXPECT_EQ(io::Input::s_iPointerY, 40);
+
+    ResetInput();
+    dravik::Game::m_pGame = nullptr;
+    TouchArrives(50, 60);
+    m_platform.Update(math::Fixed(0));
+    EXPECT_FALSE(io::Input::s_bPointerDown);
+    EXPECT_EQ(io::Input::s_iPointerX, 0);
+}
+
+// The mouse's wheel delta and first-frame flags last for the game's Update
+// and are cleared after it; held buttons and the position stay. Without a
+// game nothing is cleared.
+TEST_F(PlatformInputTest, UpdateClearsTheMousePerFrameValuesAfterTheGame)
+{
+    const auto press = [] {
+        io::Mouse::m_iMouseWheelDelta = -3;
+        io::Mouse::m_bLMBFirst = io::Mouse::m_bRMBFirst = io::Mouse::m_bMMBFirst = true;
+        io::Mouse::m_bLMB = io::Mouse::m_bRMB = true;
+        io::Mouse::m_iX = 7;
+        io::Mouse::m_iY = 9;
+    };
+    press();
+    m_platform.Update(math::Fixed(0));
+    EXPECT_EQ(io::Mouse::m_iMouseWheelDelta, -3);
+    EXPECT_TRUE(io::Mouse::m_bLMBFirst && io::Mouse::m_bRMBFirst && io::Mouse::m_bMMBFirst);
+
+    int wheelInGame = 0;
+    bool firstsInGame = false;
+    dravik::Game::m_pGame = &m_game;
+    m_game.m_fnStep = [&] {
+        wheelInGame = io::Mouse::m_iMouseWheelDelta;
+        firstsInGame = io::Mouse::m_bLMBFirst && io::Mouse::m_bRMBFirst && io::Mouse::m_bMMBFirst;
+    };
+    m_platform.Update(math::Fixed(0));
+    EXPECT_EQ(wheelInGame, -3);
+    EXPECT_TRUE(firstsInGame);
+    EXPECT_EQ(io::Mouse::m_iMouseWheelDelta, 0);
+    EXPECT_FALSE(io::Mouse::m_bLMBFirst);
+    EXPECT_FALSE(io::Mouse::m_bRMBFirst);
+    EXPECT_FALSE(io::Mouse::m_bMMBFirst);
+    EXPECT_TRUE(io::Mouse::m_bLMB);
+    EXPECT_TRUE(io::Mouse::m_bRMB);
+    EXPECT_FALSE(io::Mouse::m_bMMB);
+    EXPECT_EQ(io::Mouse::m_iX, 7);
+    EXPECT_EQ(io::Mouse::m_iY, 9);
 }
 
 }  // namespace

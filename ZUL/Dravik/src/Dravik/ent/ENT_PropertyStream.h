@@ -77,7 +77,7 @@ private:
     void Apply(E_PropertyType p_eType, const char* p_szName, void* p_pField, const Property::Params* p_pParams);
     void Append(ArrayProperty* p_pArray, Property* p_pProperty);
     void ReadXMLChildren(const xml::Element* p_pElement, ArrayProperty* p_pArray, int p_iDepth);
-    Property* ReadXMLProperty(const xml::Element* p_pChild, int p_iDepth);
+    Property* ReadXMLProperty(const xml::Element* p_pChild, int p_iDepth, bool p_bInArray);
     // False when the data ended before the end marker.
     bool ReadRecords(dravik::MemoryStream& p_ms, ArrayProperty* p_pArray, int p_iDepth);
     // False when the record was cut off; the property is then deleted.

@@ -21,12 +21,12 @@ void PropertyStream::ReadXMLChildren(const xml::Element* p_pElement, ArrayProper
     if (!p_pElement) return;
     for (const xml::Element* pChild = p_pElement->IterateChildren(nullptr); pChild;
          pChild = p_pElement->IterateChildren(pChild)) {
-        Property* pProperty = ReadXMLProperty(pChild, p_iDepth);
+        Property* pProperty = ReadXMLProperty(pChild, p_iDepth, p_pArray != nullptr);
         if (pProperty) Append(p_pArray, pProperty);
     }
 }
 
-Property* PropertyStream::ReadXMLProperty(const xml::Element* p_pChild, int p_iDepth)
+Property* PropertyStream::ReadXMLProperty(const xml::Element* p_pChild, int p_iDepth, bool p_bInArray)
 {
     Property* pProperty = Property::CreateFromTypeName(p_pChild->GetName());
     if (!pProperty) return nullptr;  // not a property element: skipped with what is below it
@@ -46,11 +46,13 @@ Property* PropertyStream::ReadXMLProperty(const xml::Element* p_pChild, int p_iD
         static_cast<StructProperty*>(pProperty)->SetSubStream(pSub);
         pSub->ReadXMLChildren(p_pChild, nullptr, p_iDepth + 1);
     } else if (eType == PT_ENUM) {
+        // A named enum is read only with its literals; without them it keeps
+        // no literals and an empty text (applied, it gives index 0 with a
+        // warning). Array elements are written without literals, so there
+        // the value is read alone, or the element's text would be lost.
         const char* szLiterals = p_pChild->GetAttribute("literals");
         if (szLiterals) static_cast<EnumProperty*>(pProperty)->SetLiteralsTaken(literals::Split(szLiterals));
-        // Enum elements inside arrays are written without literals; their
-        // value is read all the same so that the text is not lost.
-        pProperty->SetString(p_pChild->GetAttribute("value"));
+        if (szLiterals || p_bInArray) pProperty->SetString(p_pChild->GetAttribute("value"));
     } else {
         pProperty->SetString(p_pChild->GetAttribute("value"));
     }

@@ -51,23 +51,13 @@ unsigned char* Entry(unsigned char* p_aKeys, unsigned char* p_aSpecial, int p_iK
     return nullptr;
 }
 
-void CallHandlers(ZUL::LinkedList* p_pList, Keyboard::KeyType p_eType, int p_iKey)
-{
-    if (!p_pList) return;
-    for (ZUL::ListIterator it = p_pList->First(); it.m_pNode; it.m_pNode = it.m_pNode->m_pNext) {
-        const tHandlerRecord* rec = static_cast<const tHandlerRecord*>(it.m_pNode->m_pData);
-        rec->m_fnHandler(p_eType, p_iKey, rec->m_pUser);
-    }
-}
+// Handler calls under way. A handler may unregister itself, another handler
+// or the last one while it is being called: during a call, unregistering only
+// marks the records (null handler), and the outermost call removes them once
+// no list node is in use, so no call reads a freed node.
+int s_iCalling = 0;
 
-void AddHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser)
-{
-    if (!p_pList) p_pList = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
-    tHandlerRecord* rec = new tHandlerRecord{p_fn, p_pUser};
-    if (!p_pList->PushBack(rec)) delete rec;
-}
-
-void RemoveHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser)
+void RemoveMarked(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser, bool p_bMarkedOnly)
 {
     if (!p_pList) return;
     ZUL::ListIterator it = p_pList->First();
@@ -75,7 +65,7 @@ void RemoveHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p
         ZUL::ListIterator next = it;
         next.m_pNode = it.m_pNode->m_pNext;
         tHandlerRecord* rec = static_cast<tHandlerRecord*>(it.m_pNode->m_pData);
-        if (rec->m_fnHandler == p_fn && rec->m_pUser == p_pUser) {
+        if (p_bMarkedOnly ? !rec->m_fnHandler : rec->m_fnHandler == p_fn && rec->m_pUser == p_pUser) {
             p_pList->Remove(it);
             delete rec;
         }
@@ -84,6 +74,45 @@ void RemoveHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p
     if (p_pList->GetCount() == 0) {
         delete p_pList;
         p_pList = nullptr;
+    }
+}
+
+// Calls the handlers registered when the call starts, in order; one added
+// meanwhile waits for the next key.
+void CallHandlers(ZUL::LinkedList* p_pList, Keyboard::KeyType p_eType, int p_iKey)
+{
+    if (!p_pList) return;
+    ++s_iCalling;
+    const ZUL::LinkedListNode* pLast = p_pList->Last().m_pNode;
+    for (const ZUL::LinkedListNode* p = p_pList->First().m_pNode; p; p = p->m_pNext) {
+        const tHandlerRecord* rec = static_cast<const tHandlerRecord*>(p->m_pData);
+        if (rec->m_fnHandler) rec->m_fnHandler(p_eType, p_iKey, rec->m_pUser);
+        if (p == pLast) break;
+    }
+    if (--s_iCalling == 0) {
+        RemoveMarked(Keyboard::m_plKeyDownHandlers, nullptr, nullptr, true);
+        RemoveMarked(Keyboard::m_plKeyUpHandlers, nullptr, nullptr, true);
+    }
+}
+
+void AddHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser)
+{
+    if (!p_fn) return;
+    if (!p_pList) p_pList = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
+    tHandlerRecord* rec = new tHandlerRecord{p_fn, p_pUser};
+    if (!p_pList->PushBack(rec)) delete rec;
+}
+
+void RemoveHandler(ZUL::LinkedList*& p_pList, Keyboard::KeyHandler p_fn, void* p_pUser)
+{
+    if (!p_pList || !p_fn) return;
+    if (s_iCalling == 0) {
+        RemoveMarked(p_pList, p_fn, p_pUser, false);
+        return;
+    }
+    for (ZUL::ListIterator it = p_pList->First(); it.m_pNode; it.m_pNode = it.m_pNode->m_pNext) {
+        tHandlerRecord* rec = static_cast<tHandlerRecord*>(it.m_pNode->m_pData);
+        if (rec->m_fnHandler == p_fn && rec->m_pUser == p_pUser) rec->m_fnHandler = nullptr;
     }
 }
 

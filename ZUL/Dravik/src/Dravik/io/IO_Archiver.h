@@ -132,6 +132,9 @@ private:
     static bool IsFile(unsigned p_uiIndex);
     static unsigned ChildSlot(const char* p_szName, unsigned p_uiDirectory, unsigned p_uiRun);
     static tVirtual& PlaceEntry(unsigned p_uiIndex, const char* p_szName);
+    // Opens a pack and puts it on the stack with its cursor at the first
+    // line; false when it cannot be started.
+    static bool PushMtp(const char* p_szName);
     static void PopMtp();
     static bool MtpOnStack(const char* p_szName);
     static bool FillMtpInput(tMtp* p_pMtp);

@@ -66,15 +66,20 @@ bool Archiver::MtpOnStack(const char* p_szName)
 
 void Archiver::LoadMtp(const char* p_szName)
 {
+    if (PushMtp(p_szName)) SubloadMtp();
+}
+
+bool Archiver::PushMtp(const char* p_szName)
+{
     char szPath[1024];
     str::print(szPath, sizeof(szPath), "zzz/%s.mtp", p_szName);
     if (MtpOnStack(p_szName) || (s_lMtp && int(s_lMtp->GetCount()) >= kMaxMtpDepth)) {
         dravik::Logger::LogError("Pack %s continues itself; stopped", p_szName);
-        return;
+        return false;
     }
-    if (!File::Exists(szPath, false)) return;
+    if (!File::Exists(szPath, false)) return false;
     tMtp* pMtp = new (std::nothrow) tMtp();
-    if (!pMtp) return;
+    if (!pMtp) return false;
     str::cpy(pMtp->m_szName, sizeof(pMtp->m_szName), p_szName);
     pMtp->m_pFile = File::Open(szPath, File::FM_READ_BINARY, false);
     if (!s_lMtp) s_lMtp = new ZUL::List<tMtp*>(8, mem::g_pCurrentHeap);
@@ -96,7 +101,7 @@ void Archiver::LoadMtp(const char* p_szName)
     }
     if (pMtp->m_uiListingLength == 0 && uiListing != 0) dravik::Logger::LogError("Pack %s is damaged", szPath);
     pMtp->m_uiCursor = 0;
-    SubloadMtp();
+    return true;
 }
 
 void Archiver::PopMtp()
@@ -118,12 +123,21 @@ void Archiver::SubloadMtp()
     for (;;) {
         tMtp* pMtp = TopMtp();
         if (!pMtp) return;
-        if (pMtp->m_uiCursor >= pMtp->m_uiListingLength || !pMtp->m_pDecoder) {
+        // A pack ends only when its cursor reaches the end of its listing:
+        // after a continuation returns, its later 'm' lines still run.
+        if (pMtp->m_uiCursor >= pMtp->m_uiListingLength) {
             PopMtp();
             continue;
         }
         unsigned uiEnd = LineEnd(pMtp);
         if (pMtp->m_pListing[pMtp->m_uiCursor] != 'm') {
+            if (!pMtp->m_pDecoder) {
+                // Its stream was released at an earlier 'm' line (or broke):
+                // the file lines that follow cannot be served.
+                dravik::Logger::LogError("Pack %s lists a file it can no longer read", pMtp->m_szName);
+                PopMtp();
+                continue;
+            }
             if (!DecodeU32(pMtp, pMtp->m_uiPendingSize)) {
                 dravik::Logger::LogError("Pack %s ends before its listing does", pMtp->m_szName);
                 PopMtp();
@@ -139,10 +153,10 @@ void Archiver::SubloadMtp()
         szNext[uiLen] = 0;
         pMtp->m_uiCursor = uiEnd < pMtp->m_uiListingLength ? uiEnd + 1 : uiEnd;
         ReleasePackSource(pMtp);
-        unsigned uiDepth = s_lMtp->GetCount();
-        LoadMtp(szNext);
-        if (s_lMtp && s_lMtp->GetCount() > uiDepth) return;  // the new pack is current (and already advanced)
-        // The continuation could not be started: drop this pack and go on below.
+        // The continuation becomes current; when it cannot be started this
+        // pack goes on with its next line. Looping here rather than through
+        // LoadMtp keeps the stack flat however many 'm' lines a listing has.
+        PushMtp(szNext);
     }
 }
 

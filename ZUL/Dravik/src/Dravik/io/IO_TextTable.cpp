@@ -53,6 +53,24 @@ Span Cell(const char* p_pText, int p_iRowStart, int p_iRowEnd, int p_iIndex)
     return Span{i, iEnd};
 }
 
+// The cell that starts at p_iStart: up to the next tab or carriage return.
+// p_riNext receives where the next cell starts (just after the tab), or -1
+// when the row has no further tab. Walking a row cell by cell this way reads
+// each byte once, however many cells the row has.
+Span CellFrom(const char* p_pText, int p_iStart, int p_iRowEnd, int& p_riNext)
+{
+    if (p_iStart < 0) {
+        p_riNext = -1;
+        return Span{p_iRowEnd, p_iRowEnd};
+    }
+    int iEnd = -1;
+    int i = p_iStart;
+    for (; i < p_iRowEnd && p_pText[i] != '\t'; ++i)
+        if (iEnd < 0 && p_pText[i] == '\r') iEnd = i;
+    p_riNext = i < p_iRowEnd ? i + 1 : -1;
+    return Span{p_iStart, iEnd < 0 ? i : iEnd};
+}
+
 bool CellIs(const char* p_pText, Span p_cCell, const char* p_sz)
 {
     int iLen = int(std::strlen(p_sz));
@@ -87,17 +105,25 @@ bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLangua
     int iHeaderEnd = RowEnd(p_pText, p_iLength, 0);
     // The "ID" cell: columns before it are skipped in every row.
     int iLead = 0;
+    int iPos = 0;
     for (;; ++iLead) {
-        Span c = Cell(p_pText, 0, iHeaderEnd, iLead);
-        if (CellIs(p_pText, c, "ID")) break;
-        if (c.m_iEnd >= iHeaderEnd) {
+        int iNext = -1;
+        Span c = CellFrom(p_pText, iPos, iHeaderEnd, iNext);
+        if (CellIs(p_pText, c, "ID")) {
+            iPos = iNext;
+            break;
+        }
+        if (c.m_iEnd >= iHeaderEnd || iNext < 0) {
             Logger::LogError("Text table: the header has no ID column");
             return false;
         }
+        iPos = iNext;
     }
     int iColumn = -1;
     for (int k = 0;; ++k) {
-        Span c = Cell(p_pText, 0, iHeaderEnd, iLead + 1 + k);
+        int iNext = -1;
+        Span c = CellFrom(p_pText, iPos, iHeaderEnd, iNext);
+        iPos = iNext;
         if (c.m_iStart >= iHeaderEnd && (c.m_iStart == c.m_iEnd)) break;
         if (p_plColumnNames) {
             char* szName = new char[16]();

@@ -2,9 +2,12 @@
 
 #include "GLO_Logger.h"
 #include "ZUL_List.h"
+#include "ZUL_Thread.h"
 #include "io/IO_File.h"
+#include "memory/MEM_Asan.h"
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
+#include "xml/XML_Escape.h"
 
 #include <cstdint>
 #include <cstring>
@@ -66,6 +69,7 @@ void Document::Init()
     m_iLength = 0;
     m_pCurrent = nullptr;
     m_uiCurrent = 0;
+    m_uiDepth = 0;
     m_pTop = nullptr;
     m_pNames = nullptr;
     m_pElements = nullptr;
@@ -89,6 +93,81 @@ uint32_t Step(uint64_t p_uiBound)
 {
     return p_uiBound < 1024 ? 1024 : (p_uiBound > 0x7FFFFFF ? 0x7FFFFFF : uint32_t(p_uiBound));
 }
+
+// Pools of destroyed documents, kept for the next parse so that loading one
+// file after another does not hand the same memory back to the system and
+// fault it in again each time. The most recently kept pools come first (their
+// memory is the warmest); a few of a bounded size are kept, larger ones freed.
+template <typename T>
+class SparePools {
+public:
+    ~SparePools()
+    {
+        for (ZUL::ExpList<T>*& p : m_a) delete p;
+    }
+
+    // The most recent kept pool that holds p_uiCount items without growing,
+    // emptied; null when none does.
+    ZUL::ExpList<T>* Take(uint32_t p_uiCount)
+    {
+        ZUL::ExpList<T>* pList = nullptr;
+        m_lock.Lock();
+        for (int i = 0; i < kSlots && !pList; ++i) {
+            ZUL::ExpList<T>* p = m_a[i];
+            if (!p || p->GetCapacity() < p_uiCount || p->GetHeap() != mem::g_pCurrentHeap) continue;
+            pList = p;
+            for (int j = i; j + 1 < kSlots; ++j) m_a[j] = m_a[j + 1];
+            m_a[kSlots - 1] = nullptr;
+        }
+        m_lock.Unlock();
+        if (pList) {
+            pList->Clear();
+            mem::UnpoisonBytes(pList->GetData(), size_t(pList->GetCapacity()) * sizeof(T));
+        }
+        return pList;
+    }
+
+    // Keeps a pool for later, dropping the oldest kept one when all places
+    // are taken; a pool larger than the bound is freed at once.
+    void Give(ZUL::ExpList<T>* p_pList)
+    {
+        if (!p_pList) return;
+        if (uint64_t(p_pList->GetCapacity()) * sizeof(T) > kMaxBytes) {
+            delete p_pList;
+            return;
+        }
+        // A kept pool is out of use: under the sanitizer, a pointer still held
+        // into the destroyed document is reported when it is followed.
+        mem::PoisonBytes(p_pList->GetData(), size_t(p_pList->GetCapacity()) * sizeof(T));
+        m_lock.Lock();
+        ZUL::ExpList<T>* pDrop = m_a[kSlots - 1];
+        for (int j = kSlots - 1; j > 0; --j) m_a[j] = m_a[j - 1];
+        m_a[0] = p_pList;
+        m_lock.Unlock();
+        delete pDrop;
+    }
+
+private:
+    static const int kSlots = 2;
+    static const uint64_t kMaxBytes = 2u << 20;
+    ZUL::ExpList<T>* m_a[kSlots] = {};
+    ZUL::Mutex m_lock;
+};
+
+template <typename T>
+SparePools<T>& Spares()
+{
+    static SparePools<T> s_cSpares;
+    return s_cSpares;
+}
+
+template <typename T>
+ZUL::ExpList<T>* TakePool(uint64_t p_uiBound)
+{
+    uint32_t uiStep = Step(p_uiBound);
+    ZUL::ExpList<T>* pList = Spares<T>().Take(uiStep);
+    return pList ? pList : new ZUL::ExpList<T>(uiStep, mem::g_pCurrentHeap);
+}
 }  // namespace
 
 // The pools are sized once from bounds taken from the text (every element
@@ -103,9 +182,9 @@ void Document::MakePools(const char* p_pText, int p_iLength)
         uiAttributes = uint64_t(CountOf(p_pText, p_iLength, '=')) + uiLt;
     }
     uint64_t uiNames = uint64_t(p_iLength > 0 ? p_iLength : 0) + uiElements + uiAttributes + 8;
-    m_pNames = new ZUL::ExpList<char>(Step(uiNames), mem::g_pCurrentHeap);
-    m_pElements = new ZUL::ExpList<Element>(Step(uiElements), mem::g_pCurrentHeap);
-    m_pAttributes = new ZUL::ExpList<Attribute>(Step(uiAttributes), mem::g_pCurrentHeap);
+    m_pNames = TakePool<char>(uiNames);
+    m_pElements = TakePool<Element>(uiElements);
+    m_pAttributes = TakePool<Attribute>(uiAttributes);
 }
 
 Document::Document(const char* p_szPath, bool p_bPlayerData)
@@ -140,9 +219,9 @@ Document::Document(char* p_pText, int p_iLength)
 
 Document::~Document()
 {
-    delete m_pNames;
-    delete m_pElements;
-    delete m_pAttributes;
+    Spares<char>().Give(m_pNames);
+    Spares<Element>().Give(m_pElements);
+    Spares<Attribute>().Give(m_pAttributes);
 }
 
 void Document::LoadFile(io::File* p_pFile)
@@ -160,6 +239,7 @@ void Document::ParseText(const char* p_pText, int p_iLength)
     m_pText = p_pText;
     m_iLength = p_iLength;
     m_iPos = 0;
+    m_uiDepth = 0;
     m_uiCurrent = NewElement(AddText("root", 4, false));
     while (ReadTag()) {}
     Finish();
@@ -218,6 +298,7 @@ int Document::NameEnd(bool p_bStopAtEquals) const
 
 void Document::CloseCurrent()
 {
+    if (m_uiDepth > 0) --m_uiDepth;
     unsigned uiParent = Number((*m_pElements)[m_uiCurrent - 1].m_pParent);
     m_uiCurrent = uiParent ? uiParent : 1;
 }
@@ -266,8 +347,13 @@ bool Document::ReadStartTag()
     SkipSpace();
     int iEnd = NameEnd(false);
     if (m_iPos >= m_iLength || iEnd == m_iPos) return false;
+    if (m_uiDepth >= kMaxDepth) {
+        dravik::Logger::LogError("xml: elements nested deeper than %u levels; the rest is not read\n", kMaxDepth);
+        return false;
+    }
     unsigned uiName = AddText(m_pText + m_iPos, iEnd - m_iPos, false);
     m_uiCurrent = NewElement(uiName);
+    ++m_uiDepth;
     m_iPos = iEnd;
     SkipSpace();
     if (m_iPos >= m_iLength) return false;

@@ -54,6 +54,7 @@ private:
     int m_iLength;
     Element* m_pCurrent;
     unsigned m_uiCurrent;  // while parsing: 1-based number of the current element
+    unsigned m_uiDepth;    // while parsing: levels below the top element of the current one
     Element* m_pTop;
     ZUL::ExpList<char>* m_pNames;
     ZUL::ExpList<Element>* m_pElements;

@@ -7,13 +7,6 @@
 namespace xml {
 
 namespace {
-bool WriteTabs(io::File* p_pFile, unsigned p_uiDepth)
-{
-    bool bOk = true;
-    for (unsigned i = 0; i < p_uiDepth; ++i) bOk = p_pFile->Write("\t", 1) == 1 && bOk;
-    return bOk;
-}
-
 bool WriteText(io::File* p_pFile, const char* p_sz)
 {
     int iLen = 0;
@@ -43,6 +36,13 @@ bool Document::UpdateFile(const char* p_szPath, bool p_bPlayerData)
 // long value is never cut on its way back to disk.
 bool Document::SaveTag(io::File* p_pFile, const Element* p_pElement, unsigned p_uiDepth)
 {
+    // The reader never builds a deeper tree; a deeper one is refused rather
+    // than written by recursing without end.
+    if (p_uiDepth >= kMaxDepth) {
+        dravik::Logger::LogError("xml: element <%s> is nested deeper than %u levels; not written\n",
+                                 p_pElement->m_szName, kMaxDepth);
+        return false;
+    }
     bool bOk = WriteTabs(p_pFile, p_uiDepth);
     bOk = WriteText(p_pFile, "<") && WriteText(p_pFile, p_pElement->m_szName) && bOk;
     const Attribute* pFirst = p_pElement->m_pFirstAttribute;

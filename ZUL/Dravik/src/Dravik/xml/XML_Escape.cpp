@@ -21,4 +21,19 @@ bool WriteValue(io::File* p_pFile, const char* p_szValue)
     return bOk;
 }
 
+bool WriteTabs(io::File* p_pFile, unsigned p_uiCount)
+{
+    static const char s_aTabs[] =
+        "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t"
+        "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    const unsigned kRun = sizeof(s_aTabs) - 1;
+    bool bOk = true;
+    while (p_uiCount > 0) {
+        int iRun = int(p_uiCount < kRun ? p_uiCount : kRun);
+        bOk = p_pFile->Write(s_aTabs, iRun) == iRun && bOk;
+        p_uiCount -= unsigned(iRun);
+    }
+    return bOk;
+}
+
 }  // namespace xml

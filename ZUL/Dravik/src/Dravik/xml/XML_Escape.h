@@ -13,6 +13,15 @@ namespace xml {
 // other character is written as it is. Returns false when a write fell short.
 bool WriteValue(io::File* p_pFile, const char* p_szValue);
 
+// Writes p_uiCount tab characters in as few writes as a fixed run of tabs
+// allows, so that indenting costs one write per line, not one per level.
+bool WriteTabs(io::File* p_pFile, unsigned p_uiCount);
+
+// The deepest nesting the reader builds and the saver writes. Real documents
+// stay far below it; deeper input is cut with a log line, so that code that
+// walks a tree recursively never runs out of stack.
+const unsigned kMaxDepth = 256;
+
 }  // namespace xml
 
 #endif

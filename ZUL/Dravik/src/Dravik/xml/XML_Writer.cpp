@@ -37,7 +37,7 @@ void Writer::WriteText(const char* p_szText)
 
 void Writer::WriteTabs(int p_iCount)
 {
-    for (int i = 0; i < p_iCount; ++i) WriteText("\t");
+    if (m_pFile && p_iCount > 0) xml::WriteTabs(m_pFile, unsigned(p_iCount));
 }
 
 void Writer::WriteElement(const char* p_szName, bool p_bSelfClosing, ZUL::List<const char*>& p_lNames,

@@ -14,18 +14,42 @@ namespace detail {
 namespace {
 char pathRemember[PATH_SIZE];
 
-// An absolute path, or one with a ".." component, would leave the title's directory.
-bool LeavesTitle(const char* p_szFile)
+bool IsSeparator(char p_c)
 {
-    if (p_szFile[0] == '/' || p_szFile[0] == '\\') return true;
+    return p_c == '/' || p_c == '\\';
+}
+
+// Whether the title path followed by the file, the way sound paths are
+// joined, still names something inside the title's folder: walking the
+// file's components from the title folder, no ".." may climb above it. A
+// leading separator only doubles one ("/a.wav" stays inside), and
+// "audio/../a.wav" comes back to the folder. A title path without a final
+// separator would glue the file's first component to the folder's own name,
+// which is outside it.
+bool StaysInsideTitle(const char* p_szTitlePath, const char* p_szFile)
+{
+    size_t uiTitle = std::strlen(p_szTitlePath);
     const char* part = p_szFile;
+    if (uiTitle > 0 && !IsSeparator(p_szTitlePath[uiTitle - 1]) && *part && !IsSeparator(*part)) return false;
+    int depth = 0;
     while (*part) {
-        size_t n = std::strcspn(part, "/\\");
-        if (n == 2 && part[0] == '.' && part[1] == '.') return true;
+        size_t n = 0;
+        while (part[n] && !IsSeparator(part[n])) ++n;
+        if (n == 2 && part[0] == '.' && part[1] == '.') {
+            if (--depth < 0) return false;
+        } else if (n > 0 && !(n == 1 && part[0] == '.')) {
+            ++depth;
+        }
         part += n;
         if (*part) ++part;
     }
-    return false;
+    return true;
+}
+
+const char* CurrentTitlePath(Glib::ustring& p_rsHolder)
+{
+    p_rsHolder = Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath();
+    return p_rsHolder.c_str();
 }
 }  // namespace
 
@@ -53,7 +77,7 @@ bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFil
         str::cpy(p_pOut, PATH_SIZE, p_szFile);
         return true;
     }
-    if (LeavesTitle(p_szFile)) {
+    if (!StaysInsideTitle(p_szTitlePath, p_szFile)) {
         DebugPrintf("Refused sound path outside the title: %s\n", p_szFile);
         return false;
     }
@@ -61,11 +85,16 @@ bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFil
     return true;
 }
 
+// A title-relative file is tested at the path it will be started from (the
+// title path and the file joined), so the test and the start agree on what
+// stays inside the title.
 bool SoundFileExists(const char* p_szFile, bool p_bTitleRelative)
 {
     if (!p_szFile || !p_szFile[0]) return false;
-    if (p_bTitleRelative && LeavesTitle(p_szFile)) return false;
-    return io::File::ExistsOnDisk(p_szFile, false, !p_bTitleRelative);
+    if (!p_bTitleRelative) return io::File::ExistsOnDisk(p_szFile, false, true);
+    Glib::ustring sTitle;
+    char szPath[PATH_SIZE];
+    return BuildSoundPath(szPath, CurrentTitlePath(sTitle), p_szFile, true) && CanOpen(szPath);
 }
 
 bool CanOpen(const char* p_szFullPath)
@@ -79,14 +108,15 @@ bool CanOpen(const char* p_szFullPath)
 
 bool ResolveStartPath(char* p_pOut, const char*& p_szFile, bool& p_bTitleRelative)
 {
-    const Glib::ustring title = Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath();
-    if (BuildSoundPath(p_pOut, title.c_str(), p_szFile, p_bTitleRelative) && CanOpen(p_pOut)) return true;
+    Glib::ustring sHolder;
+    const char* title = CurrentTitlePath(sHolder);
+    if (BuildSoundPath(p_pOut, title, p_szFile, p_bTitleRelative) && CanOpen(p_pOut)) return true;
     const char* missing = MissingSoundPath();
     if (missing && p_szFile != missing) {
         DebugPrintf("WARNING: Failed to load sound file %s\n", p_szFile);
         p_szFile = missing;
         p_bTitleRelative = true;
-        if (BuildSoundPath(p_pOut, title.c_str(), p_szFile, true) && CanOpen(p_pOut)) return true;
+        if (BuildSoundPath(p_pOut, title, p_szFile, true) && CanOpen(p_pOut)) return true;
     }
     // A missing sound must not end the program: the caller gives up on this sound.
     DebugPrintf("Couldn't open %s\n", p_pOut[0] ? p_pOut : (p_szFile ? p_szFile : "(null)"));

@@ -30,8 +30,8 @@ void RememberTitlePath();
 const char* MissingSoundPath();
 
 // Joins a sound file to a title path when it is title-relative. A title-relative
-// file that is absolute or climbs out with a ".." component is refused: false,
-// with a log line.
+// file whose joined path would leave the title's folder (".." components that
+// climb above it) is refused: false, with a log line.
 bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFile, bool p_bTitleRelative);
 // True when the file exists (title-relative files under the title's directory).
 bool SoundFileExists(const char* p_szFile, bool p_bTitleRelative);
@@ -44,8 +44,11 @@ bool ResolveStartPath(char* p_pOut, const char*& p_szFile, bool& p_bTitleRelativ
 
 // Deletes every entry of a queue and the queue itself.
 void ReleaseQueue(SoundManager::QueueList*& p_pQueue);
-// Frees a slot that plays nothing more: queue and next sound deleted, owner told.
-void EndSlot(int p_iSlot);
+// Frees a slot, the one way every end of a slot goes (Stop, a completion with
+// nothing to follow, a sound that could not start): its queue, next sound and
+// waiting start are deleted, the slot is marked free and its owner is told.
+// Returns the audio id the slot held, for the caller to stop. Lock held.
+uint32_t FreeSlot(int p_iSlot);
 void AppendRequest(tStartRequest* p_pRequest);
 void DeleteRequests(int p_iSlotOrAll);
 const int ALL_SLOTS = -1;

@@ -91,24 +91,11 @@ void SoundManager::Stop(int p_iSlot, bool p_bLocked)
 {
     ZUL::Mutex& lock = GetPlayMutex();
     if (!p_bLocked) lock.Lock();
-    tSoundInfo* info = GetSlot(p_iSlot);
-    if (!info) {
+    if (!GetSlot(p_iSlot)) {
         if (!p_bLocked) lock.Unlock();
         return;
     }
-    detail::ReleaseQueue(info->m_pQueue);
-    if (Sound* owner = info->m_pOwner) {
-        info->m_pOwner = nullptr;
-        owner->StoppedNotification();
-    }
-    delete info->m_pNextLoop;
-    info->m_pNextLoop = nullptr;
-    // A start already queued for this slot belongs to the sound being stopped.
-    detail::DeleteRequests(p_iSlot);
-    const uint32_t id = info->m_uiAudioId;
-    info->m_bStopped = true;
-    info->m_bPaused = false;
-    info->m_bFading = false;
+    const uint32_t id = detail::FreeSlot(p_iSlot);
     if (!p_bLocked) lock.Unlock();
     platform_audio::StopAudio(id, true);
 }
@@ -181,21 +168,25 @@ void ReleaseQueue(SoundManager::QueueList*& p_pQueue)
     p_pQueue = nullptr;
 }
 
-void EndSlot(int p_iSlot)
+uint32_t FreeSlot(int p_iSlot)
 {
     SoundManager::tSoundInfo* info = SoundManager::GetSlot(p_iSlot);
-    if (!info) return;
+    if (!info) return NO_AUDIO_ID;
     ReleaseQueue(info->m_pQueue);
     delete info->m_pNextLoop;
     info->m_pNextLoop = nullptr;
+    // A start already waiting for this slot belongs to the sound that ends.
     DeleteRequests(p_iSlot);
+    const uint32_t id = info->m_uiAudioId;
+    info->m_uiAudioId = NO_AUDIO_ID;
+    info->m_bStopped = true;
+    info->m_bPaused = false;
+    info->m_bFading = false;
     if (Sound* owner = info->m_pOwner) {
         info->m_pOwner = nullptr;
         owner->StoppedNotification();
     }
-    info->m_bStopped = true;
-    info->m_bPaused = false;
-    info->m_bFading = false;
+    return id;
 }
 
 }  // namespace detail

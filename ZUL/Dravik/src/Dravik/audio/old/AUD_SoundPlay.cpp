@@ -78,16 +78,6 @@ void ReplaceMissing(const char*& p_szFile, bool& p_bTitleRelative)
     }
 }
 
-// Gives a slot back when its sound could not start.
-void FreeUnstarted(int p_iSlot)
-{
-    SoundManager::tSoundInfo* info = SoundManager::GetSlot(p_iSlot);
-    delete info->m_pNextLoop;
-    info->m_pNextLoop = nullptr;
-    info->m_uiAudioId = detail::NO_AUDIO_ID;
-    info->m_bStopped = true;
-}
-
 }  // namespace
 
 int SoundManager::PlayChangingLoop(const char* p_szFile, const char* p_szName, eVolumePreset p_ePreset, bool p_bLocked,
@@ -120,7 +110,7 @@ int SoundManager::PlayChangingLoop(const char* p_szFile, const char* p_szName, e
     const char* startFile = file;
     if (!detail::ResolveStartPath(fullPath, startFile, titleRelative)) {
         lock.Lock();
-        FreeUnstarted(slot);
+        detail::FreeSlot(slot);
         lock.Unlock();
         return -1;
     }
@@ -131,7 +121,7 @@ int SoundManager::PlayChangingLoop(const char* p_szFile, const char* p_szName, e
         // No free voice. The slot stays in the table, free, so that every other
         // slot index held by a handle or a request keeps naming its own sound.
         DebugPrintf("StartAudio return  - kNoAudioID for %s\n", file);
-        FreeUnstarted(slot);
+        detail::FreeSlot(slot);
         DebugPrintf("Deleted info->nextLoop\n");
         DebugPrintf("List size %d and res %d\n", static_cast<int>(s_vSounds->GetCount()), slot);
         m_bVorbisChannelsExceeded = true;
@@ -168,7 +158,7 @@ int SoundManager::PlaySteadyLoop(const char* p_szFile, eVolumePreset p_ePreset)
     bool titleRelative = true;
     if (!detail::ResolveStartPath(fullPath, file, titleRelative)) {
         lock.Lock();
-        FreeUnstarted(slot);
+        detail::FreeSlot(slot);
         lock.Unlock();
         return -1;
     }

@@ -89,7 +89,7 @@ Quendrix::Tavu::tEventStatus StopController::Notify(const Quendrix::Tavu::IEvent
             // A file that vanished must not end the program: the slot ends instead.
             DebugPrintf("Couldn't open %s\n", path);
         }
-        detail::EndSlot(slot);
+        detail::FreeSlot(slot);
     }
     lock.Unlock();
     return 1;
@@ -145,7 +145,7 @@ void SoundManager::UpdateNoFadeOrPan(math::Fixed /*p_fDt*/)
                 // than leave its handle playing silence for ever.
                 DebugPrintf("StartAudio return  - kNoAudioID for %s\n", req->m_szPath);
                 m_bVorbisChannelsExceeded = true;
-                detail::EndSlot(req->m_iSlot);
+                detail::FreeSlot(req->m_iSlot);
             }
         }
         delete req;

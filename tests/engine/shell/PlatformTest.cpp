@@ -9,6 +9,7 @@
 #include "GLO_Game.h"
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
+#include "gui/GUI_View.h"
 #include "engine/LogLineCapture.h"
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
@@ -47,18 +48,13 @@ EngineHooks RecordingHooks()
     hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
     hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
     hooks.pfnDeleteAnimationManager = [] { Note("animations.delete"); };
-    hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
-    hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
-    hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
-        Note("views.screen " + std::to_string(p_iW) + "x" + std::to_string(p_iH));
-    };
     hooks.pfnDeleteAtlas = [] { Note("atlas.delete"); };
     return hooks;
 }
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create", "views.register"};
+const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -144,8 +140,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls,
-              (Calls{"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"}));
+    EXPECT_EQ(g_calls, (Calls{"sprites.delete", "meshes.delete", "animations.delete", "atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -194,7 +189,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     g_calls.clear();
     gfx::State::m_pInstance->SetTime(math::Fixed(7));
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete", "views.cleanup", "meshes.delete", "animations.delete", "atlas.delete"};
+    Calls expected = {"sprites.delete", "meshes.delete", "animations.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.
@@ -300,7 +295,7 @@ TEST_F(PlatformTest, QuitRequestAndFileErrorsAndScreenNotices)
     Platform::OnFileError("a.txt", io::File::FO_OPEN);
     Platform::OnFileError(nullptr, io::File::FO_WRITE);
     platform.SetEditorScreenSize(320, 240);
-    EXPECT_EQ(g_calls, (Calls{"game.fileerror a.txt 0", "game.fileerror null 2", "views.screen 320x240"}));
+    EXPECT_EQ(g_calls, (Calls{"game.fileerror a.txt 0", "game.fileerror null 2"}));
 
     EXPECT_FALSE(platform.HasVirtualScreen());
     platform.SetVirtualScreenSize(64, 32);
@@ -519,3 +514,32 @@ TEST_F(PlatformInputTest, UpdateClearsTheMousePerFrameValuesAfterTheGame)
 }
 
 }  // namespace
+
+namespace {
+
+// A root view that notes when the screen size change asks it to resolve.
+struct ResolveNotingView : gui::View {
+    ResolveNotingView() : gui::View("noting", nullptr) {}
+    void ResolvePositionAndSize() override { Note("views.resolve"); }
+};
+
+}  // namespace
+
+TEST_F(PlatformTest, TheShellRegistersTheViewTypesAndRelaysScreenSizesToRootViews)
+{
+    Platform::Init(0x100000, math::Fixed(60), false, true);
+    ASSERT_EQ(gui::View::GetNumTypes(), 2u);
+    EXPECT_STREQ(gui::View::GetTypeName(0), "view");
+    EXPECT_STREQ(gui::View::GetTypeName(1), "include");
+    {
+        ResolveNotingView root;
+        gui::View* child = new gui::View("child", &root);
+        root.AddSubview(child);
+        g_calls.clear();
+        Platform::m_pPlatform->SetScreenSize(320, 240);
+        EXPECT_EQ(g_calls, (Calls{"views.resolve"}));
+    }
+    Platform::Cleanup();
+    EXPECT_EQ(gui::View::GetNumTypes(), 0u);
+    EXPECT_EQ(gui::View::m_plAllViews, nullptr);
+}

@@ -6,6 +6,7 @@
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_View.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
@@ -83,7 +84,9 @@ void Platform::PostDefrag()
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = new audio::SoundManager();
     audio::SoundManager::m_pInstance->Init();
-    Call(hooks.pfnRegisterViewTypes);
+    // The .gui element types, in the order the loader tries them.
+    gui::View::RegisterType("view", gui::View::CreateFromXML);
+    gui::View::RegisterType("include", gui::View::IncludeFile);
 }
 
 void Platform::PreDefrag()
@@ -91,7 +94,7 @@ void Platform::PreDefrag()
     const EngineHooks& hooks = g_engineHooks;
     io::Input::Close();
     Call(hooks.pfnDeleteSpriteManager);
-    Call(hooks.pfnCleanupViews);
+    gui::View::Cleanup();
     Call(hooks.pfnDeleteMeshManager);
     Call(hooks.pfnDeleteAnimationManager);
     delete io::TouchManager::m_pInstance;

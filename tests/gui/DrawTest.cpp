@@ -1,6 +1,8 @@
 // Drawing: the effective colour, the alpha threshold, background colour
 // bytes, and the normal and top-views passes.
 #include "GuiFixture.h"
+#include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/common/GFX_RenderQueue.h"
 
 using guitest::F;
 using guitest::GuiTest;
@@ -107,4 +109,55 @@ TEST_F(GuiTest, CulledViewsStillDrawTheirChildren)
     ASSERT_TRUE(root.ShouldCull());
     root.Render(true);
     EXPECT_EQ(g_drawn, (std::vector<std::string>{"root", "child"}));
+}
+
+namespace {
+
+// A render queue that only records the renderables handed to it.
+class RecordingQueue : public gfx::RenderQueue {
+public:
+    void Add(gfx::Renderable* p_p) override { added.push_back(p_p); }
+    void RenderPrimitives(PrimitiveRenderType p_eType) override { flushes.push_back(static_cast<int>(p_eType)); }
+    std::vector<gfx::Renderable*> added;
+    std::vector<int> flushes;
+};
+
+}  // namespace
+
+TEST_F(GuiTest, BackgroundsAreQueuedWithTheirColourClipAndPassOrder)
+{
+    RecordingQueue queue;
+    gfx::RenderQueue::m_pActive = &queue;
+    auto root = guitest::GuiTest::Load(
+        guitest::El("view")
+            .A("name", "screen")
+            .A("size", "full")
+            .C(guitest::El("view").A("name", "nobg").A("size", "10,10"))
+            .C(guitest::El("view")
+                   .A("name", "grey")
+                   .A("size", "10,10")
+                   .A("color", "64,64,64")
+                   .A("bg_color", "255,0,0")
+                   .A("clip", "true"))
+            .C(guitest::El("view").A("name", "over").A("overlay", "true").A("bg_color", "0,0,255"))
+            .C(guitest::El("view").A("name", "top").A("on_top", "true").A("bg_color", "0,255,0")));
+    gui::View* grey = root->GetSubview("grey");
+    root->Render(true);
+    ASSERT_EQ(queue.added.size(), 1u);
+    EXPECT_EQ(queue.added[0], static_cast<gfx::Renderable*>(grey->m_pBackgroundQuad));
+    const gfx::Color4b& c = grey->m_pBackgroundQuad->GetColor();
+    EXPECT_EQ(c.r, 63);
+    EXPECT_EQ(c.g, 0);
+    EXPECT_EQ(c.a, 255);
+    EXPECT_TRUE(grey->m_pBackgroundQuad->m_bScissor);
+    EXPECT_EQ(grey->m_pBackgroundQuad->m_aScissorRect[2], 10);
+    queue.added.clear();
+    gui::View::RenderTopViews();
+    // The overlay was entered first (children are created in reverse) but
+    // is drawn after the plain on-top view; then the queue's 2D flush.
+    ASSERT_EQ(queue.added.size(), 2u);
+    EXPECT_EQ(queue.added[0], static_cast<gfx::Renderable*>(root->GetSubview("top")->m_pBackgroundQuad));
+    EXPECT_EQ(queue.added[1], static_cast<gfx::Renderable*>(root->GetSubview("over")->m_pBackgroundQuad));
+    EXPECT_EQ(queue.flushes, (std::vector<int>{5}));
+    gfx::RenderQueue::m_pActive = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "EntTestSupport.h"
 #include "ZUL_Hash.h"
 #include "ent/ENT_PropertyArray.h"
+#include "gfx/2D/GFX_Sprite.h"
 #include "ent/ENT_PropertyLiteral.h"
 #include "ent/ENT_PropertyRange.h"
 #include "ent/ENT_PropertyScalar.h"
@@ -221,25 +222,29 @@ TEST(PropertyParams, BoundTextAndSetFileAndSprite)
     EXPECT_STREQ("", f.m_szFilter);
 }
 
-namespace {
-const char* CurrentAnimName(const gfx::Sprite*)
-{
-    return "idle";
-}
-}  // namespace
-
 TEST(PropertyParams, SpriteAnimAnswersTheSpritesAnimationWhenEmpty)
 {
+    // A description of two animations without frames, played by a sprite
+    // that no manager made.
+    gfx::Sprite::AnimInfo anims[2];
+    char idle[] = "idle", run[] = "run";
+    anims[0].m_sName = idle;
+    anims[0].m_hName = ZUL::StringToHash(idle, 0);
+    anims[1].m_sName = run;
+    anims[1].m_hName = ZUL::StringToHash(run, 0);
+    gfx::Sprite::SpriteInfo info;
+    info.m_pAnims = anims;
+    info.m_iNumAnims = 2;
+    gfx::Sprite sprite(&info);
     ent::SpriteAnimProperty a;
-    gfx::Sprite* pSprite = reinterpret_cast<gfx::Sprite*>(&a);  // never dereferenced by the property
-    ent::Property::Params p = ent::Property::Params::Sprite(pSprite);
+    EXPECT_EQ("", Text(a));  // no sprite
+    ent::Property::Params p = ent::Property::Params::Sprite(&sprite);
     a.SetParams(&p);
-    EXPECT_EQ("", Text(a));  // no hook installed
-    ent::SpriteAnimProperty::s_pfnCurrentAnimName = CurrentAnimName;
     EXPECT_EQ("idle", Text(a));
+    ASSERT_TRUE(sprite.SetAnim("run"));
+    EXPECT_EQ("run", Text(a));
     a.SetString("walk");
     EXPECT_EQ("walk", Text(a));
-    ent::SpriteAnimProperty::s_pfnCurrentAnimName = nullptr;
 }
 
 TEST(PropertyCopy, KeepsNameGroupAndValueWithDefaultFlags)

@@ -19,6 +19,7 @@
 #include "TavuOpenGLConfig.h"
 #include "ZibbetPlatform.h"
 #include "gfx/common/GFX_Material.h"
+#include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_Input.h"
 #include "input/IO_Mouse.h"
@@ -42,8 +43,6 @@ void Note(const std::string& p_sCall)
 EngineHooks RecordingHooks()
 {
     EngineHooks hooks = {};
-    hooks.pfnCreateSpriteManager = [] { Note("sprites.create"); };
-    hooks.pfnDeleteSpriteManager = [] { Note("sprites.delete"); };
     hooks.pfnCreateMeshManager = [] { Note("meshes.create"); };
     hooks.pfnDeleteMeshManager = [] { Note("meshes.delete"); };
     hooks.pfnCreateAnimationManager = [] { Note("animations.create"); };
@@ -54,7 +53,7 @@ EngineHooks RecordingHooks()
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"sprites.create", "meshes.create", "animations.create"};
+const Calls kPostDefragCalls = {"meshes.create", "animations.create"};
 
 class NotingGame : public dravik::Game {
 public:
@@ -140,7 +139,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls, (Calls{"sprites.delete", "meshes.delete", "animations.delete", "atlas.delete"}));
+    EXPECT_EQ(g_calls, (Calls{"meshes.delete", "animations.delete", "atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -152,6 +151,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     EXPECT_EQ(gfx::BufferManager::m_pInstance, nullptr);
     EXPECT_EQ(audio::SoundManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::MaterialManager::m_pInstance, nullptr);
+    EXPECT_EQ(gfx::SpriteManager::m_pInstance, nullptr);
     EXPECT_EQ(mem::g_pMasterHeap, nullptr);
     EXPECT_EQ(mem::g_pCurrentHeap, nullptr);
 }
@@ -171,6 +171,8 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
     io::TouchManager* pTouch = io::TouchManager::m_pInstance;
     gfx::TextureManager* pTextures = gfx::TextureManager::m_pInstance;
     gfx::BufferManager* pBuffers = gfx::BufferManager::m_pInstance;
+    gfx::SpriteManager* pSprites = gfx::SpriteManager::m_pInstance;
+    ASSERT_NE(pSprites, nullptr);
     g_calls.clear();
     Platform::PostDefrag();
     EXPECT_EQ(g_calls, kPostDefragCalls);
@@ -178,6 +180,7 @@ TEST_F(PlatformTest, PostDefragTwiceKeepsTheTouchManagerAndRenewsTheSoundEvents)
     // The managers are made only when absent.
     EXPECT_EQ(gfx::TextureManager::m_pInstance, pTextures);
     EXPECT_EQ(gfx::BufferManager::m_pInstance, pBuffers);
+    EXPECT_EQ(gfx::SpriteManager::m_pInstance, pSprites);
     ASSERT_NE(audio::SoundManager::m_pInstance, nullptr);
     // The replaced sound-event object is released (the sanitizer build reports a leak otherwise).
     Platform::Cleanup();
@@ -189,7 +192,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     g_calls.clear();
     gfx::State::m_pInstance->SetTime(math::Fixed(7));
     Platform::DefragHeap();
-    Calls expected = {"sprites.delete", "meshes.delete", "animations.delete", "atlas.delete"};
+    Calls expected = {"meshes.delete", "animations.delete", "atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.

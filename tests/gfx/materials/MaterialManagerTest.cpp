@@ -123,6 +123,26 @@ TEST_F(ManagerTest, UnloadingRemovesKeysByLibraryPrefixIncludingTheColon)
     EXPECT_EQ(m_pManager->m_Materials.GetCount(), 0u);
 }
 
+TEST_F(ManagerTest, UnloadingAMaterialStillInUseSaysHowManyHoldIt)
+{
+    standin::SetDebugCapture(true);
+    standin::ClearCapturedDebugLines();
+    ZUL::sptr<Material> a = m_pManager->LoadSingleMaterial("game.material:a", false);
+    m_pManager->UnloadSingleMaterial("game.material:a");
+    bool bFound = false;
+    for (const std::string& s : standin::CapturedDebugLines())
+        bFound = bFound || s.find("The Material 'game.material:a' you want to unload still has 3 references!") !=
+                               std::string::npos;
+    EXPECT_TRUE(bFound);
+    EXPECT_EQ(a->m_iRefCount, 1);
+    standin::ClearCapturedDebugLines();
+    a.Release();
+    m_pManager->LoadSingleMaterial("game.material:b", false);
+    m_pManager->UnloadSingleMaterial("game.material:b");
+    EXPECT_TRUE(standin::CapturedDebugLines().empty());
+    standin::SetDebugCapture(false);
+}
+
 TEST_F(ManagerTest, PrivateMaterialsAreFreedOnTheUpdateAfterTheirOwnerLetGo)
 {
     ZUL::sptr<Material> kept = m_pManager->CreatePrivateMaterial();

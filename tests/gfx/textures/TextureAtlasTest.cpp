@@ -57,7 +57,9 @@ TEST_F(TextureAtlasTest, ItemsBecomeChildrenOfTheirPage)
     WriteAtlas("ui.xml",
                "<item src_file=\"Items/Star.png\" dest_index=\"0\" dest_pos=\"128, 64\" src_size=\"64 32\"/>"
                "<item src_file=\"odd.png\" dest_index=\"0\" dest_pos=\"10.9,20.5\" src_size=\"3,3\"/>"
-               "<item src_file=\"two.png\" dest_index=\"1\" dest_pos=\"0 0\" src_size=\"2 2\"/>");
+               "<item src_file=\"two.png\" dest_index=\"1\" dest_pos=\"0 0\" src_size=\"2 2\"/>"
+               // Never taken: the manager frees it when it goes (the leak check would see it).
+               "<item src_file=\"never.png\" dest_index=\"0\" src_size=\"1 1\"/>");
     ASSERT_TRUE(Manager().CreateAtlas("ui.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
 
     sptr<Texture> child = Manager().CreateTexture("ITEMS/star.PNG", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr);

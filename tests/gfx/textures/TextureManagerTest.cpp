@@ -86,6 +86,11 @@ TEST_F(TextureManagerTest, TexturesFromPixels)
     sptr<Texture> d = Manager().CreateTexture(5, 1, Texture::FORMAT_RGB888, other.data(), "pix", 4);
     EXPECT_EQ(c, d);
     EXPECT_EQ(c->GetPixels()[0], 0x22);
+    // An empty image has an empty row, not a wrapped pitch.
+    sptr<Texture> empty =
+        Manager().CreateTexture(0, 4, Texture::FORMAT_RGBA8888, nullptr, "", Texture::FLAG_KEEP_IN_RAM);
+    EXPECT_EQ(empty->GetPitch(), 0u);
+    EXPECT_FALSE(empty->IsInRAM());
     // The in-memory file variant only looks the cache up.
     EXPECT_EQ(Manager().CreateTexture("PIX", nullptr, 0, Texture::FORMAT_FROM_FILE, 0), c);
     EXPECT_FALSE(Manager().CreateTexture("nothing", nullptr, 0, Texture::FORMAT_FROM_FILE, 0));

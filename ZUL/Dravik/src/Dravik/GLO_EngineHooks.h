@@ -5,14 +5,11 @@
 
 namespace dravik {
 
-// Entry points of the subsystems that sit above the shell (sprite, mesh and animation managers, the GUI's view types,
-// atlases and front-end fades). The shell sequences them at start-up, every frame and at shutdown; each subsystem fills
-// its own slots when it is linked into the program. A null slot is skipped, so the shell runs with whatever subsystems
-// exist.
+// Entry points of the subsystems that sit above the shell (mesh and animation managers, the GUI's view types, atlases
+// and front-end fades). The shell sequences them at start-up, every frame and at shutdown; each subsystem fills its own
+// slots when it is linked into the program. A null slot is skipped, so the shell runs with whatever subsystems exist.
 struct EngineHooks {
     // Managers created when absent after a defragmentation and deleted before it.
-    void (*pfnCreateSpriteManager)();
-    void (*pfnDeleteSpriteManager)();
     void (*pfnCreateMeshManager)();
     void (*pfnDeleteMeshManager)();
     void (*pfnCreateAnimationManager)();

@@ -11,6 +11,8 @@
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
 #include "ZUL_Thread.h"
+#include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "input/IO_Input.h"
 #include "input/IO_TouchManager.h"
@@ -73,7 +75,7 @@ void Platform::PostDefrag()
     const EngineHooks& hooks = g_engineHooks;
     io::Archiver::ReopenArchive();
     io::Input::Init();
-    Call(hooks.pfnCreateSpriteManager);
+    if (gfx::SpriteManager::m_pInstance == nullptr) gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
     Call(hooks.pfnCreateMeshManager);
     Call(hooks.pfnCreateAnimationManager);
     if (io::TouchManager::m_pInstance == nullptr) io::TouchManager::m_pInstance = new io::TouchManager();
@@ -93,7 +95,8 @@ void Platform::PreDefrag()
 {
     const EngineHooks& hooks = g_engineHooks;
     io::Input::Close();
-    Call(hooks.pfnDeleteSpriteManager);
+    delete gfx::SpriteManager::m_pInstance;
+    gfx::SpriteManager::m_pInstance = nullptr;
     gui::View::Cleanup();
     Call(hooks.pfnDeleteMeshManager);
     Call(hooks.pfnDeleteAnimationManager);
@@ -104,6 +107,8 @@ void Platform::PreDefrag()
     audio::SoundManager::m_pInstance = nullptr;
     delete gfx::MaterialManager::m_pInstance;
     gfx::MaterialManager::m_pInstance = nullptr;
+    // The quads' default materials went with the material manager.
+    gfx::Quad2D::ForgetCachedMaterials();
     delete gfx::State::m_pInstance;
     gfx::State::m_pInstance = nullptr;
     delete gfx::TextureManager::m_pInstance;

@@ -2,6 +2,7 @@
 
 #include "ZUL_String.h"
 #include "ent/ENT_Packed.h"
+#include "gfx/2D/GFX_Sprite.h"
 
 namespace ent {
 
@@ -85,12 +86,10 @@ void FileProperty::CopyValueTo(Property* p_pCopy) const
 
 // ---- sprite_anim -------------------------------------------------------------
 
-SpriteAnimProperty::AnimNameHook SpriteAnimProperty::s_pfnCurrentAnimName = nullptr;
-
 void SpriteAnimProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    if (!m_szValue[0] && m_pSourceSprite && s_pfnCurrentAnimName) {
-        const char* szAnim = s_pfnCurrentAnimName(m_pSourceSprite);
+    if (!m_szValue[0] && m_pSourceSprite) {
+        const char* szAnim = m_pSourceSprite->GetCurrentAnimName();
         if (szAnim) {
             str::cpy(p_szBuffer, p_uSize, szAnim);
             return;

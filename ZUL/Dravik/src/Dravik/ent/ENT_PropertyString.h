@@ -54,13 +54,10 @@ public:
 };
 
 // The name of a sprite animation. With no text of its own it answers the
-// current animation of its source sprite, which it reads through a hook that
-// the sprite code installs (the property never changes the sprite).
+// current animation of its source sprite, read from the sprite itself (the
+// property never changes the sprite).
 class SpriteAnimProperty : public StringProperty {
 public:
-    typedef const char* (*AnimNameHook)(const gfx::Sprite* p_pSprite);
-    static AnimNameHook s_pfnCurrentAnimName;
-
     E_PropertyType GetType() const override { return PT_SPRITE_ANIM; }
     void GetString(char* p_szBuffer, unsigned p_uSize) const override;
     void SetParams(const Params* p_pParams) override;

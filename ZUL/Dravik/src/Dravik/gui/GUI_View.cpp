@@ -6,6 +6,7 @@
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "ZUL_String.h"
+#include "gfx/2D/GFX_Quad2D.h"
 #include "gui/GUI_ViewController.h"
 #include "memory/MEM_sys.h"
 
@@ -203,9 +204,7 @@ void View::Init()
     m_cBGColor = m_cColor;
     m_vLoadedMargin = m_vMargin;
 
-    // The background quad is made by the 2D drawing layer once it exists;
-    // until then the view has none and draws no background.
-    m_pBackgroundQuad = nullptr;
+    m_pBackgroundQuad = new gfx::Quad2D(math::Fixed(), math::Fixed());
 
     if (m_plAllViews == nullptr) m_plAllViews = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, kListStep);
     m_plAllViews->PushBack(this);
@@ -222,6 +221,8 @@ View::~View()
 
     if (m_plAllViews != nullptr) m_plAllViews->Remove(this);
     DetachFromParent();
+    delete m_pBackgroundQuad;
+    m_pBackgroundQuad = nullptr;
     delete[] m_sName;
     m_sName = nullptr;
 
@@ -616,6 +617,8 @@ void View::Copy(View* p_pTarget) const
     t->m_cColor = m_cColor;
     t->m_cBGColor = m_cBGColor;
     t->m_bSkipInputWhenHandled = m_bSkipInputWhenHandled;
+    delete t->m_pBackgroundQuad;
+    t->m_pBackgroundQuad = new gfx::Quad2D(math::Fixed(), math::Fixed());
 
     for (ZUL::ListIterator it = m_lChildren.First(); !it.IsEnd(); ++it) {
         View* pClone = static_cast<View*>(*it)->Clone();

@@ -1,5 +1,6 @@
 // View drawing: the effective colour, the normal pass that leaves on-top
 // subtrees out, and the top-views pass (plain on-top views, then overlays).
+#include "gfx/2D/GFX_Quad2D.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gui/GUI_View.h"
 
@@ -60,14 +61,34 @@ void View::Render(bool p_bChildren) const
 
     const bool bCulled = m_bCulling && ShouldCull();
     if (!bCulled && m_pBackgroundQuad != nullptr) {
-        // The background quad takes the view's matrix, size and colour bytes
-        // and the clip rectangle once the 2D drawing layer provides the quad.
+        gfx::Quad2D* q = m_pBackgroundQuad;
         gfx::Color4 c = GetColor();
         math::Fixed fAlpha = (m_uAttributeMask >> 17) & 1u ? c.a : math::Fixed();
         if (fAlpha > kMinAlpha) {
             uint8_t aBytes[4];
             BackgroundBytes(c, fAlpha, m_cBGColor, aBytes);
-            (void)aBytes;
+            q->SetWorldMatrix(GetTransformationMatrix(true, math::Matrix4::IDENTITY));
+            q->SetWidth(m_vSize.x);
+            q->SetHeight(m_vSize.y);
+            q->SetColor(gfx::Color4b{aBytes[0], aBytes[1], aBytes[2], aBytes[3]});
+            q->Render();
+        }
+        // The queue reads the scissor when it draws the quad later in the
+        // frame, so the setting made after queueing is the one used.
+        if (ShouldClip()) {
+            int x, y, w, h;
+            GetClipRectConsideringCamera2D(&x, &y, &w, &h);
+            if (!q->m_bScissor) {
+                q->m_bScissor = true;
+                q->CalculateMaterial();
+            }
+            q->m_aScissorRect[0] = static_cast<int16_t>(x);
+            q->m_aScissorRect[1] = static_cast<int16_t>(y);
+            q->m_aScissorRect[2] = static_cast<int16_t>(w);
+            q->m_aScissorRect[3] = static_cast<int16_t>(h);
+        } else if (q->m_bScissor) {
+            q->m_bScissor = false;
+            q->CalculateMaterial();
         }
     }
     if (p_bChildren) RenderChildren();

@@ -7,7 +7,10 @@
 namespace ondrel {
 
 Lines::Lines()
-    : m_iNumVertsAllocated(0), m_pVerts(nullptr), m_cColor{255, 255, 255, 255}, m_lLines(64, mem::g_pCurrentHeap),
+    : m_iNumVertsAllocated(0),
+      m_pVerts(nullptr),
+      m_cColor{255, 255, 255, 255},
+      m_lLines(64, mem::g_pCurrentHeap),
       m_bDirty(false)
 {
     gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/common/GFX_BufferManager.h"
+#include "gfx/common/GFX_Material.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_VertexDefinition.h"
 
@@ -16,8 +17,7 @@ const int32_t kQuadUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
 
 }  // namespace
 
-EmitterBatch::EmitterBatch()
-    : m_iCurrentBuffer(0), m_aChainVerts(), m_aQuadVerts(), m_uiNumVerts(0), m_bChain(false)
+EmitterBatch::EmitterBatch() : m_iCurrentBuffer(0), m_aChainVerts(), m_aQuadVerts(), m_uiNumVerts(0), m_bChain(false)
 {
     m_ePrimitiveType = gfx::PRIM_TRIANGLES;
     m_uiNumPrimitives = 0;
@@ -101,6 +101,19 @@ void EmitterBatch::Draw(const ParticleVertex* p_pVerts, unsigned p_uNumVerts, un
     void* pDst = pBuffer->Lock(0, uBytes, gfx::Buffer::LOCK_DISCARD);
     if (pDst != nullptr) std::memcpy(pDst, p_pVerts, uBytes);
     pBuffer->Unlock();
+    // The array pointers follow the buffer bound when they were set, and
+    // consecutive flushes fill different buffers: point them at this one.
+    gfx::VertexDeclaration* pDecl = m_spDeclaration.get();
+    if (pDecl != nullptr && m_pVertexDefinition != nullptr) {
+        const ZUL::sptr<gfx::Material> spMaterial =
+            m_spMaterialInstance ? m_spMaterialInstance->GetParentMaterial() : ZUL::sptr<gfx::Material>();
+        m_pVertexDefinition->SetDataSource(0, m_spVertexBuffers[m_iCurrentBuffer]);
+        for (int i = 0; i < pDecl->GetCount(); ++i) {
+            m_pVertexDefinition->BindDataSource(pDecl->GetElement(i).stream);
+            pDecl->ResolveAttribute(i, spMaterial);
+        }
+        pDecl->FinalizeAttributes();
+    }
     InvokeDrawCall();
 }
 

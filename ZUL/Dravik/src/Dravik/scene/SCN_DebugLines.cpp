@@ -7,8 +7,12 @@
 namespace scene {
 
 DebugLines::DebugLines()
-    : m_uiVertCapacity(0), m_pVerts(nullptr), m_cColor{255, 255, 255, 255}, m_lLines(64, mem::g_pCurrentHeap),
-      m_uiPointCount(0), m_bDirty(false)
+    : m_uiVertCapacity(0),
+      m_pVerts(nullptr),
+      m_cColor{255, 255, 255, 255},
+      m_lLines(64, mem::g_pCurrentHeap),
+      m_uiPointCount(0),
+      m_bDirty(false)
 {
     gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
     if (pManager == nullptr) return;

@@ -52,8 +52,7 @@ MaterialPass* ActivePassOf(const MaterialInstance* p_pInstance)
 }
 
 Batcher::Batcher(unsigned p_uiNumVertices, unsigned p_uiNumIndices, unsigned p_uiVertexSize,
-                 const ZUL::sptr<VertexDeclaration>& p_spDeclaration, PrimitiveType p_ePrimitiveType,
-                 int p_iNumBuffers)
+                 const ZUL::sptr<VertexDeclaration>& p_spDeclaration, PrimitiveType p_ePrimitiveType, int p_iNumBuffers)
     : m_iNumBuffers(p_iNumBuffers > 0 ? p_iNumBuffers : 1),
       m_iBufferIndex(0),
       m_aspVertexBuffers(nullptr),
@@ -125,8 +124,9 @@ void Batcher::Render(RenderQueue::Entry* p_pEntries, int p_iCount)
             ++iEnd;
         }
         if (bRefused) {
-            dravik::Logger::LogError("gfx::Batcher: a renderable of %u vertices needs more than 16-bit indices, skipped",
-                                     p_pEntries[iFirst].m_pRenderable->BatchGetNumVerts());
+            dravik::Logger::LogError(
+                "gfx::Batcher: a renderable of %u vertices needs more than 16-bit indices, skipped",
+                p_pEntries[iFirst].m_pRenderable->BatchGetNumVerts());
             ++iFirst;
             continue;
         }

@@ -103,9 +103,9 @@ RenderQueue::RenderQueue(unsigned int, unsigned int)
     const ZUL::sptr<VertexDeclaration> spPosUVColor = GetPosUVColorVertexDecl();
     if (!s_vertexDeclPosColorPoint) s_vertexDeclPosColorPoint = BuildLayout(1);
     if (!s_vertexDeclPosColor) s_vertexDeclPosColor = BuildLayout(2);
-    const ZUL::sptr<VertexDeclaration>* aLayouts[kNumPrimQueues] = {
-        &s_vertexDeclPosUVColor, &s_vertexDeclPosColorPoint, &s_vertexDeclPosColor, &s_vertexDeclPosUVColor,
-        &s_vertexDeclPosUVColor};
+    const ZUL::sptr<VertexDeclaration>* aLayouts[kNumPrimQueues] = {&s_vertexDeclPosUVColor, &s_vertexDeclPosColorPoint,
+                                                                    &s_vertexDeclPosColor, &s_vertexDeclPosUVColor,
+                                                                    &s_vertexDeclPosUVColor};
     for (int i = 0; i < kNumPrimQueues; ++i) {
         const BatcherSetup& b = kBatchers[i];
         for (int set = 0; set < 2; ++set)

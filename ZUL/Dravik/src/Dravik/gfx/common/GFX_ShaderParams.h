@@ -25,7 +25,7 @@ const unsigned kParamNameSize = 64;
 const unsigned kMaxTextureSlots = 8;
 
 // Description of one numeric parameter: where its value lives in the data
-// buffer of the cache that owns it. (A class: the render state names it so.)
+// buffer of the cache that owns it. A class, as the render state declares it.
 class NumericParam {
 public:
     char name[kParamNameSize];

@@ -18,7 +18,7 @@ namespace gfx {
 class Texture;
 class VertexBuffer;
 class RenderTarget;
-struct NumericParam;
+class NumericParam;
 struct Camera2D;
 
 // Per-view shader parameters: the view matrices, time, viewport, ambient and

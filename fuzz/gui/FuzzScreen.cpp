@@ -1,6 +1,7 @@
 // .gui bytes become a view tree; every event name of the tree is raised on
 // every view, recursively, then ten frames are processed under a moving
-// touch and drawn (normal pass, then the top-views pass) into a render queue.
+// touch and drawn (normal pass, then the top-views pass) into a queue that
+// records what it is given.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,6 +29,20 @@ public:
     int GetScreenHeight(int) override { return 272; }
 };
 
+// Takes note of what is queued; nothing is drawn.
+class RecordingQueue : public gfx::RenderQueue {
+public:
+    void Add(gfx::Renderable* p_p) override
+    {
+        ++m_uAdded;
+        m_pLast = p_p;
+    }
+    void RenderPrimitives(PrimitiveRenderType) override { ++m_uFlushes; }
+    unsigned m_uAdded = 0;
+    unsigned m_uFlushes = 0;
+    gfx::Renderable* m_pLast = nullptr;
+};
+
 void CollectNames(gui::View* p_pView, std::vector<std::string>& p_names)
 {
     for (int i = 0;; ++i) {
@@ -45,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     static bool s_bReady = false;
     static FuzzPlatform* s_pPlatform = nullptr;
-    static gfx::RenderQueue* s_pQueue = nullptr;
+    static RecordingQueue* s_pQueue = nullptr;
     if (!s_bReady) {
         mem::CreateMasterHeap(16u << 20);
         mem::PushCurrentHeap(mem::g_pMasterHeap);
@@ -54,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         gui::View::RegisterType("view", gui::View::CreateFromXML);
         gui::View::RegisterType("include", gui::View::IncludeFile);
         io::TouchManager::m_pInstance = new io::TouchManager();
-        s_pQueue = new gfx::RenderQueue();
+        s_pQueue = new RecordingQueue();
         s_bReady = true;
     }
     if (p_uSize > 64 * 1024) return 0;

@@ -99,7 +99,7 @@ void BM_LoadScreen_ours(benchmark::State& p_state)
         delete root;
     }
 }
-BENCHMARK(BM_LoadScreen_ours);
+BENCHMARK(BM_LoadScreen_ours)->Name("BM_LoadScreen/ours");
 
 void BM_LoadScreen_ref(benchmark::State& p_state)
 {
@@ -111,7 +111,7 @@ void BM_LoadScreen_ref(benchmark::State& p_state)
         benchmark::DoNotOptimize(doc.GetRoot());
     }
 }
-BENCHMARK(BM_LoadScreen_ref);
+BENCHMARK(BM_LoadScreen_ref)->Name("BM_LoadScreen/ref");
 
 void BM_HeldTouchFrame(benchmark::State& p_state)
 {

@@ -9,6 +9,7 @@
 #include "GLO_Game.h"
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
+#include "gui/GUI_View.h"
 #include "engine/LogLineCapture.h"
 #include "gfx/3D/GFX_AnimationManager.h"
 #include "gfx/3D/GFX_MeshManager.h"
@@ -44,18 +45,13 @@ void Note(const std::string& p_sCall)
 EngineHooks RecordingHooks()
 {
     EngineHooks hooks = {};
-    hooks.pfnRegisterViewTypes = [] { Note("views.register"); };
-    hooks.pfnCleanupViews = [] { Note("views.cleanup"); };
-    hooks.pfnNotifyScreenSizeChanged = [](int p_iW, int p_iH) {
-        Note("views.screen " + std::to_string(p_iW) + "x" + std::to_string(p_iH));
-    };
     hooks.pfnDeleteAtlas = [] { Note("atlas.delete"); };
     return hooks;
 }
 
 typedef std::vector<std::string> Calls;
 
-const Calls kPostDefragCalls = {"views.register"};
+const Calls kPostDefragCalls = {};
 
 class NotingGame : public dravik::Game {
 public:
@@ -143,7 +139,7 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls, (Calls{"views.cleanup", "atlas.delete"}));
+    EXPECT_EQ(g_calls, (Calls{"atlas.delete"}));
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -208,7 +204,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     ASSERT_NE(gfx::MeshManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::MeshManager::m_pInstance->m_cache.GetCount(), 0u);
     EXPECT_NE(gfx::AnimationManager::m_pInstance, nullptr);
-    Calls expected = {"views.cleanup", "atlas.delete"};
+    Calls expected = {"atlas.delete"};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.
@@ -314,7 +310,7 @@ TEST_F(PlatformTest, QuitRequestAndFileErrorsAndScreenNotices)
     Platform::OnFileError("a.txt", io::File::FO_OPEN);
     Platform::OnFileError(nullptr, io::File::FO_WRITE);
     platform.SetEditorScreenSize(320, 240);
-    EXPECT_EQ(g_calls, (Calls{"game.fileerror a.txt 0", "game.fileerror null 2", "views.screen 320x240"}));
+    EXPECT_EQ(g_calls, (Calls{"game.fileerror a.txt 0", "game.fileerror null 2"}));
 
     EXPECT_FALSE(platform.HasVirtualScreen());
     platform.SetVirtualScreenSize(64, 32);
@@ -533,3 +529,32 @@ TEST_F(PlatformInputTest, UpdateClearsTheMousePerFrameValuesAfterTheGame)
 }
 
 }  // namespace
+
+namespace {
+
+// A root view that notes when the screen size change asks it to resolve.
+struct ResolveNotingView : gui::View {
+    ResolveNotingView() : gui::View("noting", nullptr) {}
+    void ResolvePositionAndSize() override { Note("views.resolve"); }
+};
+
+}  // namespace
+
+TEST_F(PlatformTest, TheShellRegistersTheViewTypesAndRelaysScreenSizesToRootViews)
+{
+    Platform::Init(0x100000, math::Fixed(60), false, true);
+    ASSERT_EQ(gui::View::GetNumTypes(), 2u);
+    EXPECT_STREQ(gui::View::GetTypeName(0), "view");
+    EXPECT_STREQ(gui::View::GetTypeName(1), "include");
+    {
+        ResolveNotingView root;
+        gui::View* child = new gui::View("child", &root);
+        root.AddSubview(child);
+        g_calls.clear();
+        Platform::m_pPlatform->SetScreenSize(320, 240);
+        EXPECT_EQ(g_calls, (Calls{"views.resolve"}));
+    }
+    Platform::Cleanup();
+    EXPECT_EQ(gui::View::GetNumTypes(), 0u);
+    EXPECT_EQ(gui::View::m_plAllViews, nullptr);
+}

@@ -12,6 +12,7 @@
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_Renderable.h"
 #include "gfx/common/GFX_State.h"
+#include "gui/TopViewProbe.h"
 #include "ZUL_Hash.h"
 #include "net/net.h"
 
@@ -367,7 +368,8 @@ TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
     state.m_pCamera2D = &camera;
     dravik::EngineHooks& hooks = dravik::g_engineHooks;
     hooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
-    hooks.pfnRenderTopViews = [] { Record("end2d"); };
+    guitest::EnsureEngineHeap();
+    guitest::TopViewProbe probe([] { Record("end2d"); });
     // The active queue's 2D primitives are drawn directly, inside the pass.
     gfx::RenderQueue queue;
     gfx::RenderQueue::m_pActive = &queue;

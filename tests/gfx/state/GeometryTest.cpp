@@ -2,6 +2,7 @@
 // orientation, the 2D camera's window, render targets, matrix stacks, the
 // parameter tables and the screenshot read-back.
 #include "StateFixture.h"
+#include "gui/TopViewProbe.h"
 
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_RenderTarget.h"
@@ -298,9 +299,11 @@ TEST_F(StateTest, EndTwoDDrawsTheOnTopViews)
     static int s_iCalls = 0;
     s_iCalls = 0;
     m_pState->End2D();
-    dravik::g_engineHooks.pfnRenderTopViews = [] { ++s_iCalls; };
-    m_pState->End2D();
-    dravik::g_engineHooks.pfnRenderTopViews = nullptr;
+    guitest::EnsureEngineHeap();
+    {
+        guitest::TopViewProbe probe([] { ++s_iCalls; });
+        m_pState->End2D();
+    }
     EXPECT_EQ(s_iCalls, 1);
     EXPECT_TRUE(Take().empty());
 }

@@ -1,6 +1,7 @@
 // Construction, Init and InvalidateCache: the unset caches and the exact
 // sequence of device calls.
 #include "StateFixture.h"
+#include "gui/TopViewProbe.h"
 
 #include "gfx/common/GFX_Camera2D.h"
 
@@ -139,9 +140,9 @@ TEST_F(StateTest, InvalidateCacheRunsTheGuiOnTopViews)
     InitQuietly();
     static int s_iTopViews = 0;
     s_iTopViews = 0;
-    dravik::g_engineHooks.pfnRenderTopViews = [] { ++s_iTopViews; };
+    guitest::EnsureEngineHeap();
+    guitest::TopViewProbe probe([] { ++s_iTopViews; });
     m_pState->InvalidateCache();
-    dravik::g_engineHooks.pfnRenderTopViews = nullptr;
     EXPECT_EQ(s_iTopViews, 1);
 }
 

@@ -5,20 +5,12 @@
 
 namespace dravik {
 
-// Entry points of the subsystems that sit above the shell (the GUI's view types, atlases and front-end fades). The
-// shell sequences them at start-up, every frame and at shutdown; each subsystem fills its own slots when it is linked
-// into the program. A null slot is skipped, so the shell runs with whatever subsystems exist.
+// Entry points of the subsystems that sit above the shell (atlases and front-end fades). The shell sequences them at
+// start-up, every frame and at shutdown; each subsystem fills its own slots when it is linked into the program. A null
+// slot is skipped, so the shell runs with whatever subsystems exist.
 struct EngineHooks {
-    // GUI: registers the .gui element types in the order the GUI tries them,
-    // frees the type registry and view list, re-lays out root views, and
-    // deletes the atlas registry when it exists.
-    void (*pfnRegisterViewTypes)();
-    void (*pfnCleanupViews)();
-    void (*pfnNotifyScreenSizeChanged)(int p_iWidth, int p_iHeight);
+    // GUI: deletes the atlas registry when it exists.
     void (*pfnDeleteAtlas)();
-    // Draws the views marked to be drawn above all others; the render
-    // state's End2D ends every 2D pass with it.
-    void (*pfnRenderTopViews)();
 
     // Front end: index of the top modal controller (-1 when none), the fade
     // and controller update, and their 2D quads.

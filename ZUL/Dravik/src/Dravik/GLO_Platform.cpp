@@ -2,6 +2,7 @@
 
 #include "audio/AUD_SoundManager.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_View.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
 #include "gfx/common/GFX_MaterialManager.h"
@@ -28,8 +29,7 @@ Platform::Platform()
 
 void Platform::SetScreenSize(int p_iWidth, int p_iHeight)
 {
-    if (g_engineHooks.pfnNotifyScreenSizeChanged != nullptr)
-        g_engineHooks.pfnNotifyScreenSizeChanged(p_iWidth, p_iHeight);
+    gui::View::NotifyScreenSizeChanged(p_iWidth, p_iHeight);
 }
 
 void Platform::SetVirtualScreenSize(int p_iWidth, int p_iHeight)

@@ -8,6 +8,7 @@
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_View.h"
 #include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
@@ -87,7 +88,9 @@ void Platform::PostDefrag()
     delete audio::SoundManager::m_pInstance;
     audio::SoundManager::m_pInstance = new audio::SoundManager();
     audio::SoundManager::m_pInstance->Init();
-    Call(hooks.pfnRegisterViewTypes);
+    // The .gui element types, in the order the loader tries them.
+    gui::View::RegisterType("view", gui::View::CreateFromXML);
+    gui::View::RegisterType("include", gui::View::IncludeFile);
 }
 
 void Platform::PreDefrag()
@@ -96,7 +99,7 @@ void Platform::PreDefrag()
     io::Input::Close();
     delete gfx::SpriteManager::m_pInstance;
     gfx::SpriteManager::m_pInstance = nullptr;
-    Call(hooks.pfnCleanupViews);
+    gui::View::Cleanup();
     delete gfx::MeshManager::m_pInstance;
     gfx::MeshManager::m_pInstance = nullptr;
     delete gfx::AnimationManager::m_pInstance;

@@ -1,7 +1,7 @@
 // The 2D pass: Begin2D sets the viewport and the screen-space matrices,
 // through the current 2D camera when one is set; End2D draws the gui's
 // on-top views.
-#include "GLO_EngineHooks.h"
+#include "gui/GUI_View.h"
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_RenderTarget.h"
 #include "gfx/common/GFX_Screen.h"
@@ -103,8 +103,7 @@ void State::Begin2D()
 
 void State::End2D()
 {
-    // The gui draws its on-top views once it is linked in.
-    if (dravik::g_engineHooks.pfnRenderTopViews != nullptr) dravik::g_engineHooks.pfnRenderTopViews();
+    gui::View::RenderTopViews();
 }
 
 }  // namespace gfx

@@ -1,0 +1,65 @@
+#ifndef GUI_EVENT_H
+#define GUI_EVENT_H
+
+#include "math/MATH_Fixed.h"
+
+namespace gui {
+
+// One parameter of an action: a number, a text or nothing.
+struct Param {
+    enum { TYPE_NUMBER = 0, TYPE_TEXT = 1, TYPE_NONE = 2 };
+    int m_eType = TYPE_NONE;
+    char* m_sValue = nullptr;
+    math::Fixed m_fValue;
+};
+
+// Action kinds, indices into g_aStrEventFuncLiterals.
+enum EEventFunc {
+    EVENTFUNC_CALL = 0,
+    EVENTFUNC_ADD_ANIM = 1,
+    EVENTFUNC_REMOVE_ALL_ANIMS = 2,
+    EVENTFUNC_SET = 3,
+    EVENTFUNC_TRIGGER_EVENT = 4,
+    EVENTFUNC_SEND_EVENT = 5,
+    EVENTFUNC_PLAY_SOUND = 6,
+    EVENTFUNC_INVALID = 7
+};
+
+extern const char* const g_aStrEventFuncLiterals[9];
+
+// Built-in event names for TriggerEvent(EEventType, bool).
+enum EEventType { EVENT_ON_CREATE = 1, EVENT_ON_TOUCH = 2, EVENT_ON_DOWN = 4, EVENT_ON_UP = 8, EVENT_ON_LEAVE = 16 };
+
+// One bound action: up to eight event names and the action with its
+// parameters (owned).
+struct Event {
+    static constexpr int kMaxTypes = 8;
+    static constexpr int kTypeSize = 64;
+    static constexpr int kMaxParams = 16;
+
+    Event();
+    ~Event();
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    // Fills the event from a comma-separated name list and an action text.
+    // False (nothing kept) for an empty action or a `call`/`set` without a
+    // name; names past eight and parameters past sixteen are dropped with a
+    // logged error.
+    bool Parse(const char* p_szTypes, const char* p_szDo);
+    // A deep copy.
+    Event* Clone() const;
+    // Whether one of the names equals p_szName (case-sensitive).
+    bool Matches(const char* p_szName) const;
+
+    char m_aszTypes[kMaxTypes][kTypeSize];
+    int m_iNumTypes;
+    int m_iFunc;
+    int m_iNumParams;
+    Param* m_pParams;
+    char* m_sFuncName;
+};
+
+}  // namespace gui
+
+#endif

@@ -1,0 +1,374 @@
+#ifndef GUI_VIEW_H
+#define GUI_VIEW_H
+
+#include <cstdint>
+
+#include "ZUL_LinkedList.h"
+#include "ent/ENT_ISerializable.h"
+#include "gfx/common/GFX_Color.h"
+#include "gui/GUI_Event.h"
+#include "math/MATH_Fixed.h"
+#include "math/MATH_Matrix4.h"
+#include "math/MATH_Vec2D.h"
+#include "math/MATH_Vec3D.h"
+
+namespace xml {
+class Element;
+class Document;
+}  // namespace xml
+namespace gfx {
+class Quad2D;
+}
+
+namespace gui {
+
+class ViewController;
+
+// Names of the attribute bits 0 to 36, then a null entry.
+extern const char* const g_strAttributeLiterals[38];
+// The nine pivot names of the 3 by 3 grid, then a null entry.
+extern const char* const s_pivotLiterals[10];
+
+// The node of the gui's screen trees. A view owns its children, its
+// background quad and its events; layout, transforms, touch and drawing read
+// its fields. Deleting a view deletes its subtree.
+class View : public ent::ISerializable {
+public:
+    enum eHorizontalAlignment : int { HA_LEFT = 0, HA_CENTER = 1, HA_RIGHT = 2 };
+    enum eVerticalAlignment : int { VA_TOP = 0, VA_CENTER = 1, VA_BOTTOM = 2 };
+    static constexpr int kNumAttributes = 37;
+    static constexpr int kNumDestroyListeners = 4;
+
+    // The include element whose attributes override those of the included
+    // root view while it is parsed.
+    struct IncludeFileParamSetter {
+        const xml::Element* m_pElement = nullptr;
+        void OverrideParams(View* p_pView);
+    };
+
+    struct RawEvent {
+        char m_szType[64];
+        char m_szDo[256];
+    };
+
+    typedef View* (*CreatorFunc)(const xml::Element*, View*, IncludeFileParamSetter*);
+    typedef void (*DestroyFunc)(View*, void*);
+    // One entry of the type registry.
+    struct TypeRecord {
+        char* m_szTag;
+        CreatorFunc m_pfn;
+    };
+
+    View(const char* p_szName, View* p_pParent);
+    View(const xml::Element* p_pElement, View* p_pParent, bool p_bParse, IncludeFileParamSetter* p_pSetter);
+    ~View() override;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Virtual operations, in slot order.
+    void Serialize(ent::PropertyStream* p_pStream) override;
+    virtual void Copy(View* p_pTarget) const;
+    virtual View* Clone() const;
+    virtual void Process(math::Fixed p_fDt);
+    virtual void Update(math::Fixed p_fDt) { Process(p_fDt); }
+    virtual void Render(bool p_bChildren) const;
+    virtual const char* GetName() const { return m_sName; }
+    virtual void SetName(const char* p_szName);
+    virtual int GetTag() const { return m_iTag; }
+    virtual void SetTag(int p_iTag) { m_iTag = p_iTag; }
+    virtual void SetSize(math::Fixed p_fW, math::Fixed p_fH);
+    virtual void SetSize(const math::Vec2D& p_vSize);
+    virtual void ResolvePositionAndSize() {}
+    virtual gfx::Color4 GetColor() const;
+    virtual void Disable() { m_bDisabled = true; }
+    virtual void Enable() { m_bDisabled = false; }
+    virtual const char* GetTypeName() { return "view"; }
+    virtual void LoadToVRAM();
+    virtual void UnloadFromVRAM();
+    virtual bool SetABM(const char* p_szName, bool p_bOn);
+    virtual bool SetABM(int p_iBit, bool p_bOn);
+    virtual bool IsABMActive(const char* p_szName);
+    virtual bool IsABMActive(int p_iBit);
+    virtual math::Matrix4 GetTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const;
+    virtual math::Matrix4 GetAnimatedTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const;
+    virtual void SetFilterMode(int p_eMode, bool p_bRecurse);
+    virtual int GetFilterMode() const { return m_eFilterMode; }
+    virtual void ParseXml(const xml::Element* p_pElement);
+    virtual bool CalcBeingTouched(const char* p_szName, bool p_bHover);
+    virtual void SetProperty(Event* p_pEvent);
+    virtual void PositionChanged(bool) {}
+    virtual void SizeChanged() { ResolvePositionAndSize(); }
+    virtual void ParentSizeChanged(int, int) { ResolvePositionAndSize(); }
+    virtual void ColorChanged() {}
+    virtual math::Fixed GetTouchCollisionWidth() const;
+    virtual math::Fixed GetTouchCollisionHeight() const;
+    virtual void ViewTouchDown() {}
+    virtual void ViewTouchUp() {}
+    virtual void ViewTouched() {}
+    virtual void ViewTouchEnter() {}
+    virtual void ViewTouchLeave() {}
+    virtual void ViewMouseEnter() {}
+    virtual void ViewMouseLeave() {}
+    virtual void ViewMouseHover() {}
+    virtual bool ShouldCull() const;
+
+    // Hierarchy.
+    void AddSubview(View* p_pChild);
+    void AddSubviewBefore(View* p_pChild, View* p_pSuccessor);
+    void SetDepth(int p_iDepth);
+    void BringToFront();
+    void SendToBack();
+    void BecomeLastChild();
+    void BecomeFirstChild();
+
+    // Lookups.
+    View* GetSubview(const char* p_szName) const;
+    View* GetSubview(const char* p_szName, int p_iDepth) const;
+    View* GetSubViewWithPrefix(const char* p_szPrefix, int p_iLength) const;
+    View* GetSubViewWithPrefixAndDepth(const char* p_szPrefix, int p_iDepth, int p_iLength) const;
+    View* GetSubviewWithTag(int p_iTag) const;
+    View* GetChildByID(int p_iTag);
+    View* GetChild(unsigned p_uIndex);
+    View* GetSubviewWithIndex(int p_iIndex) const;
+    View* GetRoot();
+    View* GetTrueRoot();
+    const View* GetTrueRoot() const;
+
+    // State and services.
+    void SetController(ViewController* p_pController);
+    ViewController* GetNearestController() const;
+    bool IsDisabled() const;
+    math::Fixed GetFade() const;
+    void SetBGColor(const gfx::Color4& p_color);
+    void SetABMRecursive(int p_iBit, bool p_bOn);
+    bool IsInputAlreadyHandled() const;
+    void SetInputAlreadyHandled();
+    void SetOnTop();
+    void RemoveFromOnTop();
+    void AddDestroyListener(DestroyFunc p_pfn, void* p_pData);
+    void RemoveDestroyListener(DestroyFunc p_pfn, void* p_pData);
+    static void Cleanup();
+
+    // Screen files.
+    static void RegisterType(const char* p_szTag, CreatorFunc p_pfnCreator);
+    static View* CreateFromType(const char* p_szTag);
+    static const char* GetTypeName(unsigned p_uIndex);
+    static unsigned GetNumTypes();
+    static View* CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
+    static View* LoadFromXml(const char* p_szPath, View* p_pParent, IncludeFileParamSetter* p_pSetter);
+    static View* LoadFromXml(const xml::Element* p_pContainer, View* p_pParent, IncludeFileParamSetter* p_pSetter);
+    static View* IncludeFile(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
+    static void ClearCachedXML();
+    static gfx::Color4 ParseColor(const char* p_szText);
+    static math::Vec3D ParseColor3(const char* p_szText);
+    static math::Vec2D ParseVec2D(const char* p_szText, math::Fixed p_fCurrX, math::Fixed p_fCurrY);
+    static math::Vec3D ParseVec3D(const char* p_szText);
+
+    // Events.
+    void TriggerEvent(const char* p_szName, bool p_bRecurse, int p_iForce, int p_iInstigator);
+    void TriggerEvent(EEventType p_eType, bool p_bRecurse);
+    void SendEvent(Event* p_pEvent, bool p_bRecurse);
+    void AddEvent(const char* p_szTypes, const char* p_szDo);
+    void ParseEventsFromXml(const xml::Element* p_pElement);
+    void RemoveEvent(Event* p_pEvent);
+    void RemoveAllEventsAndRawEvents(bool p_bRecurse);
+    Event* GetEvent(unsigned p_uIndex);
+    RawEvent* GetRawEvent(unsigned p_uIndex);
+
+    // Layout.
+    math::Fixed GetWidth(bool p_bScaled) const;
+    math::Fixed GetHeight(bool p_bScaled) const;
+    math::Vec2D GetSize(bool p_bScaled) const;
+    math::Vec2D GetMaxScreenSize() const;
+    math::Fixed GetMaxScreenWidth() const { return GetMaxScreenSize().x; }
+    math::Fixed GetMaxScreenHeight() const { return GetMaxScreenSize().y; }
+    math::Fixed GetScreenScaleX() const;
+    math::Fixed GetScreenScaleY() const;
+    math::Vec2D GetScreenScale() const;
+    math::Fixed GetScreenWidth() const;
+    math::Fixed GetScreenHeight() const;
+    math::Vec2D GetScreenSize() const;
+    math::Vec2D GetTotalScale() const;
+    void SetPos(const math::Vec2D& p_vPos);
+    void SetMarginX(math::Fixed p_fMargin);
+    void SetMarginY(math::Fixed p_fMargin);
+    void SetHorizontalAlignment(eHorizontalAlignment p_eAlign);
+    void SetVerticalAlignment(eVerticalAlignment p_eAlign);
+    void SetAlignment(eHorizontalAlignment p_eH, eVerticalAlignment p_eV);
+    void SetRelativePositionX();
+    void SetRelativePositionY();
+    void RefreshRelativePositions();
+    void RefreshChildren();
+    void ParsePositionX(const char* p_szText, bool p_bAdd);
+    void ParsePositionY(const char* p_szText, bool p_bAdd);
+    void ParsePositionZ(const char* p_szText);
+    static math::Vec2D ParseVec2DPercentage(const char* p_szText);
+    static void NotifyScreenSizeChanged(int p_iWidth, int p_iHeight);
+    void SetCulling(bool p_bOn, bool p_bRecurse);
+    void Use2DCamera(bool p_bOn, bool p_bRecurse);
+
+    // Transforms.
+    math::Matrix4 GetTranslationMatrix(bool p_bApplyScale, math::Matrix4 p_base) const;
+    math::Vec3D GetScreenPos() const;
+    math::Vec3D GetScreenPos(const math::Vec3D& p_vPoint) const;
+    math::Vec3D GetLocalPos(const math::Vec2D& p_vPoint) const;
+    bool PointInView(const math::Vec2D& p_vPoint) const;
+    bool ShouldClip() const;
+    void GetClipRect(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const;
+    void GetClipRectConsideringCamera2D(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const;
+
+    // Touch.
+    bool BeingTouched(const char* p_szName);
+    void CancelCurrentTouchedEvent(bool p_bRecurse);
+
+    // Drawing.
+    void RenderChildren() const;
+    static void RenderTopViews();
+    // The background colour bytes for an effective colour c and a background
+    // alpha: each product turned into a byte as the whole part of value x 255.
+    static void BackgroundBytes(const gfx::Color4& p_c, math::Fixed p_fAlpha, const gfx::Color4& p_bg,
+                                uint8_t p_aOut[4]);
+
+    int GetChildCount() const { return m_lChildren.GetCount(); }
+    int GetEventCount() const { return m_lEvents.GetCount(); }
+
+    // Tree and identity.
+    View* m_pParent;
+    ZUL::LinkedList m_lChildren;
+    char* m_sName;
+    int m_iTag;
+    int m_iDepth;
+    bool m_bIsRoot;
+    ViewController* m_pController;
+
+    // Flags.
+    bool m_bVisible;
+    bool m_bDisabled;
+    bool m_bOnTop;
+    bool m_bOverlay;
+    bool m_bInheritColor;
+    bool m_bInheritAlpha;
+    bool m_bInheritScale;
+    bool m_bCulling;
+    bool m_bClip;
+    bool m_bUse2DCamera;
+    bool m_bKeepOrder;
+    bool m_bHasMaterialElement;
+    bool m_bSkipInputWhenHandled;
+    bool m_bInputHandled;
+    bool m_bRemoveAllAnimsPending;
+
+    // Touch state.
+    bool m_bBeingTouched;
+    bool m_bWasTouched;
+    bool m_bTouchJustDown;
+    bool m_bDownFired;
+    bool m_bMouseInside;
+    int m_bTouchFromScreen;
+    int m_iTouchId;
+    math::Vec2D m_vTouchPos;
+    math::Vec2D m_vPrevTouchPos;
+
+    // Layout and transform state.
+    math::Vec3D m_vPos;
+    math::Vec3D m_vMargin;
+    math::Vec3D m_vLoadedMargin;
+    math::Vec2D m_vPivot;
+    math::Vec2D m_vScale;
+    math::Vec2D m_vLoadedScale;
+    math::Vec3D m_vRotation;
+    math::Vec2D m_vSize;
+    math::Vec2D m_vSizePercent;
+    math::Vec2D m_vLoadedSize;
+    math::Vec2D m_vAnimPos;
+    int m_eStretch;
+    eHorizontalAlignment m_eHorizontalAlignment;
+    eVerticalAlignment m_eVerticalAlignment;
+    math::Vec2D m_vPosPercent;
+    bool m_bPosXPercent;
+    bool m_bPosYPercent;
+    int m_iPositionTypeX;
+    int m_iPositionTypeY;
+    math::Vec2D m_vSizeToParent;
+
+    // Drawing state.
+    gfx::Quad2D* m_pBackgroundQuad;
+    gfx::Color4 m_cColor;
+    gfx::Color4 m_cBGColor;
+    int m_eFilterMode;
+
+    // Events.
+    ZUL::LinkedList m_lEvents;
+    ZUL::LinkedList m_lRawEvents;
+
+    // Other.
+    struct DestroyListener {
+        DestroyFunc m_pfn;
+        void* m_pData;
+    };
+    DestroyListener m_aDestroyListeners[kNumDestroyListeners];
+    IncludeFileParamSetter* m_pIncludeParamSetter;
+    uint64_t m_uAttributeMask;
+
+    // Statics.
+    static ZUL::LinkedList* m_plAllViews;
+    static ZUL::LinkedList* m_plOnTop;
+    static ZUL::LinkedList* m_plRegisteredCreators;
+    static bool m_bRenderingTopViews;
+    static bool m_bCacheXMLDocs;
+    static int m_iVirtualScreenW;
+    static int m_iVirtualScreenH;
+    // Nested event triggers deeper than this are refused with a logged error,
+    // so events that trigger each other cannot recurse without end.
+    static constexpr int kMaxEventDepth = 32;
+    // Nested includes deeper than this are refused with a logged error.
+    static constexpr int kMaxIncludeDepth = 8;
+
+    static const char* const s_strEvtOnCreate;
+    static const char* const s_strEvtOnTouch;
+    static const char* const s_strEvtOnSelfTouch;
+    static const char* const s_strEvtOnLeave;
+    static const char* const s_strEvtOnDown;
+    static const char* const s_strEvtOnSelfDown;
+    static const char* const s_strEvtOnUp;
+    static const char* const s_strEvtOnFirstTouch;
+    static const char* const s_strEvtOnEnter;
+    static const char* const s_strEvtOnMouseEnter;
+    static const char* const s_strEvtOnMouseLeave;
+    static const char* const s_strEvtOnMouseHover;
+    static const char* const s_strEvtOnTouchInside;
+    static const char* const s_strEvtOnGotController;
+    static const char* const s_strHorizontalAligmentLiterals[4];
+    static const char* const s_strVerticalAligmentLiterals[4];
+    static const char* const s_strStretchTypeLiterals[4];
+
+    // A walk over a list of a view that runs actions (which may delete or
+    // move views) registers one of these; a destroyed view marks the guards
+    // naming it, and every change of a child or event list bumps the epoch,
+    // so the walk knows to look its next entry up again or stop.
+    struct WalkGuard {
+        explicit WalkGuard(const View* p_pView);
+        ~WalkGuard();
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+        const View* m_pView;
+        bool m_bAlive;
+        WalkGuard* m_pPrev;
+    };
+    static WalkGuard* s_pWalkGuards;
+    static uint32_t s_uListEpoch;
+
+private:
+    void Init();
+    void MakeLists();
+    void InsertByDepth(View* p_pChild);
+    void DetachFromParent();
+    void RunEvent(Event* p_pEvent, int p_iInstigator);
+    void CreateChildren(const xml::Element* p_pElement);
+    void ApplyRotationDegrees(math::Fixed p_fDegrees);
+    bool InvertedTransform(math::Matrix4* p_pOut) const;
+};
+
+}  // namespace gui
+
+#endif

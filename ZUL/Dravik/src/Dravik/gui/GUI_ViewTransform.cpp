@@ -1,0 +1,210 @@
+// View transforms: the local-to-screen matrix, screen positions, the 2D
+// camera mapping, point-in-view, clip rectangles and culling.
+#include "GLO_Platform.h"
+#include "gfx/common/GFX_Camera2D.h"
+#include "gfx/common/GFX_State.h"
+#include "gui/GUI_View.h"
+
+namespace gui {
+
+namespace {
+
+math::Vec2D PlatformScreenSize()
+{
+    dravik::Platform* p = dravik::Platform::m_pPlatform;
+    if (p == nullptr) return math::Vec2D();
+    return math::Vec2D(math::Fixed(p->GetScreenWidth(0)), math::Fixed(p->GetScreenHeight(0)));
+}
+
+const gfx::Camera2D* CurrentCamera()
+{
+    gfx::State* s = gfx::State::m_pInstance;
+    return s != nullptr ? s->GetCamera2D() : nullptr;
+}
+
+// The translation steps only move the translation column: it becomes M
+// applied to the point.
+void TranslateColumn(math::Matrix4& p_m, math::Fixed p_x, math::Fixed p_y, math::Fixed p_z)
+{
+    math::Vec3D t = p_m * math::Vec3D(p_x, p_y, p_z);
+    p_m[12] = t.x;
+    p_m[13] = t.y;
+    p_m[14] = t.z;
+}
+
+// World point to screen through the camera: (x - c - (W - W / z) / 2) x z.
+math::Vec2D CameraMap(const gfx::Camera2D& p_cam, math::Fixed p_x, math::Fixed p_y)
+{
+    math::Vec2D s = PlatformScreenSize();
+    const math::Fixed z = p_cam.zoom;
+    const math::Fixed two(2);
+    math::Fixed x = (p_x - p_cam.pos.x - (s.x - s.x / z) / two) * z;
+    math::Fixed y = (p_y - p_cam.pos.y - (s.y - s.y / z) / two) * z;
+    return math::Vec2D(x, y);
+}
+
+}  // namespace
+
+math::Matrix4 View::GetTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const
+{
+    math::Matrix4 m = p_base;
+    if (m_pParent != nullptr) m = m_pParent->GetAnimatedTransformationMatrix(m_bInheritScale, p_base);
+    TranslateColumn(m, m_vPos.x + m_vPivot.x, m_vPos.y + m_vPivot.y, m_vPos.z);
+    math::Matrix4 r;
+    if (m_vRotation.z != math::Fixed()) m = m * r.RotateZMatrix(m_vRotation.z);
+    if (m_vRotation.x != math::Fixed()) m = m * r.RotateXMatrix(m_vRotation.x);
+    const math::Fixed one(1);
+    if (p_bApplyScale && (m_vScale.x != one || m_vScale.y != one)) m = m * r.ScaleMatrix(m_vScale.x, m_vScale.y, one);
+    if (m_vPivot.x != math::Fixed() || m_vPivot.y != math::Fixed())
+        TranslateColumn(m, -m_vPivot.x, -m_vPivot.y, math::Fixed());
+    return m;
+}
+
+math::Matrix4 View::GetAnimatedTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const
+{
+    return GetTransformationMatrix(p_bApplyScale, p_base);
+}
+
+math::Matrix4 View::GetTranslationMatrix(bool p_bApplyScale, math::Matrix4 p_base) const
+{
+    math::Matrix4 m = p_base;
+    if (m_pParent != nullptr) m = m_pParent->GetTranslationMatrix(m_bInheritScale, m);
+    TranslateColumn(m, m_vPos.x + m_vPivot.x, m_vPos.y + m_vPivot.y, m_vPos.z);
+    math::Matrix4 r;
+    const math::Fixed one(1);
+    if (p_bApplyScale && (m_vScale.x != one || m_vScale.y != one)) m = m * r.ScaleMatrix(m_vScale.x, m_vScale.y, one);
+    if (m_vRotation.z != math::Fixed()) m = m * r.RotateZMatrix(m_vRotation.z);
+    if (m_vPivot.x != math::Fixed() || m_vPivot.y != math::Fixed())
+        TranslateColumn(m, -m_vPivot.x, -m_vPivot.y, math::Fixed());
+    if (m_vRotation.z != math::Fixed()) m = m * r.RotateZMatrix(-m_vRotation.z);
+    return m;
+}
+
+bool View::InvertedTransform(math::Matrix4* p_pOut) const
+{
+    math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
+    const math::Fixed* e = &m[0];
+    // The same determinant the affine inverse uses: zero means the view is
+    // flattened (a scale of 0) and no point maps back onto it.
+    const math::Fixed det = e[0] * e[5] * e[10] + e[4] * e[9] * e[2] + e[8] * e[1] * e[6] + (-e[5]) * e[8] * e[2] +
+                            (-e[4]) * e[1] * e[10] + (-e[0]) * e[9] * e[6];
+    if (det == math::Fixed()) return false;
+    *p_pOut = m.GetInverse();
+    return true;
+}
+
+math::Vec3D View::GetScreenPos() const
+{
+    math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
+    math::Vec3D p(m[12], m[13], m[14]);
+    const gfx::Camera2D* cam = CurrentCamera();
+    if (m_bUse2DCamera && cam != nullptr) {
+        math::Vec2D s = CameraMap(*cam, p.x, p.y);
+        p.x = s.x;
+        p.y = s.y;
+    }
+    return p;
+}
+
+math::Vec3D View::GetScreenPos(const math::Vec3D& p_vPoint) const
+{
+    math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
+    math::Vec3D p = m * p_vPoint;
+    const gfx::Camera2D* cam = CurrentCamera();
+    if (m_bUse2DCamera && cam != nullptr) {
+        math::Vec2D s = CameraMap(*cam, p.x, p.y);
+        p.x = s.x;
+        p.y = s.y;
+    }
+    return p;
+}
+
+// A view flattened to scale 0 has no local point for a screen point: the
+// result is the zero vector.
+math::Vec3D View::GetLocalPos(const math::Vec2D& p_vPoint) const
+{
+    math::Matrix4 inv;
+    if (!InvertedTransform(&inv)) return math::Vec3D();
+    return inv * math::Vec3D(p_vPoint.x, p_vPoint.y, math::Fixed());
+}
+
+bool View::PointInView(const math::Vec2D& p_vPoint) const
+{
+    if (!m_bVisible || m_bDisabled) return false;
+    math::Matrix4 inv;
+    if (!InvertedTransform(&inv)) return false;
+    math::Vec3D l = inv * math::Vec3D(p_vPoint.x, p_vPoint.y, math::Fixed());
+    return l.x >= math::Fixed() && l.x <= GetWidth(false) && l.y >= math::Fixed() && l.y <= GetHeight(false);
+}
+
+bool View::ShouldClip() const
+{
+    for (const View* v = this; v != nullptr; v = v->m_pParent)
+        if (v->m_bClip) return true;
+    return false;
+}
+
+// Without a clipping view on the path to the root, the rectangle is the
+// whole screen, which clips nothing.
+void View::GetClipRect(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const
+{
+    const View* v = this;
+    while (v != nullptr && !v->m_bClip) v = v->m_pParent;
+    int x = 0, y = 0, w = 0, h = 0;
+    if (v == nullptr) {
+        math::Vec2D s = PlatformScreenSize();
+        w = s.x.ToInt();
+        h = s.y.ToInt();
+    } else {
+        math::Vec3D p = v->GetScreenPos();
+        x = p.x.Raw() >> 16;
+        y = p.y.Raw() >> 16;
+        w = (v->GetScreenWidth() + math::Fixed::FromRaw(0x8000)).Raw() >> 16;
+        h = (v->GetScreenHeight() + math::Fixed::FromRaw(0x8000)).Raw() >> 16;
+    }
+    if (p_pX != nullptr) *p_pX = x;
+    if (p_pY != nullptr) *p_pY = y;
+    if (p_pW != nullptr) *p_pW = w;
+    if (p_pH != nullptr) *p_pH = h;
+}
+
+void View::GetClipRectConsideringCamera2D(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    GetClipRect(&x, &y, &w, &h);
+    const gfx::Camera2D* cam = CurrentCamera();
+    if (cam != nullptr) {
+        math::Vec2D a = CameraMap(*cam, math::Fixed(x), math::Fixed(y));
+        math::Vec2D b = CameraMap(*cam, math::Fixed(x + w), math::Fixed(y + h));
+        x = a.x.Raw() >> 16;
+        y = a.y.Raw() >> 16;
+        w = (b.x - a.x).Raw() >> 16;
+        h = (b.y - a.y).Raw() >> 16;
+    }
+    if (p_pX != nullptr) *p_pX = x;
+    if (p_pY != nullptr) *p_pY = y;
+    if (p_pW != nullptr) *p_pW = w;
+    if (p_pH != nullptr) *p_pH = h;
+}
+
+bool View::ShouldCull() const
+{
+    if (m_vScale.x == math::Fixed() || m_vScale.y == math::Fixed()) return true;
+    math::Vec2D screen = m_iVirtualScreenW > 0
+                             ? math::Vec2D(math::Fixed(m_iVirtualScreenW), math::Fixed(m_iVirtualScreenH))
+                             : PlatformScreenSize();
+    const math::Fixed zero;
+    const math::Vec3D corners[4] = {math::Vec3D(zero, zero, zero), math::Vec3D(m_vSize.x, zero, zero),
+                                    math::Vec3D(m_vSize.x, m_vSize.y, zero), math::Vec3D(zero, m_vSize.y, zero)};
+    bool bLeftOfRight = false, bAboveBottom = false, bRightOfLeft = false, bBelowTop = false;
+    for (const math::Vec3D& c : corners) {
+        math::Vec3D p = GetScreenPos(c);
+        if (p.x < screen.x) bLeftOfRight = true;
+        if (p.y < screen.y) bAboveBottom = true;
+        if (p.x > zero) bRightOfLeft = true;
+        if (p.y > zero) bBelowTop = true;
+    }
+    return !(bLeftOfRight && bAboveBottom && bRightOfLeft && bBelowTop);
+}
+
+}  // namespace gui

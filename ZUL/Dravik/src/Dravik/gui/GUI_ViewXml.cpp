@@ -1,0 +1,562 @@
+// Screen files: the type registry, the generic attribute parse, child
+// creation by type or in document order, includes, the document cache and
+// the colour and vector parsers.
+#include <cstdio>
+
+#include "GLO_Logger.h"
+#include "GLO_Platform.h"
+#include "ZUL_DebugPrintf.h"
+#include "ZUL_HashTable.h"
+#include "ZUL_String.h"
+#include "gui/GUI_View.h"
+#include "memory/MEM_sys.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
+
+namespace gui {
+
+const char* const s_pivotLiterals[10] = {"top_left",  "top_center",  "top_right",     "mid_left",     "center",
+                                         "mid_right", "bottom_left", "bottom_center", "bottom_right", nullptr};
+
+namespace {
+
+ZUL::HashTable<xml::Document*>* s_pLoadedFiles = nullptr;
+int s_iIncludeDepth = 0;
+
+// The screen size: the virtual one when set, else the platform's.
+math::Vec2D ScreenSize()
+{
+    if (View::m_iVirtualScreenW > 0)
+        return math::Vec2D(math::Fixed(View::m_iVirtualScreenW), math::Fixed(View::m_iVirtualScreenH));
+    dravik::Platform* p = dravik::Platform::m_pPlatform;
+    if (p == nullptr) return math::Vec2D();
+    return math::Vec2D(math::Fixed(p->GetScreenWidth(0)), math::Fixed(p->GetScreenHeight(0)));
+}
+
+bool IsTrue(const char* p_szValue)
+{
+    return p_szValue != nullptr && str::icmp(p_szValue, "true") == 0;
+}
+
+bool Contains(const char* p_szText, const char* p_szNeedle)
+{
+    return str::sub(p_szText, p_szNeedle) != nullptr;
+}
+
+// A path from a screen file stays under the title folder: no absolute path,
+// no drive letter and no ".." component.
+bool IsSafeContentPath(const char* p_szPath)
+{
+    if (p_szPath == nullptr || p_szPath[0] == '\0') return false;
+    if (p_szPath[0] == '/' || p_szPath[0] == '\\') return false;
+    if (p_szPath[1] == ':') return false;
+    const char* p = p_szPath;
+    while (*p != '\0') {
+        const char* end = p;
+        while (*end != '\0' && *end != '/' && *end != '\\') ++end;
+        if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
+        p = *end == '\0' ? end : end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void View::RegisterType(const char* p_szTag, CreatorFunc p_pfnCreator)
+{
+    if (p_szTag == nullptr) return;
+    if (m_plRegisteredCreators == nullptr)
+        m_plRegisteredCreators = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
+    TypeRecord* r = new TypeRecord;
+    r->m_szTag = str::dup(p_szTag);
+    r->m_pfn = p_pfnCreator;
+    // Without a heap for the list's node the record is dropped, not leaked.
+    if (!m_plRegisteredCreators->PushBack(r)) {
+        delete[] r->m_szTag;
+        delete r;
+    }
+}
+
+View* View::CreateFromType(const char* p_szTag)
+{
+    if (m_plRegisteredCreators == nullptr || p_szTag == nullptr) return nullptr;
+    for (ZUL::ListIterator it = m_plRegisteredCreators->First(); !it.IsEnd(); ++it) {
+        TypeRecord* r = static_cast<TypeRecord*>(*it);
+        if (str::cmp(r->m_szTag, p_szTag) == 0) return r->m_pfn(nullptr, nullptr, nullptr);
+    }
+    return nullptr;
+}
+
+const char* View::GetTypeName(unsigned p_uIndex)
+{
+    if (m_plRegisteredCreators == nullptr) return nullptr;
+    unsigned i = 0;
+    for (ZUL::ListIterator it = m_plRegisteredCreators->First(); !it.IsEnd(); ++it, ++i)
+        if (i == p_uIndex) return static_cast<TypeRecord*>(*it)->m_szTag;
+    return nullptr;
+}
+
+unsigned View::GetNumTypes()
+{
+    return m_plRegisteredCreators == nullptr ? 0u : static_cast<unsigned>(m_plRegisteredCreators->GetCount());
+}
+
+View* View::CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter)
+{
+    return new View(p_pElement, p_pParent, true, p_pSetter);
+}
+
+void View::ApplyRotationDegrees(math::Fixed p_fDegrees)
+{
+    m_vRotation.z = (p_fDegrees / math::Fixed(180)) * math::Fixed::FromRaw(205887);
+}
+
+void View::ParseXml(const xml::Element* p_pElement)
+{
+    if (p_pElement == nullptr) return;
+    const xml::Element* e = p_pElement;
+    const char* v;
+    const math::Vec2D screen = ScreenSize();
+    // The available area: the parent's own (inherited) size, else the screen.
+    const math::Fixed availW = m_pParent != nullptr ? m_pParent->GetWidth(false) : screen.x;
+    const math::Fixed availH = m_pParent != nullptr ? m_pParent->GetHeight(false) : screen.y;
+
+    if ((v = e->GetAttribute("is_root")) != nullptr) m_bIsRoot = IsTrue(v), SetABM(26, true);
+    if ((v = e->GetAttribute("visible")) != nullptr) m_bVisible = IsTrue(v), SetABM(27, true);
+    if ((v = e->GetAttribute("disabled")) != nullptr) m_bDisabled = IsTrue(v), SetABM(28, true);
+    if ((v = e->GetAttribute("depth")) != nullptr) m_iDepth = str::toInt(v), SetABM(29, true);
+    if ((v = e->GetAttribute("clip")) != nullptr) m_bClip = IsTrue(v), SetABM(34, true);
+    if ((v = e->GetAttribute("name")) != nullptr) SetName(v), SetABM(0, true);
+
+    if ((v = e->GetAttribute("size")) != nullptr) {
+        if (str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0) {
+            m_eStretch = 2;
+            m_vSize = m_pParent != nullptr ? m_pParent->GetSize(false) : screen;
+            SetABM(3, true);
+        } else if (Contains(v, "%")) {
+            m_vSizePercent = ParseVec2DPercentage(v);
+            m_vSize = math::Vec2D(m_vSizePercent.x * availW, m_vSizePercent.y * availH);
+            m_eStretch = 2;
+        } else {
+            m_eStretch = 1;
+            m_vSize = ParseVec2D(v, math::Fixed(), math::Fixed());
+            SetABM(4, true);
+        }
+    }
+    if ((v = e->GetAttribute("width")) != nullptr) {
+        if (str::cmp(v, "full") == 0) {
+            m_eStretch = 2;
+            m_vSize.x = availW;
+            SetABM(1, true);
+        } else if (Contains(v, "%")) {
+            m_vSizePercent.x = str::toFlt(v) / math::Fixed(100);
+            m_vSize.x = m_vSizePercent.x * availW;
+            m_eStretch = 2;
+            SetABM(5, true);
+        } else {
+            m_eStretch = 1;
+            m_vSize.x = str::toFlt(v);
+            SetABM(5, true);
+        }
+    }
+    if ((v = e->GetAttribute("height")) != nullptr) {
+        if (str::cmp(v, "full") == 0) {
+            m_eStretch = 2;
+            m_vSize.y = availH;
+            SetABM(2, true);
+        } else if (Contains(v, "%")) {
+            m_vSizePercent.y = str::toFlt(v) / math::Fixed(100);
+            m_vSize.y = m_vSizePercent.y * availH;
+            m_eStretch = 2;
+            SetABM(6, true);
+        } else {
+            m_eStretch = 1;
+            m_vSize.y = str::toFlt(v);
+            SetABM(6, true);
+        }
+    }
+    if ((v = e->GetAttribute("stretch")) != nullptr) {
+        for (int i = 0; s_strStretchTypeLiterals[i] != nullptr; ++i)
+            if (str::icmp(v, s_strStretchTypeLiterals[i]) == 0) m_eStretch = i;
+        SetABM(31, true);
+    }
+    if ((v = e->GetAttribute("rotation")) != nullptr) ApplyRotationDegrees(str::toFlt(v)), SetABM(30, true);
+    if ((v = e->GetAttribute("scale")) != nullptr) {
+        m_vScale.x = m_vScale.y = str::toFlt(v);
+        SetABM(19, true);
+        SetABM(20, true);
+    }
+    if ((v = e->GetAttribute("scale_x")) != nullptr) m_vScale.x = str::toFlt(v), SetABM(19, true);
+    if ((v = e->GetAttribute("scale_y")) != nullptr) m_vScale.y = str::toFlt(v), SetABM(20, true);
+    m_vLoadedScale = m_vScale;
+
+    if ((v = e->GetAttribute("align_x")) != nullptr) {
+        if (str::icmp(v, "center") == 0)
+            SetHorizontalAlignment(HA_CENTER);
+        else if (str::icmp(v, "left") == 0)
+            SetHorizontalAlignment(HA_LEFT);
+        else if (str::icmp(v, "right") == 0)
+            SetHorizontalAlignment(HA_RIGHT);
+    } else {
+        SetHorizontalAlignment(HA_LEFT);
+    }
+    SetABM(9, true);
+    if ((v = e->GetAttribute("align_y")) != nullptr) {
+        if (str::icmp(v, "center") == 0)
+            SetVerticalAlignment(VA_CENTER);
+        else if (str::icmp(v, "top") == 0)
+            SetVerticalAlignment(VA_TOP);
+        else if (str::icmp(v, "bottom") == 0)
+            SetVerticalAlignment(VA_BOTTOM);
+    } else {
+        SetVerticalAlignment(VA_TOP);
+    }
+    SetABM(10, true);
+
+    if ((v = e->GetAttribute("x")) != nullptr) {
+        math::Fixed offset;
+        if (Contains(v, "%")) {
+            m_bPosXPercent = true;
+            m_vPosPercent.x = str::toFlt(v) / math::Fixed(100);
+            offset = m_vPosPercent.x * GetMaxScreenWidth();
+        } else if (str::icmp(v, "-width") == 0) {
+            m_iPositionTypeX = -1;
+            offset = -m_vSize.x;
+        } else if (str::icmp(v, "width") == 0) {
+            m_iPositionTypeX = 1;
+            offset = m_vSize.x;
+        } else {
+            offset = str::toFlt(v);
+        }
+        m_vMargin.x = offset;
+        m_vPos.x += offset;
+        SetABM(11, true);
+    }
+    if ((v = e->GetAttribute("y")) != nullptr) {
+        math::Fixed offset;
+        if (Contains(v, "%")) {
+            m_bPosYPercent = true;
+            m_vPosPercent.y = str::toFlt(v) / math::Fixed(100);
+            offset = m_vPosPercent.y * GetMaxScreenHeight();
+        } else if (str::icmp(v, "-height") == 0) {
+            m_iPositionTypeY = -1;
+            offset = -m_vSize.y;
+        } else if (str::icmp(v, "height") == 0) {
+            m_iPositionTypeY = 1;
+            offset = m_vSize.y;
+        } else {
+            offset = str::toFlt(v);
+        }
+        m_vMargin.y = offset;
+        m_vPos.y += offset;
+        SetABM(12, true);
+    }
+    if ((v = e->GetAttribute("z")) != nullptr) m_vPos.z = str::toFlt(v), SetABM(13, true);
+    if ((v = e->GetAttribute("pos")) != nullptr) {
+        if (!Contains(v, "%")) {
+            math::Vec3D p = ParseVec3D(v);
+            m_vPos.x += p.x;
+            m_vMargin.x = p.x;
+            m_vPos.y += p.y;
+            m_vMargin.y = p.y;
+        }
+        PositionChanged(false);
+        SetABM(11, true);
+        SetABM(12, true);
+        if (m_vPos.z != math::Fixed()) SetABM(13, true);
+    }
+    if ((v = e->GetAttribute("color")) != nullptr) {
+        m_cColor = ParseColor(v);
+        ColorChanged();
+        SetABM(16, true);
+    }
+    if ((v = e->GetAttribute("bg_color")) != nullptr) m_cBGColor = ParseColor(v), SetABM(17, true);
+    if ((v = e->GetAttribute("pivot")) != nullptr) {
+        if (Contains(v, ",")) {
+            m_vPivot = ParseVec2D(v, math::Fixed(), math::Fixed());
+        } else {
+            for (int i = 0; s_pivotLiterals[i] != nullptr; ++i)
+                if (str::cmp(v, s_pivotLiterals[i]) == 0) {
+                    m_vPivot = math::Vec2D(math::Fixed(static_cast<float>(i % 3) * 0.5f) * m_vSize.x,
+                                           math::Fixed(static_cast<float>(i / 3) * 0.5f) * m_vSize.y);
+                    break;
+                }
+        }
+        SetABM(18, true);
+    }
+    if ((v = e->GetAttribute("inherit_color")) != nullptr) m_bInheritColor = IsTrue(v), SetABM(21, true);
+    if ((v = e->GetAttribute("inherit_scale")) != nullptr) m_bInheritScale = IsTrue(v), SetABM(22, true);
+    if ((v = e->GetAttribute("inherit_alpha")) != nullptr) m_bInheritAlpha = IsTrue(v), SetABM(23, true);
+    if ((v = e->GetAttribute("on_top")) != nullptr) {
+        if (IsTrue(v)) SetOnTop();
+        SetABM(24, true);
+    }
+    if ((v = e->GetAttribute("overlay")) != nullptr) {
+        if (IsTrue(v)) {
+            SetOnTop();
+            m_bOverlay = true;
+        }
+        SetABM(25, true);
+    }
+    if ((v = e->GetAttribute("tag")) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
+
+    // Animations are read by the animation layer once it exists.
+    ParseEventsFromXml(e);
+    if (e->IterateChildren(nullptr, "material") != nullptr) m_bHasMaterialElement = true;
+    if (m_pIncludeParamSetter != nullptr) m_pIncludeParamSetter->OverrideParams(this);
+    CreateChildren(e);
+
+    if ((v = e->GetAttribute("skip_input_when_handled")) != nullptr)
+        m_bSkipInputWhenHandled = IsTrue(v), SetABM(35, true);
+    if ((v = e->GetAttribute("filter_mode")) != nullptr)
+        m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetABM(36, true);
+
+    if (m_pParent != nullptr) {
+        math::Vec2D avail = GetMaxScreenSize();
+        m_vSizeToParent = math::Vec2D(m_vSize.x / avail.x, m_vSize.y / avail.y);
+    }
+    m_vLoadedSize = m_vSize;
+    m_vLoadedMargin = m_vMargin;
+    ResolvePositionAndSize();
+    TriggerEvent(s_strEvtOnCreate, false, 1, -1);
+}
+
+void View::CreateChildren(const xml::Element* p_pElement)
+{
+    const char* v = p_pElement->GetAttribute("keep_order");
+    bool bKeepOrder = IsTrue(v);
+    if (m_plRegisteredCreators == nullptr) {
+        m_bKeepOrder = bKeepOrder;
+        return;
+    }
+    if (!bKeepOrder) {
+        for (ZUL::ListIterator it = m_plRegisteredCreators->First(); !it.IsEnd(); ++it) {
+            TypeRecord* r = static_cast<TypeRecord*>(*it);
+            for (const xml::Element* c = p_pElement->IterateChildren(nullptr, r->m_szTag); c != nullptr;
+                 c = p_pElement->IterateChildren(c, r->m_szTag)) {
+                View* pChild = r->m_pfn(c, this, nullptr);
+                if (pChild == nullptr) {
+                    dravik::Logger::LogWarning("gui element '%s' made no view; it is skipped", c->GetName());
+                    continue;
+                }
+                AddSubview(pChild);
+            }
+        }
+        m_bKeepOrder = false;
+        return;
+    }
+    for (const xml::Element* c = p_pElement->IterateChildren(nullptr); c != nullptr;
+         c = p_pElement->IterateChildren(c)) {
+        TypeRecord* pFound = nullptr;
+        for (ZUL::ListIterator it = m_plRegisteredCreators->First(); !it.IsEnd(); ++it)
+            if (str::cmp(static_cast<TypeRecord*>(*it)->m_szTag, c->GetName()) == 0) {
+                pFound = static_cast<TypeRecord*>(*it);
+                break;
+            }
+        if (pFound == nullptr) {
+            if (str::cmp(c->GetName(), "anim") != 0 && str::cmp(c->GetName(), "event") != 0)
+                DebugPrintf("Couldn't find type '%s' form registered view types.", c->GetName());
+            continue;
+        }
+        View* pChild = pFound->m_pfn(c, this, nullptr);
+        if (pChild == nullptr) {
+            dravik::Logger::LogWarning("gui element '%s' made no view; it is skipped", c->GetName());
+            continue;
+        }
+        AddSubview(pChild);
+    }
+    m_bKeepOrder = true;
+    SetABM(33, true);
+}
+
+void View::IncludeFileParamSetter::OverrideParams(View* p_pView)
+{
+    if (m_pElement == nullptr || p_pView == nullptr) return;
+    const xml::Element* e = m_pElement;
+    View* pParent = p_pView->m_pParent;
+    const char* v;
+    if ((v = e->GetAttribute("size")) != nullptr) {
+        if (str::icmp(v, "full") == 0) {
+            for (const View* a = pParent; a != nullptr; a = a->m_pParent)
+                if (a->m_vSize.x != math::Fixed() || a->m_vSize.y != math::Fixed()) {
+                    p_pView->m_vSize = a->m_vSize;
+                    break;
+                }
+        } else {
+            p_pView->m_vSize = ParseVec2D(v, math::Fixed(), math::Fixed());
+        }
+    }
+    if ((v = e->GetAttribute("width")) != nullptr)
+        p_pView->m_vSize.x =
+            str::cmp(v, "full") == 0 ? (pParent != nullptr ? pParent->GetWidth(false) : math::Fixed()) : str::toFlt(v);
+    if ((v = e->GetAttribute("height")) != nullptr)
+        p_pView->m_vSize.y =
+            str::cmp(v, "full") == 0 ? (pParent != nullptr ? pParent->GetHeight(false) : math::Fixed()) : str::toFlt(v);
+    if ((v = e->GetAttribute("align_x")) != nullptr) {
+        if (str::icmp(v, "center") == 0)
+            p_pView->SetHorizontalAlignment(HA_CENTER);
+        else if (str::icmp(v, "left") == 0)
+            p_pView->SetHorizontalAlignment(HA_LEFT);
+        else if (str::icmp(v, "right") == 0)
+            p_pView->SetHorizontalAlignment(HA_RIGHT);
+    } else {
+        p_pView->SetHorizontalAlignment(HA_LEFT);
+    }
+    if ((v = e->GetAttribute("align_y")) != nullptr) {
+        if (str::icmp(v, "center") == 0)
+            p_pView->SetVerticalAlignment(VA_CENTER);
+        else if (str::icmp(v, "top") == 0)
+            p_pView->SetVerticalAlignment(VA_TOP);
+        else if (str::icmp(v, "bottom") == 0)
+            p_pView->SetVerticalAlignment(VA_BOTTOM);
+    } else {
+        p_pView->SetVerticalAlignment(VA_TOP);
+    }
+    if ((v = e->GetAttribute("x")) != nullptr) {
+        math::Fixed x =
+            Contains(v, "%") ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenWidth() : str::toFlt(v);
+        p_pView->m_vPos.x += x;
+        p_pView->PositionChanged(false);
+    }
+    if ((v = e->GetAttribute("y")) != nullptr) {
+        math::Fixed y =
+            Contains(v, "%") ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenHeight() : str::toFlt(v);
+        p_pView->m_vPos.y += y;
+        p_pView->PositionChanged(false);
+    }
+    if ((v = e->GetAttribute("pos")) != nullptr) {
+        math::Vec3D p = ParseVec3D(v);
+        p_pView->m_vPos.x += p.x;
+        p_pView->PositionChanged(false);
+        p_pView->m_vPos.y += p.y;
+        p_pView->PositionChanged(false);
+    }
+}
+
+View* View::LoadFromXml(const char* p_szPath, View* p_pParent, IncludeFileParamSetter* p_pSetter)
+{
+    if (p_szPath == nullptr) return nullptr;
+    if (m_bCacheXMLDocs) {
+        if (s_pLoadedFiles == nullptr) s_pLoadedFiles = new ZUL::HashTable<xml::Document*>(mem::g_pMasterHeap);
+        xml::Document* pDoc = nullptr;
+        if (!s_pLoadedFiles->TryGetValue(p_szPath, pDoc) || pDoc == nullptr) {
+            pDoc = new xml::Document(p_szPath, false);
+            (*s_pLoadedFiles)[p_szPath] = pDoc;
+        }
+        return LoadFromXml(pDoc->GetRoot(), p_pParent, p_pSetter);
+    }
+    xml::Document doc(p_szPath, false);
+    return LoadFromXml(doc.GetRoot(), p_pParent, p_pSetter);
+}
+
+View* View::LoadFromXml(const xml::Element* p_pContainer, View* p_pParent, IncludeFileParamSetter* p_pSetter)
+{
+    if (p_pContainer == nullptr || m_plRegisteredCreators == nullptr) return nullptr;
+    for (ZUL::ListIterator it = m_plRegisteredCreators->First(); !it.IsEnd(); ++it) {
+        TypeRecord* r = static_cast<TypeRecord*>(*it);
+        const xml::Element* c = p_pContainer->IterateChildren(nullptr, r->m_szTag);
+        if (c != nullptr) return r->m_pfn(c, p_pParent, p_pSetter);
+    }
+    return nullptr;
+}
+
+View* View::IncludeFile(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter*)
+{
+    if (p_pElement == nullptr) return nullptr;
+    const char* szFile = p_pElement->GetAttribute("file");
+    if (szFile == nullptr) {
+        dravik::Logger::LogError("gui include without a \"file\" attribute; nothing is included");
+        return nullptr;
+    }
+    if (!IsSafeContentPath(szFile)) {
+        dravik::Logger::LogError("gui include path '%s' is absolute or leaves the title folder; refused", szFile);
+        return nullptr;
+    }
+    if (s_iIncludeDepth >= kMaxIncludeDepth) {
+        dravik::Logger::LogError("gui include of '%s' nests deeper than %d files; refused", szFile, kMaxIncludeDepth);
+        return nullptr;
+    }
+    IncludeFileParamSetter setter;
+    setter.m_pElement = p_pElement;
+    ++s_iIncludeDepth;
+    View* pView = LoadFromXml(szFile, p_pParent, &setter);
+    --s_iIncludeDepth;
+    // The setter lives on this stack only; the view must not keep it.
+    if (pView != nullptr) pView->m_pIncludeParamSetter = nullptr;
+    return pView;
+}
+
+void View::ClearCachedXML()
+{
+    if (s_pLoadedFiles == nullptr) s_pLoadedFiles = new ZUL::HashTable<xml::Document*>(mem::g_pMasterHeap);
+    for (uint32_t s = s_pLoadedFiles->FirstSlot(); s != s_pLoadedFiles->EndSlot(); s = s_pLoadedFiles->NextSlot(s))
+        delete s_pLoadedFiles->ValueAt(s);
+    s_pLoadedFiles->Clear();
+}
+
+gfx::Color4 View::ParseColor(const char* p_szText)
+{
+    float a[4] = {0, 0, 0, 0};
+    int n = p_szText != nullptr ? std::sscanf(p_szText, "%f,%f,%f,%f", &a[0], &a[1], &a[2], &a[3]) : 0;
+    math::Fixed c[4] = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
+    for (int i = 0; i < n && i < 4; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
+    return gfx::Color4{c[0], c[1], c[2], c[3]};
+}
+
+math::Vec3D View::ParseColor3(const char* p_szText)
+{
+    float a[3] = {0, 0, 0};
+    int n = p_szText != nullptr ? std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]) : 0;
+    math::Fixed c[3] = {math::Fixed(1), math::Fixed(1), math::Fixed(1)};
+    for (int i = 0; i < n && i < 3; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
+    return math::Vec3D(c[0], c[1], c[2]);
+}
+
+math::Vec2D View::ParseVec2D(const char* p_szText, math::Fixed p_fCurrX, math::Fixed p_fCurrY)
+{
+    math::Vec2D r;
+    if (p_szText == nullptr) return r;
+    int iIndex = 0;
+    const char* p = p_szText;
+    for (;;) {
+        const char* end = p;
+        while (*end != '\0' && *end != ',') ++end;
+        if (end == p && *end == '\0' && iIndex == 0) break;
+        char token[64];
+        unsigned n = static_cast<unsigned>(end - p);
+        if (n > sizeof(token) - 1) n = sizeof(token) - 1;
+        for (unsigned i = 0; i < n; ++i) token[i] = p[i];
+        token[n] = '\0';
+        // Blanks around a token do not count.
+        char* t = token;
+        while (*t == ' ' || *t == '\t') ++t;
+        for (int k = static_cast<int>(str::len(t)) - 1; k >= 0 && (t[k] == ' ' || t[k] == '\t'); --k) t[k] = '\0';
+        math::Fixed value;
+        float f = 0.0f;
+        if (str::icmp(t, "curr") == 0) {
+            value = iIndex == 0 ? p_fCurrX : p_fCurrY;
+        } else if (std::sscanf(t, "%f", &f) == 1) {
+            value = math::Fixed(f);
+        } else {
+            // An unreadable component counts as 0.
+            dravik::Logger::LogError("Incorrect number of parameters in View::ParseVec2D");
+        }
+        if (iIndex == 0)
+            r.x = value;
+        else
+            r.y = value;
+        ++iIndex;
+        if (*end == '\0') break;
+        p = end + 1;
+    }
+    return r;
+}
+
+math::Vec3D View::ParseVec3D(const char* p_szText)
+{
+    float a[3] = {0, 0, 0};
+    if (p_szText != nullptr) std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]);
+    return math::Vec3D(math::Fixed(a[0]), math::Fixed(a[1]), math::Fixed(a[2]));
+}
+
+}  // namespace gui

@@ -1,0 +1,107 @@
+// .gui bytes become a view tree; every event name of the tree is raised on
+// every view, recursively, then ten frames are processed under a moving
+// touch and drawn (normal pass, then the top-views pass) into a queue that
+// records what it is given.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GLO_Platform.h"
+#include "StandIn.h"
+#include "gfx/common/GFX_RenderQueue.h"
+#include "gui/GUI_View.h"
+#include "input/IO_TouchManager.h"
+#include "memory/MEM_sys.h"
+#include "xml/XML_Document.h"
+
+namespace {
+
+class FuzzPlatform : public dravik::Platform {
+public:
+    int GetType() override { return 0; }
+    int GetNumScreens() override { return 1; }
+    bool HasTouchCapabilities() override { return true; }
+    bool HasDPad() override { return true; }
+    bool HasAnalogStick() override { return false; }
+    int GetNumButtons() override { return 0; }
+    int GetScreenWidth(int) override { return 480; }
+    int GetScreenHeight(int) override { return 272; }
+};
+
+// Takes note of what is queued; nothing is drawn.
+class RecordingQueue : public gfx::RenderQueue {
+public:
+    void Add(gfx::Renderable* p_p) override
+    {
+        ++m_uAdded;
+        m_pLast = p_p;
+    }
+    void RenderPrimitives(PrimitiveRenderType) override { ++m_uFlushes; }
+    unsigned m_uAdded = 0;
+    unsigned m_uFlushes = 0;
+    gfx::Renderable* m_pLast = nullptr;
+};
+
+void CollectNames(gui::View* p_pView, std::vector<std::string>& p_names)
+{
+    for (int i = 0;; ++i) {
+        gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i));
+        if (e == nullptr) break;
+        for (int t = 0; t < e->m_iNumTypes; ++t) p_names.push_back(e->m_aszTypes[t]);
+    }
+    for (int i = 0; i < p_pView->GetChildCount(); ++i)
+        CollectNames(p_pView->GetChild(static_cast<unsigned>(i)), p_names);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
+{
+    static bool s_bReady = false;
+    static FuzzPlatform* s_pPlatform = nullptr;
+    static RecordingQueue* s_pQueue = nullptr;
+    if (!s_bReady) {
+        mem::CreateMasterHeap(16u << 20);
+        mem::PushCurrentHeap(mem::g_pMasterHeap);
+        s_pPlatform = new FuzzPlatform();
+        dravik::Platform::m_pPlatform = s_pPlatform;
+        gui::View::RegisterType("view", gui::View::CreateFromXML);
+        gui::View::RegisterType("include", gui::View::IncludeFile);
+        io::TouchManager::m_pInstance = new io::TouchManager();
+        s_pQueue = new RecordingQueue();
+        s_bReady = true;
+    }
+    if (p_uSize > 64 * 1024) return 0;
+    std::vector<char> text(p_pData, p_pData + p_uSize);
+    text.push_back('\0');
+    gui::View* pRoot = nullptr;
+    {
+        xml::Document doc(text.data(), static_cast<int>(p_uSize));
+        pRoot = new gui::View(doc.GetRoot(), nullptr, true, nullptr);
+    }
+    std::vector<std::string> names;
+    CollectNames(pRoot, names);
+    names.push_back("OnCreate");
+    for (const std::string& n : names) pRoot->TriggerEvent(n.c_str(), true, 1, -1);
+
+    gfx::RenderQueue::m_pActive = s_pQueue;
+    standin::Reset();
+    for (int f = 0; f < 10; ++f) {
+        int x = (f * 53) % 480, y = (f * 31) % 272;
+        if (f == 0)
+            standin::InjectTouchDown(x, y);
+        else if (f == 9)
+            standin::InjectTouchUp(x, y);
+        else
+            standin::InjectTouchMove(x, y);
+        standin::DispatchEvents();
+        io::TouchManager::m_pInstance->Update(math::Fixed());
+        pRoot->Update(math::Fixed::FromRaw(65536 / 60));
+        pRoot->Render(true);
+        gui::View::RenderTopViews();
+    }
+    gfx::RenderQueue::m_pActive = nullptr;
+    delete pRoot;
+    return 0;
+}

@@ -1,0 +1,260 @@
+// Screen files: child creation order by tag and with keep_order, the
+// attribute parse and its bits, OnCreate order, includes and the parsers.
+#include <cstdlib>
+#include <fstream>
+
+#include "GuiFixture.h"
+
+using guitest::ChildNames;
+using guitest::El;
+using guitest::F;
+using guitest::GuiTest;
+using guitest::RecordingController;
+
+namespace {
+
+El Three(bool p_bKeepOrder)
+{
+    El v("view");
+    v.A("name", "parent");
+    if (p_bKeepOrder) v.A("keep_order", "TRUE");
+    v.C(El("image").A("name", "img1")).C(El("view").A("name", "v")).C(El("image").A("name", "img2"));
+    return v;
+}
+
+}  // namespace
+
+TEST_F(GuiTest, ChildrenAreCreatedByTagAndEqualDepthsEndReversed)
+{
+    auto root = Load(Three(false));
+    gui::View* p = root->GetSubview("parent");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"img2", "img1", "v"}));
+    EXPECT_FALSE(p->m_bKeepOrder);
+    EXPECT_FALSE(p->IsABMActive(33));
+}
+
+TEST_F(GuiTest, KeepOrderCreatesInDocumentOrder)
+{
+    auto root = Load(Three(true).C(El("material")).C(El("unknown")));
+    gui::View* p = root->GetSubview("parent");
+    EXPECT_EQ(ChildNames(p), (std::vector<std::string>{"img2", "v", "img1"}));
+    EXPECT_TRUE(p->m_bKeepOrder);
+    EXPECT_TRUE(p->IsABMActive(33));
+    EXPECT_TRUE(p->m_bHasMaterialElement);
+}
+
+TEST_F(GuiTest, DepthsSortWhateverTheCreationOrder)
+{
+    auto root =
+        Load(El("view").C(El("view").A("name", "d2").A("depth", "2")).C(El("view").A("name", "d1").A("depth", "1")));
+    EXPECT_EQ(ChildNames(root->GetChild(0)), (std::vector<std::string>{"d1", "d2"}));
+}
+
+TEST_F(GuiTest, ParseAppliesAttributesInItsOwnOrder)
+{
+    // Written in reverse: pivot before size, x before align_x, scale last.
+    auto root = Load(El("view")
+                         .A("name", "v")
+                         .A("scale", "2")
+                         .A("pivot", "center")
+                         .A("x", "-10")
+                         .A("align_x", "right")
+                         .A("size", "100,50")
+                         .A("rotation", "90")
+                         .A("color", "64,64,64")
+                         .A("bg_color", "0,0,0,0"));
+    gui::View* v = root->GetSubview("v");
+    // Alignment uses the final size and scale: 480 - 200, then the offset.
+    EXPECT_EQ(v->m_vPos.x, math::Fixed(270));
+    EXPECT_EQ(v->m_vMargin.x, math::Fixed(-10));
+    EXPECT_EQ(v->m_vPivot.x, math::Fixed(50));
+    EXPECT_EQ(v->m_vPivot.y, math::Fixed(25));
+    EXPECT_EQ(v->m_vRotation.z.Raw(), 102943);
+    EXPECT_EQ(v->m_cColor.a, math::Fixed(1));
+    EXPECT_EQ(v->m_cBGColor.a, math::Fixed());
+    EXPECT_EQ(v->m_eStretch, 1);
+    for (int bit : {0, 4, 9, 10, 11, 16, 17, 18, 19, 20, 30}) EXPECT_TRUE(v->IsABMActive(bit)) << bit;
+    for (int bit : {1, 2, 3, 5, 6, 13, 24, 25}) EXPECT_FALSE(v->IsABMActive(bit)) << bit;
+}
+
+TEST_F(GuiTest, KeywordCaseRules)
+{
+    struct Case {
+        const char* attr;
+        const char* value;
+        double width;
+        int bit;
+    } cases[] = {
+        {"width", "full", 480, 1},  // exact-case keyword
+        {"width", "Full", 0, 5},    // not the keyword: the number 0
+        {"size", "FULL", 480, 3},   // keyword ignoring case
+        {"width", "33%", 0, 5},
+    };
+    for (const Case& c : cases) {
+        auto root = Load(El("view").A("name", "v").A(c.attr, c.value));
+        gui::View* v = root->GetSubview("v");
+        if (std::string(c.value) != "33%") {
+            EXPECT_EQ(v->m_vSize.x, F(c.width)) << c.value;
+        }
+        EXPECT_TRUE(v->IsABMActive(c.bit)) << c.value;
+    }
+    // 33% through "width" truncates; through "size" it rounds.
+    auto a = Load(El("view").A("name", "v").A("width", "33%"));
+    auto b = Load(El("view").A("name", "v").A("size", "33%,33%"));
+    EXPECT_EQ(a->GetSubview("v")->m_vSizePercent.x.Raw() + 1, b->GetSubview("v")->m_vSizePercent.x.Raw());
+    auto c = Load(El("view").A("name", "v").A("size", "50%,25%"));
+    EXPECT_EQ(c->GetSubview("v")->m_vSize.x, math::Fixed(240));
+    EXPECT_EQ(c->GetSubview("v")->m_vSize.y, math::Fixed(68));
+}
+
+TEST_F(GuiTest, AlignmentWordsAndPivotNames)
+{
+    auto root = Load(El("view")
+                         .C(El("view").A("name", "absent"))
+                         .C(El("view").A("name", "middle").A("x", "7").A("align_x", "middle"))
+                         .C(El("view").A("name", "cap").A("size", "100,50").A("pivot", "Center")));
+    EXPECT_TRUE(root->GetSubview("absent")->IsABMActive(9));
+    gui::View* m = root->GetSubview("middle");
+    EXPECT_TRUE(m->IsABMActive(9));
+    EXPECT_EQ(m->m_vPos.x, math::Fixed(7));
+    EXPECT_EQ(root->GetSubview("cap")->m_vPivot.x, math::Fixed());
+    EXPECT_TRUE(root->GetSubview("cap")->IsABMActive(18));
+}
+
+TEST_F(GuiTest, FlagsOnTopOverlayAndLateAttributes)
+{
+    auto root = Load(El("view")
+                         .A("name", "v")
+                         .A("overlay", "true")
+                         .A("skip_input_when_handled", "TRUE")
+                         .A("filter_mode", "Nearest")
+                         .A("tag", "12")
+                         .A("visible", "yes"));
+    gui::View* v = root->GetSubview("v");
+    EXPECT_TRUE(v->m_bOnTop);
+    EXPECT_TRUE(v->m_bOverlay);
+    EXPECT_TRUE(v->m_bSkipInputWhenHandled);
+    EXPECT_EQ(v->m_eFilterMode, 1);
+    EXPECT_EQ(v->GetTag(), 12);
+    EXPECT_FALSE(v->m_bVisible);
+    for (int bit : {25, 27, 32, 35, 36}) EXPECT_TRUE(v->IsABMActive(bit)) << bit;
+}
+
+TEST_F(GuiTest, ChildrenFireOnCreateBeforeTheirParent)
+{
+    gui::View host("host", nullptr);
+    RecordingController rc;
+    host.SetController(&rc);
+    rc.Take();
+    std::string text = El("root")
+                           .C(El("view")
+                                  .A("name", "outer")
+                                  .Ev("OnCreate", "call(made, outer)")
+                                  .C(El("view").A("name", "inner").Ev("OnCreate", "call(made, inner)")))
+                           .Xml();
+    xml::Document doc(&text[0], static_cast<int>(text.size()));
+    gui::View* v = gui::View::LoadFromXml(doc.GetRoot()->IterateChildren(nullptr), &host, nullptr);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(rc.Take(),
+              (std::vector<std::string>{"instigator -1", "call made 'inner'", "instigator -1", "call made 'outer'"}));
+    EXPECT_EQ(host.GetChildCount(), 0);  // not attached by the loader
+    delete v;
+}
+
+TEST_F(GuiTest, TextParsers)
+{
+    gfx::Color4 red = gui::View::ParseColor("255,0,0");
+    EXPECT_EQ(red.r, math::Fixed(1));
+    EXPECT_EQ(red.a, math::Fixed(1));
+    gfx::Color4 half = gui::View::ParseColor("0,0,0,128");
+    EXPECT_EQ(half.a, F(128.0 / 255));
+    EXPECT_EQ(gui::View::ParseColor("x").g, math::Fixed(1));
+    math::Vec2D v = gui::View::ParseVec2D("curr,5", F(7), F(9));
+    EXPECT_EQ(v.x, F(7));
+    EXPECT_EQ(v.y, F(5));
+    v = gui::View::ParseVec2D("3", F(7), F(9));
+    EXPECT_EQ(v.x, F(3));
+    EXPECT_EQ(v.y, F(0));
+    v = gui::View::ParseVec2D("", F(7), F(9));
+    EXPECT_EQ(v.x, F(0));
+    math::Vec2D p = gui::View::ParseVec2DPercentage("50%,abc");
+    EXPECT_EQ(p.x.Raw(), 32768);
+    EXPECT_EQ(p.y, F(0));
+    EXPECT_TRUE(Logged("Incorrect number of parameters in View::ParseVec2DPercentage"));
+}
+
+TEST_F(GuiTest, TwiceRegisteredTagCreatesTwiceAndCreateFromTypeUsesTheFirst)
+{
+    gui::View::RegisterType("view", gui::View::CreateFromXML);
+    auto root = Load(El("view").A("name", "a"));
+    EXPECT_EQ(root->GetChildCount(), 2);
+    gui::View* made = gui::View::CreateFromType("view");
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetName(), "");
+    delete made;
+    EXPECT_EQ(gui::View::CreateFromType("View"), nullptr);
+    EXPECT_EQ(gui::View::GetNumTypes(), 4u);
+    EXPECT_STREQ(gui::View::GetTypeName(2), "include");
+}
+
+// Includes read files under the title folder; a temporary one here.
+class IncludeTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        char tmpl[] = "/tmp/gui_includeXXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        m_sDir = tmpl;
+        standin::SetTitlePath(m_sDir);
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + m_sDir + "'";
+        (void)std::system(cmd.c_str());
+        GuiTest::TearDown();
+    }
+    void Write(const char* p_szName, const El& p_el) { std::ofstream(m_sDir + "/" + p_szName) << p_el.Xml(); }
+    std::string m_sDir;
+};
+
+TEST_F(IncludeTest, IncludeRealignsAndShiftsTheIncludedRoot)
+{
+    Write("part.gui",
+          El("view").A("name", "part").A("x", "5").A("y", "3").A("size", "40,20").C(El("view").A("name", "leaf")));
+    auto root =
+        Load(El("view").A("name", "host").C(El("include").A("file", "part.gui").A("x", "10").A("align_y", "bottom")));
+    gui::View* part = root->GetSubview("part");
+    ASSERT_NE(part, nullptr);
+    // The include's alignments (left when absent) place the view again, then
+    // its offsets are added: the view's own offsets do not survive.
+    EXPECT_EQ(part->m_vPos.x, math::Fixed(10));
+    EXPECT_EQ(part->m_vPos.y, math::Fixed(252));
+    EXPECT_EQ(part->m_vMargin.x, math::Fixed(5));
+    EXPECT_EQ(part->m_pParent, root->GetSubview("host"));
+    EXPECT_NE(part->GetSubview("leaf"), nullptr);
+    EXPECT_EQ(part->m_pIncludeParamSetter, nullptr);
+}
+
+TEST_F(IncludeTest, IncludesWithoutFileOutsideTheTitleOrInACycleAreRefused)
+{
+    Write("loop.gui", El("view").A("name", "loop").C(El("include").A("file", "loop.gui")));
+    auto root = Load(El("view")
+                         .A("name", "host")
+                         .C(El("include"))
+                         .C(El("include").A("file", "/etc/passwd"))
+                         .C(El("include").A("file", "gui/../../secret.gui"))
+                         .C(El("include").A("file", "loop.gui")));
+    EXPECT_TRUE(Logged("without a \"file\""));
+    EXPECT_TRUE(Logged("'/etc/passwd' is absolute or leaves the title folder"));
+    EXPECT_TRUE(Logged("'gui/../../secret.gui' is absolute or leaves the title folder"));
+    EXPECT_TRUE(Logged("nests deeper than 8 files"));
+    EXPECT_TRUE(Logged("made no view"));
+    // The cycle stops at the bound: eight nested copies of the file.
+    gui::View* host = root->GetSubview("host");
+    ASSERT_EQ(host->GetChildCount(), 1);
+    int iDepth = 0;
+    for (gui::View* v = host->GetChild(0); v != nullptr; v = v->GetChild(0)) ++iDepth;
+    EXPECT_EQ(iDepth, 8);
+}

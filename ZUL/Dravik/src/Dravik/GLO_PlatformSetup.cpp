@@ -74,7 +74,6 @@ void Platform::Init(int p_iHeapBytes, math::Fixed p_fFrameRate, bool p_bInitGfx,
 
 void Platform::PostDefrag()
 {
-    const EngineHooks& hooks = g_engineHooks;
     io::Archiver::ReopenArchive();
     io::Input::Init();
     if (gfx::SpriteManager::m_pInstance == nullptr) gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();

@@ -28,26 +28,7 @@
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
-namespace {
-std::atomic<long> g_iAllocations{0};
-}
-
-__attribute__((noinline)) void* operator new(std::size_t p_uSize)
-{
-    ++g_iAllocations;
-    if (void* p = std::malloc(p_uSize != 0 ? p_uSize : 1)) return p;
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p_p) noexcept
-{
-    std::free(p_p);
-}
-
-__attribute__((noinline)) void operator delete(void* p_p, std::size_t) noexcept
-{
-    std::free(p_p);
-}
+#include "CountingNew.h"
 
 namespace {
 

@@ -19,28 +19,7 @@
 #include "GLO_StateManager.h"
 #include "ZUL_Hash.h"
 
-namespace {
-std::atomic<long> g_iAllocations{0};
-}
-
-// Kept out of line, like the deletes: inlined, g++ pairs the malloc it sees
-// with the sized delete and warns of a mismatch that isn't there.
-__attribute__((noinline)) void* operator new(std::size_t p_uSize)
-{
-    ++g_iAllocations;
-    if (void* p = std::malloc(p_uSize != 0 ? p_uSize : 1)) return p;
-    throw std::bad_alloc();
-}
-
-__attribute__((noinline)) void operator delete(void* p_p) noexcept
-{
-    std::free(p_p);
-}
-
-__attribute__((noinline)) void operator delete(void* p_p, std::size_t) noexcept
-{
-    std::free(p_p);
-}
+#include "CountingNew.h"
 
 namespace {
 

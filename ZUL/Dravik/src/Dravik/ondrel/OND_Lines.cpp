@@ -6,25 +6,12 @@
 
 namespace ondrel {
 
-Lines::Lines()
-    : m_iNumVertsAllocated(0),
-      m_pVerts(nullptr),
-      m_cColor{255, 255, 255, 255},
-      m_lLines(64, mem::g_pCurrentHeap),
-      m_bDirty(false)
+Lines::Lines() : m_iNumVertsAllocated(0)
 {
-    gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
-    if (pManager == nullptr) return;
-    const ZUL::sptr<gfx::Material> spMaterial =
-        pManager->LoadSingleMaterial("dravik/materials/dravik.material:coloredLinesBlend", false);
-    if (spMaterial) SetMaterial(spMaterial);
+    UseMaterial("dravik/materials/dravik.material:coloredLinesBlend");
 }
 
-Lines::~Lines()
-{
-    delete[] m_pVerts;
-    m_pVerts = nullptr;
-}
+Lines::~Lines() {}
 
 void Lines::AddLine(math::Fixed p_fX1, math::Fixed p_fY1, math::Fixed p_fX2, math::Fixed p_fY2)
 {

@@ -5,31 +5,26 @@
 
 #include "ZUL_List.h"
 #include "gfx/common/GFX_Color.h"
-#include "gfx/common/GFX_Renderable.h"
+#include "gfx/common/GFX_LineList.h"
 #include "math/MATH_Fixed.h"
 
 namespace ondrel {
 
+struct LineSegment2D {
+    math::Fixed m_fX1;
+    math::Fixed m_fY1;
+    math::Fixed m_fX2;
+    math::Fixed m_fY2;
+    gfx::Color4b m_cColor;
+    bool m_bOwnColor;
+};
+
 // A list of coloured 2D line segments in screen coordinates, drawn as one
 // batchable renderable in the render queue's lines queue. The vertex array
 // is rebuilt only after a change and never shrinks.
-class Lines : public gfx::Renderable {
+class Lines : public gfx::LineList<LineSegment2D> {
 public:
-    struct Line {
-        math::Fixed m_fX1;
-        math::Fixed m_fY1;
-        math::Fixed m_fX2;
-        math::Fixed m_fY2;
-        gfx::Color4b m_cColor;
-        bool m_bOwnColor;
-    };
-
-    // Two per segment, in the lines batcher's layout.
-    struct Vertex {
-        math::Fixed x, y, z;
-        gfx::Color4b color;
-    };
-    static_assert(sizeof(Vertex) == 16, "line vertices are 16 bytes");
+    using Line = LineSegment2D;
 
     Lines();
     ~Lines() override;
@@ -45,21 +40,7 @@ public:
     void Render() override;
     void RecalculateVerts();
 
-    gfx::PrimitiveRenderType GetPrimitiveType() const override { return gfx::PRT_LINES; }
-    bool IsPrimitiveType() const override { return true; }
-    bool IsBatchable() const override { return true; }
-    gfx::PrimitiveType BatchGetPrimitiveType() const override { return gfx::PRIM_LINES; }
-    uint32_t BatchGetNumVerts() const override { return 2 * m_lLines.GetCount(); }
-    uint32_t BatchGetNumPrimitives() const override { return m_lLines.GetCount(); }
-    void* BatchGetVertexData() override { return m_pVerts; }
-    uint32_t BatchGetVertexDataSize() const override { return 32 * m_lLines.GetCount(); }
-    uint32_t BatchGetVertexSize() const override { return 16; }
-
     int m_iNumVertsAllocated;
-    Vertex* m_pVerts;
-    gfx::Color4b m_cColor;
-    ZUL::List<Line> m_lLines;
-    bool m_bDirty;
 };
 
 }  // namespace ondrel

@@ -6,26 +6,12 @@
 
 namespace scene {
 
-DebugLines::DebugLines()
-    : m_uiVertCapacity(0),
-      m_pVerts(nullptr),
-      m_cColor{255, 255, 255, 255},
-      m_lLines(64, mem::g_pCurrentHeap),
-      m_uiPointCount(0),
-      m_bDirty(false)
+DebugLines::DebugLines() : m_uiVertCapacity(0), m_uiPointCount(0)
 {
-    gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
-    if (pManager == nullptr) return;
-    const ZUL::sptr<gfx::Material> spMaterial =
-        pManager->LoadSingleMaterial("dravik/materials/dravik.material:coloredLines", false);
-    if (spMaterial) SetMaterial(spMaterial);
+    UseMaterial("dravik/materials/dravik.material:coloredLines");
 }
 
-DebugLines::~DebugLines()
-{
-    delete[] m_pVerts;
-    m_pVerts = nullptr;
-}
+DebugLines::~DebugLines() {}
 
 void DebugLines::Append(const math::Vec3D& p_vStart, const math::Vec3D& p_vEnd, gfx::Color4b p_cColor, bool p_bOwn)
 {

@@ -5,29 +5,25 @@
 
 #include "ZUL_List.h"
 #include "gfx/common/GFX_Color.h"
-#include "gfx/common/GFX_Renderable.h"
+#include "gfx/common/GFX_LineList.h"
 #include "math/MATH_Fixed.h"
 #include "math/MATH_Vec3D.h"
 
 namespace scene {
 
+struct LineSegment3D {
+    math::Vec3D m_vStart;
+    math::Vec3D m_vEnd;
+    gfx::Color4b m_cColor;
+    bool m_bOwnColor;
+};
+
 // Coloured 3D line segments drawn as one batchable renderable in the render
 // queue's lines queue. Lines are added one by one or as a chain of points;
 // the vertex array is rebuilt only after a change and never shrinks.
-class DebugLines : public gfx::Renderable {
+class DebugLines : public gfx::LineList<LineSegment3D> {
 public:
-    struct Line3D {
-        math::Vec3D m_vStart;
-        math::Vec3D m_vEnd;
-        gfx::Color4b m_cColor;
-        bool m_bOwnColor;
-    };
-
-    struct Vertex {
-        math::Fixed x, y, z;
-        gfx::Color4b color;
-    };
-    static_assert(sizeof(Vertex) == 16, "line vertices are 16 bytes");
+    using Line3D = LineSegment3D;
 
     DebugLines();
     ~DebugLines() override;
@@ -44,24 +40,10 @@ public:
     void RecalculateVerts();
     void Render() override;
 
-    gfx::PrimitiveRenderType GetPrimitiveType() const override { return gfx::PRT_LINES; }
-    bool IsPrimitiveType() const override { return true; }
-    bool IsBatchable() const override { return true; }
-    gfx::PrimitiveType BatchGetPrimitiveType() const override { return gfx::PRIM_LINES; }
-    uint32_t BatchGetNumVerts() const override { return 2 * m_lLines.GetCount(); }
-    uint32_t BatchGetNumPrimitives() const override { return m_lLines.GetCount(); }
-    void* BatchGetVertexData() override { return m_pVerts; }
-    uint32_t BatchGetVertexDataSize() const override { return 32 * m_lLines.GetCount(); }
-    uint32_t BatchGetVertexSize() const override { return 16; }
-
     uint32_t m_uiVertCapacity;
-    Vertex* m_pVerts;
-    gfx::Color4b m_cColor;
-    ZUL::List<Line3D> m_lLines;
     uint32_t m_uiPointCount;
     math::Vec3D m_vLastPoint;
     math::Vec3D m_vNextPoint;
-    bool m_bDirty;
 
 private:
     void Append(const math::Vec3D& p_vStart, const math::Vec3D& p_vEnd, gfx::Color4b p_cColor, bool p_bOwn);

@@ -630,7 +630,7 @@ Mesh::MeshNode* Mesh::AddMeshNode(const collada::ColladaNode* p_pNode, collada::
     MeshNode* parent = nullptr;
     const int p = p_pNode->m_iParentIndex;
     const int position = int(p_pNode - &p_pModel->m_lNodes[0]);
-    if (p != -1) {
+    if (p >= 0) {  // any negative parent index is a root
         if (ParentChainEnds(position)) {
             parent = FindMeshNode(p, nullptr);
             if (!parent) {

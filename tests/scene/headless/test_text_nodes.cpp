@@ -61,13 +61,14 @@ protected:
             recs.push_back(gfx2dtest::GlyphRec{c, 0, (c % 16) * 8, (c / 16) * 10, 8, 10, 0, 8, 10});
         Put("fonts/t_ENGLISH.fnt", gfx2dtest::MakeFnt(f, recs));
         Put("fonts/t_ENGLISH.png", gfxtest::MakeRgbaPng(128, 128, gfxtest::Bytes(128 * 128 * 4, 255)));
-        m_pCamera = new scene::Camera3D(&m_scene);
+        m_scene.reset(new scene::Scene3D());
+        m_pCamera = new scene::Camera3D(m_scene.get());
         m_pCamera->SetPos(Fixed(), Fixed(), Fx(300));
         m_pCamera->Apply();
     }
     void TearDown() override
     {
-        m_scene.CleanUp();
+        m_scene.reset();
         delete m_pCamera;
         m_pDraw.reset();
         gfx2dtest::Gfx2DTest::TearDown();
@@ -108,13 +109,14 @@ protected:
     scene::TextNode* AddText(const char* p_szText, int p_w, int p_h, int p_iAnchor, int p_iWorld)
     {
         scene::TextNode* n =
-            new scene::TextNode(&m_scene, "fonts/t", 10, p_szText, Fx(p_w), Fx(p_h), p_iAnchor, p_iWorld);
-        m_scene.AddTextNode(n, nullptr);
+            new scene::TextNode(m_scene.get(), "fonts/t", 10, p_szText, Fx(p_w), Fx(p_h), p_iAnchor, p_iWorld);
+        m_scene->AddTextNode(n, nullptr);
         return n;
     }
 
     std::unique_ptr<gfx2dtest::QueueDraw> m_pDraw;
-    scene::Scene3D m_scene;
+    // Made once the engine heap exists: its lists take their nodes from it.
+    std::unique_ptr<scene::Scene3D> m_scene;
     scene::Camera3D* m_pCamera = nullptr;
 };
 
@@ -145,7 +147,7 @@ TEST_F(TextNodeTest, ScreenRectanglesAroundTheProjectedPoint)
             EXPECT_EQ(r[2], p.x + w / Fx(2));
             EXPECT_EQ(r[3], p.y + h / Fx(2));
         }
-        m_scene.DestroyNode(n, false);
+        m_scene->DestroyNode(n, false);
     }
     // The origin sits in the middle of the screen: (240, 136) gives (190, 126, 290, 146).
     scene::TextNode* n = AddText("Hi", 100, 20, 0, 0);
@@ -187,8 +189,8 @@ TEST_F(TextNodeTest, WorldRectanglesHalvesTowardZeroAndOutlineBoxes)
     Put("fonts/o_ENGLISH.png", gfxtest::MakeRgbaPng(16, 16, gfxtest::Bytes(16 * 16 * 4, 255)));
     Put("fonts/o_outline_ENGLISH.png", gfxtest::MakeRgbaPng(16, 16, gfxtest::Bytes(16 * 16 * 4, 255)));
     for (int world : {0, 1}) {
-        scene::TextNode* n = new scene::TextNode(&m_scene, "fonts/o", 10, "H", Fx(50), Fx(20), 0, world);
-        m_scene.AddTextNode(n, "outlined");
+        scene::TextNode* n = new scene::TextNode(m_scene.get(), "fonts/o", 10, "H", Fx(50), Fx(20), 0, world);
+        m_scene->AddTextNode(n, "outlined");
         ASSERT_NE(n->GetTextBox()->GetOutlineBox(), nullptr);
         if (world)
             n->Render();
@@ -196,7 +198,7 @@ TEST_F(TextNodeTest, WorldRectanglesHalvesTowardZeroAndOutlineBoxes)
             n->Render(m_pCamera);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(n->GetTextBox()->GetOutlineBox()->m_rect[k], n->GetTextBox()->m_rect[k]) << world << " " << k;
-        m_scene.DestroyNode(n, false);
+        m_scene->DestroyNode(n, false);
     }
 }
 
@@ -207,13 +209,13 @@ TEST_F(TextNodeTest, EachPlacementDrawsOnlyInItsOwnPassAndNeedsItsCamera)
     gfx::RenderQueue::m_pActive = &queue;
     scene::TextNode* screen = AddText("ab", 100, 20, 0, 0);
     scene::TextNode* world = AddText("cde", 100, 20, 0, 1);
-    m_scene.Render();
+    m_scene->Render();
     EXPECT_EQ(queue.m_lAdded.size(), 3u);  // the world text only
     queue.m_lAdded.clear();
-    m_scene.RenderText(m_pCamera);
+    m_scene->RenderText(m_pCamera);
     EXPECT_EQ(queue.m_lAdded.size(), 2u);  // the screen text only
     queue.m_lAdded.clear();
-    m_scene.RenderText(nullptr);
+    m_scene->RenderText(nullptr);
     screen->Render(nullptr);
     world->Render(m_pCamera);
     screen->Render();
@@ -227,26 +229,26 @@ TEST_F(TextNodeTest, EachPlacementDrawsOnlyInItsOwnPassAndNeedsItsCamera)
     EXPECT_TRUE(queue.m_lAdded.empty());
     gfx::RenderQueue::m_pActive = active;
     // Text nodes leave the scene with their names.
-    EXPECT_EQ(m_scene.m_lTextNodes.GetCount(), 2u);
-    m_scene.DestroyNode(screen, false);
-    EXPECT_EQ(m_scene.m_lTextNodes.GetCount(), 1u);
-    EXPECT_EQ(m_scene.m_registry.Find(world->GetName()), world);
+    EXPECT_EQ(m_scene->m_lTextNodes.GetCount(), 2u);
+    m_scene->DestroyNode(screen, false);
+    EXPECT_EQ(m_scene->m_lTextNodes.GetCount(), 1u);
+    EXPECT_EQ(m_scene->m_registry.Find(world->GetName()), world);
 }
 
 TEST_F(TextNodeTest, DumpedBoxEdgesLandWhereTheCameraProjectsTheCorners)
 {
-    BoxNode* plain = new BoxNode(&m_scene, 20);
+    BoxNode* plain = new BoxNode(m_scene.get(), 20);
     plain->SetPos(Fx(-60), Fx(0), Fx(0));
-    m_scene.m_registry.Add(plain, "crate");
-    BoxNode* light = new BoxNode(&m_scene, 15, scene::NODE_TYPE_LIGHT);
+    m_scene->m_registry.Add(plain, "crate");
+    BoxNode* light = new BoxNode(m_scene.get(), 15, scene::NODE_TYPE_LIGHT);
     light->SetPos(Fx(60), Fx(10), Fx(-20));
-    m_scene.m_registry.Add(light, "lamp");
+    m_scene->m_registry.Add(light, "lamp");
     // A registered node with no box adds nothing.
-    m_scene.m_registry.Add(new scene::Node(&m_scene, false), nullptr);
+    m_scene->m_registry.Add(new scene::Node(m_scene.get(), false), nullptr);
 
     scene::DebugLines lines;
     ASSERT_NE(lines.GetMaterial(), nullptr);
-    m_scene.DumpNodesBoundingBox(&lines);
+    m_scene->DumpNodesBoundingBox(&lines);
     ASSERT_EQ(lines.m_lLines.GetCount(), 24u);
     int red = 0, green = 0;
     for (uint32_t i = 0; i < lines.m_lLines.GetCount(); ++i) {
@@ -291,20 +293,20 @@ TEST_F(TextNodeTest, ScreenAndWorldTextLandInsideTheirProjectedRectangles)
     // Screen text hung from the projection of (50, 40, 0).
     scene::TextNode* screen = AddText("Screen", 100, 20, 1, 0);
     screen->SetPos(Fx(50), Fx(40), Fixed());
-    Frame(nullptr, [&] { m_scene.RenderText(m_pCamera); });
+    Frame(nullptr, [&] { m_scene->RenderText(m_pCamera); });
     const Fixed* r = screen->GetTextBox()->m_rect;
     int lit = 0, outside = 0;
     CountWhite(r[0].ToInt(), r[1].ToInt(), r[2].ToInt(), r[3].ToInt(), 1, lit, outside);
     EXPECT_EQ(lit, 6 * 8 * 10);
     EXPECT_EQ(outside, 0);
-    m_scene.DestroyNode(screen, false);
+    m_scene->DestroyNode(screen, false);
 
     // World text centred on (-40, -30, 50), 120 x 40 world units, turned a
     // little about y: its pixels stay inside the projection of its corners.
     scene::TextNode* world = AddText("World", 120, 40, 0, 1);
     world->SetPos(Fx(-40), Fx(-30), Fx(50));
     world->RotateY(Fixed(0.3));
-    Frame([&] { m_scene.Render(); });
+    Frame([&] { m_scene->Render(); });
     int l = 480, t = 272, rr = 0, b = 0;
     for (int i = 0; i < 4; ++i) {
         const math::Vec3D local((i & 1) ? Fx(60) : Fx(-60), (i & 2) ? Fx(20) : Fx(-20), Fixed());

@@ -1,6 +1,8 @@
 // Operations on a scene decoded from bytes: nodes made, linked, unlinked,
 // moved, turned, named, registered and destroyed; animations and a track
-// played; a camera applied, culling and projecting. After every operation the
+// played; a camera applied, culling and projecting; text nodes placed on the
+// screen or in the world, laid out and drawn; the bounding boxes dumped as
+// debug lines (twelve per registered node with a box). After every operation the
 // invariants are checked: child lists and counts agree, parents are set, no
 // node is its own ancestor, a dirty node's children are dirty, the registry
 // holds only live scene-owned nodes once each, and a track's weight never
@@ -14,13 +16,19 @@
 #include <set>
 #include <vector>
 
+#include "FuzzGfxSupport.h"
+#include "gfx/2D/GFX_Font.h"
+#include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_State.h"
+#include "io/IO_TextTable.h"
 #include "memory/MEM_sys.h"
 #include "scene/SCN_Animation.h"
 #include "scene/SCN_AnimationTrack.h"
 #include "scene/SCN_Camera3D.h"
+#include "scene/SCN_DebugLines.h"
 #include "scene/SCN_Node.h"
 #include "scene/SCN_Scene3D.h"
+#include "scene/SCN_TextNode.h"
 
 namespace {
 
@@ -37,6 +45,63 @@ public:
     explicit FuzzCamera(scene::Scene3D* p_pScene) : scene::Camera3D(p_pScene) { g_live.insert(this); }
     ~FuzzCamera() override { g_live.erase(this); }
 };
+
+class FuzzTextNode : public scene::TextNode {
+public:
+    FuzzTextNode(scene::Scene3D* p_pScene, const char* p_szText, math::Fixed p_w, math::Fixed p_h, int p_iAnchor,
+                 int p_iWorld)
+        : scene::TextNode(p_pScene, nullptr, 10, p_szText, p_w, p_h, p_iAnchor, p_iWorld)
+    {
+        g_live.insert(this);
+    }
+    ~FuzzTextNode() override { g_live.erase(this); }
+};
+
+// Counts what is queued; draws nothing.
+class CountingQueue : public gfx::RenderQueue {
+public:
+    void Add(gfx::Renderable*) override { ++m_iAdded; }
+    int m_iAdded = 0;
+};
+
+void Put32(std::vector<uint8_t>& p_out, uint32_t p_u)
+{
+    for (int i = 0; i < 4; ++i) p_out.push_back(uint8_t(p_u >> (8 * i)));
+}
+
+// The text nodes' default font "t": sizes 16 and 8, a few codes.
+void WriteFont()
+{
+    std::vector<uint8_t> f;
+    Put32(f, 0xF041F041u);
+    Put32(f, 0);
+    Put32(f, 2);
+    const uint8_t sizes[8] = {16, 8, 0, 0, 0, 0, 0, 0};
+    f.insert(f.end(), sizes, sizes + 8);
+    std::vector<std::vector<int32_t>> recs;
+    for (uint32_t sz = 0; sz < 2; ++sz)
+        for (uint32_t c : {32u, 65u, 66u, 97u, 98u})
+            recs.push_back({int32_t(c), int32_t(sz), 0, 0, 6, 10, 1, 8, int32_t(4 + c % 7)});
+    Put32(f, uint32_t(recs.size()));
+    f.resize(64, 0);
+    for (const auto& r : recs) {
+        f.push_back(uint8_t(r[0]));
+        f.push_back(uint8_t(r[0] >> 8));
+        for (size_t k = 1; k < r.size(); ++k) Put32(f, uint32_t(r[k]));
+    }
+    fuzzgfx::WriteInput("t.fnt", f.data(), f.size());
+    std::strncpy(scene::TextNode::s_strDefaultFont, "t", sizeof scene::TextNode::s_strDefaultFont - 1);
+}
+
+// Registered nodes whose world box is not empty: each adds twelve lines.
+unsigned BoxedNodes(scene::Scene3D& p_scene)
+{
+    unsigned n = 0;
+    ZUL::HashTable<scene::Node*>& table = p_scene.m_registry.m_table;
+    for (uint32_t s = table.FirstSlot(); s < table.EndSlot(); s = table.NextSlot(static_cast<int>(s)))
+        if (!scene::IsEmptyBox(*table.EntryAt(s).value->GetBoundingBoxTransformed())) ++n;
+    return n;
+}
 
 class Reader {
 public:
@@ -208,11 +273,14 @@ void AnimationOp(Reader& p_in, Animations& p_a)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    if (!mem::g_pMasterHeap) {
-        mem::CreateMasterHeap(0x700000);
-        mem::PushCurrentHeap(mem::g_pMasterHeap);
+    if (!gfx::State::m_pInstance) {
+        fuzzgfx::Setup();
+        dravik::TextTable::s_strLanguage[0] = 0;
         gfx::State::Create();
+        WriteFont();
     }
+    CountingQueue queue;
+    gfx::RenderQueue::m_pActive = &queue;
     Reader in(p_pData, p_uSize);
     std::vector<scene::Node*> nodes;
     Animations anims;
@@ -222,7 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         char name[300];
         int ops = 0;
         while (in.More() && ++ops < 400) {
-            const uint8_t op = in.Byte() % 16;
+            // Bytes from 0xF0 up select the text-node and dump operations;
+            // below, the operation is the byte modulo 16.
+            const uint8_t raw = in.Byte();
+            const uint8_t op = raw >= 0xF0 ? static_cast<uint8_t>(16 + (raw - 0xF0) % 3) : raw % 16;
             switch (op) {
                 case 0:
                     if (nodes.size() < 48)
@@ -334,8 +405,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
                         (void)camera->Accept(Pick(in, nodes));
                     }
                     break;
+                case 16:
+                    if (nodes.size() < 48) {
+                        static const char* const kTexts[] = {"", "Ab", "ab ab ab ab", "\\n", "AAAAAAAAAAAAAAAA"};
+                        const math::Fixed w = in.Bounded(500), h = in.Bounded(500);
+                        const int anchor = in.Byte() % 3, world = in.Byte() % 3;
+                        FuzzTextNode* t = new FuzzTextNode(&scene, kTexts[in.Byte() % 5], w, h, anchor, world);
+                        nodes.push_back(t);
+                        if (in.Byte() & 1) {
+                            in.Name(name, sizeof(name));
+                            scene.AddTextNode(t, (in.Byte() & 1) ? name : nullptr);
+                        }
+                    }
+                    break;
+                case 17:
+                    if (scene::TextNode* t = dynamic_cast<scene::TextNode*>(Pick(in, nodes))) {
+                        t->m_fWidth = in.Bounded(500);
+                        t->m_fHeight = in.Bounded(500);
+                        t->m_iAnchor = in.Byte() % 3;
+                        t->m_iWorldPlaced = in.Byte() % 3;
+                        t->Update(in.Bounded(2));
+                        t->Render();
+                        t->Render((in.Byte() & 1) && camera && g_live.count(camera) ? camera : nullptr);
+                    }
+                    break;
+                case 18: {
+                    scene::DebugLines lines;
+                    const unsigned expected = 12 * BoxedNodes(scene);
+                    scene.DumpNodesBoundingBox(&lines);
+                    if (lines.m_lLines.GetCount() != expected) Fail("a dump is not twelve lines per boxed node");
+                    break;
+                }
                 default:
                     scene.Render();
+                    scene.RenderText(camera && g_live.count(camera) ? camera : nullptr);
                     if (scene::Node* n = Pick(in, nodes)) n->Update(in.Fixed());
                     break;
             }
@@ -348,5 +451,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         while (root->GetParent()) root = root->GetParent();
         delete root;
     }
+    gfx::RenderQueue::m_pActive = nullptr;
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "ent/ENT_ColorBytes.h"
 #include "ent/ENT_ColorQuad.h"
 #include "ent/ENT_Entity2D.h"
+#include "ent/ENT_EntityFactory.h"
+#include "ent/ENT_EntityManager.h"
 #include "ent/ENT_PropertyStream.h"
 #include "ent/ENT_Sprite.h"
 #include "ent/ENT_TextBox.h"
@@ -428,6 +430,94 @@ TEST_F(EntityWrapperTest, AnEntityTreeDrawsThroughTheQueueWhereItsPropertiesPutI
     EXPECT_EQ(m_pGL->Pixel(10, 38), (zoqtest::RGBA{127, 127, 127, 255}));
     panel->Uninit();
     delete panel;
+}
+
+ent::Entity* MakeTexturedQuad()
+{
+    return new ent::TexturedQuad;
+}
+ent::Entity* MakeColorQuad()
+{
+    return new ent::ColorQuad;
+}
+ent::Entity* MakeSprite()
+{
+    return new ent::Sprite;
+}
+ent::Entity* MakeTextBox()
+{
+    return new ent::TextBox;
+}
+
+TEST_F(EntityWrapperTest, RegisteredWrappersLoadFromASceneFileAndSaveBackTheSame)
+{
+    gfxtest::ScreenPlatform screen(480, 272, 2);
+    ent::EntityFactory factory;
+    factory.Register("TexturedQuad", MakeTexturedQuad, "2D");
+    factory.Register("ColorQuad", MakeColorQuad, "2D");
+    factory.Register("Sprite", MakeSprite, "2D");
+    factory.Register("TextBox", MakeTextBox, "2D");
+    ent::EntityFactory::m_pInstance = &factory;
+    const uint8_t red[4] = {255, 0, 0, 255};
+    Put("art/a.png", gfxtest::MakeRgbaPng(8, 4, Solid(8, 4, red)));
+    PutSprite("sprites/hero.xml", "art/hero.png", 6, 6);
+    PutFont("fonts/a");
+    const std::string scene =
+        "<Game version=\"1\">\n"
+        "\t<node type=\"ColorQuad\">\n\t\t<properties>\n"
+        "\t\t\t<float name=\"Width\" value=\"40\" />\n"
+        "\t\t\t<color_rgba name=\"Color\" value=\"1, 0.5, 0, 1\" />\n"
+        "\t\t</properties>\n"
+        "\t\t<node type=\"TexturedQuad\">\n\t\t\t<properties>\n"
+        "\t\t\t\t<string name=\"Name\" value=\"image\" />\n"
+        "\t\t\t\t<file name=\"Path\" value=\"art/a.png\" />\n"
+        "\t\t\t</properties>\n\t\t</node>\n"
+        "\t\t<node type=\"Sprite\">\n\t\t\t<properties>\n"
+        "\t\t\t\t<string name=\"Name\" value=\"hero\" />\n"
+        "\t\t\t\t<file name=\"Path\" value=\"sprites/hero.xml\" />\n"
+        "\t\t\t\t<sprite_anim name=\"Animation\" value=\"run\" />\n"
+        "\t\t\t</properties>\n\t\t</node>\n"
+        "\t\t<node type=\"TextBox\">\n\t\t\t<properties>\n"
+        "\t\t\t\t<string name=\"Name\" value=\"label\" />\n"
+        "\t\t\t\t<file name=\"Font\" value=\"fonts/a\" />\n"
+        "\t\t\t\t<text name=\"Text\" value=\"Go\" />\n"
+        "\t\t\t</properties>\n\t\t</node>\n"
+        "\t</node>\n"
+        "</Game>\n";
+    Put("level.xml", gfxtest::Bytes(scene.begin(), scene.end()));
+    {
+        ent::EntityManager manager;
+        ASSERT_TRUE(manager.Load("level.xml", false));
+        ASSERT_EQ(manager.GetChildCount(), 1u);
+        auto* panel = static_cast<ent::ColorQuad*>(manager.GetChild(0));
+        ASSERT_TRUE(panel->IsA(ent::ColorQuad::s_uiColorQuadTypeID));
+        EXPECT_EQ(panel->GetQuad()->GetWidth(), Fx(40));
+        EXPECT_EQ(panel->GetQuad()->GetColor().g, 127);
+        auto* image = static_cast<ent::TexturedQuad*>(manager.GetChildByName("image"));
+        ASSERT_TRUE(image && image->GetQuad());
+        EXPECT_EQ(image->GetQuad()->GetWidth(), Fx(8));
+        auto* hero = static_cast<ent::Sprite*>(manager.GetChildByName("hero"));
+        ASSERT_TRUE(hero && hero->GetSprite());
+        EXPECT_STREQ(hero->GetSprite()->GetCurrentAnimName(), "run");
+        auto* label = static_cast<ent::TextBox*>(manager.GetChildByName("label"));
+        ASSERT_TRUE(label && label->GetTextBox());
+        EXPECT_EQ(label->GetTextBox()->GetQuadCount(), 2u);
+        ASSERT_TRUE(manager.Save("saved.xml", &manager));
+        manager.Uninit();
+    }
+    {
+        ent::EntityManager manager;
+        ASSERT_TRUE(manager.Load("saved.xml", false));
+        ASSERT_TRUE(manager.Save("saved2.xml", &manager));
+        manager.Uninit();
+    }
+    const gfxtest::Bytes first = gfxtest::ReadFileBytes(m_sTitle + "saved.xml");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, gfxtest::ReadFileBytes(m_sTitle + "saved2.xml"));
+    const std::string text(first.begin(), first.end());
+    for (const char* part : {"art/a.png", "sprites/hero.xml", "\"run\"", "fonts/a", "\"Go\""})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    ent::EntityFactory::m_pInstance = nullptr;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include "gfx/common/GFX_State.h"
 #include "memory/MEM_sys.h"
+#include "scene/SCN_Camera3D.h"
+#include "scene/SCN_DebugLines.h"
 #include "scene/SCN_Node.h"
+#include "scene/SCN_TextNode.h"
 
 namespace scene {
 
@@ -84,6 +87,50 @@ void Scene3D::Render()
         ambient.x = m_aAmbient[0];
         ambient.y = m_aAmbient[1];
         ambient.z = m_aAmbient[2];
+    }
+}
+
+void Scene3D::RenderText(Camera3D* p_pCamera)
+{
+    if (!p_pCamera) return;
+    for (ZUL::ListIterator it = m_lTextNodes.First(); !it.IsEnd(); ++it)
+        static_cast<TextNode*>(static_cast<Node*>(*it))->Render(p_pCamera);
+}
+
+void Scene3D::AddTextNode(TextNode* p_pNode, const char* p_sName)
+{
+    if (!p_pNode) return;
+    m_registry.Add(p_pNode, p_sName);
+    m_lTextNodes.PushBack(static_cast<void*>(static_cast<Node*>(p_pNode)));
+}
+
+void Scene3D::DumpNodesBoundingBox(DebugLines* p_pLines)
+{
+    if (!p_pLines) return;
+    const gfx::Color4b kLight = {0, 255, 0, 255};
+    const gfx::Color4b kOther = {255, 0, 0, 255};
+    // Corner i has x from bit 0, y from bit 1, z from bit 2 (0 min, 1 max);
+    // an edge joins two corners that differ in one bit.
+    static const uint8_t kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    ZUL::HashTable<Node*>& table = m_registry.m_table;
+    for (uint32_t s = table.FirstSlot(); s < table.EndSlot(); s = table.NextSlot(static_cast<int>(s))) {
+        Node* node = table.ValueAt(s);
+        if (!node) continue;
+        const math::AxisAlignedBox box = *node->GetBoundingBoxTransformed();
+        // An empty box holds its sentinel corners, not a place in the scene.
+        if (IsEmptyBox(box)) continue;
+        const gfx::Color4b colour = node->GetType() == NODE_TYPE_LIGHT ? kLight : kOther;
+        math::Vec3D corners[8];
+        for (int i = 0; i < 8; ++i) {
+            corners[i] = math::Vec3D((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                                     (i & 4) ? box.max.z : box.min.z);
+        }
+        for (const auto& e : kEdges) {
+            const math::Vec3D& a = corners[e[0]];
+            const math::Vec3D& b = corners[e[1]];
+            p_pLines->AddLine(a.x, a.y, a.z, b.x, b.y, b.z, colour);
+        }
     }
 }
 

@@ -7,8 +7,11 @@
 
 namespace scene {
 
+class Camera3D;
+class DebugLines;
 class Node;
 class ICuller;
+class TextNode;
 
 // One 3D scene: its top-level nodes by unique name, and lists of its nodes by
 // kind. The lists hold the nodes' scene::Node addresses (every node class
@@ -32,6 +35,16 @@ public:
     // their parent) and the text nodes placed in the world, then hands the
     // ambient colour to the render state.
     void Render();
+    // Draws the screen-placed text nodes for the camera.
+    void RenderText(Camera3D* p_pCamera);
+    // Files a text node: registered under the name (null: its own name or
+    // Node_0, made unique) and put in the text-node list. The scene owns it
+    // from then on.
+    void AddTextNode(TextNode* p_pNode, const char* p_sName);
+    // Adds the twelve edges of every registered node's world box to the
+    // lines, in the registry's slot order: green for lights, red for the
+    // rest. A node whose box is empty adds nothing.
+    void DumpNodesBoundingBox(DebugLines* p_pLines);
     void Dump() {}
     void DumpNode(Node*, const char*, bool) {}
 

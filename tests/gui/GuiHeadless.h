@@ -21,6 +21,8 @@
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_Atlas.h"
+#include "gui/GUI_Image.h"
 #include "gui/GUI_View.h"
 #include "io/IO_File.h"
 #include "memory/MEM_sys.h"
@@ -77,12 +79,15 @@ protected:
         m_pQueue.reset(new gfx::RenderQueue());
         gfx::RenderQueue::m_pActive = m_pQueue.get();
         gui::View::RegisterType("view", gui::View::CreateFromXML);
+        gui::View::RegisterType("image", gui::Image::CreateFromXML);
     }
     void TearDown() override
     {
         gfx::RenderQueue::m_pActive = nullptr;
         m_pQueue.reset();
         gui::View::Cleanup();
+        delete gui::Atlas::m_pInstance;
+        gui::Atlas::m_pInstance = nullptr;
         delete gfx::State::m_pInstance;
         gfx::State::m_pInstance = nullptr;
         gfx::Quad2D::ForgetCachedMaterials();
@@ -130,6 +135,13 @@ protected:
         s->EndFrame();
         m_pQueue->ResetBatcherBufferIndexes();
         glFinish();
+    }
+
+    bool Logged(const std::string& p_sPart) const
+    {
+        for (const std::string& l : m_log)
+            if (l.find(p_sPart) != std::string::npos) return true;
+        return false;
     }
 
     zoqtest::RGBA Px(int p_iX, int p_iY) const { return m_pGL->Pixel(p_iX, p_iY); }

@@ -224,6 +224,10 @@ public:
 
     // Drawing.
     void RenderChildren() const;
+    // True when the view belongs to the pass being drawn: on-top subtrees
+    // to the top-views pass, everything else to the normal one. Widgets
+    // test it before queueing their own quads.
+    bool InCurrentPass() const;
     static void RenderTopViews();
     // The background colour bytes for an effective colour c and a background
     // alpha: each product turned into a byte as the whole part of value x 255.

@@ -16,6 +16,7 @@
 #include "GLO_Logger.h"
 #include "StandIn.h"
 #include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "gfx/common/GFX_RenderQueue.h"
@@ -74,6 +75,7 @@ protected:
         gfx::TextureManager::m_pInstance = new gfx::TextureManager();
         gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
         gfx::Quad2D::ForgetCachedMaterials();
+        gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
         gfx::State::Create();
         gfx::State::m_pInstance->Init();
         m_pQueue.reset(new gfx::RenderQueue());
@@ -88,6 +90,8 @@ protected:
         gui::View::Cleanup();
         delete gui::Atlas::m_pInstance;
         gui::Atlas::m_pInstance = nullptr;
+        delete gfx::SpriteManager::m_pInstance;
+        gfx::SpriteManager::m_pInstance = nullptr;
         delete gfx::State::m_pInstance;
         gfx::State::m_pInstance = nullptr;
         gfx::Quad2D::ForgetCachedMaterials();

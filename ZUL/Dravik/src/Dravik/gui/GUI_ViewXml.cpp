@@ -283,7 +283,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     }
     if ((v = e->GetAttribute("tag")) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
 
-    // Animations are read by the animation layer once it exists.
+    ParseAnimsFromXml(e);
     ParseEventsFromXml(e);
     if (e->IterateChildren(nullptr, "material") != nullptr) m_bHasMaterialElement = true;
     if (m_pIncludeParamSetter != nullptr) m_pIncludeParamSetter->OverrideParams(this);

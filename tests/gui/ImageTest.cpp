@@ -9,6 +9,7 @@
 #include "ZUL_Hash.h"
 #include "gfx/2D/GFX_Quad2D.h"
 #include "io/IO_TextTable.h"
+#include "xml/XML_Writer.h"
 
 namespace guitest {
 namespace {
@@ -186,6 +187,16 @@ TEST_F(ImageTest, SubimageFlipsAndBits)
     img->SetABM("subimage", false);
     EXPECT_FALSE(img->IsABMActive(38));
     EXPECT_FALSE(img->IsABMActive(39));
+
+    xml::Writer::Element e;
+    img->SaveAttributes(&e);
+    ASSERT_GE(e.m_lNames.GetCount(), 3u);
+    EXPECT_STREQ(e.m_lNames[0], "image");
+    EXPECT_STREQ(e.m_lValues[0], "gfx/quads.png");
+    EXPECT_STREQ(e.m_lNames[1], "horizontal_flip");
+    EXPECT_STREQ(e.m_lValues[1], "true");
+    EXPECT_STREQ(e.m_lNames[2], "vertical_flip");
+    EXPECT_STREQ(e.m_lValues[2], "false");
 
     // The whole texture without a sub-image; with an atlas "subimage" is not read.
     img = LoadImage(El("image").A("image", "gfx/quads.png"), root);

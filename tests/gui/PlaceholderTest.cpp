@@ -2,7 +2,10 @@
 // name, size from the parent, clones, and the half-transparent rectangle.
 #include "GuiFixture.h"
 #include "GuiHeadless.h"
+#include <algorithm>
+
 #include "gui/GUI_UnKnown.h"
+#include "xml/XML_Writer.h"
 
 namespace guitest {
 namespace {
@@ -47,6 +50,16 @@ TEST_F(PlaceholderTest, KeepsEveryAttributeAndItsTypeName)
     gui::UnKnown* bare =
         static_cast<gui::UnKnown*>(parent->GetChild(0) == g ? parent->GetChild(1) : parent->GetChild(0));
     EXPECT_EQ(bare->GetAttributes(), nullptr);
+
+    // Saving writes the view's attributes, then the kept ones it did not write.
+    xml::Writer::Element e;
+    g->SaveAttributes(&e);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < e.m_lNames.GetCount(); ++i) names.push_back(e.m_lNames[i]);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "spin");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "name"), 1);
+    EXPECT_STREQ(e.m_lValues[e.m_lValues.GetCount() - 1], "fast");
 
     std::unique_ptr<gui::View> copy(g->Clone());
     gui::UnKnown* c = static_cast<gui::UnKnown*>(copy.get());

@@ -5,6 +5,8 @@
 #include "GuiHeadless.h"
 #include "TextureFileWriter.h"
 #include "gfx/2D/GFX_Sprite.h"
+#include "ZUL_String.h"
+#include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_SpriteView.h"
 
 namespace guitest {
@@ -110,6 +112,23 @@ TEST_F(SpriteViewTest, ClonesMissingSpritesAndRefusedPaths)
     }
     EXPECT_TRUE(Logged("gui sprite path '/art/bird.xml' is absolute or leaves the title folder"));
     EXPECT_TRUE(Logged("gui sprite path '../art/bird.xml' is absolute or leaves the title folder"));
+}
+
+// A sprite_anim waiting on the view's sprite when the view goes: its
+// callback is taken back from the live sprite, and nothing touches freed
+// memory (the sanitizer build checks).
+TEST_F(SpriteViewTest, AViewDestroyedUnderAWaitingSpriteAnimCleansUpFirst)
+{
+    auto root = Load(El("sprite").A("name", "bird").A("sprite_path", "art/bird.xml").Xml());
+    gui::SpriteView* s = static_cast<gui::SpriteView*>(root->GetChild(0));
+    ZUL::sptr<gui::Animation> anim(new gui::SpriteAnim());
+    str::cpy(static_cast<gui::SpriteAnim*>(anim.get())->m_szAnimName, 8, "once");
+    ASSERT_NE(s->AddAnimation(anim), nullptr);
+    root->Update(F(0.01));
+    EXPECT_STREQ(s->GetSprite()->GetCurrentAnimName(), "once");
+    delete s;
+    EXPECT_EQ(root->GetChildCount(), 0);
+    root->Update(F(0.5));
 }
 
 TEST_F(SpriteViewTest, TheSpriteIsDrawnWithTheViewsTransformAndColour)

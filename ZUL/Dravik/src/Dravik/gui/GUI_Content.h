@@ -6,6 +6,7 @@
 
 #include "gfx/common/GFX_Color.h"
 #include "math/MATH_Fixed.h"
+#include "xml/XML_Writer.h"
 
 namespace gui {
 
@@ -25,6 +26,14 @@ const char* CheckedContentPath(const char* p_szPath, const char* p_szWhat);
 // after each inserted language, so a language that itself holds the marker is
 // inserted once and never searched again; the result is cut to the buffer.
 void ReplaceLanguage(char* p_pDest, unsigned p_uSize, const char* p_szSrc, bool p_bAll);
+
+// Adds an attribute to an element being written; the name must outlive the
+// element (a literal or a string of the view), the value is copied.
+inline void AddAttribute(xml::Writer::Element* p_pElement, const char* p_szName, const char* p_szValue)
+{
+    p_pElement->m_lNames.Add(p_szName);
+    p_pElement->AddValue(p_szValue != nullptr ? p_szValue : "");
+}
 
 // A colour component (1.0 full) as the whole part of value x 255, the way
 // widgets colour their quads.

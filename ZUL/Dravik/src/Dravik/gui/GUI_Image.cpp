@@ -320,6 +320,16 @@ void Image::Copy(Image* p_pTarget) const
         p_pTarget->m_pQuad->UseSubImage(Whole(m_fSubX), Whole(m_fSubY), Whole(m_fSubW), Whole(m_fSubH), true);
 }
 
+void Image::SaveAttributes(xml::Writer::Element* p_pElement)
+{
+    if (p_pElement == nullptr) return;
+    AddAttribute(p_pElement, "image", m_szImage);
+    if (IsABMActive(37)) AddAttribute(p_pElement, "atlas", m_szAtlas);
+    if (IsABMActive(41)) AddAttribute(p_pElement, "horizontal_flip", m_bFlipHorizontal ? "true" : "false");
+    if (IsABMActive(42)) AddAttribute(p_pElement, "vertical_flip", m_bFlipVertical ? "true" : "false");
+    View::SaveAttributes(p_pElement);
+}
+
 bool Image::SetABM(const char* p_szName, bool p_bOn)
 {
     if (p_szName == nullptr) return false;

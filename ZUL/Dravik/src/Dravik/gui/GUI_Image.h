@@ -37,6 +37,7 @@ public:
     // flips); the generic ones are read by View::ParseXml afterwards.
     void ParseXml(const xml::Element* p_pElement) override;
     void SetProperty(Event* p_pEvent) override;
+    void SaveAttributes(xml::Writer::Element* p_pElement) override;
     virtual void Copy(Image* p_pTarget) const;
 
     void SetImage(const char* p_szPath);

@@ -7,11 +7,27 @@
 #include "gfx/2D/GFX_Sprite.h"
 #include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_State.h"
+#include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
 #include "gui/GUI_ViewController.h"
 #include "xml/XML_Element.h"
 
 namespace gui {
+
+namespace {
+
+gfx::Sprite* FrameSpriteOf(View* p_pView)
+{
+    return p_pView != nullptr ? static_cast<SpriteView*>(p_pView)->GetSprite() : nullptr;
+}
+
+// The sprite_anim animation reaches the sprite of a "sprite" view through
+// this; it is set when this file is linked (the shell registers the view).
+struct FrameSpriteHook {
+    FrameSpriteHook() { SpriteAnim::s_pfnFrameSpriteOf = FrameSpriteOf; }
+} s_frameSpriteHook;
+
+}  // namespace
 
 SpriteView::SpriteView(const char* p_szPath, const char* p_szName, View* p_pParent)
     : View(p_szName, p_pParent), m_pSprite(nullptr), m_bNotify(false), m_bPixelPerfectOn(false)
@@ -35,8 +51,11 @@ SpriteView::SpriteView(const xml::Element* p_pElement, View* p_pParent, IncludeF
     View::ParseXml(p_pElement);
 }
 
+// Running animations go first, while the sprite they registered with is
+// still there to take their callbacks back.
 SpriteView::~SpriteView()
 {
+    RemoveAllAnimations();
     DestroySprite();
 }
 
@@ -160,6 +179,14 @@ void SpriteView::Copy(SpriteView* p_pTarget) const
     p_pTarget->DestroySprite();
     p_pTarget->CommonInit();
     p_pTarget->PositionChanged(false);
+}
+
+void SpriteView::SaveAttributes(xml::Writer::Element* p_pElement)
+{
+    if (p_pElement == nullptr) return;
+    AddAttribute(p_pElement, "sprite_path", m_szPath);
+    if (IsABMActive(37)) AddAttribute(p_pElement, "sprite_anim", m_szAnim);
+    View::SaveAttributes(p_pElement);
 }
 
 bool SpriteView::SetABM(const char* p_szName, bool p_bOn)

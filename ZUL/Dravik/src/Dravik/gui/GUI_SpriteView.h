@@ -34,6 +34,7 @@ public:
     void ParseXml(const xml::Element* p_pElement) override;
     void SetProperty(Event* p_pEvent) override;
     void PositionChanged(bool p_b) override;
+    void SaveAttributes(xml::Writer::Element* p_pElement) override;
     virtual void Copy(SpriteView* p_pTarget) const;
 
     void SetSprite(const char* p_szPath);

@@ -341,6 +341,19 @@ void TextBox::Copy(TextBox* p_pTarget) const
     t->Process(math::Fixed());
 }
 
+// The text, the font and the size, then the view's own attributes, so that a
+// saved text box loads back as it was.
+void TextBox::SaveAttributes(xml::Writer::Element* p_pElement)
+{
+    if (p_pElement == nullptr) return;
+    AddAttribute(p_pElement, "text", m_szText);
+    AddAttribute(p_pElement, "font", m_szFontName);
+    char sz[16];
+    str::print(sz, sizeof sz, "%d", m_fTextSize.ToInt());
+    AddAttribute(p_pElement, "text_size", sz);
+    View::SaveAttributes(p_pElement);
+}
+
 bool TextBox::SetABM(const char* p_szName, bool p_bOn)
 {
     if (p_szName == nullptr) return false;

@@ -39,6 +39,7 @@ public:
     void ParseXml(const xml::Element* p_pElement) override;
     void PositionChanged(bool p_b) override;
     void SizeChanged() override;
+    void SaveAttributes(xml::Writer::Element* p_pElement) override;
     virtual void Copy(TextBox* p_pTarget) const;
 
     void SetText(const char* p_szText);

@@ -4,6 +4,7 @@
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Quad2D.h"
+#include "gui/GUI_Content.h"
 #include "xml/XML_Element.h"
 
 namespace gui {
@@ -93,6 +94,14 @@ void UnKnown::Render(bool p_bChildren) const
     m_pQuad->SetPos(o.x, o.y);
     m_pQuad->SetSize(GetWidth(false), GetHeight(false));
     m_pQuad->Render();
+}
+
+void UnKnown::SaveAttributes(xml::Writer::Element* p_pElement)
+{
+    if (p_pElement == nullptr) return;
+    View::SaveAttributes(p_pElement);
+    for (const AttributeRecord* r = m_pFirstAttribute; r != nullptr; r = r->m_pNext)
+        if (!IsABMActive(r->m_szName)) AddAttribute(p_pElement, r->m_szName, r->m_szValue);
 }
 
 View* UnKnown::Clone() const

@@ -34,6 +34,7 @@ public:
     void Render(bool p_bChildren) const override;
     const char* GetTypeName() override { return m_szTypeName; }
     void ParseXml(const xml::Element* p_pElement) override;
+    void SaveAttributes(xml::Writer::Element* p_pElement) override;
     virtual void Copy(UnKnown* p_pTarget) const;
 
     void CommonInit() {}

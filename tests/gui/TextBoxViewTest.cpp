@@ -8,6 +8,7 @@
 #include "GuiHeadless.h"
 #include "TextureFileWriter.h"
 #include "gfx/2D/GFX_Font.h"
+#include "gui/GUI_ScrollView.h"
 #include "gui/GUI_TextBox.h"
 #include "io/IO_TextTable.h"
 
@@ -240,6 +241,50 @@ TEST_F(TextBoxViewTest, TextReadsBack)
     First(root)->m_cColor.a = F(-1);
     Frame(*root);
     EXPECT_EQ(Px(104, 55), (RGBA{0, 0, 0, 255}));
+}
+
+// A line of glyph blocks in the content of a clipping scroll view, dragged
+// 40 pixels left: the glyphs move with the content and are cut at the scroll
+// view's edges.
+TEST_F(TextBoxViewTest, TextInADraggedScrollViewIsClippedToIt)
+{
+    gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
+    auto root = Load(El("scroll_view")
+                         .A("name", "sv")
+                         .A("x", "100")
+                         .A("y", "50")
+                         .A("size", "100,20")
+                         .A("clip", "true")
+                         .C(El("view")
+                                .A("name", "content")
+                                .A("size", "400,20")
+                                .C(El("textbox")
+                                       .A("font", "font/f")
+                                       .A("text_size", "10")
+                                       .A("size", "400,20")
+                                       .A("text", "AAAAAAAAAAAAAAAAAAAA")
+                                       .A("text_align_x", "left")
+                                       .A("text_align_y", "top")))
+                         .Xml());
+    root->Update(math::Fixed());
+    Frame(*root);
+    // Glyph k covers x 100 + 10k .. +8; nothing left of 100 or from 200 on.
+    EXPECT_EQ(Px(104, 55), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(Px(109, 55), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(Px(194, 55), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(Px(204, 55), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(Px(96, 55), (RGBA{0, 0, 0, 255}));
+
+    Touch(root.get(), 180, 55, true);
+    Touch(root.get(), 150, 55, true);
+    Touch(root.get(), 145, 55, true);
+    EXPECT_EQ(root->GetSubview("content")->m_vPos.x, F(-35));
+    Frame(*root);
+    // Shifted by 35: glyph 4 now starts at 105; still nothing outside.
+    EXPECT_EQ(Px(107, 55), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(Px(103, 55), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(Px(204, 55), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(Px(96, 55), (RGBA{0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gfx/common/GFX_TextureManager.h"
 #include "gui/GUI_Atlas.h"
 #include "gui/GUI_Image.h"
+#include "gui/GUI_ScrollView.h"
 #include "gui/GUI_SpriteView.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
@@ -91,6 +92,7 @@ void Platform::PostDefrag()
     gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
     gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
     gui::View::RegisterType("include", gui::View::IncludeFile);
+    gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
 }
 
 void Platform::PreDefrag()

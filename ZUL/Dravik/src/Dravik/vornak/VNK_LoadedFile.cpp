@@ -74,7 +74,8 @@ Sprite::LoadedFile::LoadedFile(const char* p_szName)
       m_lTextureList(64, nullptr),
       m_textureIndices(mem::g_pMasterHeap),
       m_sKey(nullptr),
-      m_bFromXml(0)
+      m_bFromXml(0),
+      m_iNumPreloads(0)
 {
 }
 
@@ -306,6 +307,7 @@ void Sprite::Preload(const char* p_szPath, char* p_pBuffer, int p_iSize)
     }
     file->m_bPreloaded = 1;
     ++file->m_iRefCount;
+    ++file->m_iNumPreloads;
     file->PreloadAllEffects();
 }
 
@@ -335,10 +337,9 @@ void Sprite::Unload(const char* p_szName)
     }
     file->UnloadAllEffects();
     UnregisterFile(file);
-    if (file->m_bPreloaded) {
-        file->m_bPreloaded = 0;
-        --file->m_iRefCount;
-    }
+    file->m_iRefCount -= file->m_iNumPreloads;
+    file->m_iNumPreloads = 0;
+    file->m_bPreloaded = 0;
     if (file->m_iRefCount <= 0) delete file;
 }
 

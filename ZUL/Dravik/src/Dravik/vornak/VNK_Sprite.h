@@ -319,13 +319,14 @@ public:
 
         // Beside the listed fields: the header flags, the atlas textures by
         // index (held by m_textures), the key the file is registered under,
-        // and whether it came from XML.
+        // whether it came from XML, and how many of the references are preloads.
         uint32_t m_uHeaderFlags;
         uint32_t m_uDataSize;
         ZUL::List<gfx::Texture*> m_lTextureList;
         ZUL::HashTable<uint32_t> m_textureIndices;
         char* m_sKey;
         uint8_t m_bFromXml;
+        int32_t m_iNumPreloads;
 
     private:
         // Calls p_fn(name) for each effect file of the walk, once per name record.

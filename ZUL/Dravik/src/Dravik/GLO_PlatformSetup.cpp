@@ -12,6 +12,7 @@
 #include "gui/GUI_Image.h"
 #include "gui/GUI_ScrollView.h"
 #include "gui/GUI_SpriteView.h"
+#include "gui/GUI_TextEdit.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 #include "GLO_Logger.h"
@@ -90,6 +91,7 @@ void Platform::PostDefrag()
     gui::View::RegisterType("view", gui::View::CreateFromXML);
     gui::View::RegisterType("image", gui::Image::CreateFromXML);
     gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
+    gui::View::RegisterType("textedit", gui::TextEdit::CreateFromXML);
     gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
     gui::View::RegisterType("include", gui::View::IncludeFile);
     gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);

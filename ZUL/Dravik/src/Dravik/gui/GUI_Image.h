@@ -38,6 +38,7 @@ public:
     void ParseXml(const xml::Element* p_pElement) override;
     void SetProperty(Event* p_pEvent) override;
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
+    using View::Copy;
     virtual void Copy(Image* p_pTarget) const;
 
     void SetImage(const char* p_szPath);

@@ -31,6 +31,7 @@ public:
     bool IsABMActive(int p_iBit) override;
     // Reads the scroll view's own attributes (after the generic ones).
     void ParseXml(const xml::Element* p_pElement) override;
+    using View::Copy;
     virtual void Copy(ScrollView* p_pTarget) const;
     virtual void CancelScroll();
 

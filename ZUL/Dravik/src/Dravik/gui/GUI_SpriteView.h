@@ -35,6 +35,7 @@ public:
     void SetProperty(Event* p_pEvent) override;
     void PositionChanged(bool p_b) override;
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
+    using View::Copy;
     virtual void Copy(SpriteView* p_pTarget) const;
 
     void SetSprite(const char* p_szPath);

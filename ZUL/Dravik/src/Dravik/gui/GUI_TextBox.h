@@ -40,6 +40,7 @@ public:
     void PositionChanged(bool p_b) override;
     void SizeChanged() override;
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
+    using View::Copy;
     virtual void Copy(TextBox* p_pTarget) const;
 
     void SetText(const char* p_szText);

@@ -35,6 +35,7 @@ public:
     const char* GetTypeName() override { return m_szTypeName; }
     void ParseXml(const xml::Element* p_pElement) override;
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
+    using View::Copy;
     virtual void Copy(UnKnown* p_pTarget) const;
 
     void CommonInit() {}

@@ -10,7 +10,15 @@
 #include "GLO_Platform.h"
 #include "StandIn.h"
 #include "gfx/common/GFX_RenderQueue.h"
+#include "gui/GUI_Atlas.h"
+#include "gui/GUI_Image.h"
+#include "gui/GUI_ScrollView.h"
+#include "gui/GUI_SpriteView.h"
+#include "gui/GUI_TextBox.h"
+#include "gui/GUI_TextEdit.h"
+#include "gui/GUI_UnKnown.h"
 #include "gui/GUI_View.h"
+#include "input/IO_Keyboard.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
@@ -66,8 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         mem::PushCurrentHeap(mem::g_pMasterHeap);
         s_pPlatform = new FuzzPlatform();
         dravik::Platform::m_pPlatform = s_pPlatform;
+        // The tags the shell registers, in its order, and a placeholder tag.
         gui::View::RegisterType("view", gui::View::CreateFromXML);
+        gui::View::RegisterType("image", gui::Image::CreateFromXML);
+        gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
+        gui::View::RegisterType("textedit", gui::TextEdit::CreateFromXML);
+        gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
         gui::View::RegisterType("include", gui::View::IncludeFile);
+        gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
+        gui::View::RegisterType("unknown", gui::UnKnown::CreateFromXML);
         io::TouchManager::m_pInstance = new io::TouchManager();
         s_pQueue = new RecordingQueue();
         s_bReady = true;
@@ -98,10 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         standin::DispatchEvents();
         io::TouchManager::m_pInstance->Update(math::Fixed());
         pRoot->Update(math::Fixed::FromRaw(65536 / 60));
+        // Keys reach any text edit that is editing.
+        io::Keyboard::KeyPressed('a' + f);
+        if (f == 5) io::Keyboard::BackspacePressed();
         pRoot->Render(true);
         gui::View::RenderTopViews();
     }
     gfx::RenderQueue::m_pActive = nullptr;
     delete pRoot;
+    delete gui::Atlas::m_pInstance;
+    gui::Atlas::m_pInstance = nullptr;
     return 0;
 }

@@ -16,12 +16,16 @@
 #include "GLO_Logger.h"
 #include "StandIn.h"
 #include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_Atlas.h"
+#include "gui/GUI_Image.h"
 #include "gui/GUI_View.h"
+#include "input/IO_TouchManager.h"
 #include "io/IO_File.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
@@ -72,17 +76,26 @@ protected:
         gfx::TextureManager::m_pInstance = new gfx::TextureManager();
         gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
         gfx::Quad2D::ForgetCachedMaterials();
+        gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
         gfx::State::Create();
         gfx::State::m_pInstance->Init();
         m_pQueue.reset(new gfx::RenderQueue());
         gfx::RenderQueue::m_pActive = m_pQueue.get();
+        io::TouchManager::m_pInstance = new io::TouchManager();
         gui::View::RegisterType("view", gui::View::CreateFromXML);
+        gui::View::RegisterType("image", gui::Image::CreateFromXML);
     }
     void TearDown() override
     {
         gfx::RenderQueue::m_pActive = nullptr;
         m_pQueue.reset();
         gui::View::Cleanup();
+        delete io::TouchManager::m_pInstance;
+        io::TouchManager::m_pInstance = nullptr;
+        delete gui::Atlas::m_pInstance;
+        gui::Atlas::m_pInstance = nullptr;
+        delete gfx::SpriteManager::m_pInstance;
+        gfx::SpriteManager::m_pInstance = nullptr;
         delete gfx::State::m_pInstance;
         gfx::State::m_pInstance = nullptr;
         gfx::Quad2D::ForgetCachedMaterials();
@@ -132,10 +145,36 @@ protected:
         glFinish();
     }
 
+    bool Logged(const std::string& p_sPart) const
+    {
+        for (const std::string& l : m_log)
+            if (l.find(p_sPart) != std::string::npos) return true;
+        return false;
+    }
+
+    // One frame of input: the finger down at (x, y) or lifted, the touch
+    // manager's poll, then the tree's update.
+    void Touch(gui::View* p_pRoot, int p_iX, int p_iY, bool p_bDown)
+    {
+        if (p_bDown) {
+            if (m_bDown)
+                standin::InjectTouchMove(p_iX, p_iY);
+            else
+                standin::InjectTouchDown(p_iX, p_iY);
+        } else if (m_bDown) {
+            standin::InjectTouchUp(p_iX, p_iY);
+        }
+        m_bDown = p_bDown;
+        standin::DispatchEvents();
+        io::TouchManager::m_pInstance->Update(math::Fixed());
+        p_pRoot->Update(math::Fixed(1.0 / 60));
+    }
+
     zoqtest::RGBA Px(int p_iX, int p_iY) const { return m_pGL->Pixel(p_iX, p_iY); }
 
     std::string m_sDir;
     std::vector<std::string> m_log;
+    bool m_bDown = false;
     std::unique_ptr<gfx::RenderQueue> m_pQueue;
     gfxtest::ScreenPlatform m_platform{480, 272, 2};
 };

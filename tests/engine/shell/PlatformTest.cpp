@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "audio/AUD_SoundManager.h"
-#include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
+#include "gui/GUI_Atlas.h"
 #include "gui/GUI_View.h"
 #include "engine/LogLineCapture.h"
 #include "gfx/3D/GFX_AnimationManager.h"
@@ -28,7 +28,6 @@
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
 
-using dravik::EngineHooks;
 using dravik::Platform;
 
 namespace {
@@ -38,15 +37,6 @@ std::vector<std::string> g_calls;
 void Note(const std::string& p_sCall)
 {
     g_calls.push_back(p_sCall);
-}
-
-// Every hook notes its name, so a test sees the order of the engine's calls
-// into the subsystems above the shell.
-EngineHooks RecordingHooks()
-{
-    EngineHooks hooks = {};
-    hooks.pfnDeleteAtlas = [] { Note("atlas.delete"); };
-    return hooks;
 }
 
 typedef std::vector<std::string> Calls;
@@ -101,14 +91,12 @@ protected:
     {
         g_calls.clear();
         dravik::Logger::DeleteLoggers();
-        dravik::g_engineHooks = RecordingHooks();
         dravik::Game::m_pGame = nullptr;
         standin::Reset();
     }
     void TearDown() override
     {
         dravik::Game::m_pGame = nullptr;
-        dravik::g_engineHooks = EngineHooks();
         dravik::Logger::DeleteLoggers();
         standin::Reset();
     }
@@ -138,8 +126,11 @@ TEST_F(PlatformTest, StartUpAndShutdownCreateAndDestroyTheSingletonsInOrder)
     std::vector<std::string> log;
     dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(log));
     g_calls.clear();
+    // The atlas registry made by an image view goes with the managers.
+    gui::Atlas::m_pInstance = new gui::Atlas();
     Platform::Cleanup();
-    EXPECT_EQ(g_calls, (Calls{"atlas.delete"}));
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(gui::Atlas::m_pInstance, nullptr);
     EXPECT_EQ(gfx::State::m_pInstance, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"Platform cleanup\n"}));
     dravik::Logger::LogError("after cleanup");
@@ -204,7 +195,7 @@ TEST_F(PlatformTest, DefragmentationRebuildsWhatItTookDownIncludingTheRenderStat
     ASSERT_NE(gfx::MeshManager::m_pInstance, nullptr);
     EXPECT_EQ(gfx::MeshManager::m_pInstance->m_cache.GetCount(), 0u);
     EXPECT_NE(gfx::AnimationManager::m_pInstance, nullptr);
-    Calls expected = {"atlas.delete"};
+    Calls expected = {};
     expected.insert(expected.end(), kPostDefragCalls.begin(), kPostDefragCalls.end());
     EXPECT_EQ(g_calls, expected);
     // A new, initialised render state.
@@ -281,7 +272,6 @@ TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)
     FakePlatform platform;
     NotingGame game;
     dravik::Game::m_pGame = &game;
-    dravik::g_engineHooks = EngineHooks();
     for (const Case& c : cases) {
         g_calls.clear();
         game.m_iWantWidth = c.iWantWidth;
@@ -419,7 +409,6 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
-        dravik::g_engineHooks = EngineHooks();
         ResetInput();
         io::TouchManager::m_pInstance = new io::TouchManager();
     }
@@ -543,9 +532,10 @@ struct ResolveNotingView : gui::View {
 TEST_F(PlatformTest, TheShellRegistersTheViewTypesAndRelaysScreenSizesToRootViews)
 {
     Platform::Init(0x100000, math::Fixed(60), false, true);
-    ASSERT_EQ(gui::View::GetNumTypes(), 2u);
-    EXPECT_STREQ(gui::View::GetTypeName(0), "view");
-    EXPECT_STREQ(gui::View::GetTypeName(1), "include");
+    // The screen-file tags in the loader's order.
+    const std::vector<std::string> tags = {"view", "image", "textbox", "textedit", "sprite", "include", "scroll_view"};
+    ASSERT_EQ(gui::View::GetNumTypes(), tags.size());
+    for (unsigned i = 0; i < tags.size(); ++i) EXPECT_STREQ(gui::View::GetTypeName(i), tags[i].c_str()) << i;
     {
         ResolveNotingView root;
         gui::View* child = new gui::View("child", &root);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "GLO_BaseState.h"
-#include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "GLO_StateManager.h"
 #include "engine/LogLineCapture.h"
@@ -14,6 +13,8 @@
 #include "gfx/common/GFX_State.h"
 #include "gui/TopViewProbe.h"
 #include "ZUL_Hash.h"
+#include "fe/FE_Controller.h"
+#include "fe/FE_Manager.h"
 #include "net/net.h"
 
 using dravik::BaseState;
@@ -22,11 +23,33 @@ using dravik::StateManager;
 namespace {
 
 std::vector<std::string> g_events;
-int g_iModal = -1;
 
 void Record(const std::string& p_sEvent)
 {
     g_events.push_back(p_sEvent);
+}
+
+// A front-end controller that notes its updates and draws; it runs under a
+// modal controller too.
+class FrontEndProbe : public fe::Controller {
+public:
+    FrontEndProbe() : fe::Controller(0) {}
+    void Update(math::Fixed p_fDt) override
+    {
+        fe::Controller::Update(p_fDt);
+        Record("fe.update");
+    }
+    void Render2D() override { Record("fe.render2d"); }
+    bool IgnoreModal() override { return true; }
+};
+
+// Puts a silent modal controller up, or takes every one down.
+void SetModal(bool p_bOn)
+{
+    if (p_bOn)
+        fe::Manager::AddModalController(new fe::Controller(0), "modal", nullptr, nullptr);
+    else
+        fe::Manager::RemoveAllModalControllers();
 }
 
 // A state that records its life in g_events under its name.
@@ -79,11 +102,11 @@ protected:
         dravik::Logger::DeleteLoggers();
         dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(m_log));
         g_events.clear();
-        g_iModal = -1;
         net::g_eStatus = 0;
-        dravik::g_engineHooks = dravik::EngineHooks();
-        dravik::g_engineHooks.pfnGetCurrentModal = [] { return g_iModal; };
-        dravik::g_engineHooks.pfnUpdateFrontEnd = [](math::Fixed) { Record("fe.update"); };
+        guitest::EnsureEngineHeap();
+        fe::Manager::Cleanup();
+        fe::Manager::AddController(new FrontEndProbe(), "probe");
+        g_events.clear();
         StateManager::RegisterState(Hash("a"), CreateA);
         StateManager::RegisterState(Hash("b"), CreateB);
         StateManager::RegisterState(Hash("c"), CreateC);
@@ -92,7 +115,7 @@ protected:
     {
         StateManager::Cleanup();
         dravik::Logger::DeleteLoggers();
-        dravik::g_engineHooks = dravik::EngineHooks();
+        fe::Manager::Cleanup();
         net::g_eStatus = 0;
     }
     void Frame() { StateManager::Update(math::Fixed(1)); }
@@ -152,7 +175,7 @@ TEST_F(StateManagerTest, ModalControllerHoldsRequestsAndStateButNotTheFrontEnd)
     Frame();
     TakeEvents();
     StateManager::ChangeState(Hash("b"));
-    g_iModal = 0;
+    SetModal(true);
     Frame();
     EXPECT_EQ(TakeEvents(), (Events{"fe.update"}));
     EXPECT_EQ(StateManager::m_iPendingOperationCount, 1);
@@ -161,7 +184,7 @@ TEST_F(StateManagerTest, ModalControllerHoldsRequestsAndStateButNotTheFrontEnd)
     Frame();
     EXPECT_EQ(StateManager::m_pCurrentState->m_hState, Hash("b"));
     net::g_eStatus = 0;
-    g_iModal = -1;
+    SetModal(false);
     TakeEvents();
     Frame();
     EXPECT_EQ(TakeEvents(), (Events{"B.update hash=" + std::to_string(Hash("b")), "fe.update"}));
@@ -366,9 +389,6 @@ TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
     gfx::State::m_pInstance = &state;
     gfx::Camera2D camera;
     state.m_pCamera2D = &camera;
-    dravik::EngineHooks& hooks = dravik::g_engineHooks;
-    hooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
-    guitest::EnsureEngineHeap();
     guitest::TopViewProbe probe([] { Record("end2d"); });
     // The active queue's 2D primitives are drawn directly, inside the pass.
     gfx::RenderQueue queue;
@@ -393,7 +413,6 @@ TEST_F(StateManagerTest, RenderRunsTheGuiAndScreenPassesAndKeepsTheCamera)
 
 TEST_F(StateManagerTest, RenderWithoutARenderStateRunsOnlyTheStateAndTheFrontEnd)
 {
-    dravik::g_engineHooks.pfnRenderFrontEnd2D = [] { Record("fe.render2d"); };
     StateManager::Render();
     EXPECT_EQ(TakeEvents(), (Events{"fe.render2d"}));
 }

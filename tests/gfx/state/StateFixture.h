@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "GLRecorder.h"
 #include "StandIn.h"

@@ -3,7 +3,6 @@
 #include "audio/AUD_SoundManager.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "gui/GUI_View.h"
-#include "GLO_EngineHooks.h"
 #include "GLO_Game.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "gfx/common/GFX_State.h"

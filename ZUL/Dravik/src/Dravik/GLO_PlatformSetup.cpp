@@ -8,8 +8,13 @@
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_Atlas.h"
+#include "gui/GUI_Image.h"
+#include "gui/GUI_ScrollView.h"
+#include "gui/GUI_SpriteView.h"
+#include "gui/GUI_TextEdit.h"
+#include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
-#include "GLO_EngineHooks.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
 #include "ZUL_Thread.h"
@@ -25,11 +30,6 @@
 namespace dravik {
 
 namespace {
-
-void Call(void (*p_pfnHook)())
-{
-    if (p_pfnHook != nullptr) p_pfnHook();
-}
 
 // Makes the master heap the bottom of the current-heap stack.
 void CreateMasterHeap(int p_iHeapBytes)
@@ -89,12 +89,16 @@ void Platform::PostDefrag()
     audio::SoundManager::m_pInstance->Init();
     // The .gui element types, in the order the loader tries them.
     gui::View::RegisterType("view", gui::View::CreateFromXML);
+    gui::View::RegisterType("image", gui::Image::CreateFromXML);
+    gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
+    gui::View::RegisterType("textedit", gui::TextEdit::CreateFromXML);
+    gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
     gui::View::RegisterType("include", gui::View::IncludeFile);
+    gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
 }
 
 void Platform::PreDefrag()
 {
-    const EngineHooks& hooks = g_engineHooks;
     io::Input::Close();
     delete gfx::SpriteManager::m_pInstance;
     gfx::SpriteManager::m_pInstance = nullptr;
@@ -118,7 +122,10 @@ void Platform::PreDefrag()
     gfx::TextureManager::m_pInstance = nullptr;
     delete gfx::BufferManager::m_pInstance;
     gfx::BufferManager::m_pInstance = nullptr;
-    Call(hooks.pfnDeleteAtlas);
+    // The atlas registry goes with the renderer managers; the next atlas
+    // image makes a new one.
+    delete gui::Atlas::m_pInstance;
+    gui::Atlas::m_pInstance = nullptr;
 }
 
 void Platform::Cleanup()

@@ -1,7 +1,7 @@
 #include "GLO_StateManager.h"
 
 #include "GLO_BaseState.h"
-#include "GLO_EngineHooks.h"
+#include "fe/FE_Manager.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "GLO_Logger.h"
 #include "GLO_PtrList.h"
@@ -123,8 +123,7 @@ BaseState* StateManager::CreateState(unsigned p_hName)
 
 bool StateManager::RequestsMayRun()
 {
-    int iModal = g_engineHooks.pfnGetCurrentModal != nullptr ? g_engineHooks.pfnGetCurrentModal() : -1;
-    return iModal < 0 || net::g_eStatus == kNetStatusPassesModal;
+    return fe::Manager::m_iCurrModal < 0 || net::g_eStatus == kNetStatusPassesModal;
 }
 
 void StateManager::Update(math::Fixed p_fDt)
@@ -133,7 +132,7 @@ void StateManager::Update(math::Fixed p_fDt)
         if (m_iPendingOperationCount > 0) ApplyHeadRequest();
         if (m_pCurrentState != nullptr) m_pCurrentState->Update(p_fDt);
     }
-    if (g_engineHooks.pfnUpdateFrontEnd != nullptr) g_engineHooks.pfnUpdateFrontEnd(p_fDt);
+    fe::Manager::Update(p_fDt);
 }
 
 void StateManager::ApplyHeadRequest()
@@ -223,8 +222,7 @@ void StateManager::ApplyPop()
 void StateManager::Render()
 {
     if (m_pCurrentState != nullptr) m_pCurrentState->Render();
-    const EngineHooks& hooks = g_engineHooks;
-    if (hooks.pfnRenderFrontEnd2D != nullptr) hooks.pfnRenderFrontEnd2D();
+    fe::Manager::Render2D();
     // The queued 2D primitives are drawn in plain screen coordinates.
     gfx::State* pState = gfx::State::m_pInstance;
     if (pState == nullptr) return;

@@ -61,6 +61,7 @@ int View::m_iVirtualScreenW = 0;
 int View::m_iVirtualScreenH = 0;
 View::WalkGuard* View::s_pWalkGuards = nullptr;
 uint32_t View::s_uListEpoch = 0;
+uint32_t View::s_uAnimEpoch = 0;
 
 const char* const View::s_strEvtOnCreate = "OnCreate";
 const char* const View::s_strEvtOnTouch = "OnTouch";
@@ -108,6 +109,10 @@ View::View(const char* p_szName, View* p_pParent)
       m_lChildren(mem::g_pCurrentHeap, nullptr, kListStep),
       m_lEvents(mem::g_pCurrentHeap, nullptr, kListStep),
       m_lRawEvents(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lAnimInstances(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lLoadedAnims(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lAnimFinishedCallbacks(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lPendingAnimCallbacks(mem::g_pCurrentHeap, nullptr, kListStep),
       m_pIncludeParamSetter(nullptr)
 {
     m_sName = nullptr;
@@ -120,6 +125,10 @@ View::View(const xml::Element* p_pElement, View* p_pParent, bool p_bParse, Inclu
       m_lChildren(mem::g_pCurrentHeap, nullptr, kListStep),
       m_lEvents(mem::g_pCurrentHeap, nullptr, kListStep),
       m_lRawEvents(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lAnimInstances(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lLoadedAnims(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lAnimFinishedCallbacks(mem::g_pCurrentHeap, nullptr, kListStep),
+      m_lPendingAnimCallbacks(mem::g_pCurrentHeap, nullptr, kListStep),
       m_pIncludeParamSetter(p_pSetter)
 {
     m_sName = nullptr;
@@ -227,6 +236,18 @@ View::~View()
     delete[] m_sName;
     m_sName = nullptr;
 
+    // Loaded animations may chain each other (or themselves): the chains are
+    // cut first so that the references go with the entries.
+    for (ZUL::ListIterator a = m_lLoadedAnims.First(); !a.IsEnd(); ++a)
+        for (ZUL::ListIterator b = m_lLoadedAnims.First(); !b.IsEnd(); ++b)
+            static_cast<LoadedAnim*>(*a)->m_pAnim->RemoveChain(static_cast<LoadedAnim*>(*b)->m_pAnim);
+    for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it) {
+        LoadedAnim* e = static_cast<LoadedAnim*>(*it);
+        delete[] e->m_sName;
+        delete e;
+    }
+    m_lLoadedAnims.Clear();
+
     for (ZUL::ListIterator it = m_lEvents.First(); !it.IsEnd(); ++it) delete static_cast<Event*>(*it);
     m_lEvents.Clear();
     for (ZUL::ListIterator it = m_lRawEvents.First(); !it.IsEnd(); ++it) delete static_cast<RawEvent*>(*it);
@@ -241,6 +262,21 @@ View::~View()
         pChild->m_pParent = nullptr;
         delete pChild;
     }
+
+    while (m_lAnimInstances.GetCount() > 0) {
+        ZUL::ListIterator it = m_lAnimInstances.First();
+        Animation::Instance* I = static_cast<Animation::Instance*>(*it);
+        m_lAnimInstances.Remove(it);
+        ++s_uAnimEpoch;
+        I->m_pAnimation->RemovalCleanup(this, I);
+        delete I;
+    }
+    for (ZUL::ListIterator it = m_lAnimFinishedCallbacks.First(); !it.IsEnd(); ++it)
+        delete static_cast<AnimCallbackRecord*>(*it);
+    m_lAnimFinishedCallbacks.Clear();
+    for (ZUL::ListIterator it = m_lPendingAnimCallbacks.First(); !it.IsEnd(); ++it)
+        delete static_cast<AnimCallbackRecord*>(*it);
+    m_lPendingAnimCallbacks.Clear();
 
     if (m_bOnTop) RemoveFromOnTop();
 }
@@ -629,6 +665,17 @@ void View::Copy(View* p_pTarget) const
         Event* e = static_cast<Event*>(*it)->Clone();
         if (!t->m_lEvents.PushBack(e)) delete e;
     }
+    for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it) {
+        const LoadedAnim* src = static_cast<LoadedAnim*>(*it);
+        LoadedAnim* e = new LoadedAnim{str::dup(src->m_sName != nullptr ? src->m_sName : ""),
+                                       ZUL::sptr<Animation>(src->m_pAnim->Clone())};
+        if (!t->m_lLoadedAnims.PushBack(e)) {
+            delete[] e->m_sName;
+            delete e;
+        }
+    }
+    // The end-callback records stay with this view: a copy would share them
+    // and both views would free them.
     for (ZUL::ListIterator it = m_lRawEvents.First(); !it.IsEnd(); ++it) {
         RawEvent* r = new RawEvent(*static_cast<RawEvent*>(*it));
         if (!t->m_lRawEvents.PushBack(r)) delete r;

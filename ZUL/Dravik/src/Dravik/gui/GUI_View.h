@@ -5,8 +5,10 @@
 
 #include "ZUL_HashTable.h"
 #include "ZUL_LinkedList.h"
+#include "ZUL_SharedPtr.h"
 #include "ent/ENT_ISerializable.h"
 #include "gfx/common/GFX_Color.h"
+#include "gui/GUI_Animation.h"
 #include "gui/GUI_Event.h"
 #include "math/MATH_Fixed.h"
 #include "math/MATH_Matrix4.h"
@@ -16,6 +18,7 @@
 namespace xml {
 class Element;
 class Document;
+class Writer;
 }  // namespace xml
 namespace gfx {
 class Quad2D;
@@ -50,7 +53,25 @@ public:
     struct RawEvent {
         char m_szType[64];
         char m_szDo[256];
+        // A self-closing "event" element with "type" and "do", then a line break.
+        void Save(xml::Writer* p_pWriter);
     };
+
+    typedef void (*AnimCallback)(View*, void*);
+    // An entry of the loaded animations: the name it was added under.
+    struct LoadedAnim {
+        char* m_sName;
+        ZUL::sptr<Animation> m_pAnim;
+    };
+    // A callback to call when the animation ends on this view.
+    struct AnimCallbackRecord {
+        Animation* m_pAnim;
+        AnimCallback m_pfn;
+        void* m_pData;
+    };
+    // Passes of FinishAnimations before it gives up on instances that never
+    // end (a sprite animation waiting, or chains that start each other).
+    static constexpr int kMaxFinishPasses = 64;
 
     typedef View* (*CreatorFunc)(const xml::Element*, View*, IncludeFileParamSetter*);
     typedef void (*DestroyFunc)(View*, void*);
@@ -84,6 +105,7 @@ public:
     virtual void Disable() { m_bDisabled = true; }
     virtual void Enable() { m_bDisabled = false; }
     virtual const char* GetTypeName() { return "view"; }
+    virtual void SaveAttributes(xml::Writer::Element* p_pElement);
     virtual void LoadToVRAM();
     virtual void UnloadFromVRAM();
     virtual bool SetABM(const char* p_szName, bool p_bOn);
@@ -92,6 +114,7 @@ public:
     virtual bool IsABMActive(int p_iBit);
     virtual math::Matrix4 GetTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const;
     virtual math::Matrix4 GetAnimatedTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const;
+    virtual void LogHierarchy(unsigned p_uDepth);
     virtual void SetFilterMode(int p_eMode, bool p_bRecurse);
     virtual int GetFilterMode() const { return m_eFilterMode; }
     virtual void ParseXml(const xml::Element* p_pElement);
@@ -176,6 +199,35 @@ public:
     Event* GetEvent(unsigned p_uIndex);
     RawEvent* GetRawEvent(unsigned p_uIndex);
 
+    // Animations.
+    void ParseAnimsFromXml(const xml::Element* p_pElement);
+    void AddLoadedAnimation(Animation* p_pAnim);
+    void RemoveLoadedAnimation(ZUL::sptr<Animation> p_pAnim);
+    ZUL::sptr<Animation> GetLoadedAnimation(unsigned p_uIndex);
+    ZUL::sptr<Animation> FindAnim(const char* p_szName);
+    bool HaveAnim(const char* p_szName);
+    bool IsPlayingAnim(const char* p_szName);
+    Animation::Instance* AddAnimation(ZUL::sptr<Animation> p_pAnim);
+    void RemoveAnimation(ZUL::sptr<Animation> p_pAnim);
+    void RemoveAnimation(const char* p_szName);
+    void RemoveAllAnimations();
+    void FinishAnimations();
+    void RegisterAnimFinishedCallback(Animation* p_pAnim, AnimCallback p_pfn, void* p_pData);
+    void UnregisterAnimFinishedCallback(AnimCallback p_pfn);
+    void FadeIn(math::Fixed p_fDuration, math::Fixed p_fAccel, AnimCallback p_pfn, void* p_pData);
+    void FadeOut(math::Fixed p_fDuration, math::Fixed p_fAccel, AnimCallback p_pfn, void* p_pData);
+    void SetAnimPos(const math::Vec2D& p_vPos);
+    int GetAnimInstanceCount() const { return m_lAnimInstances.GetCount(); }
+    int GetLoadedAnimCount() const { return m_lLoadedAnims.GetCount(); }
+    Animation::Instance* GetAnimInstance(unsigned p_uIndex) const;
+
+    // Persistence.
+    void Save(xml::Writer* p_pWriter, bool p_bRoot, int p_iWidth, int p_iHeight);
+    void SaveAnims(xml::Writer* p_pWriter);
+    void SaveEvents(xml::Writer* p_pWriter);
+    void Dump() {}
+    static void DumpNode(View*, const char*, bool) {}
+
     // Layout.
     math::Fixed GetWidth(bool p_bScaled) const;
     math::Fixed GetHeight(bool p_bScaled) const;
@@ -224,6 +276,10 @@ public:
 
     // Drawing.
     void RenderChildren() const;
+    // True when the view belongs to the pass being drawn: on-top subtrees
+    // to the top-views pass, everything else to the normal one. Widgets
+    // test it before queueing their own quads.
+    bool InCurrentPass() const;
     static void RenderTopViews();
     // The background colour bytes for an effective colour c and a background
     // alpha: each product turned into a byte as the whole part of value x 255.
@@ -302,6 +358,14 @@ public:
     ZUL::LinkedList m_lEvents;
     ZUL::LinkedList m_lRawEvents;
 
+    // Animations: running instances (owned), loaded animations (LoadedAnim,
+    // owned) and the end callbacks waiting for their animation and for the
+    // next Process (AnimCallbackRecord, owned).
+    ZUL::LinkedList m_lAnimInstances;
+    ZUL::LinkedList m_lLoadedAnims;
+    ZUL::LinkedList m_lAnimFinishedCallbacks;
+    ZUL::LinkedList m_lPendingAnimCallbacks;
+
     // Other.
     struct DestroyListener {
         DestroyFunc m_pfn;
@@ -361,6 +425,9 @@ public:
     };
     static WalkGuard* s_pWalkGuards;
     static uint32_t s_uListEpoch;
+    // Bumped by every change of any view's running-instance list, so the
+    // pass that applies them knows to look its next entry up again.
+    static uint32_t s_uAnimEpoch;
 
 private:
     void Init();
@@ -371,6 +438,12 @@ private:
     void CreateChildren(const xml::Element* p_pElement);
     void ApplyRotationDegrees(math::Fixed p_fDegrees);
     bool InvertedTransform(math::Matrix4* p_pOut) const;
+    // Pending callbacks, the pending remove-all and one Apply of every
+    // running instance; false when this view was deleted meanwhile.
+    bool RunAnimations(math::Fixed p_fDt);
+    void FreeInstance(Animation::Instance* p_pInstance);
+    void StockFade(const char* p_szName, math::Fixed p_fEnd, math::Fixed p_fDuration, math::Fixed p_fAccel,
+                   AnimCallback p_pfn, void* p_pData);
 };
 
 }  // namespace gui

@@ -143,14 +143,19 @@ void View::RunEvent(Event* p_pEvent, int p_iInstigator)
             return;
         }
         case EVENTFUNC_ADD_ANIM:
-            // No animation is loaded on a view until the animation layer
-            // exists, so every name is reported as not found.
-            for (int i = 0; i < p_pEvent->m_iNumParams; ++i)
-                dravik::Logger::LogWarning("Animation '%s' not found, which is called by '%s' event in view '%s'",
-                                           ParamText(p_pEvent, i) != nullptr ? ParamText(p_pEvent, i) : "?", "add_anim",
-                                           m_sName != nullptr ? m_sName : "?");
+            for (int i = 0; i < p_pEvent->m_iNumParams; ++i) {
+                const char* szName = ParamText(p_pEvent, i);
+                ZUL::sptr<Animation> pAnim = FindAnim(szName);
+                if (pAnim)
+                    AddAnimation(pAnim);
+                else
+                    dravik::Logger::LogWarning("Animation '%s' not found, which is called by '%s' event in view '%s'",
+                                               szName != nullptr ? szName : "?", "add_anim",
+                                               m_sName != nullptr ? m_sName : "?");
+            }
             return;
         case EVENTFUNC_REMOVE_ALL_ANIMS:
+            RemoveAllAnimations();
             return;
         case EVENTFUNC_SET:
             SetProperty(p_pEvent);

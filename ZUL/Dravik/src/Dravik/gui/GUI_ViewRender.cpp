@@ -54,9 +54,14 @@ void View::BackgroundBytes(const gfx::Color4& p_c, math::Fixed p_fAlpha, const g
     p_aOut[3] = ToByte(p_fAlpha * p_bg.a);
 }
 
+bool View::InCurrentPass() const
+{
+    return InOnTopSubtree(this) == m_bRenderingTopViews;
+}
+
 void View::Render(bool p_bChildren) const
 {
-    if (InOnTopSubtree(this) != m_bRenderingTopViews) return;
+    if (!InCurrentPass()) return;
     if (!m_bVisible || m_cColor.a <= kMinAlpha) return;
 
     const bool bCulled = m_bCulling && ShouldCull();

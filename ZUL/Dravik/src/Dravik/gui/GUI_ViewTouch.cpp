@@ -48,9 +48,9 @@ void View::Process(math::Fixed p_fDt)
 {
     if (!m_bVisible) return;
     if (m_pParent == nullptr) m_bInputHandled = false;
-    // Running animations advance here once the animation layer exists.
-
     WalkGuard guard(this);
+    if (!RunAnimations(p_fDt)) return;
+
     // Children from the last to the first: the topmost drawn is tested first.
     // A child's events may delete or move views; the walk then looks the next
     // child up again and stops when it is gone or this view is.

@@ -8,6 +8,7 @@
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_HashTable.h"
 #include "ZUL_String.h"
+#include "gui/GUI_Content.h"
 #include "gui/GUI_View.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
@@ -40,23 +41,6 @@ bool IsTrue(const char* p_szValue)
 bool Contains(const char* p_szText, const char* p_szNeedle)
 {
     return str::sub(p_szText, p_szNeedle) != nullptr;
-}
-
-// A path from a screen file stays under the title folder: no absolute path,
-// no drive letter and no ".." component.
-bool IsSafeContentPath(const char* p_szPath)
-{
-    if (p_szPath == nullptr || p_szPath[0] == '\0') return false;
-    if (p_szPath[0] == '/' || p_szPath[0] == '\\') return false;
-    if (p_szPath[1] == ':') return false;
-    const char* p = p_szPath;
-    while (*p != '\0') {
-        const char* end = p;
-        while (*end != '\0' && *end != '/' && *end != '\\') ++end;
-        if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
-        p = *end == '\0' ? end : end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -299,7 +283,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     }
     if ((v = e->GetAttribute("tag")) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
 
-    // Animations are read by the animation layer once it exists.
+    ParseAnimsFromXml(e);
     ParseEventsFromXml(e);
     if (e->IterateChildren(nullptr, "material") != nullptr) m_bHasMaterialElement = true;
     if (m_pIncludeParamSetter != nullptr) m_pIncludeParamSetter->OverrideParams(this);

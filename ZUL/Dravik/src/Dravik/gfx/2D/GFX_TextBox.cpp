@@ -106,7 +106,11 @@ TextBox::TextBox()
       m_b3D(false),
       m_bScissor(false),
       m_aScissorRect(),
-      m_pDebugQuad(nullptr)
+      m_pDebugQuad(nullptr),
+      m_lLayoutLines(16, nullptr),
+      m_aLayoutSymbols(nullptr),
+      m_aLayoutMetrics(nullptr),
+      m_uLayoutCapacity(0)
 {
 }
 
@@ -122,6 +126,8 @@ TextBox::~TextBox()
     m_pDebugQuad = nullptr;
     FreeImageQuads();
     FreeImageMetrics();
+    delete[] m_aLayoutSymbols;
+    delete[] m_aLayoutMetrics;
 }
 
 void TextBox::FreeText()
@@ -169,9 +175,17 @@ unsigned TextBox::TextLength() const
 
 void TextBox::SetText(const char* p_szText)
 {
-    FreeText();
     if (!p_szText) p_szText = "";
-    m_strSource = Copy(p_szText);
+    const size_t n = std::strlen(p_szText);
+    // A text no longer than the one held reuses its buffer, so a text that
+    // changes every frame (a counter) costs no allocation.
+    if (m_strSource && n <= std::strlen(m_strSource)) {
+        std::memmove(m_strSource, p_szText, n + 1);
+    } else {
+        char* p = Copy(p_szText);  // before freeing: the text may be this box's own
+        FreeText();
+        m_strSource = p;
+    }
     const char* content = dravik::TextTable::GetContent(m_strSource);
     m_strText = content ? const_cast<char*>(content) : m_strSource;
     CountSpaces(TextLength());
@@ -487,14 +501,26 @@ void TextBox::BuildGeometryHelper()
 
 bool TextBox::LayoutPass()
 {
-    ZUL::ExpList<LineData> lines(16, nullptr);
+    ZUL::ExpList<LineData>& lines = m_lLayoutLines;
+    lines.Clear();
     lines.Add(LineData{Fixed(), 0, 0});
     if (!m_strText) return true;
     // The records of the last layout's images are no longer pointed to.
     FreeImageMetrics();
     const unsigned n = TextLength() + 1;
-    SymbolData* symbols = new SymbolData[n];
-    Font::tMetric** metrics = new Font::tMetric*[n]();
+    if (n > m_uLayoutCapacity) {
+        delete[] m_aLayoutSymbols;
+        delete[] m_aLayoutMetrics;
+        m_aLayoutSymbols = new SymbolData[n];
+        m_aLayoutMetrics = new Font::tMetric*[n];
+        m_uLayoutCapacity = n;
+    }
+    SymbolData* symbols = m_aLayoutSymbols;
+    Font::tMetric** metrics = m_aLayoutMetrics;
+    for (unsigned k = 0; k < n; ++k) {
+        symbols[k] = SymbolData();
+        metrics[k] = nullptr;
+    }
     m_iSymbolCount = ProcessText(n, symbols, metrics);
     const int count = m_iSymbolCount;
     bool restart = false;
@@ -592,8 +618,8 @@ bool TextBox::LayoutPass()
         BuildQuads(symbols, metrics, count, lines);
         m_uiLineCount = lines.GetCount();
     }
-    delete[] symbols;
-    delete[] metrics;
+    // The images held by the symbols are let go now, as before.
+    for (unsigned k = 0; k < n; ++k) symbols[k].image = ZUL::sptr<Texture>();
     return !restart;
 }
 
@@ -657,15 +683,18 @@ void TextBox::BuildQuads(SymbolData* p_aSymbols, Font::tMetric** p_aMetrics, int
     if (m_bUseLocalizationAlignment && L >= 2 && str::cmp(dravik::TextTable::s_strLanguage, "JAPANESE") == 0)
         m_eHAlign = ALIGN_LEFT;
 
-    ColorData* colors = n ? new ColorData[n] : nullptr;
-    for (unsigned k = 0; k < n; ++k) {
-        if (m_aColors && oldCount > 0)
-            colors[k] = k < oldCount ? m_aColors[k] : colors[k - 1];
-        else
-            colors[k] = ColorData{m_color, false};
+    // The same number of glyphs keeps its colour records as they are.
+    if (!(m_aColors && n == oldCount)) {
+        ColorData* colors = n ? new ColorData[n] : nullptr;
+        for (unsigned k = 0; k < n; ++k) {
+            if (m_aColors && oldCount > 0)
+                colors[k] = k < oldCount ? m_aColors[k] : colors[k - 1];
+            else
+                colors[k] = ColorData{m_color, false};
+        }
+        delete[] m_aColors;
+        m_aColors = colors;
     }
-    delete[] m_aColors;
-    m_aColors = colors;
 
     if (m_uiQuadCapacity < n) {
         FreeQuads();

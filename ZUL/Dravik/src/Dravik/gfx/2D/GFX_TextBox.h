@@ -159,6 +159,12 @@ public:
     bool m_bScissor;
     int16_t m_aScissorRect[4];
     Quad2D* m_pDebugQuad;
+    // The layout's scratch, kept between layouts so that a text that changes
+    // every frame (a counter) lays out without allocating.
+    ZUL::ExpList<LineData> m_lLayoutLines;
+    SymbolData* m_aLayoutSymbols;
+    Font::tMetric** m_aLayoutMetrics;
+    unsigned m_uLayoutCapacity;
 
 private:
     void FreeText();

@@ -1,7 +1,0 @@
-#include "GLO_EngineHooks.h"
-
-namespace dravik {
-
-EngineHooks g_engineHooks = {};
-
-}  // namespace dravik

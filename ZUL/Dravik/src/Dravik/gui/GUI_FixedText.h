@@ -1,0 +1,31 @@
+#ifndef GUI_FIXEDTEXT_H
+#define GUI_FIXEDTEXT_H
+
+#include <cstdint>
+
+#include "math/MATH_Fixed.h"
+
+namespace gui {
+
+// Texts of 16.16 values that the screen-file readers turn back into the same
+// raw value, so a saved screen loads as it was.
+
+// A text that str::toFlt reads as exactly this value; false when there is
+// none, and the text then holds the nearest value it reads.
+bool FormatFixedToFlt(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize);
+// A text that a float scan ("%f") turned into math::Fixed reads as this value.
+void FormatFixedFloat(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize);
+// A str::toFlt text t for which p_pfnMaps(toFlt(t)) gives p_fTarget, looked
+// for among readable values near p_iCentreRaw (at most p_iRadius raw away).
+// False when none is found; the text then holds the value at the centre.
+typedef math::Fixed (*FixedMap)(math::Fixed);
+bool FormatFixedToFltMapped(math::Fixed p_fTarget, FixedMap p_pfnMaps, int64_t p_iCentreRaw, int p_iRadius,
+                            char* p_szOut, unsigned p_uSize);
+// Colour components on the 0 to 255 scale, for the readers' colour syntax.
+void FormatColorComponent(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize);
+// Radians as a degree text that the readers turn back into the same radians.
+void FormatDegrees(math::Fixed p_fRadians, char* p_szOut, unsigned p_uSize);
+
+}  // namespace gui
+
+#endif

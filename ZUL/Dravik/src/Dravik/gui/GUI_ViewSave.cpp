@@ -1,0 +1,216 @@
+// View persistence: a view tree written back as a screen file, with only the
+// attributes its mask records, and its hierarchy on the log.
+#include <cstdio>
+
+#include "GLO_Logger.h"
+#include "ZUL_String.h"
+#include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gui/GUI_FixedText.h"
+#include "gui/GUI_View.h"
+
+namespace gui {
+
+namespace {
+
+const char* const kFilterModeTokens[3] = {"nearest", "linear", nullptr};
+
+// Attribute names are literals: the writer's element does not own them.
+void Add(xml::Writer::Element* p_pElement, const char* p_szName, const char* p_szValue)
+{
+    p_pElement->m_lNames.Add(p_szName);
+    p_pElement->AddValue(p_szValue);
+}
+
+void AddBool(xml::Writer::Element* p_pElement, const char* p_szName, bool p_bValue)
+{
+    Add(p_pElement, p_szName, p_bValue ? "true" : "false");
+}
+
+void AddInt(xml::Writer::Element* p_pElement, const char* p_szName, int p_iValue)
+{
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), "%d", p_iValue);
+    Add(p_pElement, p_szName, sz);
+}
+
+void AddToFlt(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixed p_f)
+{
+    char sz[48];
+    FormatFixedToFlt(p_f, sz, sizeof(sz));
+    Add(p_pElement, p_szName, sz);
+}
+
+math::Fixed Percent(math::Fixed p_f)
+{
+    return p_f / math::Fixed(100);
+}
+
+// A percentage text p% whose reading, toFlt(p) / 100, is the fraction.
+void AddPercent(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixed p_fFraction)
+{
+    char sz[48];
+    FormatFixedToFltMapped(p_fFraction, Percent, static_cast<int64_t>(p_fFraction.Raw()) * 100, 256, sz,
+                           sizeof(sz) - 1);
+    str::cat(sz, sizeof(sz), "%");
+    Add(p_pElement, p_szName, sz);
+}
+
+// Colours as the readers take them: components on the 0 to 255 scale.
+void AddColor(xml::Writer::Element* p_pElement, const char* p_szName, const gfx::Color4& p_c)
+{
+    char a[4][32], sz[136];
+    const math::Fixed c[4] = {p_c.r, p_c.g, p_c.b, p_c.a};
+    for (int i = 0; i < 4; ++i) FormatColorComponent(c[i], a[i], sizeof(a[i]));
+    std::snprintf(sz, sizeof(sz), "%s,%s,%s,%s", a[0], a[1], a[2], a[3]);
+    Add(p_pElement, p_szName, sz);
+}
+
+// Pairs read by the float scan of the vector reader.
+void AddFloatPair(xml::Writer::Element* p_pElement, const char* p_szName, const math::Vec2D& p_v)
+{
+    char a[2][32], sz[72];
+    FormatFixedFloat(p_v.x, a[0], sizeof(a[0]));
+    FormatFixedFloat(p_v.y, a[1], sizeof(a[1]));
+    std::snprintf(sz, sizeof(sz), "%s,%s", a[0], a[1]);
+    Add(p_pElement, p_szName, sz);
+}
+
+}  // namespace
+
+void View::SaveAttributes(xml::Writer::Element* p_pElement)
+{
+    xml::Writer::Element* e = p_pElement;
+    if (IsABMActive(0) && m_sName != nullptr) Add(e, "name", m_sName);
+    if (IsABMActive(26)) AddBool(e, "is_root", m_bIsRoot);
+    if (IsABMActive(27)) AddBool(e, "visible", m_bVisible);
+    if (IsABMActive(28)) AddBool(e, "disabled", m_bDisabled);
+    if (IsABMActive(34)) AddBool(e, "clip", m_bClip);
+
+    if (IsABMActive(3)) {
+        Add(e, "size", "full");
+    } else if (!IsABMActive(4) && !IsABMActive(5) && !IsABMActive(6)) {
+        if (IsABMActive(1)) Add(e, "width", "full");
+        if (IsABMActive(2)) Add(e, "height", "full");
+    } else {
+        // Numeric sizes as they were read, before layout resolved them.
+        if (IsABMActive(4)) AddFloatPair(e, "size", m_vLoadedSize);
+        if (IsABMActive(5)) {
+            if (m_vSizePercent.x != math::FIXED_ONE)
+                AddPercent(e, "width", m_vSizePercent.x);
+            else
+                AddToFlt(e, "width", m_vLoadedSize.x);
+        }
+        if (IsABMActive(6)) {
+            if (m_vSizePercent.y != math::FIXED_ONE)
+                AddPercent(e, "height", m_vSizePercent.y);
+            else
+                AddToFlt(e, "height", m_vLoadedSize.y);
+        }
+    }
+
+    const unsigned uH = static_cast<unsigned>(m_eHorizontalAlignment);
+    const unsigned uV = static_cast<unsigned>(m_eVerticalAlignment);
+    Add(e, "align_x", s_strHorizontalAligmentLiterals[uH < 3u ? uH : 0u]);
+    Add(e, "align_y", s_strVerticalAligmentLiterals[uV < 3u ? uV : 0u]);
+
+    if (IsABMActive(11)) {
+        if (m_iPositionTypeX != 0)
+            Add(e, "x", m_iPositionTypeX > 0 ? "width" : "-width");
+        else if (m_bPosXPercent)
+            AddPercent(e, "x", m_vPosPercent.x);
+        else
+            AddToFlt(e, "x", m_vLoadedMargin.x);
+    }
+    if (IsABMActive(12)) {
+        if (m_iPositionTypeY != 0)
+            Add(e, "y", m_iPositionTypeY > 0 ? "height" : "-height");
+        else if (m_bPosYPercent)
+            AddPercent(e, "y", m_vPosPercent.y);
+        else
+            AddToFlt(e, "y", m_vLoadedMargin.y);
+    }
+    if (IsABMActive(13)) AddToFlt(e, "z", m_vPos.z);
+
+    if (IsABMActive(21)) AddBool(e, "inherit_color", m_bInheritColor);
+    if (IsABMActive(22)) AddBool(e, "inherit_scale", m_bInheritScale);
+    if (IsABMActive(23)) AddBool(e, "inherit_alpha", m_bInheritAlpha);
+    if (IsABMActive(33)) AddBool(e, "keep_order", m_bKeepOrder);
+    if (IsABMActive(35)) AddBool(e, "skip_input_when_handled", m_bSkipInputWhenHandled);
+    if (IsABMActive(25)) AddBool(e, "overlay", m_bOverlay);
+    // Loading enters an overlay on top by itself.
+    if (IsABMActive(24) && !(IsABMActive(25) && m_bOverlay)) AddBool(e, "on_top", m_bOnTop);
+    if (IsABMActive(29)) AddInt(e, "depth", m_iDepth);
+    if (IsABMActive(32)) AddInt(e, "tag", m_iTag);
+    if (IsABMActive(31)) {
+        const unsigned u = static_cast<unsigned>(m_eStretch);
+        Add(e, "stretch", s_strStretchTypeLiterals[u < 3u ? u : 2u]);
+    }
+    if (IsABMActive(36)) Add(e, "filter_mode", kFilterModeTokens[m_eFilterMode == 0 ? 0 : 1]);
+
+    // The 16.16 values, in texts that read back to the same raw values.
+    if (IsABMActive(30)) {
+        char sz[48];
+        FormatDegrees(m_vRotation.z, sz, sizeof(sz));
+        Add(e, "rotation", sz);
+    }
+    if (IsABMActive(19)) AddToFlt(e, "scale_x", m_vLoadedScale.x);
+    if (IsABMActive(20)) AddToFlt(e, "scale_y", m_vLoadedScale.y);
+    if (IsABMActive(16)) AddColor(e, "color", m_cColor);
+    if (IsABMActive(17)) AddColor(e, "bg_color", m_cBGColor);
+    if (IsABMActive(18)) AddFloatPair(e, "pivot", m_vPivot);
+}
+
+void View::Save(xml::Writer* p_pWriter, bool p_bRoot, int p_iWidth, int p_iHeight)
+{
+    if (p_pWriter == nullptr) return;
+    xml::Writer::Element e;
+    e.m_szName = GetTypeName();
+    if (m_pParent == nullptr && p_bRoot) {
+        char sz[32];
+        std::snprintf(sz, sizeof(sz), "%d,%d", p_iWidth, p_iHeight);
+        Add(&e, "default_screen_size", sz);
+    }
+    SaveAttributes(&e);
+    const bool bBody = m_bHasMaterialElement || m_lLoadedAnims.GetCount() > 0 || m_lChildren.GetCount() > 0 ||
+                       m_lRawEvents.GetCount() > 0;
+    p_pWriter->WriteElement(&e, !bBody);
+    p_pWriter->WriteLineBreak();
+    if (!bBody) return;
+
+    if (m_bHasMaterialElement && m_pBackgroundQuad != nullptr) {
+        ZUL::sptr<gfx::MaterialInstance> pMaterial = m_pBackgroundQuad->GetMaterial();
+        if (pMaterial) pMaterial->WriteToXml(p_pWriter);
+    }
+    SaveAnims(p_pWriter);
+    SaveEvents(p_pWriter);
+    // Last to first: loading reverses children of one tag and equal depth.
+    for (ZUL::ListIterator it = m_lChildren.Last(); !it.IsEnd(); --it)
+        static_cast<View*>(*it)->Save(p_pWriter, false, 0, 0);
+    p_pWriter->WriteClosingTag(e.m_szName);
+    p_pWriter->WriteLineBreak();
+}
+
+void View::SaveAnims(xml::Writer* p_pWriter)
+{
+    for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it)
+        static_cast<LoadedAnim*>(*it)->m_pAnim->Save(p_pWriter);
+}
+
+void View::SaveEvents(xml::Writer* p_pWriter)
+{
+    for (ZUL::ListIterator it = m_lRawEvents.First(); !it.IsEnd(); ++it) static_cast<RawEvent*>(*it)->Save(p_pWriter);
+}
+
+void View::LogHierarchy(unsigned p_uDepth)
+{
+    char szTabs[33];
+    unsigned n = p_uDepth < 32u ? p_uDepth : 32u;
+    for (unsigned i = 0; i < n; ++i) szTabs[i] = '\t';
+    szTabs[n] = '\0';
+    dravik::Logger::LogMessage("%s%s '%s'", szTabs, GetTypeName(), m_sName != nullptr ? m_sName : "");
+    for (ZUL::ListIterator it = m_lChildren.First(); !it.IsEnd(); ++it)
+        static_cast<View*>(*it)->LogHierarchy(p_uDepth + 1);
+}
+
+}  // namespace gui

@@ -1,0 +1,8 @@
+// XML sprite files from arbitrary bytes.
+#include "FuzzVornakSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
+{
+    fuzzvnk::Run("fuzz/sprite.xml", p_pData, p_uiSize);
+    return 0;
+}

@@ -172,6 +172,27 @@ TEST_F(EmitterRenderTest, EmittersOfOneInstanceGoOutInOneDraw)
     }
 }
 
+TEST_F(EmitterRenderTest, AMaterialOfTwoPassesWritesAndDrawsTheParticlesTwice)
+{
+    WriteFile("fx/twice.material",
+              "<library><material name=\"twice\"><technique name=\"shading\">"
+              "<pass index=\"0\"><shaders vs=\"pos_tex_color_pfx.fx:vs_main\"/><depth test=\"off\"/></pass>"
+              "<pass index=\"1\"><shaders vs=\"pos_tex_color_pfx.fx:vs_main\"/><depth test=\"off\"/></pass>"
+              "</technique></material></library>");
+    pfx::Effect* e = Make(Effect2D(BurstEmitter("a", 3) +
+                                   "<materialInstance parent=\"fx/twice.material:twice\" usedefault=\"true\"/>"
+                                   "</emitter>"));
+    e->Render();
+    EXPECT_EQ(m_pQueue->m_uiMultipassCount, 1u);
+    m_pQueue->Render3D(true);
+    ASSERT_EQ(m_pBatch->m_flushes.size(), 2u);
+    EXPECT_EQ(m_pBatch->m_flushes[0].triangles, 6u);
+    ASSERT_EQ(m_pBatch->m_flushes[1].verts.size(), m_pBatch->m_flushes[0].verts.size());
+    for (size_t i = 0; i < m_pBatch->m_flushes[0].verts.size(); ++i)
+        EXPECT_TRUE(Same(m_pBatch->m_flushes[0].verts[i].m_vPos, m_pBatch->m_flushes[1].verts[i].m_vPos)) << i;
+    EXPECT_NE(m_pBatch->m_flushes[0].buffer, m_pBatch->m_flushes[1].buffer);
+}
+
 TEST_F(EmitterRenderTest, EmittersFollowTheBatchTheyDrawThrough)
 {
     // No batch when the effect is made: the 3D pass makes one, and the

@@ -36,6 +36,7 @@
 #include "xml/XML_Element.h"
 
 #include "BenchGLContext.h"
+#include "BenchMedian.h"
 #include "StandIn.h"
 #include "CountingNew.h"
 
@@ -115,7 +116,7 @@ void BM_EffectFrame(benchmark::State& state)
     delete pBatch;
     gfx::BufferManager::m_pInstance = pManager;
 }
-BENCHMARK(BM_EffectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectFrame)->Name("BM_EffectFrame/ours")->Unit(benchmark::kMicrosecond);
 
 // The emitters' default material as a title's library holds it: one
 // textured pass, alpha-blended, without depth test.
@@ -241,8 +242,8 @@ void BM_EffectFrameGL(benchmark::State& state)
         static_cast<double>(iLive), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (iAllocs != 0) state.SkipWithError("a steady drawn particle frame allocated");
 }
-BENCHMARK_TEMPLATE(BM_EffectFrameGL, QueuedFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_EffectFrameGL, DirectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_EffectFrameGL, QueuedFrame)->Name("BM_EffectFrameDrawn/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_EffectFrameGL, DirectFrame)->Name("BM_EffectFrameDrawn/ref")->Unit(benchmark::kMicrosecond);
 
 // The same arithmetic over a plain array: velocity, gravity, a fade over
 // life, ageing, and a 2D quad of six vertices per particle.
@@ -301,8 +302,15 @@ void BM_PlainLoop(benchmark::State& state)
         benchmark::Counter(static_cast<double>(particles.size()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoop)->Name("BM_EffectFrame/ref")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::MedianReporter reporter;
+    benchsupport::RunWithMedians(argc, argv, reporter);
+    reporter.PrintOursOverRef();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -283,53 +283,18 @@ TEST_F(Quad2DTest, MissingMaterialsLeaveAQuadThatNeverCrashes)
     gfx::MaterialManager::m_pInstance = m_pMaterials.get();
 }
 
-// Draws the vertex block the way the quad batcher feeds GL ES 1.1: fixed
-// positions and texture coordinates, byte colours, the six shared indices.
-void DrawBlock(Quad2D& p_q, int p_w, int p_h, GLuint p_tex)
+TEST_F(Quad2DTest, HeadlessDrawThroughTheQueueOfARotatedFlippedQuadMatchesItsPixels)
 {
-    glViewport(0, 0, p_w, p_h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0, float(p_w), float(p_h), 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, p_tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    const uint8_t* v = static_cast<const uint8_t*>(p_q.BatchGetVertexData());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FIXED, 24, v);
-    glTexCoordPointer(2, GL_FIXED, 24, v + 12);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 24, v + 20);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, p_q.BatchGetIndexData());
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glFinish();
-}
-
-TEST_F(Quad2DTest, HeadlessDrawOfARotatedFlippedQuadMatchesItsPixels)
-{
+    QueueDraw draw;
     // A 2x2 texture: red top-left, green top-right, blue bottom-left, white bottom-right.
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-
-    Quad2D q(Fx(20), Fx(20));
+    uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    Quad2D q(Manager().CreateTexture(2, 2, Texture::FORMAT_RGBA8888, rgba, "corners", 1));
+    q.SetSize(Fx(20), Fx(20));
     q.SetPos(Fx(32), Fx(32));
     q.SetHotSpot(Fx(10), Fx(10));
     q.m_bFlipHorizontal = true;
     q.MarkDirty();
-    DrawBlock(q, 64, 64, name);
+    draw.Frame([&] { q.Render(); });
     // Flipped: green on the left, red on the right of the top row.
     EXPECT_EQ(m_pGL->Pixel(25, 25), (zoqtest::RGBA{0, 255, 0, 255}));
     EXPECT_EQ(m_pGL->Pixel(38, 25), (zoqtest::RGBA{255, 0, 0, 255}));
@@ -339,16 +304,31 @@ TEST_F(Quad2DTest, HeadlessDrawOfARotatedFlippedQuadMatchesItsPixels)
     // A quarter turn clockwise: the top row (green, red) now runs down the right side.
     q.m_fRotation = Fixed::FromRaw(102943);
     q.MarkDirty();
-    DrawBlock(q, 64, 64, name);
+    draw.Frame([&] { q.Render(); });
     EXPECT_EQ(m_pGL->Pixel(38, 25), (zoqtest::RGBA{0, 255, 0, 255}));
     EXPECT_EQ(m_pGL->Pixel(38, 38), (zoqtest::RGBA{255, 0, 0, 255}));
     EXPECT_EQ(m_pGL->Pixel(25, 25), (zoqtest::RGBA{255, 255, 255, 255}));
     EXPECT_EQ(m_pGL->Pixel(25, 38), (zoqtest::RGBA{0, 0, 255, 255}));
-    // The tint multiplies.
+    // The tint multiplies; a half-transparent tint blends over the black screen.
     q.SetColor(255, 0, 255);
-    DrawBlock(q, 64, 64, name);
+    draw.Frame([&] { q.Render(); });
     EXPECT_EQ(m_pGL->Pixel(25, 25), (zoqtest::RGBA{255, 0, 255, 255}));
-    glDeleteTextures(1, &name);
+    q.SetColor(255, 255, 255, 128);
+    draw.Frame([&] { q.Render(); });
+    const zoqtest::RGBA half = m_pGL->Pixel(25, 25);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_NEAR(half.g, 128, 2);
+    // A scissored quad is clipped to its rectangle (top-left origin).
+    q.SetColor(255, 255, 255, 255);
+    q.m_bScissor = true;
+    q.m_aScissorRect[0] = 0;
+    q.m_aScissorRect[1] = 0;
+    q.m_aScissorRect[2] = 32;
+    q.m_aScissorRect[3] = 64;
+    q.MarkDirty();
+    draw.Frame([&] { q.Render(); });
+    EXPECT_EQ(m_pGL->Pixel(25, 25), (zoqtest::RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(m_pGL->Pixel(38, 38), (zoqtest::RGBA{0, 0, 0, 255}));
 }
 
 }  // namespace

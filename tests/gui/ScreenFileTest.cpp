@@ -258,3 +258,62 @@ TEST_F(IncludeTest, IncludesWithoutFileOutsideTheTitleOrInACycleAreRefused)
     for (gui::View* v = host->GetChild(0); v != nullptr; v = v->GetChild(0)) ++iDepth;
     EXPECT_EQ(iDepth, 8);
 }
+
+// The include's alignment (left and top when absent) places the included root
+// again and its offsets are added to that place: a root with no offset of its
+// own is shifted by the include's x; a root's own offset is replaced.
+TEST_F(IncludeTest, IncludeOffsetIsAddedToTheAlignedPlace)
+{
+    struct Case {
+        const char* ownX;
+        const char* includeX;
+        const char* includeAlign;
+        double expectX;
+    } cases[] = {
+        {nullptr, "10", nullptr, 10},    // no own offset: shifted by 10
+        {"5", "10", nullptr, 10},        // own offset replaced by the include's placement
+        {"5", nullptr, nullptr, 0},      // an include without x still re-aligns
+        {nullptr, "-10", "right", 430},  // right in the 480-wide host, then shifted
+        {nullptr, "25%", nullptr, 120},  // a quarter of the host's width
+    };
+    for (const Case& c : cases) {
+        El part("view");
+        part.A("name", "part").A("size", "40,20");
+        if (c.ownX != nullptr) part.A("x", c.ownX);
+        Write("part.gui", part);
+        El inc("include");
+        inc.A("file", "part.gui");
+        if (c.includeX != nullptr) inc.A("x", c.includeX);
+        if (c.includeAlign != nullptr) inc.A("align_x", c.includeAlign);
+        auto root = Load(El("view").A("name", "host").C(inc));
+        gui::View* v = root->GetSubview("part");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->m_vPos.x, F(c.expectX)) << (c.ownX ? c.ownX : "-") << " " << (c.includeX ? c.includeX : "-");
+    }
+}
+
+// With the document cache on, a file is read once and kept by path in the
+// public table until ClearCachedXML; off, every load reads the file again.
+TEST_F(IncludeTest, DocumentCacheKeepsAFileUntilCleared)
+{
+    const std::string path = "cached.gui";
+    Write("cached.gui", El("view").A("name", "first"));
+    gui::View::m_bCacheXMLDocs = true;
+    std::unique_ptr<gui::View> a(gui::View::LoadFromXml(path.c_str(), nullptr, nullptr));
+    ASSERT_NE(gui::View::m_loadedFiles, nullptr);
+    EXPECT_EQ(gui::View::m_loadedFiles->GetCount(), 1u);
+    Write("cached.gui", El("view").A("name", "second"));
+    std::unique_ptr<gui::View> b(gui::View::LoadFromXml(path.c_str(), nullptr, nullptr));
+    EXPECT_STREQ(b->GetName(), "first");
+    EXPECT_EQ(gui::View::m_loadedFiles->GetCount(), 1u);
+    gui::View::ClearCachedXML();
+    EXPECT_EQ(gui::View::m_loadedFiles->GetCount(), 0u);
+    std::unique_ptr<gui::View> c(gui::View::LoadFromXml(path.c_str(), nullptr, nullptr));
+    EXPECT_STREQ(c->GetName(), "second");
+    gui::View::ClearCachedXML();
+    gui::View::m_bCacheXMLDocs = false;
+    Write("cached.gui", El("view").A("name", "third"));
+    std::unique_ptr<gui::View> d(gui::View::LoadFromXml(path.c_str(), nullptr, nullptr));
+    EXPECT_STREQ(d->GetName(), "third");
+    EXPECT_EQ(gui::View::m_loadedFiles->GetCount(), 0u);
+}

@@ -56,6 +56,7 @@ ZUL::LinkedList* View::m_plOnTop = nullptr;
 ZUL::LinkedList* View::m_plRegisteredCreators = nullptr;
 bool View::m_bRenderingTopViews = false;
 bool View::m_bCacheXMLDocs = false;
+ZUL::HashTable<xml::Document*>* View::m_loadedFiles = nullptr;
 int View::m_iVirtualScreenW = 0;
 int View::m_iVirtualScreenH = 0;
 View::WalkGuard* View::s_pWalkGuards = nullptr;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ZUL_HashTable.h"
 #include "ZUL_LinkedList.h"
 #include "ent/ENT_ISerializable.h"
 #include "gfx/common/GFX_Color.h"
@@ -315,7 +316,10 @@ public:
     static ZUL::LinkedList* m_plOnTop;
     static ZUL::LinkedList* m_plRegisteredCreators;
     static bool m_bRenderingTopViews;
+    // The optional document cache: when m_bCacheXMLDocs is set, screen files
+    // are read once and kept by path until ClearCachedXML.
     static bool m_bCacheXMLDocs;
+    static ZUL::HashTable<xml::Document*>* m_loadedFiles;
     static int m_iVirtualScreenW;
     static int m_iVirtualScreenH;
     // Nested event triggers deeper than this are refused with a logged error,

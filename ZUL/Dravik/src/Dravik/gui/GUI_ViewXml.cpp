@@ -20,7 +20,6 @@ const char* const s_pivotLiterals[10] = {"top_left",  "top_center",  "top_right"
 
 namespace {
 
-ZUL::HashTable<xml::Document*>* s_pLoadedFiles = nullptr;
 int s_iIncludeDepth = 0;
 
 // The screen size: the virtual one when set, else the platform's.
@@ -437,11 +436,11 @@ View* View::LoadFromXml(const char* p_szPath, View* p_pParent, IncludeFileParamS
 {
     if (p_szPath == nullptr) return nullptr;
     if (m_bCacheXMLDocs) {
-        if (s_pLoadedFiles == nullptr) s_pLoadedFiles = new ZUL::HashTable<xml::Document*>(mem::g_pMasterHeap);
+        if (m_loadedFiles == nullptr) m_loadedFiles = new ZUL::HashTable<xml::Document*>(mem::g_pMasterHeap);
         xml::Document* pDoc = nullptr;
-        if (!s_pLoadedFiles->TryGetValue(p_szPath, pDoc) || pDoc == nullptr) {
+        if (!m_loadedFiles->TryGetValue(p_szPath, pDoc) || pDoc == nullptr) {
             pDoc = new xml::Document(p_szPath, false);
-            (*s_pLoadedFiles)[p_szPath] = pDoc;
+            (*m_loadedFiles)[p_szPath] = pDoc;
         }
         return LoadFromXml(pDoc->GetRoot(), p_pParent, p_pSetter);
     }
@@ -488,10 +487,10 @@ View* View::IncludeFile(const xml::Element* p_pElement, View* p_pParent, Include
 
 void View::ClearCachedXML()
 {
-    if (s_pLoadedFiles == nullptr) s_pLoadedFiles = new ZUL::HashTable<xml::Document*>(mem::g_pMasterHeap);
-    for (uint32_t s = s_pLoadedFiles->FirstSlot(); s != s_pLoadedFiles->EndSlot(); s = s_pLoadedFiles->NextSlot(s))
-        delete s_pLoadedFiles->ValueAt(s);
-    s_pLoadedFiles->Clear();
+    if (m_loadedFiles == nullptr) m_loadedFiles = new ZUL::HashTable<xml::Document*>(mem::g_pMasterHeap);
+    for (uint32_t s = m_loadedFiles->FirstSlot(); s != m_loadedFiles->EndSlot(); s = m_loadedFiles->NextSlot(s))
+        delete m_loadedFiles->ValueAt(s);
+    m_loadedFiles->Clear();
 }
 
 gfx::Color4 View::ParseColor(const char* p_szText)

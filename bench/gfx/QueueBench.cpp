@@ -3,8 +3,6 @@
 // indexed draw. Both run on a headless 16x16 context with quads of one pixel,
 // so the figures are CPU time rather than rasterisation. Counters: draw
 // calls per frame and heap allocations per steady frame (must be 0).
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -28,6 +26,7 @@
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
+#include "BenchGLContext.h"
 #include "CountingNew.h"
 
 namespace {
@@ -66,27 +65,6 @@ public:
 
     Vertex m_aVerts[4];
 };
-
-bool MakeContext()
-{
-    static bool s_bDone = false, s_bOk = false;
-    if (s_bDone) return s_bOk;
-    s_bDone = true;
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, attribs, &config, 1, &count) || count < 1) return false;
-    const EGLint size[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, size);
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    s_bOk =
-        surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context);
-    return s_bOk;
-}
 
 // The engine side, made once: heap, buffer manager, render state, queue,
 // one material with one white texture shared by every quad.
@@ -136,7 +114,7 @@ void QueueFrame(std::vector<std::unique_ptr<Quad>>& p_quads, gfx::RenderQueue& p
 
 void BM_QueueAndBatcher(benchmark::State& state)
 {
-    if (!MakeContext()) {
+    if (!MakeBenchGLContext()) {
         state.SkipWithError("no headless GL context");
         return;
     }
@@ -162,7 +140,7 @@ void BM_QueueAndBatcher(benchmark::State& state)
 // and drawn with one glDrawElements from two buffer objects.
 void BM_MinimalGLLoop(benchmark::State& state)
 {
-    if (!MakeContext()) {
+    if (!MakeBenchGLContext()) {
         state.SkipWithError("no headless GL context");
         return;
     }

@@ -2,8 +2,6 @@
 // file's format, upload on a headless OpenGL ES 1.1 context) against plain
 // libpng decoding of the same file. The ratios (reference / ours time) are
 // printed at the end.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -16,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchGLContext.h"
 #include "StandIn.h"
 #include "gfx/gles11/GFX_Texture_GLES11.h"
 #include "memory/MEM_Heap.h"
@@ -59,22 +58,6 @@ void WriteGeneratedPng(const std::string& p_sPath)
     std::fclose(f);
 }
 
-bool MakeContext()
-{
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, attribs, &config, 1, &count) || count < 1) return false;
-    const EGLint size[] = {EGL_WIDTH, 16, EGL_HEIGHT, 16, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, size);
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT && eglMakeCurrent(display, surface, surface, context);
-}
-
 void Setup()
 {
     if (!g_sTitle.empty()) return;
@@ -93,7 +76,7 @@ void Setup()
         WriteGeneratedPng(sCopy);
     }
     g_sPng = sCopy;
-    if (!MakeContext()) std::fprintf(stderr, "bench_gfx_textures: no headless GL context; uploads do nothing\n");
+    if (!MakeBenchGLContext()) std::fprintf(stderr, "bench_gfx_textures: no headless GL context; uploads do nothing\n");
 }
 
 // Ours: the texture's own load of the file, uploaded.

@@ -2,15 +2,27 @@
 // add-velocity, an add-gravity and a fade affector, updated and written
 // into the particle batch. The reference is a hand-written loop over a plain
 // array doing the same per-particle arithmetic and writing the same quads.
+// A third figure runs the whole frame as the game does on a headless 16x16
+// context: the effect submits its emitters to the render queue, whose 3D
+// pass has them write into the batch, which uploads and draws each run.
 // A counting allocator checks that a steady frame allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <string>
 #include <vector>
 
+#include <GLES/gl.h>
+#include <sys/stat.h>
+
+#include "gfx/common/GFX_BufferManager.h"
+#include "gfx/common/GFX_MaterialManager.h"
+#include "gfx/common/GFX_RenderQueue.h"
+#include "gfx/common/GFX_State.h"
 #include "math/MATH_Trig.h"
 #include "memory/MEM_sys.h"
 #include "pfx/PFX_AddGravityAffector.h"
@@ -23,6 +35,9 @@
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
+#include "BenchGLContext.h"
+#include "BenchMedian.h"
+#include "StandIn.h"
 #include "CountingNew.h"
 
 namespace {
@@ -75,6 +90,9 @@ void Frame(pfx::Effect* p_pEffect, pfx::EmitterBatch* p_pBatch)
 void BM_EffectFrame(benchmark::State& state)
 {
     std::srand(7);
+    // CPU only: without a buffer manager the batch has no device buffers.
+    gfx::BufferManager* pManager = gfx::BufferManager::m_pInstance;
+    gfx::BufferManager::m_pInstance = nullptr;
     pfx::EmitterBatch* pBatch = new pfx::EmitterBatch();
     pfx::EmitterBatch::m_pInstance = pBatch;
     pfx::Effect* pEffect = MakeEffect();
@@ -96,8 +114,136 @@ void BM_EffectFrame(benchmark::State& state)
     delete pEffect;
     pfx::EmitterBatch::m_pInstance = nullptr;
     delete pBatch;
+    gfx::BufferManager::m_pInstance = pManager;
 }
-BENCHMARK(BM_EffectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectFrame)->Name("BM_EffectFrame/ours")->Unit(benchmark::kMicrosecond);
+
+// The emitters' default material as a title's library holds it: one
+// textured pass, alpha-blended, without depth test.
+const char kParticleLibrary[] =
+    "<library><material name=\"defaultPosTexColorPfx\"><technique name=\"shading\">"
+    "<shaders vs=\"pos_tex_color_pfx.fx:vs_main\"/><depth test=\"off\" write=\"off\"/><culling mode=\"none\"/>"
+    "<alpha blend=\"on\" src=\"src_alpha\" dst=\"one_minus_src_alpha\"/></technique></material></library>";
+
+// The same effect as a .pfx text: each emitter with the three affectors.
+std::string EffectText()
+{
+    std::string s = "<effect><properties><bool name=\"2D\" value=\"1\"/></properties>";
+    for (int i = 0; i < kEmitters; ++i) {
+        s += std::string("<emitter>") + kEmitterProperties +
+             "<affector type=\"add_velocity_affector\"/><affector type=\"add_gravity_affector\"/>"
+             "<affector type=\"fade_affector\"><properties><enum name=\"Mode\" value=\"OverLife\" "
+             "literals=\"ConstantSpeed,OverLife,Timed\"/></properties></affector></emitter>";
+    }
+    return s + "</effect>";
+}
+
+// The renderer as the game sets it up, on the headless context: a title
+// folder with the default particle material, buffer and material
+// managers, a render state, the active render queue and the particle batch;
+// then the effect, started and run until every pool is full.
+struct Renderer {
+    Renderer()
+    {
+        if (!mem::g_pMasterHeap) {
+            mem::CreateMasterHeap(0x700000);
+            mem::PushCurrentHeap(mem::g_pMasterHeap);
+        }
+        char szTemplate[] = "/tmp/zoq_bench_pfx_XXXXXX";
+        sTitle = std::string(mkdtemp(szTemplate)) + "/";
+        standin::SetTitlePath(sTitle);
+        standin::SetDebugEcho(false);
+        mkdir((sTitle + "dravik").c_str(), 0755);
+        mkdir((sTitle + "dravik/materials").c_str(), 0755);
+        std::ofstream(sTitle + "dravik/materials/dravik.material") << kParticleLibrary;
+        if (!gfx::BufferManager::m_pInstance) gfx::BufferManager::m_pInstance = new gfx::BufferManager();
+        gfx::State::Create();
+        gfx::State::m_pInstance->Init();
+        gfx::MaterialManager::m_pInstance = &materials;
+        gfx::RenderQueue::m_pActive = &queue;
+        pfx::EmitterBatch::m_pInstance = new pfx::EmitterBatch();
+        std::srand(7);
+        std::string text = EffectText();
+        pEffect = new pfx::Effect("bench.pfx", &text[0], static_cast<int>(text.size()), nullptr);
+        pEffect->m_bUseCulling = false;
+        pEffect->Start();
+    }
+    ~Renderer()
+    {
+        delete pEffect;
+        pfx::Effect::UnloadAll();
+        delete pfx::EmitterBatch::m_pInstance;
+        pfx::EmitterBatch::m_pInstance = nullptr;
+        gfx::RenderQueue::m_pActive = nullptr;
+        gfx::MaterialManager::m_pInstance = nullptr;
+        delete gfx::State::m_pInstance;
+        gfx::State::m_pInstance = nullptr;
+        (void)std::system(("rm -rf '" + sTitle + "'").c_str());
+    }
+    long Live() const
+    {
+        long n = 0;
+        for (int i = 0; i < pEffect->GetNumEmitters(); ++i) n += pEffect->GetEmitter(i)->m_iNumLive;
+        return n;
+    }
+
+    std::string sTitle;
+    gfx::MaterialManager materials;
+    gfx::RenderQueue queue;
+    pfx::Effect* pEffect = nullptr;
+};
+
+// The game's frame: the effect submits its emitters, the queue's 3D pass
+// applies each material and has the emitters write into the batch.
+void QueuedFrame(Renderer& p_r)
+{
+    gfx::State* s = gfx::State::m_pInstance;
+    p_r.pEffect->Update(kDt);
+    p_r.pEffect->Render();
+    s->Begin2D();
+    p_r.queue.Render3D(true);
+    s->End2D();
+    glFinish();
+}
+
+// The reference: the same meshes written and flushed straight into the
+// batch, with no queue and no material states.
+void DirectFrame(Renderer& p_r)
+{
+    gfx::State* s = gfx::State::m_pInstance;
+    p_r.pEffect->Update(kDt);
+    s->Begin2D();
+    p_r.pEffect->GenerateMeshes();
+    pfx::EmitterBatch::m_pInstance->FlushBatches();
+    s->End2D();
+    glFinish();
+}
+
+template <void (*FRAME)(Renderer&)>
+void BM_EffectFrameGL(benchmark::State& state)
+{
+    if (!MakeBenchGLContext()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    Renderer r;
+    for (int i = 0; i < 200; ++i) FRAME(r);  // fill every pool, grow the queue
+    const long iLive = r.Live();
+    const long iBefore = g_iAllocations.load();
+    long iFrames = 0;
+    for (auto _ : state) {
+        FRAME(r);
+        ++iFrames;
+    }
+    const long iAllocs = g_iAllocations.load() - iBefore;
+    state.counters["particles"] = static_cast<double>(iLive);
+    state.counters["allocs_per_frame"] = iFrames ? static_cast<double>(iAllocs) / iFrames : 0;
+    state.counters["ns_per_particle"] = benchmark::Counter(
+        static_cast<double>(iLive), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (iAllocs != 0) state.SkipWithError("a steady drawn particle frame allocated");
+}
+BENCHMARK_TEMPLATE(BM_EffectFrameGL, QueuedFrame)->Name("BM_EffectFrameDrawn/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_EffectFrameGL, DirectFrame)->Name("BM_EffectFrameDrawn/ref")->Unit(benchmark::kMicrosecond);
 
 // The same arithmetic over a plain array: velocity, gravity, a fade over
 // life, ageing, and a 2D quad of six vertices per particle.
@@ -156,8 +302,15 @@ void BM_PlainLoop(benchmark::State& state)
         benchmark::Counter(static_cast<double>(particles.size()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLoop)->Name("BM_EffectFrame/ref")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchsupport::MedianReporter reporter;
+    benchsupport::RunWithMedians(argc, argv, reporter);
+    reporter.PrintOursOverRef();
+    benchmark::Shutdown();
+    return 0;
+}

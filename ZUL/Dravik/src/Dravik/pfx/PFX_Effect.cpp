@@ -6,6 +6,8 @@
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "ent/ENT_PropertyStream.h"
+#include "gfx/common/GFX_Camera2D.h"
+#include "gfx/common/GFX_State.h"
 #include "io/IO_File.h"
 #include "memory/MEM_sys.h"
 #include "pfx/PFX_Affector.h"
@@ -323,7 +325,11 @@ void Effect::Render()
 
 void Effect::GenerateMeshes()
 {
-    GenerateMeshes(nullptr, math::Matrix4::IDENTITY);
+    const gfx::State* pState = gfx::State::m_pInstance;
+    const gfx::Camera2D* pCamera = pState ? pState->GetCamera2D() : nullptr;
+    CullBox box{};
+    if (pCamera) box = CullBox{pCamera->viewBox[0], pCamera->viewBox[1], pCamera->viewBox[2], pCamera->viewBox[3]};
+    GenerateMeshes(pCamera ? &box : nullptr, pState ? pState->GetViewMatrix() : math::Matrix4::IDENTITY);
 }
 
 void Effect::GenerateMeshes(const CullBox* p_pCamera, const math::Matrix4& p_mView)

@@ -81,8 +81,9 @@ public:
     int GetNumEmitters() const { return m_lEmitters.GetCount(); }
     Emitter* GetEmitter(int p_iIndex) const;
     Affector* FindSharedAffector(const char* p_szName) const;
-    // Culled mesh generation; the box is the 2D camera's visible box, or
-    // null when no 2D camera is set. The view matrix gives the camera.
+    // Culled mesh generation against the render state's 2D camera (none
+    // without one) with the state's view matrix; the second form takes the
+    // camera's visible box, or null, and the view matrix from the caller.
     void GenerateMeshes();
     void GenerateMeshes(const CullBox* p_pCamera, const math::Matrix4& p_mView);
     void DeleteDeferredData() {}

@@ -76,7 +76,7 @@ void Emitter::LoadMaterial(const xml::Element* p_pElement)
             pManager ? pManager->CreateMaterialInstanceFromNode(pInstance) : ZUL::sptr<gfx::MaterialInstance>();
         if (instance) {
             m_spMaterial = instance->GetParentMaterial();
-            m_spMaterialInstance = instance;
+            UseMaterialInstance(instance);
         }
         return;
     }
@@ -87,7 +87,7 @@ void Emitter::LoadMaterial(const xml::Element* p_pElement)
         // A private material has no key to be written back under: the file
         // keeps naming the default material.
         m_spMaterial = material;
-        m_spMaterialInstance = ZUL::sptr<gfx::MaterialInstance>(material->GetDefaultInstance());
+        UseMaterialInstance(ZUL::sptr<gfx::MaterialInstance>(material->GetDefaultInstance()));
     } else if (pMaterial) {
         dravik::Logger::LogWarning("Emitter %s: its private material could not be made; the default is used", m_szName);
     }

@@ -13,6 +13,7 @@
 #include "pfx/PFX_AddVelocityAffector.h"
 #include "pfx/PFX_Affector.h"
 #include "pfx/PFX_Effect.h"
+#include "pfx/PFX_EmitterBatch.h"
 
 namespace pfx {
 
@@ -110,10 +111,25 @@ void Emitter::Init(Effect* p_pEffect)
     m_iNumLive = 0;
     m_bBurstFromSingleSpot = false;
     m_bReduceOverlapping = false;
+    // The renderable draws triangles from the batch's vertex definition.
+    m_ePrimitiveType = gfx::PRIM_TRIANGLES;
+    m_uiNumPrimitives = 0;
+    UseBatchDefinition();
     if (gfx::MaterialManager::m_pInstance) {
         m_spMaterial = gfx::MaterialManager::m_pInstance->LoadSingleMaterial(MaterialRef::kDefaultKey, false);
-        if (m_spMaterial) m_spMaterialInstance = ZUL::sptr<gfx::MaterialInstance>(m_spMaterial->CreateInstance());
+        if (m_spMaterial) UseMaterialInstance(ZUL::sptr<gfx::MaterialInstance>(m_spMaterial->CreateInstance()));
     }
+}
+
+void Emitter::UseMaterialInstance(const ZUL::sptr<gfx::MaterialInstance>& p_spInstance)
+{
+    m_spMaterialInstance = p_spInstance;
+    SetMaterial(m_spMaterialInstance);
+}
+
+void Emitter::UseBatchDefinition()
+{
+    m_pVertexDefinition = EmitterBatch::m_pInstance ? EmitterBatch::m_pInstance->GetVertexDefinition() : nullptr;
 }
 
 Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr, 16)
@@ -142,7 +158,7 @@ Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr
     m_bFollowEmitter = p_pSource->m_bFollowEmitter;
     m_Material = p_pSource->m_Material;
     m_spMaterial = p_pSource->m_spMaterial;
-    m_spMaterialInstance = p_pSource->m_spMaterialInstance;
+    UseMaterialInstance(p_pSource->m_spMaterialInstance);
     m_pFollowing = p_pSource->m_pFollowing;
     if (p_pSource->m_sFollowingName) m_sFollowingName = str::dup(p_pSource->m_sFollowingName);
     str::cpy(m_szMeshActor, sizeof(m_szMeshActor), p_pSource->m_szMeshActor);
@@ -181,6 +197,9 @@ Emitter::~Emitter()
     m_lAffectors.Clear();
     DestroyPool();
     delete[] m_sFollowingName;
+    // The batch owns the vertex definition the renderable points at.
+    m_pVertexDefinition = nullptr;
+    m_spMatInstance.Release();
     m_spMaterialInstance.Release();
     m_spMaterial.Release();
 }

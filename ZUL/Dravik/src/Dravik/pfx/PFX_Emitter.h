@@ -4,6 +4,7 @@
 #include "ZUL_LinkedList.h"
 #include "ZUL_SharedPtr.h"
 #include "ent/ENT_Entity.h"
+#include "gfx/common/GFX_Renderable.h"
 #include "math/MATH_AxisAlignedBox.h"
 #include "math/MATH_Matrix4.h"
 #include "pfx/PFX_MaterialRef.h"
@@ -27,8 +28,11 @@ struct ParticleVertex;
 
 // One particle source of an effect: a fixed pool of particles spawned from
 // random ranges, continuously or in bursts, changed by affectors, aged and
-// killed, with a bounding box of the live ones.
-class Emitter : public ent::Entity {
+// killed, with a bounding box of the live ones. As a renderable it submits
+// itself to the frame's render queue and, when the queue's 3D pass draws
+// it, writes its particles into the shared particle batch, whose vertex
+// definition it uses without owning it.
+class Emitter : public ent::Entity, public gfx::Renderable {
 public:
     // The largest pool a file may ask for; larger counts are cut to it.
     static constexpr int kMaxParticles = 16384;
@@ -41,6 +45,9 @@ public:
 
     void Serialize(ent::PropertyStream* p_pStream) override;
     void Update(math::Fixed p_fDeltaTime) override;
+    // The entity's and the renderable's Render: outside a 3D pass the
+    // emitter submits itself to the active queue; during the pass it writes
+    // its particles into the batch.
     void Render() override;
     const char* GetTypeName() const override { return "Emitter"; }
 
@@ -48,7 +55,7 @@ public:
     virtual void Load(const xml::Element* p_pElement);
     virtual void Reset();
     virtual bool RequirePerObjectParams() { return false; }
-    virtual math::Fixed GetDistanceToCamera() const;
+    math::Fixed GetDistanceToCamera() const override;
     virtual bool NeedsPropertyRefresh() const { return false; }
 
     void Start();
@@ -73,7 +80,8 @@ public:
     static bool UsingCulling() { return true; }
 
     // Writes the live particles into the particle batch, with the camera
-    // taken from the view matrix (identity in a 2D pass).
+    // taken from the render state's view matrix (identity without a render
+    // state, and in a 2D pass).
     void GenerateMesh();
     void GenerateMesh(const math::Matrix4& p_mView);
 
@@ -135,6 +143,11 @@ public:
 
 private:
     void Init(Effect* p_pEffect);
+    // The instance the emitter draws with, also the renderable's instance.
+    void UseMaterialInstance(const ZUL::sptr<gfx::MaterialInstance>& p_spInstance);
+    // Points the renderable at the current particle batch's vertex
+    // definition: the batch may be made, or made again, after the emitter.
+    void UseBatchDefinition();
     void LoadMaterial(const xml::Element* p_pElement);
     void ResizePool(int p_iCount);
     void DestroyPool();

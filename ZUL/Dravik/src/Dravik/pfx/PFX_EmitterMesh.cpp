@@ -1,5 +1,7 @@
 // Emitter drawing: particles become quads or ribbon segments in the batch.
 #include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_RenderQueue.h"
+#include "gfx/common/GFX_State.h"
 #include "pfx/PFX_Effect.h"
 #include "pfx/PFX_Emitter.h"
 #include "pfx/PFX_EmitterBatch.h"
@@ -74,15 +76,23 @@ struct Chain {
 void Emitter::Render()
 {
     if (!m_bVisible || m_iNumParticles == 0 || !m_pLiveHead) return;
-    // Drawing goes through the frame's render queue: submitted here, the
-    // emitter writes its mesh when the queue's 3D pass draws it. Mesh
-    // actors draw themselves through the scene. Neither exists yet, so
-    // Effect::GenerateMeshes is what writes the particles into the batch.
+    // Mesh actors draw themselves through their scene, outside the 3D pass;
+    // effects get no scene in the game, so no emitter holds a mesh actor.
+    if (m_pMeshActor) return;
+    UseBatchDefinition();
+    if (gfx::RenderQueue::m_pActive && gfx::RenderQueue::m_bIsRendering) {
+        GenerateMesh();
+        return;
+    }
+    // Submits the emitter to the active queue; with no queue the base draw
+    // call draws nothing, as the emitter's primitive count stays 0.
+    gfx::Renderable::Render();
 }
 
 void Emitter::GenerateMesh()
 {
-    GenerateMesh(math::Matrix4::IDENTITY);
+    const gfx::State* pState = gfx::State::m_pInstance;
+    GenerateMesh(pState ? pState->GetViewMatrix() : math::Matrix4::IDENTITY);
 }
 
 void Emitter::GenerateMesh(const math::Matrix4& p_mView)

@@ -513,3 +513,70 @@ TEST_F(VornakNodeTest, KeyframedColourInterpolationAndFrameTime)
 
 }  // namespace
 }  // namespace vnktest
+
+namespace vnktest {
+namespace {
+
+// Atlas regions: the keyed one; a key past the node's regions shows the first;
+// a node without regions keeps the quad's image and gets hotspot 0.
+TEST_F(VornakNodeTest, KeyedAtlasRegions)
+{
+    struct Case {
+        const char* what;
+        int regions;
+        uint16_t keyed;  // 0xffff: no region key
+        int width;       // the quad's width after the update
+    } cases[] = {
+        {"no region key: the first", 2, 0xffff, 4},
+        {"keyed second", 2, 1, 6},
+        {"keyed past the regions: the first", 2, 7, 4},
+        {"no regions at all", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        WFile f;
+        WNPAnim a;
+        a.name = "a";
+        WNPNode n;
+        n.name = "n";
+        WKey k;
+        k.components = c.keyed == 0xffff ? 0 : 32;
+        k.atlasIndex = c.keyed == 0xffff ? 0 : c.keyed;
+        n.keys = {k};
+        for (int r = 0; r < c.regions; ++r) {
+            WAtlas at;
+            at.image = "art/atlas.png";
+            at.x = int16_t(r);
+            at.width = int16_t(4 + 2 * r);
+            at.offsetX = Fx(1 + r);
+            n.atlases.push_back(at);
+        }
+        a.nodes = {n};
+        f.npAnims.push_back(a);
+        auto s = MakeKeyframed(f);
+        const Fixed before = s->m_pQuads[0].GetWidth();
+        s->UpdateNodes();
+        EXPECT_EQ(s->m_pQuads[0].GetWidth(), c.regions ? Fixed(c.width) : before) << c.what;
+        EXPECT_EQ(s->m_pQuads[0].GetHotSpot().x, c.regions ? Fixed(-1 - (c.width - 4) / 2) : Fixed()) << c.what;
+    }
+}
+
+TEST_F(VornakNodeTest, AtlasPathOverTheBufferIsRefused)
+{
+    const std::string dir(200, 'd');
+    WFile f;
+    f.flags = 1;
+    f.anims.push_back(Anim("a", 1));
+    f.anims[0].frames[0].nodes[0].resource = std::string(60, 'x') + ".png";
+    PutSprite(dir + "/s.vnkb", WritePacked(f));
+    m_lLog.clear();
+    auto s = std::unique_ptr<Sprite>(new Sprite((dir + "/s.vnkb").c_str(), nullptr));
+    ASSERT_NE(s->m_pFile, nullptr);
+    EXPECT_EQ(CountLines("is too long"), 1);
+    EXPECT_EQ(s->m_pFile->GetTexture(0), nullptr);
+    gfx::Texture* own = s->m_pQuads[0].GetTexture();
+    s->UpdateNodes();  // a node without a texture keeps the quad's own
+    EXPECT_EQ(s->m_pQuads[0].GetTexture(), own);
+}
+
+}  // namespace
+}  // namespace vnktest

@@ -24,6 +24,7 @@
 #include "gfx/common/GFX_MaterialManager.h"
 #include "gfx/common/GFX_State.h"
 #include "scene/SCN_Actor.h"
+#include "scene/SCN_AnimationTrack.h"
 #include "scene/SCN_Scene3D.h"
 
 namespace actortest {

@@ -332,9 +332,9 @@ void Actor::ChooseMaterial(RenderableNode* p_pNode, const char* p_sNodeName, con
 
 void Actor::RefreshMaterials()
 {
-    Node* first = GetFirstChild();
-    if (first == nullptr) return;
-    for (DescendantIterator it(first, NODE_TYPE_RENDERABLE); *it; ++it) {
+    // The walk covers every branch below the actor (a walk rooted at its
+    // first child would see that child's subtree only).
+    for (DescendantIterator it(this, NODE_TYPE_RENDERABLE); *it; ++it) {
         RenderableNode* r = static_cast<RenderableNode*>(*it);
         ZUL::LinkedList* list = nullptr;
         if (r->GetName() == nullptr || !m_bindings.TryGetValue(r->GetName(), list) || list == nullptr) continue;

@@ -204,9 +204,9 @@ void Actor::GetBoneMatrix(math::Matrix4* p_pOut, const char* p_sBone)
 {
     if (p_pOut == nullptr) return;
     *p_pOut = math::Matrix4();
-    Node* first = GetFirstChild();
-    if (first == nullptr) return;
-    for (DescendantIterator it(first, NODE_TYPE_RENDERABLE); *it; ++it) {
+    // The walk covers every branch below the actor (a walk rooted at its
+    // first child would see that child's subtree only).
+    for (DescendantIterator it(this, NODE_TYPE_RENDERABLE); *it; ++it) {
         if (static_cast<RenderableNode*>(*it)->GetBoneMatrix(p_pOut, p_sBone, true)) {
             *p_pOut = m_mTransform * *p_pOut;
             return;

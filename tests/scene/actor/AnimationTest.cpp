@@ -12,6 +12,8 @@
 #include "gfx/3D/GFX_SkinnedSubMesh.h"
 #include "gfx/3D/PVR/GFX_PVRTModelPOD.h"
 #include "gfx/gles11/GFX_State_GLES11.h"
+#include "pfx/PFX_Effect.h"
+#include "pfx/PFX_Emitter.h"
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_RenderableNode.h"
 
@@ -308,6 +310,42 @@ TEST_F(AnimationTest, ModelCamerasBecomeOneAttachedCameraEach)
     math::Vec3D from, to, up;
     Fixed fov;
     EXPECT_FALSE(a->GetAttatchedCameraData(&from, &to, &up, &fov, 5));
+}
+
+}  // namespace
+}  // namespace actortest
+
+namespace actortest {
+namespace {
+
+TEST_F(AnimationTest, AParticleEffectFollowsAnActorBone)
+{
+    Actor* a = MakeActor();
+    a->SetPos(Fixed(10), Fixed(), Fixed());
+    a->GetTransform();
+    pfx::Effect effect("missing.pfx", nullptr, 0, m_pScene.get());
+    effect.SetEnabled(true);
+    effect.m_bAttachToBone = true;
+    effect.m_sBoneName = str::dup("child");
+    effect.m_pFollowActor = a;
+    effect.Update(Fixed(0.1));
+    EXPECT_TRUE(effect.m_bHasBoneMatrix);
+    EXPECT_EQ(Fixed(10), effect.m_mBone[12]);
+    EXPECT_EQ(Fixed(3), effect.m_mBone[13]);
+    // A bone the actor lacks gives the identity.
+    delete[] effect.m_sBoneName;
+    effect.m_sBoneName = str::dup("tail");
+    effect.Update(Fixed(0.1));
+    EXPECT_EQ(Fixed(0), effect.m_mBone[12]);
+    // An emitter's mesh actor is made hidden in the effect's scene and goes
+    // with the emitter.
+    pfx::Emitter* emitter = new pfx::Emitter(&effect);
+    emitter->SetActor(m_pScene.get(), "bones.actor");
+    ASSERT_NE(nullptr, emitter->m_pMeshActor);
+    EXPECT_FALSE(emitter->m_pMeshActor->m_bVisible);
+    const int actors = m_pScene->m_lActors.GetCount();
+    delete emitter;
+    EXPECT_EQ(actors - 1, m_pScene->m_lActors.GetCount());
 }
 
 }  // namespace

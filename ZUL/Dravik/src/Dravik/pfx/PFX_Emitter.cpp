@@ -13,6 +13,8 @@
 #include "pfx/PFX_AddVelocityAffector.h"
 #include "pfx/PFX_Affector.h"
 #include "pfx/PFX_Effect.h"
+#include "scene/SCN_Actor.h"
+#include "scene/SCN_Scene3D.h"
 
 namespace pfx {
 
@@ -174,6 +176,10 @@ Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr
 Emitter::~Emitter()
 {
     m_pFollowing = nullptr;
+    if (m_pMeshActor != nullptr) {
+        if (scene::Scene3D* pOwner = m_pMeshActor->GetScene()) pOwner->DestroyNode(m_pMeshActor, false);
+        m_pMeshActor = nullptr;
+    }
     for (ZUL::ListIterator it = m_lAffectors.First(); !it.IsEnd(); ++it) {
         Affector* pAffector = static_cast<Affector*>(*it);
         if (!pAffector->m_bShared) delete pAffector;
@@ -296,9 +302,17 @@ void Emitter::SetFollowingEmitterByName(const char* p_szName)
 
 void Emitter::SetActor(scene::Scene3D* p_pScene, const char* p_szDefinition)
 {
-    // The actor itself comes from the scene; without one there is none.
+    // A mesh actor of another definition goes through its scene; one of the
+    // same definition stays.
+    if (m_pMeshActor != nullptr) {
+        if (p_szDefinition != nullptr && str::cmp(m_pMeshActor->m_sDefinitionName, p_szDefinition) == 0) return;
+        if (scene::Scene3D* pOwner = m_pMeshActor->GetScene()) pOwner->DestroyNode(m_pMeshActor, false);
+        m_pMeshActor = nullptr;
+    }
     str::cpy(m_szMeshActor, sizeof(m_szMeshActor), p_szDefinition && p_pScene ? p_szDefinition : "");
-    m_pMeshActor = nullptr;
+    if (p_szDefinition == nullptr || p_pScene == nullptr) return;
+    m_pMeshActor = p_pScene->CreateActor(p_szDefinition, nullptr, math::Vec3D(), math::Vec3D());
+    m_pMeshActor->m_bVisible = 0;
 }
 
 math::Fixed Emitter::GetDistanceToCamera() const

@@ -13,7 +13,13 @@
 #include "gfx/3D/GFX_MeshManager.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "scene/SCN_Actor.h"
+#include "gfx/common/GFX_LightingParams.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialTechnique.h"
+#include "gfx/gles11/GFX_MaterialPassGLES11.h"
 #include "scene/SCN_Camera3D.h"
+#include "scene/SCN_Light.h"
+#include "scene/SCN_OctreeSceneManager.h"
 #include "scene/SCN_RenderableNode.h"
 #include "scene/SCN_Scene3D.h"
 
@@ -247,6 +253,72 @@ TEST_F(ActorDrawTest, LevelsOfDetailAndBoundMaterialsShowTheirColours)
     EXPECT_EQ(green, At(0, 0.5)) << "the far model";
     EXPECT_EQ(kBlack, At(-2.5, 0.5));
     EXPECT_EQ(kBlack, At(2.5, 0.5));
+}
+
+// A lit pass for the test: the engine's fixed-function pass needs no
+// lighting, so this one takes the colour of the light the drawable hands it
+// (a directional light first, else a point light) as the drawing colour.
+class TintPass : public gfx::MaterialPassGLES11 {
+public:
+    explicit TintPass(gfx::MaterialTechnique* p_pTechnique) : gfx::MaterialPassGLES11(p_pTechnique) {}
+    bool RequireLighting() const override { return true; }
+    void ApplyLightingParams(gfx::LightingParams* p_pParams) override
+    {
+        const math::Fixed* c = p_pParams->m_uiNumDirectionalLights ? p_pParams->m_aDirectional
+                               : p_pParams->m_uiNumPointLights     ? p_pParams->m_aPoint
+                                                                   : nullptr;
+        if (c) glColor4x(c[0].Raw(), c[1].Raw(), c[2].Raw(), 0x10000);
+        ++m_iCalls;
+    }
+    int m_iCalls = 0;
+};
+
+TEST_F(ActorDrawTest, ALightTintsTheActorThroughALitPass)
+{
+    meshtest::PackedModel m;
+    m.parts.push_back(Cube());
+    m.nodes.push_back({0, -1, "cube", true, 0, "lit"});
+    WriteFile("cube.daebin", meshtest::PackedFile(m));
+    DefinitionSpec spec;
+    spec.rootAttrs = {{"mesh", "cube.daebin"}};
+    spec.materialsElement = true;
+    spec.materialEntries = {InstanceXml({{"parent", "game.material:white"}, {"name", "lit"}})};
+    scene::Actor* a = Make(spec);
+    // The library's white material gets the lit pass in place of its own.
+    ZUL::sptr<gfx::Material> white = gfx::MaterialManager::m_pInstance->GetMaterial("game.material:white");
+    gfx::MaterialTechnique* t = white->GetCurrentTechnique();
+    ASSERT_NE(nullptr, t);
+    gfx::MaterialPassGLES11* own = static_cast<gfx::MaterialPassGLES11*>(t->firstPass);
+    TintPass* tint = new TintPass(t);
+    own->CloneBaseMembers(tint);
+    tint->mode = own->mode;
+    tint->next = own->next;
+    t->firstPass = tint;
+    t->currentPass = nullptr;
+    delete own;
+
+    scene::OctreeSceneManager octree(m_pScene.get(), math::Vec3D(-64, -64, -64), math::Vec3D(64, 64, 64), 3);
+    scene::PointLight* lamp = new scene::PointLight(m_pScene.get(), Fixed(4));
+    lamp->m_aColor[0] = Fixed(1);
+    lamp->m_aColor[1] = Fixed(0.5);
+    lamp->m_aColor[2] = Fixed(0);
+    octree.UpdateScene();
+    ASSERT_EQ(lamp, a->m_pAttachedLight);
+    Frame([&] { a->Render(); });
+    EXPECT_GT(tint->m_iCalls, 0);
+    const RGBA lit = At(0, 0);
+    EXPECT_EQ(255, lit.r);
+    EXPECT_NEAR(128, lit.g, 1);
+    EXPECT_EQ(0, lit.b);
+    EXPECT_EQ(kBlack, At(1, 0));
+
+    // A directional light of the scene comes first.
+    scene::DirectionalLight* sky = new scene::DirectionalLight(m_pScene.get());
+    sky->m_aColor[0] = Fixed(0);
+    sky->m_aColor[1] = Fixed(0);
+    sky->m_fIntensity = Fixed(1);
+    Frame([&] { a->Render(); });
+    EXPECT_EQ((RGBA{0, 0, 255, 255}), At(0, 0));
 }
 
 }  // namespace

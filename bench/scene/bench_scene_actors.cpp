@@ -112,6 +112,9 @@ public:
             a->SetAnim("walk", math::Fixed(1000), 0, false, math::Fixed(-1));
             a->SetAnim("walk", math::Fixed(), 1, false, math::Fixed(-1));
             a->SetAnim("run", math::Fixed(1000), 1, false, math::Fixed(-1));
+            // Both fades half way, so every frame blends four samples of
+            // real weight.
+            for (int t = 0; t < 2; ++t) a->m_lTracks[uint32_t(t)]->m_fBlendElapsed = math::Fixed(500);
             m_actors.push_back(a);
         }
         for (int l = 0; l < kLights; ++l) {

@@ -201,3 +201,40 @@ TEST_F(ActorTreeTest, LightsOfTheSceneAndTheAttachedLight)
 
 }  // namespace
 }  // namespace actortest
+
+namespace actortest {
+namespace {
+
+class ActorEdgeTest : public ActorTest {};
+
+TEST_F(ActorEdgeTest, PartIndicesPastTheMeshRefusedNamesAndCamerasWithoutActor)
+{
+    // A geometry node naming a part the model lacks becomes a plain node.
+    WriteFile("ghost.daebin",
+              meshtest::PackedFile(SquareModel(1, {{0, -1, "real", true, 0, "red"}, {1, 0, "ghost", true, 5, "red"}})));
+    WriteText("ghost.actor", "<actor mesh=\"ghost.daebin\"/>");
+    scene::Actor* a = m_pScene->CreateActor("ghost.actor", nullptr, math::Vec3D(), math::Vec3D());
+    EXPECT_NE(nullptr, a->GetSubActor("real"));
+    scene::Node* ghost = a->FindDescendant("ghost");
+    ASSERT_NE(nullptr, ghost);
+    EXPECT_EQ(scene::NODE_TYPE_NODE, ghost->GetType());
+    // A long name taken twice cannot be numbered: the second actor stays
+    // unnamed in the registry but listed, and the scene still deletes it.
+    const std::string sLong(250, 'x');
+    scene::Actor* first = m_pScene->CreateActor("ghost.actor", sLong.c_str(), math::Vec3D(), math::Vec3D());
+    scene::Actor* second = m_pScene->CreateActor("ghost.actor", sLong.c_str(), math::Vec3D(), math::Vec3D());
+    EXPECT_EQ(first, m_pScene->m_registry.Find(sLong.c_str()));
+    EXPECT_FALSE(m_pScene->m_registry.IsRegistered(second));
+    EXPECT_TRUE(Logged("got no unique name"));
+    EXPECT_EQ(3, m_pScene->m_lActors.GetCount());
+    // An attached camera without actor keeps its view and still applies.
+    scene::AttatchedCamera3D cam(nullptr);
+    cam.m_mGivenView[12] = math::Fixed(3);
+    cam.m_bUseGivenView = true;
+    cam.Apply();
+    EXPECT_EQ(math::Fixed(3), cam.m_mView[12]);
+    EXPECT_EQ(-1, cam.m_iCameraIndex);
+}
+
+}  // namespace
+}  // namespace actortest

@@ -13,7 +13,9 @@
 #include "gfx/3D/PVR/GFX_PVRTModelPOD.h"
 #include "gfx/gles11/GFX_State_GLES11.h"
 #include "pfx/PFX_Effect.h"
+#include "engine/ent/EntTestSupport.h"
 #include "pfx/PFX_Emitter.h"
+#include "pfx/PFX_Types.h"
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_RenderableNode.h"
 
@@ -345,6 +347,27 @@ TEST_F(AnimationTest, AParticleEffectFollowsAnActorBone)
     EXPECT_FALSE(emitter->m_pMeshActor->m_bVisible);
     const int actors = m_pScene->m_lActors.GetCount();
     delete emitter;
+    EXPECT_EQ(actors - 1, m_pScene->m_lActors.GetCount());
+
+    // Particles of an emitter with a mesh actor get their own actors: made
+    // at birth and kept, hidden at death, given back with the pool.
+    pfx::Emitter* meshEmitter = effect.AddEmitter();
+    enttest::ParsedXml xml("<properties><int name=\"Num Particles\" value=\"2\"/></properties>");
+    meshEmitter->ReadProperties(xml.First(), nullptr);
+    meshEmitter->SetActor(m_pScene.get(), "bones.actor");
+    meshEmitter->m_rBirthRate = ent::FloatRange{false, Fixed(0), Fixed(0)};
+    meshEmitter->m_rLifetime = ent::FloatRange{false, Fixed(10), Fixed(10)};
+    meshEmitter->Start();
+    pfx::Particle* p = meshEmitter->EmitParticle(math::Vec3D());
+    ASSERT_NE(nullptr, p);
+    ASSERT_NE(nullptr, p->m_pActor);
+    EXPECT_TRUE(p->m_pActor->m_bVisible);
+    EXPECT_STREQ("bones.actor", p->m_pActor->m_sDefinitionName);
+    scene::Actor* own = p->m_pActor;
+    meshEmitter->ParticleKilled(p);
+    EXPECT_FALSE(own->m_bVisible);
+    EXPECT_EQ(actors + 1, m_pScene->m_lActors.GetCount()) << "the emitter's and the particle's";
+    meshEmitter->SetActor(nullptr, nullptr);
     EXPECT_EQ(actors - 1, m_pScene->m_lActors.GetCount());
 }
 

@@ -176,6 +176,7 @@ Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr
 Emitter::~Emitter()
 {
     m_pFollowing = nullptr;
+    DestroyParticleActors();
     if (m_pMeshActor != nullptr) {
         if (scene::Scene3D* pOwner = m_pMeshActor->GetScene()) pOwner->DestroyNode(m_pMeshActor, false);
         m_pMeshActor = nullptr;
@@ -193,10 +194,19 @@ Emitter::~Emitter()
 
 // ---- the pool -------------------------------------------------------------------
 
+void Emitter::DestroyParticleActors()
+{
+    for (int i = 0; i < m_iNumParticles && m_pParticles != nullptr; ++i) {
+        scene::Actor*& a = m_pParticles[i].m_pActor;
+        if (a == nullptr) continue;
+        if (scene::Scene3D* pScene = a->GetScene()) pScene->DestroyNode(a, false);
+        a = nullptr;
+    }
+}
+
 void Emitter::DestroyPool()
 {
-    // Particles would give their mesh actors back to the scene here; no
-    // particle gets one while effects have no scene.
+    DestroyParticleActors();
     delete[] m_pParticles;
     m_pParticles = nullptr;
     m_iNumParticles = 0;
@@ -310,9 +320,14 @@ void Emitter::SetActor(scene::Scene3D* p_pScene, const char* p_szDefinition)
         m_pMeshActor = nullptr;
     }
     str::cpy(m_szMeshActor, sizeof(m_szMeshActor), p_szDefinition && p_pScene ? p_szDefinition : "");
-    if (p_szDefinition == nullptr || p_pScene == nullptr) return;
-    m_pMeshActor = p_pScene->CreateActor(p_szDefinition, nullptr, math::Vec3D(), math::Vec3D());
-    m_pMeshActor->m_bVisible = 0;
+    if (p_szDefinition != nullptr && p_pScene != nullptr) {
+        m_pMeshActor = p_pScene->CreateActor(p_szDefinition, nullptr, math::Vec3D(), math::Vec3D());
+        m_pMeshActor->m_bVisible = 0;
+    }
+    // Live particles change to the new actor (or lose theirs).
+    DestroyParticleActors();
+    for (Particle* p = m_pLiveHead; p != nullptr && m_pMeshActor != nullptr; p = p->m_pNext)
+        p->m_pActor = p_pScene->CreateActor(p_szDefinition, nullptr, math::Vec3D(), math::Vec3D());
 }
 
 math::Fixed Emitter::GetDistanceToCamera() const

@@ -50,7 +50,20 @@ void Write(const std::string& p_sPath, const void* p_p, size_t p_n)
     std::fclose(f);
 }
 
-// Title folder, managers and the model and definition files, made once.
+std::string& Title()
+{
+    static std::string s_sTitle;
+    return s_sTitle;
+}
+
+void RemoveTitle()
+{
+    const std::string sCmd = "rm -rf '" + Title() + "'";
+    if (std::system(sCmd.c_str()) != 0) return;
+}
+
+// Title folder (removed at exit), managers and the model and definition
+// files, made once.
 void Setup()
 {
     static bool s_bDone = false;
@@ -58,6 +71,8 @@ void Setup()
     s_bDone = true;
     char szTemplate[] = "/tmp/zoq_bench_actor_XXXXXX";
     const std::string sTitle = std::string(mkdtemp(szTemplate)) + "/";
+    Title() = sTitle;
+    std::atexit(RemoveTitle);
     standin::SetTitlePath(sTitle);
     standin::SetPlayerDataRoot(sTitle);
     standin::SetDebugEcho(false);

@@ -12,6 +12,7 @@
 #include "memory/MEM_sys.h"
 #include "pfx/PFX_Affector.h"
 #include "pfx/PFX_Emitter.h"
+#include "scene/SCN_Actor.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
@@ -305,8 +306,12 @@ void Effect::Update(math::Fixed p_fDeltaTime)
 
 void Effect::UpdateImpl(math::Fixed p_fDeltaTime)
 {
-    // A followed actor's bone would refresh m_mBone here; effects follow no
-    // actor until they can join a scene.
+    // A bone-attached effect follows the bone's world matrix (identity when
+    // the actor has no such bone).
+    if (m_bAttachToBone && m_pFollowActor != nullptr) {
+        m_pFollowActor->GetBoneMatrix(&m_mBone, m_sBoneName);
+        m_bHasBoneMatrix = true;
+    }
     SetEmptyBounds(m_Bounds);
     for (ZUL::ListIterator it = m_lEmitters.First(); !it.IsEnd(); ++it) {
         Emitter* pEmitter = static_cast<Emitter*>(*it);

@@ -14,6 +14,8 @@
 #include "pfx/PFX_Affector.h"
 #include "pfx/PFX_Effect.h"
 #include "pfx/PFX_EmitterBatch.h"
+#include "scene/SCN_Actor.h"
+#include "scene/SCN_Scene3D.h"
 
 namespace pfx {
 
@@ -190,6 +192,11 @@ Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr
 Emitter::~Emitter()
 {
     m_pFollowing = nullptr;
+    DestroyParticleActors();
+    if (m_pMeshActor != nullptr) {
+        if (scene::Scene3D* pOwner = m_pMeshActor->GetScene()) pOwner->DestroyNode(m_pMeshActor, false);
+        m_pMeshActor = nullptr;
+    }
     for (ZUL::ListIterator it = m_lAffectors.First(); !it.IsEnd(); ++it) {
         Affector* pAffector = static_cast<Affector*>(*it);
         if (!pAffector->m_bShared) delete pAffector;
@@ -206,10 +213,19 @@ Emitter::~Emitter()
 
 // ---- the pool -------------------------------------------------------------------
 
+void Emitter::DestroyParticleActors()
+{
+    for (int i = 0; i < m_iNumParticles && m_pParticles != nullptr; ++i) {
+        scene::Actor*& a = m_pParticles[i].m_pActor;
+        if (a == nullptr) continue;
+        if (scene::Scene3D* pScene = a->GetScene()) pScene->DestroyNode(a, false);
+        a = nullptr;
+    }
+}
+
 void Emitter::DestroyPool()
 {
-    // Particles would give their mesh actors back to the scene here; no
-    // particle gets one while effects have no scene.
+    DestroyParticleActors();
     delete[] m_pParticles;
     m_pParticles = nullptr;
     m_iNumParticles = 0;
@@ -315,9 +331,22 @@ void Emitter::SetFollowingEmitterByName(const char* p_szName)
 
 void Emitter::SetActor(scene::Scene3D* p_pScene, const char* p_szDefinition)
 {
-    // The actor itself comes from the scene; without one there is none.
+    // A mesh actor of another definition goes through its scene; one of the
+    // same definition stays.
+    if (m_pMeshActor != nullptr) {
+        if (p_szDefinition != nullptr && str::cmp(m_pMeshActor->m_sDefinitionName, p_szDefinition) == 0) return;
+        if (scene::Scene3D* pOwner = m_pMeshActor->GetScene()) pOwner->DestroyNode(m_pMeshActor, false);
+        m_pMeshActor = nullptr;
+    }
     str::cpy(m_szMeshActor, sizeof(m_szMeshActor), p_szDefinition && p_pScene ? p_szDefinition : "");
-    m_pMeshActor = nullptr;
+    if (p_szDefinition != nullptr && p_pScene != nullptr) {
+        m_pMeshActor = p_pScene->CreateActor(p_szDefinition, nullptr, math::Vec3D(), math::Vec3D());
+        m_pMeshActor->m_bVisible = 0;
+    }
+    // Live particles change to the new actor (or lose theirs).
+    DestroyParticleActors();
+    for (Particle* p = m_pLiveHead; p != nullptr && m_pMeshActor != nullptr; p = p->m_pNext)
+        p->m_pActor = p_pScene->CreateActor(p_szDefinition, nullptr, math::Vec3D(), math::Vec3D());
 }
 
 math::Fixed Emitter::GetDistanceToCamera() const

@@ -77,6 +77,8 @@ public:
     // p_pTarget is this emitter); the walk stops after one step per emitter.
     bool WouldFormCycle(const Emitter* p_pTarget) const;
     void SetActor(scene::Scene3D* p_pScene, const char* p_szDefinition);
+    // Gives every particle's mesh actor back to its scene.
+    void DestroyParticleActors();
     static bool UsingCulling() { return true; }
 
     // Writes the live particles into the particle batch, with the camera

@@ -7,6 +7,8 @@
 #include "pfx/PFX_Affector.h"
 #include "pfx/PFX_Effect.h"
 #include "pfx/PFX_Emitter.h"
+#include "scene/SCN_Actor.h"
+#include "scene/SCN_Scene3D.h"
 
 namespace pfx {
 
@@ -57,10 +59,20 @@ void Emitter::ParticleBorn(Particle* p_pParticle)
     else
         m_pLiveTail = p_pParticle;
     m_pLiveHead = p_pParticle;
+    // With a mesh actor each particle gets its own from the actor's scene,
+    // made once and kept with the record.
+    if (m_pMeshActor != nullptr) {
+        scene::Scene3D* pScene = m_pMeshActor->GetScene();
+        if (p_pParticle->m_pActor == nullptr && pScene != nullptr)
+            p_pParticle->m_pActor =
+                pScene->CreateActor(m_pMeshActor->m_sDefinitionName, nullptr, math::Vec3D(), math::Vec3D());
+        if (p_pParticle->m_pActor != nullptr) p_pParticle->m_pActor->m_bVisible = 1;
+    }
 }
 
 void Emitter::ParticleKilled(Particle* p_pParticle)
 {
+    if (p_pParticle->m_pActor != nullptr) p_pParticle->m_pActor->m_bVisible = 0;
     if (p_pParticle->m_pPrev)
         p_pParticle->m_pPrev->m_pNext = p_pParticle->m_pNext;
     else

@@ -5,6 +5,7 @@
 #include "GLO_Platform.h"
 #include "gfx/common/GFX_State.h"
 #include "math/MATH_Trig.h"
+#include "scene/SCN_Actor.h"
 
 namespace scene {
 
@@ -232,6 +233,26 @@ void Camera3D::UnProject(math::Vec3D* p_pOut, const math::Vec3D& p_screen)
     if (q.w == math::Fixed()) return;
     *p_pOut =
         math::Vec3D(Quotient(q.x.Raw(), q.w.Raw()), Quotient(q.y.Raw(), q.w.Raw()), Quotient(q.z.Raw(), q.w.Raw()));
+}
+
+}  // namespace scene
+
+// ---- attached camera -------------------------------------------------------------
+
+namespace scene {
+
+void AttatchedCamera3D::Apply()
+{
+    if (m_pActor != nullptr) {
+        math::Vec3D from, to, up;
+        math::Fixed fov;
+        if (m_pActor->GetAttatchedCameraData(&from, &to, &up, &fov, m_iCameraIndex)) {
+            m_mGivenView.LookAtMatrixRHS(from, to, up);
+            m_bUseGivenView = true;
+        }
+    }
+    SetFovDegreesHorizonal(math::Fixed::FromRaw(0x360000));
+    Camera3D::Apply();
 }
 
 }  // namespace scene

@@ -60,6 +60,20 @@ private:
     math::Matrix4 ViewFromNode();
 };
 
+class Actor;
+
+// A camera that follows a camera of an actor's model: every Apply takes the
+// model camera's eye, target and up from the actor and resets the field of
+// view to 54 degrees horizontally. Without an actor it keeps its last view.
+class AttatchedCamera3D : public Camera3D {
+public:
+    explicit AttatchedCamera3D(Scene3D* p_pScene) : Camera3D(p_pScene), m_pActor(nullptr), m_iCameraIndex(-1) {}
+    void Apply() override;
+
+    Actor* m_pActor;
+    int m_iCameraIndex;
+};
+
 }  // namespace scene
 
 #endif

@@ -1,9 +1,14 @@
 #include "scene/SCN_Scene3D.h"
 
 #include "gfx/common/GFX_State.h"
+#include "GLO_Logger.h"
 #include "memory/MEM_sys.h"
+<<<<<<< HEAD
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_DebugLines.h"
+=======
+#include "scene/SCN_Actor.h"
+>>>>>>> s24
 #include "scene/SCN_Node.h"
 #include "scene/SCN_TextNode.h"
 
@@ -72,6 +77,23 @@ void Scene3D::CleanUp()
             if (!node->IsParentOwned()) DestroyNode(node, true);
         }
     }
+}
+
+Actor* Scene3D::CreateActor(const char* p_sDefinition, const char* p_sNodeName, const math::Vec3D&, const math::Vec3D&)
+{
+    Actor* a = new Actor(this, p_sDefinition);
+    // A refused name leaves the actor unregistered but listed, so the scene
+    // still owns and deletes it.
+    if (!m_registry.Add(a, p_sNodeName))
+        dravik::Logger::LogWarning("Scene: actor %s got no unique name", p_sNodeName ? p_sNodeName : p_sDefinition);
+    m_lActors.PushBack(static_cast<Node*>(a));
+    return a;
+}
+
+void Scene3D::SelectLOD(Camera3D* p_pCamera)
+{
+    for (ZUL::ListIterator it = m_lActors.First(); !it.IsEnd(); ++it)
+        static_cast<Actor*>(static_cast<Node*>(*it))->SelectLOD(p_pCamera);
 }
 
 void Scene3D::Render()

@@ -3,12 +3,18 @@
 
 #include "ZUL_LinkedList.h"
 #include "math/MATH_Fixed.h"
+#include "math/MATH_Vec3D.h"
 #include "scene/SCN_AutonamedRegistry.h"
 
 namespace scene {
 
+<<<<<<< HEAD
 class Camera3D;
 class DebugLines;
+=======
+class Actor;
+class Camera3D;
+>>>>>>> s24
 class Node;
 class ICuller;
 class TextNode;
@@ -28,6 +34,13 @@ public:
     // Unregisters, unlists, unlinks and deletes a node that is not
     // parent-owned; with p_bRecursive its children first go the same way.
     void DestroyNode(Node* p_pNode, bool p_bRecursive);
+    // A new actor of the definition, registered under the node name (or its
+    // own name, or "Node_0") made unique, and listed. The position and
+    // rotation are not applied: the actor starts at the origin.
+    Actor* CreateActor(const char* p_sDefinition, const char* p_sNodeName, const math::Vec3D& p_pos,
+                       const math::Vec3D& p_rotation);
+    // Every actor chooses its level of detail for the camera.
+    void SelectLOD(Camera3D* p_pCamera);
     // Destroys every registered node with its subtree; the scene is empty
     // afterwards.
     void CleanUp();

@@ -85,11 +85,14 @@ public:
     Batcher* m_apBatchers[2][kNumPrimQueues];
     math::Matrix4 m_mBatchTransform;
 
+    // Binds the streams of a vertex definition and resolves its declaration
+    // (also used by drawables that switch streams while drawn, such as parts
+    // skinned on the CPU).
+    static void BindVertexLayout(VertexDefinition* p_pDefinition, const ZUL::sptr<Material>& p_spMaterial);
+
 private:
     // The next free entry of a queue, doubling its storage when it is full.
     static Entry* Append(Entry*& p_pEntries, uint32_t& p_uiCount, uint32_t& p_uiCapacity);
-    // Binds the streams of a vertex definition and resolves its declaration.
-    static void BindVertexLayout(VertexDefinition* p_pDefinition, const ZUL::sptr<Material>& p_spMaterial);
     // Sets the render state's per-object matrices from a world matrix.
     static void SetObjectMatrices(const math::Matrix4& p_mWorld);
 };

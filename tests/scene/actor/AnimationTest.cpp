@@ -1,0 +1,375 @@
+// Renderable nodes and actor animation over a POD model whose root bone
+// moves one unit in x per frame: palettes, cursor rounding, track slots,
+// blending, events, bones, resources and model cameras.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ActorTestSupport.h"
+#include "GLRecorder.h"
+#include "ZUL_String.h"
+#include "PodWriter.h"
+#include "gfx/3D/GFX_SkinnedSubMesh.h"
+#include "gfx/3D/PVR/GFX_PVRTModelPOD.h"
+#include "gfx/gles11/GFX_State_GLES11.h"
+#include "pfx/PFX_Effect.h"
+#include "engine/ent/EntTestSupport.h"
+#include "pfx/PFX_Emitter.h"
+#include "pfx/PFX_Types.h"
+#include "scene/SCN_Camera3D.h"
+#include "scene/SCN_RenderableNode.h"
+
+namespace actortest {
+namespace {
+
+using math::Fixed;
+using scene::Actor;
+using scene::RenderableNode;
+namespace glrec = zoqtest::glrec;
+
+// Mesh node "body", cameras, then bones root (x = frame, y = 1) and child
+// (2 above root).
+podtest::Scene BoneScene(uint32_t p_uFrames, uint32_t p_uCameras = 0)
+{
+    podtest::Scene s;
+    s.fixed = true;
+    s.frameCount = p_uFrames;
+    s.meshNodeCount = 1;
+    podtest::Node mesh;
+    mesh.index = 0;
+    mesh.name = "body";
+    s.nodes.push_back(mesh);
+    for (uint32_t i = 0; i < p_uCameras; ++i) {
+        podtest::Node n;
+        n.index = int32_t(i);
+        n.name = "cam" + std::to_string(i);
+        s.nodes.push_back(n);
+        s.cameras.emplace_back();
+    }
+    podtest::Node root, child;
+    root.name = "root";
+    root.animFlags = POD_ANIM_POSITIONS;
+    for (uint32_t f = 0; f < p_uFrames; ++f) root.positions.insert(root.positions.end(), {float(f), 1, 0});
+    child.name = "child";
+    child.parent = int32_t(s.nodes.size());
+    child.positions = {0, 2, 0};
+    s.nodes.push_back(root);
+    s.nodes.push_back(child);
+    return s;
+}
+
+// Two faces in two batches of 3 and 2 bones.
+meshtest::PodMesh TwoBatchMesh(uint32_t p_uRoot)
+{
+    meshtest::PodMesh m = meshtest::PositionMesh(4, {0, 1, 2, 1, 2, 3});
+    m.channels.push_back({6012, 10, 4, 12, 0});
+    m.batchBoneMax = 3;
+    m.batchBones = {p_uRoot, p_uRoot + 1, 0xFFFFFFFFu, p_uRoot, p_uRoot + 1, 0xFFFFFFFFu};
+    m.batchBoneCounts = {3, 2};
+    m.batchOffsets = {0, 1};
+    return m;
+}
+
+class AnimationTest : public ActorTest {
+protected:
+    Actor* MakeActor(uint32_t p_uCameras = 0, const std::vector<AnimSpec>& p_anims = {})
+    {
+        podtest::Scene s = BoneScene(10, p_uCameras);
+        s.meshRecords.push_back(meshtest::PodMeshRecord(TwoBatchMesh(1 + p_uCameras)));
+        WriteFile("bones.pod", podtest::WriteScene(s));
+        DefinitionSpec spec;
+        spec.rootAttrs = {{"mesh", "bones.pod"}};
+        spec.anims = p_anims;
+        if (spec.anims.empty()) {
+            spec.anims.push_back({{{"name", "run"}, {"start", "0"}, {"end", "9"}}, {}});
+            spec.anims.push_back({{{"name", "walk"}, {"start", "0"}, {"end", "9"}}, {}});
+        }
+        WriteText("bones.actor", DefinitionXml(spec));
+        return m_pScene->CreateActor("bones.actor", "hero", math::Vec3D(), math::Vec3D());
+    }
+    static RenderableNode* Body(Actor* p_pActor) { return static_cast<RenderableNode*>(p_pActor->GetSubActor("body")); }
+};
+
+TEST_F(AnimationTest, SkinnedNodesGetOnePalettePerBatchAndDrawBatchByBatch)
+{
+    // A GL with the matrix palette (the state looks the extension up once).
+    glrec::SetString(GL_EXTENSIONS, "GL_OES_matrix_palette");
+    delete gfx::State::m_pInstance;
+    gfx::State::m_pInstance = nullptr;
+    gfx::State::Create();
+    Actor* a = MakeActor();
+    RenderableNode* body = Body(a);
+    ASSERT_NE(nullptr, body);
+    ASSERT_EQ(2, body->m_palettes.m_iPaletteCount);
+    EXPECT_EQ(3u, body->m_palettes.m_pSizes[0]);
+    EXPECT_EQ(2u, body->m_palettes.m_pSizes[1]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(math::Matrix4()[i], body->m_palettes.m_pPalettes[1][1][i]);
+    EXPECT_NE(nullptr, body->GetSkeleton());
+
+    ASSERT_TRUE(static_cast<gfx::StateGLES11*>(gfx::State::m_pInstance)->HasMatrixPalette());
+    glrec::Reset();
+    body->InvokeDrawCall();
+    std::vector<std::string> calls;
+    for (const glrec::Call& c : glrec::Calls()) {
+        if (c.sName == "glCurrentPaletteMatrixOES" || c.sName == "glDrawElements" || c.sName == "glEnable" ||
+            c.sName == "glDisable")
+            calls.push_back(c.ToString());
+    }
+    const std::vector<std::string> expected = {"glEnable(0x8840)",
+                                               "glCurrentPaletteMatrixOES(0)",
+                                               "glCurrentPaletteMatrixOES(1)",
+                                               "glCurrentPaletteMatrixOES(2)",
+                                               "glDrawElements(0x0004, 3, 0x1403, null)",
+                                               "glCurrentPaletteMatrixOES(0)",
+                                               "glCurrentPaletteMatrixOES(1)",
+                                               "glDrawElements(0x0004, 3, 0x1403, 0x6)",
+                                               "glDisable(0x8840)"};
+    EXPECT_EQ(expected, calls);
+    EXPECT_EQ(3u, body->m_uiFirstVertex) << "the last batch's first index stays";
+    // A rigid sub-mesh later: no palettes are kept for it.
+    gfx::SubMesh plain;
+    body->SetSubMesh(&plain);
+    EXPECT_EQ(nullptr, body->m_palettes.m_pPalettes);
+    math::Matrix4 m;
+    EXPECT_FALSE(body->GetBoneMatrix(&m, "root", false));
+    EXPECT_EQ(nullptr, body->GetSkeleton());
+    body->SetSubMesh(nullptr);
+}
+
+TEST_F(AnimationTest, TheMainAnimationSamplesTheNearestWholeFrame)
+{
+    Actor* a = MakeActor();
+    RenderableNode* body = Body(a);
+    a->SetAnim("run", Fixed(), 0, false, Fixed(-1));
+    scene::Animation* run = a->GetAnimation("run");
+    ASSERT_EQ(run, a->m_lTracks[0]->m_pMain);
+    const struct {
+        double cursor, x;
+    } cases[] = {{2.5, 3}, {2.49, 2}, {0.0, 0}, {6.5, 7}};
+    for (const auto& c : cases) {
+        run->m_fCursor = Fixed(c.cursor);
+        body->Update(Fixed());
+        EXPECT_EQ(Fixed(c.x), body->m_palettes.m_pPalettes[0][0][12]) << c.cursor;
+    }
+    // A cross-fade to an animation without a resource: the skeleton's own
+    // animation at the main animation's whole frame (2.9 gives 2).
+    a->SetAnim("walk", Fixed(1), 0, false, Fixed(-1));
+    ASSERT_NE(nullptr, a->m_lTracks[0]->m_pNext);
+    run->m_fCursor = Fixed(2.9);
+    body->Update(Fixed());
+    EXPECT_EQ(Fixed(2), body->m_palettes.m_pPalettes[0][0][12]);
+    EXPECT_EQ(Fixed(2), body->m_palettes.m_pPalettes[1][0][12]);
+    // Nothing was planted in the shared definition by the lookups.
+    EXPECT_EQ(0u, a->m_pDefinition->m_resources.GetCount());
+}
+
+TEST_F(AnimationTest, TrackSlotsWeightsAndBlending)
+{
+    Actor* a = MakeActor();
+    a->SetAnimTrackWeight(2, Fixed(0.5), Fixed());
+    ASSERT_EQ(3u, a->m_lTracks.GetCount());
+    EXPECT_EQ(nullptr, a->m_lTracks[1]);
+    ASSERT_NE(nullptr, a->m_lTracks[2]);
+    const struct {
+        double in, stored;
+    } weights[] = {{1.7, 1.0}, {-0.3, 0.0}, {0.25, 0.25}};
+    for (const auto& w : weights) {
+        a->SetAnimTrackWeight(2, Fixed(w.in), Fixed());
+        a->Update(Fixed());
+        EXPECT_EQ(Fixed(w.stored), a->m_lTracks[2]->m_fWeight) << w.in;
+    }
+    a->SetAnimTrackWeight(-1, Fixed(1), Fixed());
+    a->SetAnimTrackWeight(1 << 30, Fixed(1), Fixed());
+    EXPECT_EQ(3u, a->m_lTracks.GetCount()) << "negative and huge indices change nothing";
+    EXPECT_TRUE(Logged("is past the 64 tracks"));
+    a->RemoveAnimTrack(0);
+    a->RemoveAnimTrack(7);
+    EXPECT_EQ(3u, a->m_lTracks.GetCount());
+    a->RemoveAnimTrack(1);
+    EXPECT_EQ(2u, a->m_lTracks.GetCount());
+    a->SetAnim("run", Fixed(), 9, false, Fixed(-1));  // no such track
+    a->SetAnim("nothing", Fixed(), 0, false, Fixed(-1));
+    EXPECT_EQ(nullptr, a->m_lTracks[0]->m_pMain);
+
+    // Two tracks of weight 1: factors 1 and then 1/2, so each pose gets
+    // half: x 0 and x 4 blend to 2.
+    a->SetAnimTrackWeight(1, Fixed(1), Fixed());
+    a->SetAnim("run", Fixed(), 0, false, Fixed(-1));
+    a->SetAnim("walk", Fixed(), 1, false, Fixed(-1));
+    a->GetAnimation("run")->m_fCursor = Fixed(0);
+    a->GetAnimation("walk")->m_fCursor = Fixed(4);
+    a->GetAnimation("run")->m_bPaused = 1;
+    a->GetAnimation("walk")->m_bPaused = 1;
+    a->Update(Fixed());
+    EXPECT_NEAR(2.0, Body(a)->m_palettes.m_pPalettes[0][0][12].ToFloat(), 0.001);
+    EXPECT_STREQ("", a->GetAnimationName(2));
+    const std::string n0 = a->GetAnimationName(0), n1 = a->GetAnimationName(1);
+    EXPECT_TRUE((n0 == "run" && n1 == "walk") || (n0 == "walk" && n1 == "run"));
+}
+
+void RecordFade(void* p_pUser, bool p_bOut, Fixed p_fSeconds, Fixed p_r, Fixed p_g, Fixed p_b)
+{
+    static_cast<std::vector<std::string>*>(p_pUser)->push_back(
+        std::string(p_bOut ? "out " : "in ") + std::to_string(p_fSeconds.Raw()) + " " + std::to_string(p_r.Raw()) +
+        " " + std::to_string(p_g.Raw()) + " " + std::to_string(p_b.Raw()));
+}
+
+TEST_F(AnimationTest, EventsFadeThroughTheHandlerOncePerCrossing)
+{
+    AnimSpec wave;
+    wave.attrs = {{"name", "wave"}, {"start", "0"}, {"end", "9"}, {"type", "play_once"}};
+    wave.events = {{{{"time", "5"}, {"do", "fade_out(0.5, 255, 0, 0)"}}},
+                   {{{"time", "5"}, {"do", "fade_in(2)"}}},
+                   {{{"time", "5"}, {"do", "fade_out(1, 2)"}}},
+                   {{{"time", "5"}, {"do", "fade_in(soon)"}}},
+                   {{{"time", "6"}, {"do", "other(1)"}}}};
+    Actor* a = MakeActor(0, {wave});
+    a->SetAnim("wave", Fixed(), 0, false, Fixed(-1));
+    a->Update(Fixed(0.25));  // without a handler nothing happens
+    std::vector<std::string> fades;
+    Actor::SetFadeHandler(&RecordFade, &fades);
+    a->SetAnim("wave", Fixed(), 0, true, Fixed(-1));
+    a->GetAnimation("wave")->m_fCursor = Fixed();
+    a->Update(Fixed(0.25));  // frames 0 to 7.5
+    ASSERT_EQ(2u, fades.size()) << ::testing::PrintToString(fades);
+    EXPECT_EQ("out " + std::to_string(str::toFlt("0.5").Raw()) + " 65536 0 0", fades[0]);
+    EXPECT_EQ("in 131072 0 0 0", fades[1]);
+    EXPECT_TRUE(Logged("fade_out at frame 5 needs 4 numbers"));
+    EXPECT_TRUE(Logged("fade_in at frame 5 needs 1 numbers"));
+    a->Update(Fixed(0.25));
+    EXPECT_EQ(2u, fades.size()) << "played once: no second crossing";
+}
+
+TEST_F(AnimationTest, BonesInTheWorldAndBoneNames)
+{
+    Actor* a = MakeActor();
+    a->SetPos(Fixed(10), Fixed(), Fixed());
+    a->GetTransform();
+    math::Matrix4 m;
+    a->GetBoneMatrix(&m, "child");
+    EXPECT_EQ(Fixed(10), m[12]);
+    EXPECT_EQ(Fixed(3), m[13]);
+    a->GetBoneMatrix(&m, "nobody");
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(math::Matrix4()[i], m[i]) << "identity for an unknown bone";
+    ZUL::ExpList<const char*> names(8, nullptr);
+    a->GetBoneNames(names);
+    std::vector<std::string> got;
+    for (uint32_t i = 0; i < names.GetCount(); ++i) got.push_back(names[i]);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ((std::vector<std::string>{"child", "root"}), got);
+    // A level with no mesh adds nothing.
+    a->m_iSelectedLOD = 3;
+    names.Clear();
+    a->GetBoneNames(names);
+    EXPECT_EQ(0u, names.GetCount());
+}
+
+TEST_F(AnimationTest, AnimationResourcesJoinTheSharedDefinition)
+{
+    Actor* a = MakeActor();
+    podtest::Scene s = BoneScene(31);
+    WriteFile("extra.pod", podtest::WriteScene(s));
+    a->AddAnimationResource("extra.pod");
+    scene::Animation* anim = a->GetAnimation("extra.pod");
+    ASSERT_NE(nullptr, anim);
+    const scene::Animation::AnimationDescriptor* d = a->m_pDefinition->GetDescriptor("extra.pod");
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(Fixed(1), d->m_fStart);
+    EXPECT_EQ(Fixed(30), d->m_fEnd);
+    EXPECT_EQ(1, d->m_iPlayMode);
+    // Another actor of the definition has it; adding it again keeps the
+    // descriptor both animations point at.
+    Actor* b = m_pScene->CreateActor("bones.actor", nullptr, math::Vec3D(), math::Vec3D());
+    ASSERT_NE(nullptr, b->GetAnimation("extra.pod"));
+    b->AddAnimationResource("extra.pod");
+    EXPECT_EQ(d, a->m_pDefinition->GetDescriptor("extra.pod"));
+    EXPECT_EQ(d, anim->m_pDescriptor);
+    a->SetAnim(anim, Fixed(), 0, false, Fixed(-1));
+    a->Update(Fixed(0.1));
+    b->AddAnimationResource("../up.pod");
+    EXPECT_EQ(nullptr, b->GetAnimation("../up.pod"));
+}
+
+TEST_F(AnimationTest, ModelCamerasBecomeOneAttachedCameraEach)
+{
+    Actor* a = MakeActor(2);
+    EXPECT_EQ(1, a->GetAttatchedCameraIndexByName("cam1"));
+    EXPECT_EQ(-1, a->GetAttatchedCameraIndexByName("nocam"));
+    EXPECT_EQ(nullptr, a->GetCameraNode("nocam"));
+    // The name is taken in the scene: the camera gets a numbered name and
+    // is still found by its model camera.
+    scene::Node* taken = new scene::Node(m_pScene.get(), false);
+    m_pScene->m_registry.Add(taken, "cam1");
+    scene::Camera3D* c = a->GetCameraNode("cam1");
+    ASSERT_NE(nullptr, c);
+    EXPECT_STREQ("cam1_0", c->GetName());
+    EXPECT_EQ(a, c->GetParent());
+    EXPECT_EQ(c, a->GetCameraNode("cam1"));
+    scene::AttatchedCamera3D* attached = dynamic_cast<scene::AttatchedCamera3D*>(c);
+    ASSERT_NE(nullptr, attached);
+    EXPECT_EQ(1, attached->m_iCameraIndex);
+    EXPECT_TRUE(attached->m_bUseGivenView);
+    math::Vec3D from, to, up;
+    Fixed fov;
+    EXPECT_FALSE(a->GetAttatchedCameraData(&from, &to, &up, &fov, 5));
+}
+
+}  // namespace
+}  // namespace actortest
+
+namespace actortest {
+namespace {
+
+TEST_F(AnimationTest, AParticleEffectFollowsAnActorBone)
+{
+    Actor* a = MakeActor();
+    a->SetPos(Fixed(10), Fixed(), Fixed());
+    a->GetTransform();
+    pfx::Effect effect("missing.pfx", nullptr, 0, m_pScene.get());
+    effect.SetEnabled(true);
+    effect.m_bAttachToBone = true;
+    effect.m_sBoneName = str::dup("child");
+    effect.m_pFollowActor = a;
+    effect.Update(Fixed(0.1));
+    EXPECT_TRUE(effect.m_bHasBoneMatrix);
+    EXPECT_EQ(Fixed(10), effect.m_mBone[12]);
+    EXPECT_EQ(Fixed(3), effect.m_mBone[13]);
+    // A bone the actor lacks gives the identity.
+    delete[] effect.m_sBoneName;
+    effect.m_sBoneName = str::dup("tail");
+    effect.Update(Fixed(0.1));
+    EXPECT_EQ(Fixed(0), effect.m_mBone[12]);
+    // An emitter's mesh actor is made hidden in the effect's scene and goes
+    // with the emitter.
+    pfx::Emitter* emitter = new pfx::Emitter(&effect);
+    emitter->SetActor(m_pScene.get(), "bones.actor");
+    ASSERT_NE(nullptr, emitter->m_pMeshActor);
+    EXPECT_FALSE(emitter->m_pMeshActor->m_bVisible);
+    const int actors = m_pScene->m_lActors.GetCount();
+    delete emitter;
+    EXPECT_EQ(actors - 1, m_pScene->m_lActors.GetCount());
+
+    // Particles of an emitter with a mesh actor get their own actors: made
+    // at birth and kept, hidden at death, given back with the pool.
+    pfx::Emitter* meshEmitter = effect.AddEmitter();
+    enttest::ParsedXml xml("<properties><int name=\"Num Particles\" value=\"2\"/></properties>");
+    meshEmitter->ReadProperties(xml.First(), nullptr);
+    meshEmitter->SetActor(m_pScene.get(), "bones.actor");
+    meshEmitter->m_rBirthRate = ent::FloatRange{false, Fixed(0), Fixed(0)};
+    meshEmitter->m_rLifetime = ent::FloatRange{false, Fixed(10), Fixed(10)};
+    meshEmitter->Start();
+    pfx::Particle* p = meshEmitter->EmitParticle(math::Vec3D());
+    ASSERT_NE(nullptr, p);
+    ASSERT_NE(nullptr, p->m_pActor);
+    EXPECT_TRUE(p->m_pActor->m_bVisible);
+    EXPECT_STREQ("bones.actor", p->m_pActor->m_sDefinitionName);
+    scene::Actor* own = p->m_pActor;
+    meshEmitter->ParticleKilled(p);
+    EXPECT_FALSE(own->m_bVisible);
+    EXPECT_EQ(actors + 1, m_pScene->m_lActors.GetCount()) << "the emitter's and the particle's";
+    meshEmitter->SetActor(nullptr, nullptr);
+    EXPECT_EQ(actors - 1, m_pScene->m_lActors.GetCount());
+}
+
+}  // namespace
+}  // namespace actortest

@@ -3,12 +3,9 @@
 #include "gfx/common/GFX_State.h"
 #include "GLO_Logger.h"
 #include "memory/MEM_sys.h"
-<<<<<<< HEAD
+#include "scene/SCN_Actor.h"
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_DebugLines.h"
-=======
-#include "scene/SCN_Actor.h"
->>>>>>> s24
 #include "scene/SCN_Node.h"
 #include "scene/SCN_TextNode.h"
 

@@ -8,13 +8,9 @@
 
 namespace scene {
 
-<<<<<<< HEAD
-class Camera3D;
-class DebugLines;
-=======
 class Actor;
 class Camera3D;
->>>>>>> s24
+class DebugLines;
 class Node;
 class ICuller;
 class TextNode;

@@ -57,6 +57,10 @@ public:
     virtual void SetUsePercentage(bool p_bOn) { m_bUsePercentage = p_bOn; }
     virtual bool GetUsePercentage() { return m_bUsePercentage; }
     void Copy(SlideAnim* p_pTarget) const;
+    // The duration a "speed" gives: |end - start| / speed, in 64 bits. 0 when
+    // there is none (start and end equal, or a speed of 0 or less, which
+    // would divide by zero): the duration read then stays.
+    static math::Fixed DurationFromSpeed(const math::Vec2D& p_vStart, const math::Vec2D& p_vEnd, math::Fixed p_fSpeed);
 
     math::Vec2D m_vStart;
     math::Vec2D m_vEnd;

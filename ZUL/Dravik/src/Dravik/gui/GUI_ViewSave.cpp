@@ -41,7 +41,7 @@ void AddToFlt(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixe
     Add(p_pElement, p_szName, sz);
 }
 
-math::Fixed Percent(math::Fixed p_f)
+math::Fixed Percent(math::Fixed p_f, const void*)
 {
     return p_f / math::Fixed(100);
 }
@@ -50,7 +50,7 @@ math::Fixed Percent(math::Fixed p_f)
 void AddPercent(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixed p_fFraction)
 {
     char sz[48];
-    FormatFixedToFltMapped(p_fFraction, Percent, static_cast<int64_t>(p_fFraction.Raw()) * 100, 256, sz,
+    FormatFixedToFltMapped(p_fFraction, Percent, nullptr, static_cast<int64_t>(p_fFraction.Raw()) * 100, 256, sz,
                            sizeof(sz) - 1);
     str::cat(sz, sizeof(sz), "%");
     Add(p_pElement, p_szName, sz);
@@ -114,12 +114,13 @@ void View::SaveAttributes(xml::Writer::Element* p_pElement)
     Add(e, "align_x", s_strHorizontalAligmentLiterals[uH < 3u ? uH : 0u]);
     Add(e, "align_y", s_strVerticalAligmentLiterals[uV < 3u ? uV : 0u]);
 
+    // Aligning sets the position bits too: a zero offset is not written.
     if (IsABMActive(11)) {
         if (m_iPositionTypeX != 0)
             Add(e, "x", m_iPositionTypeX > 0 ? "width" : "-width");
         else if (m_bPosXPercent)
             AddPercent(e, "x", m_vPosPercent.x);
-        else
+        else if (m_vLoadedMargin.x != math::Fixed())
             AddToFlt(e, "x", m_vLoadedMargin.x);
     }
     if (IsABMActive(12)) {
@@ -127,7 +128,7 @@ void View::SaveAttributes(xml::Writer::Element* p_pElement)
             Add(e, "y", m_iPositionTypeY > 0 ? "height" : "-height");
         else if (m_bPosYPercent)
             AddPercent(e, "y", m_vPosPercent.y);
-        else
+        else if (m_vLoadedMargin.y != math::Fixed())
             AddToFlt(e, "y", m_vLoadedMargin.y);
     }
     if (IsABMActive(13)) AddToFlt(e, "z", m_vPos.z);

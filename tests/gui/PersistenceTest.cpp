@@ -7,6 +7,7 @@
 
 #include "GuiFixture.h"
 #include "gui/GUI_AnimationKinds.h"
+#include "ent/ENT_PropertyStream.h"
 #include "io/IO_File.h"
 #include "xml/XML_Writer.h"
 
@@ -206,4 +207,37 @@ TEST_F(PersistenceTest, HierarchyOnTheLog)
     doc->GetSubview("p")->LogHierarchy(1);
     EXPECT_TRUE(Logged("\tview 'p'"));
     EXPECT_TRUE(Logged("\t\tview 'kid'"));
+}
+
+TEST_F(PersistenceTest, PropertySetInBothDirections)
+{
+    auto doc = Load(El("view").A("name", "v").A("size", "40,20").A("pivot", "center").A("rotation", "90"));
+    gui::View* v = doc->GetChild(0);
+    ent::PropertyStream out(ent::PropertyStream::MODE_COLLECT);
+    v->Serialize(&out);
+    char sz[ent::Property::kTextSize];
+    out.GetProperty("pivot_name")->GetString(sz, sizeof(sz));
+    EXPECT_STREQ(sz, "center");
+    EXPECT_EQ(out.GetProperty("rotation")->GetFloat().ToIntRounded(), 90);
+    EXPECT_EQ(out.GetProperty("name")->GetType(), ent::PT_STRING);
+
+    // Read back into another view: "on_top" switched on enters the list
+    // once; switched off it leaves it. A new pivot name places the pivot.
+    gui::View w("w", nullptr);
+    out.m_iMode = ent::PropertyStream::MODE_APPLY;
+    out.GetProperty("on_top")->SetString("1");
+    out.GetProperty("pivot_name")->SetString("bottom_right");
+    w.Serialize(&out);
+    EXPECT_STREQ(w.GetName(), "v");
+    ASSERT_NE(gui::View::m_plOnTop, nullptr);
+    EXPECT_EQ(gui::View::m_plOnTop->GetCount(), 1);
+    EXPECT_EQ(w.m_vPivot.x, F(40));
+    EXPECT_EQ(w.m_vPivot.y, F(20));
+    EXPECT_EQ(w.m_vRotation.z, v->m_vRotation.z);
+    w.Serialize(&out);
+    EXPECT_EQ(gui::View::m_plOnTop->GetCount(), 1);
+    out.GetProperty("on_top")->SetString("0");
+    w.Serialize(&out);
+    EXPECT_EQ(gui::View::m_plOnTop, nullptr);
+    EXPECT_FALSE(w.m_bOnTop);
 }

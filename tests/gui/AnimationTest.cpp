@@ -519,6 +519,24 @@ TEST_F(AnimationTest, CopiedViewsDoNotShareCallbackRecords)
     root.reset();
 }
 
+TEST_F(AnimationTest, CopyingAnimationsThatChainEachOtherEnds)
+{
+    auto doc = Load(El("view")
+                        .A("name", "r")
+                        .C(El("anim").A("name", "a").A("type", "delay").A("chain", "b"))
+                        .C(El("anim").A("name", "b").A("type", "fade").A("chain", "a,b")));
+    gui::View* root = doc->GetChild(0);
+    std::unique_ptr<gui::View> copy(root->Clone());
+    AnimPtr a = copy->FindAnim("a");
+    ASSERT_TRUE(a);
+    EXPECT_NE(a.get(), root->FindAnim("a").get());
+    // The chain is copied some levels deep, then shares the objects.
+    int iDepth = 0;
+    for (gui::Animation* p = a.get(); p != nullptr && iDepth < 100; p = p->GetChained(0)) ++iDepth;
+    EXPECT_EQ(iDepth, 100);
+    copy.reset();
+}
+
 TEST_F(AnimationTest, EndEventsMayRemoveInstancesOrDeleteTheViewDuringTheRunningPass)
 {
     // The first instance's end event removes every running instance, the

@@ -159,8 +159,11 @@ void Animation::Copy(Animation* p_pTarget) const
     ++s_iCloneDepth;
     for (ZUL::ListIterator it = m_lChain.First(); !it.IsEnd(); ++it) {
         Animation* pChained = static_cast<ZUL::sptr<Animation>*>(*it)->get();
+        // A self-chain: the copy of a view's own animation chains itself (its
+        // view cuts that cycle when it goes); a copy deeper in a chain chains
+        // the source instead, which adds no cycle.
         if (pChained == this)
-            t->ChainAnim(ZUL::sptr<Animation>(t));
+            t->ChainAnim(ZUL::sptr<Animation>(s_iCloneDepth == 1 ? t : const_cast<Animation*>(this)));
         else if (s_iCloneDepth > kMaxCloneDepth)
             t->ChainAnim(ZUL::sptr<Animation>(pChained));
         else

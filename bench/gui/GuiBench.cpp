@@ -1,7 +1,9 @@
 // Loading a 50-view screen (document parse plus view tree) against the bare
-// XML parse of the same text, the natural reference for a screen file; and
+// XML parse of the same text, the natural reference for a screen file;
 // frames of the loaded screen under a held touch, processed and drawn, which
-// must not touch the heap.
+// must not touch the heap; and frames of 200 views each running a slide, a
+// scale and a fade (easeInOut, looping) against the same views standing
+// still, which must not touch the heap either.
 #include "BenchMedian.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 
 #include "GLO_Platform.h"
 #include "StandIn.h"
+#include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_View.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
@@ -128,6 +131,78 @@ void BM_HeldTouchFrame(benchmark::State& p_state)
     delete root;
 }
 BENCHMARK(BM_HeldTouchFrame);
+
+// 200 views under one root; with p_bAnimate each runs its own slide, scale
+// and fade, easeInOut and looping for ever.
+gui::View* AnimatedScreen(bool p_bAnimate)
+{
+    gui::View* root = new gui::View("root", nullptr);
+    ZUL::sptr<gui::Animation> slide, scale, fade;
+    {
+        gui::SlideAnim* a = new gui::SlideAnim();
+        a->m_vStart = math::Vec2D(math::Fixed(-100), math::Fixed(0));
+        a->m_vEnd = math::Vec2D(math::Fixed(100), math::Fixed(20));
+        slide = ZUL::sptr<gui::Animation>(a);
+        gui::ScaleAnim* s = new gui::ScaleAnim();
+        s->m_vStart = math::Vec2D(math::Fixed(1), math::Fixed(1));
+        s->m_vEnd = math::Vec2D(math::Fixed(2), math::Fixed(0.5));
+        scale = ZUL::sptr<gui::Animation>(s);
+        gui::FadeAnim* f = new gui::FadeAnim();
+        f->m_fStart = math::Fixed(1);
+        f->m_fEnd = math::Fixed(0.25);
+        fade = ZUL::sptr<gui::Animation>(f);
+    }
+    int k = 0;
+    for (const ZUL::sptr<gui::Animation>& a : {slide, scale, fade}) {
+        a->m_eMotion = gui::Animation::MOTION_EASE_IN_OUT;
+        a->SetType(gui::Animation::ANIM_LOOP);
+        a->SetDuration(math::Fixed(0.75) + math::Fixed(k++));
+    }
+    for (int i = 0; i < 200; ++i) {
+        gui::View* v = new gui::View("v", root);
+        root->AddSubview(v);
+        v->SetSize(math::Fixed(20), math::Fixed(20));
+        v->m_vPos = math::Vec3D(math::Fixed((i % 20) * 24), math::Fixed((i / 20) * 24), math::Fixed());
+        if (!p_bAnimate) continue;
+        v->AddAnimation(slide);
+        v->AddAnimation(scale);
+        v->AddAnimation(fade);
+    }
+    return root;
+}
+
+void AnimatedFrames(benchmark::State& p_state, bool p_bAnimate)
+{
+    Setup();
+    gui::View* root = AnimatedScreen(p_bAnimate);
+    const math::Fixed fDt = math::Fixed::FromRaw(65536 / 60);
+    root->Update(fDt);
+    root->Render(true);
+    long iBefore = g_iAllocations.load();
+    long iFrames = 0;
+    for (auto _ : p_state) {
+        root->Update(fDt);
+        root->Render(true);
+        ++iFrames;
+    }
+    long iAllocations = g_iAllocations.load() - iBefore;
+    p_state.counters["allocs_per_frame"] = iFrames > 0 ? static_cast<double>(iAllocations) / iFrames : 0.0;
+    p_state.SetItemsProcessed(p_state.iterations() * 200);
+    if (iAllocations != 0) p_state.SkipWithError("the steady frame allocated");
+    delete root;
+}
+
+void BM_AnimatedViews_ours(benchmark::State& p_state)
+{
+    AnimatedFrames(p_state, true);
+}
+BENCHMARK(BM_AnimatedViews_ours)->Name("BM_AnimatedViews/ours");
+
+void BM_AnimatedViews_ref(benchmark::State& p_state)
+{
+    AnimatedFrames(p_state, false);
+}
+BENCHMARK(BM_AnimatedViews_ref)->Name("BM_AnimatedViews/ref");
 
 }  // namespace
 

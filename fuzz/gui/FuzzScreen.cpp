@@ -1,7 +1,9 @@
 // .gui bytes become a view tree; every event name of the tree is raised on
 // every view, recursively, then ten frames are processed under a moving
 // touch and drawn (normal pass, then the top-views pass) into a queue that
-// records what it is given.
+// records what it is given. Then every loaded animation is started on its
+// view, 30 animated frames run, every view finishes its animations, and the
+// tree is saved and the saved text loaded again.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -20,6 +22,8 @@
 #include "gui/GUI_View.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_TouchManager.h"
+#include "io/IO_File.h"
+#include "xml/XML_Writer.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
 
@@ -60,6 +64,33 @@ void CollectNames(gui::View* p_pView, std::vector<std::string>& p_names)
     }
     for (int i = 0; i < p_pView->GetChildCount(); ++i)
         CollectNames(p_pView->GetChild(static_cast<unsigned>(i)), p_names);
+}
+
+void StartAllAnimations(gui::View* p_pView)
+{
+    for (int i = 0; i < p_pView->GetLoadedAnimCount(); ++i)
+        p_pView->AddAnimation(p_pView->GetLoadedAnimation(static_cast<unsigned>(i)));
+    for (int i = 0; i < p_pView->GetChildCount(); ++i) StartAllAnimations(p_pView->GetChild(static_cast<unsigned>(i)));
+}
+
+void FinishAll(gui::View* p_pView)
+{
+    p_pView->FinishAnimations();
+    for (int i = 0; i < p_pView->GetChildCount(); ++i) FinishAll(p_pView->GetChild(static_cast<unsigned>(i)));
+}
+
+std::vector<char> SaveText(gui::View* p_pView)
+{
+    io::File* f = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 4096);
+    {
+        xml::Writer w(f);
+        p_pView->Save(&w, true, 480, 272);
+    }
+    std::vector<char> text;
+    unsigned char* p = f->GetMemFileBufferPtr();
+    if (p != nullptr) text.assign(reinterpret_cast<char*>(p), reinterpret_cast<char*>(p) + f->GetSize());
+    io::File::Close(f);
+    return text;
 }
 
 }  // namespace
@@ -119,8 +150,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         pRoot->Render(true);
         gui::View::RenderTopViews();
     }
+
+    StartAllAnimations(pRoot);
+    for (int f = 0; f < 30; ++f) {
+        pRoot->Update(math::Fixed::FromRaw(2185));
+        pRoot->Render(true);
+        gui::View::RenderTopViews();
+    }
+    FinishAll(pRoot);
     gfx::RenderQueue::m_pActive = nullptr;
+
+    std::vector<char> saved = SaveText(pRoot);
     delete pRoot;
+    if (!saved.empty()) {
+        const int iSize = static_cast<int>(saved.size());
+        saved.push_back('\0');
+        xml::Document doc(saved.data(), iSize);
+        delete new gui::View(doc.GetRoot(), nullptr, true, nullptr);
+    }
     delete gui::Atlas::m_pInstance;
     gui::Atlas::m_pInstance = nullptr;
     return 0;

@@ -74,6 +74,11 @@ public:
         return true;
     }
     void SetInstigatorControllerId(int p_iId) override { calls.push_back("instigator " + std::to_string(p_iId)); }
+    void AnimFinished(gui::View* v, const char* p_szAnim) override
+    {
+        calls.push_back(std::string("finished ") + (p_szAnim != nullptr ? p_szAnim : "(null)") + " on " +
+                        (v->GetName() != nullptr ? v->GetName() : "?"));
+    }
     void ViewTouched(gui::View* v) override { Note("touched", v); }
     void ViewTouchDown(gui::View* v) override { Note("down", v); }
     void ViewTouchUp(gui::View* v) override { Note("up", v); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ZUL_String.h"
+#include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_FixedText.h"
 #include "gui/GUI_View.h"
 #include "memory/MEM_sys.h"
@@ -158,8 +159,11 @@ void Animation::Copy(Animation* p_pTarget) const
     ++s_iCloneDepth;
     for (ZUL::ListIterator it = m_lChain.First(); !it.IsEnd(); ++it) {
         Animation* pChained = static_cast<ZUL::sptr<Animation>*>(*it)->get();
+        // A self-chain: the copy of a view's own animation chains itself (its
+        // view cuts that cycle when it goes); a copy deeper in a chain chains
+        // the source instead, which adds no cycle.
         if (pChained == this)
-            t->ChainAnim(ZUL::sptr<Animation>(t));
+            t->ChainAnim(ZUL::sptr<Animation>(s_iCloneDepth == 1 ? t : const_cast<Animation*>(this)));
         else if (s_iCloneDepth > kMaxCloneDepth)
             t->ChainAnim(ZUL::sptr<Animation>(pChained));
         else
@@ -315,23 +319,65 @@ void Animation::SaveAttributes(xml::Writer::Element* p_pElement)
         FormatFixedToFlt(m_fAcceleration, sz, sizeof(sz));
         AddAttribute(p_pElement, "accel", sz);
     }
-    // The speed is kept as the duration it comes from: the reader replaces
-    // any "speed" by the duration's reciprocal (a slide's speed included).
-    if (m_fSpeed != kOne || IsABMActive(4) || IsABMActive(10)) {
-        if (m_fSpeed.Raw() == kZeroDurationSpeedRaw) {
-            AddAttribute(p_pElement, "duration", "0");
-        } else {
-            const int32_t s = m_fSpeed.Raw();
-            const int64_t iCentre = s != 0 ? (int64_t(1) << 32) / s : 0;
-            FormatFixedToFltMapped(
-                m_fSpeed,
-                [](math::Fixed d) {
-                    return d == math::Fixed() ? math::Fixed::FromRaw(kZeroDurationSpeedRaw) : math::Reciprocal(d);
-                },
-                iCentre, 1024, sz, sizeof(sz));
-            AddAttribute(p_pElement, "duration", sz);
-        }
+    // The reader keeps the speed only as the reciprocal of a duration; a
+    // slide's "speed" (pixels per second) makes that duration from the
+    // slide's length. A slide's speed is written when a text is found that
+    // gives the same duration; otherwise the duration is written, with a
+    // speed of 0 that the reader passes over.
+    const bool bSlide = str::cmp(GetTypeName(), "slide") == 0;
+    bool bSpeedDone = false;
+    if (IsABMActive(10) && bSlide) {
+        bSpeedDone = FormatSlideSpeed(sz, sizeof(sz));
+        AddAttribute(p_pElement, "speed", bSpeedDone ? sz : "0");
+    } else if (IsABMActive(10)) {
+        AddAttribute(p_pElement, "speed", "1");
     }
+    const bool bDuration = IsABMActive(4) || (!bSpeedDone && (m_fSpeed != kOne || IsABMActive(10)));
+    if (bDuration && !(bSpeedDone && !IsABMActive(4))) {
+        FormatDuration(m_fSpeed, sz, sizeof(sz));
+        AddAttribute(p_pElement, "duration", sz);
+    }
+}
+
+math::Fixed Animation::SpeedOfDuration(math::Fixed p_fDuration)
+{
+    return p_fDuration == math::Fixed() ? math::Fixed::FromRaw(kZeroDurationSpeedRaw) : math::Reciprocal(p_fDuration);
+}
+
+bool Animation::FormatDuration(math::Fixed p_fSpeed, char* p_szOut, unsigned p_uSize)
+{
+    if (p_fSpeed.Raw() == kZeroDurationSpeedRaw) {
+        std::snprintf(p_szOut, p_uSize, "0");
+        return true;
+    }
+    const int32_t s = p_fSpeed.Raw();
+    const int64_t iCentre = s != 0 ? (int64_t(1) << 32) / s : 0;
+    return FormatFixedToFltMapped(
+        p_fSpeed, [](math::Fixed d, const void*) { return SpeedOfDuration(d); }, nullptr, iCentre, 1024, p_szOut,
+        p_uSize);
+}
+
+bool Animation::FormatSlideSpeed(char* p_szOut, unsigned p_uSize) const
+{
+    const SlideAnim* pSlide = static_cast<const SlideAnim*>(this);
+    // The duration the speed must give, then a speed giving it.
+    char szDuration[48];
+    if (!FormatDuration(m_fSpeed, szDuration, sizeof(szDuration))) return false;
+    const math::Fixed fDuration = str::toFlt(szDuration);
+    if (fDuration <= math::Fixed()) return false;
+    const int64_t dx = static_cast<int64_t>(pSlide->m_vEnd.x.Raw()) - pSlide->m_vStart.x.Raw();
+    const int64_t dy = static_cast<int64_t>(pSlide->m_vEnd.y.Raw()) - pSlide->m_vStart.y.Raw();
+    if (dx == 0 && dy == 0) return false;
+    const math::Fixed fLength = SlideAnim::DurationFromSpeed(pSlide->m_vStart, pSlide->m_vEnd, kOne);
+    const int64_t iCentre = static_cast<int64_t>(fLength.Raw()) * 65536 / fDuration.Raw();
+    return FormatFixedToFltMapped(
+        m_fSpeed,
+        [](math::Fixed s, const void* c) {
+            const SlideAnim* p = static_cast<const SlideAnim*>(c);
+            const math::Fixed d = SlideAnim::DurationFromSpeed(p->m_vStart, p->m_vEnd, s);
+            return d == math::Fixed() ? math::Fixed() : SpeedOfDuration(d);
+        },
+        pSlide, iCentre, 2048, p_szOut, p_uSize);
 }
 
 void Animation::Save(xml::Writer* p_pWriter)

@@ -130,9 +130,15 @@ public:
     View* m_pOwnerView;
     char m_szChain[kChainSize];
 
+    // The speed a duration gives (a duration of 0 gives 65075262 raw).
+    static math::Fixed SpeedOfDuration(math::Fixed p_fDuration);
+
 protected:
-    // Adds the start and end texts of a value kind after the base's.
     static void AddAttribute(xml::Writer::Element* p_pElement, const char* p_szName, const char* p_szValue);
+    // Texts of the duration and of a slide's speed that read back to this
+    // speed; false when none is found (the nearest is written).
+    static bool FormatDuration(math::Fixed p_fSpeed, char* p_szOut, unsigned p_uSize);
+    bool FormatSlideSpeed(char* p_szOut, unsigned p_uSize) const;
 };
 
 }  // namespace gui

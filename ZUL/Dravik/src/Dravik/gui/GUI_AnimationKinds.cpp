@@ -18,7 +18,7 @@ namespace {
 
 const math::Fixed kOne = math::FIXED_ONE;
 
-math::Fixed Percent(math::Fixed p_f)
+math::Fixed Percent(math::Fixed p_f, const void*)
 {
     return p_f / math::Fixed(100);
 }
@@ -30,7 +30,8 @@ void FormatPair(const math::Vec2D& p_v, bool p_bPercent, char* p_szOut, unsigned
     const math::Fixed c[2] = {p_v.x, p_v.y};
     for (int i = 0; i < 2; ++i) {
         if (p_bPercent) {
-            FormatFixedToFltMapped(c[i], Percent, static_cast<int64_t>(c[i].Raw()) * 100, 256, a[i], sizeof(a[i]) - 1);
+            FormatFixedToFltMapped(c[i], Percent, nullptr, static_cast<int64_t>(c[i].Raw()) * 100, 256, a[i],
+                                   sizeof(a[i]) - 1);
             str::cat(a[i], sizeof(a[i]), "%");
         } else {
             FormatFixedToFlt(c[i], a[i], sizeof(a[i]));
@@ -155,6 +156,32 @@ void SlideAnim::Apply(View* p_pView, Instance* I, math::Fixed p_fDt)
     }
     p_pView->SetAnimPos(v);
     Advance(p_pView, I, p_fDt);
+}
+
+// A slide's duration from its "speed": the length of end - start over the
+// speed. Zero when the speed gives no duration (the duration read stays).
+math::Fixed SlideAnim::DurationFromSpeed(const math::Vec2D& p_vStart, const math::Vec2D& p_vEnd, math::Fixed p_fSpeed)
+{
+    const int64_t dx = static_cast<int64_t>(p_vEnd.x.Raw()) - p_vStart.x.Raw();
+    const int64_t dy = static_cast<int64_t>(p_vEnd.y.Raw()) - p_vStart.y.Raw();
+    if (dx == 0 && dy == 0) return math::Fixed();
+    // A speed of 0 (or less) would divide by zero: the duration read is kept.
+    if (p_fSpeed <= math::Fixed()) return math::Fixed();
+    // The length in raw units: the integer square root of the sum of the
+    // squares, which needs more than 64 bits.
+    const uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
+    const uint64_t ay = static_cast<uint64_t>(dy < 0 ? -dy : dy);
+    const unsigned __int128 sq = static_cast<unsigned __int128>(ax) * ax + static_cast<unsigned __int128>(ay) * ay;
+    unsigned __int128 x = sq, y = (x + 1) / 2;
+    while (y < x) {
+        x = y;
+        y = (x + sq / x) / 2;
+    }
+    const uint64_t len = static_cast<uint64_t>(x);
+    if (len == 0) return math::Fixed();
+    const int64_t q = static_cast<int64_t>(len) * 65536 / p_fSpeed.Raw();
+    if (q > INT32_MAX) return math::Fixed::FromRaw(INT32_MAX);
+    return math::Fixed::FromRaw(static_cast<int32_t>(q));
 }
 
 void SlideAnim::Reset(View* p_pView, Instance* I)

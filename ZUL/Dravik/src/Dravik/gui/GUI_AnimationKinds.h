@@ -21,6 +21,7 @@ public:
     bool SetABM(int p_iBit, bool p_bOn) override { return Animation::SetABM(p_iBit, p_bOn); }
     bool IsABMActive(const char* p_szName) override;
     bool IsABMActive(int p_iBit) override { return Animation::IsABMActive(p_iBit); }
+    using Animation::Copy;
     void Copy(RotateAnim* p_pTarget) const;
 
     math::Fixed m_fStart;
@@ -56,7 +57,12 @@ public:
     bool IsABMActive(int p_iBit) override { return Animation::IsABMActive(p_iBit); }
     virtual void SetUsePercentage(bool p_bOn) { m_bUsePercentage = p_bOn; }
     virtual bool GetUsePercentage() { return m_bUsePercentage; }
+    using Animation::Copy;
     void Copy(SlideAnim* p_pTarget) const;
+    // The duration a "speed" gives: |end - start| / speed, in 64 bits. 0 when
+    // there is none (start and end equal, or a speed of 0 or less, which
+    // would divide by zero): the duration read then stays.
+    static math::Fixed DurationFromSpeed(const math::Vec2D& p_vStart, const math::Vec2D& p_vEnd, math::Fixed p_fSpeed);
 
     math::Vec2D m_vStart;
     math::Vec2D m_vEnd;
@@ -75,6 +81,7 @@ public:
     bool SetABM(int p_iBit, bool p_bOn) override { return Animation::SetABM(p_iBit, p_bOn); }
     bool IsABMActive(const char* p_szName) override;
     bool IsABMActive(int p_iBit) override { return Animation::IsABMActive(p_iBit); }
+    using Animation::Copy;
     virtual void Copy(ScaleAnim* p_pTarget) const;
 
     math::Vec2D m_vStart;
@@ -93,6 +100,7 @@ public:
     bool SetABM(int p_iBit, bool p_bOn) override { return Animation::SetABM(p_iBit, p_bOn); }
     bool IsABMActive(const char* p_szName) override;
     bool IsABMActive(int p_iBit) override { return Animation::IsABMActive(p_iBit); }
+    using Animation::Copy;
     virtual void Copy(FadeAnim* p_pTarget) const;
 
     math::Fixed m_fStart;
@@ -112,6 +120,7 @@ public:
     bool SetABM(int p_iBit, bool p_bOn) override { return Animation::SetABM(p_iBit, p_bOn); }
     bool IsABMActive(const char* p_szName) override;
     bool IsABMActive(int p_iBit) override { return Animation::IsABMActive(p_iBit); }
+    using Animation::Copy;
     void Copy(ColorBlendAnim* p_pTarget) const;
 
     math::Fixed m_vStart[3];
@@ -125,6 +134,7 @@ public:
     Animation* Clone() const override;
     void ResolveExtents(Instance*, View*) override {}
     const char* GetTypeName() override { return "delay"; }
+    using Animation::Copy;
     virtual void Copy(DelayAnim* p_pTarget) const;
 };
 
@@ -144,6 +154,7 @@ public:
     bool IsABMActive(const char* p_szName) override;
     bool IsABMActive(int p_iBit) override { return Animation::IsABMActive(p_iBit); }
     void RemovalCleanup(View* p_pView, Instance* p_pInstance) override;
+    using Animation::Copy;
     void Copy(SpriteAnim* p_pTarget) const;
 
     static void StaticAnimFinishedCallback(gfx::Sprite* p_pSprite, gfx::Sprite::CallbackType p_eType,

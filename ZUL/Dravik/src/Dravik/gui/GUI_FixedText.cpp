@@ -47,22 +47,22 @@ bool TextOfRaw(int64_t p_iRaw, char* p_szOut, unsigned p_uSize)
     return true;
 }
 
-math::Fixed Identity(math::Fixed p_f)
+math::Fixed Identity(math::Fixed p_f, const void*)
 {
     return p_f;
 }
 
 }  // namespace
 
-bool FormatFixedToFltMapped(math::Fixed p_fTarget, FixedMap p_pfnMaps, int64_t p_iCentreRaw, int p_iRadius,
-                            char* p_szOut, unsigned p_uSize)
+bool FormatFixedToFltMapped(math::Fixed p_fTarget, FixedMap p_pfnMaps, const void* p_pContext, int64_t p_iCentreRaw,
+                            int p_iRadius, char* p_szOut, unsigned p_uSize)
 {
     BuildTable();
     for (int i = 0; i <= p_iRadius; ++i) {
         for (int s = 0; s < (i == 0 ? 1 : 2); ++s) {
             int64_t c = p_iCentreRaw + (s == 0 ? i : -i);
             if (c < INT32_MIN || c > INT32_MAX) continue;
-            if (p_pfnMaps(math::Fixed::FromRaw(static_cast<int32_t>(c))) != p_fTarget) continue;
+            if (p_pfnMaps(math::Fixed::FromRaw(static_cast<int32_t>(c)), p_pContext) != p_fTarget) continue;
             if (TextOfRaw(c, p_szOut, p_uSize)) return true;
         }
     }
@@ -76,7 +76,7 @@ bool FormatFixedToFltMapped(math::Fixed p_fTarget, FixedMap p_pfnMaps, int64_t p
 
 bool FormatFixedToFlt(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize)
 {
-    return FormatFixedToFltMapped(p_fValue, Identity, p_fValue.Raw(), 0, p_szOut, p_uSize);
+    return FormatFixedToFltMapped(p_fValue, Identity, nullptr, p_fValue.Raw(), 0, p_szOut, p_uSize);
 }
 
 void FormatFixedFloat(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize)
@@ -106,8 +106,8 @@ void FormatDegrees(math::Fixed p_fRadians, char* p_szOut, unsigned p_uSize)
     // The readers turn degrees d into (d / 180) * pi with pi = 205887 raw.
     const int64_t iCentre = static_cast<int64_t>(p_fRadians.Raw()) * 180 * 65536 / 205887;
     FormatFixedToFltMapped(
-        p_fRadians, [](math::Fixed d) { return (d / math::Fixed(180)) * math::Fixed::FromRaw(205887); }, iCentre, 512,
-        p_szOut, p_uSize);
+        p_fRadians, [](math::Fixed d, const void*) { return (d / math::Fixed(180)) * math::Fixed::FromRaw(205887); },
+        nullptr, iCentre, 512, p_szOut, p_uSize);
 }
 
 }  // namespace gui

@@ -15,12 +15,13 @@ namespace gui {
 bool FormatFixedToFlt(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize);
 // A text that a float scan ("%f") turned into math::Fixed reads as this value.
 void FormatFixedFloat(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize);
-// A str::toFlt text t for which p_pfnMaps(toFlt(t)) gives p_fTarget, looked
-// for among readable values near p_iCentreRaw (at most p_iRadius raw away).
-// False when none is found; the text then holds the value at the centre.
-typedef math::Fixed (*FixedMap)(math::Fixed);
-bool FormatFixedToFltMapped(math::Fixed p_fTarget, FixedMap p_pfnMaps, int64_t p_iCentreRaw, int p_iRadius,
-                            char* p_szOut, unsigned p_uSize);
+// A str::toFlt text t for which p_pfnMaps(toFlt(t), p_pContext) gives
+// p_fTarget, looked for among readable values near p_iCentreRaw (at most
+// p_iRadius raw away). False when none is found; the text then holds the
+// readable value nearest the centre.
+typedef math::Fixed (*FixedMap)(math::Fixed, const void*);
+bool FormatFixedToFltMapped(math::Fixed p_fTarget, FixedMap p_pfnMaps, const void* p_pContext, int64_t p_iCentreRaw,
+                            int p_iRadius, char* p_szOut, unsigned p_uSize);
 // Colour components on the 0 to 255 scale, for the readers' colour syntax.
 void FormatColorComponent(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize);
 // Radians as a degree text that the readers turn back into the same radians.

@@ -289,8 +289,6 @@ void View::SetName(const char* p_szName)
     m_sName = sNew;
 }
 
-void View::Serialize(ent::PropertyStream*) {}
-
 void View::DetachFromParent()
 {
     if (m_pParent == nullptr) return;

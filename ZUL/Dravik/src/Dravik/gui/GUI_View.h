@@ -55,6 +55,8 @@ public:
         char m_szDo[256];
         // A self-closing "event" element with "type" and "do", then a line break.
         void Save(xml::Writer* p_pWriter);
+        // The two texts as the string properties "type" and "action".
+        void Serialize(ent::PropertyStream* p_pStream);
     };
 
     typedef void (*AnimCallback)(View*, void*);

@@ -145,32 +145,6 @@ void ReadValues(Animation* p_pAnim, const xml::Element* e, const View* p_pView)
         p_pAnim->m_bFromCurrent = true;
 }
 
-// A slide's duration from its "speed": the length of end - start over the
-// speed. Zero when the speed gives no duration (the duration read stays).
-math::Fixed SlideDurationFromSpeed(const SlideAnim* p_pSlide, math::Fixed p_fSpeed)
-{
-    const int64_t dx = static_cast<int64_t>(p_pSlide->m_vEnd.x.Raw()) - p_pSlide->m_vStart.x.Raw();
-    const int64_t dy = static_cast<int64_t>(p_pSlide->m_vEnd.y.Raw()) - p_pSlide->m_vStart.y.Raw();
-    if (dx == 0 && dy == 0) return math::Fixed();
-    // A speed of 0 (or less) would divide by zero: the duration read is kept.
-    if (p_fSpeed <= math::Fixed()) return math::Fixed();
-    // The length in raw units: the integer square root of the sum of the
-    // squares, which needs more than 64 bits.
-    const uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
-    const uint64_t ay = static_cast<uint64_t>(dy < 0 ? -dy : dy);
-    const unsigned __int128 sq = static_cast<unsigned __int128>(ax) * ax + static_cast<unsigned __int128>(ay) * ay;
-    unsigned __int128 x = sq, y = (x + 1) / 2;
-    while (y < x) {
-        x = y;
-        y = (x + sq / x) / 2;
-    }
-    const uint64_t len = static_cast<uint64_t>(x);
-    if (len == 0) return math::Fixed();
-    const int64_t q = static_cast<int64_t>(len) * 65536 / p_fSpeed.Raw();
-    if (q > INT32_MAX) return math::Fixed::FromRaw(INT32_MAX);
-    return math::Fixed::FromRaw(static_cast<int32_t>(q));
-}
-
 }  // namespace
 
 void View::RawEvent::Save(xml::Writer* p_pWriter)
@@ -224,7 +198,8 @@ void View::ParseAnimsFromXml(const xml::Element* p_pElement)
             pAnim->SetSpeed(fSpeed);
             pAnim->SetABM(10, true);
             if (str::cmp(pAnim->GetTypeName(), "slide") == 0) {
-                math::Fixed d = SlideDurationFromSpeed(static_cast<SlideAnim*>(pAnim), fSpeed);
+                math::Fixed d = SlideAnim::DurationFromSpeed(static_cast<SlideAnim*>(pAnim)->m_vStart,
+                                                             static_cast<SlideAnim*>(pAnim)->m_vEnd, fSpeed);
                 if (d != math::Fixed()) fDuration = d;
             }
         }

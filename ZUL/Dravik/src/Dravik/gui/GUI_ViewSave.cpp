@@ -1,9 +1,11 @@
 // View persistence: a view tree written back as a screen file, with only the
 // attributes its mask records, and its hierarchy on the log.
+#include <cstdint>
 #include <cstdio>
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "ent/ENT_PropertyStream.h"
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gui/GUI_FixedText.h"
@@ -41,7 +43,7 @@ void AddToFlt(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixe
     Add(p_pElement, p_szName, sz);
 }
 
-math::Fixed Percent(math::Fixed p_f)
+math::Fixed Percent(math::Fixed p_f, const void*)
 {
     return p_f / math::Fixed(100);
 }
@@ -50,7 +52,7 @@ math::Fixed Percent(math::Fixed p_f)
 void AddPercent(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixed p_fFraction)
 {
     char sz[48];
-    FormatFixedToFltMapped(p_fFraction, Percent, static_cast<int64_t>(p_fFraction.Raw()) * 100, 256, sz,
+    FormatFixedToFltMapped(p_fFraction, Percent, nullptr, static_cast<int64_t>(p_fFraction.Raw()) * 100, 256, sz,
                            sizeof(sz) - 1);
     str::cat(sz, sizeof(sz), "%");
     Add(p_pElement, p_szName, sz);
@@ -76,7 +78,158 @@ void AddFloatPair(xml::Writer::Element* p_pElement, const char* p_szName, const 
     Add(p_pElement, p_szName, sz);
 }
 
+// The pivot names of the property set: the nine grid places, then "custom".
+const char* const kPivotNames[11] = {"top_left",    "top_center",    "top_right",    "mid_left", "center", "mid_right",
+                                     "bottom_left", "bottom_center", "bottom_right", "custom",   nullptr};
+const int kCustomPivot = 9;
+
+// Degrees from radians and back in 64-bit integers, rounded to the nearest
+// raw value (pi is 205887 raw), so that a value read back is the one shown.
+int32_t RoundedQuotient(int64_t p_iNum, int64_t p_iDen)
+{
+    const int64_t q = (p_iNum >= 0 ? p_iNum + p_iDen / 2 : p_iNum - p_iDen / 2) / p_iDen;
+    return static_cast<int32_t>(q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : q);
+}
+
+math::Fixed ToDegrees(math::Fixed p_fRadians)
+{
+    return math::Fixed::FromRaw(RoundedQuotient(static_cast<int64_t>(p_fRadians.Raw()) * 180 * 65536, 205887));
+}
+
+math::Fixed ToRadians(math::Fixed p_fDegrees)
+{
+    return math::Fixed::FromRaw(RoundedQuotient(static_cast<int64_t>(p_fDegrees.Raw()) * 205887, 180 * 65536));
+}
+
+void SerializeColor(ent::PropertyStream* p_pStream, const char* p_szName, gfx::Color4& p_c)
+{
+    ent::ColorRGBA c{p_c.r, p_c.g, p_c.b, p_c.a};
+    p_pStream->Serialize(ent::PT_COLOR_RGBA, p_szName, &c, nullptr, true, nullptr);
+    p_c = gfx::Color4{c.r, c.g, c.b, c.a};
+}
+
+void SerializeBool(ent::PropertyStream* p_pStream, const char* p_szName, bool& p_b)
+{
+    p_pStream->Serialize(ent::PT_BOOL, p_szName, &p_b, nullptr, true, nullptr);
+}
+
 }  // namespace
+
+void View::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+
+    char szName[64];
+    str::cpy(szName, sizeof(szName), m_sName != nullptr ? m_sName : "");
+    const ent::Property::Params nameParams = ent::Property::Params::MaxLength(sizeof(szName));
+    s->Serialize(ent::PT_STRING, "name", szName, &nameParams, true, nullptr);
+    if (str::cmp(szName, m_sName != nullptr ? m_sName : "") != 0) SetName(szName);
+
+    int32_t iTag = m_iTag;
+    s->Serialize(ent::PT_INT, "Id", &iTag, nullptr, true, nullptr);
+    m_iTag = iTag;
+    SerializeBool(s, "visible", m_bVisible);
+    SerializeBool(s, "disabled", m_bDisabled);
+    SerializeBool(s, "clip", m_bClip);
+
+    s->Serialize(ent::PT_VEC2D, "size", &m_vSize, nullptr, true, nullptr);
+    SizeChanged();
+
+    const ent::Property::Params hParams = ent::Property::Params::Literals(s_strHorizontalAligmentLiterals);
+    int32_t iAlign = m_eHorizontalAlignment;
+    s->Serialize(ent::PT_ENUM, "align_x", &iAlign, &hParams, true, nullptr);
+    s->Serialize(ent::PT_FLOAT, "margin_x", &m_vMargin.x, nullptr, true, nullptr);
+    if (iAlign != m_eHorizontalAlignment && iAlign >= HA_LEFT && iAlign <= HA_RIGHT) {
+        m_eHorizontalAlignment = static_cast<eHorizontalAlignment>(iAlign);
+        m_vMargin.x = math::Fixed();
+    }
+    SetRelativePositionX();
+    PositionChanged(false);
+    const ent::Property::Params vParams = ent::Property::Params::Literals(s_strVerticalAligmentLiterals);
+    iAlign = m_eVerticalAlignment;
+    s->Serialize(ent::PT_ENUM, "align_y", &iAlign, &vParams, true, nullptr);
+    s->Serialize(ent::PT_FLOAT, "margin_y", &m_vMargin.y, nullptr, true, nullptr);
+    if (iAlign != m_eVerticalAlignment && iAlign >= VA_TOP && iAlign <= VA_BOTTOM) {
+        m_eVerticalAlignment = static_cast<eVerticalAlignment>(iAlign);
+        m_vMargin.y = math::Fixed();
+    }
+    SetRelativePositionY();
+    PositionChanged(false);
+
+    s->Serialize(ent::PT_VEC2D, "scale", &m_vScale, nullptr, true, nullptr);
+    math::Fixed fDegrees = ToDegrees(m_vRotation.z);
+    const math::Fixed fBefore = fDegrees;
+    s->Serialize(ent::PT_FLOAT, "rotation", &fDegrees, nullptr, true, nullptr);
+    if (fDegrees != fBefore) m_vRotation.z = ToRadians(fDegrees);
+    SerializeColor(s, "color", m_cColor);
+    SerializeColor(s, "bg_color", m_cBGColor);
+
+    // The pivot's grid place: column 0, 1, 2 for x at 0, half the width or
+    // the width, plus 0, 3, 6 for y likewise; anything else is "custom".
+    const math::Fixed two(2);
+    auto place = [](math::Fixed p, math::Fixed size, math::Fixed half) {
+        return p == math::Fixed() ? 0 : p == half ? 1 : p == size ? 2 : -1;
+    };
+    const int iCol = place(m_vPivot.x, m_vSize.x, m_vSize.x / two);
+    const int iRow = place(m_vPivot.y, m_vSize.y, m_vSize.y / two);
+    const int iCurrent = iCol < 0 || iRow < 0 ? kCustomPivot : iCol + 3 * iRow;
+    const ent::Property::Params pivotParams = ent::Property::Params::Literals(kPivotNames);
+    if (s->m_iMode == ent::PropertyStream::MODE_COLLECT) {
+        int32_t iName = iCurrent;
+        s->Serialize(ent::PT_ENUM, "pivot_name", &iName, &pivotParams, true, nullptr);
+        s->Serialize(ent::PT_VEC2D, "pivot", &m_vPivot, nullptr, true, nullptr);
+    } else {
+        int32_t iName = kCustomPivot;
+        s->Serialize(ent::PT_ENUM, "pivot_name", &iName, &pivotParams, true, nullptr);
+        if (iName == iCurrent) {
+            s->Serialize(ent::PT_VEC2D, "pivot", &m_vPivot, nullptr, true, nullptr);
+        } else if (iName >= 0 && iName < kCustomPivot) {
+            const math::Fixed half = math::FIXED_ONE / two;
+            m_vPivot =
+                math::Vec2D(math::Fixed(iName % 3) * half * m_vSize.x, math::Fixed(iName / 3) * half * m_vSize.y);
+        }
+    }
+
+    SerializeBool(s, "inherit_color", m_bInheritColor);
+    SerializeBool(s, "inherit_scale", m_bInheritScale);
+    SerializeBool(s, "inherit_alpha", m_bInheritAlpha);
+    int32_t iDepth = m_iDepth;
+    s->Serialize(ent::PT_INT, "depth", &iDepth, nullptr, true, nullptr);
+    SetDepth(iDepth);
+
+    bool bOnTop = m_bOnTop;
+    SerializeBool(s, "on_top", bOnTop);
+    if (bOnTop && !m_bOnTop)
+        SetOnTop();
+    else if (!bOnTop && m_bOnTop)
+        RemoveFromOnTop();
+    bool bOverlay = m_bOverlay;
+    SerializeBool(s, "overlay", bOverlay);
+    if (bOverlay != m_bOverlay) {
+        m_bOverlay = bOverlay;
+        if (bOverlay && !m_bOnTop)
+            SetOnTop();
+        else if (!bOverlay && m_bOnTop)
+            RemoveFromOnTop();
+    }
+
+    SerializeBool(s, "keep_order", m_bKeepOrder);
+    SerializeBool(s, "skip_input_when_handled", m_bSkipInputWhenHandled);
+    const ent::Property::Params filterParams = ent::Property::Params::Literals(kFilterModeTokens);
+    int32_t iFilter = m_eFilterMode;
+    s->Serialize(ent::PT_ENUM, "filter_mode", &iFilter, &filterParams, true, nullptr);
+    m_eFilterMode = iFilter == 0 ? 0 : 1;
+}
+
+void View::RawEvent::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    const ent::Property::Params typeParams = ent::Property::Params::MaxLength(sizeof(m_szType));
+    const ent::Property::Params doParams = ent::Property::Params::MaxLength(sizeof(m_szDo));
+    p_pStream->Serialize(ent::PT_STRING, "type", m_szType, &typeParams, true, nullptr);
+    p_pStream->Serialize(ent::PT_STRING, "action", m_szDo, &doParams, true, nullptr);
+}
 
 void View::SaveAttributes(xml::Writer::Element* p_pElement)
 {
@@ -114,12 +267,13 @@ void View::SaveAttributes(xml::Writer::Element* p_pElement)
     Add(e, "align_x", s_strHorizontalAligmentLiterals[uH < 3u ? uH : 0u]);
     Add(e, "align_y", s_strVerticalAligmentLiterals[uV < 3u ? uV : 0u]);
 
+    // Aligning sets the position bits too: a zero offset is not written.
     if (IsABMActive(11)) {
         if (m_iPositionTypeX != 0)
             Add(e, "x", m_iPositionTypeX > 0 ? "width" : "-width");
         else if (m_bPosXPercent)
             AddPercent(e, "x", m_vPosPercent.x);
-        else
+        else if (m_vLoadedMargin.x != math::Fixed())
             AddToFlt(e, "x", m_vLoadedMargin.x);
     }
     if (IsABMActive(12)) {
@@ -127,7 +281,7 @@ void View::SaveAttributes(xml::Writer::Element* p_pElement)
             Add(e, "y", m_iPositionTypeY > 0 ? "height" : "-height");
         else if (m_bPosYPercent)
             AddPercent(e, "y", m_vPosPercent.y);
-        else
+        else if (m_vLoadedMargin.y != math::Fixed())
             AddToFlt(e, "y", m_vLoadedMargin.y);
     }
     if (IsABMActive(13)) AddToFlt(e, "z", m_vPos.z);

@@ -1,0 +1,243 @@
+// View persistence: only the attributes the mask records are written,
+// children from last to first (so equal-depth children keep their file
+// order), overlays without "on_top"; and a screen loaded, saved and loaded
+// again is the same tree, 16.16 values included.
+#include <sstream>
+#include <string>
+
+#include "GuiFixture.h"
+#include "gui/GUI_AnimationKinds.h"
+#include "ent/ENT_PropertyStream.h"
+#include "io/IO_File.h"
+#include "xml/XML_Writer.h"
+
+using guitest::El;
+using guitest::F;
+using guitest::GuiTest;
+
+namespace {
+
+std::string SaveText(gui::View* p_pView, bool p_bRoot = false)
+{
+    io::File* f = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 256);
+    {
+        xml::Writer w(f);
+        p_pView->Save(&w, p_bRoot, 480, 272);
+    }
+    unsigned char* p = f->GetMemFileBufferPtr();
+    std::string s = p != nullptr ? std::string(reinterpret_cast<char*>(p), size_t(f->GetSize())) : std::string();
+    io::File::Close(f);
+    return s;
+}
+
+void Put(std::ostringstream& o, const char* p_szName, math::Fixed p_f)
+{
+    o << p_szName << "=" << p_f.Raw() << " ";
+}
+
+// Every value of a loaded animation that its element carries.
+void DumpAnim(std::ostringstream& o, gui::Animation* a)
+{
+    o << "  anim " << a->GetName() << " " << a->GetTypeName() << " mode=" << a->GetType() << " motion=" << a->m_eMotion
+      << " repeat=" << a->GetRepeatCount() << " cur=" << a->m_bFromCurrent << " rel=" << a->m_bRelative
+      << " mask=" << a->m_uAttributeMask << " chain='" << a->GetChainString() << "'/" << a->GetChainCount()
+      << " event='" << (a->GetEndEvent() != nullptr ? a->GetEndEvent() : "") << "' ";
+    Put(o, "speed", a->GetSpeed());
+    Put(o, "accel", a->m_fAcceleration);
+    if (auto* f = dynamic_cast<gui::FadeAnim*>(a)) Put(o, "s", f->m_fStart), Put(o, "e", f->m_fEnd);
+    if (auto* r = dynamic_cast<gui::RotateAnim*>(a)) Put(o, "s", r->m_fStart), Put(o, "e", r->m_fEnd);
+    if (auto* s = dynamic_cast<gui::SlideAnim*>(a))
+        o << "pct=" << s->m_bUsePercentage << " ", Put(o, "sx", s->m_vStart.x), Put(o, "sy", s->m_vStart.y),
+            Put(o, "ex", s->m_vEnd.x), Put(o, "ey", s->m_vEnd.y);
+    if (auto* s = dynamic_cast<gui::ScaleAnim*>(a))
+        Put(o, "sx", s->m_vStart.x), Put(o, "sy", s->m_vStart.y), Put(o, "ex", s->m_vEnd.x), Put(o, "ey", s->m_vEnd.y);
+    if (auto* c = dynamic_cast<gui::ColorBlendAnim*>(a))
+        for (int i = 0; i < 3; ++i) Put(o, "s", c->m_vStart[i]), Put(o, "e", c->m_vEnd[i]);
+    if (auto* s = dynamic_cast<gui::SpriteAnim*>(a)) o << "sprite=" << s->m_szAnimName;
+    o << "\n";
+}
+
+void Dump(std::ostringstream& o, gui::View* v, int p_iDepth)
+{
+    o << std::string(size_t(p_iDepth), ' ') << v->GetTypeName() << " '" << (v->GetName() ? v->GetName() : "") << "' "
+      << "tag=" << v->m_iTag << " depth=" << v->m_iDepth << " root=" << v->m_bIsRoot << " vis=" << v->m_bVisible
+      << " dis=" << v->m_bDisabled << " top=" << v->m_bOnTop << " over=" << v->m_bOverlay
+      << " inh=" << v->m_bInheritColor << v->m_bInheritAlpha << v->m_bInheritScale << " clip=" << v->m_bClip
+      << " keep=" << v->m_bKeepOrder << " skip=" << v->m_bSkipInputWhenHandled << " stretch=" << v->m_eStretch
+      << " align=" << v->m_eHorizontalAlignment << v->m_eVerticalAlignment << " ptype=" << v->m_iPositionTypeX
+      << v->m_iPositionTypeY << " pct=" << v->m_bPosXPercent << v->m_bPosYPercent << " filter="
+      << v->m_eFilterMode
+      // An overlay is written without "on_top": its on_top bit is not kept.
+      << " mask=" << (v->m_bOverlay ? v->m_uAttributeMask & ~(uint64_t(1) << 24) : v->m_uAttributeMask) << " ";
+    Put(o, "x", v->m_vPos.x), Put(o, "y", v->m_vPos.y), Put(o, "z", v->m_vPos.z);
+    Put(o, "mx", v->m_vMargin.x), Put(o, "my", v->m_vMargin.y);
+    Put(o, "px", v->m_vPivot.x), Put(o, "py", v->m_vPivot.y);
+    Put(o, "sx", v->m_vScale.x), Put(o, "sy", v->m_vScale.y);
+    Put(o, "rot", v->m_vRotation.z);
+    Put(o, "w", v->m_vSize.x), Put(o, "h", v->m_vSize.y);
+    Put(o, "wp", v->m_vSizePercent.x), Put(o, "hp", v->m_vSizePercent.y);
+    Put(o, "xp", v->m_vPosPercent.x), Put(o, "yp", v->m_vPosPercent.y);
+    const gfx::Color4 c = v->m_cColor, b = v->m_cBGColor;
+    Put(o, "r", c.r), Put(o, "g", c.g), Put(o, "b", c.b), Put(o, "a", c.a);
+    Put(o, "br", b.r), Put(o, "bg", b.g), Put(o, "bb", b.b), Put(o, "ba", b.a);
+    o << "\n";
+    for (int i = 0; v->GetRawEvent(unsigned(i)) != nullptr; ++i)
+        o << "  event " << v->GetRawEvent(unsigned(i))->m_szType << " -> " << v->GetRawEvent(unsigned(i))->m_szDo
+          << "\n";
+    for (int i = 0; i < v->GetLoadedAnimCount(); ++i) DumpAnim(o, v->GetLoadedAnimation(unsigned(i)).get());
+    for (int i = 0; i < v->GetChildCount(); ++i) Dump(o, v->GetChild(unsigned(i)), p_iDepth + 1);
+}
+
+std::string Dump(gui::View* v)
+{
+    std::ostringstream o;
+    Dump(o, v, 0);
+    return o.str();
+}
+
+class PersistenceTest : public GuiTest {};
+
+}  // namespace
+
+TEST_F(PersistenceTest, OnlyMaskedAttributesAndSelfClosingWithoutBody)
+{
+    auto doc = Load(El("view").A("name", "v").A("x", "-width").A("tag", "7"));
+    EXPECT_EQ(SaveText(doc->GetChild(0)),
+              "<view name=\"v\" align_x=\"Left\" align_y=\"Top\" x=\"-width\" tag=\"7\" />\n");
+    // A root asked to carry the screen size; a view built in code has no bits.
+    gui::View plain(static_cast<const char*>(nullptr), nullptr);
+    EXPECT_EQ(SaveText(&plain, true), "<view default_screen_size=\"480,272\" align_x=\"Left\" align_y=\"Top\" />\n");
+}
+
+TEST_F(PersistenceTest, OverlayIsWrittenWithoutOnTop)
+{
+    auto doc = Load(El("view")
+                        .A("name", "root")
+                        .C(El("view").A("name", "o").A("on_top", "true").A("overlay", "true"))
+                        .C(El("view").A("name", "t").A("on_top", "true")));
+    const std::string o = SaveText(doc->GetSubview("o"));
+    EXPECT_NE(o.find("overlay=\"true\""), std::string::npos);
+    EXPECT_EQ(o.find("on_top"), std::string::npos);
+    EXPECT_NE(SaveText(doc->GetSubview("t")).find("on_top=\"true\""), std::string::npos);
+}
+
+TEST_F(PersistenceTest, ChildrenAreWrittenLastToFirstSoFileOrderStays)
+{
+    auto doc = Load(El("view")
+                        .A("name", "p")
+                        .C(El("image").A("name", "a"))
+                        .C(El("image").A("name", "b"))
+                        .C(El("image").A("name", "c"))
+                        .Ev("OnTouch", "call(x)"));
+    gui::View* p = doc->GetSubview("p");
+    EXPECT_EQ(guitest::ChildNames(p), (std::vector<std::string>{"c", "b", "a"}));
+    const std::string s = SaveText(p);
+    EXPECT_LT(s.find("\"a\""), s.find("\"b\""));
+    EXPECT_LT(s.find("\"b\""), s.find("\"c\""));
+    EXPECT_NE(s.find("<event type=\"OnTouch\" do=\"call(x)\" />"), std::string::npos);
+    EXPECT_EQ(s.substr(s.size() - 8), "</view>\n");
+}
+
+TEST_F(PersistenceTest, LoadSaveLoadGivesTheSameTree)
+{
+    const El screen =
+        El("view")
+            .A("name", "screen")
+            .A("is_root", "true")
+            .A("keep_order", "true")
+            .C(El("anim")
+                   .A("name", "in")
+                   .A("type", "slide")
+                   .A("start", "-320,curr")
+                   .A("end", "0,12.7")
+                   .A("motion", "easeInOut")
+                   .A("chain", "pulse")
+                   .A("end_event", "arrived"))
+            .C(El("anim").A("name", "pulse").A("type", "scale").A("end", "1.1").A("mode", "toggle").A("repeat", "4"))
+            .C(El("anim")
+                   .A("name", "spin")
+                   .A("type", "rotate")
+                   .A("end", "33.3")
+                   .A("relative", "true")
+                   .A("duration", "0.37"))
+            .C(El("anim").A("name", "turnx").A("type", "rotatex").A("start", "-12").A("end", "190"))
+            .C(El("anim").A("name", "fade").A("type", "fade").A("start", "0.9").A("end", "0.15").A("accel", "1.05"))
+            .C(El("anim").A("name", "tint").A("type", "color_blend").A("start", "12,200,33").A("end", "255,128,7"))
+            .C(El("anim").A("name", "wait").A("type", "delay").A("duration", "0"))
+            .C(El("anim").A("name", "pct").A("type", "slide").A("percentage", "true").A("end", "12.5%,-33%"))
+            .C(El("anim").A("name", "fast").A("type", "slide").A("end", "300,-400").A("speed", "77.7"))
+            .C(El("anim").A("name", "play").A("type", "sprite_anim").A("anim_name", "jump").A("chain", "in wait"))
+            .Ev("arrived", "add_anim(pulse)")
+            .C(El("view")
+                   .A("name", "panel")
+                   .A("size", "200.5,100.25")
+                   .A("x", "12.3")
+                   .A("y", "-7.77")
+                   .A("z", "0.5")
+                   .A("align_x", "center")
+                   .A("align_y", "bottom")
+                   .A("scale", "0.75")
+                   .A("rotation", "33.3")
+                   .A("color", "255,128,64,200")
+                   .A("bg_color", "10,20,30,40")
+                   .A("pivot", "100.25,50.125")
+                   .A("depth", "3")
+                   .A("stretch", "uniform")
+                   .A("filter_mode", "linear")
+                   .A("inherit_alpha", "false")
+                   .A("clip", "true")
+                   .A("visible", "false")
+                   .C(El("image").A("name", "pw").A("width", "37.7").A("height", "50%").A("x", "25%").A("y", "height"))
+                   .C(El("image").A("name", "full").A("size", "full").A("disabled", "true").A("tag", "-3"))
+                   .C(El("view").A("name", "wide").A("width", "full").A("skip_input_when_handled", "true")))
+            .C(El("view").A("name", "over").A("overlay", "true").A("on_top", "true").A("scale_x", "1.25"));
+    auto first = Load(screen);
+    const std::string dump1 = Dump(first->GetChild(0));
+    const std::string text1 = SaveText(first->GetChild(0));
+    auto second = Load(text1);
+    ASSERT_NE(second->GetChild(0), nullptr);
+    EXPECT_EQ(Dump(second->GetChild(0)), dump1) << text1;
+    // Saved again, the text does not change.
+    EXPECT_EQ(SaveText(second->GetChild(0)), text1);
+}
+
+TEST_F(PersistenceTest, HierarchyOnTheLog)
+{
+    auto doc = Load(El("view").A("name", "p").C(El("image").A("name", "kid")));
+    doc->GetSubview("p")->LogHierarchy(1);
+    EXPECT_TRUE(Logged("\tview 'p'"));
+    EXPECT_TRUE(Logged("\t\tview 'kid'"));
+}
+
+TEST_F(PersistenceTest, PropertySetInBothDirections)
+{
+    auto doc = Load(El("view").A("name", "v").A("size", "40,20").A("pivot", "center").A("rotation", "90"));
+    gui::View* v = doc->GetChild(0);
+    ent::PropertyStream out(ent::PropertyStream::MODE_COLLECT);
+    v->Serialize(&out);
+    char sz[ent::Property::kTextSize];
+    out.GetProperty("pivot_name")->GetString(sz, sizeof(sz));
+    EXPECT_STREQ(sz, "center");
+    EXPECT_EQ(out.GetProperty("rotation")->GetFloat().ToIntRounded(), 90);
+    EXPECT_EQ(out.GetProperty("name")->GetType(), ent::PT_STRING);
+
+    // Read back into another view: "on_top" switched on enters the list
+    // once; switched off it leaves it. A new pivot name places the pivot.
+    gui::View w("w", nullptr);
+    out.m_iMode = ent::PropertyStream::MODE_APPLY;
+    out.GetProperty("on_top")->SetString("1");
+    out.GetProperty("pivot_name")->SetString("bottom_right");
+    w.Serialize(&out);
+    EXPECT_STREQ(w.GetName(), "v");
+    ASSERT_NE(gui::View::m_plOnTop, nullptr);
+    EXPECT_EQ(gui::View::m_plOnTop->GetCount(), 1);
+    EXPECT_EQ(w.m_vPivot.x, F(40));
+    EXPECT_EQ(w.m_vPivot.y, F(20));
+    EXPECT_EQ(w.m_vRotation.z, v->m_vRotation.z);
+    w.Serialize(&out);
+    EXPECT_EQ(gui::View::m_plOnTop->GetCount(), 1);
+    out.GetProperty("on_top")->SetString("0");
+    w.Serialize(&out);
+    EXPECT_EQ(gui::View::m_plOnTop, nullptr);
+    EXPECT_FALSE(w.m_bOnTop);
+}

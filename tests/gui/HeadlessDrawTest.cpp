@@ -27,9 +27,9 @@ public:
     std::vector<gfx::Quad2D*> m_lQuads;
 };
 
-class GuiHeadlessTest : public zoqtest::HeadlessGLTest {
+class AnimatedViewHeadlessTest : public zoqtest::HeadlessGLTest {
 protected:
-    GuiHeadlessTest() : HeadlessGLTest(64, 64) {}
+    AnimatedViewHeadlessTest() : HeadlessGLTest(64, 64) {}
     void SetUp() override
     {
         HeadlessGLTest::SetUp();
@@ -85,7 +85,7 @@ protected:
     CollectingQueue m_queue;
 };
 
-TEST_F(GuiHeadlessTest, HalfWayFadeOverAColouredScreen)
+TEST_F(AnimatedViewHeadlessTest, HalfWayFadeOverAColouredScreen)
 {
     fe::Manager::Init();
     // Red over blue, one second, stopped half-way.
@@ -114,7 +114,7 @@ TEST_F(GuiHeadlessTest, HalfWayFadeOverAColouredScreen)
     EXPECT_EQ(m_pGL->Pixel(10, 50), (RGBA{0, 255, 0, 255}));
 }
 
-TEST_F(GuiHeadlessTest, ViewTurnsAndGrowsAboutItsPivot)
+TEST_F(AnimatedViewHeadlessTest, ViewTurnsAndGrowsAboutItsPivot)
 {
     gui::View root("root", nullptr);
     gui::View* v = new gui::View("spin", &root);

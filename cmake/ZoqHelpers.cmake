@@ -1,5 +1,7 @@
 # Helpers shared by every CMakeLists of the project.
 
+set(ZOQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 set(ZOQ_INCLUDE_DIRS
   ${CMAKE_SOURCE_DIR}/ZUL/ZUL_Common
   ${CMAKE_SOURCE_DIR}/ZUL/Dravik/src/Dravik
@@ -60,8 +62,28 @@ function(zoq_gtest name)
   target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  # One CTest test per suite, <name>:<suite>, found once the executable is
+  # linked (cmake/ZoqGTestSuites.cmake); before that a <name>_NOT_BUILT test
+  # fails in their place.
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D WORKDIR=${CMAKE_CURRENT_SOURCE_DIR} -D TIMEOUT=60
+            -D OUT=${suites_file} -P ${ZOQ_CMAKE_DIR}/ZoqGTestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${suites_file}]==])\n"
+    "  set(zoq_suite_tests \"\")\n"
+    "  include([==[${suites_file}]==])\n"
+    "  foreach(t IN LISTS zoq_suite_tests)\n"
+    "    set_tests_properties(\"\${t}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_SOURCE_DIR}]==]\n"
+    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp]==])\n"
+    "  endforeach()\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # zoq_fuzz_target(<name> SOURCES ... [LIBS ...])

@@ -10,7 +10,6 @@
 #include "gfx/common/GFX_AtlasChildTexture.h"
 #include "gfx/common/GFX_TextureLimits.h"
 #include "gfx/common/GFX_TextureManager.h"
-#include "gfx/gles11/GFX_Texture_GLES11.h"
 #include "io/IO_File.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
@@ -133,32 +132,10 @@ ZUL::sptr<Texture> TextureManager::CreateCompositeTexture(ZUL::sptr<Texture>* p_
         p_uiWidth = p_aSources[0]->GetWidth();
         p_uiHeight = p_aSources[0]->GetHeight();
     }
-    char szKey[kKeySize];
-    MakeKey(p_szName, szKey);
-    Texture* pCached = nullptr;
-    if (szKey[0] != 0 && m_Textures.TryGetValue(szKey, pCached) && pCached != nullptr)
-        return ZUL::sptr<Texture>(pCached);
-
-    TextureGLES11* pTexture = new TextureGLES11();
-    ZUL::sptr<Texture> spTexture(pTexture);
-    pTexture->SetId(m_iNextTextureId++);
-    pTexture->CreateTexture();
-    pTexture->Bind(static_cast<unsigned char>(0));
-    if (p_uiFlags & Texture::FLAG_MIPMAPS) pTexture->GenerateMipmaps();
-    if (szKey[0] != 0) {
-        pTexture->SetFile(p_szName);
-        m_Textures[szKey] = pTexture;
-    }
-    const bool bPow2 = (p_uiFlags & Texture::FLAG_POW2) != 0;
-    Texture& t = *pTexture;
-    t.m_uiWidth = p_uiWidth;
-    t.m_uiHeight = p_uiHeight;
-    t.m_uiTexWidth = bPow2 ? Texture::NextPow2(p_uiWidth) : p_uiWidth;
-    t.m_uiTexHeight = bPow2 ? Texture::NextPow2(p_uiHeight) : p_uiHeight;
-    t.m_eFormat = p_eFormat;
-    t.m_uiFlags = p_uiFlags;
-    t.m_uiBpp = p_eFormat == Texture::FORMAT_RGB888 ? 24 : p_eFormat == Texture::FORMAT_RGBA8888 ? 32 : 16;
-    t.m_uiPitch = TexturePitch(t.m_uiBpp, t.m_uiTexWidth);
+    bool bMade = false;
+    ZUL::sptr<Texture> spTexture = NewBlankTexture(p_szName, p_uiWidth, p_uiHeight, p_eFormat, p_uiFlags, bMade);
+    if (!bMade) return spTexture;
+    Texture& t = *spTexture;
     // Cleared, so areas no source covers are transparent black.
     t.m_pPixels = new uint8_t[size_t(t.m_uiPitch) * t.m_uiTexHeight + 1]();
 

@@ -101,15 +101,16 @@ ZUL::sptr<Texture> TextureManager::CreateTexture(const char* p_szPath, Texture::
     return spTexture;
 }
 
-ZUL::sptr<Texture> TextureManager::CreateTexture(unsigned p_uiWidth, unsigned p_uiHeight, Texture::Format p_eFormat,
-                                                 void* p_pPixels, const char* p_szName, unsigned p_uiFlags)
+ZUL::sptr<Texture> TextureManager::NewBlankTexture(const char* p_szName, unsigned p_uiWidth, unsigned p_uiHeight,
+                                                   Texture::Format p_eFormat, unsigned p_uiFlags, bool& p_bMade)
 {
-    Lock lock(m_Mutex);
+    p_bMade = false;
     char szKey[kKeySize];
     MakeKey(p_szName, szKey);
     Texture* pCached = nullptr;
     if (szKey[0] != 0 && m_Textures.TryGetValue(szKey, pCached) && pCached != nullptr)
         return ZUL::sptr<Texture>(pCached);
+
     TextureGLES11* pTexture = new TextureGLES11();
     ZUL::sptr<Texture> spTexture(pTexture);
     pTexture->SetId(m_iNextTextureId++);
@@ -129,6 +130,18 @@ ZUL::sptr<Texture> TextureManager::CreateTexture(unsigned p_uiWidth, unsigned p_
     pTexture->m_uiFlags = p_uiFlags;
     pTexture->m_uiBpp = p_eFormat == Texture::FORMAT_RGB888 ? 24 : p_eFormat == Texture::FORMAT_RGBA8888 ? 32 : 16;
     pTexture->m_uiPitch = TexturePitch(pTexture->m_uiBpp, pTexture->m_uiTexWidth);
+    p_bMade = true;
+    return spTexture;
+}
+
+ZUL::sptr<Texture> TextureManager::CreateTexture(unsigned p_uiWidth, unsigned p_uiHeight, Texture::Format p_eFormat,
+                                                 void* p_pPixels, const char* p_szName, unsigned p_uiFlags)
+{
+    Lock lock(m_Mutex);
+    bool bMade = false;
+    ZUL::sptr<Texture> spTexture = NewBlankTexture(p_szName, p_uiWidth, p_uiHeight, p_eFormat, p_uiFlags, bMade);
+    if (!bMade) return spTexture;
+    Texture* pTexture = spTexture.get();
     pTexture->SetData(pTexture->m_uiTexWidth, pTexture->m_uiTexHeight, p_eFormat, p_pPixels, 0);
     if ((p_uiFlags & Texture::FLAG_KEEP_IN_RAM) && pTexture->m_pPixels == nullptr && p_pPixels != nullptr) {
         const size_t uiBytes = size_t(pTexture->m_uiPitch) * pTexture->m_uiTexHeight;

@@ -91,6 +91,11 @@ private:
     TextureManager& operator=(const TextureManager&) = delete;
 
     static void MakeKey(const char* p_szName, char* p_szKey);
+    // The cached texture of a name, or (p_bMade set) a new bound texture of
+    // that size and format with no pixels yet, cached when named. The caller
+    // holds the lock.
+    ZUL::sptr<Texture> NewBlankTexture(const char* p_szName, unsigned p_uiWidth, unsigned p_uiHeight,
+                                       Texture::Format p_eFormat, unsigned p_uiFlags, bool& p_bMade);
 
     ZUL::HashTable<Texture*> m_Textures;
     ZUL::LinkedList m_lRenderTargets;

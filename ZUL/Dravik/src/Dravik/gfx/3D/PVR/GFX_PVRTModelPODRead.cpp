@@ -106,41 +106,40 @@ const unsigned kMinRecordBytes = 16;
 
 const int kFloatOne = 0x3F800000;  // 1.0 as an IEEE single
 
-// A block of the file's bytes into a new zero-filled array that can hold
-// them. A block of length 0 allocates nothing and leaves the field as it was.
+// A block of p_uLength bytes into a new zero-filled array of p_uElements
+// (enough to hold them) that replaces the field: a field given twice keeps
+// the later block and frees the earlier one. A block of length 0 allocates
+// nothing and leaves the field as it was.
 template <class T>
-bool ReadBlock(CSource& p_source, unsigned p_uLength, T*& p_pField, uint32_t* p_pBytes)
+bool ReplaceWithBlock(CSource& p_source, unsigned p_uLength, size_t p_uElements, T*& p_pField)
 {
     if (p_uLength == 0) return true;
     if (p_uLength > p_source.Remaining()) return false;
-    const size_t elements = (static_cast<size_t>(p_uLength) + sizeof(T) - 1) / sizeof(T);
-    T* p = new (std::nothrow) T[elements]();
+    T* p = new (std::nothrow) T[p_uElements]();
     if (!p) return false;
     if (!p_source.Read(p, p_uLength)) {
         delete[] p;
         return false;
     }
-    // A field given twice keeps the later block and frees the earlier one.
     delete[] p_pField;
     p_pField = p;
-    if (p_pBytes) *p_pBytes = p_uLength;
+    return true;
+}
+
+// A block into an array of its element type, writing the block's size.
+template <class T>
+bool ReadBlock(CSource& p_source, unsigned p_uLength, T*& p_pField, uint32_t* p_pBytes)
+{
+    const size_t elements = (static_cast<size_t>(p_uLength) + sizeof(T) - 1) / sizeof(T);
+    if (!ReplaceWithBlock(p_source, p_uLength, elements, p_pField)) return false;
+    if (p_uLength != 0 && p_pBytes) *p_pBytes = p_uLength;
     return true;
 }
 
 // Texts always end in a terminator, also when the file's bytes have none.
 bool ReadText(CSource& p_source, unsigned p_uLength, char*& p_pField)
 {
-    if (p_uLength == 0) return true;
-    if (p_uLength > p_source.Remaining()) return false;
-    char* p = new (std::nothrow) char[static_cast<size_t>(p_uLength) + 1]();
-    if (!p) return false;
-    if (!p_source.Read(p, p_uLength)) {
-        delete[] p;
-        return false;
-    }
-    delete[] p_pField;
-    p_pField = p;
-    return true;
+    return ReplaceWithBlock(p_source, p_uLength, static_cast<size_t>(p_uLength) + 1, p_pField);
 }
 
 // A count block: 4 bytes, allocating the zero-filled records. A count given
@@ -166,113 +165,99 @@ bool ReadCount(CSource& p_source, uint32_t& p_uCount, T*& p_pArray, unsigned p_u
     return p_pArray != nullptr;
 }
 
-bool ReadCamera(SPODCamera& p_camera, CSource& p_source)
-{
-    unsigned tag, length;
-    while (p_source.ReadMarker(tag, length)) {
-        switch (tag) {
-            case TAG_CAMERA | kEnd:
-                return true;
-            case TAG_CAM_TARGET:
-                if (!p_source.Read(&p_camera.targetIndex, 4)) return false;
-                break;
-            case TAG_CAM_FOV:
-                if (!p_source.Read(&p_camera.fov, 4)) return false;
-                break;
-            case TAG_CAM_FAR:
-                if (!p_source.Read(&p_camera.far, 4)) return false;
-                break;
-            case TAG_CAM_NEAR:
-                if (!p_source.Read(&p_camera.near, 4)) return false;
-                break;
-            case TAG_CAM_FOV_FRAMES:
-                if (!ReadBlock(p_source, length, p_camera.fovFrames, &p_camera.fovFrameCount)) return false;
-                break;
-            default:
-                if (!p_source.Skip(length)) return false;
-        }
+// A block of a record read in place: a value of its own size, or a text of
+// the block's length. `seen`, when given, is set once the block is met.
+struct Field {
+    template <class T>
+    Field(unsigned p_uTag, T& p_value, bool* p_pSeen = nullptr)
+        : tag(p_uTag), value(&p_value), bytes(sizeof(T)), text(nullptr), seen(p_pSeen)
+    {
     }
-    return false;
-}
+    Field(unsigned p_uTag, char*& p_szText) : tag(p_uTag), value(nullptr), bytes(0), text(&p_szText), seen(nullptr) {}
 
-bool ReadLight(SPODLight& p_light, CSource& p_source)
+    unsigned tag;
+    void* value;
+    unsigned bytes;
+    char** text;
+    bool* seen;
+};
+
+// For records whose blocks are all fields: any other block is skipped.
+struct SkipBlock {
+    CSource& source;
+    bool operator()(unsigned, unsigned p_uLength) const { return source.Skip(p_uLength); }
+};
+
+// Reads the blocks of one record up to its end marker: the listed fields in
+// place, every other block through p_other(tag, length), which reads or
+// skips it and says whether that went well. False on a fault, or when the
+// bytes end before the record does.
+template <size_t N, class Other>
+bool ReadRecord(CSource& p_source, unsigned p_uRecordTag, const Field (&p_aFields)[N], Other p_other)
 {
     unsigned tag, length;
     while (p_source.ReadMarker(tag, length)) {
-        switch (tag) {
-            case TAG_LIGHT | kEnd:
-                return true;
-            case TAG_LIGHT_TARGET:
-                if (!p_source.Read(&p_light.targetIndex, 4)) return false;
-                break;
-            case TAG_LIGHT_COLOUR:
-                if (!p_source.Read(p_light.colour, 12)) return false;
-                break;
-            case TAG_LIGHT_TYPE:
-                if (!p_source.Read(&p_light.lightType, 4)) return false;
-                break;
-            default:
-                if (!p_source.Skip(length)) return false;
-        }
-    }
-    return false;
-}
-
-bool ReadTexture(SPODTexture& p_texture, CSource& p_source)
-{
-    unsigned tag, length;
-    while (p_source.ReadMarker(tag, length)) {
-        if (tag == (TAG_TEXTURE | kEnd)) return true;
-        if (tag == TAG_TEX_NAME) {
-            if (!ReadText(p_source, length, p_texture.name)) return false;
-        } else if (!p_source.Skip(length)) {
-            return false;
-        }
-    }
-    return false;
-}
-
-bool ReadMaterial(SPODMaterial& p_material, CSource& p_source)
-{
-    unsigned tag, length;
-    while (p_source.ReadMarker(tag, length)) {
-        bool ok = true;
-        switch (tag) {
-            case TAG_MATERIAL | kEnd:
-                return true;
-            case TAG_MAT_NAME:
-                ok = ReadText(p_source, length, p_material.name);
-                break;
-            case TAG_MAT_TEXTURE:
-                ok = p_source.Read(&p_material.diffuseTextureIndex, 4);
-                break;
-            case TAG_MAT_OPACITY:
-                ok = p_source.Read(&p_material.opacity, 4);
-                break;
-            case TAG_MAT_AMBIENT:
-                ok = p_source.Read(p_material.ambient, 12);
-                break;
-            case TAG_MAT_DIFFUSE:
-                ok = p_source.Read(p_material.diffuse, 12);
-                break;
-            case TAG_MAT_SPECULAR:
-                ok = p_source.Read(p_material.specular, 12);
-                break;
-            case TAG_MAT_SHININESS:
-                ok = p_source.Read(&p_material.shininess, 4);
-                break;
-            case TAG_MAT_EFFECT_FILE:
-                ok = ReadText(p_source, length, p_material.effectFile);
-                break;
-            case TAG_MAT_EFFECT_NAME:
-                ok = ReadText(p_source, length, p_material.effectName);
-                break;
-            default:
-                ok = p_source.Skip(length);
+        if (tag == (p_uRecordTag | kEnd)) return true;
+        const Field* pField = nullptr;
+        for (const Field& f : p_aFields)
+            if (f.tag == tag) pField = &f;
+        bool ok;
+        if (pField == nullptr) {
+            ok = p_other(tag, length);
+        } else {
+            if (pField->seen) *pField->seen = true;
+            ok = pField->text ? ReadText(p_source, length, *pField->text) : p_source.Read(pField->value, pField->bytes);
         }
         if (!ok) return false;
     }
     return false;
+}
+
+template <size_t N>
+bool ReadRecord(CSource& p_source, unsigned p_uRecordTag, const Field (&p_aFields)[N])
+{
+    return ReadRecord(p_source, p_uRecordTag, p_aFields, SkipBlock{p_source});
+}
+
+bool ReadCamera(SPODCamera& p_camera, CSource& p_source)
+{
+    const Field fields[] = {{TAG_CAM_TARGET, p_camera.targetIndex},
+                            {TAG_CAM_FOV, p_camera.fov},
+                            {TAG_CAM_FAR, p_camera.far},
+                            {TAG_CAM_NEAR, p_camera.near}};
+    return ReadRecord(p_source, TAG_CAMERA, fields, [&](unsigned p_uTag, unsigned p_uLength) {
+        if (p_uTag == TAG_CAM_FOV_FRAMES)
+            return ReadBlock(p_source, p_uLength, p_camera.fovFrames, &p_camera.fovFrameCount);
+        return p_source.Skip(p_uLength);
+    });
+}
+
+bool ReadLight(SPODLight& p_light, CSource& p_source)
+{
+    const Field fields[] = {{TAG_LIGHT_TARGET, p_light.targetIndex},
+                            {TAG_LIGHT_COLOUR, p_light.colour},
+                            {TAG_LIGHT_TYPE, p_light.lightType}};
+    return ReadRecord(p_source, TAG_LIGHT, fields);
+}
+
+bool ReadTexture(SPODTexture& p_texture, CSource& p_source)
+{
+    const Field fields[] = {{TAG_TEX_NAME, p_texture.name}};
+    return ReadRecord(p_source, TAG_TEXTURE, fields);
+}
+
+bool ReadMaterial(SPODMaterial& p_material, CSource& p_source)
+{
+    const Field fields[] = {{TAG_MAT_NAME, p_material.name},
+                            {TAG_MAT_TEXTURE, p_material.diffuseTextureIndex},
+                            {TAG_MAT_OPACITY, p_material.opacity},
+                            {TAG_MAT_AMBIENT, p_material.ambient},
+                            {TAG_MAT_DIFFUSE, p_material.diffuse},
+                            {TAG_MAT_SPECULAR, p_material.specular},
+                            {TAG_MAT_SHININESS, p_material.shininess},
+                            {TAG_MAT_EFFECT_FILE, p_material.effectFile},
+                            {TAG_MAT_EFFECT_NAME, p_material.effectName}};
+    return ReadRecord(p_source, TAG_MATERIAL, fields);
 }
 
 // Byte sizes of a mesh's arrays as read, checked against their counts when
@@ -301,83 +286,52 @@ bool ReadMesh(SPODMesh& p_mesh, CSource& p_source)
     unsigned uvwBlocks = 0;
     bool interleavedSeen = false;
     MeshBytes bytes;
-    unsigned tag, length;
-    while (p_source.ReadMarker(tag, length)) {
-        bool ok = true;
-        switch (tag) {
-            case TAG_MESH | kEnd:
-                return CheckMesh(p_mesh, bytes, uvwBlocks);
-            case TAG_MESH_VERTEX_COUNT:
-                ok = p_source.Read(&p_mesh.vertexCount, 4);
-                break;
-            case TAG_MESH_FACE_COUNT:
-                ok = p_source.Read(&p_mesh.faceCount, 4);
-                break;
+    const Field fields[] = {{TAG_MESH_VERTEX_COUNT, p_mesh.vertexCount},
+                            {TAG_MESH_FACE_COUNT, p_mesh.faceCount},
+                            {TAG_MESH_STRIP_COUNT, p_mesh.stripCount},
+                            {TAG_MESH_BATCH_BONE_MAX, p_mesh.batchBoneMax},
+                            {TAG_MESH_BATCH_COUNT, p_mesh.batchCount}};
+    // Vertex channels: their data lies in the interleaved block once the
+    // mesh has one.
+    const struct {
+        unsigned tag;
+        CPODData* data;
+    } channels[] = {{TAG_MESH_VERTICES, &p_mesh.vertices},       {TAG_MESH_NORMALS, &p_mesh.normals},
+                    {TAG_MESH_TANGENTS, &p_mesh.tangents},       {TAG_MESH_BINORMALS, &p_mesh.binormals},
+                    {TAG_MESH_COLOURS, &p_mesh.colours},         {TAG_MESH_BONE_INDICES, &p_mesh.boneIndices},
+                    {TAG_MESH_BONE_WEIGHTS, &p_mesh.boneWeights}};
+    const bool ok = ReadRecord(p_source, TAG_MESH, fields, [&](unsigned p_uTag, unsigned p_uLength) {
+        for (const auto& c : channels)
+            if (c.tag == p_uTag) return ReadCPODData(*c.data, p_source, p_uTag, !interleavedSeen);
+        switch (p_uTag) {
             case TAG_MESH_UVW_COUNT:
-                ok = ReadCount(p_source, p_mesh.uvwCount, p_mesh.uvws, uvwBlocks, "texture-coordinate channels");
-                break;
+                return ReadCount(p_source, p_mesh.uvwCount, p_mesh.uvws, uvwBlocks, "texture-coordinate channels");
             case TAG_MESH_FACES:
-                ok = ReadCPODData(p_mesh.faces, p_source, tag, true);
-                break;
+                return ReadCPODData(p_mesh.faces, p_source, p_uTag, true);
             case TAG_MESH_STRIP_LENGTHS:
-                ok = ReadBlock(p_source, length, p_mesh.stripLengths, &bytes.stripLengths);
-                break;
-            case TAG_MESH_STRIP_COUNT:
-                ok = p_source.Read(&p_mesh.stripCount, 4);
-                break;
-            case TAG_MESH_VERTICES:
-                ok = ReadCPODData(p_mesh.vertices, p_source, tag, !interleavedSeen);
-                break;
-            case TAG_MESH_NORMALS:
-                ok = ReadCPODData(p_mesh.normals, p_source, tag, !interleavedSeen);
-                break;
-            case TAG_MESH_TANGENTS:
-                ok = ReadCPODData(p_mesh.tangents, p_source, tag, !interleavedSeen);
-                break;
-            case TAG_MESH_BINORMALS:
-                ok = ReadCPODData(p_mesh.binormals, p_source, tag, !interleavedSeen);
-                break;
+                return ReadBlock(p_source, p_uLength, p_mesh.stripLengths, &bytes.stripLengths);
             case TAG_MESH_UVW:
                 if (uvwBlocks >= p_mesh.uvwCount) {
                     dravik::Logger::LogError("POD: more texture-coordinate channels than counted");
                     return false;
                 }
-                ok = ReadCPODData(p_mesh.uvws[uvwBlocks++], p_source, tag, !interleavedSeen);
-                break;
-            case TAG_MESH_COLOURS:
-                ok = ReadCPODData(p_mesh.colours, p_source, tag, !interleavedSeen);
-                break;
-            case TAG_MESH_BONE_INDICES:
-                ok = ReadCPODData(p_mesh.boneIndices, p_source, tag, !interleavedSeen);
-                break;
-            case TAG_MESH_BONE_WEIGHTS:
-                ok = ReadCPODData(p_mesh.boneWeights, p_source, tag, !interleavedSeen);
-                break;
-            case TAG_MESH_INTERLEAVED:
-                ok = ReadBlock(p_source, length, p_mesh.interleaved, &p_mesh.interleavedSize);
+                return ReadCPODData(p_mesh.uvws[uvwBlocks++], p_source, p_uTag, !interleavedSeen);
+            case TAG_MESH_INTERLEAVED: {
+                const bool read = ReadBlock(p_source, p_uLength, p_mesh.interleaved, &p_mesh.interleavedSize);
                 interleavedSeen = interleavedSeen || p_mesh.interleaved != nullptr;
-                break;
+                return read;
+            }
             case TAG_MESH_BATCH_BONES:
-                ok = ReadBlock(p_source, length, p_mesh.batchBones, &bytes.batchBones);
-                break;
+                return ReadBlock(p_source, p_uLength, p_mesh.batchBones, &bytes.batchBones);
             case TAG_MESH_BATCH_BONE_COUNTS:
-                ok = ReadBlock(p_source, length, p_mesh.batchBoneCounts, &bytes.batchBoneCounts);
-                break;
+                return ReadBlock(p_source, p_uLength, p_mesh.batchBoneCounts, &bytes.batchBoneCounts);
             case TAG_MESH_BATCH_OFFSETS:
-                ok = ReadBlock(p_source, length, p_mesh.batchOffsets, &bytes.batchOffsets);
-                break;
-            case TAG_MESH_BATCH_BONE_MAX:
-                ok = p_source.Read(&p_mesh.batchBoneMax, 4);
-                break;
-            case TAG_MESH_BATCH_COUNT:
-                ok = p_source.Read(&p_mesh.batchCount, 4);
-                break;
+                return ReadBlock(p_source, p_uLength, p_mesh.batchOffsets, &bytes.batchOffsets);
             default:
-                ok = p_source.Skip(length);
+                return p_source.Skip(p_uLength);
         }
-        if (!ok) return false;
-    }
-    return false;
+    });
+    return ok && CheckMesh(p_mesh, bytes, uvwBlocks);
 }
 
 // Older-form defaults as the file's float bits; a 16.16 scene gets them
@@ -409,236 +363,183 @@ void PVRTErrorOutputDebug(const char* p_szFormat, ...)
 
 bool ReadCPODData(CPODData& p_data, CSource& p_source, unsigned p_uBlockTag, bool p_bOwnData)
 {
-    unsigned tag, length;
-    while (p_source.ReadMarker(tag, length)) {
-        if (tag == (p_uBlockTag | kEnd)) return true;
-        bool ok = true;
-        switch (tag) {
-            case TAG_DATA_TYPE:
-                ok = p_source.Read(&p_data.type, 4);
-                break;
-            case TAG_DATA_COMPONENTS:
-                ok = p_source.Read(&p_data.componentCount, 4);
-                break;
-            case TAG_DATA_STRIDE:
-                ok = p_source.Read(&p_data.stride, 4);
-                break;
-            case TAG_DATA_BLOCK:
-                if (p_bOwnData) {
-                    ok = ReadBlock(p_source, length, p_data.data, &p_data.dataSize);
-                } else {
-                    ok = p_source.Read(&p_data.dataOffset, 4);
-                }
-                break;
-            default:
-                ok = p_source.Skip(length);
-        }
-        if (!ok) return false;
-    }
-    return false;
+    const Field fields[] = {
+        {TAG_DATA_TYPE, p_data.type}, {TAG_DATA_COMPONENTS, p_data.componentCount}, {TAG_DATA_STRIDE, p_data.stride}};
+    return ReadRecord(p_source, p_uBlockTag, fields, [&](unsigned p_uTag, unsigned p_uLength) {
+        if (p_uTag != TAG_DATA_BLOCK) return p_source.Skip(p_uLength);
+        if (p_bOwnData) return ReadBlock(p_source, p_uLength, p_data.data, &p_data.dataSize);
+        return p_source.Read(&p_data.dataOffset, 4);
+    });
 }
 
-bool ReadNode(SPODNode& p_node, CSource& p_source, unsigned* p_pDefaults)
-{
-    bool olderForm = false;
+namespace {
+
+// What a node's blocks told beyond its fields, for the end of the node.
+struct NodeBlocks {
     bool haveStatic[3] = {false, false, false};
     bool haveArray[3] = {false, false, false};
     int staticPos[3] = {0, 0, 0};
     PVRTQUATERNIONx staticRot = {0, 0, 0, 0};
     int staticScale[3] = {0, 0, 0};
     uint32_t bytes[4] = {0, 0, 0, 0};
-    unsigned tag, length;
-    while (p_source.ReadMarker(tag, length)) {
-        bool ok = true;
-        switch (tag) {
-            case TAG_NODE | kEnd: {
-                p_node.positionCount = bytes[0];
-                p_node.rotationCount = bytes[1];
-                p_node.scaleCount = bytes[2];
-                p_node.matrixCount = bytes[3];
-                if (p_pDefaults) *p_pDefaults = 0;
-                if (!olderForm) return true;
-                // An older-form node: each of position, rotation and scale
-                // is its animation array when the file gave one, else one
-                // entry of the static value or of the default.
-                for (unsigned k = 0; k < 3; ++k) {
-                    if (haveArray[k]) {
-                        p_node.animFlags |= 1u << k;
-                        continue;
-                    }
-                    p_node.animFlags &= ~(1u << k);
-                    if (k == 0) {
-                        int* p = new (std::nothrow) int[3]();
-                        if (!p) return false;
-                        delete[] p_node.positions;
-                        p_node.positions = p;
-                        p_node.positionCount = 12;
-                    } else if (k == 1) {
-                        PVRTQUATERNIONx* p = new (std::nothrow) PVRTQUATERNIONx[1]();
-                        if (!p) return false;
-                        delete[] p_node.rotations;
-                        p_node.rotations = p;
-                        p_node.rotationCount = 16;
-                    } else {
-                        int* p = new (std::nothrow) int[7]();
-                        if (!p) return false;
-                        delete[] p_node.scales;
-                        p_node.scales = p;
-                        p_node.scaleCount = 28;
-                    }
-                    if (!haveStatic[k]) {
-                        SetDefault(p_node, k, false);
-                        if (p_pDefaults) *p_pDefaults |= 1u << k;
-                    } else if (k == 0) {
-                        std::memcpy(p_node.positions, staticPos, 12);
-                    } else if (k == 1) {
-                        p_node.rotations[0] = staticRot;
-                    } else {
-                        std::memcpy(p_node.scales, staticScale, 12);
-                    }
-                }
-                return true;
-            }
-            case TAG_NODE_INDEX:
-                ok = p_source.Read(&p_node.index, 4);
-                break;
-            case TAG_NODE_NAME:
-                ok = ReadText(p_source, length, p_node.name);
-                break;
-            case TAG_NODE_MATERIAL:
-                ok = p_source.Read(&p_node.materialIndex, 4);
-                break;
-            case TAG_NODE_PARENT:
-                ok = p_source.Read(&p_node.parentIndex, 4);
-                break;
-            case TAG_NODE_STATIC_POS:
-                olderForm = haveStatic[0] = true;
-                ok = p_source.Read(staticPos, 12);
-                break;
-            case TAG_NODE_STATIC_ROT:
-                olderForm = haveStatic[1] = true;
-                ok = p_source.Read(&staticRot, 16);
-                break;
-            case TAG_NODE_STATIC_SCALE:
-                olderForm = haveStatic[2] = true;
-                ok = p_source.Read(staticScale, 12);
-                break;
-            case TAG_NODE_POSITIONS:
-                ok = ReadBlock(p_source, length, p_node.positions, &bytes[0]);
-                haveArray[0] = haveArray[0] || length != 0;
-                break;
-            case TAG_NODE_ROTATIONS:
-                ok = ReadBlock(p_source, length, p_node.rotations, &bytes[1]);
-                haveArray[1] = haveArray[1] || length != 0;
-                break;
-            case TAG_NODE_SCALES:
-                ok = ReadBlock(p_source, length, p_node.scales, &bytes[2]);
-                haveArray[2] = haveArray[2] || length != 0;
-                break;
-            case TAG_NODE_MATRICES:
-                ok = ReadBlock(p_source, length, p_node.matrices, &bytes[3]);
-                break;
-            case TAG_NODE_ANIM_FLAGS:
-                ok = p_source.Read(&p_node.animFlags, 4);
-                break;
-            default:
-                ok = p_source.Skip(length);
+};
+
+// The end of a node: its array sizes, and for an older-form node (one with
+// static values) each of position, rotation and scale is its animation array
+// when the file gave one, else one entry of the static value or of the
+// default.
+bool FinishNode(SPODNode& p_node, const NodeBlocks& p_blocks, unsigned* p_pDefaults)
+{
+    p_node.positionCount = p_blocks.bytes[0];
+    p_node.rotationCount = p_blocks.bytes[1];
+    p_node.scaleCount = p_blocks.bytes[2];
+    p_node.matrixCount = p_blocks.bytes[3];
+    if (p_pDefaults) *p_pDefaults = 0;
+    const bool olderForm = p_blocks.haveStatic[0] || p_blocks.haveStatic[1] || p_blocks.haveStatic[2];
+    if (!olderForm) return true;
+    for (unsigned k = 0; k < 3; ++k) {
+        if (p_blocks.haveArray[k]) {
+            p_node.animFlags |= 1u << k;
+            continue;
         }
-        if (!ok) return false;
+        p_node.animFlags &= ~(1u << k);
+        if (k == 0) {
+            int* p = new (std::nothrow) int[3]();
+            if (!p) return false;
+            delete[] p_node.positions;
+            p_node.positions = p;
+            p_node.positionCount = 12;
+        } else if (k == 1) {
+            PVRTQUATERNIONx* p = new (std::nothrow) PVRTQUATERNIONx[1]();
+            if (!p) return false;
+            delete[] p_node.rotations;
+            p_node.rotations = p;
+            p_node.rotationCount = 16;
+        } else {
+            int* p = new (std::nothrow) int[7]();
+            if (!p) return false;
+            delete[] p_node.scales;
+            p_node.scales = p;
+            p_node.scaleCount = 28;
+        }
+        if (!p_blocks.haveStatic[k]) {
+            SetDefault(p_node, k, false);
+            if (p_pDefaults) *p_pDefaults |= 1u << k;
+        } else if (k == 0) {
+            std::memcpy(p_node.positions, p_blocks.staticPos, 12);
+        } else if (k == 1) {
+            p_node.rotations[0] = p_blocks.staticRot;
+        } else {
+            std::memcpy(p_node.scales, p_blocks.staticScale, 12);
+        }
     }
-    return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReadNode(SPODNode& p_node, CSource& p_source, unsigned* p_pDefaults)
+{
+    NodeBlocks b;
+    const Field fields[] = {{TAG_NODE_INDEX, p_node.index},
+                            {TAG_NODE_NAME, p_node.name},
+                            {TAG_NODE_MATERIAL, p_node.materialIndex},
+                            {TAG_NODE_PARENT, p_node.parentIndex},
+                            {TAG_NODE_STATIC_POS, b.staticPos, &b.haveStatic[0]},
+                            {TAG_NODE_STATIC_ROT, b.staticRot, &b.haveStatic[1]},
+                            {TAG_NODE_STATIC_SCALE, b.staticScale, &b.haveStatic[2]},
+                            {TAG_NODE_ANIM_FLAGS, p_node.animFlags}};
+    const bool ok = ReadRecord(p_source, TAG_NODE, fields, [&](unsigned p_uTag, unsigned p_uLength) {
+        switch (p_uTag) {
+            case TAG_NODE_POSITIONS:
+                b.haveArray[0] = b.haveArray[0] || p_uLength != 0;
+                return ReadBlock(p_source, p_uLength, p_node.positions, &b.bytes[0]);
+            case TAG_NODE_ROTATIONS:
+                b.haveArray[1] = b.haveArray[1] || p_uLength != 0;
+                return ReadBlock(p_source, p_uLength, p_node.rotations, &b.bytes[1]);
+            case TAG_NODE_SCALES:
+                b.haveArray[2] = b.haveArray[2] || p_uLength != 0;
+                return ReadBlock(p_source, p_uLength, p_node.scales, &b.bytes[2]);
+            case TAG_NODE_MATRICES:
+                return ReadBlock(p_source, p_uLength, p_node.matrices, &b.bytes[3]);
+            default:
+                return p_source.Skip(p_uLength);
+        }
+    });
+    return ok && FinishNode(p_node, b, p_pDefaults);
 }
 
 bool CPVRTModelPOD::ReadScene(CSource& p_source, unsigned char* p_pDefaults, uint32_t p_uDefaultsSize)
 {
     unsigned cameras = 0, lights = 0, meshes = 0, nodesRead = 0, textures = 0, materials = 0;
-    unsigned tag, length;
-    while (p_source.ReadMarker(tag, length)) {
-        bool ok = true;
+    const Field fields[] = {{TAG_BACKGROUND, backgroundColour},
+                            {TAG_AMBIENT, ambientColour},
+                            {TAG_NUM_MESH_NODES, meshNodeCount},
+                            {TAG_NUM_FRAMES, frameCount},
+                            {TAG_FLAGS, flags}};
+    const bool ok = ReadRecord(p_source, TAG_SCENE, fields, [&](unsigned tag, unsigned length) {
         switch (tag) {
-            case TAG_SCENE | kEnd:
-                // meshNodeCount is not compared: the node order uses it only.
-                if (cameras != cameraCount || lights != lightCount || meshes != meshCount || nodesRead != nodeCount ||
-                    textures != textureCount || materials != materialCount) {
-                    dravik::Logger::LogError("POD: the scene holds other numbers of records than it counts");
-                    return false;
-                }
-                return true;
-            case TAG_BACKGROUND:
-                ok = p_source.Read(backgroundColour, 12);
-                break;
-            case TAG_AMBIENT:
-                ok = p_source.Read(ambientColour, 12);
-                break;
             case TAG_NUM_CAMERAS:
-                ok = ReadCount(p_source, cameraCount, this->cameras, cameras, "cameras");
-                break;
+                return ReadCount(p_source, cameraCount, this->cameras, cameras, "cameras");
             case TAG_NUM_LIGHTS:
-                ok = ReadCount(p_source, lightCount, this->lights, lights, "lights");
-                break;
+                return ReadCount(p_source, lightCount, this->lights, lights, "lights");
             case TAG_NUM_MESHES:
-                ok = ReadCount(p_source, meshCount, this->meshes, meshes, "meshes");
-                break;
+                return ReadCount(p_source, meshCount, this->meshes, meshes, "meshes");
             case TAG_NUM_NODES:
-                ok = ReadCount(p_source, nodeCount, nodes, nodesRead, "nodes");
-                break;
+                return ReadCount(p_source, nodeCount, nodes, nodesRead, "nodes");
             case TAG_NUM_TEXTURES:
-                ok = ReadCount(p_source, textureCount, this->textures, textures, "textures");
-                break;
+                return ReadCount(p_source, textureCount, this->textures, textures, "textures");
             case TAG_NUM_MATERIALS:
-                ok = ReadCount(p_source, materialCount, this->materials, materials, "materials");
-                break;
-            case TAG_NUM_MESH_NODES:
-                ok = p_source.Read(&meshNodeCount, 4);
-                break;
-            case TAG_NUM_FRAMES:
-                ok = p_source.Read(&frameCount, 4);
-                break;
-            case TAG_FLAGS:
-                ok = p_source.Read(&flags, 4);
-                break;
+                return ReadCount(p_source, materialCount, this->materials, materials, "materials");
             case TAG_CAMERA:
             case TAG_LIGHT:
             case TAG_MESH:
             case TAG_NODE:
             case TAG_TEXTURE:
-            case TAG_MATERIAL: {
-                unsigned* pRead = tag == TAG_CAMERA    ? &cameras
-                                  : tag == TAG_LIGHT   ? &lights
-                                  : tag == TAG_MESH    ? &meshes
-                                  : tag == TAG_NODE    ? &nodesRead
-                                  : tag == TAG_TEXTURE ? &textures
-                                                       : &materials;
-                const uint32_t count = tag == TAG_CAMERA    ? cameraCount
-                                       : tag == TAG_LIGHT   ? lightCount
-                                       : tag == TAG_MESH    ? meshCount
-                                       : tag == TAG_NODE    ? nodeCount
-                                       : tag == TAG_TEXTURE ? textureCount
-                                                            : materialCount;
-                if (*pRead >= count) {
-                    dravik::Logger::LogError("POD: a record beyond the scene's count (tag %u)", tag);
-                    return false;
-                }
-                const unsigned i = *pRead;
-                if (tag == TAG_CAMERA) ok = ReadCamera(this->cameras[i], p_source);
-                if (tag == TAG_LIGHT) ok = ReadLight(this->lights[i], p_source);
-                if (tag == TAG_MESH) ok = ReadMesh(this->meshes[i], p_source);
-                if (tag == TAG_TEXTURE) ok = ReadTexture(this->textures[i], p_source);
-                if (tag == TAG_MATERIAL) ok = ReadMaterial(this->materials[i], p_source);
-                if (tag == TAG_NODE) {
-                    unsigned defaults = 0;
-                    ok = ReadNode(nodes[i], p_source, &defaults);
-                    if (i < p_uDefaultsSize) p_pDefaults[i] = static_cast<unsigned char>(defaults);
-                }
-                if (ok) ++*pRead;
+            case TAG_MATERIAL:
                 break;
-            }
             default:
-                ok = p_source.Skip(length);
+                return p_source.Skip(length);
         }
-        if (!ok) return false;
+        unsigned* pRead = tag == TAG_CAMERA    ? &cameras
+                          : tag == TAG_LIGHT   ? &lights
+                          : tag == TAG_MESH    ? &meshes
+                          : tag == TAG_NODE    ? &nodesRead
+                          : tag == TAG_TEXTURE ? &textures
+                                               : &materials;
+        const uint32_t count = tag == TAG_CAMERA    ? cameraCount
+                               : tag == TAG_LIGHT   ? lightCount
+                               : tag == TAG_MESH    ? meshCount
+                               : tag == TAG_NODE    ? nodeCount
+                               : tag == TAG_TEXTURE ? textureCount
+                                                    : materialCount;
+        if (*pRead >= count) {
+            dravik::Logger::LogError("POD: a record beyond the scene's count (tag %u)", tag);
+            return false;
+        }
+        const unsigned i = *pRead;
+        bool read = true;
+        if (tag == TAG_CAMERA) read = ReadCamera(this->cameras[i], p_source);
+        if (tag == TAG_LIGHT) read = ReadLight(this->lights[i], p_source);
+        if (tag == TAG_MESH) read = ReadMesh(this->meshes[i], p_source);
+        if (tag == TAG_TEXTURE) read = ReadTexture(this->textures[i], p_source);
+        if (tag == TAG_MATERIAL) read = ReadMaterial(this->materials[i], p_source);
+        if (tag == TAG_NODE) {
+            unsigned defaults = 0;
+            read = ReadNode(nodes[i], p_source, &defaults);
+            if (i < p_uDefaultsSize) p_pDefaults[i] = static_cast<unsigned char>(defaults);
+        }
+        if (read) ++*pRead;
+        return read;
+    });
+    if (!ok) return false;
+    // meshNodeCount is not compared: the node order uses it only.
+    if (cameras != cameraCount || lights != lightCount || meshes != meshCount || nodesRead != nodeCount ||
+        textures != textureCount || materials != materialCount) {
+        dravik::Logger::LogError("POD: the scene holds other numbers of records than it counts");
+        return false;
     }
-    return false;
+    return true;
 }
 
 // Every animation array must hold the entries its flag implies: frameCount

@@ -84,7 +84,6 @@ protected:
     void TearDown() override
     {
         m_pScene.reset();
-        scene::Actor::SetFadeHandler(nullptr, nullptr);
         delete gfx::MaterialManager::m_pInstance;
         gfx::MaterialManager::m_pInstance = nullptr;
         delete gfx::AnimationManager::m_pInstance;

@@ -11,7 +11,10 @@
 #include "PodWriter.h"
 #include "gfx/3D/GFX_SkinnedSubMesh.h"
 #include "gfx/3D/PVR/GFX_PVRTModelPOD.h"
+#include "fe/FE_Manager.h"
 #include "gfx/gles11/GFX_State_GLES11.h"
+#include "gui/GUI_AnimationKinds.h"
+#include "gui/GUI_View.h"
 #include "pfx/PFX_Effect.h"
 #include "engine/ent/EntTestSupport.h"
 #include "pfx/PFX_Emitter.h"
@@ -207,14 +210,21 @@ TEST_F(AnimationTest, TrackSlotsWeightsAndBlending)
     EXPECT_TRUE((n0 == "run" && n1 == "walk") || (n0 == "walk" && n1 == "run"));
 }
 
-void RecordFade(void* p_pUser, bool p_bOut, Fixed p_fSeconds, Fixed p_r, Fixed p_g, Fixed p_b)
+// The fade view's animations in the order the events started them, as
+// "end speed" pairs (speed is 1 / duration).
+std::vector<std::string> FadesStarted()
 {
-    static_cast<std::vector<std::string>*>(p_pUser)->push_back(
-        std::string(p_bOut ? "out " : "in ") + std::to_string(p_fSeconds.Raw()) + " " + std::to_string(p_r.Raw()) +
-        " " + std::to_string(p_g.Raw()) + " " + std::to_string(p_b.Raw()));
+    std::vector<std::string> out;
+    gui::View* v = fe::Manager::m_pFadeView;
+    for (int i = 0; v != nullptr && i < v->GetAnimInstanceCount(); ++i) {
+        gui::Animation* anim = v->GetAnimInstance(static_cast<unsigned>(i))->m_pAnimation.get();
+        const auto* f = dynamic_cast<const gui::FadeAnim*>(anim);
+        out.push_back(f ? std::to_string(f->m_fEnd.Raw()) + " " + std::to_string(anim->GetSpeed().Raw()) : "?");
+    }
+    return out;
 }
 
-TEST_F(AnimationTest, EventsFadeThroughTheHandlerOncePerCrossing)
+TEST_F(AnimationTest, EventsFadeTheScreenOncePerCrossing)
 {
     AnimSpec wave;
     wave.attrs = {{"name", "wave"}, {"start", "0"}, {"end", "9"}, {"type", "play_once"}};
@@ -224,20 +234,25 @@ TEST_F(AnimationTest, EventsFadeThroughTheHandlerOncePerCrossing)
                    {{{"time", "5"}, {"do", "fade_in(soon)"}}},
                    {{{"time", "6"}, {"do", "other(1)"}}}};
     Actor* a = MakeActor(0, {wave});
-    a->SetAnim("wave", Fixed(), 0, false, Fixed(-1));
-    a->Update(Fixed(0.25));  // without a handler nothing happens
-    std::vector<std::string> fades;
-    Actor::SetFadeHandler(&RecordFade, &fades);
+    fe::Manager::Init();
     a->SetAnim("wave", Fixed(), 0, true, Fixed(-1));
     a->GetAnimation("wave")->m_fCursor = Fixed();
     a->Update(Fixed(0.25));  // frames 0 to 7.5
-    ASSERT_EQ(2u, fades.size()) << ::testing::PrintToString(fades);
-    EXPECT_EQ("out " + std::to_string(str::toFlt("0.5").Raw()) + " 65536 0 0", fades[0]);
-    EXPECT_EQ("in 131072 0 0 0", fades[1]);
+    const gui::View* v = fe::Manager::m_pFadeView;
+    ASSERT_NE(nullptr, v);
+    EXPECT_EQ(Fixed(1), v->m_cColor.r) << "255 of 255 is full red";
+    EXPECT_EQ(Fixed(), v->m_cColor.g);
+    EXPECT_EQ(Fixed(), v->m_cColor.b);
+    gui::FadeAnim halfSecond;  // the speed the fade view gets for the parsed 0.5 s
+    halfSecond.SetDuration(str::toFlt("0.5"));
+    EXPECT_EQ((std::vector<std::string>{"65536 " + std::to_string(halfSecond.GetSpeed().Raw()), "0 32768"}),
+              FadesStarted())
+        << "a fade out over 0.5 s, then a fade in over 2 s; the short and the non-number ones are skipped";
     EXPECT_TRUE(Logged("fade_out at frame 5 needs 4 numbers"));
     EXPECT_TRUE(Logged("fade_in at frame 5 needs 1 numbers"));
     a->Update(Fixed(0.25));
-    EXPECT_EQ(2u, fades.size()) << "played once: no second crossing";
+    EXPECT_EQ(2u, FadesStarted().size()) << "played once: no second crossing";
+    fe::Manager::Cleanup();
 }
 
 TEST_F(AnimationTest, BonesInTheWorldAndBoneNames)

@@ -22,14 +22,6 @@
 namespace scene {
 
 ZUL::HashTable<ActorDefinition*>* Actor::m_pDefinitions = nullptr;
-Actor::FadeHandler Actor::s_fnFade = nullptr;
-void* Actor::s_pFadeUser = nullptr;
-
-void Actor::SetFadeHandler(FadeHandler p_fnHandler, void* p_pUser)
-{
-    s_fnFade = p_fnHandler;
-    s_pFadeUser = p_pUser;
-}
 
 // ---- definitions ---------------------------------------------------------------
 

@@ -38,12 +38,6 @@ public:
         NodeType GetType() const override { return NODE_TYPE_LOD; }
     };
 
-    // Where the screen fades of animation events go (the front end's fade
-    // manager registers itself here); skipped while unset. Colours 0 to 1.
-    typedef void (*FadeHandler)(void* p_pUser, bool p_bFadeOut, math::Fixed p_fSeconds, math::Fixed p_r,
-                                math::Fixed p_g, math::Fixed p_b);
-    static void SetFadeHandler(FadeHandler p_fnHandler, void* p_pUser);
-
     // The most lights the octree hands an actor.
     static const int kMaxLights = 20;
 
@@ -110,9 +104,6 @@ private:
     // camera queries; walks base meshes in order.
     gfx::Skeleton* CameraSkeleton(int p_iCamera, bool p_bByIndex, const char* p_sName, int* p_pIndex);
     void RunEvents(Animation* p_pAnim);
-
-    static FadeHandler s_fnFade;
-    static void* s_pFadeUser;
 };
 
 }  // namespace scene

@@ -4,6 +4,7 @@
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "fe/FE_Manager.h"
 #include "gfx/3D/GFX_Animation.h"
 #include "gfx/3D/GFX_AnimationManager.h"
 #include "gfx/3D/GFX_Skeleton.h"
@@ -190,13 +191,13 @@ void Actor::RunEvents(Animation* p_pAnim)
                                        ev.m_sCommand, ev.m_iFrame, iNeeded);
             continue;
         }
-        if (s_fnFade == nullptr) continue;
         const math::Fixed k255(255);
         if (bOut)
-            s_fnFade(s_pFadeUser, true, ev.m_pArguments[0].m_fNumber, Divide(ev.m_pArguments[1].m_fNumber, k255),
-                     Divide(ev.m_pArguments[2].m_fNumber, k255), Divide(ev.m_pArguments[3].m_fNumber, k255));
+            fe::Manager::FadeOut(ev.m_pArguments[0].m_fNumber, Divide(ev.m_pArguments[1].m_fNumber, k255),
+                                 Divide(ev.m_pArguments[2].m_fNumber, k255), Divide(ev.m_pArguments[3].m_fNumber, k255),
+                                 false);
         else
-            s_fnFade(s_pFadeUser, false, ev.m_pArguments[0].m_fNumber, math::Fixed(), math::Fixed(), math::Fixed());
+            fe::Manager::FadeIn(ev.m_pArguments[0].m_fNumber, false);
     }
 }
 

@@ -597,3 +597,25 @@ TEST_F(VornakFileTest, DumpLoadedFiles)
 
 }  // namespace
 }  // namespace vnktest
+
+namespace vnktest {
+namespace {
+
+// A .vnkb buffer handed to Preload for a file already loaded is freed, not
+// leaked (the sanitizer build's leak check would fail this test).
+TEST_F(VornakFileTest, SecondPreloadBufferIsFreed)
+{
+    WFile f;
+    f.anims.push_back(Anim("a", 1));
+    const Bytes bytes = WritePacked(f);
+    Sprite::Preload("twice.vnkb", CopyBytes(bytes), int(bytes.size()));
+    Sprite::Preload("twice.vnkb", CopyBytes(bytes), int(bytes.size()));
+    Sprite::LoadedFile* file = Sprite::GetPreloadedFile("twice.vnkb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->m_iRefCount, 2);
+    Sprite::Unload("twice.vnkb");
+    EXPECT_EQ(Sprite::m_loadedFiles, nullptr);
+}
+
+}  // namespace
+}  // namespace vnktest

@@ -238,8 +238,13 @@ Sprite::LoadedFile* Sprite::Load(const char* p_szPath, bool p_bPreload)
 Sprite::LoadedFile* Sprite::Load(const char* p_szPath, char* p_pBuffer, int p_iSize, bool p_bPreload)
 {
     EnsureTable();
-    if (LoadedFile* found = GetPreloadedFile(p_szPath)) return found;
-    if (p_szPath && std::strstr(p_szPath, ".vnkb")) return LoadFromVNKB(p_szPath, p_pBuffer, p_iSize, p_bPreload);
+    const bool isVnkb = p_szPath && std::strstr(p_szPath, ".vnkb");
+    if (LoadedFile* found = GetPreloadedFile(p_szPath)) {
+        // A .vnkb buffer is handed over; the file already loaded keeps its own.
+        if (isVnkb) delete[] p_pBuffer;
+        return found;
+    }
+    if (isVnkb) return LoadFromVNKB(p_szPath, p_pBuffer, p_iSize, p_bPreload);
     return LoadFromXml(p_szPath, p_pBuffer, p_iSize, p_bPreload);
 }
 

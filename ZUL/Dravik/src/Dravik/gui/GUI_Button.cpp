@@ -74,6 +74,13 @@ Button::Button(const xml::Element* p_pElement, View* p_pParent, IncludeFileParam
         LoadSprite(m_szFile);
         GenerateSpriteAnimLiterals();
         View::ParseXml(p_pElement);
+        // The sprite was loaded before the view's own size was read; without
+        // a "colbox" the touch area follows that size, not an ancestor's.
+        if (m_pSprite == nullptr || !m_pSprite->HasBoundingVolume("colbox")) {
+            const math::Vec2D vSize = GetSize(false);
+            m_fTouchW = vSize.x;
+            m_fTouchH = vSize.y;
+        }
     }
     PositionChanged(false);
     ResolvePositionAndSize();

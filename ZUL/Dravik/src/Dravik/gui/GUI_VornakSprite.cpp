@@ -134,7 +134,7 @@ void VornakSpriteController::RemoveCallback(Animation::Instance* p_pInstance)
 // ---- view
 
 const char* const VornakSprite::s_astrOptAttrBitMaskNames[4] = {"sprite_anim", "horizontal_flip", "vertical_flip",
-                                                                 "hotspot_override"};
+                                                                "hotspot_override"};
 
 const char* VornakSprite::GetOptAttrName(int p_iBit)
 {

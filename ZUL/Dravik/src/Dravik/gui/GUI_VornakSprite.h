@@ -13,7 +13,7 @@ class VornakSprite;
 // The controller a Vornak sprite view installs in its sprite: it tells the
 // sprite_anim instances waiting on the view when the sprite ends a play-once
 // animation.
-class VornakSpriteController : public vornak::Sprite::Controller {
+class VornakSpriteController final : public vornak::Sprite::Controller {
 public:
     explicit VornakSpriteController(VornakSprite* p_pOwner);
     ~VornakSpriteController();

@@ -61,6 +61,7 @@ public:
     void ParseXml(const xml::Element* p_pElement) override;
     void SetProperty(Event* p_pEvent) override;
     void ColorChanged() override;
+    using View::PositionChanged;
     virtual void PositionChanged();
     virtual void CreateSpriteController();
 

@@ -1,5 +1,6 @@
-// A steady frame of 50 widgets - atlas images, text boxes whose counters
-// change every frame, scroll views and frame-sprite views - processed and
+// A steady frame of 70 widgets - atlas images, text boxes whose counters
+// change every frame, scroll views, frame-sprite views, buttons and Vornak
+// sprite views - processed and
 // queued under a held touch: it must not touch the heap. The frame's cost is
 // reported against the same tree of plain views (the view-tree walk alone).
 #include "BenchMedian.h"
@@ -15,16 +16,19 @@
 #include <vector>
 
 #include "FontFileWriter.h"
+#include "VnkbWriter.h"
 #include "GLO_Platform.h"
 #include "StandIn.h"
 #include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gui/GUI_Atlas.h"
+#include "gui/GUI_Button.h"
 #include "gui/GUI_Image.h"
 #include "gui/GUI_ScrollView.h"
 #include "gui/GUI_SpriteView.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_VornakSprite.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_TextTable.h"
 #include "memory/MEM_sys.h"
@@ -63,16 +67,16 @@ void Put(const std::string& p_sName, const std::string& p_sBytes)
     std::ofstream(g_sTitle + p_sName, std::ios::binary) << p_sBytes;
 }
 
-// Ten rows of five widgets: an atlas image, two counters, a frame sprite
-// and a scroll view with an image in its content.
+// Ten rows of seven widgets: an atlas image, two counters, a frame sprite,
+// a scroll view with an image in its content, a button and a Vornak sprite.
 std::string Screen(bool p_bWidgets)
 {
     std::string s = "<view name=\"screen\" size=\"full\">";
     for (int r = 0; r < 10; ++r) {
         const std::string y = std::to_string(r * 26);
         if (!p_bWidgets) {
-            for (int k = 0; k < 5; ++k)
-                s += "<view name=\"w" + std::to_string(r * 5 + k) + "\" x=\"" + std::to_string(k * 90) + "\" y=\"" + y +
+            for (int k = 0; k < 7; ++k)
+                s += "<view name=\"w" + std::to_string(r * 7 + k) + "\" x=\"" + std::to_string(k * 90) + "\" y=\"" + y +
                      "\" size=\"80,24\" bg_color=\"20,20,60,200\"/>";
             continue;
         }
@@ -87,6 +91,9 @@ std::string Screen(bool p_bWidgets)
         s += "<scroll_view name=\"v" + std::to_string(r) + "\" x=\"360\" y=\"" + y +
              "\" size=\"100,24\" clip=\"true\"><view name=\"content\" size=\"300,24\"><image atlas=\"ui/atlas.xml\" "
              "image=\"gem\"/></view></scroll_view>";
+        s += "<button name=\"b" + std::to_string(r) + "\" file=\"art/button.vnkb\" x=\"10\" y=\"" + y + "\"/>";
+        s += "<vornak_sprite name=\"h" + std::to_string(r) +
+             "\" sprite_path=\"art/hero.vnkb\" default_anim=\"idle\" x=\"200\" y=\"" + y + "\"/>";
     }
     return s + "</view>";
 }
@@ -119,11 +126,43 @@ void Setup()
     Put("art/bird.xml",
         "<sprite><anim name=\"loop\" type=\"LOOP\" frame_time=\"0.1\"><frame file=\"art/a.png\"/>"
         "<frame file=\"art/a.png\"/></anim></sprite>");
+    // Vornak sprites: a button with a 40x20 "size" volume and a looping
+    // three-part character.
+    vnktest::WFile button, hero;
+    vnktest::WAnim normal, idle;
+    normal.name = "normal";
+    normal.type = 1;
+    idle.name = "idle";
+    idle.type = 1;
+    for (int i = 0; i < 4; ++i) {
+        vnktest::WFrame fr;
+        vnktest::WNode q;
+        q.name = "body";
+        q.resource = "art/a.png";
+        vnktest::WNode size = q;
+        size.name = "size";
+        size.resource.clear();
+        size.flags = 4 | 0x40;
+        size.width = 40;
+        size.height = 20;
+        fr.nodes = {q, size};
+        normal.frames.push_back(fr);
+        fr.nodes = {q, q, q};
+        for (int n = 0; n < 3; ++n) fr.nodes[n].name = "part" + std::to_string(n);
+        idle.frames.push_back(fr);
+    }
+    button.anims.push_back(normal);
+    hero.anims.push_back(idle);
+    const vnktest::Bytes b = vnktest::WritePacked(button), h = vnktest::WritePacked(hero);
+    Put("art/button.vnkbfx", std::string(b.begin(), b.end()));
+    Put("art/hero.vnkbfx", std::string(h.begin(), h.end()));
     gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
     gui::View::RegisterType("view", gui::View::CreateFromXML);
     gui::View::RegisterType("image", gui::Image::CreateFromXML);
     gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
     gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
+    gui::View::RegisterType("button", gui::Button::CreateFromXML);
+    gui::View::RegisterType("vornak_sprite", gui::VornakSprite::CreateFromXML);
     gui::View::RegisterType("include", gui::View::IncludeFile);
     gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
     io::TouchManager::m_pInstance = new io::TouchManager();

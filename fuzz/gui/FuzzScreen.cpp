@@ -13,6 +13,7 @@
 #include "StandIn.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gui/GUI_Atlas.h"
+#include "gui/GUI_Button.h"
 #include "gui/GUI_Image.h"
 #include "gui/GUI_ScrollView.h"
 #include "gui/GUI_SpriteView.h"
@@ -20,6 +21,7 @@
 #include "gui/GUI_TextEdit.h"
 #include "gui/GUI_UnKnown.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_VornakSprite.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_File.h"
@@ -111,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
         gui::View::RegisterType("textedit", gui::TextEdit::CreateFromXML);
         gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
+        gui::View::RegisterType("button", gui::Button::CreateFromXML);
+        gui::View::RegisterType("vornak_sprite", gui::VornakSprite::CreateFromXML);
         gui::View::RegisterType("include", gui::View::IncludeFile);
         gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
         gui::View::RegisterType("unknown", gui::UnKnown::CreateFromXML);

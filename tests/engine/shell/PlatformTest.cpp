@@ -533,7 +533,8 @@ TEST_F(PlatformTest, TheShellRegistersTheViewTypesAndRelaysScreenSizesToRootView
 {
     Platform::Init(0x100000, math::Fixed(60), false, true);
     // The screen-file tags in the loader's order.
-    const std::vector<std::string> tags = {"view", "image", "textbox", "textedit", "sprite", "include", "scroll_view"};
+    const std::vector<std::string> tags = {"view",   "image",         "textbox", "textedit",   "sprite",
+                                           "button", "vornak_sprite", "include", "scroll_view"};
     ASSERT_EQ(gui::View::GetNumTypes(), tags.size());
     for (unsigned i = 0; i < tags.size(); ++i) EXPECT_STREQ(gui::View::GetTypeName(i), tags[i].c_str()) << i;
     {

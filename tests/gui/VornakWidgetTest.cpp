@@ -1,0 +1,503 @@
+// Button and Vornak sprite views: pointer handlers and "OnPressed", the size
+// and touch area from the sprite's volumes, children riding on a node, the
+// sorted animation names, sprite_anim ends, and both drawn on Mesa.
+#include <cstring>
+
+#include "GuiFixture.h"
+#include "GuiHeadless.h"
+#include "TextureFileWriter.h"
+#include "VnkbWriter.h"
+#include "ZUL_String.h"
+#include "gui/GUI_AnimationKinds.h"
+#include "gui/GUI_Button.h"
+#include "gui/GUI_VornakSprite.h"
+#include "vornak/VNK_Sprite.h"
+
+namespace guitest {
+namespace {
+
+using vnktest::Fx;
+using vnktest::WAnim;
+using vnktest::WFile;
+using vnktest::WFrame;
+using vnktest::WNode;
+using zoqtest::RGBA;
+
+WNode Node(const std::string& p_sName, uint32_t p_uFlags, int p_w, int p_h, int p_x = 0, int p_y = 0)
+{
+    WNode n;
+    n.name = p_sName;
+    n.flags = p_uFlags;
+    if (p_uFlags & 1) n.resource = "art/atlas.png";
+    n.width = int16_t(p_w);
+    n.height = uint16_t(p_h);
+    n.matrix[12] = Fx(p_x);
+    n.matrix[13] = Fx(p_y);
+    return n;
+}
+
+// A quad of the whole (white) atlas and a bounding volume.
+WNode Quad(int p_w, int p_h, int p_x = 0, int p_y = 0)
+{
+    return Node("body", 1, p_w, p_h, p_x, p_y);
+}
+WNode Volume(const std::string& p_sName, int p_w, int p_h)
+{
+    return Node(p_sName, 4 | 0x40, p_w, p_h);
+}
+
+WAnim Anim(const std::string& p_sName, uint32_t p_uType, std::vector<std::vector<WNode>> p_frames)
+{
+    WAnim a;
+    a.name = p_sName;
+    a.type = p_uType;
+    a.fps = Fx(10);
+    for (auto& nodes : p_frames) {
+        WFrame f;
+        f.nodes = nodes;
+        a.frames.push_back(f);
+    }
+    return a;
+}
+
+class VornakWidgetTest : public GuiHeadlessTest {
+protected:
+    void SetUp() override
+    {
+        GuiHeadlessTest::SetUp();
+        gui::View::RegisterType("button", gui::Button::CreateFromXML);
+        gui::View::RegisterType("vornak_sprite", gui::VornakSprite::CreateFromXML);
+        gfxtest::Bytes png = gfxtest::MakeRgbaPng(32, 16, gfxtest::Bytes(32 * 16 * 4, 255));
+        Put("art/atlas.png", std::string(png.begin(), png.end()));
+        // A button: normal, press and hover, each with a 40x20 "size" volume.
+        WFile b;
+        for (const char* name : {"normal", "press", "hover"})
+            b.anims.push_back(
+                Anim(name, 1, {{Quad(40, 20, 0, std::strcmp(name, "press") == 0 ? 4 : 0), Volume("size", 40, 20)}}));
+        PutSprite("art/button.vnkb", b);
+        // A character: walk and idle loop, Jump plays once.
+        WFile c;
+        c.anims.push_back(Anim("walk", 1, {{Quad(16, 8)}, {Quad(16, 8)}}));
+        c.anims.push_back(Anim("idle", 1, {{Quad(16, 8)}, {Quad(16, 8)}, {Quad(16, 8)}}));
+        c.anims.push_back(Anim("Jump", 0, {{Quad(24, 12)}, {Quad(24, 12)}}));
+        PutSprite("art/hero.vnkb", c);
+    }
+    void TearDown() override
+    {
+        GuiHeadlessTest::TearDown();
+        EXPECT_EQ(vornak::Sprite::m_loadedFiles, nullptr) << "a view left its sprite file loaded";
+    }
+    // Sprite files are opened under their path with "fx" appended.
+    void PutSprite(const std::string& p_sPath, const WFile& p_file)
+    {
+        const vnktest::Bytes bytes = vnktest::WritePacked(p_file);
+        Put(p_sPath + "fx", std::string(bytes.begin(), bytes.end()));
+    }
+    // The widget under the screen's top view (the loader's root holds that).
+    template <class T>
+    static T* Child(const std::unique_ptr<gui::View>& p_root, unsigned p_u = 0)
+    {
+        gui::View* top = p_root->GetChild(0);
+        return top != nullptr ? static_cast<T*>(top->GetChild(p_u)) : nullptr;
+    }
+    static std::string AnimOf(vornak::Sprite* p_pSprite)
+    {
+        const char* sz = p_pSprite != nullptr ? p_pSprite->m_currAnim.GetName() : nullptr;
+        return sz != nullptr ? sz : "(none)";
+    }
+};
+
+// ---- button
+
+// The actions a controller was called with, without the instigator notes.
+std::vector<std::string> Calls(const RecordingController& p_rec)
+{
+    std::vector<std::string> calls;
+    for (const std::string& c : p_rec.calls)
+        if (c.rfind("call ", 0) == 0) calls.push_back(c);
+    return calls;
+}
+
+TEST_F(VornakWidgetTest, ButtonHandlersPlayAndAnnounceTheirAnimations)
+{
+    RecordingController rec;
+    auto root = Load(El("view")
+                         .A("name", "root")
+                         .A("size", "480,272")
+                         .C(El("button")
+                                .A("name", "ok")
+                                .A("file", "art/button.vnkb")
+                                .A("x", "100")
+                                .A("y", "50")
+                                .Ev("OnPressed", "call(pressed)")
+                                .C(El("view")
+                                       .A("name", "label")
+                                       .Ev("press", "call(child_press)")
+                                       .Ev("normal", "call(child_normal)")
+                                       .Ev("hover", "call(child_hover)")))
+                         .Xml());
+    root->SetController(&rec);
+    gui::Button* b = Child<gui::Button>(root);
+    ASSERT_NE(b->GetSprite(), nullptr);
+    EXPECT_EQ(AnimOf(b->GetSprite()), "normal");
+
+    // A tap inside: press, then normal and "OnPressed" on release.
+    Touch(root.get(), 110, 60, true);
+    EXPECT_EQ(AnimOf(b->GetSprite()), "press");
+    Touch(root.get(), 110, 60, false);
+    EXPECT_EQ(AnimOf(b->GetSprite()), "normal");
+    EXPECT_EQ(Calls(rec), (std::vector<std::string>{"call child_press", "call child_normal", "call pressed"}));
+
+    // Hover starts once per entry; a leave re-arms it.
+    rec.calls.clear();
+    b->ViewMouseHover();
+    b->ViewMouseHover();
+    EXPECT_TRUE(b->IsHovering());
+    EXPECT_EQ(AnimOf(b->GetSprite()), "hover");
+    b->ViewMouseLeave();
+    EXPECT_FALSE(b->IsHovering());
+    b->ViewTouchEnter();
+    EXPECT_EQ(Calls(rec), (std::vector<std::string>{"call child_hover", "call child_normal", "call child_hover"}));
+}
+
+TEST_F(VornakWidgetTest, ButtonSizeAndTouchAreaComeFromSizeAndColbox)
+{
+    WFile f;
+    f.anims.push_back(Anim("normal", 1, {{Quad(40, 20), Volume("size", 40, 20), Volume("colbox", 30, 10)}}));
+    PutSprite("art/col.vnkb", f);
+    WFile bare;
+    bare.anims.push_back(Anim("normal", 1, {{Quad(40, 20)}}));
+    PutSprite("art/bare.vnkb", bare);
+    // No "normal" animation: the first with a "size" volume stands in.
+    WFile other;
+    other.anims.push_back(Anim("a", 1, {{Quad(8, 8)}}));
+    other.anims.push_back(Anim("b", 1, {{Quad(8, 8), Volume("size", 24, 12)}}));
+    PutSprite("art/other.vnkb", other);
+
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* size;  // the button's own "size", or null
+        float w, h, touchW, touchH;
+        const char* normal;
+    } cases[] = {
+        {"size volume", "art/button.vnkb", nullptr, 40, 20, 40, 20, "normal"},
+        {"size and colbox", "art/col.vnkb", nullptr, 40, 20, 30, 10, "normal"},
+        {"own size", "art/bare.vnkb", "50,30", 50, 30, 50, 30, "normal"},
+        {"parent's size", "art/bare.vnkb", nullptr, 60, 40, 60, 40, "normal"},
+        {"first with size", "art/other.vnkb", nullptr, 24, 12, 24, 12, "b"},
+    };
+    for (const Case& c : cases) {
+        El b("button");
+        b.A("name", "b").A("file", c.file);
+        if (c.size != nullptr) b.A("size", c.size);
+        auto root = Load(El("view").A("size", "60,40").C(b).Xml());
+        gui::Button* btn = Child<gui::Button>(root);
+        EXPECT_EQ(btn->m_vSize.x, F(c.w)) << c.what;
+        EXPECT_EQ(btn->m_vSize.y, F(c.h)) << c.what;
+        EXPECT_EQ(btn->GetTouchCollisionWidth(), F(c.touchW)) << c.what;
+        EXPECT_EQ(btn->GetTouchCollisionHeight(), F(c.touchH)) << c.what;
+        EXPECT_STREQ(btn->GetNormalAnim(), c.normal) << c.what;
+        EXPECT_EQ(AnimOf(btn->GetSprite()), c.normal) << c.what;
+    }
+}
+
+// A child laid out on a button rides on the named node: the node moves 10
+// right between frame 0 and frame 3, and so does the child.
+TEST_F(VornakWidgetTest, ButtonChildrenFollowTheNode)
+{
+    WFile f;
+    std::vector<std::vector<WNode>> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back({Quad(40, 20), Volume("size", 40, 20), Node("tag", 4, 2, 2, i == 3 ? 10 : 0, 0)});
+    f.anims.push_back(Anim("normal", 1, frames));
+    PutSprite("art/moving.vnkb", f);
+    auto root = Load(El("view")
+                         .C(El("button")
+                                .A("file", "art/moving.vnkb")
+                                .A("x", "100")
+                                .A("y", "50")
+                                .A("anim_children_with_node", "tag")
+                                .C(El("view").A("name", "c").A("x", "5")))
+                         .Xml());
+    gui::Button* b = Child<gui::Button>(root);
+    ASSERT_TRUE(b->IsNodeTied());
+    EXPECT_TRUE(b->IsABMActive("anim_child_with_node"));
+    gui::View* c = b->GetChild(0);
+    const math::Matrix4 ordinary = c->GetTransformationMatrix(true, math::Matrix4::IDENTITY);
+    b->GetSprite()->SetFrame(0, false);
+    const math::Matrix4 at0 = c->GetTransformationMatrix(true, math::Matrix4::IDENTITY);
+    b->GetSprite()->SetFrame(3, false);
+    const math::Matrix4 at3 = c->GetTransformationMatrix(true, math::Matrix4::IDENTITY);
+    EXPECT_EQ(at0[12], ordinary[12]);
+    EXPECT_EQ(at0[13], ordinary[13]);
+    EXPECT_EQ(at3[12] - at0[12], F(10));
+    EXPECT_EQ(at3[13], at0[13]);
+}
+
+// A node squashed flat in frame 0 cannot be inverted; a node name too long
+// for its field could never match. Both leave the children on the button's
+// own transformation, with a log line.
+TEST_F(VornakWidgetTest, ButtonRefusesASingularFrameZeroNodeAndOverLongNodeNames)
+{
+    WFile f;
+    WNode flat = Node("tag", 4, 2, 2, 3, 0);
+    flat.matrix[0] = 0;  // x scale 0 in frame 0
+    WNode moved = Node("tag", 4, 2, 2, 10, 0);
+    f.anims.push_back(Anim("normal", 1, {{Quad(40, 20), flat}, {Quad(40, 20), moved}}));
+    PutSprite("art/flat.vnkb", f);
+    auto root = Load(El("view")
+                         .C(El("button")
+                                .A("file", "art/flat.vnkb")
+                                .A("x", "100")
+                                .A("anim_children_with_node", "tag")
+                                .C(El("view").A("x", "5")))
+                         .Xml());
+    gui::Button* b = Child<gui::Button>(root);
+    EXPECT_FALSE(b->IsNodeTied());
+    EXPECT_TRUE(Logged("node 'tag' has no inverse in frame 0"));
+    gui::View* c = b->GetChild(0);
+    b->GetSprite()->SetFrame(1, false);
+    EXPECT_EQ(c->GetTransformationMatrix(true, math::Matrix4::IDENTITY)[12], F(105));
+
+    const std::string longest(255, 'n'), tooLong(300, 'n');
+    auto r2 = Load(El("view").C(El("button").A("file", "art/button.vnkb").A("anim_children_with_node", longest)).Xml());
+    EXPECT_EQ(std::string(Child<gui::Button>(r2)->GetNodeName()), longest);
+    EXPECT_TRUE(Child<gui::Button>(r2)->IsABMActive(40));
+    auto r3 = Load(El("view").C(El("button").A("file", "art/button.vnkb").A("anim_children_with_node", tooLong)).Xml());
+    EXPECT_STREQ(Child<gui::Button>(r3)->GetNodeName(), "");
+    EXPECT_FALSE(Child<gui::Button>(r3)->IsABMActive(40));
+    EXPECT_TRUE(Logged("node name of 300 characters is longer than 255; ignored"));
+}
+
+TEST_F(VornakWidgetTest, ButtonWithoutAFileStillForwardsItsEventsAndCopiesCarryItsState)
+{
+    RecordingController rec;
+    auto root = Load(El("view")
+                         .C(El("button")
+                                .A("name", "b")
+                                .A("size", "30,30")
+                                .C(El("view").Ev("press", "call(p)").Ev("normal", "call(n)")))
+                         .Xml());
+    root->SetController(&rec);
+    gui::Button* b = Child<gui::Button>(root);
+    EXPECT_EQ(b->GetSprite(), nullptr);
+    EXPECT_EQ(b->GetAnimNames(), nullptr);
+    EXPECT_TRUE(Logged("gui::Button::SetSprite: was not provided with the filename of a vornak sprite"));
+    b->ViewTouchDown();
+    b->ViewTouchUp();
+    b->ViewMouseHover();  // no sprite: no hover
+    EXPECT_FALSE(b->IsHovering());
+    EXPECT_EQ(Calls(rec), (std::vector<std::string>{"call p", "call n"}));
+    EXPECT_EQ(b->m_vSize.x, F(30));
+    Frame(*root);
+
+    auto r2 = Load(El("view")
+                       .C(El("button").A("file", "art/button.vnkb").A("press_anim", "hover").A("normal_anim", "press"))
+                       .Xml());
+    gui::Button* src = Child<gui::Button>(r2);
+    EXPECT_EQ(AnimOf(src->GetSprite()), "press");
+    const char* const* names = src->GetAnimNames();
+    ASSERT_NE(names, nullptr);
+    EXPECT_STREQ(names[0], "hover");
+    EXPECT_STREQ(names[1], "normal");
+    EXPECT_STREQ(names[2], "press");
+    EXPECT_EQ(names[3], nullptr);
+    EXPECT_EQ(src->GetAnimIndex("press"), 2);
+    EXPECT_EQ(src->GetAnimIndex("Press"), 0);
+    std::unique_ptr<gui::View> copy(src->Clone());
+    gui::Button* c = static_cast<gui::Button*>(copy.get());
+    EXPECT_STREQ(c->GetFile(), "art/button.vnkb");
+    EXPECT_STREQ(c->GetNormalAnim(), "press");
+    EXPECT_STREQ(c->GetPressAnim(), "hover");
+    EXPECT_EQ(AnimOf(c->GetSprite()), "press");
+    EXPECT_EQ(c->GetTouchCollisionWidth(), F(40));
+    EXPECT_EQ(c->GetTouchCollisionHeight(), F(20));
+}
+
+// ---- Vornak sprite view
+
+TEST_F(VornakWidgetTest, VornakSpriteListsNamesInByteOrderAndPicksTheDefault)
+{
+    struct Case {
+        const char* defaultAnim;
+        int index;
+        const char* playing;
+    } cases[] = {{"idle", 1, "idle"}, {"walk", 2, "walk"}, {"Idle", 0, "Jump"}, {nullptr, 0, "Jump"}};
+    for (const Case& c : cases) {
+        El e("vornak_sprite");
+        e.A("name", "hero").A("sprite_path", "art/hero.vnkb");
+        if (c.defaultAnim != nullptr) e.A("default_anim", c.defaultAnim);
+        auto root = Load(El("view").C(e).Xml());
+        gui::VornakSprite* v = Child<gui::VornakSprite>(root);
+        ASSERT_NE(v->m_pSprite, nullptr);
+        const char* const* n = v->GetAnimNames();
+        ASSERT_NE(n, nullptr);
+        EXPECT_STREQ(n[0], "Jump");
+        EXPECT_STREQ(n[1], "idle");
+        EXPECT_STREQ(n[2], "walk");
+        EXPECT_EQ(n[3], nullptr);
+        EXPECT_EQ(v->GetAnimIndex(), c.index) << c.playing;
+        EXPECT_EQ(AnimOf(v->m_pSprite), c.playing);
+        EXPECT_EQ(v->IsABMActive("sprite_anim"), c.defaultAnim != nullptr);
+        EXPECT_EQ(v->m_eStretch, 1);
+    }
+}
+
+TEST_F(VornakWidgetTest, VornakSpriteStartPausedAndHotspotRestart)
+{
+    auto root = Load(El("view")
+                         .C(El("vornak_sprite")
+                                .A("sprite_path", "art/hero.vnkb")
+                                .A("default_anim", "idle")
+                                .A("start_paused", "true"))
+                         .Xml());
+    gui::VornakSprite* v = Child<gui::VornakSprite>(root);
+    for (int i = 0; i < 5; ++i) root->Update(F(0.1));
+    EXPECT_EQ(AnimOf(v->m_pSprite), "idle");
+    EXPECT_EQ(v->m_pSprite->m_iFrame, 0);
+
+    // Game code plays another animation; setting the hotspot override by
+    // name re-applies the properties, restarting the animation at the index.
+    v->m_pSprite->Start();
+    v->SetAnim("walk");
+    root->Update(F(0.1));
+    EXPECT_EQ(AnimOf(v->m_pSprite), "walk");
+    EXPECT_EQ(v->GetAnimIndex(), 1);
+    v->m_fHotspotX = F(3);
+    v->SetABM("hotspot_override", true);
+    EXPECT_EQ(AnimOf(v->m_pSprite), "idle");
+    EXPECT_EQ(v->m_pSprite->m_iFrame, 0);
+    EXPECT_TRUE(v->m_pSprite->m_bHotspotOverride);
+    EXPECT_EQ(v->m_pSprite->m_vHotspotOverride.x, F(3));
+    v->SetABM("hotspot_override", false);
+    EXPECT_FALSE(v->m_pSprite->m_bHotspotOverride);
+}
+
+// Two sprite_anim instances waiting on one view end when the sprite ends any
+// play-once animation, even while the view is hidden; a loop never ends them.
+TEST_F(VornakWidgetTest, VornakSpriteEndsReachEveryWaitingSpriteAnim)
+{
+    auto root =
+        Load(El("view").C(El("vornak_sprite").A("sprite_path", "art/hero.vnkb").A("default_anim", "walk")).Xml());
+    gui::VornakSprite* v = Child<gui::VornakSprite>(root);
+    ZUL::sptr<gui::Animation> first(new gui::SpriteAnim()), second(new gui::SpriteAnim());
+    ASSERT_NE(v->AddAnimation(first), nullptr);
+    ASSERT_NE(v->AddAnimation(second), nullptr);
+    for (int i = 0; i < 20; ++i) root->Update(F(0.1));
+    EXPECT_EQ(v->GetController()->GetCallbackCount(), 2u);
+    EXPECT_EQ(v->GetAnimInstanceCount(), 2);
+
+    v->m_bVisible = false;
+    v->SetAnim("Jump");
+    for (int i = 0; i < 5; ++i) root->Update(F(0.1));
+    // Hidden, the view runs no animations, but its sprite played on and
+    // marked both; shown again, they end and leave the controller.
+    ASSERT_EQ(v->GetAnimInstanceCount(), 2);
+    EXPECT_TRUE(v->GetAnimInstance(0)->IsFinished());
+    EXPECT_TRUE(v->GetAnimInstance(1)->IsFinished());
+    v->m_bVisible = true;
+    root->Update(F(0.1));
+    EXPECT_EQ(v->GetController()->GetCallbackCount(), 0u);
+    EXPECT_EQ(v->GetAnimInstanceCount(), 0);
+    EXPECT_EQ(v->GetAnimIndex(), 2);  // SetAnim leaves the index alone
+}
+
+// Removing an entry during a notification keeps the walk on the entry that
+// followed it; the walk ends with the index at -1.
+TEST_F(VornakWidgetTest, VornakControllerRemovalDuringANotificationSkipsNobody)
+{
+    ZUL::sptr<gui::Animation> anim(new gui::SpriteAnim());
+    std::vector<std::unique_ptr<gui::Animation::Instance>> inst;
+    for (int i = 0; i < 3; ++i) inst.emplace_back(new gui::Animation::Instance(anim.get(), nullptr));
+    gui::VornakSpriteController ctl(nullptr);
+    for (auto& p : inst) ctl.AddCallback(p.get());
+    struct Case {
+        int iter, remove, iterAfter;
+    } cases[] = {{1, 1, 0}, {1, 0, 0}, {1, 2, 1}, {-1, 0, -1}};
+    for (const Case& c : cases) {
+        gui::VornakSpriteController t(nullptr);
+        for (auto& p : inst) t.AddCallback(p.get());
+        t.m_iIterIndex = c.iter;
+        t.RemoveCallback(inst[c.remove].get());
+        EXPECT_EQ(t.m_iIterIndex, c.iterAfter) << c.iter << " " << c.remove;
+        EXPECT_EQ(t.GetCallbackCount(), 2u);
+    }
+    ctl.VornakAnimFinished("any");
+    EXPECT_EQ(ctl.m_iIterIndex, -1);
+    for (auto& p : inst) EXPECT_TRUE(p->IsFinished());
+}
+
+TEST_F(VornakWidgetTest, VornakSpriteWithoutASpriteAndDestroyedUnderAWaitingSpriteAnim)
+{
+    // No sprite: SetAnim logs, and a sprite_anim ends at once instead of
+    // waiting for ever.
+    auto empty = Load(El("view").C(El("vornak_sprite").A("name", "nobody")).Xml());
+    gui::VornakSprite* e = Child<gui::VornakSprite>(empty);
+    EXPECT_EQ(e->m_pSprite, nullptr);
+    e->SetSprite("");
+    EXPECT_TRUE(Logged("gui::VornakSprite::SetSprite: was not provided with the filename of a vornak sprite"));
+    e->SetSprite("../art/hero.vnkb");
+    EXPECT_EQ(e->m_pSprite, nullptr);
+    EXPECT_TRUE(Logged("'../art/hero.vnkb' is absolute or leaves the title folder"));
+    e->SetAnim("walk");
+    EXPECT_TRUE(Logged("view 'nobody' has no sprite to play 'walk'"));
+    ZUL::sptr<gui::Animation> anim(new gui::SpriteAnim());
+    ASSERT_NE(e->AddAnimation(anim), nullptr);
+    empty->Update(F(0.1));
+    EXPECT_EQ(e->GetAnimInstanceCount(), 0);
+    Frame(*empty);
+
+    // A view going while a sprite_anim waits on it takes the instance back
+    // from its controller first (the sanitizer build checks the rest).
+    auto root = Load(El("view").C(El("vornak_sprite").A("sprite_path", "art/hero.vnkb")).Xml());
+    gui::VornakSprite* v = Child<gui::VornakSprite>(root);
+    ZUL::sptr<gui::Animation> wait(new gui::SpriteAnim());
+    str::cpy(static_cast<gui::SpriteAnim*>(wait.get())->m_szAnimName, 8, "Jump");
+    ASSERT_NE(v->AddAnimation(wait), nullptr);
+    root->Update(F(0.01));
+    EXPECT_EQ(AnimOf(v->m_pSprite), "Jump");
+    EXPECT_EQ(v->GetController()->GetCallbackCount(), 1u);
+    gui::View* top = v->m_pParent;
+    delete v;
+    EXPECT_EQ(top->GetChildCount(), 0);
+    root->Update(F(0.5));
+}
+
+// ---- drawn on Mesa
+
+TEST_F(VornakWidgetTest, APressedButtonAndAVornakSpriteAreDrawn)
+{
+    auto root = Load(El("view")
+                         .A("size", "480,272")
+                         .C(El("button").A("file", "art/button.vnkb").A("x", "100").A("y", "50"))
+                         .C(El("vornak_sprite")
+                                .A("sprite_path", "art/hero.vnkb")
+                                .A("default_anim", "walk")
+                                .A("x", "300")
+                                .A("y", "100")
+                                .A("color", "255,0,255"))
+                         .Xml());
+    // The sprites draw their 32x16 atlas quad from their position: the
+    // button's is its pivot (half its 40x20 size), the Vornak view's its origin.
+    root->Update(F(0.01));
+    Frame(*root);
+    const RGBA white{255, 255, 255, 255}, black{0, 0, 0, 255}, magenta{255, 0, 255, 255};
+    EXPECT_EQ(Px(310, 108), magenta);
+    EXPECT_EQ(Px(340, 108), black);
+    EXPECT_EQ(Px(130, 61), white);
+    EXPECT_EQ(Px(110, 61), black);
+    // Pressed: the press animation draws its quad 4 pixels lower.
+    Touch(root.get(), 110, 55, true);
+    Frame(*root);
+    EXPECT_EQ(Px(130, 61), black);
+    EXPECT_EQ(Px(130, 65), white);
+    EXPECT_EQ(Px(130, 79), white);
+    EXPECT_EQ(Px(310, 108), magenta);
+    Touch(root.get(), 110, 55, false);
+    Frame(*root);
+    EXPECT_EQ(Px(130, 61), white);
+}
+
+}  // namespace
+}  // namespace guitest

@@ -12,6 +12,7 @@
 #include "gfx/3D/GFX_SkinnedSubMesh.h"
 #include "gfx/3D/PVR/GFX_PVRTModelPOD.h"
 #include "fe/FE_Manager.h"
+#include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/gles11/GFX_State_GLES11.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_View.h"
@@ -327,6 +328,65 @@ TEST_F(AnimationTest, ModelCamerasBecomeOneAttachedCameraEach)
     math::Vec3D from, to, up;
     Fixed fov;
     EXPECT_FALSE(a->GetAttatchedCameraData(&from, &to, &up, &fov, 5));
+}
+
+TEST_F(AnimationTest, ParticleMeshActorsArePlacedOutsideThe3DPassOnly)
+{
+    pfx::Effect effect("missing.pfx", nullptr, 0, m_pScene.get());
+    effect.SetEnabled(true);
+    pfx::Emitter* e = effect.AddEmitter();
+    enttest::ParsedXml xml("<properties><int name=\"Num Particles\" value=\"2\"/></properties>");
+    e->ReadProperties(xml.First(), nullptr);
+    e->SetActor(m_pScene.get(), "bones.actor");
+    e->m_rBirthRate = ent::FloatRange{false, Fixed(0), Fixed(0)};
+    e->m_rLifetime = ent::FloatRange{false, Fixed(10), Fixed(10)};
+    e->Start();
+    pfx::Particle* p = e->EmitParticle(math::Vec3D());
+    ASSERT_NE(nullptr, p);
+    ASSERT_NE(nullptr, p->m_pActor);
+    p->m_vOrigin = math::Vec3D(Fixed(1), Fixed(), Fixed());
+    p->m_vPos = math::Vec3D(Fixed(), Fixed(2), Fixed(3));
+    p->m_vSize = math::Vec3D(Fixed(2), Fixed(2), Fixed(2));
+    p->m_fRotation = Fixed();
+    p->m_fAlpha = Fixed(1);
+    e->m_bFollowEmitter = false;
+    e->m_eTransformOrdering = pfx::TO_NORMAL;
+
+    struct Case {
+        int viewMode;
+        bool inPass;
+        Fixed alpha;
+        bool placed;
+    };
+    const Case cases[] = {
+        {pfx::VM_POS_Z, true, Fixed(1), false},           // the 3D pass leaves mesh actors alone
+        {pfx::VM_POS_Z, false, Fixed(), false},           // a fully faded particle is skipped
+        {pfx::VM_POS_Z, false, Fixed(1), true},           // identity: origin + position, sized
+        {pfx::VM_BILLBOARD_CHAIN, false, Fixed(), true},  // the chain draws faded ones too
+    };
+    gfx::RenderQueue queue;
+    for (const Case& c : cases) {
+        p->m_pActor->SetPos(Fixed(), Fixed(), Fixed());
+        p->m_pActor->SetScale(math::Vec3D(Fixed(1), Fixed(1), Fixed(1)));
+        p->m_fAlpha = c.alpha;
+        e->m_eViewMode = c.viewMode;
+        gfx::RenderQueue::m_pActive = c.inPass ? &queue : nullptr;
+        gfx::RenderQueue::m_bIsRendering = c.inPass;
+        e->Render();
+        gfx::RenderQueue::m_pActive = nullptr;
+        gfx::RenderQueue::m_bIsRendering = false;
+        const math::Vec3D pos = p->m_pActor->GetPos();
+        const math::Vec3D scale = p->m_pActor->GetScale();
+        if (c.placed) {
+            EXPECT_EQ(Fixed(1), pos.x);
+            EXPECT_EQ(Fixed(2), pos.y);
+            EXPECT_EQ(Fixed(3), pos.z);
+            EXPECT_EQ(Fixed(2), scale.x) << "size times the effect's scale of 1";
+        } else {
+            EXPECT_EQ(Fixed(), pos.x) << "mode " << c.viewMode << " in pass " << c.inPass;
+            EXPECT_EQ(Fixed(1), scale.x);
+        }
+    }
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ public:
 
 private:
     void Init(Effect* p_pEffect);
+    // Places and draws each live particle's mesh actor (outside the 3D pass).
+    void RenderMeshActors();
     // The instance the emitter draws with, also the renderable's instance.
     void UseMaterialInstance(const ZUL::sptr<gfx::MaterialInstance>& p_spInstance);
     // Points the renderable at the current particle batch's vertex

@@ -5,6 +5,7 @@
 #include "pfx/PFX_Effect.h"
 #include "pfx/PFX_Emitter.h"
 #include "pfx/PFX_EmitterBatch.h"
+#include "scene/SCN_Actor.h"
 
 namespace pfx {
 
@@ -78,7 +79,10 @@ void Emitter::Render()
     if (!m_bVisible || m_iNumParticles == 0 || !m_pLiveHead) return;
     // Mesh actors draw themselves through their scene, outside the 3D pass;
     // effects get no scene in the game, so no emitter holds a mesh actor.
-    if (m_pMeshActor) return;
+    if (m_pMeshActor) {
+        if (!(gfx::RenderQueue::m_pActive && gfx::RenderQueue::m_bIsRendering)) RenderMeshActors();
+        return;
+    }
     UseBatchDefinition();
     if (gfx::RenderQueue::m_pActive && gfx::RenderQueue::m_bIsRendering) {
         GenerateMesh();
@@ -87,6 +91,56 @@ void Emitter::Render()
     // Submits the emitter to the active queue; with no queue the base draw
     // call draws nothing, as the emitter's primitive count stays 0.
     gfx::Renderable::Render();
+}
+
+void Emitter::RenderMeshActors()
+{
+    const gfx::State* pState = gfx::State::m_pInstance;
+    const math::Matrix4& view = pState ? pState->GetViewMatrix() : math::Matrix4::IDENTITY;
+    // The matrix that turns each particle's actor to face the view mode's way.
+    math::Matrix4 M;
+    switch (m_eViewMode) {
+        case VM_BILLBOARD:
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) M[r * 4 + c] = view[c * 4 + r];
+            break;
+        case VM_POS_X:
+            M.RotateYMatrix(math::Fixed::FromRaw(102943));
+            break;
+        case VM_NEG_X:
+            M.RotateYMatrix(math::Fixed::FromRaw(-102944));
+            break;
+        case VM_POS_Y:
+            M.RotateXMatrix(math::Fixed::FromRaw(-102944));
+            break;
+        case VM_NEG_Y:
+            M.RotateXMatrix(math::Fixed::FromRaw(102943));
+            break;
+        case VM_NEG_Z:
+            M.RotateYMatrix(math::Fixed::FromRaw(205887));
+            break;
+        default:
+            break;  // +Z and the chain keep the identity
+    }
+    const math::Vec3D scale =
+        m_pEffect ? m_pEffect->m_vScale : math::Vec3D(math::FIXED_ONE, math::FIXED_ONE, math::FIXED_ONE);
+    for (Particle* p = m_pLiveHead; p != nullptr; p = p->m_pNext) {
+        if (p->m_pActor == nullptr) continue;
+        if (p->m_fAlpha == math::Fixed() && m_eViewMode != VM_BILLBOARD_CHAIN) continue;
+        if (m_bFollowEmitter && m_pEffect) {
+            p->m_vOrigin = m_pEffect->m_bAttachToBone
+                               ? math::Vec3D(m_pEffect->m_mBone[12], m_pEffect->m_mBone[13], m_pEffect->m_mBone[14])
+                               : m_pEffect->m_vPos;
+        }
+        math::Matrix4 T, S, R;
+        T.TranslationMatrix(p->m_vOrigin.x + p->m_vPos.x, p->m_vOrigin.y + p->m_vPos.y, p->m_vOrigin.z + p->m_vPos.z);
+        S.ScaleMatrix(scale.x * p->m_vSize.x, scale.y * p->m_vSize.y, scale.z * p->m_vSize.z);
+        R.RotateZMatrix(p->m_fRotation);
+        math::Matrix4 W = T * M;
+        W = m_eTransformOrdering == TO_WONKY ? W * S * R : W * R * S;
+        p->m_pActor->SetTransform(W);
+        p->m_pActor->Render();
+    }
 }
 
 void Emitter::GenerateMesh()

@@ -1,9 +1,13 @@
 // Vornak sprites drawn through the render queue on Mesa's OpenGL ES 1.1 and
 // read back: a packed sprite of atlas sub-images flipped, rotated, tinted and
-// clipped, and a keyframed sprite whose depth sort decides the overlaps.
+// clipped, a keyframed sprite whose depth sort decides the overlaps, and an
+// effect drawn between the quads before it and those after.
 #include <functional>
 
 #include "VornakTestSupport.h"
+#include "pfx/PFX_Emitter.h"
+#include "pfx/PFX_EmitterBatch.h"
+#include "gfx/common/GFX_MaterialInstance.h"
 
 namespace vnktest {
 namespace {
@@ -223,6 +227,87 @@ TEST_F(VornakHeadlessTest, KeyframedDepthSortDecidesWhichQuadOverlapsWhich)
         draw.Frame([&] { s.Render(Sprite::RENDER_ALL, nullptr, nullptr); });
         for (const Probe& p : c.probes)
             EXPECT_EQ(m_pGL->Pixel(p.x, p.y), p.colour) << "frame " << c.frame << " at " << p.x << "," << p.y;
+    }
+}
+
+// One white 20x20 particle, without a texture of its own, placed by its node.
+const char kSquareEffect[] =
+    "<effect><properties><bool name=\"2D\" value=\"1\"/></properties>"
+    "<emitter><properties><string name=\"Name\" value=\"square\"/>"
+    "<enum name=\"Emitter Type\" value=\"Burst\" literals=\"Continuous,Burst\"/>"
+    "<int_range name=\"Num Burst Particles\" value=\"0, 1, 1\"/>"
+    "<vec3d_range name=\"position\" value=\"0, 0, (0, 0, 0) (0, 0, 0)\"/>"
+    "<vec3d_range name=\"size\" value=\"0, 0, (20, 20, 1) (20, 20, 1)\"/>"
+    "<int name=\"Num Particles\" value=\"1\"/></properties></emitter></effect>";
+
+// A red quad, the effect, then a blue quad, each overlapping the one before:
+// the sprite flushes the quads queued before the effect, draws the
+// particles, and the blue quad goes out with the rest of the 2D pass, so the
+// particle lies above red and below blue.
+TEST_F(VornakHeadlessTest, EffectParticlesLieAboveTheQuadsBeforeAndBelowThoseAfter)
+{
+    // The quad materials and the particles' default material in one library.
+    std::string library(gfx2dtest::kQuadLibrary);
+    library.insert(library.rfind("</library>"),
+                   "<material name=\"defaultPosTexColorPfx\"><technique name=\"shading\">"
+                   "<shaders vs=\"pos_tex_color_pfx.fx:vs_main\"/><depth test=\"off\" write=\"off\"/>"
+                   "<culling mode=\"none\"/><alpha blend=\"on\" src=\"src_alpha\" dst=\"one_minus_src_alpha\"/>"
+                   "</technique></material>");
+    PutText("dravik/materials/dravik.material", library);
+    PutText("fx/square.pfx", kSquareEffect);
+    Put("art/red.png", gfxtest::MakeRgbaPng(16, 16, Solid(16, 16, kRed)));
+    Put("art/blue.png", gfxtest::MakeRgbaPng(16, 16, Solid(16, 16, kBlue)));
+    auto at = [](WNode n, int p_x, int p_y) {
+        n.matrix[12] = Fx(p_x);
+        n.matrix[13] = Fx(p_y);
+        return n;
+    };
+    WFile f;
+    WAnim a = Anim("a", 1);
+    a.frames[0].nodes = {at(Quad("under", "art/red.png"), 10, 10), at(EffectNode("square", "fx/square.pfx"), 26, 26),
+                         at(Quad("over", "art/blue.png"), 26, 26)};
+    f.anims.push_back(a);
+    PutSprite("fx.vnkb", WritePacked(f));
+
+    QueueDraw draw;
+    // The particle batch outlives the sprite and its effect, failed or not.
+    struct Batch {
+        Batch() { pfx::EmitterBatch::m_pInstance = new pfx::EmitterBatch(); }
+        ~Batch()
+        {
+            delete pfx::EmitterBatch::m_pInstance;
+            pfx::EmitterBatch::m_pInstance = nullptr;
+        }
+    } batch;
+    {
+        Sprite s("fx.vnkb", nullptr);
+        ASSERT_NE(s.m_ppEffects, nullptr);
+        pfx::Effect* effect = s.m_ppEffects[0];
+        ASSERT_NE(effect, nullptr);
+        ASSERT_EQ(effect->GetNumEmitters(), 1);
+        uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        effect->GetEmitter(0)->m_spMaterialInstance->SetTextureParam(
+            "g_texture0", Manager().CreateTexture(2, 2, gfx::Texture::FORMAT_RGBA8888, white, "white", 1));
+        s.UpdateNodes();  // places and starts the effect
+        s.Stop();
+        s.Update(Fixed::FromRaw(kTenth));
+        ASSERT_EQ(effect->GetEmitter(0)->m_iNumLive, 1);
+        gfx::State* state = gfx::State::m_pInstance;
+        state->BeginFrame();
+        state->SetClearColor(Fixed(), Fixed(), Fixed(), Fixed(1));
+        state->ClearFramebuffer(false, false);
+        state->Begin2D();
+        s.Render(Sprite::RENDER_ALL, nullptr, nullptr);
+        draw.m_pQueue->RenderPrimitives(gfx::PRT_ALL);
+        state->End2D();
+        state->EndFrame();
+        draw.m_pQueue->ResetBatcherBufferIndexes();
+        glFinish();
+        const Probe probes[] = {
+            {20, 20, kWhite}, {14, 14, kRed},   {24, 12, kRed}, {30, 30, kBlue},  {40, 40, kBlue},  {20, 30, kWhite},
+            {30, 20, kWhite}, {17, 34, kWhite}, {8, 8, kBlack}, {38, 20, kBlack}, {20, 38, kBlack}, {44, 44, kBlack},
+        };
+        for (const Probe& p : probes) EXPECT_EQ(m_pGL->Pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     }
 }
 

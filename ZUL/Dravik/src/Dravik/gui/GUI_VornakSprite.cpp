@@ -50,11 +50,6 @@ struct VornakHook {
     }
 } s_vornakHook;
 
-uint64_t Bit(int p_iBit)
-{
-    return uint64_t(1) << p_iBit;
-}
-
 }  // namespace
 
 // ---- shared helpers
@@ -256,7 +251,7 @@ void VornakSprite::UpdateSpriteProperties()
     if (m_pSprite == nullptr) return;
     PositionChanged();
     ApplyLook();
-    if ((m_uAttributeMask & Bit(kBitHotspot)) != 0) {
+    if (IsMaskBitSet(kBitHotspot)) {
         m_pSprite->m_vHotspotOverride = math::Vec2D(m_fHotspotX, m_fHotspotY);
         m_pSprite->m_bHotspotOverride = 1;
     } else {
@@ -421,7 +416,7 @@ bool VornakSprite::SetABM(const char* p_szName, bool p_bOn)
 bool VornakSprite::SetABM(int p_iBit, bool p_bOn)
 {
     if (p_iBit < kFirstBit || p_iBit > kBitHotspot) return View::SetABM(p_iBit, p_bOn);
-    m_uAttributeMask = p_bOn ? (m_uAttributeMask | Bit(p_iBit)) : (m_uAttributeMask & ~Bit(p_iBit));
+    SetMaskBit(p_iBit, p_bOn);
     return true;
 }
 
@@ -436,7 +431,7 @@ bool VornakSprite::IsABMActive(const char* p_szName)
 bool VornakSprite::IsABMActive(int p_iBit)
 {
     if (p_iBit < kFirstBit || p_iBit > kBitHotspot) return View::IsABMActive(p_iBit);
-    return ((m_uAttributeMask >> p_iBit) & 1u) != 0;
+    return IsMaskBitSet(p_iBit);
 }
 
 }  // namespace gui

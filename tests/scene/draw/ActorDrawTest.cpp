@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ActorFiles.h"
+#include "ActorManagers.h"
 #include "DrawFixture.h"
 #include "MeshFiles.h"
 #include "gfx/3D/GFX_AnimationManager.h"
@@ -77,8 +78,7 @@ protected:
     void SetUp() override
     {
         DrawFixture::SetUp();
-        gfx::MeshManager::m_pInstance = new gfx::MeshManager();
-        gfx::AnimationManager::m_pInstance = new gfx::AnimationManager();
+        actortest::CreateMeshAndAnimationManagers();
         mkdir((m_sTitle + "dravik").c_str(), 0755);
         mkdir((m_sTitle + "dravik/materials").c_str(), 0755);
         Text("dravik/materials/dravik.material", actortest::MaterialLibraryXml({{"default"}}));
@@ -89,12 +89,7 @@ protected:
     void TearDown() override
     {
         m_pScene.reset();
-        delete gfx::MaterialManager::m_pInstance;
-        gfx::MaterialManager::m_pInstance = nullptr;
-        delete gfx::AnimationManager::m_pInstance;
-        gfx::AnimationManager::m_pInstance = nullptr;
-        delete gfx::MeshManager::m_pInstance;
-        gfx::MeshManager::m_pInstance = nullptr;
+        actortest::DeleteModelManagers();
         DrawFixture::TearDown();
     }
     void Text(const std::string& p_sName, const std::string& p_sText)

@@ -137,35 +137,33 @@ const char* VornakSprite::GetOptAttrName(int p_iBit)
     return s_astrOptAttrBitMaskNames[p_iBit - kFirstBit];
 }
 
-VornakSprite::VornakSprite(const char* p_szPath, const char* p_szName, View* p_pParent)
-    : View(p_szName, p_pParent),
-      m_pSprite(nullptr),
-      m_bFlipV(false),
-      m_bFlipH(false),
-      m_iAnimIndex(0),
-      m_ppAnimNames(nullptr),
-      m_pSpriteController(nullptr)
+// What both constructors start with: no sprite yet, no flips, stretch mode 1
+// and a controller of its own.
+void VornakSprite::InitFields()
 {
+    m_pSprite = nullptr;
+    m_bFlipV = false;
+    m_bFlipH = false;
+    m_iAnimIndex = 0;
+    m_ppAnimNames = nullptr;
+    m_pSpriteController = nullptr;
     m_szPath[0] = '\0';
     m_eStretch = 1;
     CreateSpriteController();
+}
+
+VornakSprite::VornakSprite(const char* p_szPath, const char* p_szName, View* p_pParent) : View(p_szName, p_pParent)
+{
+    InitFields();
     SetSprite(p_szPath);
     UpdateSpriteProperties();
     PositionChanged();
 }
 
 VornakSprite::VornakSprite(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter)
-    : View(p_pElement, p_pParent, false, p_pSetter),
-      m_pSprite(nullptr),
-      m_bFlipV(false),
-      m_bFlipH(false),
-      m_iAnimIndex(0),
-      m_ppAnimNames(nullptr),
-      m_pSpriteController(nullptr)
+    : View(p_pElement, p_pParent, false, p_pSetter)
 {
-    m_szPath[0] = '\0';
-    m_eStretch = 1;
-    CreateSpriteController();
+    InitFields();
     if (p_pElement != nullptr) {
         VornakSprite::ParseXml(p_pElement);
         View::ParseXml(p_pElement);

@@ -251,9 +251,5 @@ BENCHMARK(PrintFloat_ref)->Name("PrintFloat/ref");
 
 int main(int argc, char** argv)
 {
-    benchsupport::MedianReporter reporter;
-    benchsupport::RunWithMedians(argc, argv, reporter);
-    reporter.PrintOursOverRef();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunOursOverRefMain(argc, argv);
 }

@@ -321,9 +321,5 @@ BENCHMARK(QuaternionSlerp_ref)->Name("QuaternionSlerp/ref");
 
 int main(int argc, char** argv)
 {
-    benchsupport::MedianReporter reporter;
-    benchsupport::RunWithMedians(argc, argv, reporter);
-    reporter.PrintOursOverRef();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunOursOverRefMain(argc, argv);
 }

@@ -342,8 +342,5 @@ bool CheckNoAllocation()
 int main(int argc, char** argv)
 {
     if (!CheckNoAllocation()) return 1;
-    benchsupport::MedianReporter reporter;
-    benchsupport::RunWithMedians(argc, argv, reporter);
-    reporter.PrintOursOverRef();
-    return 0;
+    return benchsupport::RunOursOverRefMain(argc, argv);
 }

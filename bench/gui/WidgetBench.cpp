@@ -234,9 +234,5 @@ BENCHMARK(BM_WidgetFrame_ref)->Name("BM_WidgetFrame/ref");
 
 int main(int argc, char** argv)
 {
-    benchsupport::MedianReporter reporter;
-    benchsupport::RunWithMedians(argc, argv, reporter);
-    reporter.PrintOursOverRef();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunOursOverRefMain(argc, argv);
 }

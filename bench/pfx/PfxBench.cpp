@@ -308,9 +308,5 @@ BENCHMARK(BM_PlainLoop)->Name("BM_EffectFrame/ref")->Unit(benchmark::kMicrosecon
 
 int main(int argc, char** argv)
 {
-    benchsupport::MedianReporter reporter;
-    benchsupport::RunWithMedians(argc, argv, reporter);
-    reporter.PrintOursOverRef();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunOursOverRefMain(argc, argv);
 }

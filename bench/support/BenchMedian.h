@@ -93,6 +93,17 @@ inline void RunWithMedians(int p_iArgc, char** p_aArgv, MedianReporter& p_rRepor
     benchmark::RunSpecifiedBenchmarks(&p_rReporter);
 }
 
+// The whole main of a bench with ours/ref pairs: runs the registered cases
+// with medians, prints each pair's ours-over-ref ratio, shuts down.
+inline int RunOursOverRefMain(int p_iArgc, char** p_aArgv)
+{
+    MedianReporter reporter;
+    RunWithMedians(p_iArgc, p_aArgv, reporter);
+    reporter.PrintOursOverRef();
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace benchsupport
 
 #endif

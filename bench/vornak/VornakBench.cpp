@@ -324,9 +324,5 @@ BENCHMARK(BM_UpdateRef)->Name("Update1000Keyframed/ref");
 
 int main(int argc, char** argv)
 {
-    benchsupport::MedianReporter reporter;
-    benchsupport::RunWithMedians(argc, argv, reporter);
-    reporter.PrintOursOverRef();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunOursOverRefMain(argc, argv);
 }

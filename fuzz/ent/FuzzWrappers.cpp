@@ -50,30 +50,14 @@ ent::Entity* MakeTextBox()
     return new ent::TextBox;
 }
 
-void Put32(std::vector<uint8_t>& p_out, uint32_t p_u)
-{
-    for (int i = 0; i < 4; ++i) p_out.push_back(uint8_t(p_u >> (8 * i)));
-}
-
 // The title folder's files: the sprite description "s.xml" and the font "f".
 // Images are absent, so every quad shows the texture manager's fallback.
 void WriteFiles()
 {
-    std::vector<uint8_t> f;
-    Put32(f, 0xF041F041u);
-    Put32(f, 0);
-    Put32(f, 1);
     const uint8_t sizes[8] = {10, 0, 0, 0, 0, 0, 0, 0};
-    f.insert(f.end(), sizes, sizes + 8);
     std::vector<std::vector<int32_t>> recs;
     for (uint32_t c : {32u, 65u, 66u, 97u, 98u}) recs.push_back({int32_t(c), 0, 0, 0, 6, 10, 1, 8, 7});
-    Put32(f, uint32_t(recs.size()));
-    f.resize(64, 0);
-    for (const auto& r : recs) {
-        f.push_back(uint8_t(r[0]));
-        f.push_back(uint8_t(r[0] >> 8));
-        for (size_t k = 1; k < r.size(); ++k) Put32(f, uint32_t(r[k]));
-    }
+    const std::vector<uint8_t> f = fuzzgfx::FontFile(1, sizes, recs);
     fuzzgfx::WriteInput("f.fnt", f.data(), f.size());
     const char kSprite[] =
         "<sprite><anim name=\"idle\"><frame file=\"missing.png\"/></anim>"

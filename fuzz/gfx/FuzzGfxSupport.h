@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "StandIn.h"
 #include "gfx/gles11/GFX_Texture_GLES11.h"
@@ -48,6 +49,30 @@ inline bool WriteInput(const char* p_szName, const uint8_t* p_pData, size_t p_ui
     if (p_uiSize) std::fwrite(p_pData, 1, p_uiSize, pOut);
     std::fclose(pOut);
     return true;
+}
+
+// A font file: magic, version 0, the size count and eight size slots, the
+// record count, padding to 64 bytes, then per record a 16-bit code followed
+// by the record's other values as 32-bit words, all little-endian.
+inline std::vector<uint8_t> FontFile(uint32_t p_uSizeCount, const uint8_t (&p_sizes)[8],
+                                     const std::vector<std::vector<int32_t>>& p_recs)
+{
+    std::vector<uint8_t> f;
+    auto put32 = [&f](uint32_t p_u) {
+        for (int i = 0; i < 4; ++i) f.push_back(uint8_t(p_u >> (8 * i)));
+    };
+    put32(0xF041F041u);
+    put32(0);
+    put32(p_uSizeCount);
+    f.insert(f.end(), p_sizes, p_sizes + 8);
+    put32(uint32_t(p_recs.size()));
+    f.resize(64, 0);
+    for (const auto& r : p_recs) {
+        f.push_back(uint8_t(r[0]));
+        f.push_back(uint8_t(r[0] >> 8));
+        for (size_t k = 1; k < r.size(); ++k) put32(uint32_t(r[k]));
+    }
+    return f;
 }
 
 // Reads every pixel and mask bit of a loaded texture (each read is checked

@@ -64,31 +64,15 @@ public:
     int m_iAdded = 0;
 };
 
-void Put32(std::vector<uint8_t>& p_out, uint32_t p_u)
-{
-    for (int i = 0; i < 4; ++i) p_out.push_back(uint8_t(p_u >> (8 * i)));
-}
-
 // The text nodes' default font "t": sizes 16 and 8, a few codes.
 void WriteFont()
 {
-    std::vector<uint8_t> f;
-    Put32(f, 0xF041F041u);
-    Put32(f, 0);
-    Put32(f, 2);
     const uint8_t sizes[8] = {16, 8, 0, 0, 0, 0, 0, 0};
-    f.insert(f.end(), sizes, sizes + 8);
     std::vector<std::vector<int32_t>> recs;
     for (uint32_t sz = 0; sz < 2; ++sz)
         for (uint32_t c : {32u, 65u, 66u, 97u, 98u})
             recs.push_back({int32_t(c), int32_t(sz), 0, 0, 6, 10, 1, 8, int32_t(4 + c % 7)});
-    Put32(f, uint32_t(recs.size()));
-    f.resize(64, 0);
-    for (const auto& r : recs) {
-        f.push_back(uint8_t(r[0]));
-        f.push_back(uint8_t(r[0] >> 8));
-        for (size_t k = 1; k < r.size(); ++k) Put32(f, uint32_t(r[k]));
-    }
+    const std::vector<uint8_t> f = fuzzgfx::FontFile(2, sizes, recs);
     fuzzgfx::WriteInput("t.fnt", f.data(), f.size());
     std::strncpy(scene::TextNode::s_strDefaultFont, "t", sizeof scene::TextNode::s_strDefaultFont - 1);
 }

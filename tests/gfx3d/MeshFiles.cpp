@@ -3,8 +3,21 @@
 #include <cstring>
 
 #include "PodWriter.h"
+#include "math/MATH_Fixed.h"
 
 namespace meshtest {
+
+void Raw(std::vector<unsigned char>& p_out, const void* p_p, size_t p_n)
+{
+    const unsigned char* b = static_cast<const unsigned char*>(p_p);
+    p_out.insert(p_out.end(), b, b + p_n);
+}
+
+void FixedXYZ(std::vector<unsigned char>& p_out, double p_x, double p_y, double p_z)
+{
+    const int32_t v[3] = {math::Fixed(p_x).Raw(), math::Fixed(p_y).Raw(), math::Fixed(p_z).Raw()};
+    Raw(p_out, v, 12);
+}
 
 namespace {
 
@@ -16,12 +29,6 @@ void Channel(podtest::PodWriter& p_w, const PodChannel& p_c)
     p_w.U32(9002, p_c.stride);
     p_w.U32(9003, p_c.offset);
     p_w.End(p_c.tag);
-}
-
-void Raw(std::vector<unsigned char>& p_out, const void* p_p, size_t p_n)
-{
-    const unsigned char* b = static_cast<const unsigned char*>(p_p);
-    p_out.insert(p_out.end(), b, b + p_n);
 }
 
 void U32(std::vector<unsigned char>& p_out, uint32_t p_u)

@@ -5,11 +5,16 @@
 // records with interleaved vertices, and packed model files with parts,
 // precalculated bones and nodes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace meshtest {
+
+// Appends raw bytes; appends three coordinates as 16.16 fixed-point words.
+void Raw(std::vector<unsigned char>& p_out, const void* p_p, size_t p_n);
+void FixedXYZ(std::vector<unsigned char>& p_out, double p_x, double p_y, double p_z);
 
 // One POD channel in the interleaved block.
 struct PodChannel {

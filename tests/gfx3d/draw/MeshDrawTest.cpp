@@ -18,18 +18,8 @@ namespace {
 
 using math::Fixed;
 using math::Matrix4;
-
-void Raw(std::vector<unsigned char>& p_out, const void* p_p, size_t p_n)
-{
-    const unsigned char* b = static_cast<const unsigned char*>(p_p);
-    p_out.insert(p_out.end(), b, b + p_n);
-}
-
-void FixedXYZ(std::vector<unsigned char>& p_out, double p_x, double p_y, double p_z)
-{
-    const int32_t v[3] = {Fixed(p_x).Raw(), Fixed(p_y).Raw(), Fixed(p_z).Raw()};
-    Raw(p_out, v, 12);
-}
+using meshtest::FixedXYZ;
+using meshtest::Raw;
 
 // The unit square (0,0)-(1,1) as two triangles.
 const std::vector<uint16_t> kSquareFaces = {0, 1, 2, 0, 2, 3};

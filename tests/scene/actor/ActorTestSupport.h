@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ActorFiles.h"
+#include "ActorManagers.h"
 #include "GLRecorder.h"
 #include "Gfx3dTestSupport.h"
 #include "MeshFiles.h"
@@ -75,8 +76,7 @@ protected:
         zoqtest::glrec::Reset();
         gfx::BufferManager::m_pInstance = new gfx::BufferManager();
         gfx::State::Create();
-        gfx::MeshManager::m_pInstance = new gfx::MeshManager();
-        gfx::AnimationManager::m_pInstance = new gfx::AnimationManager();
+        actortest::CreateMeshAndAnimationManagers();
         WriteMaterialLibraries([this](const std::string& n, const std::string& t) { WriteText(n, t); });
         gfx::MaterialManager::m_pInstance = new gfx::MaterialManager();
         m_pScene.reset(new scene::Scene3D());
@@ -84,12 +84,7 @@ protected:
     void TearDown() override
     {
         m_pScene.reset();
-        delete gfx::MaterialManager::m_pInstance;
-        gfx::MaterialManager::m_pInstance = nullptr;
-        delete gfx::AnimationManager::m_pInstance;
-        gfx::AnimationManager::m_pInstance = nullptr;
-        delete gfx::MeshManager::m_pInstance;
-        gfx::MeshManager::m_pInstance = nullptr;
+        actortest::DeleteModelManagers();
         delete gfx::State::m_pInstance;
         gfx::State::m_pInstance = nullptr;
         delete gfx::BufferManager::m_pInstance;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ActorFiles.h"
+#include "ActorManagers.h"
 #include "DrawFixture.h"
 #include "MeshFiles.h"
 #include "gfx/3D/GFX_AnimationManager.h"
@@ -31,18 +32,8 @@ using actortest::DefinitionSpec;
 using actortest::DefinitionXml;
 using actortest::InstanceXml;
 using math::Fixed;
-
-void Raw(std::vector<unsigned char>& p_out, const void* p_p, size_t p_n)
-{
-    const unsigned char* b = static_cast<const unsigned char*>(p_p);
-    p_out.insert(p_out.end(), b, b + p_n);
-}
-
-void XYZ(std::vector<unsigned char>& p_out, double p_x, double p_y, double p_z)
-{
-    const int32_t v[3] = {Fixed(p_x).Raw(), Fixed(p_y).Raw(), Fixed(p_z).Raw()};
-    Raw(p_out, v, 12);
-}
+using meshtest::FixedXYZ;
+using meshtest::Raw;
 
 // A part of squares: one per entry of p_x (side 1, from y 0 to 1).
 meshtest::PackedPart Squares(const std::vector<double>& p_x, const char* p_szName)
@@ -51,10 +42,10 @@ meshtest::PackedPart Squares(const std::vector<double>& p_x, const char* p_szNam
     p.layout = {0, 15, 3, 0, 0, 0};
     std::vector<uint16_t> idx;
     for (size_t i = 0; i < p_x.size(); ++i) {
-        XYZ(p.vertices, p_x[i], 0, 0);
-        XYZ(p.vertices, p_x[i] + 1, 0, 0);
-        XYZ(p.vertices, p_x[i] + 1, 1, 0);
-        XYZ(p.vertices, p_x[i], 1, 0);
+        FixedXYZ(p.vertices, p_x[i], 0, 0);
+        FixedXYZ(p.vertices, p_x[i] + 1, 0, 0);
+        FixedXYZ(p.vertices, p_x[i] + 1, 1, 0);
+        FixedXYZ(p.vertices, p_x[i], 1, 0);
         const uint16_t b = uint16_t(4 * i);
         idx.insert(idx.end(), {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)});
     }
@@ -71,7 +62,7 @@ meshtest::PackedPart Cube()
 {
     meshtest::PackedPart p;
     p.layout = {0, 15, 3, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) XYZ(p.vertices, (i & 1) ? 0.5 : -0.5, (i & 2) ? 0.5 : -0.5, (i & 4) ? 0.5 : -0.5);
+    for (int i = 0; i < 8; ++i) FixedXYZ(p.vertices, (i & 1) ? 0.5 : -0.5, (i & 2) ? 0.5 : -0.5, (i & 4) ? 0.5 : -0.5);
     p.vertexCount = 8;
     const uint16_t idx[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                               2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
@@ -87,8 +78,7 @@ protected:
     void SetUp() override
     {
         DrawFixture::SetUp();
-        gfx::MeshManager::m_pInstance = new gfx::MeshManager();
-        gfx::AnimationManager::m_pInstance = new gfx::AnimationManager();
+        actortest::CreateMeshAndAnimationManagers();
         mkdir((m_sTitle + "dravik").c_str(), 0755);
         mkdir((m_sTitle + "dravik/materials").c_str(), 0755);
         Text("dravik/materials/dravik.material", actortest::MaterialLibraryXml({{"default"}}));
@@ -99,12 +89,7 @@ protected:
     void TearDown() override
     {
         m_pScene.reset();
-        delete gfx::MaterialManager::m_pInstance;
-        gfx::MaterialManager::m_pInstance = nullptr;
-        delete gfx::AnimationManager::m_pInstance;
-        gfx::AnimationManager::m_pInstance = nullptr;
-        delete gfx::MeshManager::m_pInstance;
-        gfx::MeshManager::m_pInstance = nullptr;
+        actortest::DeleteModelManagers();
         DrawFixture::TearDown();
     }
     void Text(const std::string& p_sName, const std::string& p_sText)
@@ -162,7 +147,7 @@ TEST_F(ActorDrawTest, AnAnimatedTwoBoneStripIsSkinnedOnTheCpu)
     p.stride = 20;
     p.vertexCount = 6;
     for (int i = 0; i < 6; ++i) {
-        XYZ(p.vertices, i / 2, (i % 2) ? 0.5 : -0.5, 0);
+        FixedXYZ(p.vertices, i / 2, (i % 2) ? 0.5 : -0.5, 0);
         const unsigned char bones[4] = {static_cast<unsigned char>(i >= 4 ? 1 : 0), 0, 0, 0};
         Raw(p.vertices, bones, 4);
         const int32_t w = Fixed(1).Raw();

@@ -41,12 +41,8 @@ void ColorQuad::Serialize(PropertyStream* p_pStream)
 
 void ColorQuad::Render()
 {
-    m_pQuad->SetPos(m_vPosition.x, m_vPosition.y);
-    if (ParentIs2D()) m_pQuad->Translate(static_cast<Entity2D*>(m_pParent)->GetAbsolutePosition());
-    if (m_pQuad->m_fRotation != m_fRotation) {
-        m_pQuad->m_fRotation = m_fRotation;
-        m_pQuad->MarkDirty();
-    }
+    PlaceQuad(m_pQuad);
+    TurnQuad(m_pQuad);
     m_pQuad->Render();
     Entity::Render();
 }

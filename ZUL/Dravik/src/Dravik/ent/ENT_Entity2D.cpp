@@ -2,6 +2,7 @@
 
 #include "ZUL_String.h"
 #include "ent/ENT_PropertyStream.h"
+#include "gfx/2D/GFX_Quad2D.h"
 #include "math/MATH_Trig.h"
 
 namespace ent {
@@ -111,6 +112,50 @@ bool Entity2D::IsSelected(const math::Vec2D& p_vPoint, bool p_bPixelTest)
     const int px = ((rx - box.minX) / GetObjectScaleX()).ToInt();
     const int py = ((ry - box.minY) / GetObjectScaleY()).ToInt();
     return !IsPixelTransparent(px, py);
+}
+
+void Entity2D::ApplyCreateProperty(Entity2D* p_pEntity, const char* p_szName, const char* p_szValue)
+{
+    PropertyStream stream(PropertyStream::MODE_COLLECT);
+    p_pEntity->Serialize(&stream);
+    if (Property* pProperty = stream.GetProperty(p_szName)) pProperty->SetString(p_szValue);
+    stream.m_iMode = PropertyStream::MODE_APPLY;
+    p_pEntity->Serialize(&stream);
+    p_pEntity->m_bSaveWithParent = false;
+}
+
+void Entity2D::PlaceQuad(gfx::Quad2D* p_pQuad)
+{
+    p_pQuad->SetPos(m_vPosition.x, m_vPosition.y);
+    if (ParentIs2D()) p_pQuad->Translate(static_cast<Entity2D*>(m_pParent)->GetAbsolutePosition());
+}
+
+void Entity2D::TurnQuad(gfx::Quad2D* p_pQuad)
+{
+    if (p_pQuad->m_fRotation != m_fRotation) {
+        p_pQuad->m_fRotation = m_fRotation;
+        p_pQuad->MarkDirty();
+    }
+}
+
+math::Fixed Entity2D::QuadScaleX(gfx::Quad2D* p_pQuad)
+{
+    return p_pQuad ? p_pQuad->m_vScale.x : math::FIXED_ONE;
+}
+
+math::Fixed Entity2D::QuadScaleY(gfx::Quad2D* p_pQuad)
+{
+    return p_pQuad ? p_pQuad->m_vScale.y : math::FIXED_ONE;
+}
+
+bool Entity2D::QuadPixelTransparent(gfx::Quad2D* p_pQuad, int p_iX, int p_iY)
+{
+    return p_pQuad ? p_pQuad->IsPixelTransparent(p_iX, p_iY) : false;
+}
+
+gfx::Box Entity2D::QuadBoundingBox(gfx::Quad2D* p_pQuad)
+{
+    return p_pQuad ? p_pQuad->GetBoundingBox() : gfx::Box{};
 }
 
 }  // namespace ent

@@ -4,6 +4,11 @@
 #include "ent/ENT_Entity.h"
 #include "math/MATH_Vec2D.h"
 
+namespace gfx {
+class Quad2D;
+struct Box;
+}  // namespace gfx
+
 namespace ent {
 
 // An object's box on screen: minimum x, minimum y, maximum x, maximum y.
@@ -57,6 +62,23 @@ public:
 
 protected:
     bool ParentIs2D() const;
+
+    // Runs a fresh entity's properties through a collecting and an applying
+    // stream, with the named property set to the value in between, and marks
+    // it as not saved with its parent: what the wrappers' Create do.
+    static void ApplyCreateProperty(Entity2D* p_pEntity, const char* p_szName, const char* p_szValue);
+
+    // Helpers for the wrappers that draw through a quad (or a sprite, which
+    // is one). PlaceQuad puts the quad at this entity's position offset by
+    // its 2D parent's absolute position; TurnQuad gives it this entity's
+    // rotation, marking it dirty when that changed. The rest answer for a
+    // missing quad as the base entity would.
+    void PlaceQuad(gfx::Quad2D* p_pQuad);
+    void TurnQuad(gfx::Quad2D* p_pQuad);
+    static math::Fixed QuadScaleX(gfx::Quad2D* p_pQuad);
+    static math::Fixed QuadScaleY(gfx::Quad2D* p_pQuad);
+    static bool QuadPixelTransparent(gfx::Quad2D* p_pQuad, int p_iX, int p_iY);
+    static gfx::Box QuadBoundingBox(gfx::Quad2D* p_pQuad);
 };
 
 }  // namespace ent

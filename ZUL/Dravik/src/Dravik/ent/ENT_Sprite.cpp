@@ -90,18 +90,14 @@ void Sprite::Update(math::Fixed p_fDeltaTime)
 void Sprite::Render()
 {
     if (m_pSprite) {
-        m_pSprite->SetPos(m_vPosition.x, m_vPosition.y);
-        if (ParentIs2D()) m_pSprite->Translate(static_cast<Entity2D*>(m_pParent)->GetAbsolutePosition());
+        PlaceQuad(m_pSprite);
         m_pSprite->SetColor(ColorToBytes(m_color));
         if (m_pSprite->m_vScale.x != m_fScale || m_pSprite->m_vScale.y != m_fScale) {
             m_pSprite->m_vScale.x = m_fScale;
             m_pSprite->m_vScale.y = m_fScale;
             m_pSprite->MarkDirty();
         }
-        if (m_pSprite->m_fRotation != m_fRotation) {
-            m_pSprite->m_fRotation = m_fRotation;
-            m_pSprite->MarkDirty();
-        }
+        TurnQuad(m_pSprite);
         m_pSprite->Render();
     }
     Entity::Render();
@@ -159,33 +155,28 @@ void Sprite::SetPivot(const math::Vec2D& p_vPivot)
 
 math::Fixed Sprite::GetObjectScaleX()
 {
-    return m_pSprite ? m_pSprite->m_vScale.x : math::FIXED_ONE;
+    return QuadScaleX(m_pSprite);
 }
 
 math::Fixed Sprite::GetObjectScaleY()
 {
-    return m_pSprite ? m_pSprite->m_vScale.y : math::FIXED_ONE;
+    return QuadScaleY(m_pSprite);
 }
 
 bool Sprite::IsPixelTransparent(int p_iX, int p_iY)
 {
-    return m_pSprite ? m_pSprite->IsPixelTransparent(p_iX, p_iY) : false;
+    return QuadPixelTransparent(m_pSprite, p_iX, p_iY);
 }
 
 gfx::Box Sprite::GetBoundingBox()
 {
-    return m_pSprite ? m_pSprite->GetBoundingBox() : gfx::Box{};
+    return QuadBoundingBox(m_pSprite);
 }
 
 Sprite* Sprite::Create(const char* p_szPath)
 {
     Sprite* pEntity = new Sprite();
-    PropertyStream stream(PropertyStream::MODE_COLLECT);
-    pEntity->Serialize(&stream);
-    if (Property* pPath = stream.GetProperty("Path")) pPath->SetString(p_szPath);
-    stream.m_iMode = PropertyStream::MODE_APPLY;
-    pEntity->Serialize(&stream);
-    pEntity->m_bSaveWithParent = false;
+    ApplyCreateProperty(pEntity, "Path", p_szPath);
     return pEntity;
 }
 

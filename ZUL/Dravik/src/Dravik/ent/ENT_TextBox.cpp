@@ -140,12 +140,7 @@ void TextBox::SetText(const char* p_szText)
 TextBox* TextBox::Create(const char* p_szFont)
 {
     TextBox* pEntity = new TextBox();
-    PropertyStream stream(PropertyStream::MODE_COLLECT);
-    pEntity->Serialize(&stream);
-    if (Property* pFont = stream.GetProperty("Font")) pFont->SetString(p_szFont);
-    stream.m_iMode = PropertyStream::MODE_APPLY;
-    pEntity->Serialize(&stream);
-    pEntity->m_bSaveWithParent = false;
+    ApplyCreateProperty(pEntity, "Font", p_szFont);
     return pEntity;
 }
 

@@ -58,12 +58,8 @@ void TexturedQuad::Serialize(PropertyStream* p_pStream)
 void TexturedQuad::Render()
 {
     if (m_pQuad) {
-        m_pQuad->SetPos(m_vPosition.x, m_vPosition.y);
-        if (ParentIs2D()) m_pQuad->Translate(static_cast<Entity2D*>(m_pParent)->GetAbsolutePosition());
-        if (m_pQuad->m_fRotation != m_fRotation) {
-            m_pQuad->m_fRotation = m_fRotation;
-            m_pQuad->MarkDirty();
-        }
+        PlaceQuad(m_pQuad);
+        TurnQuad(m_pQuad);
         m_pQuad->Render();
     }
     Entity::Render();
@@ -88,33 +84,28 @@ void TexturedQuad::SetPivot(const math::Vec2D& p_vPivot)
 
 math::Fixed TexturedQuad::GetObjectScaleX()
 {
-    return m_pQuad ? m_pQuad->m_vScale.x : math::FIXED_ONE;
+    return QuadScaleX(m_pQuad);
 }
 
 math::Fixed TexturedQuad::GetObjectScaleY()
 {
-    return m_pQuad ? m_pQuad->m_vScale.y : math::FIXED_ONE;
+    return QuadScaleY(m_pQuad);
 }
 
 bool TexturedQuad::IsPixelTransparent(int p_iX, int p_iY)
 {
-    return m_pQuad ? m_pQuad->IsPixelTransparent(p_iX, p_iY) : false;
+    return QuadPixelTransparent(m_pQuad, p_iX, p_iY);
 }
 
 gfx::Box TexturedQuad::GetBoundingBox()
 {
-    return m_pQuad ? m_pQuad->GetBoundingBox() : gfx::Box{};
+    return QuadBoundingBox(m_pQuad);
 }
 
 TexturedQuad* TexturedQuad::Create(const char* p_szPath)
 {
     TexturedQuad* pEntity = new TexturedQuad();
-    PropertyStream stream(PropertyStream::MODE_COLLECT);
-    pEntity->Serialize(&stream);
-    if (Property* pPath = stream.GetProperty("Path")) pPath->SetString(p_szPath);
-    stream.m_iMode = PropertyStream::MODE_APPLY;
-    pEntity->Serialize(&stream);
-    pEntity->m_bSaveWithParent = false;
+    ApplyCreateProperty(pEntity, "Path", p_szPath);
     return pEntity;
 }
 

@@ -19,11 +19,6 @@ constexpr int kBitPress = 38;
 constexpr int kBitHover = 39;
 constexpr int kBitNode = 40;
 
-uint64_t Bit(int p_iBit)
-{
-    return uint64_t(1) << p_iBit;
-}
-
 // Determinant of the 3x3 part, computed as the matrix inverse does: a zero
 // here means the inverse would hand back the matrix unchanged.
 bool IsSingular(const math::Matrix4& m)
@@ -392,7 +387,7 @@ bool Button::SetABM(const char* p_szName, bool p_bOn)
 bool Button::SetABM(int p_iBit, bool p_bOn)
 {
     if (p_iBit < kFirstBit || p_iBit > kBitNode) return View::SetABM(p_iBit, p_bOn);
-    m_uAttributeMask = p_bOn ? (m_uAttributeMask | Bit(p_iBit)) : (m_uAttributeMask & ~Bit(p_iBit));
+    SetMaskBit(p_iBit, p_bOn);
     return true;
 }
 
@@ -407,7 +402,7 @@ bool Button::IsABMActive(const char* p_szName)
 bool Button::IsABMActive(int p_iBit)
 {
     if (p_iBit < kFirstBit || p_iBit > kBitNode) return View::IsABMActive(p_iBit);
-    return ((m_uAttributeMask >> p_iBit) & 1u) != 0;
+    return IsMaskBitSet(p_iBit);
 }
 
 }  // namespace gui

@@ -262,21 +262,7 @@ void Image::Render(bool p_bChildren) const
         View::Render(false);
         if (m_pQuad != nullptr) {
             gfx::Quad2D* q = m_pQuad;
-            if (ShouldClip()) {
-                int x, y, w, h;
-                GetClipRectConsideringCamera2D(&x, &y, &w, &h);
-                if (!q->m_bScissor) {
-                    q->m_bScissor = true;
-                    q->CalculateMaterial();
-                }
-                q->m_aScissorRect[0] = static_cast<int16_t>(x);
-                q->m_aScissorRect[1] = static_cast<int16_t>(y);
-                q->m_aScissorRect[2] = static_cast<int16_t>(w);
-                q->m_aScissorRect[3] = static_cast<int16_t>(h);
-            } else if (q->m_bScissor) {
-                q->m_bScissor = false;
-                q->CalculateMaterial();
-            }
+            ClipQuad(q);
             if (gfx::State::m_pInstance != nullptr)
                 gfx::State::m_pInstance->SetBlendMode(gfx::BLEND_SRC_ALPHA, gfx::BLEND_ONE_MINUS_SRC_ALPHA);
             ApplyFilterToQuad();
@@ -347,8 +333,7 @@ bool Image::SetABM(const char* p_szName, bool p_bOn)
 bool Image::SetABM(int p_iBit, bool p_bOn)
 {
     if (p_iBit < 37 || p_iBit > 42) return View::SetABM(p_iBit, p_bOn);
-    const uint64_t bit = uint64_t(1) << p_iBit;
-    m_uAttributeMask = p_bOn ? (m_uAttributeMask | bit) : (m_uAttributeMask & ~bit);
+    SetMaskBit(p_iBit, p_bOn);
     return true;
 }
 
@@ -367,7 +352,7 @@ bool Image::IsABMActive(const char* p_szName)
 bool Image::IsABMActive(int p_iBit)
 {
     if (p_iBit < 37 || p_iBit > 42) return View::IsABMActive(p_iBit);
-    return (m_uAttributeMask >> p_iBit) & 1u;
+    return IsMaskBitSet(p_iBit);
 }
 
 }  // namespace gui

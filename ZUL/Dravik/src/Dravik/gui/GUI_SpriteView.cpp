@@ -200,8 +200,7 @@ bool SpriteView::SetABM(const char* p_szName, bool p_bOn)
 bool SpriteView::SetABM(int p_iBit, bool p_bOn)
 {
     if (p_iBit != 37) return View::SetABM(p_iBit, p_bOn);
-    const uint64_t bit = uint64_t(1) << 37;
-    m_uAttributeMask = p_bOn ? (m_uAttributeMask | bit) : (m_uAttributeMask & ~bit);
+    SetMaskBit(37, p_bOn);
     return true;
 }
 
@@ -216,7 +215,7 @@ bool SpriteView::IsABMActive(const char* p_szName)
 bool SpriteView::IsABMActive(int p_iBit)
 {
     if (p_iBit != 37) return View::IsABMActive(p_iBit);
-    return (m_uAttributeMask >> 37) & 1u;
+    return IsMaskBitSet(37);
 }
 
 }  // namespace gui

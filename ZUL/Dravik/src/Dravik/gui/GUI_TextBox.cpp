@@ -370,8 +370,7 @@ bool TextBox::SetABM(const char* p_szName, bool p_bOn)
 bool TextBox::SetABM(int p_iBit, bool p_bOn)
 {
     if (p_iBit < 37 || p_iBit > 41) return View::SetABM(p_iBit, p_bOn);
-    const uint64_t bit = uint64_t(1) << p_iBit;
-    m_uAttributeMask = p_bOn ? (m_uAttributeMask | bit) : (m_uAttributeMask & ~bit);
+    SetMaskBit(p_iBit, p_bOn);
     return true;
 }
 
@@ -391,7 +390,7 @@ bool TextBox::IsABMActive(const char* p_szName)
 bool TextBox::IsABMActive(int p_iBit)
 {
     if (p_iBit < 37 || p_iBit > 41) return View::IsABMActive(p_iBit);
-    return (m_uAttributeMask >> p_iBit) & 1u;
+    return IsMaskBitSet(p_iBit);
 }
 
 }  // namespace gui

@@ -540,8 +540,7 @@ bool TextEdit::SetABM(const char* p_szName, bool p_bOn)
 bool TextEdit::SetABM(int p_iBit, bool p_bOn)
 {
     if (p_iBit < 37 || p_iBit > 46) return View::SetABM(p_iBit, p_bOn);
-    const uint64_t bit = uint64_t(1) << p_iBit;
-    m_uAttributeMask = p_bOn ? (m_uAttributeMask | bit) : (m_uAttributeMask & ~bit);
+    SetMaskBit(p_iBit, p_bOn);
     return true;
 }
 
@@ -557,7 +556,7 @@ bool TextEdit::IsABMActive(const char* p_szName)
 bool TextEdit::IsABMActive(int p_iBit)
 {
     if (p_iBit < 37 || p_iBit > 46) return View::IsABMActive(p_iBit);
-    return (m_uAttributeMask >> p_iBit) & 1u;
+    return IsMaskBitSet(p_iBit);
 }
 
 }  // namespace gui

@@ -569,7 +569,7 @@ bool View::SetABM(int p_iBit, bool p_bOn)
 bool View::IsABMActive(int p_iBit)
 {
     if (p_iBit < 0 || p_iBit >= kNumAttributes) return false;
-    return (m_uAttributeMask >> p_iBit) & 1u;
+    return IsMaskBitSet(p_iBit);
 }
 
 namespace {

@@ -167,6 +167,14 @@ public:
     math::Fixed GetFade() const;
     void SetBGColor(const gfx::Color4& p_color);
     void SetABMRecursive(int p_iBit, bool p_bOn);
+    // Sets or reads one bit of the attribute mask, unchecked: the views' own
+    // bits past the shared ones are kept through these.
+    void SetMaskBit(int p_iBit, bool p_bOn)
+    {
+        const uint64_t bit = uint64_t(1) << p_iBit;
+        m_uAttributeMask = p_bOn ? (m_uAttributeMask | bit) : (m_uAttributeMask & ~bit);
+    }
+    bool IsMaskBitSet(int p_iBit) const { return ((m_uAttributeMask >> p_iBit) & 1u) != 0; }
     bool IsInputAlreadyHandled() const;
     void SetInputAlreadyHandled();
     void SetOnTop();
@@ -271,6 +279,9 @@ public:
     bool ShouldClip() const;
     void GetClipRect(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const;
     void GetClipRectConsideringCamera2D(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const;
+    // Gives a quad this view's clip rectangle as its scissor, or takes the
+    // scissor off when the view does not clip; the material follows a change.
+    void ClipQuad(gfx::Quad2D* p_pQuad) const;
 
     // Touch.
     bool BeingTouched(const char* p_szName);
@@ -443,6 +454,10 @@ private:
     // Pending callbacks, the pending remove-all and one Apply of every
     // running instance; false when this view was deleted meanwhile.
     bool RunAnimations(math::Fixed p_fDt);
+    // One Apply of every running instance, with the walk guarded by the
+    // caller's guard: an instance may remove itself or others, start its
+    // chain (applied in this pass) or delete the view (false then).
+    bool ApplyAnimations(math::Fixed p_fDt, const WalkGuard& p_guard);
     void FreeInstance(Animation::Instance* p_pInstance);
     void StockFade(const char* p_szName, math::Fixed p_fEnd, math::Fixed p_fDuration, math::Fixed p_fAccel,
                    AnimCallback p_pfn, void* p_pData);

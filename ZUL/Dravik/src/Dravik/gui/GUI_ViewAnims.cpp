@@ -425,21 +425,7 @@ void View::FinishAnimations()
                                        m_sName != nullptr ? m_sName : "?", kMaxFinishPasses);
             return;
         }
-        ZUL::ListIterator it = m_lAnimInstances.First();
-        while (!it.IsEnd()) {
-            Animation::Instance* I = static_cast<Animation::Instance*>(*it);
-            ZUL::ListIterator next = it;
-            ++next;
-            Animation::Instance* pNext = next.IsEnd() ? nullptr : static_cast<Animation::Instance*>(*next);
-            const uint32_t uEpoch = s_uAnimEpoch;
-            I->m_pAnimation->Apply(this, I, kLongStep);
-            if (!guard.m_bAlive) return;
-            if (uEpoch != s_uAnimEpoch)
-                next = pNext == nullptr
-                           ? m_lAnimInstances.End()
-                           : m_lAnimInstances.Find(m_lAnimInstances.First(), m_lAnimInstances.End(), pNext);
-            it = next;
-        }
+        if (!ApplyAnimations(kLongStep, guard)) return;
     }
 }
 
@@ -466,6 +452,11 @@ bool View::RunAnimations(math::Fixed p_fDt)
     // applied in this pass) or, through an end event or a `call`, remove
     // other instances or delete the view: the walk then finds its next entry
     // again, or stops.
+    return ApplyAnimations(p_fDt, guard);
+}
+
+bool View::ApplyAnimations(math::Fixed p_fDt, const WalkGuard& p_guard)
+{
     ZUL::ListIterator it = m_lAnimInstances.First();
     while (!it.IsEnd()) {
         Animation::Instance* I = static_cast<Animation::Instance*>(*it);
@@ -474,7 +465,7 @@ bool View::RunAnimations(math::Fixed p_fDt)
         Animation::Instance* pNext = next.IsEnd() ? nullptr : static_cast<Animation::Instance*>(*next);
         const uint32_t uEpoch = s_uAnimEpoch;
         I->m_pAnimation->Apply(this, I, p_fDt);
-        if (!guard.m_bAlive) return false;
+        if (!p_guard.m_bAlive) return false;
         if (uEpoch != s_uAnimEpoch)
             next = pNext == nullptr ? m_lAnimInstances.End()
                                     : m_lAnimInstances.Find(m_lAnimInstances.First(), m_lAnimInstances.End(), pNext);

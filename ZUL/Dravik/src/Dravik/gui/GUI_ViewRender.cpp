@@ -59,6 +59,25 @@ bool View::InCurrentPass() const
     return InOnTopSubtree(this) == m_bRenderingTopViews;
 }
 
+void View::ClipQuad(gfx::Quad2D* p_pQuad) const
+{
+    if (ShouldClip()) {
+        int x, y, w, h;
+        GetClipRectConsideringCamera2D(&x, &y, &w, &h);
+        if (!p_pQuad->m_bScissor) {
+            p_pQuad->m_bScissor = true;
+            p_pQuad->CalculateMaterial();
+        }
+        p_pQuad->m_aScissorRect[0] = static_cast<int16_t>(x);
+        p_pQuad->m_aScissorRect[1] = static_cast<int16_t>(y);
+        p_pQuad->m_aScissorRect[2] = static_cast<int16_t>(w);
+        p_pQuad->m_aScissorRect[3] = static_cast<int16_t>(h);
+    } else if (p_pQuad->m_bScissor) {
+        p_pQuad->m_bScissor = false;
+        p_pQuad->CalculateMaterial();
+    }
+}
+
 void View::Render(bool p_bChildren) const
 {
     if (!InCurrentPass()) return;
@@ -80,21 +99,7 @@ void View::Render(bool p_bChildren) const
         }
         // The queue reads the scissor when it draws the quad later in the
         // frame, so the setting made after queueing is the one used.
-        if (ShouldClip()) {
-            int x, y, w, h;
-            GetClipRectConsideringCamera2D(&x, &y, &w, &h);
-            if (!q->m_bScissor) {
-                q->m_bScissor = true;
-                q->CalculateMaterial();
-            }
-            q->m_aScissorRect[0] = static_cast<int16_t>(x);
-            q->m_aScissorRect[1] = static_cast<int16_t>(y);
-            q->m_aScissorRect[2] = static_cast<int16_t>(w);
-            q->m_aScissorRect[3] = static_cast<int16_t>(h);
-        } else if (q->m_bScissor) {
-            q->m_bScissor = false;
-            q->CalculateMaterial();
-        }
+        ClipQuad(q);
     }
     if (p_bChildren) RenderChildren();
 }

@@ -50,11 +50,6 @@ struct VornakHook {
     }
 } s_vornakHook;
 
-uint64_t Bit(int p_iBit)
-{
-    return uint64_t(1) << p_iBit;
-}
-
 }  // namespace
 
 // ---- shared helpers
@@ -142,35 +137,33 @@ const char* VornakSprite::GetOptAttrName(int p_iBit)
     return s_astrOptAttrBitMaskNames[p_iBit - kFirstBit];
 }
 
-VornakSprite::VornakSprite(const char* p_szPath, const char* p_szName, View* p_pParent)
-    : View(p_szName, p_pParent),
-      m_pSprite(nullptr),
-      m_bFlipV(false),
-      m_bFlipH(false),
-      m_iAnimIndex(0),
-      m_ppAnimNames(nullptr),
-      m_pSpriteController(nullptr)
+// What both constructors start with: no sprite yet, no flips, stretch mode 1
+// and a controller of its own.
+void VornakSprite::InitFields()
 {
+    m_pSprite = nullptr;
+    m_bFlipV = false;
+    m_bFlipH = false;
+    m_iAnimIndex = 0;
+    m_ppAnimNames = nullptr;
+    m_pSpriteController = nullptr;
     m_szPath[0] = '\0';
     m_eStretch = 1;
     CreateSpriteController();
+}
+
+VornakSprite::VornakSprite(const char* p_szPath, const char* p_szName, View* p_pParent) : View(p_szName, p_pParent)
+{
+    InitFields();
     SetSprite(p_szPath);
     UpdateSpriteProperties();
     PositionChanged();
 }
 
 VornakSprite::VornakSprite(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter)
-    : View(p_pElement, p_pParent, false, p_pSetter),
-      m_pSprite(nullptr),
-      m_bFlipV(false),
-      m_bFlipH(false),
-      m_iAnimIndex(0),
-      m_ppAnimNames(nullptr),
-      m_pSpriteController(nullptr)
+    : View(p_pElement, p_pParent, false, p_pSetter)
 {
-    m_szPath[0] = '\0';
-    m_eStretch = 1;
-    CreateSpriteController();
+    InitFields();
     if (p_pElement != nullptr) {
         VornakSprite::ParseXml(p_pElement);
         View::ParseXml(p_pElement);
@@ -256,7 +249,7 @@ void VornakSprite::UpdateSpriteProperties()
     if (m_pSprite == nullptr) return;
     PositionChanged();
     ApplyLook();
-    if ((m_uAttributeMask & Bit(kBitHotspot)) != 0) {
+    if (IsMaskBitSet(kBitHotspot)) {
         m_pSprite->m_vHotspotOverride = math::Vec2D(m_fHotspotX, m_fHotspotY);
         m_pSprite->m_bHotspotOverride = 1;
     } else {
@@ -421,7 +414,7 @@ bool VornakSprite::SetABM(const char* p_szName, bool p_bOn)
 bool VornakSprite::SetABM(int p_iBit, bool p_bOn)
 {
     if (p_iBit < kFirstBit || p_iBit > kBitHotspot) return View::SetABM(p_iBit, p_bOn);
-    m_uAttributeMask = p_bOn ? (m_uAttributeMask | Bit(p_iBit)) : (m_uAttributeMask & ~Bit(p_iBit));
+    SetMaskBit(p_iBit, p_bOn);
     return true;
 }
 
@@ -436,7 +429,7 @@ bool VornakSprite::IsABMActive(const char* p_szName)
 bool VornakSprite::IsABMActive(int p_iBit)
 {
     if (p_iBit < kFirstBit || p_iBit > kBitHotspot) return View::IsABMActive(p_iBit);
-    return ((m_uAttributeMask >> p_iBit) & 1u) != 0;
+    return IsMaskBitSet(p_iBit);
 }
 
 }  // namespace gui

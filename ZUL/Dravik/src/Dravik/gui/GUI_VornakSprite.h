@@ -89,6 +89,7 @@ public:
     VornakSpriteController* m_pSpriteController;
 
 private:
+    void InitFields();
     void ApplyLook() const;
 };
 

@@ -172,6 +172,23 @@ void DrawSkinned(gfx::Renderable* p_pRenderable, const gfx::SubMesh* p_pSub, con
     pState->DisableMatrixPalette();
 }
 
+namespace {
+
+// Draws a renderable's sub-mesh: through the fixed pipeline, or skinned with
+// its bone palettes when the sub-mesh has a skin. Nothing without a sub-mesh.
+void DrawSubMesh(gfx::Renderable* p_pRenderable, const gfx::SubMesh* p_pSub, const BonePalettes& p_palettes,
+                 gfx::CpuSkinning*& p_pCpu)
+{
+    if (p_pSub == nullptr) return;
+    if (!p_pSub->IsSkinned()) {
+        p_pRenderable->InvokeDrawCallGLES11();
+        return;
+    }
+    DrawSkinned(p_pRenderable, p_pSub, p_palettes, p_pCpu);
+}
+
+}  // namespace
+
 // ---- renderable node -----------------------------------------------------------
 
 RenderableNode::RenderableNode(Scene3D* p_pScene, bool p_bParentOwned)
@@ -362,12 +379,7 @@ void RenderableNode::ApplyLightingParams(gfx::LightingParams* p_pParams)
 
 void RenderableNode::InvokeDrawCall()
 {
-    if (m_pSubMesh == nullptr) return;
-    if (!m_pSubMesh->IsSkinned()) {
-        InvokeDrawCallGLES11();
-        return;
-    }
-    DrawSkinned(this, m_pSubMesh, m_palettes, m_pCpuSkinning);
+    DrawSubMesh(this, m_pSubMesh, m_palettes, m_pCpuSkinning);
 }
 
 // ---- sub-actor -----------------------------------------------------------------
@@ -422,12 +434,7 @@ void SubActor::ApplyLightingParams(gfx::LightingParams* p_pParams)
 
 void SubActor::InvokeDrawCall()
 {
-    if (m_pSubMesh == nullptr) return;
-    if (!m_pSubMesh->IsSkinned()) {
-        InvokeDrawCallGLES11();
-        return;
-    }
-    DrawSkinned(this, m_pSubMesh, m_palettes, m_pCpuSkinning);
+    DrawSubMesh(this, m_pSubMesh, m_palettes, m_pCpuSkinning);
 }
 
 }  // namespace scene

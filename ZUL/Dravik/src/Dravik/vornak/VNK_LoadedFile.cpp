@@ -197,6 +197,29 @@ Sprite::LoadedFile* Sprite::GetPreloadedFile(const char* p_szName)
     return file;
 }
 
+// Reads a whole file into a new buffer; null (logged under the shown name)
+// when it is missing or cannot be read in full.
+static char* ReadWhole(const char* p_szPath, const char* p_szShown, int& p_iSize)
+{
+    p_iSize = 0;
+    io::File* in = p_szPath ? io::File::Open(p_szPath, io::File::FM_READ_BINARY, false) : nullptr;
+    if (!in) {
+        dravik::Logger::LogError("Missing vornak file %s", p_szShown ? p_szShown : "");
+        return nullptr;
+    }
+    const int size = in->GetSize();
+    char* buffer = new (std::nothrow) char[size > 0 ? size : 1];
+    const int read = buffer ? in->Read(buffer, size, size) : 0;
+    io::File::Close(in);
+    if (!buffer || read != size) {
+        delete[] buffer;
+        dravik::Logger::LogError("Missing vornak file %s", p_szShown ? p_szShown : "");
+        return nullptr;
+    }
+    p_iSize = size;
+    return buffer;
+}
+
 Sprite::LoadedFile* Sprite::Load(const char* p_szPath, bool p_bPreload)
 {
     static char strFxFile[256];
@@ -212,19 +235,9 @@ Sprite::LoadedFile* Sprite::Load(const char* p_szPath, bool p_bPreload)
         return nullptr;
     }
     str::print(strFxFile, sizeof(strFxFile), "%sfx", p_szPath);
-    io::File* in = io::File::Open(strFxFile, io::File::FM_READ_BINARY, false);
-    if (!in) {
-        dravik::Logger::LogError("Missing vornak file %s", p_szPath);
-        DeleteTableWhenEmpty();
-        return nullptr;
-    }
-    const int size = in->GetSize();
-    char* buffer = new (std::nothrow) char[size > 0 ? size : 1];
-    const int read = buffer ? in->Read(buffer, size, size) : 0;
-    io::File::Close(in);
-    if (!buffer || read != size) {
-        delete[] buffer;
-        dravik::Logger::LogError("Missing vornak file %s", p_szPath);
+    int size = 0;
+    char* buffer = ReadWhole(strFxFile, p_szPath, size);
+    if (!buffer) {
         DeleteTableWhenEmpty();
         return nullptr;
     }
@@ -248,31 +261,10 @@ Sprite::LoadedFile* Sprite::Load(const char* p_szPath, char* p_pBuffer, int p_iS
     return LoadFromXml(p_szPath, p_pBuffer, p_iSize, p_bPreload);
 }
 
-static char* ReadWhole(const char* p_szPath, int& p_iSize)
-{
-    p_iSize = 0;
-    io::File* in = p_szPath ? io::File::Open(p_szPath, io::File::FM_READ_BINARY, false) : nullptr;
-    if (!in) {
-        dravik::Logger::LogError("Missing vornak file %s", p_szPath ? p_szPath : "");
-        return nullptr;
-    }
-    const int size = in->GetSize();
-    char* buffer = new (std::nothrow) char[size > 0 ? size : 1];
-    const int read = buffer ? in->Read(buffer, size, size) : 0;
-    io::File::Close(in);
-    if (!buffer || read != size) {
-        delete[] buffer;
-        dravik::Logger::LogError("Missing vornak file %s", p_szPath);
-        return nullptr;
-    }
-    p_iSize = size;
-    return buffer;
-}
-
 Sprite::LoadedFile* Sprite::LoadFromVNKB(const char* p_szPath, bool p_bPreload)
 {
     int size = 0;
-    char* buffer = ReadWhole(p_szPath, size);
+    char* buffer = ReadWhole(p_szPath, p_szPath, size);
     if (!buffer) return nullptr;
     return LoadFromVNKB(p_szPath, buffer, size, p_bPreload);
 }
@@ -280,7 +272,7 @@ Sprite::LoadedFile* Sprite::LoadFromVNKB(const char* p_szPath, bool p_bPreload)
 Sprite::LoadedFile* Sprite::LoadFromXml(const char* p_szPath, bool p_bPreload)
 {
     int size = 0;
-    char* buffer = ReadWhole(p_szPath, size);
+    char* buffer = ReadWhole(p_szPath, p_szPath, size);
     if (!buffer) return nullptr;
     LoadedFile* file = LoadFromXml(p_szPath, buffer, size, p_bPreload);
     delete[] buffer;

@@ -11,11 +11,6 @@ using math::Vec2D;
 
 namespace {
 
-Fixed WholeFrame(int p_iFrame)
-{
-    return Fixed::FromRaw(static_cast<int32_t>(static_cast<uint32_t>(p_iFrame) << 16));
-}
-
 // channel x sprite channel / 255, truncated.
 gfx::Color4b Tint(const gfx::Color4b& p_c, const gfx::Color4b& p_by)
 {
@@ -61,6 +56,38 @@ void Sprite::ForceUpdateNodes()
     UpdateNodes();
 }
 
+// Poses a node's quad with its world matrix and colour and grows the sprite's
+// box by it. A replacement quad registered under the node's name is posed in
+// its place, turned about its pivot and moved by its (scaled) offset.
+void Sprite::PoseNodeQuad(gfx::Quad2D& p_quad, const char* p_szNode, const Vec2D& p_vHotspot, Matrix4 p_w,
+                          const gfx::Color4b& p_c)
+{
+    gfx::Quad2D* replacement = nullptr;
+    if (m_replacementQuads.GetCount() && m_replacementQuads.TryGetValue(p_szNode, replacement) && replacement) {
+        Fixed r;
+        Vec2D v, o;
+        m_replacementRotations.TryGetValue(p_szNode, r);
+        m_replacementPivots.TryGetValue(p_szNode, v);
+        m_replacementOffsets.TryGetValue(p_szNode, o);
+        if (r != Fixed()) {
+            Matrix4 t1, rz, t2;
+            t1.TranslationMatrix(v.x, v.y, Fixed());
+            rz.RotateZMatrix(r);
+            t2.TranslationMatrix(-v.x, -v.y, Fixed());
+            p_w = ((p_w * t1) * rz) * t2;
+        }
+        Translate(p_w, o.x * m_vScale.x, o.y * m_vScale.y);
+        replacement->SetColorFast(p_c);
+        replacement->ForceWorldMatrix(p_w);
+        GrowBox(m_box, replacement->GetBoundingBoxFast());
+    } else {
+        p_quad.SetHotSpot(p_vHotspot);
+        p_quad.ForceWorldMatrix(p_w);
+        p_quad.SetColorFast(p_c);
+        GrowBox(m_box, p_quad.GetBoundingBoxFast());
+    }
+}
+
 void Sprite::UpdateNodes()
 {
     if (!m_pFile || m_currAnim.GetNumFrames() == 0) return;
@@ -92,31 +119,7 @@ void Sprite::UpdateNodes()
                 gfx::Color4b c{node.color[0], node.color[1], node.color[2], node.color[3]};
                 if (m_nodeColors.GetCount()) m_nodeColors.TryGetValue(node.GetName(), c);
                 if (m_bTint) c = Tint(c, m_color);
-                gfx::Quad2D* replacement = nullptr;
-                if (m_replacementQuads.GetCount() && m_replacementQuads.TryGetValue(node.GetName(), replacement) &&
-                    replacement) {
-                    Fixed r;
-                    Vec2D v, o;
-                    m_replacementRotations.TryGetValue(node.GetName(), r);
-                    m_replacementPivots.TryGetValue(node.GetName(), v);
-                    m_replacementOffsets.TryGetValue(node.GetName(), o);
-                    if (r != Fixed()) {
-                        Matrix4 t1, rz, t2;
-                        t1.TranslationMatrix(v.x, v.y, Fixed());
-                        rz.RotateZMatrix(r);
-                        t2.TranslationMatrix(-v.x, -v.y, Fixed());
-                        w = ((w * t1) * rz) * t2;
-                    }
-                    Translate(w, o.x * m_vScale.x, o.y * m_vScale.y);
-                    replacement->SetColorFast(c);
-                    replacement->ForceWorldMatrix(w);
-                    GrowBox(m_box, replacement->GetBoundingBoxFast());
-                } else {
-                    quad.SetHotSpot(Vec2D(-node.offsetX, -node.offsetY));
-                    quad.ForceWorldMatrix(w);
-                    quad.SetColorFast(c);
-                    GrowBox(m_box, quad.GetBoundingBoxFast());
-                }
+                PoseNodeQuad(quad, node.GetName(), Vec2D(-node.offsetX, -node.offsetY), w, c);
             } else if (node.IsEffect()) {
                 const int slot = e++;
                 if (slot < m_pFile->m_iNumEffectSlots && m_ppEffects[slot]) {
@@ -174,31 +177,7 @@ void Sprite::UpdateFrameNode(FrameNode* p_pNode, bool p_bPlaced, const Vec2D& p_
             }
             if (m_nodeColors.GetCount()) m_nodeColors.TryGetValue(d->GetName(), c);
             if (m_bTint) c = Tint(c, m_color);
-            gfx::Quad2D* replacement = nullptr;
-            if (m_replacementQuads.GetCount() && m_replacementQuads.TryGetValue(d->GetName(), replacement) &&
-                replacement) {
-                Fixed r;
-                Vec2D v, o;
-                m_replacementRotations.TryGetValue(d->GetName(), r);
-                m_replacementPivots.TryGetValue(d->GetName(), v);
-                m_replacementOffsets.TryGetValue(d->GetName(), o);
-                if (r != Fixed()) {
-                    Matrix4 t1, rz, t2;
-                    t1.TranslationMatrix(v.x, v.y, Fixed());
-                    rz.RotateZMatrix(r);
-                    t2.TranslationMatrix(-v.x, -v.y, Fixed());
-                    w = ((w * t1) * rz) * t2;
-                }
-                Translate(w, o.x * m_vScale.x, o.y * m_vScale.y);
-                replacement->SetColorFast(c);
-                replacement->ForceWorldMatrix(w);
-                GrowBox(m_box, replacement->GetBoundingBoxFast());
-            } else {
-                quad.SetHotSpot(region ? Vec2D(-region->offsetX, -region->offsetY) : Vec2D());
-                quad.ForceWorldMatrix(w);
-                quad.SetColorFast(c);
-                GrowBox(m_box, quad.GetBoundingBoxFast());
-            }
+            PoseNodeQuad(quad, d->GetName(), region ? Vec2D(-region->offsetX, -region->offsetY) : Vec2D(), w, c);
         }
     } else if (d->flags & kNodeEffect) {
         const int slot = p_iEffectIndex++;

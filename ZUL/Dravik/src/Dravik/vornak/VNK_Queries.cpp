@@ -15,11 +15,6 @@ using math::Vec2D;
 
 namespace {
 
-Fixed WholeFrame(int p_iFrame)
-{
-    return Fixed::FromRaw(static_cast<int32_t>(static_cast<uint32_t>(p_iFrame) << 16));
-}
-
 bool Matches(const char* p_szNode, const char* p_szName, bool p_bPrefix)
 {
     if (!p_szNode || !p_szName) return false;
@@ -112,6 +107,14 @@ Sprite::FrameNode* FindPath(Sprite::FrameNode* p_pNodes, uint32_t p_uCount, cons
 
 }  // namespace
 
+Matrix4 Sprite::NodeToWorld(const Matrix4& p_mNode, const Vec2D& p_vHotspot) const
+{
+    Matrix4 w = IsPlaced() ? PlacementMatrix(p_vHotspot) * p_mNode : p_mNode;
+    w[12] = w[12] + (m_vPos.x - p_vHotspot.x);
+    w[13] = w[13] + (m_vPos.y - p_vHotspot.y);
+    return w;
+}
+
 Matrix4 Sprite::GetNodeMatrix(const char* p_szName, bool p_bPrefix, int p_iStart, int* p_pFoundIndex)
 {
     if (!m_bNodesValid) UpdateNodes();
@@ -124,9 +127,7 @@ Matrix4 Sprite::GetNodeMatrix(const char* p_szName, bool p_bPrefix, int p_iStart
             const Vec2D h = CurrentHotspot();
             Matrix4 n;
             n.SetMatrix(nodes[i].matrix.Get());
-            Matrix4 w = IsPlaced() ? PlacementMatrix(h) * n : n;
-            w[12] = w[12] + (m_vPos.x - h.x);
-            w[13] = w[13] + (m_vPos.y - h.y);
+            const Matrix4 w = NodeToWorld(n, h);
             if (p_pFoundIndex) *p_pFoundIndex = static_cast<int>(i);
             return w;
         }
@@ -137,9 +138,7 @@ Matrix4 Sprite::GetNodeMatrix(const char* p_szName, bool p_bPrefix, int p_iStart
                                           p_iStart, counter);
             if (!node) continue;
             const Vec2D h = m_bHotspotOverride ? m_vHotspotOverride : Vec2D();
-            Matrix4 w = IsPlaced() ? PlacementMatrix(h) * node->m_mNode : node->m_mNode;
-            w[12] = w[12] + (m_vPos.x - h.x);
-            w[13] = w[13] + (m_vPos.y - h.y);
+            const Matrix4 w = NodeToWorld(node->m_mNode, h);
             if (p_pFoundIndex) *p_pFoundIndex = counter;
             return w;
         }

@@ -18,11 +18,6 @@ using math::Fixed;
 
 namespace {
 
-Fixed WholeFrame(int p_iFrame)
-{
-    return Fixed::FromRaw(static_cast<int32_t>(static_cast<uint32_t>(p_iFrame) << 16));
-}
-
 bool SameName(const char* p_a, const char* p_b)
 {
     return p_a && p_b && std::strcmp(p_a, p_b) == 0;

@@ -568,6 +568,11 @@ void Sprite::RemoveDestroyListener(DestroyCallback p_pCallback, void* p_pData)
     }
 }
 
+Fixed WholeFrame(int p_iFrame)
+{
+    return Fixed::FromRaw(static_cast<int32_t>(static_cast<uint32_t>(p_iFrame) << 16));
+}
+
 // ---- Boxes ----
 
 void MakeEmptyBox(gfx::Box& p_box)

@@ -513,12 +513,19 @@ private:
     bool IsPlaced() const;
     math::Matrix4 PlacementMatrix(const math::Vec2D& p_vHotspot) const;
     math::Vec2D CurrentHotspot() const;
+    // A node matrix, placed when the sprite is, moved to the sprite's position
+    // less the hotspot.
+    math::Matrix4 NodeToWorld(const math::Matrix4& p_mNode, const math::Vec2D& p_vHotspot) const;
+    void PoseNodeQuad(gfx::Quad2D& p_quad, const char* p_szNode, const math::Vec2D& p_vHotspot, math::Matrix4 p_w,
+                      const gfx::Color4b& p_c);
     bool RenderFrameNode(FrameNode* p_pNode, int& p_iQuad, int& p_iEffect, bool& p_bFound, RenderType p_eType,
                          const char* p_szName);
     void PrepareQuad(gfx::Quad2D* p_pQuad, const char* p_szNode, uint32_t p_uFlags, bool p_bReplaced);
     void RenderEffect(int p_iIndex);
 };
 
+// A whole frame number as a 16.16 time.
+math::Fixed WholeFrame(int p_iFrame);
 // Empty box of a sprite: min 2147483647, max -2147483647 (raw 16.16).
 void MakeEmptyBox(gfx::Box& p_box);
 // Grows a box by another box's two x and two y values.

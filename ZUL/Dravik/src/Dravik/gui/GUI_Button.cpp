@@ -386,23 +386,17 @@ bool Button::SetABM(const char* p_szName, bool p_bOn)
 
 bool Button::SetABM(int p_iBit, bool p_bOn)
 {
-    if (p_iBit < kFirstBit || p_iBit > kBitNode) return View::SetABM(p_iBit, p_bOn);
-    SetMaskBit(p_iBit, p_bOn);
-    return true;
+    return SetOwnABM(p_iBit, p_bOn, kFirstBit, kBitNode);
 }
 
 bool Button::IsABMActive(const char* p_szName)
 {
-    if (p_szName == nullptr) return false;
-    for (int b = kFirstBit; b <= kBitNode; ++b)
-        if (str::cmp(p_szName, GetOptAttrName(b)) == 0) return IsABMActive(b);
-    return View::IsABMActive(p_szName);
+    return IsOwnABMActive(p_szName, kFirstBit, kBitNode, &GetOptAttrName);
 }
 
 bool Button::IsABMActive(int p_iBit)
 {
-    if (p_iBit < kFirstBit || p_iBit > kBitNode) return View::IsABMActive(p_iBit);
-    return IsMaskBitSet(p_iBit);
+    return IsOwnABMActive(p_iBit, kFirstBit, kBitNode);
 }
 
 }  // namespace gui

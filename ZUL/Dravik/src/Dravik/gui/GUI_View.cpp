@@ -736,4 +736,25 @@ void View::Cleanup()
     m_plAllViews = nullptr;
 }
 
+bool View::SetOwnABM(int p_iBit, bool p_bOn, int p_iFirst, int p_iLast)
+{
+    if (p_iBit < p_iFirst || p_iBit > p_iLast) return View::SetABM(p_iBit, p_bOn);
+    SetMaskBit(p_iBit, p_bOn);
+    return true;
+}
+
+bool View::IsOwnABMActive(int p_iBit, int p_iFirst, int p_iLast)
+{
+    if (p_iBit < p_iFirst || p_iBit > p_iLast) return View::IsABMActive(p_iBit);
+    return IsMaskBitSet(p_iBit);
+}
+
+bool View::IsOwnABMActive(const char* p_szName, int p_iFirst, int p_iLast, OptAttrNameFn p_pfnName)
+{
+    if (p_szName == nullptr) return false;
+    for (int b = p_iFirst; b <= p_iLast; ++b)
+        if (str::cmp(p_szName, p_pfnName(b)) == 0) return IsMaskBitSet(b);
+    return View::IsABMActive(p_szName);
+}
+
 }  // namespace gui

@@ -175,6 +175,12 @@ public:
         m_uAttributeMask = p_bOn ? (m_uAttributeMask | bit) : (m_uAttributeMask & ~bit);
     }
     bool IsMaskBitSet(int p_iBit) const { return ((m_uAttributeMask >> p_iBit) & 1u) != 0; }
+    // A widget's own attribute bits p_iFirst..p_iLast (named by p_pfnName)
+    // are kept in the mask; any other bit or name is the view's.
+    typedef const char* (*OptAttrNameFn)(int p_iBit);
+    bool SetOwnABM(int p_iBit, bool p_bOn, int p_iFirst, int p_iLast);
+    bool IsOwnABMActive(int p_iBit, int p_iFirst, int p_iLast);
+    bool IsOwnABMActive(const char* p_szName, int p_iFirst, int p_iLast, OptAttrNameFn p_pfnName);
     bool IsInputAlreadyHandled() const;
     void SetInputAlreadyHandled();
     void SetOnTop();

@@ -413,23 +413,17 @@ bool VornakSprite::SetABM(const char* p_szName, bool p_bOn)
 
 bool VornakSprite::SetABM(int p_iBit, bool p_bOn)
 {
-    if (p_iBit < kFirstBit || p_iBit > kBitHotspot) return View::SetABM(p_iBit, p_bOn);
-    SetMaskBit(p_iBit, p_bOn);
-    return true;
+    return SetOwnABM(p_iBit, p_bOn, kFirstBit, kBitHotspot);
 }
 
 bool VornakSprite::IsABMActive(const char* p_szName)
 {
-    if (p_szName == nullptr) return false;
-    for (int b = kFirstBit; b <= kBitHotspot; ++b)
-        if (str::cmp(p_szName, GetOptAttrName(b)) == 0) return IsABMActive(b);
-    return View::IsABMActive(p_szName);
+    return IsOwnABMActive(p_szName, kFirstBit, kBitHotspot, &GetOptAttrName);
 }
 
 bool VornakSprite::IsABMActive(int p_iBit)
 {
-    if (p_iBit < kFirstBit || p_iBit > kBitHotspot) return View::IsABMActive(p_iBit);
-    return IsMaskBitSet(p_iBit);
+    return IsOwnABMActive(p_iBit, kFirstBit, kBitHotspot);
 }
 
 }  // namespace gui

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/GfxTestPlatform.h"
 #include "GLO_Platform.h"
 #include "StandIn.h"
 #include "gfx/common/GFX_RenderQueue.h"
@@ -30,18 +31,6 @@
 #include "xml/XML_Document.h"
 
 namespace {
-
-class FuzzPlatform : public dravik::Platform {
-public:
-    int GetType() override { return 0; }
-    int GetNumScreens() override { return 1; }
-    bool HasTouchCapabilities() override { return true; }
-    bool HasDPad() override { return true; }
-    bool HasAnalogStick() override { return false; }
-    int GetNumButtons() override { return 0; }
-    int GetScreenWidth(int) override { return 480; }
-    int GetScreenHeight(int) override { return 272; }
-};
 
 // Takes note of what is queued; nothing is drawn.
 class RecordingQueue : public gfx::RenderQueue {
@@ -100,12 +89,12 @@ std::vector<char> SaveText(gui::View* p_pView)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     static bool s_bReady = false;
-    static FuzzPlatform* s_pPlatform = nullptr;
+    static gfxtest::ScreenPlatform* s_pPlatform = nullptr;
     static RecordingQueue* s_pQueue = nullptr;
     if (!s_bReady) {
         mem::CreateMasterHeap(16u << 20);
         mem::PushCurrentHeap(mem::g_pMasterHeap);
-        s_pPlatform = new FuzzPlatform();
+        s_pPlatform = new gfxtest::ScreenPlatform();
         dravik::Platform::m_pPlatform = s_pPlatform;
         // The tags the shell registers, in its order, and a placeholder tag.
         gui::View::RegisterType("view", gui::View::CreateFromXML);

@@ -366,6 +366,17 @@ TEST_F(AnimationPropsTest, ApplyingEditedValuesChangesTheAnimation)
     Apply(s.get(), a.get());
     EXPECT_STREQ(a->GetChainString(), "");
     EXPECT_EQ(a->GetSpeed().Raw(), 65075262);
+    // A name that is not among the choices changes nothing (as an enum it
+    // would read as the first choice).
+    s = Collect(a.get());
+    Set(*s, "chain", "tilt");
+    Apply(s.get(), a.get());
+    ASSERT_STREQ(a->GetChainString(), "tilt");
+    s->GetProperty("chain")->SetString("nowhere");
+    ASSERT_STREQ(Text(*s, "chain").c_str(), "nowhere");
+    Apply(s.get(), a.get());
+    EXPECT_STREQ(a->GetChainString(), "tilt");
+    EXPECT_TRUE(Logged("not among the choices"));
 
     // The value kinds' start and end.
     AnimPtr move = Anim("move");

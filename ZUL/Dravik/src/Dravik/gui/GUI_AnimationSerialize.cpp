@@ -58,6 +58,19 @@ bool SerializeEnum(ent::PropertyStream* s, const char* p_szName, const char* con
     return p_iIndex != iBefore;
 }
 
+// Whether a stored property (when there is one) holds one of the choices;
+// an absent one counts as a choice, since applying it changes nothing.
+bool IsChoice(const ent::Property* p_pStored, const char* const* p_pChoices)
+{
+    if (p_pStored == nullptr) return true;
+    char sz[ent::Property::kTextSize] = {};
+    p_pStored->GetString(sz, sizeof(sz));
+    for (unsigned i = 0; p_pChoices[i] != nullptr; ++i)
+        if (str::cmp(sz, p_pChoices[i]) == 0) return true;
+    dravik::Logger::LogWarning("Animation chain '%s' is not among the choices; chain kept", sz);
+    return false;
+}
+
 void SerializeNameAndEndEvent(Animation* a, ent::PropertyStream* s)
 {
     char szName[kNameSize];
@@ -178,8 +191,14 @@ void Animation::SerializeChainChoice(ent::PropertyStream* s)
     pChoices[n++] = kNoChain;
     pChoices[n] = nullptr;
     // A chain text that names several animations is shown as no single
-    // choice; it stays as it is unless another choice is applied.
+    // choice; it stays as it is unless another choice is applied. A stored
+    // name that is not among the choices (the enum would read it as the
+    // first) changes nothing.
     int32_t iChoice = iCurrent >= 0 ? iCurrent : iNone;
+    if (Applying(s) && !IsChoice(s->GetProperty("chain"), pChoices)) {
+        delete[] pChoices;
+        return;
+    }
     if (SerializeEnum(s, "chain", pChoices, iChoice) && iChoice >= 0 && iChoice <= iNone) {
         if (iChoice == iNone)
             m_szChain[0] = '\0';

@@ -127,6 +127,30 @@ TEST_F(TextBoxTest, MarkupBecomesSymbols)
     EXPECT_EQ(CountLines("espace sequence not recognized: \\q"), 1);
 }
 
+TEST_F(TextBoxTest, LoneBytesKeepTheirCodeAndTakeTheMetricsOfTheirLowSevenBits)
+{
+    TextBox box;
+    box.SetFont(m_pFont);
+    box.SetFontSize(10);
+    box.SetActualText("\xA9\xA0x");
+    std::vector<TextBox::SymbolData> symbols(4);
+    std::vector<Font::tMetric*> metrics(4, nullptr);
+    ASSERT_EQ(box.ProcessText(4, symbols.data(), metrics.data()), 3);
+    EXPECT_EQ(symbols[0].code, 0xA9);
+    EXPECT_EQ(metrics[0], m_pFont->GetMetrics(')', 7, 0));
+    EXPECT_EQ(symbols[1].code, 0xA0);
+    EXPECT_EQ(metrics[1], m_pFont->GetMetrics(' ', 7, 0));
+    // 0xA0 is a no-break space: it moves the pen but gets no quad.
+    TextBox laid;
+    Setup(laid, 200);
+    laid.SetActualText(
+        "a\xA0"
+        "b");
+    laid.BuildGeometry();
+    ASSERT_EQ(laid.GetQuadCount(), 2u);
+    EXPECT_EQ(laid.GetQuad(1)->GetX().ToInt(), 20);
+}
+
 TEST_F(TextBoxTest, ColourTags)
 {
     std::vector<uint32_t> colours;

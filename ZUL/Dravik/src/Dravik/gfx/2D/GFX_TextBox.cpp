@@ -449,8 +449,11 @@ int TextBox::ProcessText(unsigned int p_uiLength, SymbolData* p_aSymbols, Font::
                 p += byteAdvance;
                 i += symbolAdvance;
             } else {
+                // Lone bytes 0x80 to 0xBF keep their code and are measured by
+                // their low 7 bits, as ASCII is (0xA0, a no-break space,
+                // takes the space's metrics).
                 s.code = static_cast<uint16_t>(c);
-                p_aMetrics[i] = metricOf(c, c > 0x7F ? 16 : 7);
+                p_aMetrics[i] = metricOf(c, 7);
                 p += 1;
                 ++i;
             }

@@ -504,6 +504,9 @@ TEST_F(TextBoxTest, AlignmentConversions)
     box.SetActualText("a b\\\\ \\n\xE3\x81\x82");
     EXPECT_EQ(box.m_uiSpaceCount, 5u);
     EXPECT_EQ(box.UTF8Len(), 9);
+    // The box's own text given back to it.
+    box.SetActualText(box.GetText());
+    EXPECT_STREQ(box.GetText(), "a b\\\\ \\n\xE3\x81\x82");
 }
 
 }  // namespace

@@ -197,8 +197,9 @@ void TextBox::SetText(const char* p_szText)
 
 void TextBox::SetActualText(const char* p_szText)
 {
+    char* p = Copy(p_szText ? p_szText : "");  // before freeing: the text may be this box's own
     FreeText();
-    m_strText = Copy(p_szText ? p_szText : "");
+    m_strText = p;
     CountSpaces(TextLength());
 }
 

@@ -474,6 +474,25 @@ TEST_F(TextBoxTest, MissingOrBadFontsNeverCrashText)
     EXPECT_EQ(noFont.GetQuadCount(), 0u);
 }
 
+TEST_F(TextBoxTest, LineSpacingNearTheIntLimitsWrapsWithoutOverflow)
+{
+    // The first sum stays below the limit and its multiples wrap; the other two
+    // wrap in the sum, and the 10-pixel glyphs then give the line height.
+    for (int spacing : {INT32_MAX - 12, INT32_MAX - 3, INT32_MIN + 3}) {
+        for (TextBox::eAlign v : {TextBox::ALIGN_TOP, TextBox::ALIGN_BOTTOM, TextBox::ALIGN_CENTER_V}) {
+            TextBox box;
+            Setup(box, 200, 100);
+            box.SetAlignment(v);
+            box.m_iLineSpacing = spacing;
+            box.SetText("a\\nb\\nc");
+            box.BuildGeometry();
+            EXPECT_EQ(box.m_uiLineCount, 3u);
+            EXPECT_EQ(box.m_iLineHeight, spacing == INT32_MAX - 12 ? INT32_MAX - 2 : 10);
+            EXPECT_EQ(box.GetQuadCount(), 3u);
+        }
+    }
+}
+
 TEST_F(TextBoxTest, TransformPlacesQuadsByWorldMatrix)
 {
     TextBox box;

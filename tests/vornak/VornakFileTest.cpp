@@ -391,6 +391,45 @@ TEST_F(VornakFileTest, KeyframedRangesOutsideTheAnimationAreRefused)
     }
 }
 
+// Two animations may share a whole node array; records shared by arrays that
+// start apart would take two parents under different indices, so such a file
+// is refused.
+TEST_F(VornakFileTest, PartlySharedNodeArraysAreRefused)
+{
+    struct Case {
+        const char* what;
+        uint32_t shift;  // records the second array starts after the first
+        uint16_t count;
+        bool loads;
+    } cases[] = {
+        {"same array", 0, 5, true},
+        {"one record on", 1, 4, false},
+        {"same start, fewer records", 0, 3, false},
+        {"last record only", 4, 1, false},
+    };
+    for (const Case& c : cases) {
+        WFile f;
+        f.npAnims.push_back(TreeAnim());
+        f.npAnims.push_back(TreeAnim());
+        f.npAnims[1].name = "other";
+        Bytes b = WriteKeyframed(f);
+        const uint32_t table = Get32(b, 8);
+        const uint32_t first = Get32(b, table + 16);
+        const uint32_t second = Get32(b, table + 28 + 16);
+        Put32(b, second + 16, Get32(b, first + 16) + 36 * c.shift);
+        Put32(b, second + 12, (Get32(b, second + 12) & 0xffff0000u) | c.count);
+        m_lLog.clear();
+        Sprite::LoadedFile* file = Preloaded("share.vnkb", b);
+        EXPECT_EQ(file != nullptr, c.loads) << c.what;
+        EXPECT_EQ(CountLines("share part of a node array"), c.loads ? 0 : 1) << c.what;
+        if (file) {
+            Sprite s("share.vnkb", nullptr);
+            for (uint32_t a = 0; a < s.m_uNumNPAnims; ++a) EXPECT_EQ(s.m_pNPAnims[a].m_uNumRoots, 2u) << c.what;
+        }
+        if (file) Sprite::Unload("share.vnkb");
+    }
+}
+
 TEST_F(VornakFileTest, XmlForm)
 {
     PutText("x.xmlfx",

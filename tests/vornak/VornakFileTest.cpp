@@ -1,6 +1,7 @@
 // Sprite files: the packed and keyframed .vnkb layouts, the XML form, damaged
 // files, and the table of loaded files (sharing, preloading, variants,
 // unloading, path prefixes).
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -389,6 +390,111 @@ TEST_F(VornakFileTest, KeyframedRangesOutsideTheAnimationAreRefused)
         EXPECT_EQ(Preloaded("bad.vnkb", b), nullptr) << c.what;
         EXPECT_EQ(CountLines("is damaged"), 1) << c.what;
     }
+}
+
+// Two animations may share a whole node array; records shared by arrays that
+// start apart would take two parents under different indices, so such a file
+// is refused.
+TEST_F(VornakFileTest, PartlySharedNodeArraysAreRefused)
+{
+    struct Case {
+        const char* what;
+        uint32_t shift;  // records the second array starts after the first
+        uint16_t count;
+        bool loads;
+    } cases[] = {
+        {"same array", 0, 5, true},
+        {"one record on", 1, 4, false},
+        {"same start, fewer records", 0, 3, false},
+        {"last record only", 4, 1, false},
+    };
+    for (const Case& c : cases) {
+        WFile f;
+        f.npAnims.push_back(TreeAnim());
+        f.npAnims.push_back(TreeAnim());
+        f.npAnims[1].name = "other";
+        Bytes b = WriteKeyframed(f);
+        const uint32_t table = Get32(b, 8);
+        const uint32_t first = Get32(b, table + 16);
+        const uint32_t second = Get32(b, table + 28 + 16);
+        Put32(b, second + 16, Get32(b, first + 16) + 36 * c.shift);
+        Put32(b, second + 12, (Get32(b, second + 12) & 0xffff0000u) | c.count);
+        m_lLog.clear();
+        Sprite::LoadedFile* file = Preloaded("share.vnkb", b);
+        EXPECT_EQ(file != nullptr, c.loads) << c.what;
+        EXPECT_EQ(CountLines("share part of a node array"), c.loads ? 0 : 1) << c.what;
+        if (file) {
+            Sprite s("share.vnkb", nullptr);
+            for (uint32_t a = 0; a < s.m_uNumNPAnims; ++a) EXPECT_EQ(s.m_pNPAnims[a].m_uNumRoots, 2u) << c.what;
+        }
+        if (file) Sprite::Unload("share.vnkb");
+    }
+}
+
+// Animations that all name one frame array whose frames all name one node
+// array: the load walks each shared frame once instead of once per animation.
+TEST_F(VornakFileTest, SharedFramesAreRelocatedOnce)
+{
+    const uint32_t n = 400;
+    const uint32_t table = 16, frames = table + 28 * n, nodes = frames + 36 * n, matrix = nodes + 36 * n;
+    const uint32_t strings = matrix + 64;
+    Bytes b(strings + 32, 0);
+    Put32(b, 4, n);
+    Put32(b, 8, table);
+    for (uint32_t i = 0; i < n; ++i) {
+        Put32(b, table + 28 * i, strings);  // "a"
+        Put32(b, table + 28 * i + 8, uint32_t(Fx(10)));
+        Put32(b, table + 28 * i + 12, n);
+        Put32(b, table + 28 * i + 16, frames);
+        Put32(b, frames + 36 * i + 16, n);
+        Put32(b, frames + 36 * i + 20, nodes);
+        Put32(b, nodes + 36 * i, strings);           // name "a"
+        Put32(b, nodes + 36 * i + 4, strings + 4);   // atlas
+        Put32(b, nodes + 36 * i + 8, 1);             // quad
+        Put32(b, nodes + 36 * i + 12, 0xffff0008u);  // width 8, height 0xffff
+        Put32(b, nodes + 36 * i + 16, 0xffffu);      // atlas x -1
+        Put32(b, nodes + 36 * i + 20, matrix);
+    }
+    for (int i = 0; i < 4; ++i) Put32(b, matrix + 20 * uint32_t(i), uint32_t(Fx(1)));
+    const char text[] = "a\0\0\0art/atlas.png";
+    std::memcpy(b.data() + strings, text, sizeof text);
+    const auto start = std::chrono::steady_clock::now();
+    Sprite::LoadedFile* file = Preloaded("shared.vnkb", b);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->m_iNumQuadSlots, int(n));
+    EXPECT_EQ(file->GetNumAnims(), 1);
+    EXPECT_LT(seconds, 10.0);
+    Sprite::Unload("shared.vnkb");
+}
+
+// Two animations may name one body; the links it holds that are none (a
+// parameter without text here) read as none again the second time.
+TEST_F(VornakFileTest, AnimationsSharingABodyLoad)
+{
+    WFile f;
+    f.npAnims.push_back(TreeAnim());
+    f.npAnims[0].onEnter[0].event.params = {WParam{1, 2, ""}, WParam{3, 4, "p"}};
+    f.npAnims.push_back(TreeAnim());
+    f.npAnims[1].name = "other";
+    Bytes b = WriteKeyframed(f);
+    const uint32_t table = Get32(b, 8);
+    Put32(b, table + 28 + 16, Get32(b, table + 16));
+    Sprite::LoadedFile* file = Preloaded("body.vnkb", b);
+    ASSERT_NE(file, nullptr);
+    {
+        Sprite s("body.vnkb", nullptr);
+        s.SetAnim("other", false);
+        EXPECT_EQ(s.m_currAnim.GetOnLeave(2), nullptr);
+        ASSERT_NE(s.m_currAnim.GetOnEnter(2), nullptr);
+        EXPECT_STREQ(s.m_currAnim.GetOnEnter(2)->name.Get(), "hit");
+        ASSERT_EQ(s.m_currAnim.GetOnEnter(2)->paramCount, 2u);
+        EXPECT_EQ(s.m_currAnim.GetOnEnter(2)->params.Get()[0].GetString(), nullptr);
+        EXPECT_STREQ(s.m_currAnim.GetOnEnter(2)->params.Get()[1].GetString(), "p");
+        EXPECT_STREQ(s.m_currAnim.GetSFX(1), "sfx/a.wav");
+        EXPECT_EQ(s.m_pNPAnims[1].m_uNumRoots, 2u);
+    }
+    Sprite::Unload("body.vnkb");
 }
 
 TEST_F(VornakFileTest, XmlForm)

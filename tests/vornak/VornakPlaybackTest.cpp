@@ -91,10 +91,11 @@ TEST_F(VornakPlaybackTest, EndRules)
         const char* calls;
     } cases[] = {
         {"loop", 1, 3, false, true, "120120", false, "loop? l, looped l, loop? l, looped l"},
-        {"declined loop", 1, 3, false, false, "1222", true, "loop? l"},
+        // Looped and toggled are reported after either answer.
+        {"declined loop", 1, 3, false, false, "1222", true, "loop? l, looped l"},
         {"toggle", 2, 4, false, true, "12321012321", false,
          "toggle? l, toggled l, toggle? l, toggled l, toggle? l, toggled l"},
-        {"declined toggle", 2, 3, false, false, "122", true, "toggle? l"},
+        {"declined toggle", 2, 3, false, false, "122", true, "toggle? l, toggled l"},
         {"reversed play once", 0, 3, true, true, "100", true, "finished l"},
         {"reversed loop stays on 0", 1, 3, true, true, "1000", false,
          "loop? l, looped l, loop? l, looped l, loop? l, looped l"},
@@ -109,6 +110,49 @@ TEST_F(VornakPlaybackTest, EndRules)
         EXPECT_EQ(bool(s->m_bFinished), c.finished) << c.what;
         EXPECT_EQ(m_controller.Joined(), c.calls) << c.what;
     }
+}
+
+// A declined loop asks again on every further pass of the same update, and
+// reports the loop each time.
+TEST_F(VornakPlaybackTest, DeclinedLoopAsksAndReportsEachPass)
+{
+    auto s = Make({Anim("l", 2, 1)});
+    m_controller.m_bLoop = false;
+    s->Update(Fixed::FromRaw(3 * kTenth));
+    EXPECT_EQ(s->m_iFrame, 1);
+    EXPECT_TRUE(s->m_bFinished);
+    EXPECT_EQ(m_controller.Joined(), "loop? l, looped l, loop? l, looped l");
+}
+
+// The frame duration is taken again on every pass: an animation started from a
+// callback steps at its own rate within the same update.
+class SwitchingController : public RecordingController {
+public:
+    void VornakAnimFinished(const char* p_sz) override
+    {
+        RecordingController::VornakAnimFinished(p_sz);
+        if (m_pSprite && std::string(p_sz) == "fast") m_pSprite->SetAnim("slow", false);
+    }
+    Sprite* m_pSprite = nullptr;
+};
+
+TEST_F(VornakPlaybackTest, FrameDurationIsTakenOnEveryPass)
+{
+    WFile f;
+    f.anims = {Anim("fast", 2, 0, 100), Anim("slow", 5, 0, 1)};
+    PutSprite("switch.vnkb", WritePacked(f));
+    Sprite s("switch.vnkb", nullptr);
+    SwitchingController c;
+    c.m_pSprite = &s;
+    s.m_pController = &c;
+    s.SetAnim("fast", false);
+    // 0.3 s: at 100 fps the first two passes finish "fast"; "slow" (1 fps)
+    // then takes over and the rest of the time does not reach its next frame.
+    s.Update(Fixed::FromRaw(19661));
+    EXPECT_STREQ(s.m_currAnim.GetName(), "slow");
+    EXPECT_EQ(s.m_iFrame, 0);
+    EXPECT_EQ(s.m_fTime.Raw(), 19661 - 2 * 655);
+    EXPECT_EQ(c.Joined(), "finished fast");
 }
 
 TEST_F(VornakPlaybackTest, NoControllerStillEnds)

@@ -57,11 +57,14 @@ public:
     const char* String(uint32_t p_uOffset);
 
     // The file offset a link field holds: its original value the first time,
-    // its target afterwards.
+    // its target afterwards (0 for a link rewritten to none).
     template <class T>
     uint32_t Offset(const RelPtr<T>& p_field) const
     {
-        if (Done(&p_field)) return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(p_field.Get()) - m_pData);
+        if (Done(&p_field)) {
+            if (!p_field.m_iOffset) return 0;
+            return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(p_field.Get()) - m_pData);
+        }
         return static_cast<uint32_t>(p_field.m_iOffset);
     }
     // Rewrites a link field to point at a target (once per field).

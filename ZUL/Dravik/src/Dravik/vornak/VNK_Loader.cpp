@@ -154,6 +154,10 @@ static bool LoadPacked(FileImage& p_img, Sprite::LoadedFile* p_pFile, const rec:
         p_pFile->InsertAnim(name, &anim);
         for (uint32_t f = 0; f < anim.frameCount; ++f) {
             Sprite::VNKBFrame& frame = frames[f];
+            // A frame shared with an earlier animation was relocated and
+            // counted with it; walking its nodes again for every animation that
+            // names it would make the load grow with the product of the counts.
+            if (p_img.Done(&frame.nodes)) continue;
             Sprite::VNKBNode* nodes =
                 p_img.Get<Sprite::VNKBNode>(p_img.Offset(frame.nodes), frame.nodeCount, FileImage::TAG_NODE);
             if (!p_img.Ok()) return false;

@@ -27,16 +27,39 @@ bool RelocateEventTable(FileImage& p_img, RelPtr<Sprite::NPEventEntry>& p_table,
     return true;
 }
 
+// Node arrays already relocated in this load, as {offset, count} pairs. Parent
+// indices count from the start of their array, so records shared by arrays
+// that differ would be linked twice under different parents (and their trees
+// could repeat subtrees); only whole arrays may be shared.
+struct NodeArrays {
+    NodeArrays() : m_list(64, nullptr) {}
+    bool Seen(uint32_t p_uOffset, uint32_t p_uCount) const
+    {
+        for (uint32_t i = 0; i + 1 < m_list.GetCount(); i += 2) {
+            if (m_list[i] == p_uOffset && m_list[i + 1] == p_uCount) return true;
+        }
+        return false;
+    }
+    ZUL::List<uint32_t> m_list;
+};
+
 bool RelocateBody(FileImage& p_img, Sprite::LoadedFile* p_pFile, uint32_t p_uVersion, Sprite::NPAnimBody& p_body,
-                  const char* p_szPath)
+                  NodeArrays& p_arrays)
 {
-    Sprite::NPNodeData* nodes =
-        p_img.Get<Sprite::NPNodeData>(p_img.Offset(p_body.nodes), p_body.nodeCount, FileImage::TAG_NPNODE);
+    const uint32_t nodesAt = p_img.Offset(p_body.nodes);
+    Sprite::NPNodeData* nodes = p_img.Get<Sprite::NPNodeData>(nodesAt, p_body.nodeCount, FileImage::TAG_NPNODE);
     Sprite::NPAtlas* atlases =
         p_img.Get<Sprite::NPAtlas>(p_img.Offset(p_body.atlases), p_body.atlasCount, FileImage::TAG_ATLAS);
     Sprite::Keyframe* keys =
         p_img.Get<Sprite::Keyframe>(p_img.Offset(p_body.keys), p_body.keyCount, FileImage::TAG_KEY);
     if (!p_img.Ok()) return false;
+    if (nodes && !p_arrays.Seen(nodesAt, p_body.nodeCount)) {
+        for (uint32_t i = 0; i < p_body.nodeCount; ++i) {
+            if (p_img.Done(&nodes[i].name)) return p_img.Fail("animations share part of a node array");
+        }
+        p_arrays.m_list.Add(nodesAt);
+        p_arrays.m_list.Add(p_body.nodeCount);
+    }
     p_img.Link(p_body.nodes, nodes);
     p_img.Link(p_body.atlases, atlases);
     p_img.Link(p_body.keys, keys);
@@ -99,11 +122,8 @@ bool RelocateBody(FileImage& p_img, Sprite::LoadedFile* p_pFile, uint32_t p_uVer
     if (effects > p_pFile->m_iNumEffectSlots) p_pFile->m_iNumEffectSlots = effects;
 
     unsigned short roots = 0;
-    const uint16_t before = p_body.rootCount;
-    (void)before;
     Sprite::SortNonPackedNodes(roots, p_body.nodeCount, nodes);
     p_body.rootCount = roots;
-    (void)p_szPath;
     return true;
 }
 
@@ -111,11 +131,13 @@ bool RelocateBody(FileImage& p_img, Sprite::LoadedFile* p_pFile, uint32_t p_uVer
 
 Sprite::LoadedFile* Sprite::LoadNonPackedFromVNKB(LoadedFile* p_pFile, const char* p_szPath)
 {
+    (void)p_szPath;  // the image logs under the path it was made with
     FileImage& img = *g_pLoadingImage;
     p_pFile->m_bPacked = 0;
     const rec::Header* header = reinterpret_cast<const rec::Header*>(p_pFile->m_pData);
     NPAnimData* anims = img.Get<NPAnimData>(header->animTable, header->animCount, FileImage::TAG_ANIM);
     if (!img.Ok()) return nullptr;
+    NodeArrays arrays;
     for (uint32_t a = 0; a < header->animCount; ++a) {
         NPAnimData& anim = anims[a];
         const char* name = img.String(img.Offset(anim.name));
@@ -127,7 +149,7 @@ Sprite::LoadedFile* Sprite::LoadNonPackedFromVNKB(LoadedFile* p_pFile, const cha
         img.Link(anim.name, name);
         img.Link(anim.body, body);
         p_pFile->InsertAnim(name, &anim);
-        if (!RelocateBody(img, p_pFile, header->version, *body, p_szPath)) return nullptr;
+        if (!RelocateBody(img, p_pFile, header->version, *body, arrays)) return nullptr;
     }
     return p_pFile;
 }

@@ -300,8 +300,9 @@ void Sprite::ApplyEndRule()
                         PlaySoundInternal(sound);
                     }
                 }
-                if (m_pController) m_pController->VornakAnimLooped(name);
             }
+            // Reported after either answer.
+            if (m_pController) m_pController->VornakAnimLooped(name);
             break;
         case 2:
             if (m_pController && !m_pController->VornakShouldAnimToggle(name)) {
@@ -310,8 +311,9 @@ void Sprite::ApplyEndRule()
             } else {
                 m_iDirection = -m_iDirection;
                 m_iFrame = m_iDirection > 0 ? 0 : (n <= 1 ? 0 : n - 2);
-                if (m_pController) m_pController->VornakAnimToggled(name);
             }
+            // Reported after either answer.
+            if (m_pController) m_pController->VornakAnimToggled(name);
             break;
         default: {
             // Play once; other type values end the same way instead of running
@@ -339,10 +341,12 @@ void Sprite::Update(Fixed p_fDeltaTime)
     }
     m_fTime += dt * m_fSpeed;
     bool stepped = false;
-    const int64_t duration = FrameDuration(m_fFPS);
-    // Without a positive frame rate the frame holds: a duration of 0 or less
-    // would never end the loop.
-    while (duration > 0 && static_cast<int64_t>(m_fTime.Raw()) >= duration) {
+    // The duration is taken again on every pass: a callback may have started
+    // another animation with another rate. Without a positive frame rate the
+    // frame holds: a duration of 0 or less would never end the loop.
+    for (;;) {
+        const int64_t duration = FrameDuration(m_fFPS);
+        if (duration <= 0 || static_cast<int64_t>(m_fTime.Raw()) < duration) break;
         m_fTime = Fixed::FromRaw(static_cast<int32_t>(m_fTime.Raw() - duration));
         stepped = true;
         LeaveFrame(m_iFrame);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "MeshTestSupport.h"
 #include "ZUL_Hash.h"
@@ -60,11 +61,38 @@ TEST_F(ManagerTest, EmptyResourcesAreCachedLikeOthers)
     sptr<Animation> dae = animations.CreateAnimation("anims/walk.dae");
     EXPECT_EQ(nullptr, dae->GetPOD());
     EXPECT_EQ(nullptr, dae->GetCollada());
-    // An unreadable POD animation is cached without a model.
+    // An unreadable POD animation is cached with its POD model, empty.
     sptr<Animation> pod = animations.CreateAnimation("anims/missing.pod");
-    EXPECT_EQ(nullptr, pod->GetPOD());
+    ASSERT_NE(nullptr, pod->GetPOD());
+    EXPECT_EQ(nullptr, pod->GetCollada());
     EXPECT_EQ(pod, animations.CreateAnimation("anims/missing.pod"));
     EXPECT_EQ(3u, animations.m_cache.GetCount());
+}
+
+TEST_F(ManagerTest, AnUnreadablePodAnimationKeepsAnEmptyModel)
+{
+    // A file that cannot be opened, and one cut before the end of its scene
+    // (its node already read): both leave the POD model empty, not half-read.
+    podtest::Scene s;
+    s.fixed = true;
+    s.frameCount = 3;
+    podtest::Node n;
+    n.name = "bone";
+    s.nodes.push_back(n);
+    std::vector<unsigned char> bytes = podtest::WriteScene(s);
+    bytes.resize(bytes.size() - 8);
+    WriteFile("short.pod", bytes);
+    for (const char* path : {"anims/missing.pod", "short.pod"}) {
+        Animation anim(path);
+        CPVRTModelPOD* pod = anim.GetPOD();
+        ASSERT_NE(nullptr, pod) << path;
+        EXPECT_EQ(nullptr, anim.GetCollada()) << path;
+        EXPECT_EQ(0u, pod->nodeCount) << path;
+        EXPECT_EQ(nullptr, pod->nodes) << path;
+        EXPECT_EQ(0u, pod->meshCount) << path;
+        EXPECT_EQ(0u, pod->frameCount) << path;
+        EXPECT_EQ(nullptr, pod->m_pEval) << path;
+    }
 }
 
 TEST_F(ManagerTest, KeysMatchByHashAlone)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "MeshTestSupport.h"
 #include "gfx/3D/GFX_Mesh.h"
@@ -500,6 +501,33 @@ TEST_F(MeshTest, BadOrCyclicParentsBecomeRoots)
     Mesh packed("cycle.daebin");
     EXPECT_EQ(3u, packed.GetNumNodes());
     EXPECT_TRUE(Logged("bad or cyclic parent"));
+}
+
+TEST_F(MeshTest, NodesDeeperThanTheTreeBoundBecomeRoots)
+{
+    // A chain of 1100 geometry nodes, each the child of the one before. The
+    // tree is built, searched and freed by recursion: a node with more than
+    // 1024 ancestors becomes a root, so a file's chain cannot exhaust the
+    // stack.
+    PackedModel model = TwoPartModel();
+    const int kChain = 1100;
+    model.nodes.clear();
+    for (int i = 0; i < kChain; ++i) model.nodes.push_back({uint32_t(i), i - 1, "n" + std::to_string(i), true, 0, "m"});
+    WriteFile("chain.daebin", meshtest::PackedFile(model));
+    m_lLog.clear();
+    Mesh mesh("chain.daebin");
+    EXPECT_EQ(unsigned(kChain - 1025 + 1), mesh.GetNumNodes());
+    const Mesh::MeshNode* deepest = mesh.FindMeshNode(1024, nullptr);
+    ASSERT_NE(nullptr, deepest);
+    int depth = 0;
+    for (const Mesh::MeshNode* p = deepest->parent; p; p = p->parent) ++depth;
+    EXPECT_EQ(1024, depth);
+    const Mesh::MeshNode* cut = mesh.FindMeshNode(1025, nullptr);
+    ASSERT_NE(nullptr, cut);
+    EXPECT_EQ(nullptr, cut->parent);
+    ASSERT_NE(nullptr, mesh.FindMeshNode(1099, nullptr));
+    EXPECT_EQ(nullptr, mesh.FindMeshNode(1099, nullptr)->parent);
+    EXPECT_TRUE(Logged("one too deep"));
 }
 
 }  // namespace

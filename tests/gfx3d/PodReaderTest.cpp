@@ -2,6 +2,7 @@
 // interleaved meshes, and damaged files that must give an empty model.
 
 #include <cstring>
+#include <string>
 
 #include "Gfx3dTestSupport.h"
 #include "PodWriter.h"
@@ -129,6 +130,39 @@ TEST_F(PodReaderTest, AfterAReadTheModelIsAtFrameZeroWithEveryCacheEntryItsFrame
         EXPECT_EQ(0, std::memcmp(&m, &m_model.m_pEval->worldCache[i], 64)) << i;
         EXPECT_EQ(0, m_model.m_pEval->cachedFrame[i]);
     }
+}
+
+TEST_F(PodReaderTest, LongParentChainsGetTheirFrameZeroMatricesInOnePass)
+{
+    // Two chains of 2500 nodes: one listed child first (each node's parent
+    // comes after it), one root first. Walking every node's whole chain
+    // again took time cubic in the depth; the frame-0 matrices are the same
+    // bits as the walk to the root gives.
+    const int kDepth = 2500;
+    Scene s;
+    s.fixed = true;
+    for (int i = 0; i < 2 * kDepth; ++i) {
+        Node n;
+        n.name = "n" + std::to_string(i);
+        if (i < kDepth) {
+            n.parent = i + 1 < kDepth ? i + 1 : -1;
+        } else {
+            n.parent = i > kDepth ? i - 1 : -1;
+        }
+        n.positions = {0.1f, -0.2f, 1.0f};
+        n.rotations = {0.0f, 0.0f, 0.0499792f, 0.99875f};
+        n.scales = {1.001f, 1.0f, 1.0f, 0, 0, 0, 0};
+        s.nodes.push_back(n);
+    }
+    ASSERT_EQ(0, Read(WriteScene(s)));
+    for (int i : {0, 1, kDepth / 2, kDepth - 1, kDepth, kDepth + 1, 3 * kDepth / 2, 2 * kDepth - 1}) {
+        const PVRTMATRIXx m = m_model.GetWorldMatrixNoCache(m_model.nodes[i]);
+        EXPECT_EQ(0, std::memcmp(&m, &m_model.m_pEval->frameZeroCache[i], 64)) << i;
+        EXPECT_EQ(0, std::memcmp(&m, &m_model.m_pEval->worldCache[i], 64)) << i;
+    }
+    // The deepest nodes lie a whole chain above their roots.
+    EXPECT_GT(m_model.m_pEval->frameZeroCache[0].f[14], (kDepth - 10) * 65536);
+    EXPECT_GT(m_model.m_pEval->frameZeroCache[2 * kDepth - 1].f[14], (kDepth - 10) * 65536);
 }
 
 TEST_F(PodReaderTest, VersionBlockMustBeExactlyTheElevenBytesOfTheVersionText)

@@ -588,6 +588,44 @@ TEST_F(PodSkeletonTest, LargeSkeletonsPastTheCacheAndDeepChains)
     }
 }
 
+TEST_F(PodSkeletonTest, BoneHierarchyBranchesEndAfter1024Ancestors)
+{
+    // The hierarchy tree is built, printed and freed by recursion: a batch
+    // bone with 1024 ancestors still gets its whole chain; one with more ends
+    // its branch at itself.
+    for (uint32_t extra : {1023u, 1100u}) {
+        podtest::Scene s = BoneScene(1);
+        for (uint32_t i = 0; i < extra; ++i) {
+            podtest::Node n;
+            n.name = "n" + std::to_string(i);
+            n.parent = int32_t(s.nodes.size()) - 1;
+            s.nodes.push_back(n);
+        }
+        meshtest::PodMesh m = SkinMesh(1);
+        m.batchBones = {uint32_t(s.nodes.size() - 1), 0xFFFFFFFFu, 0xFFFFFFFFu};
+        m.batchBoneCounts = {1};
+        WritePod("deep.pod", s, {m});
+        Mesh mesh("deep.pod");
+        Skeleton::Bone* root = mesh.m_pSkeleton->GetBoneHierarchy(mesh.GetSubMeshWithIndex(0));
+        ASSERT_NE(nullptr, root) << extra;
+        int depth = 0;
+        const Skeleton::Bone* b = root;
+        while (b->children.GetCount() == 1) {
+            b = static_cast<const Skeleton::Bone*>(*b->children.First());
+            ++depth;
+        }
+        if (extra == 1023u) {
+            // root, child and 1022 of the chain: the bone has 1024 ancestors.
+            EXPECT_STREQ("root", root->name);
+            EXPECT_EQ(1024, depth);
+        } else {
+            EXPECT_STREQ(("n" + std::to_string(extra - 1)).c_str(), root->name);
+            EXPECT_EQ(0, depth);
+        }
+        Skeleton::Bone::DeleteTree(root);
+    }
+}
+
 TEST_F(PodSkeletonTest, CyclicNodeParentsEndThePalette)
 {
     // The reader refuses cyclic files; a model changed in memory still ends.

@@ -33,13 +33,9 @@ int Animation::LoadFromPODFile(const char* p_szPath)
 {
     m_pSource = new SourceModel{new CPVRTModelPOD(), nullptr};
     const int result = m_pSource->pod->ReadFromFile(p_szPath, nullptr, 0, false);
-    if (result != 0) {
-        // An unreadable file leaves an animation without a model, never a
-        // half-read one.
-        dravik::Logger::LogError("Animation %s: the file could not be read", p_szPath);
-        delete m_pSource->pod;
-        m_pSource->pod = nullptr;
-    }
+    // An unreadable file keeps its POD model, empty: a failed read leaves no
+    // nodes, meshes or frames and no evaluation state, never a half-read one.
+    if (result != 0) dravik::Logger::LogError("Animation %s: the file could not be read", p_szPath);
     return result;
 }
 

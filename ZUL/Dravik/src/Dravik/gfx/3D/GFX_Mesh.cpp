@@ -26,6 +26,11 @@ namespace {
 
 const uint32_t kMaxTexCoordSets = 8;
 
+// The deepest a node may lie in the node tree. The tree is built, searched
+// and freed by recursion, so a file's chain of tens of thousands of parents
+// would exhaust the stack; a node whose chain is longer becomes a root.
+const uint32_t kMaxTreeDepth = 1024;
+
 char* Dup(const char* p_szText)
 {
     return str::dup(p_szText ? p_szText : "");
@@ -555,7 +560,7 @@ bool Mesh::ParentChainEnds(int p_iNode) const
 {
     if (CPVRTModelPOD* pod = GetPOD()) {
         int p = pod->nodes[p_iNode].parentIndex;
-        for (uint32_t steps = 0; steps <= pod->nodeCount; ++steps) {
+        for (uint32_t steps = 0; steps <= pod->nodeCount && steps <= kMaxTreeDepth; ++steps) {
             if (p < 0) return true;
             if (uint32_t(p) >= pod->nodeCount || p == p_iNode) return false;
             p = pod->nodes[p].parentIndex;
@@ -565,7 +570,7 @@ bool Mesh::ParentChainEnds(int p_iNode) const
     if (collada::ColladaModel* model = GetCollada()) {
         const uint32_t count = model->m_lNodes.GetCount();
         int p = model->m_lNodes[uint32_t(p_iNode)].m_iParentIndex;
-        for (uint32_t steps = 0; steps <= count; ++steps) {
+        for (uint32_t steps = 0; steps <= count && steps <= kMaxTreeDepth; ++steps) {
             if (p < 0) return true;
             if (uint32_t(p) >= count || p == p_iNode) return false;
             p = model->m_lNodes[uint32_t(p)].m_iParentIndex;
@@ -610,8 +615,8 @@ Mesh::MeshNode* Mesh::AddMeshNode(const SPODNode* p_pNode, CPVRTModelPOD* p_pPod
             parent = FindMeshNode(p, nullptr);
             if (!parent) parent = AddMeshNode(&p_pPod->nodes[p], p_pPod);
         } else {
-            dravik::Logger::LogError("Mesh %s: node %s has a bad or cyclic parent; it becomes a root", m_szPath,
-                                     node->name);
+            dravik::Logger::LogError("Mesh %s: node %s has a bad or cyclic parent, or one too deep; it becomes a root",
+                                     m_szPath, node->name);
         }
     }
     node->parent = parent;
@@ -646,8 +651,8 @@ Mesh::MeshNode* Mesh::AddMeshNode(const collada::ColladaNode* p_pNode, collada::
                 if (rec.m_bHasMesh) parent = AddMeshNode(&rec, p_pModel);
             }
         } else {
-            dravik::Logger::LogError("Mesh %s: node %s has a bad or cyclic parent; it becomes a root", m_szPath,
-                                     node->name);
+            dravik::Logger::LogError("Mesh %s: node %s has a bad or cyclic parent, or one too deep; it becomes a root",
+                                     m_szPath, node->name);
         }
     }
     node->parent = parent;

@@ -313,11 +313,16 @@ Skeleton::Bone* FindBone(ZUL::LinkedList& p_all, int p_iNode)
     return nullptr;
 }
 
-// Does the parent chain of a node reach a root within the node count?
+// The most ancestors a bone of the hierarchy tree may have: the tree is
+// built, printed and freed by recursion, so a longer chain ends its branch.
+const uint32_t kMaxBoneDepth = 1024;
+
+// Does the parent chain of a node reach a root within the node count and
+// the depth bound?
 bool PodChainEnds(const CPVRTModelPOD& p_pod, int p_iNode)
 {
     int p = p_pod.nodes[p_iNode].parentIndex;
-    for (uint32_t steps = 0; steps <= p_pod.nodeCount; ++steps) {
+    for (uint32_t steps = 0; steps <= p_pod.nodeCount && steps <= kMaxBoneDepth; ++steps) {
         if (p < 0) return true;
         if (uint32_t(p) >= p_pod.nodeCount || p == p_iNode) return false;
         p = p_pod.nodes[p].parentIndex;

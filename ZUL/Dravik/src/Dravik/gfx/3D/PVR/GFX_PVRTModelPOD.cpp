@@ -141,7 +141,42 @@ void CPVRTModelPOD::FlushCache()
     if (!m_pEval) return;
     SetFrame(0);
     if (!m_pEval->frameZeroCache) return;
-    for (uint32_t i = 0; i < nodeCount; ++i) GetWorldMatrixNoCache(m_pEval->frameZeroCache[i], nodes[i]);
+    // Parents first: the walk to the root makes a node's world matrix its
+    // local matrix times its parent's world matrix, bit for bit, so each node
+    // costs one product however deep it lies (walking every node's whole
+    // chain took cubic time in the depth of a long chain). cachedFrame marks
+    // the nodes done; `down` holds a climbed chain on the way back down.
+    uint32_t* down = new (std::nothrow) uint32_t[nodeCount ? nodeCount : 1];
+    int* done = m_pEval->cachedFrame;
+    std::memset(done, 0, sizeof(int) * nodeCount);
+    for (uint32_t i = 0; i < nodeCount; ++i) {
+        if (done[i]) continue;
+        uint32_t top = 0;
+        int64_t j = i;
+        bool chained = down != nullptr;
+        while (chained && j >= 0 && !done[j]) {
+            if (top == nodeCount) {
+                chained = false;  // a cycle made in memory: walk each node alone
+                break;
+            }
+            down[top++] = uint32_t(j);
+            const int32_t p = nodes[j].parentIndex;
+            j = (p < 0 || uint32_t(p) >= nodeCount) ? -1 : p;
+        }
+        if (!chained) {
+            GetWorldMatrixNoCache(m_pEval->frameZeroCache[i], nodes[i]);
+            continue;
+        }
+        while (top > 0) {
+            const uint32_t k = down[--top];
+            PVRTMATRIXx& world = m_pEval->frameZeroCache[k];
+            GetWorldMatrixNoCacheNoParent(world, nodes[k]);
+            const int32_t p = nodes[k].parentIndex;
+            if (p >= 0 && uint32_t(p) < nodeCount) PVRTMatrixMultiplyX(world, world, m_pEval->frameZeroCache[p]);
+            done[k] = 1;
+        }
+    }
+    delete[] down;
     std::memcpy(m_pEval->worldCache, m_pEval->frameZeroCache, sizeof(PVRTMATRIXx) * nodeCount);
     std::memset(m_pEval->cachedFrame, 0, sizeof(int) * nodeCount);
 }

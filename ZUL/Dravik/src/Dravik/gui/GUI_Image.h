@@ -24,6 +24,8 @@ public:
 
     static View* CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
 
+    // "image" and "atlas", the view's set, then the sub-image and the flags.
+    void Serialize(ent::PropertyStream* p_pStream) override;
     View* Clone() const override;
     void Process(math::Fixed p_fDt) override { View::Process(p_fDt); }
     void Render(bool p_bChildren) const override;

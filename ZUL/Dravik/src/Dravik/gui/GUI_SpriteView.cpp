@@ -9,6 +9,7 @@
 #include "gfx/common/GFX_State.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_PropertyFields.h"
 #include "gui/GUI_ViewController.h"
 #include "xml/XML_Element.h"
 
@@ -107,6 +108,39 @@ void SpriteView::SetSprite(const char* p_szPath)
     str::cpy(m_szPath, kNameSize, p_szPath != nullptr ? p_szPath : "");
     DestroySprite();
     CommonInit();
+}
+
+void SpriteView::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+    View::Serialize(s);
+
+    char szPath[kNameSize];
+    str::cpy(szPath, kNameSize, m_szPath);
+    if (SerializeFile(s, "sprite_path", szPath, nullptr)) {
+        // Making the sprite whitens the view; the colour just applied with
+        // the view's set stays.
+        const gfx::Color4 c = m_cColor;
+        str::cpy(m_szPath, kNameSize, szPath);
+        DestroySprite();
+        CommonInit();
+        m_cColor = c;
+        SizeChanged();
+    }
+
+    // The choices come from the view's sprite while reading. Applying names
+    // no sprite, so an empty name stays empty instead of taking whatever the
+    // sprite plays, and the stream keeps no pointer into this view.
+    char szAnim[kNameSize];
+    str::cpy(szAnim, kNameSize, m_szAnim);
+    const ent::Property::Params params = ent::Property::Params::Sprite(IsApplying(s) ? nullptr : m_pSprite);
+    s->Serialize(ent::PT_SPRITE_ANIM, "sprite_anim", szAnim, &params, true, nullptr);
+    if (IsApplying(s) && str::cmp(szAnim, m_szAnim) != 0) {
+        str::cpy(m_szAnim, kNameSize, szAnim);
+        if (m_pSprite != nullptr && m_szAnim[0] != '\0') m_pSprite->SetAnim(m_szAnim);
+    }
+    SerializeBool(s, "pixel_perfect_on", m_bPixelPerfectOn);
 }
 
 void SpriteView::SetProperty(Event* p_pEvent)

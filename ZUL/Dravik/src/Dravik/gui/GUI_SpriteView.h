@@ -22,6 +22,9 @@ public:
 
     static View* CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
 
+    // The view's set, "sprite_path" (a new path makes a new sprite),
+    // "sprite_anim" and "pixel_perfect_on".
+    void Serialize(ent::PropertyStream* p_pStream) override;
     View* Clone() const override;
     void Process(math::Fixed p_fDt) override;
     void Render(bool p_bChildren) const override;

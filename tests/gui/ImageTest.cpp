@@ -399,5 +399,61 @@ TEST_F(ImageTest, PropertySetRoundTripOntoAFreshImage)
     EXPECT_TRUE(fresh->GetQuad()->m_bFlipHorizontal);
 }
 
+// ---- per-pixel touch
+
+// A 4x4 texture whose left half is fully transparent.
+std::string HalfClearPng()
+{
+    gfxtest::Bytes px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint8_t a = x < 2 ? 0 : 255;
+            px.insert(px.end(), {255, 255, 255, a});
+        }
+    gfxtest::Bytes png = gfxtest::MakeRgbaPng(4, 4, px);
+    return std::string(png.begin(), png.end());
+}
+
+TEST_F(ImageTest, PixelPerfectTouchesMissTransparentPixelsOnlyWhenAsked)
+{
+    Put("gfx/half.png", HalfClearPng());
+    auto root = Load(El("view")
+                         .C(El("image")
+                                .A("name", "pic")
+                                .A("image", "gfx/half.png")
+                                .A("x", "100")
+                                .A("y", "100")
+                                .A("size", "40,40")
+                                .A("pixel_perfect_on", "true")
+                                .Ev("OnDown", "call(down)"))
+                         .Xml());
+    RecordingController ctl;
+    root->SetController(&ctl);
+    gui::Image* img = static_cast<gui::Image*>(root->GetSubview("pic"));
+    ASSERT_NE(img, nullptr);
+    ASSERT_TRUE(img->m_spTexture);
+    const struct {
+        int x, y;
+        bool pixelPerfect;
+        bool hit;
+    } cases[] = {
+        {110, 120, true, false},  // a clear pixel
+        {130, 120, true, true},   // an opaque one
+        {110, 120, false, true},  // the flag off: the rectangle decides
+        {150, 120, true, false},  // outside the view
+    };
+    for (const auto& c : cases) {
+        img->m_bPixelPerfectOn = c.pixelPerfect;
+        Touch(root.get(), c.x, c.y, true);
+        EXPECT_EQ(img->CalcBeingTouched(nullptr), c.hit) << c.x << " " << c.pixelPerfect;
+        EXPECT_EQ(img->CalcBeingTouched("other"), false);
+        Touch(root.get(), c.x, c.y, false);
+    }
+    // Touch processing keeps the rectangle test: the clear half is touched.
+    int downs = 0;
+    for (const std::string& call : ctl.calls) downs += call == "call down";
+    EXPECT_EQ(downs, 3);
+}
+
 }  // namespace
 }  // namespace guitest

@@ -9,6 +9,8 @@
 #include "ZUL_String.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_SpriteView.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_TextureManager.h"
 
 namespace guitest {
 namespace {
@@ -228,6 +230,59 @@ TEST_F(SpriteViewTest, PropertySetRoundTripOntoAFreshView)
     ASSERT_NE(fresh->GetSprite(), nullptr);
     EXPECT_STREQ(fresh->GetSprite()->GetCurrentAnimName(), "loop");
     EXPECT_EQ(Texts(*Collect(fresh.get())), Texts(*s));
+}
+
+// ---- per-pixel touch
+
+TEST_F(SpriteViewTest, PixelPerfectTouchesMissTransparentPixelsOfTheFrame)
+{
+    gfxtest::Bytes px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) px.insert(px.end(), {255, 255, 255, uint8_t(x < 2 ? 0 : 255)});
+    gfxtest::Bytes png = gfxtest::MakeRgbaPng(4, 4, px);
+    Put("art/half.png", std::string(png.begin(), png.end()));
+    Put("art/half.xml",
+        "<sprite><anim name=\"still\" type=\"LOOP\" frame_time=\"0.1\"><frame file=\"art/half.png\"/></anim>"
+        "</sprite>");
+    const std::string screen = El("view")
+                                   .C(El("sprite")
+                                          .A("name", "s")
+                                          .A("sprite_path", "art/half.xml")
+                                          .A("x", "100")
+                                          .A("y", "100")
+                                          .A("scale", "10")
+                                          .A("pixel_perfect_on", "true"))
+                                   .Xml();
+    // Frame textures keep no pixels: the rectangle decides.
+    {
+        auto root = Load(screen);
+        gui::SpriteView* v = static_cast<gui::SpriteView*>(root->GetSubview("s"));
+        ASSERT_NE(v->GetSprite(), nullptr);
+        Touch(root.get(), 110, 120, true);
+        EXPECT_TRUE(v->CalcBeingTouched(nullptr));
+        Touch(root.get(), 110, 120, false);
+    }
+
+    // The same texture loaded first with an opacity mask (the manager shares
+    // it by name).
+    ZUL::sptr<gfx::Texture> masked = gfx::TextureManager::m_pInstance->CreateTexture(
+        "art/half.png", gfx::Texture::FORMAT_FROM_FILE, 11, false, nullptr);
+    ASSERT_NE(masked->GetOpacityMask(), nullptr);
+    auto root = Load(screen);
+    gui::SpriteView* v = static_cast<gui::SpriteView*>(root->GetSubview("s"));
+    ASSERT_NE(v->GetSprite(), nullptr);
+    ASSERT_EQ(v->GetSprite()->GetMaterial()->textures[0].get(), masked.get());
+    const struct {
+        int x, y;
+        bool pixelPerfect;
+        bool hit;
+    } cases[] = {{110, 120, true, false}, {130, 120, true, true}, {110, 120, false, true}, {145, 120, true, false}};
+    for (const auto& c : cases) {
+        v->m_bPixelPerfectOn = c.pixelPerfect;
+        Touch(root.get(), c.x, c.y, true);
+        EXPECT_EQ(v->CalcBeingTouched(nullptr), c.hit) << c.x << " " << c.pixelPerfect;
+        Touch(root.get(), c.x, c.y, false);
+    }
 }
 
 }  // namespace

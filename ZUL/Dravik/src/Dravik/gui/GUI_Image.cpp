@@ -311,6 +311,16 @@ void Image::Render(bool p_bChildren) const
     if (p_bChildren) RenderChildren();
 }
 
+bool Image::CalcBeingTouched(const char* p_szName)
+{
+    if (!View::CalcBeingTouched(p_szName, false)) return false;
+    if (!m_bPixelPerfectOn || m_pQuad == nullptr || !HasPixelData(m_spTexture.get())) return true;
+    // The point in the view's own frame, where the quad lies at the view's size.
+    const math::Vec3D l = GetLocalPos(m_vTouchPos);
+    m_pQuad->SetSize(m_vSize);
+    return !m_pQuad->IsPixelTransparent(l.x.ToInt(), l.y.ToInt());
+}
+
 View* Image::Clone() const
 {
     Image* p = new Image();

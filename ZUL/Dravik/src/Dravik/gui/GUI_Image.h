@@ -42,6 +42,11 @@ public:
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     using View::Copy;
     virtual void Copy(Image* p_pTarget) const;
+    // The view's rectangle test for the pointer; with pixel_perfect_on and a
+    // texture that holds its pixels, a hit on a transparent pixel is no hit.
+    // Touch processing does not call it: it is there for game code to ask.
+    using View::CalcBeingTouched;
+    virtual bool CalcBeingTouched(const char* p_szName);
 
     void SetImage(const char* p_szPath);
     ZUL::sptr<gfx::MaterialInstance> GetMaterial() const;

@@ -6,6 +6,8 @@
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Sprite.h"
 #include "gfx/2D/GFX_SpriteManager.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_Texture.h"
 #include "gfx/common/GFX_State.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
@@ -191,6 +193,17 @@ void SpriteView::Render(bool p_bChildren) const
         }
     }
     if (p_bChildren) RenderChildren();
+}
+
+bool SpriteView::CalcBeingTouched(const char* p_szName)
+{
+    if (!View::CalcBeingTouched(p_szName, false)) return false;
+    if (!m_bPixelPerfectOn || m_pSprite == nullptr) return true;
+    ZUL::sptr<gfx::MaterialInstance> mi = m_pSprite->GetMaterial();
+    if (!mi || !HasPixelData(mi->textures[0].get())) return true;
+    // The sprite is drawn at its own size in the view's frame.
+    const math::Vec3D l = GetLocalPos(m_vTouchPos);
+    return !m_pSprite->IsPixelTransparent(l.x.ToInt(), l.y.ToInt());
 }
 
 View* SpriteView::Clone() const

@@ -431,5 +431,21 @@ TEST_F(TextBoxViewTest, PropertySetRoundTripOntoAFreshTextBox)
     EXPECT_EQ(f->GetTextBox()->GetQuadCount(), t->GetTextBox()->GetQuadCount());
 }
 
+// A copy from a text box without a font takes the target's font away: the
+// target's box must not keep the font that was let go.
+TEST_F(TextBoxViewTest, CopyingNoFontOverAFontLeavesNoFontBehind)
+{
+    auto root = Load(El("textbox").A("font", "font/f").A("text_size", "10").A("size", "400,40").A("text", "hi").Xml());
+    gui::TextBox* t = First(root);
+    ASSERT_NE(t->GetFont(), nullptr);
+    std::unique_ptr<gui::View> bare(gui::View::CreateFromType("textbox"));
+    static_cast<gui::TextBox*>(bare.get())->Copy(t);
+    EXPECT_EQ(t->GetFont(), nullptr);
+    EXPECT_EQ(t->GetTextBox()->GetFont(), nullptr);
+    root->Update(math::Fixed());
+    Frame(*root);
+    EXPECT_EQ(t->GetTextBox()->GetQuadCount(), 0u);
+}
+
 }  // namespace
 }  // namespace guitest

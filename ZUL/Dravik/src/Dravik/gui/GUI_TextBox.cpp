@@ -322,7 +322,7 @@ void TextBox::Copy(TextBox* p_pTarget) const
     t->ReleaseFont();
     const char* szFont = m_szFontName[0] != '\0' ? CheckedContentPath(m_szFontName, "font") : nullptr;
     t->m_pFont = szFont != nullptr ? gfx::FontManager::LoadFont(szFont) : nullptr;
-    t->m_pTextBox->SetFont(t->m_pFont);
+    GiveFontToBox(t->m_pTextBox, t->m_pFont);
     t->m_fTextSize = m_fTextSize;
     t->ApplyTextSize();
     delete[] t->m_szText;

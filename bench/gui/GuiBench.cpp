@@ -4,6 +4,7 @@
 // must not touch the heap; and frames of 200 views each running a slide, a
 // scale and a fade (easeInOut, looping) against the same views standing
 // still, which must not touch the heap either.
+#include "gfx/GfxTestPlatform.h"
 #include "BenchMedian.h"
 
 #include <benchmark/benchmark.h>
@@ -26,18 +27,6 @@
 #include "CountingNew.h"
 
 namespace {
-
-class BenchPlatform : public dravik::Platform {
-public:
-    int GetType() override { return 0; }
-    int GetNumScreens() override { return 1; }
-    bool HasTouchCapabilities() override { return true; }
-    bool HasDPad() override { return true; }
-    bool HasAnalogStick() override { return false; }
-    int GetNumButtons() override { return 0; }
-    int GetScreenWidth(int) override { return 480; }
-    int GetScreenHeight(int) override { return 272; }
-};
 
 // Ten panels of four buttons each, with events, alignments and colours:
 // 1 + 10 x 5 = 51 views under the document's root.
@@ -64,7 +53,7 @@ void Setup()
     if (s_bDone) return;
     mem::CreateMasterHeap(16u << 20);
     mem::PushCurrentHeap(mem::g_pMasterHeap);
-    dravik::Platform::m_pPlatform = new BenchPlatform();
+    dravik::Platform::m_pPlatform = new gfxtest::ScreenPlatform();
     gui::View::RegisterType("view", gui::View::CreateFromXML);
     gui::View::RegisterType("include", gui::View::IncludeFile);
     io::TouchManager::m_pInstance = new io::TouchManager();

@@ -3,6 +3,7 @@
 // sprite views - processed and
 // queued under a held touch: it must not touch the heap. The frame's cost is
 // reported against the same tree of plain views (the view-tree walk alone).
+#include "gfx/GfxTestPlatform.h"
 #include "BenchMedian.h"
 
 #include <benchmark/benchmark.h>
@@ -37,18 +38,6 @@
 #include "CountingNew.h"
 
 namespace {
-
-class BenchPlatform : public dravik::Platform {
-public:
-    int GetType() override { return 0; }
-    int GetNumScreens() override { return 1; }
-    bool HasTouchCapabilities() override { return true; }
-    bool HasDPad() override { return true; }
-    bool HasAnalogStick() override { return false; }
-    int GetNumButtons() override { return 0; }
-    int GetScreenWidth(int) override { return 480; }
-    int GetScreenHeight(int) override { return 272; }
-};
 
 // Counts what is queued; draws nothing.
 class CountingQueue : public gfx::RenderQueue {
@@ -112,7 +101,7 @@ void Setup()
     });
     mem::CreateMasterHeap(16u << 20);
     mem::PushCurrentHeap(mem::g_pMasterHeap);
-    dravik::Platform::m_pPlatform = new BenchPlatform();
+    dravik::Platform::m_pPlatform = new gfxtest::ScreenPlatform();
     std::snprintf(dravik::TextTable::s_strLanguage, sizeof dravik::TextTable::s_strLanguage, "ENGLISH");
     gfx2dtest::FntFields f;
     f.sizes = {10};

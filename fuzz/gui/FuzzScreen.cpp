@@ -1,7 +1,8 @@
 // .gui bytes become a view tree; every event name of the tree is raised on
 // every view, recursively, then ten frames are processed under a moving
 // touch and drawn (normal pass, then the top-views pass) into a queue that
-// records what it is given. Then every loaded animation is started on its
+// records what it is given. Then the loaded animations' property sets are
+// applied across each view's animations, every animation is started on its
 // view, 30 animated frames run, every view finishes its animations, and the
 // tree is saved and the saved text loaded again.
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "gfx/GfxTestPlatform.h"
 #include "GLO_Platform.h"
 #include "StandIn.h"
+#include "ent/ENT_PropertyStream.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gui/GUI_Atlas.h"
 #include "gui/GUI_Button.h"
@@ -30,18 +33,6 @@
 #include "xml/XML_Document.h"
 
 namespace {
-
-class FuzzPlatform : public dravik::Platform {
-public:
-    int GetType() override { return 0; }
-    int GetNumScreens() override { return 1; }
-    bool HasTouchCapabilities() override { return true; }
-    bool HasDPad() override { return true; }
-    bool HasAnalogStick() override { return false; }
-    int GetNumButtons() override { return 0; }
-    int GetScreenWidth(int) override { return 480; }
-    int GetScreenHeight(int) override { return 272; }
-};
 
 // Takes note of what is queued; nothing is drawn.
 class RecordingQueue : public gfx::RenderQueue {
@@ -66,6 +57,25 @@ void CollectNames(gui::View* p_pView, std::vector<std::string>& p_names)
     }
     for (int i = 0; i < p_pView->GetChildCount(); ++i)
         CollectNames(p_pView->GetChild(static_cast<unsigned>(i)), p_names);
+}
+
+// Each loaded animation's property set is collected and applied to the
+// next one of the same view (of any kind, so values also cross types), and
+// to itself.
+void CrossApplyAnimationProperties(gui::View* p_pView)
+{
+    const int n = p_pView->GetLoadedAnimCount();
+    for (int i = 0; i < n; ++i) {
+        ZUL::sptr<gui::Animation> a = p_pView->GetLoadedAnimation(static_cast<unsigned>(i));
+        ZUL::sptr<gui::Animation> b = p_pView->GetLoadedAnimation(static_cast<unsigned>((i + 1) % n));
+        ent::PropertyStream s(ent::PropertyStream::MODE_COLLECT);
+        a->Serialize(&s);
+        s.m_iMode = ent::PropertyStream::MODE_APPLY;
+        b->Serialize(&s);
+        a->Serialize(&s);
+    }
+    for (int i = 0; i < p_pView->GetChildCount(); ++i)
+        CrossApplyAnimationProperties(p_pView->GetChild(static_cast<unsigned>(i)));
 }
 
 void StartAllAnimations(gui::View* p_pView)
@@ -100,12 +110,12 @@ std::vector<char> SaveText(gui::View* p_pView)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     static bool s_bReady = false;
-    static FuzzPlatform* s_pPlatform = nullptr;
+    static gfxtest::ScreenPlatform* s_pPlatform = nullptr;
     static RecordingQueue* s_pQueue = nullptr;
     if (!s_bReady) {
         mem::CreateMasterHeap(16u << 20);
         mem::PushCurrentHeap(mem::g_pMasterHeap);
-        s_pPlatform = new FuzzPlatform();
+        s_pPlatform = new gfxtest::ScreenPlatform();
         dravik::Platform::m_pPlatform = s_pPlatform;
         // The tags the shell registers, in its order, and a placeholder tag.
         gui::View::RegisterType("view", gui::View::CreateFromXML);
@@ -155,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         gui::View::RenderTopViews();
     }
 
+    CrossApplyAnimationProperties(pRoot);
     StartAllAnimations(pRoot);
     for (int f = 0; f < 30; ++f) {
         pRoot->Update(math::Fixed::FromRaw(2185));

@@ -89,8 +89,11 @@ TEST_F(FontTest, TrieFindsEachCodeAtEachSizeAndLaterRecordsWin)
     // A missing code is measured as the first record's code.
     EXPECT_EQ(font.GetMetrics('Z', 7, 0), font.GetMetrics('A', 7, 0));
     EXPECT_EQ(font.GetMetrics(0x100, 11, 1), font.GetMetrics('A', 16, 1));
-    // A code with bits above the count, or a size index past the table.
+    // A code with bits above the count is looked up by its low bits only.
+    EXPECT_EQ(font.GetMetrics(0x8E9, 11, 0), font.GetMetrics(0xE9, 16, 0));
+    EXPECT_EQ(font.GetMetrics(0xE9 | 0x3000, 11, 0)->m_iAdvance, 8);
     EXPECT_EQ(font.GetMetrics(0x3042, 7, 0), font.GetMetrics('A', 7, 0));
+    // A size index past the table.
     EXPECT_EQ(font.GetMetrics('A', 7, 8), nullptr);
 }
 

@@ -286,6 +286,27 @@ TEST_F(SpriteTest, DegenerateDescriptionsNeverHangOrIndexOutOfRange)
     }
 }
 
+TEST_F(SpriteTest, TinyFrameTimesUnderAHugeStepAreBoundedPerUpdate)
+{
+    int looped = 0;
+    Sprite* s = Make({SprbAnim{"tiny", 0, 0, 1, 0, {Frame(1), Frame(1)}}}, "tiny");
+    ASSERT_NE(s, nullptr);
+    s->AddAnimCallback([](Sprite*, Sprite::CallbackType, void* p) { ++*static_cast<int*>(p); }, Sprite::LOOPED, &looped,
+                       0);
+    s->m_fSpeed = Fixed(100);
+    s->Update(Fixed(300));
+    EXPECT_EQ(looped, Sprite::kMaxStepsPerUpdate / 2);
+    EXPECT_EQ(s->GetFrameTime().Raw(), 0);
+    EXPECT_EQ(s->GetCurrentFrame(), 0);
+    // An ordinary step is untouched by the bound.
+    s->m_fSpeed = Fixed(1);
+    s->Update(Fixed::FromRaw(3));
+    EXPECT_EQ(s->GetCurrentFrame(), 1);
+    EXPECT_EQ(s->GetFrameTime().Raw(), 0);
+    EXPECT_EQ(looped, Sprite::kMaxStepsPerUpdate / 2 + 1);
+    m_pManager->DestroySprite(s);
+}
+
 TEST_F(SpriteTest, BadPackedFilesAreRefused)
 {
     gfxtest::Bytes good = MakeSprb({SprbAnim{"a", 0, 0, 1, 0, {Frame(kTenth)}}});

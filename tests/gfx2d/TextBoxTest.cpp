@@ -127,6 +127,30 @@ TEST_F(TextBoxTest, MarkupBecomesSymbols)
     EXPECT_EQ(CountLines("espace sequence not recognized: \\q"), 1);
 }
 
+TEST_F(TextBoxTest, LoneBytesKeepTheirCodeAndTakeTheMetricsOfTheirLowSevenBits)
+{
+    TextBox box;
+    box.SetFont(m_pFont);
+    box.SetFontSize(10);
+    box.SetActualText("\xA9\xA0x");
+    std::vector<TextBox::SymbolData> symbols(4);
+    std::vector<Font::tMetric*> metrics(4, nullptr);
+    ASSERT_EQ(box.ProcessText(4, symbols.data(), metrics.data()), 3);
+    EXPECT_EQ(symbols[0].code, 0xA9);
+    EXPECT_EQ(metrics[0], m_pFont->GetMetrics(')', 7, 0));
+    EXPECT_EQ(symbols[1].code, 0xA0);
+    EXPECT_EQ(metrics[1], m_pFont->GetMetrics(' ', 7, 0));
+    // 0xA0 is a no-break space: it moves the pen but gets no quad.
+    TextBox laid;
+    Setup(laid, 200);
+    laid.SetActualText(
+        "a\xA0"
+        "b");
+    laid.BuildGeometry();
+    ASSERT_EQ(laid.GetQuadCount(), 2u);
+    EXPECT_EQ(laid.GetQuad(1)->GetX().ToInt(), 20);
+}
+
 TEST_F(TextBoxTest, ColourTags)
 {
     std::vector<uint32_t> colours;
@@ -450,6 +474,25 @@ TEST_F(TextBoxTest, MissingOrBadFontsNeverCrashText)
     EXPECT_EQ(noFont.GetQuadCount(), 0u);
 }
 
+TEST_F(TextBoxTest, LineSpacingNearTheIntLimitsWrapsWithoutOverflow)
+{
+    // The first sum stays below the limit and its multiples wrap; the other two
+    // wrap in the sum, and the 10-pixel glyphs then give the line height.
+    for (int spacing : {INT32_MAX - 12, INT32_MAX - 3, INT32_MIN + 3}) {
+        for (TextBox::eAlign v : {TextBox::ALIGN_TOP, TextBox::ALIGN_BOTTOM, TextBox::ALIGN_CENTER_V}) {
+            TextBox box;
+            Setup(box, 200, 100);
+            box.SetAlignment(v);
+            box.m_iLineSpacing = spacing;
+            box.SetText("a\\nb\\nc");
+            box.BuildGeometry();
+            EXPECT_EQ(box.m_uiLineCount, 3u);
+            EXPECT_EQ(box.m_iLineHeight, spacing == INT32_MAX - 12 ? INT32_MAX - 2 : 10);
+            EXPECT_EQ(box.GetQuadCount(), 3u);
+        }
+    }
+}
+
 TEST_F(TextBoxTest, TransformPlacesQuadsByWorldMatrix)
 {
     TextBox box;
@@ -480,6 +523,9 @@ TEST_F(TextBoxTest, AlignmentConversions)
     box.SetActualText("a b\\\\ \\n\xE3\x81\x82");
     EXPECT_EQ(box.m_uiSpaceCount, 5u);
     EXPECT_EQ(box.UTF8Len(), 9);
+    // The box's own text given back to it.
+    box.SetActualText(box.GetText());
+    EXPECT_STREQ(box.GetText(), "a b\\\\ \\n\xE3\x81\x82");
 }
 
 }  // namespace

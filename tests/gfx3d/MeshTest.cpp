@@ -424,6 +424,21 @@ TEST_F(MeshTest, UnknownChannelTypesAndChannelsOutsideTheVerticesAreHandled)
     EXPECT_TRUE(Logged("lies outside the vertex data"));
 }
 
+TEST_F(MeshTest, ZeroStrideWithBillionsOfVerticesBoxesTheFirstPositionAtOnce)
+{
+    // A file claiming four billion vertices that all sit on one position
+    // must neither take billions of steps nor read past the block.
+    PodMesh m = meshtest::PositionMesh(3, {0, 1, 2});
+    m.vertexCount = 0xFFFFFFFFu;
+    m.channels[0].stride = 0;
+    WritePod("zero.pod", OneMeshScene(), {m});
+    Mesh mesh("zero.pod");
+    const SubMesh& sub = *mesh.GetSubMeshWithIndex(0);
+    EXPECT_EQ(Fixed(0), sub.m_box.min.x);
+    EXPECT_EQ(Fixed(0), sub.m_box.max.x);
+    EXPECT_EQ(Fixed(0), sub.m_box.max.y);
+}
+
 TEST_F(MeshTest, BatchesFacesAndVerticesOutsideTheirDataDrawNothing)
 {
     // Batch offsets past the faces and decreasing.

@@ -2,7 +2,7 @@
 // view for a horizontal angle, culling, projection and its inverse.
 #include <gtest/gtest.h>
 
-#include "GLO_Platform.h"
+#include "gfx/GfxTestPlatform.h"
 #include "GLRecorder.h"
 #include "SceneTestSupport.h"
 #include "gfx/common/GFX_State.h"
@@ -16,19 +16,6 @@ using scenetest::NearVec;
 
 namespace {
 
-class TestPlatform : public dravik::Platform {
-public:
-    int GetType() override { return 0; }
-    int GetNumScreens() override { return 1; }
-    bool HasTouchCapabilities() override { return true; }
-    bool HasDPad() override { return true; }
-    bool HasAnalogStick() override { return false; }
-    int GetNumButtons() override { return 0; }
-    int GetScreenWidth(int) override { return 480; }
-    int GetScreenHeight(int) override { return 272; }
-    void SetOrientationCode(int p_iCode) { m_eOrientation = static_cast<dravik::ScreenOrientation>(p_iCode); }
-};
-
 class CameraTest : public scenetest::SceneTest {
 protected:
     void SetUp() override
@@ -36,14 +23,9 @@ protected:
         scenetest::SceneTest::SetUp();
         gfx::State::Create();
         SetViewport(480, 272);
-        dravik::Platform::m_pPlatform = &m_platform;
         zoqtest::glrec::Reset();
     }
-    void TearDown() override
-    {
-        dravik::Platform::m_pPlatform = nullptr;
-        scenetest::SceneTest::TearDown();
-    }
+    void TearDown() override { scenetest::SceneTest::TearDown(); }
     static void SetViewport(double p_w, double p_h)
     {
         gfx::State::m_pInstance->SetViewport(F(0), F(0), F(p_w), F(p_h));
@@ -56,7 +38,7 @@ protected:
         p_node.SetDirtyTransform();
     }
 
-    TestPlatform m_platform;
+    gfxtest::ScreenPlatform m_platform;
 };
 
 TEST_F(CameraTest, StartsWithItsDefaults)
@@ -156,7 +138,7 @@ TEST_F(CameraTest, ScreenOrientationTurnsTheProjection)
     };
     const Case cases[] = {{0, 0, 1}, {1, 0, -1}, {2, 1, 0}, {3, 1, 0}};
     for (const Case& c : cases) {
-        m_platform.SetOrientationCode(c.orientation);
+        m_platform.SetScreen(480, 272, c.orientation);
         scene::Camera3D camera(nullptr);
         camera.Apply();
         math::Vec3D out;

@@ -290,8 +290,6 @@ bool Animation::IsABMActive(const char* p_szName)
     return false;
 }
 
-void Animation::Serialize(ent::PropertyStream*) {}
-
 void Animation::AddAttribute(xml::Writer::Element* p_pElement, const char* p_szName, const char* p_szValue)
 {
     p_pElement->m_lNames.Add(p_szName);

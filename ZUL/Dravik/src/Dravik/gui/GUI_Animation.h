@@ -139,6 +139,9 @@ protected:
     // speed; false when none is found (the nearest is written).
     static bool FormatDuration(math::Fixed p_fSpeed, char* p_szOut, unsigned p_uSize);
     bool FormatSlideSpeed(char* p_szOut, unsigned p_uSize) const;
+    // The "chain" property: a choice among the owner view's loaded
+    // animations and "-- NONE --"; applying it sets only m_szChain.
+    void SerializeChainChoice(ent::PropertyStream* p_pStream);
 };
 
 }  // namespace gui

@@ -15,6 +15,7 @@ public:
     void Apply(View* p_pView, Instance* p_pInstance, math::Fixed p_fDt) override;
     Animation* Clone() const override;
     void ResolveExtents(Instance* p_pInstance, View* p_pView) override;
+    void Serialize(ent::PropertyStream* p_pStream) override;
     const char* GetTypeName() override { return "rotate"; }
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     int SetABM(const char* p_szName, bool p_bOn) override;
@@ -23,6 +24,9 @@ public:
     bool IsABMActive(int p_iBit) override { return Animation::IsABMActive(p_iBit); }
     using Animation::Copy;
     void Copy(RotateAnim* p_pTarget) const;
+
+    // Degrees to radians as the screen files' readers convert them.
+    static math::Fixed RadiansOfDegrees(math::Fixed p_fDegrees);
 
     math::Fixed m_fStart;
     math::Fixed m_fEnd;
@@ -49,6 +53,7 @@ public:
     Animation* Clone() const override;
     void Reset(View* p_pView, Instance* p_pInstance) override;
     void ResolveExtents(Instance* p_pInstance, View* p_pView) override;
+    void Serialize(ent::PropertyStream* p_pStream) override;
     const char* GetTypeName() override { return "slide"; }
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     int SetABM(const char* p_szName, bool p_bOn) override;
@@ -67,6 +72,12 @@ public:
     math::Vec2D m_vStart;
     math::Vec2D m_vEnd;
     bool m_bUsePercentage = false;
+
+private:
+    // Converts start and end between pixels and fractions of the owner
+    // view's available size and switches the unit; false (nothing changed)
+    // when there is no owner or its available size is not positive.
+    bool ConvertUnits(bool p_bToPercentage);
 };
 
 class ScaleAnim : public Animation {
@@ -75,6 +86,7 @@ public:
     void Apply(View* p_pView, Instance* p_pInstance, math::Fixed p_fDt) override;
     Animation* Clone() const override;
     void ResolveExtents(Instance* p_pInstance, View* p_pView) override;
+    void Serialize(ent::PropertyStream* p_pStream) override;
     const char* GetTypeName() override { return "scale"; }
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     int SetABM(const char* p_szName, bool p_bOn) override;
@@ -94,6 +106,7 @@ public:
     void Apply(View* p_pView, Instance* p_pInstance, math::Fixed p_fDt) override;
     Animation* Clone() const override;
     void ResolveExtents(Instance* p_pInstance, View* p_pView) override;
+    void Serialize(ent::PropertyStream* p_pStream) override;
     const char* GetTypeName() override { return "fade"; }
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     int SetABM(const char* p_szName, bool p_bOn) override;
@@ -114,6 +127,7 @@ public:
     void Apply(View* p_pView, Instance* p_pInstance, math::Fixed p_fDt) override;
     Animation* Clone() const override;
     void ResolveExtents(Instance* p_pInstance, View* p_pView) override;
+    void Serialize(ent::PropertyStream* p_pStream) override;
     const char* GetTypeName() override { return "color_blend"; }
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     int SetABM(const char* p_szName, bool p_bOn) override;
@@ -147,6 +161,7 @@ public:
     void Apply(View* p_pView, Instance* p_pInstance, math::Fixed p_fDt) override;
     Animation* Clone() const override;
     void ResolveExtents(Instance*, View*) override {}
+    void Serialize(ent::PropertyStream* p_pStream) override;
     const char* GetTypeName() override { return "sprite_anim"; }
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     int SetABM(const char* p_szName, bool p_bOn) override;

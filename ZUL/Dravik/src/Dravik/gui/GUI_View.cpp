@@ -241,8 +241,11 @@ View::~View()
     for (ZUL::ListIterator a = m_lLoadedAnims.First(); !a.IsEnd(); ++a)
         for (ZUL::ListIterator b = m_lLoadedAnims.First(); !b.IsEnd(); ++b)
             static_cast<LoadedAnim*>(*a)->m_pAnim->RemoveChain(static_cast<LoadedAnim*>(*b)->m_pAnim);
+    // An animation kept elsewhere (running on another view, held by game
+    // code) outlives this view and forgets it as its owner.
     for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it) {
         LoadedAnim* e = static_cast<LoadedAnim*>(*it);
+        if (e->m_pAnim->m_pOwnerView == this) e->m_pAnim->m_pOwnerView = nullptr;
         delete[] e->m_sName;
         delete e;
     }

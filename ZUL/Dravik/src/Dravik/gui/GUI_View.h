@@ -235,6 +235,8 @@ public:
     void SetAnimPos(const math::Vec2D& p_vPos);
     int GetAnimInstanceCount() const { return m_lAnimInstances.GetCount(); }
     int GetLoadedAnimCount() const { return m_lLoadedAnims.GetCount(); }
+    // Whether an entry of this view's loaded animations holds the animation.
+    bool HoldsLoadedAnimation(const Animation* p_pAnim) const;
     Animation::Instance* GetAnimInstance(unsigned p_uIndex) const;
 
     // Persistence.

@@ -70,7 +70,7 @@ math::Vec2D ScaleValue(const char* p_szText, bool p_bPair)
 
 math::Fixed Degrees(const char* p_szText)
 {
-    return (str::toFlt(SkipBlanks(p_szText)) / math::Fixed(180)) * math::Fixed::FromRaw(205887);
+    return RotateAnim::RadiansOfDegrees(str::toFlt(SkipBlanks(p_szText)));
 }
 
 const char* const kKindNames[] = {"fade", "slide", "scale", "delay", "rotate", "rotatex", "color_blend", "sprite_anim"};
@@ -262,9 +262,18 @@ void View::RemoveLoadedAnimation(ZUL::sptr<Animation> p_pAnim)
             m_lLoadedAnims.Remove(it);
             delete[] e->m_sName;
             delete e;
+            // An animation may outlive the view it no longer belongs to.
+            if (p_pAnim->m_pOwnerView == this && !HoldsLoadedAnimation(p_pAnim.get())) p_pAnim->m_pOwnerView = nullptr;
             return;
         }
     }
+}
+
+bool View::HoldsLoadedAnimation(const Animation* p_pAnim) const
+{
+    for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it)
+        if (static_cast<LoadedAnim*>(*it)->m_pAnim.get() == p_pAnim) return true;
+    return false;
 }
 
 ZUL::sptr<Animation> View::GetLoadedAnimation(unsigned p_uIndex)

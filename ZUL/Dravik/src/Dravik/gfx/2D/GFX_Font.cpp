@@ -242,8 +242,9 @@ Font::tMetric* Font::GetMetrics(unsigned short p_usCode, unsigned int p_uiBits, 
     if (p_uiBits >= 16) {
         node = &m_rootChain;
     } else {
-        // A code with bits above the count cannot be below the pre-built chain.
-        if (p_usCode >> p_uiBits) return &m_lMetricGroups[0].m_aMetrics[p_uiSizeIndex];
+        // Only the low p_uiBits bits of the code are walked: a code with
+        // higher bits set (a lone byte 0x80 to 0xBF with 7 bits) is looked up
+        // by its low bits.
         node = &m_lCodeChains[15 - p_uiBits];
     }
     for (int bit = int(p_uiBits) - 1; bit >= 0; --bit) {

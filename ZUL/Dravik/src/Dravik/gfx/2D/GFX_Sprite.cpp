@@ -126,7 +126,15 @@ void Sprite::Update(Fixed p_fDt)
     const int count = m_pCurrAnim->m_iNumFrames;
     if (m_iCurrFrame < 0 || m_iCurrFrame >= count) m_iCurrFrame = 0;
     if (m_fFrameTime < m_pCurrAnim->m_pFrames[m_iCurrFrame].m_fDuration) return;
+    // Frame times of a few raw units under a large time step or speed would
+    // take billions of steps: past kMaxStepsPerUpdate the rest of the time
+    // is dropped.
+    int steps = 0;
     while (m_fFrameTime >= m_pCurrAnim->m_pFrames[m_iCurrFrame].m_fDuration) {
+        if (++steps > kMaxStepsPerUpdate) {
+            m_fFrameTime = Fixed();
+            break;
+        }
         const Fixed duration = m_pCurrAnim->m_pFrames[m_iCurrFrame].m_fDuration;
         if (m_ePlayMode == PLAY_ONCE || m_ePlayMode == LOOP) m_iDirection = 1;
         m_fFrameTime = m_fFrameTime - duration;

@@ -19,6 +19,8 @@ public:
     enum PlayMode : int32_t { PLAY_ONCE = 0, LOOP = 1, TOGGLE = 2, KEEP = 3 };
     enum CallbackType : int32_t { FRAME_REACHED = 1, FINISHED = 2, LOOPED = 4, TOGGLED = 8 };
     typedef void (*CallbackFunc)(Sprite*, CallbackType, void*);
+    // The most frames one Update steps through.
+    static const int kMaxStepsPerUpdate = 1 << 16;
 
     struct FrameInfo {
         math::Fixed m_aRect[4];

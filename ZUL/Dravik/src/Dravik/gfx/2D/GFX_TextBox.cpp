@@ -36,6 +36,18 @@ Fixed FromByte(unsigned p_b)
     return Fixed(float(p_b) / 255.0f);
 }
 
+// Pixel sums and products of line heights wrap as 32-bit values do: a line
+// spacing from content near the int limits must not overflow a signed int.
+int WrapAdd(int p_a, int p_b)
+{
+    return static_cast<int>(static_cast<uint32_t>(p_a) + static_cast<uint32_t>(p_b));
+}
+
+int WrapMul(int p_a, int p_b)
+{
+    return static_cast<int>(static_cast<uint32_t>(p_a) * static_cast<uint32_t>(p_b));
+}
+
 bool IsSpace(uint16_t p_c)
 {
     return p_c == ' ';
@@ -197,8 +209,9 @@ void TextBox::SetText(const char* p_szText)
 
 void TextBox::SetActualText(const char* p_szText)
 {
+    char* p = Copy(p_szText ? p_szText : "");  // before freeing: the text may be this box's own
     FreeText();
-    m_strText = Copy(p_szText ? p_szText : "");
+    m_strText = p;
     CountSpaces(TextLength());
 }
 
@@ -381,7 +394,7 @@ void TextBox::EvaluateExpression(unsigned int p_uiPos, unsigned int p_uiSymbol, 
 
 int TextBox::ProcessText(unsigned int p_uiLength, SymbolData* p_aSymbols, Font::tMetric** p_aMetrics)
 {
-    m_iLineHeight = m_iLineSpacing + m_iFontSize;
+    m_iLineHeight = WrapAdd(m_iLineSpacing, m_iFontSize);
     if (!m_strText || p_uiLength == 0) return 0;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(m_strText);
     unsigned len = TextLength();
@@ -449,8 +462,11 @@ int TextBox::ProcessText(unsigned int p_uiLength, SymbolData* p_aSymbols, Font::
                 p += byteAdvance;
                 i += symbolAdvance;
             } else {
+                // Lone bytes 0x80 to 0xBF keep their code and are measured by
+                // their low 7 bits, as ASCII is (0xA0, a no-break space,
+                // takes the space's metrics).
                 s.code = static_cast<uint16_t>(c);
-                p_aMetrics[i] = metricOf(c, c > 0x7F ? 16 : 7);
+                p_aMetrics[i] = metricOf(c, 7);
                 p += 1;
                 ++i;
             }
@@ -634,7 +650,7 @@ void TextBox::BuildGeometry()
         box->m_uiSizeIndex = box->m_uiBaseSizeIndex;
         box->m_iFontSize = font->GetNaturalSizeAtIndex(box->m_uiSizeIndex);
         box->BuildGeometryHelper();
-        while ((box->m_rect[3] - box->m_rect[1]) < Fixed(int(box->m_uiLineCount) * box->m_iLineHeight)) {
+        while ((box->m_rect[3] - box->m_rect[1]) < Fixed(WrapMul(int(box->m_uiLineCount), box->m_iLineHeight))) {
             const int next = font->GetNextNaturalFontSizeDecreasing(box->m_uiSizeIndex);
             if (next < 0) break;
             box->m_uiSizeIndex = unsigned(next);
@@ -741,14 +757,14 @@ void TextBox::BuildQuads(SymbolData* p_aSymbols, Font::tMetric** p_aMetrics, int
         const Fixed As = Fixed(top) * s, Bs = Fixed(bottom) * s;
         switch (m_eVAlign) {
             case ALIGN_TOP:
-                y = Fixed((m_rect[1] - As + Fixed(j * H)).ToInt());
+                y = Fixed((m_rect[1] - As + Fixed(WrapMul(j, H))).ToInt());
                 break;
             case ALIGN_BOTTOM:
-                y = Fixed((m_rect[3] - Bs + Fixed((j - (L - 1)) * H)).ToInt());
+                y = Fixed((m_rect[3] - Bs + Fixed(WrapMul(j - (L - 1), H))).ToInt());
                 break;
             case ALIGN_CENTER_V: {
-                const Fixed sum = m_rect[1] + m_rect[3] - (Fixed(top + bottom) * s) - Fixed((L - 1) * H);
-                y = Fixed((Fixed::FromRaw(sum.Raw() >> 1) + Fixed(j * H)).ToInt());
+                const Fixed sum = m_rect[1] + m_rect[3] - (Fixed(top + bottom) * s) - Fixed(WrapMul(L - 1, H));
+                y = Fixed((Fixed::FromRaw(sum.Raw() >> 1) + Fixed(WrapMul(j, H))).ToInt());
                 break;
             }
             default:

@@ -68,6 +68,21 @@ math::Vec3D ReadPosition(const unsigned char* p_pBytes)
     return math::Vec3D(math::Fixed::FromRaw(v[0]), math::Fixed::FromRaw(v[1]), math::Fixed::FromRaw(v[2]));
 }
 
+// Grows the box over the positions of up to p_uCount vertices, stopping at
+// the end of the buffer. A stride of zero puts every vertex on the first
+// position, so that one is read once instead of p_uCount times (a file can
+// claim billions of vertices).
+void GrowOverPositions(math::AxisAlignedBox& p_box, const unsigned char* p_pBytes, uint64_t p_uBytes,
+                       uint64_t p_uOffset, uint64_t p_uStride, uint32_t p_uCount)
+{
+    const uint64_t count = p_uStride == 0 ? (p_uCount ? 1 : 0) : p_uCount;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t at = p_uOffset + i * p_uStride;
+        if (at + 12 > p_uBytes) break;
+        Grow(p_box, ReadPosition(p_pBytes + at));
+    }
+}
+
 char* MaterialName(const CPVRTModelPOD& p_pod, const SPODNode& p_node)
 {
     const int32_t m = p_node.materialIndex;
@@ -297,11 +312,8 @@ math::AxisAlignedBox Mesh::GetAABB(const SPODMesh* p_pMesh)
     math::AxisAlignedBox box = InvertedBox();
     if (!p_pMesh || !p_pMesh->interleaved) return box;
     const uint64_t offset = p_pMesh->vertices.dataOffset & 0xFFFFu;
-    for (uint32_t i = 0; i < p_pMesh->vertexCount; ++i) {
-        const uint64_t at = offset + uint64_t(i) * p_pMesh->vertices.stride;
-        if (at + 12 > p_pMesh->interleavedSize) break;
-        Grow(box, ReadPosition(p_pMesh->interleaved + at));
-    }
+    GrowOverPositions(box, p_pMesh->interleaved, p_pMesh->interleavedSize, offset, p_pMesh->vertices.stride,
+                      p_pMesh->vertexCount);
     return box;
 }
 
@@ -309,12 +321,8 @@ math::AxisAlignedBox Mesh::GetAABB(const collada::ColladaSubMesh* p_pSubMesh)
 {
     math::AxisAlignedBox box = InvertedBox();
     if (!p_pSubMesh || !p_pSubMesh->m_pVertexData) return box;
-    const uint64_t bytes = p_pSubMesh->VertexBytes();
-    for (uint32_t i = 0; i < p_pSubMesh->m_uVertexCount; ++i) {
-        const uint64_t at = uint64_t(i) * p_pSubMesh->m_uVertexStride;
-        if (at + 12 > bytes) break;
-        Grow(box, ReadPosition(p_pSubMesh->m_pVertexData + at));
-    }
+    GrowOverPositions(box, p_pSubMesh->m_pVertexData, p_pSubMesh->VertexBytes(), 0, p_pSubMesh->m_uVertexStride,
+                      p_pSubMesh->m_uVertexCount);
     return box;
 }
 

@@ -560,6 +560,7 @@ TEST_F(VornakWidgetTest, ButtonAppliedValuesAndANewFile)
                  .Xml());
     gui::Button* b = Child<gui::Button>(root);
     vornak::Sprite* pSprite = b->GetSprite();
+    EXPECT_FALSE(b->IsNodeTied());
     auto s = Collect(b);
     ASSERT_TRUE(Edit(*s, "normal_anim", "hover"));
     ASSERT_TRUE(Edit(*s, "press_anim", "normal"));
@@ -573,6 +574,7 @@ TEST_F(VornakWidgetTest, ButtonAppliedValuesAndANewFile)
     // The hover animation was not given to this button: its name stays.
     EXPECT_STREQ(b->GetHoverAnim(), "hover");
     EXPECT_STREQ(b->GetNodeName(), "body");
+    EXPECT_TRUE(b->IsNodeTied());  // the start node matrix was cached again
 
     ASSERT_TRUE(Edit(*s, "file", "art/round.vnkb"));
     Apply(*s, b);

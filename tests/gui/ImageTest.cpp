@@ -5,6 +5,7 @@
 
 #include "GuiFixture.h"
 #include "GuiHeadless.h"
+#include "PropertyProbe.h"
 #include "TextureFileWriter.h"
 #include "ZUL_Hash.h"
 #include "gfx/2D/GFX_Quad2D.h"
@@ -288,6 +289,170 @@ TEST_F(ImageTest, AFlippedClippedAtlasImageReadsBack)
     root->GetChild(0)->GetChild(0)->m_cColor.a = F(-1);
     Frame(*root);
     EXPECT_EQ(Px(120, 120), (RGBA{0, 0, 0, 255}));
+}
+
+// ---- property set
+
+TEST_F(ImageTest, PropertySetNamesInOrderWithTheCurrentValues)
+{
+    Put("ui/atlas.xml", AtlasXml("gfx/quads.png", {{"box", Rect(1, 2, 3, 4)}}));
+    std::unique_ptr<gui::View> root;
+    gui::Image* img =
+        LoadImage(El("image").A("atlas", "ui/atlas.xml").A("image", "box").A("vertical_flip", "true"), root);
+    auto s = Collect(img);
+    EXPECT_EQ(Names(*s), WithViewNames({"image", "atlas"}, {"subimage_pos", "subimage_size", "pixel_perfect_on",
+                                                            "horizontal_flip", "vertical_flip"}));
+    EXPECT_EQ(Text(*s, "image"), "gfx/quads.png");  // the atlas's texture, not the entry
+    EXPECT_EQ(Text(*s, "atlas"), "ui/atlas.xml");
+    EXPECT_EQ(s->GetProperty("image")->GetType(), ent::PT_FILE);
+    EXPECT_EQ(Text(*s, "subimage_pos"), "1, 2");
+    EXPECT_EQ(Text(*s, "subimage_size"), "2, 2");
+    EXPECT_FALSE(s->GetProperty("horizontal_flip")->GetBool());
+    EXPECT_TRUE(s->GetProperty("vertical_flip")->GetBool());
+    // Reading changes nothing.
+    EXPECT_EQ(Texts(*Collect(img)), Texts(*s));
+}
+
+TEST_F(ImageTest, AppliedValuesChangeTheImageAndOnlyANewPathReloads)
+{
+    gfxtest::Bytes png = gfxtest::MakeRgbaPng(8, 2, gfxtest::Bytes(8 * 2 * 4, 255));
+    Put("gfx/wide.png", std::string(png.begin(), png.end()));
+    std::unique_ptr<gui::View> root;
+    gui::Image* img = LoadImage(El("image").A("image", "gfx/quads.png").A("size", "40,30"), root);
+    auto s = Collect(img);
+
+    // The same path: no reload, so the view keeps its own size.
+    Apply(*s, img);
+    EXPECT_EQ(Size(img), Size(40, 30));
+    int x, y, w, h;
+    img->GetQuad()->GetSubImage(&x, &y, &w, &h);
+    EXPECT_EQ(x, -1);  // the quad was never cut
+
+    ASSERT_TRUE(Edit(*s, "subimage_pos", "1,2"));
+    ASSERT_TRUE(Edit(*s, "subimage_size", "2,1"));
+    ASSERT_TRUE(Edit(*s, "horizontal_flip", "1"));
+    ASSERT_TRUE(Edit(*s, "pixel_perfect_on", "1"));
+    Apply(*s, img);
+    EXPECT_TRUE(img->m_bSubImage);
+    EXPECT_EQ(img->m_fSubX, F(1));
+    EXPECT_EQ(img->m_fSubH, F(1));
+    img->GetQuad()->GetSubImage(&x, &y, &w, &h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{1, 2, 2, 1}));
+    EXPECT_EQ(Size(img), Size(40, 30));  // a sub-image leaves the view's size
+    EXPECT_TRUE(img->m_bFlipHorizontal);
+    EXPECT_TRUE(img->GetQuad()->m_bFlipHorizontal);
+    EXPECT_TRUE(img->m_bPixelPerfectOn);
+
+    // A new path loads the picture, which gives the view its size.
+    ASSERT_TRUE(Edit(*s, "image", "gfx/wide.png"));
+    Apply(*s, img);
+    EXPECT_STREQ(img->GetImagePath(), "gfx/wide.png");
+    ASSERT_TRUE(img->m_spTexture);
+    EXPECT_EQ(img->m_spTexture->GetWidth(), 8u);
+    EXPECT_EQ(Size(img), Size(8, 2));
+}
+
+TEST_F(ImageTest, AppliedPathsOutsideTheTitleAreRefused)
+{
+    std::unique_ptr<gui::View> root;
+    gui::Image* img = LoadImage(El("image").A("image", "gfx/quads.png").A("size", "40,30"), root);
+    const struct {
+        const char* property;
+        const char* path;
+    } cases[] = {{"image", "/etc/passwd"},
+                 {"image", "gfx/../../x.png"},
+                 {"image", "C:/x.png"},
+                 {"atlas", "/tmp/a.xml"},
+                 {"atlas", "../a.xml"}};
+    for (const auto& c : cases) {
+        auto s = Collect(img);
+        ASSERT_TRUE(Edit(*s, c.property, c.path));
+        m_log.clear();
+        Apply(*s, img);
+        EXPECT_STREQ(img->GetImagePath(), "gfx/quads.png") << c.path;
+        EXPECT_STREQ(img->GetAtlasPath(), "") << c.path;
+        EXPECT_EQ(Size(img), Size(40, 30)) << c.path;
+        EXPECT_TRUE(Logged(std::string("path '") + c.path + "' is absolute or leaves the title folder")) << c.path;
+    }
+}
+
+TEST_F(ImageTest, PropertySetRoundTripOntoAFreshImage)
+{
+    Put("ui/atlas.xml", AtlasXml("gfx/quads.png", {{"box", Rect(2, 0, 4, 2)}}));
+    std::unique_ptr<gui::View> root;
+    gui::Image* img = LoadImage(El("image")
+                                    .A("name", "pic")
+                                    .A("atlas", "ui/atlas.xml")
+                                    .A("image", "box")
+                                    .A("horizontal_flip", "true")
+                                    .A("color", "255,128,0,200")
+                                    .A("rotation", "30"),
+                                root);
+    auto s = Collect(img);
+    std::unique_ptr<gui::Image> fresh(new gui::Image("gfx/quads.png", "other", nullptr));
+    Apply(*s, fresh.get());
+    EXPECT_EQ(Texts(*Collect(fresh.get())), Texts(*s));
+    EXPECT_STREQ(fresh->GetAtlasPath(), "ui/atlas.xml");
+    int x, y, w, h;
+    fresh->GetQuad()->GetSubImage(&x, &y, &w, &h);
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{2, 0, 2, 2}));
+    EXPECT_TRUE(fresh->GetQuad()->m_bFlipHorizontal);
+}
+
+// ---- per-pixel touch
+
+// A 4x4 texture whose left half is fully transparent.
+std::string HalfClearPng()
+{
+    gfxtest::Bytes px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint8_t a = x < 2 ? 0 : 255;
+            px.insert(px.end(), {255, 255, 255, a});
+        }
+    gfxtest::Bytes png = gfxtest::MakeRgbaPng(4, 4, px);
+    return std::string(png.begin(), png.end());
+}
+
+TEST_F(ImageTest, PixelPerfectTouchesMissTransparentPixelsOnlyWhenAsked)
+{
+    Put("gfx/half.png", HalfClearPng());
+    auto root = Load(El("view")
+                         .C(El("image")
+                                .A("name", "pic")
+                                .A("image", "gfx/half.png")
+                                .A("x", "100")
+                                .A("y", "100")
+                                .A("size", "40,40")
+                                .A("pixel_perfect_on", "true")
+                                .Ev("OnDown", "call(down)"))
+                         .Xml());
+    RecordingController ctl;
+    root->SetController(&ctl);
+    gui::Image* img = static_cast<gui::Image*>(root->GetSubview("pic"));
+    ASSERT_NE(img, nullptr);
+    ASSERT_TRUE(img->m_spTexture);
+    const struct {
+        int x, y;
+        bool pixelPerfect;
+        bool hit;
+    } cases[] = {
+        {110, 120, true, false},  // a clear pixel
+        {130, 120, true, true},   // an opaque one
+        {110, 120, false, true},  // the flag off: the rectangle decides
+        {150, 120, true, false},  // outside the view
+    };
+    for (const auto& c : cases) {
+        img->m_bPixelPerfectOn = c.pixelPerfect;
+        Touch(root.get(), c.x, c.y, true);
+        EXPECT_EQ(img->CalcBeingTouched(nullptr), c.hit) << c.x << " " << c.pixelPerfect;
+        EXPECT_EQ(img->CalcBeingTouched("other"), false);
+        Touch(root.get(), c.x, c.y, false);
+    }
+    // Touch processing keeps the rectangle test: the clear half is touched.
+    int downs = 0;
+    for (const std::string& call : ctl.calls) downs += call == "call down";
+    EXPECT_EQ(downs, 3);
 }
 
 }  // namespace

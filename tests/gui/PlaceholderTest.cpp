@@ -2,6 +2,7 @@
 // name, size from the parent, clones, and the half-transparent rectangle.
 #include "GuiFixture.h"
 #include "GuiHeadless.h"
+#include "PropertyProbe.h"
 #include <algorithm>
 
 #include "gui/GUI_UnKnown.h"
@@ -79,6 +80,18 @@ TEST_F(PlaceholderTest, DrawsAHalfTransparentRectangleOfItsParentsSize)
     EXPECT_EQ(Px(163, 78), (RGBA{127, 127, 127, 191}));
     EXPECT_EQ(Px(166, 60), (RGBA{0, 0, 0, 255}));
     EXPECT_EQ(Px(102, 60), (RGBA{0, 0, 0, 255}));
+}
+
+// A placeholder exposes the view's set, not the attributes it keeps.
+TEST_F(PlaceholderTest, PropertySetIsTheViewsOwn)
+{
+    auto root = Load(El("view").C(El("gizmo").A("name", "g").A("spin", "fast")).Xml());
+    gui::View* g = root->GetSubview("g");
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->GetTypeName(), "gizmo");
+    auto s = Collect(g);
+    EXPECT_EQ(Names(*s), ViewNames());
+    EXPECT_EQ(Text(*s, "name"), "g");
 }
 
 }  // namespace

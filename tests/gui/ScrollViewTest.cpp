@@ -3,6 +3,7 @@
 // and one-page flicks, the last page, "always" policies, clones, and sizes
 // and scales of zero.
 #include "GuiFixture.h"
+#include "PropertyProbe.h"
 #include "gui/GUI_ScrollView.h"
 
 namespace guitest {
@@ -232,6 +233,15 @@ TEST_F(ScrollViewTest, ClonesZeroSizesAndZeroScales)
     for (int x = 10; x < 200; x += 30) Touch(m_root.get(), x, 30, true);
     Touch(m_root.get(), 0, 0, false);
     Frames(5);
+}
+
+// The scroll view exposes the view's set, no more.
+TEST_F(ScrollViewTest, PropertySetIsTheViewsOwn)
+{
+    gui::ScrollView* sv = Make("400", {{"paged_x", "true"}});
+    auto s = Collect(sv);
+    EXPECT_EQ(Names(*s), ViewNames());
+    EXPECT_EQ(Text(*s, "name"), "sv");
 }
 
 }  // namespace

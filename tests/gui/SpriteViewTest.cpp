@@ -3,11 +3,14 @@
 // refused paths, and the sprite drawn with the view's transform and colour.
 #include "GuiFixture.h"
 #include "GuiHeadless.h"
+#include "PropertyProbe.h"
 #include "TextureFileWriter.h"
 #include "gfx/2D/GFX_Sprite.h"
 #include "ZUL_String.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_SpriteView.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_TextureManager.h"
 
 namespace guitest {
 namespace {
@@ -141,6 +144,145 @@ TEST_F(SpriteViewTest, TheSpriteIsDrawnWithTheViewsTransformAndColour)
     EXPECT_EQ(Px(54, 37), (RGBA{0, 255, 255, 255}));
     EXPECT_EQ(Px(57, 33), (RGBA{0, 0, 0, 255}));
     EXPECT_EQ(Px(45, 39), (RGBA{0, 0, 0, 255}));
+}
+
+// ---- property set
+
+TEST_F(SpriteViewTest, PropertySetNamesInOrderWithTheCurrentValues)
+{
+    auto root = Load(El("sprite").A("name", "bird").A("sprite_path", "art/bird.xml").A("sprite_anim", "loop").Xml());
+    gui::SpriteView* v = First(root);
+    auto s = Collect(v);
+    EXPECT_EQ(Names(*s), WithViewNames({}, {"sprite_path", "sprite_anim", "pixel_perfect_on"}));
+    EXPECT_EQ(s->GetProperty("sprite_path")->GetType(), ent::PT_FILE);
+    EXPECT_EQ(Text(*s, "sprite_path"), "art/bird.xml");
+    EXPECT_EQ(s->GetProperty("sprite_anim")->GetType(), ent::PT_SPRITE_ANIM);
+    EXPECT_EQ(Text(*s, "sprite_anim"), "loop");
+    EXPECT_EQ(Text(*s, "pixel_perfect_on"), "0");
+
+    // Without a name of its own the property answers what the sprite plays.
+    v->GetSprite()->SetAnim("once");
+    v->m_szAnim[0] = '\0';
+    EXPECT_EQ(Text(*Collect(v), "sprite_anim"), "once");
+}
+
+TEST_F(SpriteViewTest, AppliedValuesChangeTheViewAndOnlyANewPathMakesANewSprite)
+{
+    gfxtest::Bytes png = gfxtest::MakeRgbaPng(32, 4, gfxtest::Bytes(32 * 4 * 4, 255));
+    Put("art/long.png", std::string(png.begin(), png.end()));
+    Put("art/long.xml",
+        "<sprite><anim name=\"still\" type=\"LOOP\" frame_time=\"0.1\"><frame file=\"art/long.png\"/></anim>"
+        "</sprite>");
+    auto root = Load(El("sprite").A("name", "bird").A("sprite_path", "art/bird.xml").A("sprite_anim", "loop").Xml());
+    gui::SpriteView* v = First(root);
+    const gfx::Sprite* pBefore = v->GetSprite();
+    auto s = Collect(v);
+
+    ASSERT_TRUE(Edit(*s, "sprite_anim", "once"));
+    ASSERT_TRUE(Edit(*s, "pixel_perfect_on", "1"));
+    Apply(*s, v);
+    EXPECT_EQ(v->GetSprite(), pBefore);  // the same path: the same sprite
+    EXPECT_STREQ(v->GetAnimName(), "once");
+    EXPECT_STREQ(v->GetSprite()->GetCurrentAnimName(), "once");
+    EXPECT_TRUE(v->m_bPixelPerfectOn);
+
+    // A new path makes a new sprite of its size; the colour applied with the
+    // same set stays (making a sprite would whiten the view).
+    ASSERT_TRUE(Edit(*s, "sprite_path", "art/long.xml"));
+    ASSERT_TRUE(Edit(*s, "sprite_anim", "still"));
+    ASSERT_TRUE(Edit(*s, "color", "1, 0, 0, 1"));
+    Apply(*s, v);
+    EXPECT_STREQ(v->GetSpritePath(), "art/long.xml");
+    ASSERT_NE(v->GetSprite(), nullptr);
+    EXPECT_EQ(v->m_vSize.x, F(32));
+    EXPECT_EQ(v->m_vSize.y, F(4));
+    EXPECT_STREQ(v->GetSprite()->GetCurrentAnimName(), "still");
+    EXPECT_EQ(v->m_cColor.g, F(0));
+    EXPECT_EQ(v->m_cColor.r, F(1));
+
+    // Paths outside the title folder are refused; the sprite stays.
+    const gfx::Sprite* pLong = v->GetSprite();
+    for (const char* path : {"/art/bird.xml", "art/../../bird.xml"}) {
+        auto e = Collect(v);
+        ASSERT_TRUE(Edit(*e, "sprite_path", path));
+        Apply(*e, v);
+        EXPECT_STREQ(v->GetSpritePath(), "art/long.xml") << path;
+        EXPECT_EQ(v->GetSprite(), pLong) << path;
+        EXPECT_TRUE(Logged(std::string("sprite_path path '") + path + "' is absolute")) << path;
+    }
+}
+
+TEST_F(SpriteViewTest, PropertySetRoundTripOntoAFreshView)
+{
+    auto root = Load(El("sprite")
+                         .A("name", "bird")
+                         .A("sprite_path", "art/bird.xml")
+                         .A("sprite_anim", "loop")
+                         .A("color", "0,255,255")
+                         .A("x", "12")
+                         .A("pixel_perfect_on", "true")
+                         .Xml());
+    gui::SpriteView* v = First(root);
+    auto s = Collect(v);
+    std::unique_ptr<gui::SpriteView> fresh(
+        new gui::SpriteView(static_cast<const xml::Element*>(nullptr), nullptr, nullptr));
+    Apply(*s, fresh.get());
+    ASSERT_NE(fresh->GetSprite(), nullptr);
+    EXPECT_STREQ(fresh->GetSprite()->GetCurrentAnimName(), "loop");
+    EXPECT_EQ(Texts(*Collect(fresh.get())), Texts(*s));
+}
+
+// ---- per-pixel touch
+
+TEST_F(SpriteViewTest, PixelPerfectTouchesMissTransparentPixelsOfTheFrame)
+{
+    gfxtest::Bytes px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) px.insert(px.end(), {255, 255, 255, uint8_t(x < 2 ? 0 : 255)});
+    gfxtest::Bytes png = gfxtest::MakeRgbaPng(4, 4, px);
+    Put("art/half.png", std::string(png.begin(), png.end()));
+    Put("art/half.xml",
+        "<sprite><anim name=\"still\" type=\"LOOP\" frame_time=\"0.1\"><frame file=\"art/half.png\"/></anim>"
+        "</sprite>");
+    const std::string screen = El("view")
+                                   .C(El("sprite")
+                                          .A("name", "s")
+                                          .A("sprite_path", "art/half.xml")
+                                          .A("x", "100")
+                                          .A("y", "100")
+                                          .A("scale", "10")
+                                          .A("pixel_perfect_on", "true"))
+                                   .Xml();
+    // Frame textures keep no pixels: the rectangle decides.
+    {
+        auto root = Load(screen);
+        gui::SpriteView* v = static_cast<gui::SpriteView*>(root->GetSubview("s"));
+        ASSERT_NE(v->GetSprite(), nullptr);
+        Touch(root.get(), 110, 120, true);
+        EXPECT_TRUE(v->CalcBeingTouched(nullptr));
+        Touch(root.get(), 110, 120, false);
+    }
+
+    // The same texture loaded first with an opacity mask (the manager shares
+    // it by name).
+    ZUL::sptr<gfx::Texture> masked = gfx::TextureManager::m_pInstance->CreateTexture(
+        "art/half.png", gfx::Texture::FORMAT_FROM_FILE, 11, false, nullptr);
+    ASSERT_NE(masked->GetOpacityMask(), nullptr);
+    auto root = Load(screen);
+    gui::SpriteView* v = static_cast<gui::SpriteView*>(root->GetSubview("s"));
+    ASSERT_NE(v->GetSprite(), nullptr);
+    ASSERT_EQ(v->GetSprite()->GetMaterial()->textures[0].get(), masked.get());
+    const struct {
+        int x, y;
+        bool pixelPerfect;
+        bool hit;
+    } cases[] = {{110, 120, true, false}, {130, 120, true, true}, {110, 120, false, true}, {145, 120, true, false}};
+    for (const auto& c : cases) {
+        v->m_bPixelPerfectOn = c.pixelPerfect;
+        Touch(root.get(), c.x, c.y, true);
+        EXPECT_EQ(v->CalcBeingTouched(nullptr), c.hit) << c.x << " " << c.pixelPerfect;
+        Touch(root.get(), c.x, c.y, false);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "FontFileWriter.h"
 #include "GuiFixture.h"
 #include "GuiHeadless.h"
+#include "PropertyProbe.h"
 #include "TextureFileWriter.h"
 #include "gfx/2D/GFX_Font.h"
 #include "gui/GUI_ScrollView.h"
@@ -19,7 +20,7 @@ using zoqtest::RGBA;
 
 // A font "f" with one natural size 10: every printable ASCII glyph an 8 x 10
 // white block advancing 10 pixels.
-void PutFont(GuiHeadlessTest& p_t, const std::string& p_sName)
+void PutFont(GuiHeadlessTest& p_t, const std::string& p_sName, const std::string& p_sLanguage = "ENGLISH")
 {
     gfx2dtest::FntFields f;
     f.sizes = {10};
@@ -30,8 +31,8 @@ void PutFont(GuiHeadlessTest& p_t, const std::string& p_sName)
     struct Access : GuiHeadlessTest {
         using GuiHeadlessTest::Put;
     };
-    (p_t.*(&Access::Put))(p_sName + "_ENGLISH.fnt", std::string(fnt.begin(), fnt.end()));
-    (p_t.*(&Access::Put))(p_sName + "_ENGLISH.png", std::string(png.begin(), png.end()));
+    (p_t.*(&Access::Put))(p_sName + "_" + p_sLanguage + ".fnt", std::string(fnt.begin(), fnt.end()));
+    (p_t.*(&Access::Put))(p_sName + "_" + p_sLanguage + ".png", std::string(png.begin(), png.end()));
 }
 
 class TextBoxViewTest : public GuiHeadlessTest {
@@ -285,6 +286,165 @@ TEST_F(TextBoxViewTest, TextInADraggedScrollViewIsClippedToIt)
     EXPECT_EQ(Px(103, 55), (RGBA{0, 0, 0, 255}));
     EXPECT_EQ(Px(204, 55), (RGBA{0, 0, 0, 255}));
     EXPECT_EQ(Px(96, 55), (RGBA{0, 0, 0, 255}));
+}
+
+// ---- property set
+
+TEST_F(TextBoxViewTest, PropertySetNamesInOrderWithTheCurrentValues)
+{
+    auto root = Load(El("textbox")
+                         .A("font", "font/f")
+                         .A("text_size", "12")
+                         .A("text", "hi")
+                         .A("text_align_x", "right")
+                         .A("text_align_y", "top")
+                         .A("line_spacing", "3")
+                         .A("use_localization_alignment", "false")
+                         .Xml());
+    auto s = Collect(First(root));
+    EXPECT_EQ(Names(*s), WithViewNames({"font", "text_size", "text", "text_align_x", "text_align_y", "line_spacing",
+                                        "debug_draw", "use_localization_alignment"},
+                                       {}));
+    EXPECT_EQ(s->GetProperty("font")->GetType(), ent::PT_FILE);
+    EXPECT_EQ(Text(*s, "font"), "font/f");
+    EXPECT_EQ(s->GetProperty("text_size")->GetFloat(), F(12));
+    EXPECT_EQ(Text(*s, "text"), "hi");
+    EXPECT_EQ(Text(*s, "text_align_x"), "Right");
+    EXPECT_EQ(Text(*s, "text_align_y"), "Top");
+    EXPECT_EQ(s->GetProperty("line_spacing")->GetUInt(), 3u);
+    EXPECT_FALSE(s->GetProperty("debug_draw")->GetBool());
+    EXPECT_FALSE(s->GetProperty("use_localization_alignment")->GetBool());
+}
+
+TEST_F(TextBoxViewTest, AppliedValuesChangeTheTextBox)
+{
+    auto root = Load(El("textbox").A("font", "font/f").A("text_size", "10").A("size", "400,40").A("text", "hi").Xml());
+    gui::TextBox* t = First(root);
+    root->Update(math::Fixed());
+    auto s = Collect(t);
+    Apply(*s, t);
+    EXPECT_STREQ(t->GetText(), "hi");
+
+    ASSERT_TRUE(Edit(*s, "text", "hello"));
+    ASSERT_TRUE(Edit(*s, "text_align_x", "Left"));
+    ASSERT_TRUE(Edit(*s, "text_align_y", "Bottom"));
+    ASSERT_TRUE(Edit(*s, "line_spacing", "4"));
+    ASSERT_TRUE(Edit(*s, "debug_draw", "1"));
+    Apply(*s, t);
+    EXPECT_STREQ(t->GetText(), "hello");
+    EXPECT_TRUE(t->NeedsRebuild());
+    EXPECT_EQ(t->m_eTextAlignX, gfx::TextBox::ALIGN_LEFT);
+    EXPECT_EQ(t->GetTextBox()->m_eHAlign, gfx::TextBox::ALIGN_LEFT);
+    EXPECT_EQ(t->m_eTextAlignY, gfx::TextBox::ALIGN_BOTTOM);
+    EXPECT_EQ(t->GetTextBox()->m_eVAlign, gfx::TextBox::ALIGN_BOTTOM);
+    EXPECT_EQ(t->GetTextBox()->m_iLineSpacing, 4);
+    EXPECT_TRUE(t->m_bDebugDraw);
+    root->Update(math::Fixed());
+    EXPECT_EQ(t->GetTextBox()->GetQuadCount(), 5u);
+
+    // A text longer than a property holds goes out cut; coming back as it
+    // went out, it leaves the whole text alone.
+    const std::string sLong(300, 'x');
+    t->SetText(sLong.c_str());
+    root->Update(math::Fixed());
+    auto l = Collect(t);
+    EXPECT_EQ(Text(*l, "text").size(), 255u);
+    Apply(*l, t);
+    EXPECT_EQ(std::string(t->GetText()), sLong);
+}
+
+TEST_F(TextBoxViewTest, AppliedFontFilesAndTheirLanguage)
+{
+    PutFont(*this, "font/g");
+    PutFont(*this, "font/h", "GERMAN");
+    auto root = Load(El("textbox").A("font", "font/f").A("text_size", "10").A("size", "400,40").A("text", "abc").Xml());
+    gui::TextBox* t = First(root);
+    root->Update(math::Fixed());
+    gfx::Font* pF = t->GetFont();
+    const struct {
+        const char* file;
+        const char* fontName;  // the font in use afterwards
+        int quads;             // glyphs laid out with it (-1: not looked at)
+        bool refused;
+    } cases[] = {
+        {"font/f_FRENCH.fnt", "font/f", 3, false},  // the same base name: nothing is loaded
+        {"font/g.fnt", "font/g", 3, false},
+        {"font/h_GERMAN.fnt", "font/h", 3, false},  // loaded under its own language
+        {"font/h_ENGLISH.fnt", "font/h", 3, false},
+        {"../font/g.fnt", "font/h", 3, true},
+        {"/font/g", "font/h", 3, true},
+        {"font/none", "font/none", -1, false},  // no file: a font without glyphs
+    };
+    for (const auto& c : cases) {
+        auto s = Collect(t);
+        ASSERT_TRUE(Edit(*s, "font", c.file));
+        m_log.clear();
+        Apply(*s, t);
+        // The text-table language is the one from before, whatever the file's suffix.
+        EXPECT_STREQ(dravik::TextTable::s_strLanguage, "ENGLISH") << c.file;
+        ASSERT_NE(t->GetFont(), nullptr) << c.file;
+        EXPECT_STREQ(t->GetFont()->GetName(), c.fontName) << c.file;
+        EXPECT_EQ(t->GetTextBox()->GetFont(), t->GetFont()) << c.file;
+        EXPECT_EQ(Text(*Collect(t), "font"), c.fontName) << c.file;
+        EXPECT_EQ(Logged("is absolute or leaves the title folder"), c.refused) << c.file;
+        root->Update(math::Fixed());
+        if (c.quads >= 0) {
+            EXPECT_EQ(t->GetTextBox()->GetQuadCount(), static_cast<unsigned>(c.quads)) << c.file;
+        }
+        if (std::strcmp(c.file, "font/f_FRENCH.fnt") == 0) {
+            EXPECT_EQ(t->GetFont(), pF);
+        }
+    }
+    // An empty name lets go of the font: nothing is shown until one is set.
+    auto s = Collect(t);
+    ASSERT_TRUE(Edit(*s, "font", ""));
+    Apply(*s, t);
+    EXPECT_EQ(t->GetFont(), nullptr);
+    EXPECT_EQ(t->GetTextBox()->GetFont(), nullptr);
+    root->Update(math::Fixed());
+    Frame(*root);
+    EXPECT_EQ(t->GetTextBox()->GetQuadCount(), 0u);
+}
+
+TEST_F(TextBoxViewTest, PropertySetRoundTripOntoAFreshTextBox)
+{
+    auto root = Load(El("textbox")
+                         .A("name", "label")
+                         .A("font", "font/f")
+                         .A("text_size", "12")
+                         .A("text", "two words")
+                         .A("size", "200,30")
+                         .A("text_align_x", "left")
+                         .A("line_spacing", "2")
+                         .A("debug_draw", "true")
+                         .A("color", "255,0,0")
+                         .Xml());
+    gui::TextBox* t = First(root);
+    root->Update(math::Fixed());
+    auto s = Collect(t);
+    std::unique_ptr<gui::View> fresh(gui::View::CreateFromType("textbox"));
+    Apply(*s, fresh.get());
+    EXPECT_EQ(Texts(*Collect(fresh.get())), Texts(*s));
+    gui::TextBox* f = static_cast<gui::TextBox*>(fresh.get());
+    ASSERT_NE(f->GetFont(), nullptr);
+    fresh->Process(math::Fixed());
+    EXPECT_EQ(f->GetTextBox()->GetQuadCount(), t->GetTextBox()->GetQuadCount());
+}
+
+// A copy from a text box without a font takes the target's font away: the
+// target's box must not keep the font that was let go.
+TEST_F(TextBoxViewTest, CopyingNoFontOverAFontLeavesNoFontBehind)
+{
+    auto root = Load(El("textbox").A("font", "font/f").A("text_size", "10").A("size", "400,40").A("text", "hi").Xml());
+    gui::TextBox* t = First(root);
+    ASSERT_NE(t->GetFont(), nullptr);
+    std::unique_ptr<gui::View> bare(gui::View::CreateFromType("textbox"));
+    static_cast<gui::TextBox*>(bare.get())->Copy(t);
+    EXPECT_EQ(t->GetFont(), nullptr);
+    EXPECT_EQ(t->GetTextBox()->GetFont(), nullptr);
+    root->Update(math::Fixed());
+    Frame(*root);
+    EXPECT_EQ(t->GetTextBox()->GetQuadCount(), 0u);
 }
 
 }  // namespace

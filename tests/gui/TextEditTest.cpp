@@ -2,6 +2,7 @@
 // 8-16-32, passwords, the prompt, taps on the parent, the blinking cursor,
 // keys after destruction, and the expose mode's round trip.
 #include "GuiFixture.h"
+#include "PropertyProbe.h"
 #include "gui/GUI_TextEdit.h"
 #include "input/IO_Keyboard.h"
 
@@ -162,6 +163,96 @@ TEST_F(TextEditTest, DeletingWhileExposed)
     delete t;
     EXPECT_EQ(box->GetChildCount(), 0);
     for (int i = 0; i < 5; ++i) m_root->Update(F(1.0 / 60));
+}
+
+// ---- property set
+
+TEST_F(TextEditTest, PropertySetNamesInOrderWithTheCurrentValues)
+{
+    gui::TextEdit* t = Make({{"font", "font/te"},
+                             {"prompt", "name?"},
+                             {"max_length", "5"},
+                             {"password", "true"},
+                             {"text_align_x", "right"},
+                             {"expose", "true"}});
+    auto s = Collect(t);
+    EXPECT_EQ(Names(*s),
+              WithViewNames({"font", "text_size", "expose", "expose_color", "expose_text_color", "prompt",
+                             "prompt_color", "text_align_x", "text_align_y", "debug_draw", "password", "max_length"},
+                            {}));
+    EXPECT_EQ(s->GetProperty("font")->GetType(), ent::PT_FILE);
+    EXPECT_EQ(Text(*s, "font"), "font/te");
+    EXPECT_EQ(s->GetProperty("text_size")->GetFloat(), F(10));
+    EXPECT_TRUE(s->GetProperty("expose")->GetBool());
+    EXPECT_EQ(s->GetProperty("expose_color")->GetColorRGBA().a.Raw(), 58982);
+    EXPECT_EQ(Text(*s, "prompt"), "name?");
+    EXPECT_EQ(Text(*s, "text_align_x"), "Right");
+    EXPECT_EQ(Text(*s, "text_align_y"), "Center");
+    EXPECT_TRUE(s->GetProperty("password")->GetBool());
+    EXPECT_EQ(s->GetProperty("max_length")->GetInt(), 5);
+}
+
+TEST_F(TextEditTest, AppliedValuesChangeTheField)
+{
+    gui::TextEdit* t = Make({{"prompt", "name?"}});
+    auto s = Collect(t);
+    // Until the first character the box shows the prompt, a new one too.
+    ASSERT_TRUE(Edit(*s, "prompt", "who?"));
+    ASSERT_TRUE(Edit(*s, "prompt_color", "1, 0, 0, 1"));
+    ASSERT_TRUE(Edit(*s, "text_align_y", "Top"));
+    ASSERT_TRUE(Edit(*s, "max_length", "-3"));
+    Apply(*s, t);
+    EXPECT_STREQ(t->GetTextBox()->GetText(), "who?");
+    EXPECT_EQ(t->GetColor().g, F(0));  // a new prompt colour shows the prompt in it
+    EXPECT_EQ(t->GetTextBox()->m_eVAlign, gfx::TextBox::ALIGN_TOP);
+    EXPECT_EQ(t->m_iMaxLength, 0);  // a negative maximum is no maximum
+    EXPECT_TRUE(Logged("max_length -3 is negative"));
+
+    Tap(60, 60);
+    ASSERT_TRUE(t->IsEditing());
+    Type("abc");
+    ASSERT_TRUE(Edit(*s, "password", "1"));
+    ASSERT_TRUE(Edit(*s, "prompt", "again?"));
+    Apply(*s, t);
+    EXPECT_STREQ(t->GetTextBox()->GetText(), "***");  // typed text is masked at once
+    EXPECT_STREQ(t->m_szPrompt, "again?");
+    ASSERT_TRUE(Edit(*s, "password", "0"));
+    ASSERT_TRUE(Edit(*s, "max_length", "4"));
+    Apply(*s, t);
+    EXPECT_STREQ(t->GetTextBox()->GetText(), "abc");
+    Type("def");
+    EXPECT_STREQ(t->GetTypedText(), "abcd");
+
+    // A new font is loaded; one outside the title folder is refused.
+    m_log.clear();
+    ASSERT_TRUE(Edit(*s, "font", "font/other"));
+    Apply(*s, t);
+    ASSERT_NE(t->m_pFont, nullptr);
+    EXPECT_STREQ(t->m_pFont->GetName(), "font/other");
+    EXPECT_EQ(t->GetTextBox()->GetFont(), t->m_pFont);
+    EXPECT_TRUE(Logged("gfx::FontManager::CreateFont is deprecated"));
+    ASSERT_TRUE(Edit(*s, "font", "/font/other"));
+    Apply(*s, t);
+    EXPECT_STREQ(t->m_szFontName, "font/other");
+    EXPECT_TRUE(Logged("font path '/font/other' is absolute or leaves the title folder"));
+}
+
+TEST_F(TextEditTest, PropertySetRoundTripOntoAFreshField)
+{
+    gui::TextEdit* t = Make({{"prompt", "name?"},
+                             {"prompt_color", "0,0,255"},
+                             {"expose", "true"},
+                             {"expose_color", "10,20,30,40"},
+                             {"password", "true"},
+                             {"max_length", "7"},
+                             {"debug_draw", "true"},
+                             {"text_align_x", "left"}});
+    auto s = Collect(t);
+    std::unique_ptr<gui::TextEdit> fresh(
+        new gui::TextEdit(static_cast<const xml::Element*>(nullptr), nullptr, nullptr));
+    Apply(*s, fresh.get());
+    EXPECT_EQ(Texts(*Collect(fresh.get())), Texts(*s));
+    EXPECT_STREQ(fresh->GetTextBox()->GetText(), "name?");
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include "GuiFixture.h"
 #include "GuiHeadless.h"
+#include "PropertyProbe.h"
 #include "TextureFileWriter.h"
 #include "VnkbWriter.h"
+#include "ent/ENT_PropertyLiteral.h"
 #include "ZUL_String.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Button.h"
@@ -497,6 +499,212 @@ TEST_F(VornakWidgetTest, APressedButtonAndAVornakSpriteAreDrawn)
     Touch(root.get(), 110, 55, false);
     Frame(*root);
     EXPECT_EQ(Px(130, 61), white);
+}
+
+// ---- property sets
+
+std::vector<std::string> Literals(const ent::PropertyStream& p_stream, const char* p_szName)
+{
+    std::vector<std::string> r;
+    const ent::Property* p = p_stream.GetProperty(p_szName);
+    if (p == nullptr || p->GetType() != ent::PT_ENUM) return r;
+    char** pp = static_cast<const ent::EnumProperty*>(p)->m_pLiterals;
+    for (int i = 0; pp != nullptr && pp[i] != nullptr; ++i) r.push_back(pp[i]);
+    return r;
+}
+
+// The view's pivot, size and background are hidden from the editor.
+void ExpectSpriteViewHiding(ent::PropertyStream& p_stream)
+{
+    for (const char* name : {"pivot", "size", "bg_color"}) {
+        ASSERT_NE(p_stream.GetProperty(name), nullptr) << name;
+        EXPECT_FALSE(p_stream.GetProperty(name)->IsVisibleInEditor(&p_stream)) << name;
+    }
+    EXPECT_TRUE(p_stream.GetProperty("color")->IsVisibleInEditor(&p_stream));
+}
+
+TEST_F(VornakWidgetTest, ButtonPropertySetNamesInOrderWithTheCurrentValues)
+{
+    auto root = Load(El("view")
+                         .C(El("button").A("file", "art/button.vnkb").A("press_anim", "hover"))
+                         .C(El("button").A("name", "bare"))
+                         .Xml());
+    gui::Button* b = Child<gui::Button>(root, 1);
+    ASSERT_NE(b->GetSprite(), nullptr);
+    auto s = Collect(b);
+    EXPECT_EQ(Names(*s),
+              WithViewNames({}, {"normal_anim", "press_anim", "hover_anim", "anim_child_with_node", "file"}));
+    EXPECT_EQ(Literals(*s, "normal_anim"), (std::vector<std::string>{"hover", "normal", "press"}));
+    EXPECT_EQ(Text(*s, "normal_anim"), "normal");
+    EXPECT_EQ(Text(*s, "press_anim"), "hover");
+    EXPECT_EQ(Text(*s, "hover_anim"), "hover");
+    EXPECT_EQ(Text(*s, "anim_child_with_node"), "");
+    EXPECT_EQ(Text(*s, "file"), "art/button.vnkb");
+    EXPECT_EQ(s->GetProperty("file")->GetType(), ent::PT_FILE);
+    ExpectSpriteViewHiding(*s);
+
+    // Without a sprite there are no animations to offer.
+    gui::Button* bare = Child<gui::Button>(root, 0);
+    ASSERT_EQ(bare->GetSprite(), nullptr);
+    EXPECT_EQ(Names(*Collect(bare)), WithViewNames({}, {"file"}));
+}
+
+TEST_F(VornakWidgetTest, ButtonAppliedValuesAndANewFile)
+{
+    WFile round;
+    round.anims.push_back(Anim("up", 1, {{Quad(20, 20), Volume("size", 20, 20)}}));
+    PutSprite("art/round.vnkb", round);
+    auto root =
+        Load(El("view")
+                 .C(El("button").A("file", "art/button.vnkb").A("normal_anim", "normal").A("press_anim", "press"))
+                 .Xml());
+    gui::Button* b = Child<gui::Button>(root);
+    vornak::Sprite* pSprite = b->GetSprite();
+    EXPECT_FALSE(b->IsNodeTied());
+    auto s = Collect(b);
+    ASSERT_TRUE(Edit(*s, "normal_anim", "hover"));
+    ASSERT_TRUE(Edit(*s, "press_anim", "normal"));
+    ASSERT_TRUE(Edit(*s, "hover_anim", "press"));
+    ASSERT_TRUE(Edit(*s, "anim_child_with_node", "body"));
+    Apply(*s, b);
+    EXPECT_EQ(b->GetSprite(), pSprite);  // the same file: no reload
+    EXPECT_STREQ(b->GetNormalAnim(), "hover");
+    EXPECT_EQ(AnimOf(b->GetSprite()), "hover");  // the new normal animation plays
+    EXPECT_STREQ(b->GetPressAnim(), "normal");
+    // The hover animation was not given to this button: its name stays.
+    EXPECT_STREQ(b->GetHoverAnim(), "hover");
+    EXPECT_STREQ(b->GetNodeName(), "body");
+    EXPECT_TRUE(b->IsNodeTied());  // the start node matrix was cached again
+
+    ASSERT_TRUE(Edit(*s, "file", "art/round.vnkb"));
+    Apply(*s, b);
+    EXPECT_STREQ(b->GetFile(), "art/round.vnkb");
+    ASSERT_NE(b->GetSprite(), nullptr);
+    EXPECT_EQ(AnimOf(b->GetSprite()), "up");  // no "hover" there: the first sized animation
+    EXPECT_EQ(b->m_vSize.x, F(20));
+    EXPECT_EQ(Literals(*Collect(b), "normal_anim"), (std::vector<std::string>{"up"}));
+
+    ASSERT_TRUE(Edit(*s, "file", "/art/button.vnkb"));
+    Apply(*s, b);
+    EXPECT_STREQ(b->GetFile(), "art/round.vnkb");
+    EXPECT_TRUE(Logged("file path '/art/button.vnkb' is absolute or leaves the title folder"));
+}
+
+TEST_F(VornakWidgetTest, ButtonPropertySetRoundTripOntoAFreshButton)
+{
+    auto root = Load(El("view")
+                         .C(El("button")
+                                .A("name", "ok")
+                                .A("file", "art/button.vnkb")
+                                .A("x", "30")
+                                .A("color", "255,0,0")
+                                .A("anim_children_with_node", "body"))
+                         .Xml());
+    gui::Button* b = Child<gui::Button>(root);
+    auto s = Collect(b);
+    std::unique_ptr<gui::Button> fresh(new gui::Button("art/button.vnkb", "other", nullptr));
+    Apply(*s, fresh.get());
+    EXPECT_EQ(Texts(*Collect(fresh.get())), Texts(*s));
+    EXPECT_STREQ(fresh->GetNodeName(), "body");
+}
+
+TEST_F(VornakWidgetTest, VornakSpritePropertySetNamesInOrderWithTheCurrentValues)
+{
+    auto root = Load(El("view")
+                         .C(El("vornak_sprite")
+                                .A("sprite_path", "art/hero.vnkb")
+                                .A("default_anim", "idle")
+                                .A("vertical_flip", "true")
+                                .A("hotspot_override_x", "3"))
+                         .C(El("vornak_sprite").A("name", "nobody"))
+                         .Xml());
+    gui::VornakSprite* v = Child<gui::VornakSprite>(root, 1);
+    ASSERT_NE(v->m_pSprite, nullptr);
+    auto s = Collect(v);
+    EXPECT_EQ(Names(*s), WithViewNames({}, {"sprite_path", "horizontal_flip", "vertical_flip", "hotspot_override",
+                                            "sprite_anim"}));
+    EXPECT_EQ(Text(*s, "sprite_path"), "art/hero.vnkb");
+    EXPECT_FALSE(s->GetProperty("horizontal_flip")->GetBool());
+    EXPECT_TRUE(s->GetProperty("vertical_flip")->GetBool());
+    EXPECT_EQ(Text(*s, "hotspot_override"), "3, 0");
+    EXPECT_EQ(Literals(*s, "sprite_anim"), (std::vector<std::string>{"Jump", "idle", "walk"}));
+    EXPECT_EQ(Text(*s, "sprite_anim"), "idle");
+    ExpectSpriteViewHiding(*s);
+
+    gui::VornakSprite* nobody = Child<gui::VornakSprite>(root, 0);
+    EXPECT_EQ(Names(*Collect(nobody)),
+              WithViewNames({}, {"sprite_path", "horizontal_flip", "vertical_flip", "hotspot_override"}));
+}
+
+TEST_F(VornakWidgetTest, VornakSpriteAppliedValuesRestartTheAnimationAtTheIndex)
+{
+    WFile small;
+    small.anims.push_back(Anim("blink", 1, {{Quad(8, 8)}}));
+    PutSprite("art/small.vnkb", small);
+    auto root =
+        Load(El("view").C(El("vornak_sprite").A("sprite_path", "art/hero.vnkb").A("default_anim", "idle")).Xml());
+    gui::VornakSprite* v = Child<gui::VornakSprite>(root);
+    vornak::Sprite* pSprite = v->m_pSprite;
+    auto s = Collect(v);
+
+    // Game code plays another animation; an applied set restarts the one at
+    // the index.
+    v->SetAnim("Jump");
+    root->Update(F(0.1));
+    Apply(*s, v);
+    EXPECT_EQ(v->m_pSprite, pSprite);  // the same path: no reload
+    EXPECT_EQ(AnimOf(v->m_pSprite), "idle");
+    EXPECT_EQ(v->m_pSprite->m_iFrame, 0);
+
+    ASSERT_TRUE(Edit(*s, "sprite_anim", "walk"));
+    ASSERT_TRUE(Edit(*s, "horizontal_flip", "1"));
+    ASSERT_TRUE(Edit(*s, "hotspot_override", "5, 6"));
+    Apply(*s, v);
+    EXPECT_EQ(v->GetAnimIndex(), 2);
+    EXPECT_EQ(AnimOf(v->m_pSprite), "walk");
+    EXPECT_TRUE(v->m_bFlipH);
+    EXPECT_TRUE(v->m_pSprite->m_bFlipX);
+    EXPECT_EQ(v->m_fHotspotX, F(5));
+    EXPECT_EQ(v->m_fHotspotY, F(6));
+    EXPECT_FALSE(v->m_pSprite->m_bHotspotOverride);  // only with its attribute bit
+    v->SetABM("hotspot_override", true);
+    EXPECT_TRUE(v->m_pSprite->m_bHotspotOverride);
+    EXPECT_EQ(v->m_pSprite->m_vHotspotOverride.y, F(6));
+
+    // A new path: a new sprite, its names and the animation at the index the
+    // stream names there (none of them: the first).
+    ASSERT_TRUE(Edit(*s, "sprite_path", "art/small.vnkb"));
+    Apply(*s, v);
+    EXPECT_STREQ(v->GetSpritePath(), "art/small.vnkb");
+    ASSERT_NE(v->m_pSprite, nullptr);
+    EXPECT_EQ(AnimOf(v->m_pSprite), "blink");
+    EXPECT_EQ(v->GetAnimIndex(), 0);
+
+    ASSERT_TRUE(Edit(*s, "sprite_path", "../art/hero.vnkb"));
+    Apply(*s, v);
+    EXPECT_STREQ(v->GetSpritePath(), "art/small.vnkb");
+    EXPECT_TRUE(Logged("sprite_path path '../art/hero.vnkb' is absolute or leaves the title folder"));
+}
+
+TEST_F(VornakWidgetTest, VornakSpritePropertySetRoundTripOntoAFreshView)
+{
+    auto root = Load(El("view")
+                         .C(El("vornak_sprite")
+                                .A("name", "hero")
+                                .A("sprite_path", "art/hero.vnkb")
+                                .A("default_anim", "walk")
+                                .A("horizontal_flip", "true")
+                                .A("hotspot_override_y", "2")
+                                .A("x", "20")
+                                .A("color", "0,255,0"))
+                         .Xml());
+    gui::VornakSprite* v = Child<gui::VornakSprite>(root);
+    auto s = Collect(v);
+    std::unique_ptr<gui::VornakSprite> fresh(new gui::VornakSprite("art/hero.vnkb", "other", nullptr));
+    Apply(*s, fresh.get());
+    EXPECT_EQ(Texts(*Collect(fresh.get())), Texts(*s));
+    EXPECT_EQ(AnimOf(fresh->m_pSprite), "walk");
+    EXPECT_TRUE(fresh->m_pSprite->m_bFlipX);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_PropertyFields.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
 #include "xml/XML_Element.h"
@@ -336,6 +337,48 @@ void Button::ViewMouseHover()
 void Button::ViewTouched()
 {
     TriggerEvent("OnPressed", false, 1, -1);
+}
+
+// ---- property set
+
+// One of the animation names as a choice from the sorted names. Applying
+// takes the chosen name only while the name's attribute bit is set (the
+// button was given that animation); reading leaves the name as it is.
+bool Button::SerializeAnimName(ent::PropertyStream* p_pStream, const char* p_szProperty, char* p_szName, int p_iBit)
+{
+    const ent::Property::Params params = ent::Property::Params::Literals(m_ppAnimNames);
+    int32_t i = GetAnimIndex(p_szName);
+    p_pStream->Serialize(ent::PT_ENUM, p_szProperty, &i, &params, true, nullptr);
+    if (!IsApplying(p_pStream) || !IsABMActive(p_iBit) || m_ppAnimNames == nullptr || i < 0) return false;
+    for (int n = 0; m_ppAnimNames[n] != nullptr; ++n) {
+        if (n != i) continue;
+        str::cpy(p_szName, kNameSize, m_ppAnimNames[n]);
+        return true;
+    }
+    return false;
+}
+
+void Button::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+    View::Serialize(s);
+    if (m_pSprite != nullptr) {
+        if (SerializeAnimName(s, "normal_anim", m_szNormal, kBitNormal)) SetSpriteNormalAnim();
+        SerializeAnimName(s, "press_anim", m_szPress, kBitPress);
+        SerializeAnimName(s, "hover_anim", m_szHover, kBitHover);
+        char szNode[kNameSize];
+        str::cpy(szNode, kNameSize, m_szNode);
+        if (SerializeText(s, "anim_child_with_node", szNode, kNameSize)) SetNodeName(szNode);
+        // Reading changes nothing, so the cached matrix still holds then.
+        if (IsApplying(s)) CacheStartNodeMatrix();
+    }
+    char szFile[kNameSize];
+    str::cpy(szFile, kNameSize, m_szFile);
+    if (SerializeFile(s, "file", szFile, nullptr)) SetSprite(szFile);
+    HideFromEditor(s, "pivot");
+    HideFromEditor(s, "size");
+    HideFromEditor(s, "bg_color");
 }
 
 // ---- copies and writing back

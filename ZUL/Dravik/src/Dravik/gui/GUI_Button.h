@@ -27,6 +27,9 @@ public:
     // Name of attribute mask bit 37 to 40, null outside.
     static const char* GetOptAttrName(int p_iBit);
 
+    // The view's set, the animation names and the node (with a sprite), then
+    // the sprite file.
+    void Serialize(ent::PropertyStream* p_pStream) override;
     void Copy(View* p_pTarget) const override;
     View* Clone() const override;
     void Process(math::Fixed p_fDt) override;
@@ -98,6 +101,7 @@ public:
 
 private:
     void InitFields();
+    bool SerializeAnimName(ent::PropertyStream* p_pStream, const char* p_szProperty, char* p_szName, int p_iBit);
     void Hover();
     void Unhover(const char* p_szAnim);
 };

@@ -3,6 +3,7 @@
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "gfx/common/GFX_Texture.h"
 #include "io/IO_TextTable.h"
 
 namespace gui {
@@ -33,6 +34,11 @@ const char* CheckedContentPath(const char* p_szPath, const char* p_szWhat)
     if (IsSafeContentPath(p_szPath)) return p_szPath;
     dravik::Logger::LogError("gui %s path '%s' is absolute or leaves the title folder; refused", p_szWhat, p_szPath);
     return nullptr;
+}
+
+bool HasPixelData(const gfx::Texture* p_pTexture)
+{
+    return p_pTexture != nullptr && (p_pTexture->IsInRAM() || p_pTexture->GetOpacityMask() != nullptr);
 }
 
 void ReplaceLanguage(char* p_pDest, unsigned p_uSize, const char* p_szSrc, bool p_bAll)

@@ -8,6 +8,10 @@
 #include "math/MATH_Fixed.h"
 #include "xml/XML_Writer.h"
 
+namespace gfx {
+class Texture;
+}
+
 namespace gui {
 
 // True only for the word "true" in any case.
@@ -26,6 +30,10 @@ const char* CheckedContentPath(const char* p_szPath, const char* p_szWhat);
 // after each inserted language, so a language that itself holds the marker is
 // inserted once and never searched again; the result is cut to the buffer.
 void ReplaceLanguage(char* p_pDest, unsigned p_uSize, const char* p_szSrc, bool p_bAll);
+
+// Whether a texture can answer per-pixel questions: its pixels are kept in
+// memory, or it has an opacity mask.
+bool HasPixelData(const gfx::Texture* p_pTexture);
 
 // Adds an attribute to an element being written; the name must outlive the
 // element (a literal or a string of the view), the value is copied.

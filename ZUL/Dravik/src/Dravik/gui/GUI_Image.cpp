@@ -11,6 +11,7 @@
 #include "gfx/common/GFX_TextureManager.h"
 #include "gui/GUI_Atlas.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_PropertyFields.h"
 #include "xml/XML_Element.h"
 
 namespace gui {
@@ -214,6 +215,41 @@ void Image::SetImage(const char* p_szPath)
     m_pQuad->UseSubImage(0, 0, w.ToInt(), h.ToInt(), true);
 }
 
+// The picture's paths first, then the view's own set; a new picture is
+// loaded only when its path changed, after the view's values are in place.
+void Image::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+    char szImage[kPathSize];
+    str::cpy(szImage, kPathSize, m_szImage);
+    const bool bNewImage = SerializeFile(s, "image", szImage, nullptr);
+    char szAtlas[kPathSize];
+    str::cpy(szAtlas, kPathSize, m_szAtlas);
+    if (SerializeFile(s, "atlas", szAtlas, nullptr)) str::cpy(m_szAtlas, kPathSize, szAtlas);
+
+    View::Serialize(s);
+    if (bNewImage) SetImage(szImage);
+
+    math::Vec2D vPos(m_fSubX, m_fSubY), vSize(m_fSubW, m_fSubH);
+    s->Serialize(ent::PT_VEC2D, "subimage_pos", &vPos, nullptr, true, nullptr);
+    s->Serialize(ent::PT_VEC2D, "subimage_size", &vSize, nullptr, true, nullptr);
+    if (vPos.x != m_fSubX || vPos.y != m_fSubY || vSize.x != m_fSubW || vSize.y != m_fSubH) {
+        m_fSubX = vPos.x;
+        m_fSubY = vPos.y;
+        m_fSubW = vSize.x;
+        m_fSubH = vSize.y;
+        m_bSubImage = true;
+        if (m_pQuad != nullptr)
+            m_pQuad->UseSubImage(Whole(m_fSubX), Whole(m_fSubY), Whole(m_fSubW), Whole(m_fSubH), true);
+    }
+
+    SerializeBool(s, "pixel_perfect_on", m_bPixelPerfectOn);
+    SerializeBool(s, "horizontal_flip", m_bFlipHorizontal);
+    SerializeBool(s, "vertical_flip", m_bFlipVertical);
+    if (IsApplying(s)) ApplyFlips();
+}
+
 ZUL::sptr<gfx::MaterialInstance> Image::GetMaterial() const
 {
     return m_pQuad != nullptr ? m_pQuad->GetMaterial() : ZUL::sptr<gfx::MaterialInstance>();
@@ -273,6 +309,16 @@ void Image::Render(bool p_bChildren) const
         }
     }
     if (p_bChildren) RenderChildren();
+}
+
+bool Image::CalcBeingTouched(const char* p_szName)
+{
+    if (!View::CalcBeingTouched(p_szName, false)) return false;
+    if (!m_bPixelPerfectOn || m_pQuad == nullptr || !HasPixelData(m_spTexture.get())) return true;
+    // The point in the view's own frame, where the quad lies at the view's size.
+    const math::Vec3D l = GetLocalPos(m_vTouchPos);
+    m_pQuad->SetSize(m_vSize);
+    return !m_pQuad->IsPixelTransparent(l.x.ToInt(), l.y.ToInt());
 }
 
 View* Image::Clone() const

@@ -24,6 +24,8 @@ public:
 
     static View* CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
 
+    // "image" and "atlas", the view's set, then the sub-image and the flags.
+    void Serialize(ent::PropertyStream* p_pStream) override;
     View* Clone() const override;
     void Process(math::Fixed p_fDt) override { View::Process(p_fDt); }
     void Render(bool p_bChildren) const override;
@@ -40,6 +42,11 @@ public:
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     using View::Copy;
     virtual void Copy(Image* p_pTarget) const;
+    // The view's rectangle test for the pointer; with pixel_perfect_on and a
+    // texture that holds its pixels, a hit on a transparent pixel is no hit.
+    // Touch processing does not call it: it is there for game code to ask.
+    using View::CalcBeingTouched;
+    virtual bool CalcBeingTouched(const char* p_szName);
 
     void SetImage(const char* p_szPath);
     ZUL::sptr<gfx::MaterialInstance> GetMaterial() const;

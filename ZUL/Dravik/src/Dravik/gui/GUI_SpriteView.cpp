@@ -6,9 +6,12 @@
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Sprite.h"
 #include "gfx/2D/GFX_SpriteManager.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_Texture.h"
 #include "gfx/common/GFX_State.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_PropertyFields.h"
 #include "gui/GUI_ViewController.h"
 #include "xml/XML_Element.h"
 
@@ -109,6 +112,39 @@ void SpriteView::SetSprite(const char* p_szPath)
     CommonInit();
 }
 
+void SpriteView::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+    View::Serialize(s);
+
+    char szPath[kNameSize];
+    str::cpy(szPath, kNameSize, m_szPath);
+    if (SerializeFile(s, "sprite_path", szPath, nullptr)) {
+        // Making the sprite whitens the view; the colour just applied with
+        // the view's set stays.
+        const gfx::Color4 c = m_cColor;
+        str::cpy(m_szPath, kNameSize, szPath);
+        DestroySprite();
+        CommonInit();
+        m_cColor = c;
+        SizeChanged();
+    }
+
+    // The choices come from the view's sprite while reading. Applying names
+    // no sprite, so an empty name stays empty instead of taking whatever the
+    // sprite plays, and the stream keeps no pointer into this view.
+    char szAnim[kNameSize];
+    str::cpy(szAnim, kNameSize, m_szAnim);
+    const ent::Property::Params params = ent::Property::Params::Sprite(IsApplying(s) ? nullptr : m_pSprite);
+    s->Serialize(ent::PT_SPRITE_ANIM, "sprite_anim", szAnim, &params, true, nullptr);
+    if (IsApplying(s) && str::cmp(szAnim, m_szAnim) != 0) {
+        str::cpy(m_szAnim, kNameSize, szAnim);
+        if (m_pSprite != nullptr && m_szAnim[0] != '\0') m_pSprite->SetAnim(m_szAnim);
+    }
+    SerializeBool(s, "pixel_perfect_on", m_bPixelPerfectOn);
+}
+
 void SpriteView::SetProperty(Event* p_pEvent)
 {
     if (p_pEvent != nullptr && p_pEvent->m_sFuncName != nullptr &&
@@ -157,6 +193,17 @@ void SpriteView::Render(bool p_bChildren) const
         }
     }
     if (p_bChildren) RenderChildren();
+}
+
+bool SpriteView::CalcBeingTouched(const char* p_szName)
+{
+    if (!View::CalcBeingTouched(p_szName, false)) return false;
+    if (!m_bPixelPerfectOn || m_pSprite == nullptr) return true;
+    ZUL::sptr<gfx::MaterialInstance> mi = m_pSprite->GetMaterial();
+    if (!mi || !HasPixelData(mi->textures[0].get())) return true;
+    // The sprite is drawn at its own size in the view's frame.
+    const math::Vec3D l = GetLocalPos(m_vTouchPos);
+    return !m_pSprite->IsPixelTransparent(l.x.ToInt(), l.y.ToInt());
 }
 
 View* SpriteView::Clone() const

@@ -22,6 +22,9 @@ public:
 
     static View* CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
 
+    // The view's set, "sprite_path" (a new path makes a new sprite),
+    // "sprite_anim" and "pixel_perfect_on".
+    void Serialize(ent::PropertyStream* p_pStream) override;
     View* Clone() const override;
     void Process(math::Fixed p_fDt) override;
     void Render(bool p_bChildren) const override;
@@ -37,6 +40,11 @@ public:
     void SaveAttributes(xml::Writer::Element* p_pElement) override;
     using View::Copy;
     virtual void Copy(SpriteView* p_pTarget) const;
+    // The view's rectangle test for the pointer; with pixel_perfect_on and a
+    // frame texture that holds its pixels, a hit on a transparent pixel of
+    // the current frame is no hit. Touch processing does not call it.
+    using View::CalcBeingTouched;
+    virtual bool CalcBeingTouched(const char* p_szName);
 
     void SetSprite(const char* p_szPath);
     gfx::Sprite* GetSprite() const { return m_pSprite; }

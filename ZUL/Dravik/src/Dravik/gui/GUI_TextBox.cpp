@@ -7,6 +7,8 @@
 #include "gfx/2D/GFX_Font.h"
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_PropertyFields.h"
+#include "io/IO_TextTable.h"
 #include "xml/XML_Element.h"
 
 namespace gui {
@@ -320,7 +322,7 @@ void TextBox::Copy(TextBox* p_pTarget) const
     t->ReleaseFont();
     const char* szFont = m_szFontName[0] != '\0' ? CheckedContentPath(m_szFontName, "font") : nullptr;
     t->m_pFont = szFont != nullptr ? gfx::FontManager::LoadFont(szFont) : nullptr;
-    t->m_pTextBox->SetFont(t->m_pFont);
+    GiveFontToBox(t->m_pTextBox, t->m_pFont);
     t->m_fTextSize = m_fTextSize;
     t->ApplyTextSize();
     delete[] t->m_szText;
@@ -339,6 +341,90 @@ void TextBox::Copy(TextBox* p_pTarget) const
     t->m_pTextBox->SetColor(kWhite, gfx::TextBox::KEEP_TAGGED);
     t->LoadToVRAM();
     t->Process(math::Fixed());
+}
+
+// A font file applied through the property set: the extension is cut and a
+// "_" suffix of the file name is the language the font is loaded under (the
+// font manager adds the language to the name). The text-table language is
+// switched only for the load and is given back in every case.
+void TextBox::ApplyFontFile(const char* p_szFile)
+{
+    char szBase[kBufferSize];
+    str::cpy(szBase, sizeof szBase, p_szFile);
+    // Only the file name carries an extension and a language, not a folder.
+    char* szFileName = szBase;
+    for (char* p = szBase; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\') szFileName = p + 1;
+    char* szDot = nullptr;
+    char* szUnderscore = nullptr;
+    for (char* p = szFileName; *p != '\0'; ++p)
+        if (*p == '.') szDot = p;
+    if (szDot != nullptr) *szDot = '\0';
+    for (char* p = szFileName; *p != '\0'; ++p)
+        if (*p == '_') szUnderscore = p;
+
+    char szLanguage[sizeof dravik::TextTable::s_strLanguage];
+    str::cpy(szLanguage, sizeof szLanguage, dravik::TextTable::s_strLanguage);
+    if (szUnderscore != nullptr) {
+        str::cpy(dravik::TextTable::s_strLanguage, sizeof dravik::TextTable::s_strLanguage, szUnderscore + 1);
+        *szUnderscore = '\0';
+    }
+    if (str::cmp(szBase, m_szFontName != nullptr ? m_szFontName : "") != 0) {
+        gfx::Font* pFont = szBase[0] != '\0' ? gfx::FontManager::LoadFont(szBase) : nullptr;
+        ReleaseFont();
+        m_pFont = pFont;
+        delete[] m_szFontName;
+        m_szFontName = str::dup(szBase);
+        GiveFontToBox(m_pTextBox, m_pFont);
+        ApplyTextSize();
+        SetRect(true);
+        LoadToVRAM();
+    }
+    str::cpy(dravik::TextTable::s_strLanguage, sizeof dravik::TextTable::s_strLanguage, szLanguage);
+}
+
+void TextBox::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+
+    char szFont[kBufferSize];
+    str::cpy(szFont, sizeof szFont, m_szFontName != nullptr ? m_szFontName : "");
+    if (SerializeFile(s, "font", szFont, g_szFontFileFilter)) ApplyFontFile(szFont);
+
+    math::Fixed fSize = m_fTextSize;
+    s->Serialize(ent::PT_FLOAT, "text_size", &fSize, nullptr, true, nullptr);
+    if (fSize != m_fTextSize) SetTextSize(fSize);
+
+    // Texts longer than the property holds are cut in the set; a text that
+    // comes back as it went out leaves the whole text alone.
+    char szText[kBufferSize];
+    str::cpy(szText, sizeof szText, m_szText != nullptr ? m_szText : "");
+    if (SerializeText(s, "text", szText, sizeof szText)) SetText(szText);
+
+    gfx::TextBox::eAlign eAlign = m_eTextAlignX;
+    if (SerializeTextAlign(s, "text_align_x", eAlign, true)) SetTextAlignment(eAlign);
+    eAlign = m_eTextAlignY;
+    if (SerializeTextAlign(s, "text_align_y", eAlign, false)) SetTextAlignment(eAlign);
+
+    uint32_t uSpacing = m_iLineSpacing > 0 ? static_cast<uint32_t>(m_iLineSpacing) : 0u;
+    s->Serialize(ent::PT_UINT, "line_spacing", &uSpacing, nullptr, true, nullptr);
+    if (IsApplying(s) && static_cast<int64_t>(uSpacing) != m_iLineSpacing) {
+        m_iLineSpacing = uSpacing > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(uSpacing);
+        m_pTextBox->m_iLineSpacing = m_iLineSpacing;
+        SizeChanged();
+    }
+
+    SerializeBool(s, "debug_draw", m_bDebugDraw);
+    if (IsApplying(s)) m_pTextBox->SetColor(kWhite, gfx::TextBox::KEEP_TAGGED);
+    const bool bLocalized = m_bUseLocalizationAlignment;
+    SerializeBool(s, "use_localization_alignment", m_bUseLocalizationAlignment);
+    if (m_bUseLocalizationAlignment != bLocalized) {
+        m_pTextBox->m_bUseLocalizationAlignment = m_bUseLocalizationAlignment;
+        m_bRebuild = true;
+    }
+
+    View::Serialize(s);
 }
 
 // The text, the font and the size, then the view's own attributes, so that a

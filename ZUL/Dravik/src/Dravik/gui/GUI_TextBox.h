@@ -24,6 +24,10 @@ public:
 
     static View* CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
 
+    // The text box's own properties ("font", "text_size", "text", the
+    // alignments, "line_spacing", "debug_draw",
+    // "use_localization_alignment"), then the view's.
+    void Serialize(ent::PropertyStream* p_pStream) override;
     View* Clone() const override;
     void Process(math::Fixed p_fDt) override;
     void Render(bool p_bChildren) const override;
@@ -73,6 +77,7 @@ private:
     void ApplyTextSize();
     void SetRect(bool p_bRebuild);
     void ReleaseFont();
+    void ApplyFontFile(const char* p_szFile);
 };
 
 }  // namespace gui

@@ -8,6 +8,7 @@
 #include "gfx/2D/GFX_Font.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_PropertyFields.h"
 #include "input/IO_TouchManager.h"
 #include "xml/XML_Element.h"
 
@@ -519,6 +520,81 @@ void TextEdit::Render(bool p_bChildren) const
         m_pTextBox->Draw();
     }
     if (p_bChildren) RenderChildren();
+}
+
+void TextEdit::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+
+    char szFont[kBufferSize];
+    str::cpy(szFont, sizeof szFont, m_szFontName != nullptr ? m_szFontName : "");
+    if (SerializeFile(s, "font", szFont, g_szFontFileFilter)) {
+        gfx::Font* pFont = szFont[0] != '\0' ? gfx::FontManager::CreateFont(szFont) : nullptr;
+        ReleaseFont();
+        m_pFont = pFont;
+        delete[] m_szFontName;
+        m_szFontName = str::dup(szFont);
+        GiveFontToBox(m_pTextBox, m_pFont);
+        ApplyTextSize();
+        SetRect();
+        LoadToVRAM();
+    }
+
+    math::Fixed fSize = m_fTextSize;
+    s->Serialize(ent::PT_FLOAT, "text_size", &fSize, nullptr, true, nullptr);
+    if (fSize != m_fTextSize) {
+        m_fTextSize = fSize;
+        ApplyTextSize();
+        m_bRebuild = true;
+    }
+
+    SerializeBool(s, "expose", m_bExpose);
+    SerializeColor(s, "expose_color", m_cExposeColor);
+    SerializeColor(s, "expose_text_color", m_cExposeTextColor);
+
+    char szPrompt[kBufferSize];
+    str::cpy(szPrompt, sizeof szPrompt, m_szPrompt != nullptr ? m_szPrompt : "");
+    if (SerializeText(s, "prompt", szPrompt, sizeof szPrompt)) {
+        delete[] m_szPrompt;
+        m_szPrompt = str::dup(szPrompt);
+        // Until the first character the box shows the prompt.
+        if (m_szText == nullptr) {
+            m_pTextBox->SetText(m_szPrompt);
+            m_bRebuild = true;
+        }
+    }
+    const gfx::Color4 cPrompt = m_cPromptColor;
+    SerializeColor(s, "prompt_color", m_cPromptColor);
+    if (m_cPromptColor.r != cPrompt.r || m_cPromptColor.g != cPrompt.g || m_cPromptColor.b != cPrompt.b ||
+        m_cPromptColor.a != cPrompt.a)
+        m_bPromptShown = true;
+
+    if (SerializeTextAlign(s, "text_align_x", m_eTextAlignX, true)) {
+        m_pTextBox->m_eHAlign = m_eTextAlignX;
+        m_bRebuild = true;
+    }
+    if (SerializeTextAlign(s, "text_align_y", m_eTextAlignY, false)) {
+        m_pTextBox->m_eVAlign = m_eTextAlignY;
+        m_bRebuild = true;
+    }
+    SerializeBool(s, "debug_draw", m_bDebugDraw);
+    const bool bPassword = m_bPassword;
+    SerializeBool(s, "password", m_bPassword);
+    // Typed text shows masked or plain at once.
+    if (m_bPassword != bPassword && m_szText != nullptr) {
+        UpdateTextBoxText();
+        m_bRebuild = true;
+    }
+    int32_t iMax = m_iMaxLength;
+    s->Serialize(ent::PT_INT, "max_length", &iMax, nullptr, true, nullptr);
+    if (iMax < 0) {
+        dravik::Logger::LogWarning("gui text edit max_length %d is negative; no limit is used", iMax);
+        iMax = 0;
+    }
+    m_iMaxLength = iMax;
+
+    View::Serialize(s);
 }
 
 void TextEdit::SaveAttributes(xml::Writer::Element* p_pElement)

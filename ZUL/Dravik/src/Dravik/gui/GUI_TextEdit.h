@@ -23,6 +23,10 @@ public:
 
     static View* CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter);
 
+    // The field's own properties ("font", "text_size", the expose settings,
+    // the prompt, the alignments, "debug_draw", "password", "max_length"),
+    // then the view's.
+    void Serialize(ent::PropertyStream* p_pStream) override;
     void Process(math::Fixed p_fDt) override;
     void Render(bool p_bChildren) const override;
     gfx::Color4 GetColor() const override;

@@ -9,6 +9,7 @@
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gui/GUI_FixedText.h"
+#include "gui/GUI_PropertyFields.h"
 #include "gui/GUI_View.h"
 
 namespace gui {
@@ -99,18 +100,6 @@ math::Fixed ToDegrees(math::Fixed p_fRadians)
 math::Fixed ToRadians(math::Fixed p_fDegrees)
 {
     return math::Fixed::FromRaw(RoundedQuotient(static_cast<int64_t>(p_fDegrees.Raw()) * 205887, 180 * 65536));
-}
-
-void SerializeColor(ent::PropertyStream* p_pStream, const char* p_szName, gfx::Color4& p_c)
-{
-    ent::ColorRGBA c{p_c.r, p_c.g, p_c.b, p_c.a};
-    p_pStream->Serialize(ent::PT_COLOR_RGBA, p_szName, &c, nullptr, true, nullptr);
-    p_c = gfx::Color4{c.r, c.g, c.b, c.a};
-}
-
-void SerializeBool(ent::PropertyStream* p_pStream, const char* p_szName, bool& p_b)
-{
-    p_pStream->Serialize(ent::PT_BOOL, p_szName, &p_b, nullptr, true, nullptr);
 }
 
 }  // namespace

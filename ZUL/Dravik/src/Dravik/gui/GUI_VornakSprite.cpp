@@ -6,6 +6,7 @@
 #include "ZUL_String.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_PropertyFields.h"
 #include "gui/GUI_Event.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Element.h"
@@ -359,6 +360,38 @@ void VornakSprite::Render(bool p_bChildren) const
         m_pSprite->SetClip(false, 0, 0, 0, 0);
     }
     m_pSprite->Render(vornak::Sprite::RENDER_ALL, nullptr, nullptr);
+}
+
+// The view's set (its pivot, size and background hidden from the editor),
+// the sprite and its looks; applying restarts the animation at the index.
+void VornakSprite::Serialize(ent::PropertyStream* p_pStream)
+{
+    if (p_pStream == nullptr) return;
+    ent::PropertyStream* s = p_pStream;
+    View::Serialize(s);
+    HideFromEditor(s, "pivot");
+    HideFromEditor(s, "size");
+    HideFromEditor(s, "bg_color");
+
+    char szPath[kPathSize];
+    str::cpy(szPath, kPathSize, m_szPath);
+    if (SerializeFile(s, "sprite_path", szPath, nullptr)) SetSprite(szPath);
+    SerializeBool(s, "horizontal_flip", m_bFlipH);
+    SerializeBool(s, "vertical_flip", m_bFlipV);
+    math::Vec2D vHotspot(m_fHotspotX, m_fHotspotY);
+    s->Serialize(ent::PT_VEC2D, "hotspot_override", &vHotspot, nullptr, true, nullptr);
+    m_fHotspotX = vHotspot.x;
+    m_fHotspotY = vHotspot.y;
+
+    if (m_pSprite != nullptr) {
+        const ent::Property::Params params = ent::Property::Params::Literals(m_ppAnimNames);
+        int32_t i = m_iAnimIndex;
+        s->Serialize(ent::PT_ENUM, "sprite_anim", &i, &params, true, nullptr);
+        int iCount = 0;
+        while (m_ppAnimNames != nullptr && m_ppAnimNames[iCount] != nullptr) ++iCount;
+        if (i >= 0 && i < iCount) m_iAnimIndex = i;
+    }
+    if (IsApplying(s)) UpdateSpriteProperties();
 }
 
 void VornakSprite::Copy(View* p_pTarget) const

@@ -46,6 +46,9 @@ public:
     // Name of attribute mask bit 37 to 40, null outside.
     static const char* GetOptAttrName(int p_iBit);
 
+    // The view's set, the sprite path, flips, hotspot override and (with a
+    // sprite) the animation; applying re-applies the sprite properties.
+    void Serialize(ent::PropertyStream* p_pStream) override;
     void Copy(View* p_pTarget) const override;
     View* Clone() const override;
     void Process(math::Fixed p_fDt) override;

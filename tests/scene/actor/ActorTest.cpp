@@ -168,6 +168,46 @@ TEST_F(ActorTreeTest, ReplacingABaseMeshRebuildsOnlyTheSelectedLevel)
     EXPECT_TRUE(Logged("Refused content path ../x.daebin"));
 }
 
+TEST_F(ActorTreeTest, PlainMeshNodesAndReplacedBaseMeshesAreNotParentOwned)
+{
+    // joint (a plain node: the part it names is absent) > tip (geometry).
+    WriteFile("rig.daebin",
+              meshtest::PackedFile(SquareModel(1, {{0, -1, "joint", true, 5, "red"}, {1, 0, "tip", true, 0, "red"}})));
+    DefinitionSpec spec = Basic();
+    spec.meshes = {{{{"name", "hull"}, {"file", "rig.daebin"}}, {}}};
+    Actor* a = Make(spec);
+    Node* hull = a->m_lLODRoots[0]->GetChild("hull");
+    ASSERT_NE(nullptr, hull);
+    EXPECT_TRUE(hull->IsParentOwned()) << "the constructor's base-mesh node";
+    Node* joint = hull->GetChild("joint");
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(scene::NODE_TYPE_NODE, joint->GetType());
+    EXPECT_FALSE(joint->IsParentOwned());
+    ASSERT_NE(nullptr, joint->GetChild("tip"));
+    EXPECT_TRUE(joint->GetChild("tip")->IsParentOwned());
+    EXPECT_FALSE(a->m_lLODRoots[0]->IsParentOwned());
+    // The scene destroys a plain mesh node on its own.
+    m_pScene->DestroyNode(joint, true);
+    EXPECT_EQ(0, hull->GetChildCount());
+    // A replaced base mesh hangs from a node that is not parent-owned.
+    a->m_iSelectedLOD = 0;
+    a->ReplaceBaseMesh("hull", "rig.daebin");
+    Node* replaced = a->m_lLODRoots[0]->GetChild("hull");
+    ASSERT_NE(nullptr, replaced);
+    EXPECT_FALSE(replaced->IsParentOwned());
+    EXPECT_FALSE(replaced->GetChild("joint")->IsParentOwned());
+    a->ReplaceBaseMesh("hull", "rig.daebin");
+    EXPECT_EQ(1, a->m_lLODRoots[0]->GetChildCount()) << "the earlier replacement is gone";
+    // An actor of no scene frees every node of its tree itself (the leak
+    // checker of the test build watches this).
+    Actor* lone = new Actor(nullptr, "hero.actor");
+    lone->m_iSelectedLOD = 0;
+    lone->ReplaceBaseMesh("hull", "rig.daebin");
+    lone->ReplaceBaseMesh("hull", "rig.daebin");
+    ASSERT_NE(nullptr, lone->FindDescendant("tip"));
+    delete lone;
+}
+
 TEST_F(ActorTreeTest, LightsOfTheSceneAndTheAttachedLight)
 {
     Actor* a = Make(Basic());

@@ -23,6 +23,7 @@
 #include "pfx/PFX_Types.h"
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_RenderableNode.h"
+#include "scene/SCN_SubActor.h"
 
 namespace actortest {
 namespace {

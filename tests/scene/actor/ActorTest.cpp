@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ActorTestSupport.h"
+#include "gfx/3D/GFX_SubMesh.h"
 #include "gfx/common/GFX_LightingParams.h"
+#include "math/MATH_Trig.h"
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_Light.h"
 #include "scene/SCN_RenderableNode.h"
@@ -274,6 +276,63 @@ TEST_F(ActorEdgeTest, PartIndicesPastTheMeshRefusedNamesAndCamerasWithoutActor)
     cam.Apply();
     EXPECT_EQ(math::Fixed(3), cam.m_mView[12]);
     EXPECT_EQ(-1, cam.m_iCameraIndex);
+}
+
+TEST_F(ActorEdgeTest, RenderableNodeTransformsPutTheNodeMatrixBetweenParentAndLocal)
+{
+    using math::Fixed;
+    math::Matrix4 base;
+    base.RotateZMatrix(math::FIXED_HALF_PI);
+    base[13] = Fixed(5);
+    scene::Node parent(nullptr, false);
+    parent.SetPos(Fixed(10), Fixed(0), Fixed(0));
+    parent.SetScale(Fixed(2));
+    RenderableNode* r = new RenderableNode(nullptr, true);
+    r->SetBaseMatrix(base);
+    r->SetPos(Fixed(1), Fixed(2), Fixed(3));
+    r->m_boundingBox = math::AxisAlignedBox(math::Vec3D(), math::Vec3D(Fixed(1), Fixed(1), Fixed(1)));
+    // A root node ends with its local matrix alone.
+    math::Matrix4 local;
+    local.MakeTransform(r->GetPos(), r->GetScale(), r->GetOrientation());
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(local[i], r->GetTransform()[i]) << i;
+    // Below a parent: parent x node matrix x local; the derived values are
+    // read back from that product.
+    parent.AddChild(r);
+    const math::Matrix4 expected = parent.GetTransform() * base * local;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(expected[i], r->GetTransform()[i]) << i;
+    EXPECT_EQ(expected[12], r->GetDerivedPos().x);
+    EXPECT_EQ(expected[13], r->GetDerivedPos().y);
+    EXPECT_EQ(expected[14], r->GetDerivedPos().z);
+    // (0, 0, 0) goes to (6, 12, 6): local (1, 2, 3), turned to (-2, 1, 3),
+    // raised by 5 in y, doubled and moved 10 in x.
+    EXPECT_NEAR(6.0, expected[12].ToFloat(), 0.01);
+    EXPECT_NEAR(12.0, expected[13].ToFloat(), 0.01);
+    EXPECT_NEAR(6.0, expected[14].ToFloat(), 0.01);
+    // The world box holds the eight corners of the unit box moved by that
+    // matrix: (4, 12, 6) to (6, 14, 8).
+    const math::AxisAlignedBox world = *r->GetBoundingBoxTransformed();
+    const double box[6] = {4, 12, 6, 6, 14, 8};
+    const Fixed got[6] = {world.min.x, world.min.y, world.min.z, world.max.x, world.max.y, world.max.z};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], got[i].ToFloat(), 0.01) << i;
+    // A clean node is left alone, moved flag included.
+    r->m_bMoved = 0;
+    r->UpdateTransform();
+    EXPECT_EQ(0, r->m_bMoved);
+    // The geometry box is carried by the matrix as it stands: no update.
+    gfx::SubMesh part;
+    part.m_box = math::AxisAlignedBox(math::Vec3D(), math::Vec3D(Fixed(1), Fixed(0), Fixed(0)));
+    r->SetSubMesh(&part);
+    parent.SetPos(Fixed(50), Fixed(0), Fixed(0));
+    const math::AxisAlignedBox geometry = r->GetGeometryBoundingBoxTransformed();
+    EXPECT_NEAR(6.0, geometry.min.x.ToFloat(), 0.01) << "the old world matrix, not one moved to 50";
+    EXPECT_NEAR(12.0, geometry.min.y.ToFloat(), 0.01);
+    EXPECT_NEAR(14.0, geometry.max.y.ToFloat(), 0.01);
+    EXPECT_TRUE(r->TransformDirty());
+    // An empty local box stays empty.
+    r->m_boundingBox = scene::EmptyBox();
+    r->SetDirtyTransform();
+    EXPECT_TRUE(scene::IsEmptyBox(*r->GetBoundingBoxTransformed()));
+    r->SetSubMesh(nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ActorTestSupport.h"
+#include "gfx/3D/GFX_SubMesh.h"
 #include "gfx/common/GFX_LightingParams.h"
+#include "math/MATH_Trig.h"
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_Light.h"
 #include "scene/SCN_RenderableNode.h"
@@ -168,6 +170,46 @@ TEST_F(ActorTreeTest, ReplacingABaseMeshRebuildsOnlyTheSelectedLevel)
     EXPECT_TRUE(Logged("Refused content path ../x.daebin"));
 }
 
+TEST_F(ActorTreeTest, PlainMeshNodesAndReplacedBaseMeshesAreNotParentOwned)
+{
+    // joint (a plain node: the part it names is absent) > tip (geometry).
+    WriteFile("rig.daebin",
+              meshtest::PackedFile(SquareModel(1, {{0, -1, "joint", true, 5, "red"}, {1, 0, "tip", true, 0, "red"}})));
+    DefinitionSpec spec = Basic();
+    spec.meshes = {{{{"name", "hull"}, {"file", "rig.daebin"}}, {}}};
+    Actor* a = Make(spec);
+    Node* hull = a->m_lLODRoots[0]->GetChild("hull");
+    ASSERT_NE(nullptr, hull);
+    EXPECT_TRUE(hull->IsParentOwned()) << "the constructor's base-mesh node";
+    Node* joint = hull->GetChild("joint");
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(scene::NODE_TYPE_NODE, joint->GetType());
+    EXPECT_FALSE(joint->IsParentOwned());
+    ASSERT_NE(nullptr, joint->GetChild("tip"));
+    EXPECT_TRUE(joint->GetChild("tip")->IsParentOwned());
+    EXPECT_FALSE(a->m_lLODRoots[0]->IsParentOwned());
+    // The scene destroys a plain mesh node on its own.
+    m_pScene->DestroyNode(joint, true);
+    EXPECT_EQ(0, hull->GetChildCount());
+    // A replaced base mesh hangs from a node that is not parent-owned.
+    a->m_iSelectedLOD = 0;
+    a->ReplaceBaseMesh("hull", "rig.daebin");
+    Node* replaced = a->m_lLODRoots[0]->GetChild("hull");
+    ASSERT_NE(nullptr, replaced);
+    EXPECT_FALSE(replaced->IsParentOwned());
+    EXPECT_FALSE(replaced->GetChild("joint")->IsParentOwned());
+    a->ReplaceBaseMesh("hull", "rig.daebin");
+    EXPECT_EQ(1, a->m_lLODRoots[0]->GetChildCount()) << "the earlier replacement is gone";
+    // An actor of no scene frees every node of its tree itself (the leak
+    // checker of the test build watches this).
+    Actor* lone = new Actor(nullptr, "hero.actor");
+    lone->m_iSelectedLOD = 0;
+    lone->ReplaceBaseMesh("hull", "rig.daebin");
+    lone->ReplaceBaseMesh("hull", "rig.daebin");
+    ASSERT_NE(nullptr, lone->FindDescendant("tip"));
+    delete lone;
+}
+
 TEST_F(ActorTreeTest, LightsOfTheSceneAndTheAttachedLight)
 {
     Actor* a = Make(Basic());
@@ -234,6 +276,63 @@ TEST_F(ActorEdgeTest, PartIndicesPastTheMeshRefusedNamesAndCamerasWithoutActor)
     cam.Apply();
     EXPECT_EQ(math::Fixed(3), cam.m_mView[12]);
     EXPECT_EQ(-1, cam.m_iCameraIndex);
+}
+
+TEST_F(ActorEdgeTest, RenderableNodeTransformsPutTheNodeMatrixBetweenParentAndLocal)
+{
+    using math::Fixed;
+    math::Matrix4 base;
+    base.RotateZMatrix(math::FIXED_HALF_PI);
+    base[13] = Fixed(5);
+    scene::Node parent(nullptr, false);
+    parent.SetPos(Fixed(10), Fixed(0), Fixed(0));
+    parent.SetScale(Fixed(2));
+    RenderableNode* r = new RenderableNode(nullptr, true);
+    r->SetBaseMatrix(base);
+    r->SetPos(Fixed(1), Fixed(2), Fixed(3));
+    r->m_boundingBox = math::AxisAlignedBox(math::Vec3D(), math::Vec3D(Fixed(1), Fixed(1), Fixed(1)));
+    // A root node ends with its local matrix alone.
+    math::Matrix4 local;
+    local.MakeTransform(r->GetPos(), r->GetScale(), r->GetOrientation());
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(local[i], r->GetTransform()[i]) << i;
+    // Below a parent: parent x node matrix x local; the derived values are
+    // read back from that product.
+    parent.AddChild(r);
+    const math::Matrix4 expected = parent.GetTransform() * base * local;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(expected[i], r->GetTransform()[i]) << i;
+    EXPECT_EQ(expected[12], r->GetDerivedPos().x);
+    EXPECT_EQ(expected[13], r->GetDerivedPos().y);
+    EXPECT_EQ(expected[14], r->GetDerivedPos().z);
+    // (0, 0, 0) goes to (6, 12, 6): local (1, 2, 3), turned to (-2, 1, 3),
+    // raised by 5 in y, doubled and moved 10 in x.
+    EXPECT_NEAR(6.0, expected[12].ToFloat(), 0.01);
+    EXPECT_NEAR(12.0, expected[13].ToFloat(), 0.01);
+    EXPECT_NEAR(6.0, expected[14].ToFloat(), 0.01);
+    // The world box holds the eight corners of the unit box moved by that
+    // matrix: (4, 12, 6) to (6, 14, 8).
+    const math::AxisAlignedBox world = *r->GetBoundingBoxTransformed();
+    const double box[6] = {4, 12, 6, 6, 14, 8};
+    const Fixed got[6] = {world.min.x, world.min.y, world.min.z, world.max.x, world.max.y, world.max.z};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], got[i].ToFloat(), 0.01) << i;
+    // A clean node is left alone, moved flag included.
+    r->m_bMoved = 0;
+    r->UpdateTransform();
+    EXPECT_EQ(0, r->m_bMoved);
+    // The geometry box is carried by the matrix as it stands: no update.
+    gfx::SubMesh part;
+    part.m_box = math::AxisAlignedBox(math::Vec3D(), math::Vec3D(Fixed(1), Fixed(0), Fixed(0)));
+    r->SetSubMesh(&part);
+    parent.SetPos(Fixed(50), Fixed(0), Fixed(0));
+    const math::AxisAlignedBox geometry = r->GetGeometryBoundingBoxTransformed();
+    EXPECT_NEAR(6.0, geometry.min.x.ToFloat(), 0.01) << "the old world matrix, not one moved to 50";
+    EXPECT_NEAR(12.0, geometry.min.y.ToFloat(), 0.01);
+    EXPECT_NEAR(14.0, geometry.max.y.ToFloat(), 0.01);
+    EXPECT_TRUE(r->TransformDirty());
+    // An empty local box stays empty.
+    r->m_boundingBox = scene::EmptyBox();
+    r->SetDirtyTransform();
+    EXPECT_TRUE(scene::IsEmptyBox(*r->GetBoundingBoxTransformed()));
+    r->SetSubMesh(nullptr);
 }
 
 }  // namespace

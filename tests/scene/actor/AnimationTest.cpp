@@ -7,6 +7,7 @@
 
 #include "ActorTestSupport.h"
 #include "GLRecorder.h"
+#include "ZUL_Hash.h"
 #include "ZUL_String.h"
 #include "PodWriter.h"
 #include "gfx/3D/GFX_SkinnedSubMesh.h"
@@ -22,6 +23,7 @@
 #include "pfx/PFX_Types.h"
 #include "scene/SCN_Camera3D.h"
 #include "scene/SCN_RenderableNode.h"
+#include "scene/SCN_SubActor.h"
 
 namespace actortest {
 namespace {
@@ -104,11 +106,22 @@ TEST_F(AnimationTest, SkinnedNodesGetOnePalettePerBatchAndDrawBatchByBatch)
     Actor* a = MakeActor();
     RenderableNode* body = Body(a);
     ASSERT_NE(nullptr, body);
-    ASSERT_EQ(2, body->m_palettes.m_iPaletteCount);
-    EXPECT_EQ(3u, body->m_palettes.m_pSizes[0]);
-    EXPECT_EQ(2u, body->m_palettes.m_pSizes[1]);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(math::Matrix4()[i], body->m_palettes.m_pPalettes[1][1][i]);
+    ASSERT_EQ(2, body->m_iPaletteCount);
+    EXPECT_EQ(3u, body->m_pSizes[0]);
+    EXPECT_EQ(2u, body->m_pSizes[1]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(math::Matrix4()[i], body->m_pPalettes[1][1][i]);
     EXPECT_NE(nullptr, body->GetSkeleton());
+    // A sub-actor of the same part gets the same palettes under the same
+    // names, and its material instance from SetSubMesh.
+    {
+        scene::SubActor sub;
+        sub.SetName("strip");
+        EXPECT_EQ(ZUL::StringToHash("strip", 0), sub.m_uNameHash);
+        sub.SetSubMesh(body->m_pSubMesh, body->GetMaterial());
+        ASSERT_EQ(2, sub.m_iPaletteCount);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(math::Matrix4()[i], sub.m_pPalettes[0][2][i]);
+        EXPECT_EQ(body->GetMaterial().get(), sub.GetMaterial().get());
+    }
 
     ASSERT_TRUE(static_cast<gfx::StateGLES11*>(gfx::State::m_pInstance)->HasMatrixPalette());
     glrec::Reset();
@@ -133,7 +146,7 @@ TEST_F(AnimationTest, SkinnedNodesGetOnePalettePerBatchAndDrawBatchByBatch)
     // A rigid sub-mesh later: no palettes are kept for it.
     gfx::SubMesh plain;
     body->SetSubMesh(&plain);
-    EXPECT_EQ(nullptr, body->m_palettes.m_pPalettes);
+    EXPECT_EQ(nullptr, body->m_pPalettes);
     math::Matrix4 m;
     EXPECT_FALSE(body->GetBoneMatrix(&m, "root", false));
     EXPECT_EQ(nullptr, body->GetSkeleton());
@@ -153,7 +166,7 @@ TEST_F(AnimationTest, TheMainAnimationSamplesTheNearestWholeFrame)
     for (const auto& c : cases) {
         run->m_fCursor = Fixed(c.cursor);
         body->Update(Fixed());
-        EXPECT_EQ(Fixed(c.x), body->m_palettes.m_pPalettes[0][0][12]) << c.cursor;
+        EXPECT_EQ(Fixed(c.x), body->m_pPalettes[0][0][12]) << c.cursor;
     }
     // A cross-fade to an animation without a resource: the skeleton's own
     // animation at the main animation's whole frame (2.9 gives 2).
@@ -161,8 +174,8 @@ TEST_F(AnimationTest, TheMainAnimationSamplesTheNearestWholeFrame)
     ASSERT_NE(nullptr, a->m_lTracks[0]->m_pNext);
     run->m_fCursor = Fixed(2.9);
     body->Update(Fixed());
-    EXPECT_EQ(Fixed(2), body->m_palettes.m_pPalettes[0][0][12]);
-    EXPECT_EQ(Fixed(2), body->m_palettes.m_pPalettes[1][0][12]);
+    EXPECT_EQ(Fixed(2), body->m_pPalettes[0][0][12]);
+    EXPECT_EQ(Fixed(2), body->m_pPalettes[1][0][12]);
     // Nothing was planted in the shared definition by the lookups.
     EXPECT_EQ(0u, a->m_pDefinition->m_resources.GetCount());
 }
@@ -205,7 +218,7 @@ TEST_F(AnimationTest, TrackSlotsWeightsAndBlending)
     a->GetAnimation("run")->m_bPaused = 1;
     a->GetAnimation("walk")->m_bPaused = 1;
     a->Update(Fixed());
-    EXPECT_NEAR(2.0, Body(a)->m_palettes.m_pPalettes[0][0][12].ToFloat(), 0.001);
+    EXPECT_NEAR(2.0, Body(a)->m_pPalettes[0][0][12].ToFloat(), 0.001);
     EXPECT_STREQ("", a->GetAnimationName(2));
     const std::string n0 = a->GetAnimationName(0), n1 = a->GetAnimationName(1);
     EXPECT_TRUE((n0 == "run" && n1 == "walk") || (n0 == "walk" && n1 == "run"));

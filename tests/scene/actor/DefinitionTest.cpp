@@ -264,7 +264,8 @@ TEST_F(DefinitionTest, MissingFilesBadElementsAndUnsafePathsAreRefused)
     spec.meshes = {{{{"file", "../outside.daebin"}}, {}}};
     spec.materialsElement = true;
     spec.materialsFile = "/abs.material";
-    spec.materialEntries = {"<material/>", BindXml("", "red")};
+    spec.materialEntries = {"<material/>", BindXml("", "red"),
+                            InstanceXml({{"parent", "../outside.material:red"}, {"name", "sneaky"}})};
     d = Load(spec);
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(nullptr, d->GetDescriptor("nostart"));
@@ -275,11 +276,13 @@ TEST_F(DefinitionTest, MissingFilesBadElementsAndUnsafePathsAreRefused)
     ASSERT_NE(nullptr, cut);
     EXPECT_EQ(sCut, cut->m_szName);
     EXPECT_TRUE(Logged("is cut to 63 characters"));
-    for (const char* p : {"../secret.pod", "/etc/passwd.pod", "../outside.daebin", "/abs.material"})
+    for (const char* p :
+         {"../secret.pod", "/etc/passwd.pod", "../outside.daebin", "/abs.material", "../outside.material:red"})
         EXPECT_TRUE(Logged(std::string("Refused content path ") + p)) << p;
     EXPECT_FALSE(d->GetResource("up"));
     EXPECT_NE(nullptr, d->GetDescriptor("up")) << "the animation stays, sampling the mesh";
     EXPECT_EQ(nullptr, d->m_sMaterialsFile);
+    EXPECT_FALSE(d->HasInstance("sneaky")) << "an instance of a material outside the title";
     EXPECT_TRUE(d->m_lBaseMeshes.GetCount() == 1 && !d->m_lBaseMeshes[0]->m_lMeshes[0]);
     EXPECT_TRUE(Logged("a material without name is skipped"));
     EXPECT_EQ(0u, d->m_bindings.GetCount());

@@ -4,8 +4,11 @@
 
 #include "ActorTestSupport.h"
 #include "scene/SCN_DebugLines.h"
+#include "scene/SCN_DirectionalLight.h"
 #include "scene/SCN_Light.h"
 #include "scene/SCN_OctreeSceneManager.h"
+#include "scene/SCN_PointLight.h"
+#include "scene/SCN_SpotLight.h"
 
 namespace actortest {
 namespace {

@@ -200,6 +200,32 @@ TEST_F(CameraTest, AcceptCullsAgainstTheFrustum)
     EXPECT_TRUE(culler->Accept(&ahead));
 }
 
+TEST_F(CameraTest, AcceptTakesTheBoxMidpointRoundedDown)
+{
+    // One plane x + d >= 0 (d in raw units); the other five accept everything.
+    // The boxes are too small for a radius, so the centre alone decides: the
+    // midpoint of -3 and 0 raw is -2 raw (rounded down, as GetPos gives it),
+    // not -1.
+    struct Case {
+        int32_t minX, maxX, d;
+        bool accepted;
+    };
+    const Case cases[] = {{-3, 0, 1, false}, {-3, 0, 2, true}, {-4, 0, 1, false}, {-4, 0, 2, true}, {0, 3, 0, true}};
+    for (const Case& c : cases) {
+        scene::Camera3D camera(nullptr);
+        for (math::Plane& plane : camera.m_frustum.m_aPlanes) {
+            plane.normal = math::Vec3D();
+            plane.d = math::Fixed();
+        }
+        camera.m_frustum.m_aPlanes[0].normal = V(1, 0, 0);
+        camera.m_frustum.m_aPlanes[0].d = math::Fixed::FromRaw(c.d);
+        scene::Node node(nullptr, false);
+        Box(node, math::Vec3D(math::Fixed::FromRaw(c.minX), math::Fixed(), math::Fixed()),
+            math::Vec3D(math::Fixed::FromRaw(c.maxX), math::Fixed(), math::Fixed()));
+        EXPECT_EQ(c.accepted, camera.Accept(&node)) << c.minX << ".." << c.maxX << " d " << c.d;
+    }
+}
+
 TEST_F(CameraTest, ZeroViewportKeepsTheProjectionInvertible)
 {
     SetViewport(0, 0);

@@ -41,6 +41,18 @@ private:
     scene::NodeType m_eType;
 };
 
+// A node that counts its updates.
+class CountingNode : public scene::Node {
+public:
+    CountingNode() : scene::Node(nullptr, true) {}
+    void Update(math::Fixed p_fDt) override
+    {
+        ++m_iUpdates;
+        scene::Node::Update(p_fDt);
+    }
+    int m_iUpdates = 0;
+};
+
 class TextNodeTest : public gfx2dtest::Gfx2DTest {
 protected:
     TextNodeTest()
@@ -227,6 +239,11 @@ TEST_F(TextNodeTest, EachPlacementDrawsOnlyInItsOwnPassAndNeedsItsCamera)
     world->Update(Fx(1));
     world->m_pTextBox = box;
     EXPECT_TRUE(queue.m_lAdded.empty());
+    // Update reaches the text box only, not nodes hung below the text node.
+    CountingNode* below = new CountingNode();
+    world->AddChild(below);
+    world->Update(Fx(1));
+    EXPECT_EQ(below->m_iUpdates, 0);
     gfx::RenderQueue::m_pActive = active;
     // Text nodes leave the scene with their names.
     EXPECT_EQ(m_scene->m_lTextNodes.GetCount(), 2u);

@@ -23,6 +23,37 @@ namespace scene {
 
 ZUL::HashTable<ActorDefinition*>* Actor::m_pDefinitions = nullptr;
 
+namespace {
+
+void DestroyTree(Node* p_pNode);
+
+// Unlinks and destroys the nodes below p_pNode that are not parent-owned
+// (with everything below them); parent-owned ones stay for their parent's
+// destructor, but what hangs below them is looked at too.
+void DestroyUnownedBelow(Node* p_pNode)
+{
+    for (Node* c = p_pNode->GetFirstChild(); c;) {
+        Node* next = c->GetNextSibling();
+        if (c->IsParentOwned()) {
+            DestroyUnownedBelow(c);
+        } else {
+            p_pNode->RemoveChild(c);
+            DestroyTree(c);
+        }
+        c = next;
+    }
+}
+
+// Deletes a subtree of an actor that has no scene to destroy its nodes that
+// are not parent-owned (the plain mesh nodes, a replaced base mesh).
+void DestroyTree(Node* p_pNode)
+{
+    DestroyUnownedBelow(p_pNode);
+    delete p_pNode;
+}
+
+}  // namespace
+
 // ---- definitions ---------------------------------------------------------------
 
 void Actor::LoadActorDefinition(const char* p_sPath)
@@ -168,7 +199,7 @@ Actor::~Actor()
                 m_pScene->DestroyNode(c, true);
             } else {
                 RemoveChild(c);
-                delete c;
+                DestroyTree(c);
             }
         }
         c = next;
@@ -209,8 +240,9 @@ void Actor::AddMeshNode(Node* p_pParent, const gfx::Mesh::MeshNode* p_pMeshNode,
         pNew = r;
     } else {
         // A plain node, or a geometry node whose sub-mesh index lies past
-        // the mesh's parts (nothing to draw).
-        pNew = new Node(m_pScene, true);
+        // the mesh's parts (nothing to draw). It is not parent-owned: the
+        // scene destroys it with the actor's branch.
+        pNew = new Node(m_pScene, false);
         p_pParent->AddChild(pNew);
         pNew->SetName(p_pMeshNode->name);
     }
@@ -429,12 +461,16 @@ void Actor::ReplaceBaseMesh(const char* p_sBaseMesh, const char* p_sPath)
                 c = next;
             }
         }
-        if (!old->IsParentOwned() && m_pScene != nullptr)
+        if (m_pScene == nullptr)
+            DestroyTree(old);
+        else if (!old->IsParentOwned())
             m_pScene->DestroyNode(old, false);
         else
             delete old;
     }
-    Node* pBase = new Node(m_pScene, true);
+    // The new base-mesh node is not parent-owned (the one the constructor
+    // made is): the scene destroys it with the actor's branch.
+    Node* pBase = new Node(m_pScene, false);
     root->AddChild(pBase);
     pBase->SetName(p_sBaseMesh);
     if (model) {

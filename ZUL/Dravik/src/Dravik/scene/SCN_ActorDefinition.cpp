@@ -46,6 +46,9 @@ bool ReadMaterialInstance(const xml::Element* p_pElement, ZUL::HashTable<ZUL::sp
         dravik::Logger::LogWarning("Actor definition: a materialInstance of %s has no name and is skipped", sParent);
         return false;
     }
+    // The key's file part is read from disk when the material is not loaded
+    // yet: it must stay inside the title like every other content path.
+    if (!IsContentPathSafe(sParent)) return false;
     gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
     if (pManager == nullptr) return false;
     ZUL::sptr<gfx::Material> spParent = pManager->LoadSingleMaterial(sParent, false);

@@ -186,14 +186,15 @@ bool Camera3D::Accept(Node* p_pNode)
     const math::AxisAlignedBox& box = *p_pNode->GetBoundingBoxTransformed();
     if (box.min.x > box.max.x || box.min.y > box.max.y || box.min.z > box.max.z) return false;
     // Centre and extent in 64 bits: a box wider than the 16.16 range would
-    // wrap its extent round to a small or negative one.
+    // wrap its extent round to a small or negative one. The centre is the
+    // box's midpoint as GetPos gives it: minimum plus half the extent,
+    // rounded down.
     const int64_t dx = static_cast<int64_t>(box.max.x.Raw()) - box.min.x.Raw();
     const int64_t dy = static_cast<int64_t>(box.max.y.Raw()) - box.min.y.Raw();
     const int64_t dz = static_cast<int64_t>(box.max.z.Raw()) - box.min.z.Raw();
-    const math::Vec3D centre(
-        math::Fixed::FromRaw(static_cast<int32_t>((static_cast<int64_t>(box.min.x.Raw()) + box.max.x.Raw()) / 2)),
-        math::Fixed::FromRaw(static_cast<int32_t>((static_cast<int64_t>(box.min.y.Raw()) + box.max.y.Raw()) / 2)),
-        math::Fixed::FromRaw(static_cast<int32_t>((static_cast<int64_t>(box.min.z.Raw()) + box.max.z.Raw()) / 2)));
+    const math::Vec3D centre(math::Fixed::FromRaw(static_cast<int32_t>(box.min.x.Raw() + (dx >> 1))),
+                             math::Fixed::FromRaw(static_cast<int32_t>(box.min.y.Raw() + (dy >> 1))),
+                             math::Fixed::FromRaw(static_cast<int32_t>(box.min.z.Raw() + (dz >> 1))));
     math::Fixed radius = math::FIXED_MAX;
     if (dx <= INT32_MAX && dy <= INT32_MAX && dz <= INT32_MAX) {
         const math::Vec3D extent = box.min - box.max;

@@ -198,7 +198,7 @@ RenderableNode::RenderableNode(Scene3D* p_pScene, bool p_bParentOwned)
 
 RenderableNode::~RenderableNode()
 {
-    m_palettes.Free();
+    Free();
     delete m_pCpuSkinning;
     m_pVertexDefinition = nullptr;
 }
@@ -209,7 +209,7 @@ void RenderableNode::SetSubMesh(gfx::SubMesh* p_pSubMesh)
     if (p_pSubMesh == nullptr) {
         m_pVertexDefinition = nullptr;
         m_uiNumPrimitives = 0;
-        m_palettes.Free();
+        Free();
         return;
     }
     m_pVertexDefinition = p_pSubMesh->m_pVertexDefinition;
@@ -219,7 +219,7 @@ void RenderableNode::SetSubMesh(gfx::SubMesh* p_pSubMesh)
     m_boundingBox = p_pSubMesh->m_box;
     // A rigid sub-mesh keeps no palettes: old ones would not match its
     // (absent) batches.
-    m_palettes.Allocate(p_pSubMesh);
+    Allocate(p_pSubMesh);
 }
 
 Actor* RenderableNode::GetParentActor() const
@@ -274,11 +274,11 @@ void RenderableNode::Update(math::Fixed p_fDt)
     if (A != nullptr && s != nullptr && K != nullptr) {
         if (s->IsSkinned()) {
             if (A->m_bDirectSampling && A->m_lTracks.GetCount() <= 1) {
-                if (T != nullptr) SampleDirect(K, s, m_palettes, A->m_pDefinition, M, X, T->GetMainAnimWeight());
+                if (T != nullptr) SampleDirect(K, s, *this, A->m_pDefinition, M, X, T->GetMainAnimWeight());
             } else {
                 const gfx::SkinnedSubMesh* skin = SkinOf(s);
-                for (unsigned b = 0; b < skin->m_uBatchCount && b < unsigned(m_palettes.m_iPaletteCount); ++b)
-                    K->GetMatricesFromBlendTransforms(m_palettes.m_pPalettes[b], s, b);
+                for (unsigned b = 0; b < skin->m_uBatchCount && b < unsigned(m_iPaletteCount); ++b)
+                    K->GetMatricesFromBlendTransforms(m_pPalettes[b], s, b);
             }
         } else if (M != nullptr && X == nullptr) {
             K->GetNodeMatrix(&m_nodeMatrix, s, Nearest(M->m_fCursor));
@@ -326,7 +326,7 @@ void RenderableNode::UpdateTransform()
 
 bool RenderableNode::GetBoneMatrix(math::Matrix4* p_pOut, const char* p_sBone, bool p_bUpdate)
 {
-    if (m_palettes.m_pPalettes == nullptr || p_pOut == nullptr) return false;
+    if (m_pPalettes == nullptr || p_pOut == nullptr) return false;
     gfx::SubMesh* s = m_pSubMesh;
     gfx::Skeleton* K = GetSkeleton();
     const gfx::SkinnedSubMesh* skin = SkinOf(s);
@@ -335,10 +335,10 @@ bool RenderableNode::GetBoneMatrix(math::Matrix4* p_pOut, const char* p_sBone, b
     for (unsigned b = 0; b < skin->m_uBatchCount; ++b) {
         unsigned j = 0;
         if (!K->GetBatchBoneIndex(s, int(b), p_sBone, j)) continue;
-        if (j >= m_palettes.Usable(b, skin->m_pBatches[b].boneCount)) continue;
+        if (j >= Usable(b, skin->m_pBatches[b].boneCount)) continue;
         math::Matrix4 bind;
         K->GetBindMatrix(&bind, s, b, j);
-        *p_pOut = m_palettes.m_pPalettes[b][j] * bind;
+        *p_pOut = m_pPalettes[b][j] * bind;
         return true;
     }
     Actor* A = GetParentActor();
@@ -379,7 +379,7 @@ void RenderableNode::ApplyLightingParams(gfx::LightingParams* p_pParams)
 
 void RenderableNode::InvokeDrawCall()
 {
-    DrawSubMesh(this, m_pSubMesh, m_palettes, m_pCpuSkinning);
+    DrawSubMesh(this, m_pSubMesh, *this, m_pCpuSkinning);
 }
 
 // ---- sub-actor -----------------------------------------------------------------
@@ -397,7 +397,7 @@ SubActor::SubActor()
 
 SubActor::~SubActor()
 {
-    m_palettes.Free();
+    Free();
     delete m_pCpuSkinning;
     delete[] m_pName;
     m_pVertexDefinition = nullptr;
@@ -417,14 +417,14 @@ void SubActor::SetSubMesh(gfx::SubMesh* p_pSubMesh, const ZUL::sptr<gfx::Materia
     if (&p_spMaterial != &m_spMatInstance) m_spMatInstance = p_spMaterial;
     if (p_pSubMesh == nullptr) {
         m_pVertexDefinition = nullptr;
-        m_palettes.Free();
+        Free();
         return;
     }
     m_pVertexDefinition = p_pSubMesh->m_pVertexDefinition;
     m_uiNumPrimitives = p_pSubMesh->m_uPrimitiveCount;
     m_uiFirstVertex = p_pSubMesh->m_uStartIndex;
     m_ePrimitiveType = gfx::PrimitiveType(p_pSubMesh->m_ePrimitiveType);
-    m_palettes.Allocate(p_pSubMesh);
+    Allocate(p_pSubMesh);
 }
 
 void SubActor::ApplyLightingParams(gfx::LightingParams* p_pParams)
@@ -434,7 +434,7 @@ void SubActor::ApplyLightingParams(gfx::LightingParams* p_pParams)
 
 void SubActor::InvokeDrawCall()
 {
-    DrawSubMesh(this, m_pSubMesh, m_palettes, m_pCpuSkinning);
+    DrawSubMesh(this, m_pSubMesh, *this, m_pCpuSkinning);
 }
 
 }  // namespace scene

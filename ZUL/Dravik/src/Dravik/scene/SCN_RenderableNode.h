@@ -24,7 +24,8 @@ namespace scene {
 class Actor;
 
 // Bone palettes of a skinned sub-mesh, one per batch, with their sizes;
-// shared by the renderable node and the sub-actor.
+// a base of the renderable node and of the sub-actor, whose fields
+// m_pPalettes and m_iPaletteCount they are.
 struct BonePalettes {
     BonePalettes();
     ~BonePalettes();
@@ -52,7 +53,7 @@ math::AxisAlignedBox TransformBox(const math::AxisAlignedBox& p_box, const math:
 void DrawSkinned(gfx::Renderable* p_pRenderable, const gfx::SubMesh* p_pSub, const BonePalettes& p_palettes,
                  gfx::CpuSkinning*& p_pCpu);
 
-class RenderableNode : public gfx::Renderable, public Node {
+class RenderableNode : public gfx::Renderable, public Node, public BonePalettes {
 public:
     RenderableNode(Scene3D* p_pScene, bool p_bParentOwned);
     ~RenderableNode() override;
@@ -80,7 +81,6 @@ public:
     void UpdateTransform() override;
 
     gfx::SubMesh* m_pSubMesh;
-    BonePalettes m_palettes;
     math::Matrix4 m_nodeMatrix;
 
 private:
@@ -89,7 +89,7 @@ private:
 
 // A renderable (not a node) of one named sub-mesh with its own palettes and
 // material instance; its world matrix is whatever its owner sets.
-class SubActor : public gfx::Renderable {
+class SubActor : public gfx::Renderable, public BonePalettes {
 public:
     SubActor();
     ~SubActor() override;
@@ -106,7 +106,6 @@ public:
     char* m_pName;
     uint32_t m_uNameHash;
     gfx::SubMesh* m_pSubMesh;
-    BonePalettes m_palettes;
     Actor* m_pActor;
     math::Matrix4 m_matrix;
 

@@ -43,7 +43,6 @@ TextNode::~TextNode()
 void TextNode::Update(math::Fixed p_fDt)
 {
     if (m_pTextBox) m_pTextBox->Update(p_fDt);
-    Node::Update(p_fDt);
 }
 
 void TextNode::SetRect(math::Fixed p_left, math::Fixed p_top, math::Fixed p_right, math::Fixed p_bottom)

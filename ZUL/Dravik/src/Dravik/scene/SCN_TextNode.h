@@ -36,7 +36,8 @@ public:
     // Deletes the text box and gives back its font.
     ~TextNode() override;
 
-    // The typewriter reveal of the text box.
+    // The typewriter reveal of the text box (and nothing else: nodes hung
+    // below a text node are not updated through it).
     void Update(math::Fixed p_fDt) override;
     // World-placed text only.
     void Render() override;

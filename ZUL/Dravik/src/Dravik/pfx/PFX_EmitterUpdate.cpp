@@ -154,6 +154,9 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
 int Emitter::Spawn(int p_iCount, const math::Vec3D& p_vSpot)
 {
     int iSpawned = 0;
+    // A followed emitter without live particles gives nothing to follow, so
+    // a count from a file must not make the rounds run on empty.
+    if (m_pFollowing && !m_pFollowing->m_pLiveHead) return 0;
     for (int i = 0; i < p_iCount && iSpawned < m_iNumParticles; ++i) {
         if (!m_pFollowing) {
             EmitParticle(p_vSpot);
@@ -233,11 +236,11 @@ void Emitter::Update(math::Fixed p_fDeltaTime)
 
     const math::Fixed fDuration =
         m_rDuration.random ? (m_rDuration.minimum + m_rDuration.maximum) / math::Fixed(2) : m_rDuration.minimum;
+    int iCount = 0;
     if (m_bEmitting) {
         if (fDuration != math::Fixed()) m_fElapsed += p_fDeltaTime;
         m_fEmitAccumulator += p_fDeltaTime;
         const math::Fixed fRate = RandFloat(m_rBirthRate);
-        int iCount = 0;
         if (fDuration != math::Fixed() && m_fElapsed >= fDuration) {
             if (m_eType == ET_BURST && m_bLoop) Reset();
         } else if (m_eType == ET_BURST) {
@@ -250,12 +253,13 @@ void Emitter::Update(math::Fixed p_fDeltaTime)
             // The fraction of a particle is dropped, not carried.
             iCount = (fRate * m_fEmitAccumulator).ToInt();
         }
-        if (iCount > 0) {
-            const math::Vec3D vSpot = m_bBurstFromSingleSpot ? DrawSpot() : math::Vec3D();
-            Spawn(iCount, vSpot);
-        }
-        if (iCount != 0) m_fEmitAccumulator = math::Fixed();
     }
+    // The single spot is drawn at every update, whether or not anything is
+    // spawned, so the draws that follow come from the same place in rand's
+    // sequence as with any other emitter of these settings.
+    const math::Vec3D vSpot = m_bBurstFromSingleSpot ? DrawSpot() : math::Vec3D();
+    if (iCount > 0) Spawn(iCount, vSpot);
+    if (iCount != 0) m_fEmitAccumulator = math::Fixed();
 
     for (ZUL::ListIterator it = m_lAffectors.First(); !it.IsEnd(); ++it) {
         Affector* pAffector = static_cast<Affector*>(*it);

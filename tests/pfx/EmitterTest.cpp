@@ -469,6 +469,24 @@ TEST_F(EmitterTest, AFollowerEmitsOneParticleAtEachParticleOfTheFollowed)
     EXPECT_EQ(F(7), pFollower->m_pLiveHead->m_vPos.y);
 }
 
+// Two rounds over three followed particles into a pool of four: the six
+// spawns take over the oldest records, so the last four stay, each at the
+// followed particle it was spawned at.
+TEST_F(EmitterTest, AFollowerWhosePoolOverflowsKeepsItsLastSpawns)
+{
+    pfx::Emitter* pFollower = m_pEffect->AddEmitter();
+    SetPool(*pFollower, 4);
+    pFollower->SetFollowingEmitterByName(m_pEmitter->m_szName);
+    for (int i = 0; i < 3; ++i) m_pEmitter->EmitParticle(math::Vec3D())->m_vPos = math::Vec3D(F(i), F(7), F(0));
+    pFollower->m_rBirthRate = ent::FloatRange{false, F(20), F(20)};
+    pFollower->Start();
+    pFollower->Update(F(0.1));  // two rounds: x = 2, 1, 0, 2, 1, 0
+    ASSERT_EQ(4, LiveCount(*pFollower));
+    const int aNewestFirst[] = {0, 1, 2, 0};
+    const pfx::Particle* p = pFollower->m_pLiveHead;
+    for (int i = 0; i < 4; ++i, p = p->m_pNext) EXPECT_EQ(F(aNewestFirst[i]), p->m_vPos.x) << i;
+}
+
 TEST_F(EmitterTest, FollowingLinksCannotFormACycle)
 {
     enttest::LogCapture log;

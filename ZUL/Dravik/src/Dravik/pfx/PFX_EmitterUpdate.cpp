@@ -149,27 +149,34 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
 }
 
 // Spawns p_iCount particles (or one per live particle of the followed
-// emitter, p_iCount times). One update spawns at most one pool's worth:
-// anything beyond would only take over particles born in the same update.
+// emitter, p_iCount times, in the followed emitter's list order). Past a full
+// pool every spawn takes the oldest record, so of more spawns than the pool
+// holds only the last pool's worth are alive after the update: the ones
+// before them are skipped rather than made and taken over again, which
+// bounds the work of a count from a file by the pool.
 int Emitter::Spawn(int p_iCount, const math::Vec3D& p_vSpot)
 {
-    int iSpawned = 0;
-    // A followed emitter without live particles gives nothing to follow, so
-    // a count from a file must not make the rounds run on empty.
-    if (m_pFollowing && !m_pFollowing->m_pLiveHead) return 0;
-    for (int i = 0; i < p_iCount && iSpawned < m_iNumParticles; ++i) {
-        if (!m_pFollowing) {
-            EmitParticle(p_vSpot);
-            ++iSpawned;
-            continue;
-        }
-        for (Particle* q = m_pFollowing->m_pLiveHead; q && iSpawned < m_iNumParticles; q = q->m_pNext) {
-            Particle* p = EmitParticle(p_vSpot);
-            if (p) p->m_vPos = q->m_vPos;
-            ++iSpawned;
-        }
+    if (p_iCount <= 0 || m_iNumParticles <= 0) return 0;
+    int64_t iPerRound = 1;
+    if (m_pFollowing) {
+        iPerRound = 0;
+        for (const Particle* q = m_pFollowing->m_pLiveHead; q; q = q->m_pNext) ++iPerRound;
+        if (iPerRound == 0) return 0;
     }
-    return iSpawned;
+    const int64_t iTotal = static_cast<int64_t>(p_iCount) * iPerRound;
+    const int64_t iFirst = iTotal > m_iNumParticles ? iTotal - m_iNumParticles : 0;
+    const Particle* q = nullptr;
+    if (m_pFollowing) {
+        q = m_pFollowing->m_pLiveHead;
+        for (int64_t i = iFirst % iPerRound; i > 0; --i) q = q->m_pNext;
+    }
+    for (int64_t k = iFirst; k < iTotal; ++k) {
+        Particle* p = EmitParticle(p_vSpot);
+        if (!m_pFollowing) continue;
+        if (p) p->m_vPos = q->m_vPos;
+        q = q->m_pNext ? q->m_pNext : m_pFollowing->m_pLiveHead;
+    }
+    return static_cast<int>(iTotal - iFirst);
 }
 
 // ---- update ----------------------------------------------------------------------------

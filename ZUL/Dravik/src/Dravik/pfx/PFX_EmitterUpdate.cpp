@@ -8,6 +8,7 @@
 #include "pfx/PFX_Effect.h"
 #include "pfx/PFX_Emitter.h"
 #include "scene/SCN_Actor.h"
+#include "scene/SCN_Node.h"
 #include "scene/SCN_Scene3D.h"
 
 namespace pfx {
@@ -108,6 +109,12 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
     if (!p) return nullptr;
     Effect* pEffect = m_pEffect;
     math::Vec3D vPos = m_eType == ET_BURST && m_bBurstFromSingleSpot ? p_vSpot : DrawSpot();
+    scene::Node* pNode = pEffect ? pEffect->m_pParentNode : nullptr;
+    math::Matrix33 R;
+    if (pNode) {
+        R = NodeRotation(pNode);
+        vPos = Turn(R, vPos);
+    }
     if (pEffect)
         vPos = math::Vec3D(vPos.x * pEffect->m_vScale.x, vPos.y * pEffect->m_vScale.y, vPos.z * pEffect->m_vScale.z);
     p->m_vOrigin = math::Vec3D();
@@ -137,9 +144,14 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
             p->m_vOrigin = pEffect->m_vPos;
         }
     }
-    // Under a parent node the node's orientation would turn the position
-    // and velocity; effects get no parent node until they can join a scene.
-    if (pEffect && pEffect->m_bUseWorldMatrix) {
+    if (pNode) {
+        if (!m_bFollowEmitter) {
+            vPos = Turn(R, vPos);
+            vPos += pEffect->m_vPos;
+        }
+        p->m_vVelocity = Turn(R, p->m_vVelocity);
+        p->m_pNode = pNode;
+    } else if (pEffect && pEffect->m_bUseWorldMatrix) {
         if (!m_bFollowEmitter) vPos = pEffect->m_mWorld * vPos;
         p->m_vVelocity = pEffect->m_mWorld.TransformNormal(p->m_vVelocity);
     }
@@ -189,6 +201,7 @@ void Emitter::AgeParticles(math::Fixed p_fDeltaTime)
     while (p) {
         Particle* pNext = p->m_pNext;
         ++m_iNumLive;
+        if (p->m_pNode) p->m_vOrigin = p->m_pNode->GetDerivedPos();
         p->m_fAge += p_fDeltaTime;
         bool bDies;
         if (p->m_fInvLifetime > math::Fixed()) {
@@ -210,6 +223,11 @@ math::Vec3D Emitter::EmitterOrigin() const
 {
     const Effect* pEffect = m_pEffect;
     if (!pEffect) return math::Vec3D();
+    if (pEffect->m_pParentNode) {
+        math::Vec3D P = pEffect->m_vPos;
+        P += pEffect->m_pParentNode->GetDerivedPos();
+        return P;
+    }
     if (pEffect->m_bAttachToBone) return Translation(pEffect->m_mBone);
     if (pEffect->m_bUseWorldMatrix) return Translation(pEffect->m_mWorld);
     return pEffect->m_vPos;

@@ -77,6 +77,10 @@ TEST(AffectorFactory, ListsEightTypesInOrder)
         EXPECT_STREQ(aTypes[i], pTypes[i].m_szType);
         EXPECT_STREQ(aDescriptions[i], pTypes[i].m_szDescription);
     }
+    // The table is also handed out through a plain descriptor pointer.
+    pfx::AffectorFactory::TypeDescriptor* pPlain = nullptr;
+    ASSERT_EQ(8, pfx::AffectorFactory::GetSupportedTypes(&pPlain));
+    EXPECT_EQ(pTypes, pPlain);
 }
 
 // ---- velocity and gravity ------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Emission, the pool, death rules, settings and bounds of emitters.
+#include <chrono>
 #include <climits>
+#include <vector>
 
 #include "PfxTestSupport.h"
 #include "ZUL_String.h"
@@ -126,6 +128,59 @@ TEST_F(EmitterTest, OneUpdateSpawnsAtMostOnePoolOfParticles)
     m_pEmitter->Update(F(1.0));
     EXPECT_EQ(10, LiveCount(*m_pEmitter));
     EXPECT_EQ(10, m_pEmitter->m_iNumLive);
+}
+
+// The single spot of a burst is drawn at every update, also at those that
+// spawn nothing, so the spot of the second burst is the third draw.
+TEST_F(EmitterTest, TheSingleSpotIsDrawnAtEveryUpdate)
+{
+    MakeBurst(2, 0.1, -1);
+    m_pEmitter->m_bBurstFromSingleSpot = true;
+    m_pEmitter->m_rPosition =
+        ent::Vec3DRange{true, math::Vec3D(F(-8), F(-8), F(-8)), math::Vec3D(F(8), F(8), F(8)), false};
+    std::srand(77);
+    std::vector<math::Vec3D> spots;
+    for (int i = 0; i < 3; ++i) spots.push_back(pfx::RandVec3(m_pEmitter->m_rPosition));
+    ASSERT_NE(spots[1].x, spots[2].x);
+
+    std::srand(77);
+    m_pEmitter->Start();
+    m_pEmitter->Update(F(0.05));  // a burst at the first spot
+    m_pEmitter->Update(F(0.05));  // no burst; the second spot is drawn all the same
+    m_pEmitter->Update(F(0.05));  // a burst at the third spot
+    ASSERT_EQ(4, LiveCount(*m_pEmitter));
+    const pfx::Particle* p = m_pEmitter->m_pLiveHead;
+    for (int i = 0; i < 4; ++i, p = p->m_pNext) {
+        const math::Vec3D& want = spots[i < 2 ? 2 : 0];
+        EXPECT_EQ(want.x, p->m_vPos.x) << i;
+        EXPECT_EQ(want.y, p->m_vPos.y) << i;
+        EXPECT_EQ(want.z, p->m_vPos.z) << i;
+    }
+}
+
+// A burst count from a file as large as an int, following an emitter with
+// nothing alive, spawns nothing and returns at once.
+TEST_F(EmitterTest, AHugeBurstFollowingAnIdleEmitterSpawnsNothingAtOnce)
+{
+    pfx::Emitter* pFollower = m_pEffect->AddEmitter();
+    SetPool(*pFollower, 20);
+    pFollower->SetFollowingEmitterByName(m_pEmitter->m_szName);
+    ASSERT_EQ(m_pEmitter, pFollower->m_pFollowing);
+    pFollower->m_eType = pFollower->m_eStartType = pfx::ET_BURST;
+    pFollower->m_rNumBurstParticles = ent::IntRange{false, INT_MAX, INT_MAX};
+    pFollower->m_rNumBursts = ent::IntRange{false, -1, -1};
+    pFollower->Start();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) pFollower->Update(F(0.1));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(0, LiveCount(*pFollower));
+    EXPECT_LT(ms, 1000);
+    // Once the followed emitter has a particle, the burst is bounded by the pool.
+    m_pEmitter->EmitParticle(math::Vec3D());
+    pFollower->m_fNextBurst = math::Fixed();
+    pFollower->Update(F(0.1));
+    EXPECT_EQ(20, LiveCount(*pFollower));
 }
 
 TEST_F(EmitterTest, APoolOfNoParticlesNeverUpdates)
@@ -412,6 +467,24 @@ TEST_F(EmitterTest, AFollowerEmitsOneParticleAtEachParticleOfTheFollowed)
     EXPECT_EQ(6, LiveCount(*pFollower));
     EXPECT_EQ(F(0), pFollower->m_pLiveHead->m_vPos.x);
     EXPECT_EQ(F(7), pFollower->m_pLiveHead->m_vPos.y);
+}
+
+// Two rounds over three followed particles into a pool of four: the six
+// spawns take over the oldest records, so the last four stay, each at the
+// followed particle it was spawned at.
+TEST_F(EmitterTest, AFollowerWhosePoolOverflowsKeepsItsLastSpawns)
+{
+    pfx::Emitter* pFollower = m_pEffect->AddEmitter();
+    SetPool(*pFollower, 4);
+    pFollower->SetFollowingEmitterByName(m_pEmitter->m_szName);
+    for (int i = 0; i < 3; ++i) m_pEmitter->EmitParticle(math::Vec3D())->m_vPos = math::Vec3D(F(i), F(7), F(0));
+    pFollower->m_rBirthRate = ent::FloatRange{false, F(20), F(20)};
+    pFollower->Start();
+    pFollower->Update(F(0.1));  // two rounds: x = 2, 1, 0, 2, 1, 0
+    ASSERT_EQ(4, LiveCount(*pFollower));
+    const int aNewestFirst[] = {0, 1, 2, 0};
+    const pfx::Particle* p = pFollower->m_pLiveHead;
+    for (int i = 0; i < 4; ++i, p = p->m_pNext) EXPECT_EQ(F(aNewestFirst[i]), p->m_vPos.x) << i;
 }
 
 TEST_F(EmitterTest, FollowingLinksCannotFormACycle)

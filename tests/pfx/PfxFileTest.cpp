@@ -1,4 +1,5 @@
 // Reading and writing .pfx files.
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +149,31 @@ TEST_F(PfxFileTest, EmittersFollowingEachOtherInACircleAreRefused)
     for (int i = 0; i < 5; ++i) pEffect->Update(F(0.1));
     const std::string saved = SaveToText(*pEffect);
     EXPECT_NE(std::string::npos, saved.find("<following name=\"b\" />"));
+    delete pEffect;
+}
+
+// A file of many emitters, each following the one before, loads and clones
+// in time that grows with the square of their number, not its cube.
+TEST_F(PfxFileTest, ManyEmittersFollowingEachOtherLoadQuickly)
+{
+    const int kCount = 1500;
+    std::string text = "<effect>";
+    for (int i = 0; i < kCount; ++i) {
+        text += "<emitter><properties><string name=\"Name\" value=\"e" + std::to_string(i) + "\"/></properties>";
+        if (i > 0) text += "<following name=\"e" + std::to_string(i - 1) + "\"/>";
+        text += "</emitter>";
+    }
+    text += "</effect>";
+    const auto start = std::chrono::steady_clock::now();
+    pfx::Effect* pEffect = EffectFromText("fx/many.pfx", text);
+    pfx::Effect* pClone = new pfx::Effect("fx/many.pfx", nullptr, 0, nullptr);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(kCount, pClone->GetNumEmitters());
+    EXPECT_EQ(pClone->GetEmitter(kCount - 2), pClone->GetEmitter(kCount - 1)->m_pFollowing);
+    EXPECT_EQ(nullptr, pClone->GetEmitter(0)->m_pFollowing);
+    EXPECT_LT(ms, 6000);
+    delete pClone;
     delete pEffect;
 }
 

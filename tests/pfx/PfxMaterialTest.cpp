@@ -128,5 +128,27 @@ TEST_F(PfxMaterialTest, AnUnknownMaterialKeepsTheDefault)
     delete pEffect;
 }
 
+// A private material is read only from an emitter without any
+// `materialInstance`; one that names no parent keeps the default.
+TEST_F(PfxMaterialTest, APrivateMaterialIsReadOnlyWithoutAMaterialInstance)
+{
+    const char kPrivate[] =
+        "<material name=\"own\"><technique name=\"shading\"><shaders vs=\"quad.fx:vs_main\"/></technique>"
+        "</material>";
+    pfx::Effect* pEffect = EffectFromText("fx/p.pfx", std::string("<effect><emitter>") + kPrivate +
+                                                          "</emitter><emitter><materialInstance usedefault=\"true\"/>" +
+                                                          kPrivate + "</emitter></effect>");
+    ASSERT_EQ(2, pEffect->GetNumEmitters());
+    pfx::Emitter* pOwn = pEffect->GetEmitter(0);
+    ASSERT_TRUE(pOwn->m_spMaterial);
+    EXPECT_STREQ("own", pOwn->m_spMaterial->name);
+    EXPECT_EQ(pOwn->m_spMaterial->GetDefaultInstance(), pOwn->m_spMaterialInstance.get());
+    pfx::Emitter* pDefault = pEffect->GetEmitter(1);
+    ASSERT_TRUE(pDefault->m_spMaterial);
+    EXPECT_STREQ("defaultPosTexColorPfx", pDefault->m_spMaterial->name);
+    EXPECT_EQ(pDefault->m_spMaterial.get(), pDefault->m_spMaterialInstance->GetParent());
+    delete pEffect;
+}
+
 }  // namespace
 }  // namespace pfxtest

@@ -24,10 +24,12 @@ void AddGravityAffector::Serialize(ent::PropertyStream* p_pStream)
 void AddGravityAffector::Apply(Particle* p_pFirst, math::Fixed p_fDeltaTime)
 {
     math::Vec3D g = m_vGravity;
-    // A parent node's orientation would turn it first; effects get no
-    // parent node until they can be placed in a scene.
-    if (m_bRotateWithParent && m_pEffect && !m_pEffect->m_pParentNode && m_pEffect->m_bUseWorldMatrix)
-        g = m_pEffect->m_mWorld.TransformNormal(g);
+    if (m_bRotateWithParent && m_pEffect) {
+        if (m_pEffect->m_pParentNode)
+            g = Turn(NodeRotation(m_pEffect->m_pParentNode), g);
+        else if (m_pEffect->m_bUseWorldMatrix)
+            g = m_pEffect->m_mWorld.TransformNormal(g);
+    }
     const math::Vec3D d = m_bPerSecond ? g * p_fDeltaTime : g;
     for (Particle* p = p_pFirst; p; p = p->m_pNext) p->m_vVelocity += d;
 }

@@ -14,7 +14,7 @@ namespace pfx {
 
 namespace {
 
-const AffectorFactory::TypeDescriptor s_aTypes[AffectorFactory::kNumTypes] = {
+AffectorFactory::TypeDescriptor s_aTypes[AffectorFactory::kNumTypes] = {
     {"Velocity", "add_velocity_affector"},
     {"Gravity", "add_gravity_affector"},
     {"Fade", "fade_affector"},
@@ -54,6 +54,12 @@ Affector* AffectorFactory::CreateAffector(const char* p_szType, bool p_bShared, 
     pAffector->m_bShared = p_bShared;
     pAffector->m_pEffect = p_pEffect;
     return pAffector;
+}
+
+int AffectorFactory::GetSupportedTypes(TypeDescriptor** p_ppOut)
+{
+    if (p_ppOut) *p_ppOut = s_aTypes;
+    return kNumTypes;
 }
 
 int AffectorFactory::GetSupportedTypes(const TypeDescriptor** p_ppOut)

@@ -20,6 +20,7 @@ public:
     // affector and "affector" gives a plain one. Null for an unknown type.
     static Affector* CreateAffector(const char* p_szType, bool p_bShared, Effect* p_pEffect);
     // Points p_ppOut at the descriptor table and returns its length.
+    static int GetSupportedTypes(TypeDescriptor** p_ppOut);
     static int GetSupportedTypes(const TypeDescriptor** p_ppOut);
 };
 

@@ -71,7 +71,10 @@ void Emitter::LoadMaterial(const xml::Element* p_pElement)
 {
     gfx::MaterialManager* pManager = gfx::MaterialManager::m_pInstance;
     const xml::Element* pInstance = p_pElement->FindChild("materialInstance");
-    if (pInstance && m_Material.LoadFromXml(pInstance)) {
+    if (pInstance) {
+        // A `material` child is read only when there is no `materialInstance`
+        // at all: one that names no parent leaves the default in place.
+        if (!m_Material.LoadFromXml(pInstance)) return;
         ZUL::sptr<gfx::MaterialInstance> instance =
             pManager ? pManager->CreateMaterialInstanceFromNode(pInstance) : ZUL::sptr<gfx::MaterialInstance>();
         if (instance) {

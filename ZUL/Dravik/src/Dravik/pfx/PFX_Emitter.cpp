@@ -316,8 +316,10 @@ void Emitter::SetFollowingEmitterByName(const char* p_szName)
         return;
     }
     if (!m_pEffect) return;
-    for (int i = 0; i < m_pEffect->GetNumEmitters(); ++i) {
-        Emitter* pEmitter = m_pEffect->GetEmitter(i);
+    // One walk of the list: an index lookup per emitter would make loading
+    // an effect of many emitters take the cube of their number.
+    for (ZUL::ListIterator it = m_pEffect->m_lEmitters.First(); !it.IsEnd(); ++it) {
+        Emitter* pEmitter = static_cast<Emitter*>(*it);
         if (str::cmp(pEmitter->m_szName, p_szName) != 0) continue;
         if (WouldFormCycle(pEmitter)) {
             dravik::Logger::LogWarning("Emitter %s cannot follow %s: the emitters would follow each other in a circle",
@@ -428,9 +430,8 @@ void Emitter::SerializeFollowing(ent::PropertyStream* p_pStream)
     std::vector<Emitter*> targets;
     literals.push_back("<None>");
     targets.push_back(nullptr);
-    const int iCount = m_pEffect ? m_pEffect->GetNumEmitters() : 0;
-    for (int i = 0; i < iCount; ++i) {
-        Emitter* pEmitter = m_pEffect->GetEmitter(i);
+    for (ZUL::ListIterator it = m_pEffect ? m_pEffect->m_lEmitters.First() : ZUL::ListIterator(); !it.IsEnd(); ++it) {
+        Emitter* pEmitter = static_cast<Emitter*>(*it);
         if (pEmitter == this || WouldFormCycle(pEmitter)) continue;
         literals.push_back(pEmitter->m_szName);
         targets.push_back(pEmitter);

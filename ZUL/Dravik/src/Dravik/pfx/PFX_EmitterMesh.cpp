@@ -201,10 +201,15 @@ void Emitter::WriteMesh(const math::Matrix4& p_mView)
         default:
             break;
     }
-    // The node rotation that would turn the axis modes is the identity
-    // while effects have no parent node.
     A *= kHalf;
     B *= kHalf;
+    // Under a parent node the axis modes turn with the node.
+    scene::Node* pNode = m_pEffect ? m_pEffect->m_pParentNode : nullptr;
+    if (pNode && eMode >= VM_POS_X && eMode <= VM_NEG_Z) {
+        const math::Matrix33 N = NodeRotation(pNode);
+        A = Turn(N, A);
+        B = Turn(N, B);
+    }
 
     Chain chain{};
     if (bChain) {

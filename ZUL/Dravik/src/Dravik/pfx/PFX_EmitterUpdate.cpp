@@ -8,6 +8,7 @@
 #include "pfx/PFX_Effect.h"
 #include "pfx/PFX_Emitter.h"
 #include "scene/SCN_Actor.h"
+#include "scene/SCN_Node.h"
 #include "scene/SCN_Scene3D.h"
 
 namespace pfx {
@@ -108,6 +109,12 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
     if (!p) return nullptr;
     Effect* pEffect = m_pEffect;
     math::Vec3D vPos = m_eType == ET_BURST && m_bBurstFromSingleSpot ? p_vSpot : DrawSpot();
+    scene::Node* pNode = pEffect ? pEffect->m_pParentNode : nullptr;
+    math::Matrix33 R;
+    if (pNode) {
+        R = NodeRotation(pNode);
+        vPos = Turn(R, vPos);
+    }
     if (pEffect)
         vPos = math::Vec3D(vPos.x * pEffect->m_vScale.x, vPos.y * pEffect->m_vScale.y, vPos.z * pEffect->m_vScale.z);
     p->m_vOrigin = math::Vec3D();
@@ -137,9 +144,14 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
             p->m_vOrigin = pEffect->m_vPos;
         }
     }
-    // Under a parent node the node's orientation would turn the position
-    // and velocity; effects get no parent node until they can join a scene.
-    if (pEffect && pEffect->m_bUseWorldMatrix) {
+    if (pNode) {
+        if (!m_bFollowEmitter) {
+            vPos = Turn(R, vPos);
+            vPos += pEffect->m_vPos;
+        }
+        p->m_vVelocity = Turn(R, p->m_vVelocity);
+        p->m_pNode = pNode;
+    } else if (pEffect && pEffect->m_bUseWorldMatrix) {
         if (!m_bFollowEmitter) vPos = pEffect->m_mWorld * vPos;
         p->m_vVelocity = pEffect->m_mWorld.TransformNormal(p->m_vVelocity);
     }
@@ -149,24 +161,34 @@ Particle* Emitter::EmitParticle(const math::Vec3D& p_vSpot)
 }
 
 // Spawns p_iCount particles (or one per live particle of the followed
-// emitter, p_iCount times). One update spawns at most one pool's worth:
-// anything beyond would only take over particles born in the same update.
+// emitter, p_iCount times, in the followed emitter's list order). Past a full
+// pool every spawn takes the oldest record, so of more spawns than the pool
+// holds only the last pool's worth are alive after the update: the ones
+// before them are skipped rather than made and taken over again, which
+// bounds the work of a count from a file by the pool.
 int Emitter::Spawn(int p_iCount, const math::Vec3D& p_vSpot)
 {
-    int iSpawned = 0;
-    for (int i = 0; i < p_iCount && iSpawned < m_iNumParticles; ++i) {
-        if (!m_pFollowing) {
-            EmitParticle(p_vSpot);
-            ++iSpawned;
-            continue;
-        }
-        for (Particle* q = m_pFollowing->m_pLiveHead; q && iSpawned < m_iNumParticles; q = q->m_pNext) {
-            Particle* p = EmitParticle(p_vSpot);
-            if (p) p->m_vPos = q->m_vPos;
-            ++iSpawned;
-        }
+    if (p_iCount <= 0 || m_iNumParticles <= 0) return 0;
+    int64_t iPerRound = 1;
+    if (m_pFollowing) {
+        iPerRound = 0;
+        for (const Particle* q = m_pFollowing->m_pLiveHead; q; q = q->m_pNext) ++iPerRound;
+        if (iPerRound == 0) return 0;
     }
-    return iSpawned;
+    const int64_t iTotal = static_cast<int64_t>(p_iCount) * iPerRound;
+    const int64_t iFirst = iTotal > m_iNumParticles ? iTotal - m_iNumParticles : 0;
+    const Particle* q = nullptr;
+    if (m_pFollowing) {
+        q = m_pFollowing->m_pLiveHead;
+        for (int64_t i = iFirst % iPerRound; i > 0; --i) q = q->m_pNext;
+    }
+    for (int64_t k = iFirst; k < iTotal; ++k) {
+        Particle* p = EmitParticle(p_vSpot);
+        if (!m_pFollowing) continue;
+        if (p) p->m_vPos = q->m_vPos;
+        q = q->m_pNext ? q->m_pNext : m_pFollowing->m_pLiveHead;
+    }
+    return static_cast<int>(iTotal - iFirst);
 }
 
 // ---- update ----------------------------------------------------------------------------
@@ -179,6 +201,7 @@ void Emitter::AgeParticles(math::Fixed p_fDeltaTime)
     while (p) {
         Particle* pNext = p->m_pNext;
         ++m_iNumLive;
+        if (p->m_pNode) p->m_vOrigin = p->m_pNode->GetDerivedPos();
         p->m_fAge += p_fDeltaTime;
         bool bDies;
         if (p->m_fInvLifetime > math::Fixed()) {
@@ -200,6 +223,11 @@ math::Vec3D Emitter::EmitterOrigin() const
 {
     const Effect* pEffect = m_pEffect;
     if (!pEffect) return math::Vec3D();
+    if (pEffect->m_pParentNode) {
+        math::Vec3D P = pEffect->m_vPos;
+        P += pEffect->m_pParentNode->GetDerivedPos();
+        return P;
+    }
     if (pEffect->m_bAttachToBone) return Translation(pEffect->m_mBone);
     if (pEffect->m_bUseWorldMatrix) return Translation(pEffect->m_mWorld);
     return pEffect->m_vPos;
@@ -233,11 +261,11 @@ void Emitter::Update(math::Fixed p_fDeltaTime)
 
     const math::Fixed fDuration =
         m_rDuration.random ? (m_rDuration.minimum + m_rDuration.maximum) / math::Fixed(2) : m_rDuration.minimum;
+    int iCount = 0;
     if (m_bEmitting) {
         if (fDuration != math::Fixed()) m_fElapsed += p_fDeltaTime;
         m_fEmitAccumulator += p_fDeltaTime;
         const math::Fixed fRate = RandFloat(m_rBirthRate);
-        int iCount = 0;
         if (fDuration != math::Fixed() && m_fElapsed >= fDuration) {
             if (m_eType == ET_BURST && m_bLoop) Reset();
         } else if (m_eType == ET_BURST) {
@@ -250,12 +278,13 @@ void Emitter::Update(math::Fixed p_fDeltaTime)
             // The fraction of a particle is dropped, not carried.
             iCount = (fRate * m_fEmitAccumulator).ToInt();
         }
-        if (iCount > 0) {
-            const math::Vec3D vSpot = m_bBurstFromSingleSpot ? DrawSpot() : math::Vec3D();
-            Spawn(iCount, vSpot);
-        }
-        if (iCount != 0) m_fEmitAccumulator = math::Fixed();
     }
+    // The single spot is drawn at every update, whether or not anything is
+    // spawned, so the draws that follow come from the same place in rand's
+    // sequence as with any other emitter of these settings.
+    const math::Vec3D vSpot = m_bBurstFromSingleSpot ? DrawSpot() : math::Vec3D();
+    if (iCount > 0) Spawn(iCount, vSpot);
+    if (iCount != 0) m_fEmitAccumulator = math::Fixed();
 
     for (ZUL::ListIterator it = m_lAffectors.First(); !it.IsEnd(); ++it) {
         Affector* pAffector = static_cast<Affector*>(*it);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ent/ENT_PropertyStream.h"
+#include "scene/SCN_Node.h"
 
 namespace pfx {
 
@@ -21,6 +22,18 @@ bool SerializeEnum(ent::PropertyStream* p_pStream, const char* p_szName, int* p_
     if (p_pStream->m_iMode != ent::PropertyStream::MODE_APPLY) return false;
     *p_pField = ClampEnum(*p_pField, p_iCount);
     return *p_pField != iBefore;
+}
+
+math::Vec3D Turn(const math::Matrix33& p_m, const math::Vec3D& p_v)
+{
+    return math::Vec3D(p_m[0] * p_v.x + p_m[3] * p_v.y + p_m[6] * p_v.z,
+                       p_m[1] * p_v.x + p_m[4] * p_v.y + p_m[7] * p_v.z,
+                       p_m[2] * p_v.x + p_m[5] * p_v.y + p_m[8] * p_v.z);
+}
+
+math::Matrix33 NodeRotation(scene::Node* p_pNode)
+{
+    return p_pNode->GetDerivedOrientation().ToMatrix33();
 }
 
 math::Fixed RandFraction()

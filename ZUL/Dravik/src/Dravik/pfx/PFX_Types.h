@@ -5,6 +5,7 @@
 
 #include "ent/ENT_PropertyValues.h"
 #include "math/MATH_Fixed.h"
+#include "math/MATH_Matrix33.h"
 #include "math/MATH_Vec3D.h"
 
 namespace ZUL {
@@ -85,6 +86,12 @@ struct Particle {
     scene::Actor* m_pActor;
     int m_iNumBounces;
 };
+
+// The rotation of a node as a 3x3 column-major matrix applied to a vector:
+// each component the sum of three 16.16 products.
+math::Vec3D Turn(const math::Matrix33& p_m, const math::Vec3D& p_v);
+// The 3x3 rotation of a node's derived orientation.
+math::Matrix33 NodeRotation(scene::Node* p_pNode);
 
 // Random draws; every draw goes through rand().
 // A fraction in steps of 1/4096: (rand() mod 4096) / 4096.

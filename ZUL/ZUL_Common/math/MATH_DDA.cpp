@@ -16,7 +16,8 @@ DDA::DDA(int32_t p_iSteps, int32_t p_iStart, int32_t p_iEnd)
     // quotient of INT_MIN by -1 cannot overflow here.
     const int64_t delta = int64_t(p_iEnd) - p_iStart;
     negative = delta < 0 ? 1 : 0;
-    if (p_iSteps <= 0) return;
+    // No steps: nothing to divide by. A negative count divides like any other.
+    if (p_iSteps == 0) return;
     int64_t whole = delta / p_iSteps;
     if (delta >= 0) {
         remainder = Low32(delta % p_iSteps);

@@ -9,7 +9,8 @@ namespace math {
 // step * steps + remainder = end - start with 0 <= remainder < steps.
 class DDA {
 public:
-    // A step count of 0 or less gives step 0 and remainder 0.
+    // A step count of 0 gives step 0 and remainder 0. A negative count takes
+    // the same quotient and remainder steps (truncating division).
     DDA(int32_t p_iSteps, int32_t p_iStart, int32_t p_iEnd);
 
     int32_t value;

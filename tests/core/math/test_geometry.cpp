@@ -333,8 +333,10 @@ TEST(DDA, StepAndRemainder)
         {4, 10, 2, -2, 0, 1},
         {3, 0, 0, 0, 0, 0},
         {1, INT32_MIN, INT32_MAX, -1, 0, 0},  // the difference 2^32 - 1 wraps in 32 bits
-        {0, 5, 9, 0, 0, 0},
-        {-3, 5, 9, 0, 0, 0},  // no steps: no division
+        {0, 5, 9, 0, 0, 0},                   // no steps: no division
+        {-4, 3, 10, -1, 3, 0},                // a negative count divides as the rule says: 7 / -4, 7 % -4
+        {-4, 10, 3, 0, -7, 1},                // -7 / -4 is 1, r = 7 % -4 = 3, so step 0 and remainder -4 - 3
+        {-1, INT32_MIN, 0, INT32_MIN, 0, 0},  // 2^31 / -1 keeps its low 32 bits, no trap
     };
     for (const Case& c : cases) {
         const DDA d(c.steps, c.start, c.end);

@@ -85,6 +85,9 @@ ZUL::sptr<Texture> TextureManager::CreateTexture(const char* p_szPath, Texture::
     if (m_Textures.TryGetValue(szKey, pCached) && pCached != nullptr) {
         if (!p_bReload) return ZUL::sptr<Texture>(pCached);
         m_Textures.Remove(szKey);
+        // An atlas child nobody ever took has no holder that could free it
+        // once it leaves the cache.
+        if (pCached->m_iRefCount == 0) delete pCached;
     }
     TextureGLES11* pTexture = new TextureGLES11();
     ZUL::sptr<Texture> spTexture(pTexture);

@@ -162,6 +162,26 @@ TEST_F(TextureAtlasTest, AChildNobodyTookIsFreedWhenAnotherTextureTakesItsName)
     EXPECT_EQ(Manager().FindCached("a.png"), reloaded.get());
 }
 
+TEST_F(TextureAtlasTest, ReloadingAfterDeviceLossLeavesChildrenAsWindowsIntoTheirPage)
+{
+    // The item's own image exists: a reload must not load it into the child,
+    // whose mask belongs to the page.
+    Put("items/star.png", MakeRgbaPng(64, 32, Bytes(64 * 32 * 4, 3)));
+    WriteAtlas("ui.xml", "<item src_file=\"items/star.png\" dest_index=\"0\" dest_pos=\"128 64\" src_size=\"4 2\"/>");
+    ASSERT_TRUE(Manager().CreateAtlas("ui.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
+    sptr<Texture> child = Manager().CreateTexture("items/star.png", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr);
+    ASSERT_TRUE(child->IsAtlasChild());
+    Manager().Invalidate();
+    Manager().Reload();
+    EXPECT_EQ(Manager().FindCached("items/star.png"), child.get());
+    EXPECT_EQ(child->GetWidth(), 4u);
+    EXPECT_EQ(child->GetHeight(), 2u);
+    EXPECT_EQ(child->GetPixel(0, 0).r, math::Fixed::FromRaw((128 << 16) / 255));
+    EXPECT_EQ(child->GetPixel(0, 0).g, math::Fixed::FromRaw((64 << 16) / 255));
+    EXPECT_FALSE(child->IsPixelTransparent(0, 0));
+    EXPECT_TRUE(child->GetAtlasParent()->Created());
+}
+
 TEST_F(TextureAtlasTest, MissingSourcesLoadsNoPage)
 {
     Put("ui.xml", Text("<atlas><images><image file=\"pages/p0.png\" index=\"0\"/></images></atlas>"));

@@ -198,7 +198,10 @@ void TextureManager::Reload()
             pTexture->CreateTexture();
             pTexture->Bind(static_cast<unsigned char>(0));
             pTexture->UploadToVRAM(15, 0);
-        } else {
+        } else if (!pTexture->IsAtlasChild()) {
+            // An atlas child is a window into its page, which is cached and
+            // reloaded itself; loading the item's file into the child would
+            // overwrite its rectangle and free the page's opacity mask.
             pTexture->Reload();
         }
     }

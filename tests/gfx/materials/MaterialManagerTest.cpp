@@ -129,10 +129,10 @@ TEST_F(ManagerTest, UnloadingAMaterialStillInUseSaysHowManyHoldIt)
     standin::ClearCapturedDebugLines();
     ZUL::sptr<Material> a = m_pManager->LoadSingleMaterial("game.material:a", false);
     m_pManager->UnloadSingleMaterial("game.material:a");
+    // The line is the text exactly, with no line break of its own.
     bool bFound = false;
     for (const std::string& s : standin::CapturedDebugLines())
-        bFound = bFound || s.find("The Material 'game.material:a' you want to unload still has 3 references!") !=
-                               std::string::npos;
+        bFound = bFound || s == "The Material 'game.material:a' you want to unload still has 3 references!";
     EXPECT_TRUE(bFound);
     EXPECT_EQ(a->m_iRefCount, 1);
     standin::ClearCapturedDebugLines();

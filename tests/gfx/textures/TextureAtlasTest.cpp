@@ -141,6 +141,47 @@ TEST_F(TextureAtlasTest, ADescriptionIsReadOncePerPathAsWritten)
     EXPECT_FALSE(Manager().CreateAtlas("none.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
 }
 
+TEST_F(TextureAtlasTest, AChildNobodyTookIsFreedWhenAnotherTextureTakesItsName)
+{
+    // The same item read again under another path, and a reload request for
+    // it, put new objects under its key. The child put aside was never taken,
+    // so nothing else could free it (the leak check would see it).
+    WriteAtlas("ui.xml", "<item src_file=\"a.png\" dest_index=\"0\" src_size=\"1 1\"/>");
+    Put("UI.xml", Text("<atlas><images><image file=\"pages/p0.png\" index=\"0\"/></images><sources>"
+                       "<item src_file=\"a.png\" dest_index=\"0\" dest_pos=\"2 2\" src_size=\"1 1\"/>"
+                       "</sources></atlas>"));
+    ASSERT_TRUE(Manager().CreateAtlas("ui.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
+    ASSERT_TRUE(Manager().CreateAtlas("UI.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
+    Texture* pSecond = Manager().FindCached("a.png");
+    ASSERT_NE(pSecond, nullptr);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(pSecond->GetSubImageRect(x, y, w, h));
+    EXPECT_EQ(x, 2);
+    sptr<Texture> reloaded = Manager().CreateTexture("a.png", Texture::FORMAT_FROM_FILE, kFlags, true, nullptr);
+    EXPECT_FALSE(reloaded->IsAtlasChild());
+    EXPECT_EQ(Manager().FindCached("a.png"), reloaded.get());
+}
+
+TEST_F(TextureAtlasTest, ReloadingAfterDeviceLossLeavesChildrenAsWindowsIntoTheirPage)
+{
+    // The item's own image exists: a reload must not load it into the child,
+    // whose mask belongs to the page.
+    Put("items/star.png", MakeRgbaPng(64, 32, Bytes(64 * 32 * 4, 3)));
+    WriteAtlas("ui.xml", "<item src_file=\"items/star.png\" dest_index=\"0\" dest_pos=\"128 64\" src_size=\"4 2\"/>");
+    ASSERT_TRUE(Manager().CreateAtlas("ui.xml", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr));
+    sptr<Texture> child = Manager().CreateTexture("items/star.png", Texture::FORMAT_FROM_FILE, kFlags, false, nullptr);
+    ASSERT_TRUE(child->IsAtlasChild());
+    Manager().Invalidate();
+    Manager().Reload();
+    EXPECT_EQ(Manager().FindCached("items/star.png"), child.get());
+    EXPECT_EQ(child->GetWidth(), 4u);
+    EXPECT_EQ(child->GetHeight(), 2u);
+    EXPECT_EQ(child->GetPixel(0, 0).r, math::Fixed::FromRaw((128 << 16) / 255));
+    EXPECT_EQ(child->GetPixel(0, 0).g, math::Fixed::FromRaw((64 << 16) / 255));
+    EXPECT_FALSE(child->IsPixelTransparent(0, 0));
+    EXPECT_TRUE(child->GetAtlasParent()->Created());
+}
+
 TEST_F(TextureAtlasTest, MissingSourcesLoadsNoPage)
 {
     Put("ui.xml", Text("<atlas><images><image file=\"pages/p0.png\" index=\"0\"/></images></atlas>"));

@@ -153,7 +153,7 @@ void MaterialManager::UnloadSingleMaterial(const char* p_szKey)
     ZUL::sptr<Material> held;
     if (!p_szKey || !m_Materials.TryGetValue(p_szKey, held)) return;
     if (held->m_iRefCount > 2)
-        DebugPrintf("The Material '%s' you want to unload still has %d references!\n", p_szKey, held->m_iRefCount);
+        DebugPrintf("The Material '%s' you want to unload still has %d references!", p_szKey, held->m_iRefCount);
     m_Materials.Remove(p_szKey);
 }
 

@@ -100,17 +100,22 @@ RenderQueue::RenderQueue(unsigned int, unsigned int)
         m_apBatchers[0][i] = nullptr;
         m_apBatchers[1][i] = nullptr;
     }
+    // Each layout is made just before the first batchers that use it.
     const ZUL::sptr<VertexDeclaration> spPosUVColor = GetPosUVColorVertexDecl();
+    MakeBatchers(PRT_QUADS, s_vertexDeclPosUVColor);
     if (!s_vertexDeclPosColorPoint) s_vertexDeclPosColorPoint = BuildLayout(1);
+    MakeBatchers(PRT_POINT_SPRITES, s_vertexDeclPosColorPoint);
     if (!s_vertexDeclPosColor) s_vertexDeclPosColor = BuildLayout(2);
-    const ZUL::sptr<VertexDeclaration>* aLayouts[kNumPrimQueues] = {&s_vertexDeclPosUVColor, &s_vertexDeclPosColorPoint,
-                                                                    &s_vertexDeclPosColor, &s_vertexDeclPosUVColor,
-                                                                    &s_vertexDeclPosUVColor};
-    for (int i = 0; i < kNumPrimQueues; ++i) {
-        const BatcherSetup& b = kBatchers[i];
-        for (int set = 0; set < 2; ++set)
-            m_apBatchers[set][i] = new Batcher(b.uVerts, b.uIndices, b.uVertexSize, *aLayouts[i], b.ePrimitive, 1);
-    }
+    MakeBatchers(PRT_LINES, s_vertexDeclPosColor);
+    MakeBatchers(PRT_TRIANGLES, s_vertexDeclPosUVColor);
+    MakeBatchers(PRT_QUEUE4, s_vertexDeclPosUVColor);
+}
+
+void RenderQueue::MakeBatchers(int p_iQueue, const ZUL::sptr<VertexDeclaration>& p_spLayout)
+{
+    const BatcherSetup& b = kBatchers[p_iQueue];
+    for (int set = 0; set < 2; ++set)
+        m_apBatchers[set][p_iQueue] = new Batcher(b.uVerts, b.uIndices, b.uVertexSize, p_spLayout, b.ePrimitive, 1);
 }
 
 RenderQueue::~RenderQueue()

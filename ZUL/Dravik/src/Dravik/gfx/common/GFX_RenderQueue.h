@@ -91,6 +91,8 @@ public:
     static void BindVertexLayout(VertexDefinition* p_pDefinition, const ZUL::sptr<Material>& p_spMaterial);
 
 private:
+    // The two batchers (set 0, then set 1) of one 2D queue.
+    void MakeBatchers(int p_iQueue, const ZUL::sptr<VertexDeclaration>& p_spLayout);
     // The next free entry of a queue, doubling its storage when it is full.
     static Entry* Append(Entry*& p_pEntries, uint32_t& p_uiCount, uint32_t& p_uiCapacity);
     // Sets the render state's per-object matrices from a world matrix.

@@ -85,6 +85,9 @@ ZUL::sptr<Texture> TextureManager::CreateTexture(const char* p_szPath, Texture::
     if (m_Textures.TryGetValue(szKey, pCached) && pCached != nullptr) {
         if (!p_bReload) return ZUL::sptr<Texture>(pCached);
         m_Textures.Remove(szKey);
+        // An atlas child nobody ever took has no holder that could free it
+        // once it leaves the cache.
+        if (pCached->m_iRefCount == 0) delete pCached;
     }
     TextureGLES11* pTexture = new TextureGLES11();
     ZUL::sptr<Texture> spTexture(pTexture);
@@ -195,7 +198,10 @@ void TextureManager::Reload()
             pTexture->CreateTexture();
             pTexture->Bind(static_cast<unsigned char>(0));
             pTexture->UploadToVRAM(15, 0);
-        } else {
+        } else if (!pTexture->IsAtlasChild()) {
+            // An atlas child is a window into its page, which is cached and
+            // reloaded itself; loading the item's file into the child would
+            // overwrite its rectangle and free the page's opacity mask.
             pTexture->Reload();
         }
     }

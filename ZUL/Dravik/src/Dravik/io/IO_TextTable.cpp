@@ -114,10 +114,26 @@ bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLangua
             break;
         }
         if (c.m_iEnd >= iHeaderEnd || iNext < 0) {
+            iPos = -1;
+            break;
+        }
+        iPos = iNext;
+    }
+    if (iPos < 0) {
+        // No cell is exactly "ID" (a byte-order mark before it, say): the
+        // first "ID\t" of the header marks the column, and the tabs before it
+        // count the leading columns.
+        iLead = 0;
+        for (int i = 0; i + 3 <= iHeaderEnd && iPos < 0; ++i) {
+            if (std::memcmp(p_pText + i, "ID\t", 3) == 0)
+                iPos = i + 3;
+            else if (p_pText[i] == '\t')
+                ++iLead;
+        }
+        if (iPos < 0) {
             Logger::LogError("Text table: the header has no ID column");
             return false;
         }
-        iPos = iNext;
     }
     int iColumn = -1;
     for (int k = 0;; ++k) {

@@ -159,7 +159,11 @@ TEST_F(ArchiverTest, DirectoryTreeKeepsRunsOfChildren)
                           {"a/b/five", "5", false}},
                          false));
     ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
+    // root, a, b, one, two, c, three, four, b (in a), five; each name once.
+    EXPECT_EQ(10u, io::Archiver::s_uiVirtual);
+    EXPECT_EQ(32u, io::Archiver::s_uiVirtualNames);
     const io::tVirtual& rRoot = io::Archiver::s_pVirtual[0];
+    EXPECT_EQ(0u, rRoot.m_uiName);
     EXPECT_EQ(2u, rRoot.m_aValue[1]);  // a and b
     EXPECT_EQ(0u, rRoot.m_aValue[3]);  // no files at the top
     unsigned uiA = io::Archiver::FindVirtualDirectory("a", 0);

@@ -111,7 +111,13 @@ TEST_F(TextTableTest, BadTables)
         {"short row", "ID\tENGLISH\tFRENCH\r\nA\tx\r\nB\ty\tz\r\n", "FRENCH", true, "A", ""},
         {"short row keeps others", "ID\tENGLISH\tFRENCH\r\nA\tx\r\nB\ty\tz\r\n", "FRENCH", true, "B", "z"},
         {"line feed alone does not end a row", "ID\tENGLISH\r\nA\tline\nmore\r\n", "ENGLISH", true, "A", "line\nmore"},
-        {"ID only as a part of a cell", "GRID\tENGLISH\r\nA\tx\r\n", "ENGLISH", false, "A", nullptr},
+        {"a key runs to its tab", "ID\tENGLISH\r\nA\rB\tx\ry\r\n", "ENGLISH", true, "A\rB", "x"},
+        // Without a cell that is exactly "ID", the header's first "ID" and tab
+        // mark the column, as in a table saved with a byte-order mark.
+        {"byte-order mark before ID", "\xEF\xBB\xBFID\tENGLISH\r\nA\tx\r\n", "ENGLISH", true, "A", "x"},
+        {"ID and tab ending a cell", "GRID\tENGLISH\r\nA\tx\r\n", "ENGLISH", true, "A", "x"},
+        {"leading column, then ID inside a cell", "N\tXID\tENGLISH\r\nn\tA\tx\r\n", "ENGLISH", true, "A", "x"},
+        {"ID without a tab after it", "KEYID\r\nA\tx\r\n", "ENGLISH", false, "A", nullptr},
     };
     for (const auto& c : aCases) {
         m_lErrors.clear();

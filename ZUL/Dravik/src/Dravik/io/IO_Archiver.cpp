@@ -156,7 +156,9 @@ bool Archiver::ParseDirectory(const unsigned char* p_pDir, unsigned p_uiRaw, uns
     std::memset(&s_pVirtual[0], 0, sizeof(tVirtual));
     s_pVirtual[0].m_uiIsDirectory = 1;
     s_strVirtual[0] = 0;
-    s_uiVirtualNames = 1;  // offset 0 is the root's empty name
+    // The root is all zero: its name offset 0 is where the first component's
+    // name goes (the root's name is never looked at).
+    s_uiVirtualNames = 0;
     s_uiVirtual = 1;
 
     unsigned uiStart = 0;

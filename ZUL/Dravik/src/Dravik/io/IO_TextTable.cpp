@@ -38,9 +38,9 @@ int NextRow(int p_iRowEnd, int p_iLength)
     return p_iRowEnd + 2 <= p_iLength ? p_iRowEnd + 2 : p_iLength;
 }
 
-// Cell p_iIndex of a row: up to the next tab or carriage return. A row with
-// fewer cells gives an empty cell.
-Span Cell(const char* p_pText, int p_iRowStart, int p_iRowEnd, int p_iIndex)
+// Cell p_iIndex of a row: up to the next tab, or carriage return for a text
+// cell (a key runs to its tab). A row with fewer cells gives an empty cell.
+Span Cell(const char* p_pText, int p_iRowStart, int p_iRowEnd, int p_iIndex, bool p_bStopAtReturn)
 {
     int i = p_iRowStart;
     for (int c = 0; c < p_iIndex; ++c) {
@@ -49,7 +49,7 @@ Span Cell(const char* p_pText, int p_iRowStart, int p_iRowEnd, int p_iIndex)
         ++i;
     }
     int iEnd = i;
-    while (iEnd < p_iRowEnd && p_pText[iEnd] != '\t' && p_pText[iEnd] != '\r') ++iEnd;
+    while (iEnd < p_iRowEnd && p_pText[iEnd] != '\t' && !(p_bStopAtReturn && p_pText[iEnd] == '\r')) ++iEnd;
     return Span{i, iEnd};
 }
 
@@ -114,10 +114,26 @@ bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLangua
             break;
         }
         if (c.m_iEnd >= iHeaderEnd || iNext < 0) {
+            iPos = -1;
+            break;
+        }
+        iPos = iNext;
+    }
+    if (iPos < 0) {
+        // No cell is exactly "ID" (a byte-order mark before it, say): the
+        // first "ID\t" of the header marks the column, and the tabs before it
+        // count the leading columns.
+        iLead = 0;
+        for (int i = 0; i + 3 <= iHeaderEnd && iPos < 0; ++i) {
+            if (std::memcmp(p_pText + i, "ID\t", 3) == 0)
+                iPos = i + 3;
+            else if (p_pText[i] == '\t')
+                ++iLead;
+        }
+        if (iPos < 0) {
             Logger::LogError("Text table: the header has no ID column");
             return false;
         }
-        iPos = iNext;
     }
     int iColumn = -1;
     for (int k = 0;; ++k) {
@@ -143,8 +159,8 @@ bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLangua
     int iFirstRow = NextRow(iHeaderEnd, p_iLength);
     for (int iRow = iFirstRow; iRow < p_iLength;) {
         int iEnd = RowEnd(p_pText, p_iLength, iRow);
-        Span cKey = Cell(p_pText, iRow, iEnd, iLead);
-        Span cText = Cell(p_pText, iRow, iEnd, iLead + 1 + iColumn);
+        Span cKey = Cell(p_pText, iRow, iEnd, iLead, false);
+        Span cText = Cell(p_pText, iRow, iEnd, iLead + 1 + iColumn, true);
         ++uiRows;
         uiKeyBytes += unsigned(cKey.m_iEnd - cKey.m_iStart) + 2;
         uiTextBytes += unsigned(cText.m_iEnd - cText.m_iStart) + 1;
@@ -162,8 +178,8 @@ bool TextTable::Parse(const char* p_pText, int p_iLength, const char* p_szLangua
     unsigned uiRow = 0, uiKey = 0, uiText = 0;
     for (int iRow = iFirstRow; iRow < p_iLength; ++uiRow) {
         int iEnd = RowEnd(p_pText, p_iLength, iRow);
-        Span cKey = Cell(p_pText, iRow, iEnd, iLead);
-        Span cText = Cell(p_pText, iRow, iEnd, iLead + 1 + iColumn);
+        Span cKey = Cell(p_pText, iRow, iEnd, iLead, false);
+        Span cText = Cell(p_pText, iRow, iEnd, iLead + 1 + iColumn, true);
         unsigned uiKeyLen = unsigned(cKey.m_iEnd - cKey.m_iStart);
         unsigned uiTextLen = unsigned(cText.m_iEnd - cText.m_iStart);
         s_lId[uiRow] = int(uiKey);

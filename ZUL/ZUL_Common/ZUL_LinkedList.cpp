@@ -102,13 +102,13 @@ void LinkedList::Remove(ListIterator p_position)
     --m_iCount;
 }
 
-void LinkedList::Remove(void* p_pData)
+void LinkedList::Remove(const void* p_pData)
 {
     ListIterator it = Find(First(), End(), p_pData);
     if (!it.IsEnd()) Remove(it);
 }
 
-ListIterator LinkedList::Find(ListIterator p_from, ListIterator p_to, void* p_pData) const
+ListIterator LinkedList::Find(ListIterator p_from, ListIterator p_to, const void* p_pData) const
 {
     for (ListIterator it = p_from; it != p_to && !it.IsEnd(); ++it) {
         if (*it == p_pData) return it;
@@ -116,7 +116,8 @@ ListIterator LinkedList::Find(ListIterator p_from, ListIterator p_to, void* p_pD
     return p_to;
 }
 
-ListIterator LinkedList::Find(ListIterator p_from, ListIterator p_to, void* p_pData, Predicate p_fnPredicate) const
+ListIterator LinkedList::Find(ListIterator p_from, ListIterator p_to, const void* p_pData,
+                              Predicate p_fnPredicate) const
 {
     if (!p_fnPredicate) return p_to;
     for (ListIterator it = p_from; it != p_to && !it.IsEnd(); ++it) {

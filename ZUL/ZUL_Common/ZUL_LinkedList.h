@@ -67,9 +67,9 @@ public:
     ListIterator Insert(void* p_pData);
 
     void Remove(ListIterator p_position);
-    void Remove(void* p_pData);
-    ListIterator Find(ListIterator p_from, ListIterator p_to, void* p_pData) const;
-    ListIterator Find(ListIterator p_from, ListIterator p_to, void* p_pData, Predicate p_fnPredicate) const;
+    void Remove(const void* p_pData);
+    ListIterator Find(ListIterator p_from, ListIterator p_to, const void* p_pData) const;
+    ListIterator Find(ListIterator p_from, ListIterator p_to, const void* p_pData, Predicate p_fnPredicate) const;
 
     // Bubble sort by swapping data pointers; afterwards compare(node, next) is
     // never below 0.

@@ -293,6 +293,14 @@ int tokenize(const unsigned char* p_sText, const char* p_sDelimiters, const unsi
     return n;
 }
 
+int tokenize(unsigned char* p_sText, const char* p_sDelimiters, unsigned char*& p_pToken, int& p_iLength)
+{
+    const unsigned char* token = nullptr;
+    int n = tokenize(static_cast<const unsigned char*>(p_sText), p_sDelimiters, token, p_iLength);
+    p_pToken = const_cast<unsigned char*>(token);
+    return n;
+}
+
 int tokenize(const char* p_sDelimiters, char*& p_pCursor, char*& p_pToken)
 {
     p_pToken = nullptr;

@@ -51,6 +51,7 @@ char* replace(char* p_pDest, unsigned p_uSize, const char* p_sSrc, const char* p
 char* trim(char* p_sText);
 // Looks at the next token without changing the text; returns its length.
 int tokenize(const unsigned char* p_sText, const char* p_sDelimiters, const unsigned char*& p_pToken, int& p_iLength);
+int tokenize(unsigned char* p_sText, const char* p_sDelimiters, unsigned char*& p_pToken, int& p_iLength);
 // Destructive tokenizer: terminates the token in place and moves the cursor
 // past it; the cursor becomes null after the last token.
 int tokenize(const char* p_sDelimiters, char*& p_pCursor, char*& p_pToken);

@@ -8,12 +8,21 @@ namespace mem {
 
 namespace {
 const uint32_t kNoSlice = 0xFFFFFFFFu;
+
+// The requested size plus the header, rounded up to 4. A size whose slice
+// passes 32 bits keeps the largest slice, which no 32-bit storage holds, so
+// the pool has no slices instead of slices too small for their header.
+uint32_t SliceWithHeader(uint32_t p_uSize)
+{
+    uint64_t slice = (static_cast<uint64_t>(p_uSize) + 15) & ~3ull;
+    return slice > 0xFFFFFFFCu ? 0xFFFFFFFCu : static_cast<uint32_t>(slice);
 }
+}  // namespace
 
 MemoryPool::MemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t p_uSliceSize)
     : m_pStorage(static_cast<uint8_t*>(p_pStorage)),
       m_uStorageSize(p_uSize),
-      m_uSliceSize((p_uSliceSize + 15) & ~3u),
+      m_uSliceSize(SliceWithHeader(p_uSliceSize)),
       m_pFreeHead(nullptr)
 {
     Reset();

@@ -8,12 +8,22 @@ namespace mem {
 
 namespace {
 const uint32_t kNoSlice = 0xFFFFFFFFu;
+
+// The slice rounded up to 4 bytes; 0 becomes 4. A size whose rounding passes
+// 32 bits keeps the largest slice, which no 32-bit storage holds, so the pool
+// has no slices instead of slices of 0 bytes.
+uint32_t RoundSlice(uint32_t p_uSize)
+{
+    if (p_uSize == 0) return 4;
+    uint64_t rounded = (static_cast<uint64_t>(p_uSize) + 3) & ~3ull;
+    return rounded > 0xFFFFFFFCu ? 0xFFFFFFFCu : static_cast<uint32_t>(rounded);
 }
+}  // namespace
 
 SimpleMemoryPool::SimpleMemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t p_uSliceSize)
     : m_pStorage(static_cast<uint8_t*>(p_pStorage)),
       m_uStorageSize(p_uSize),
-      m_uSliceSize(p_uSliceSize ? (p_uSliceSize + 3) & ~3u : 4),
+      m_uSliceSize(RoundSlice(p_uSliceSize)),
       m_pFreeHead(nullptr)
 {
     Reset();

@@ -53,7 +53,10 @@ TEST_F(LinkedListTest, PushRemoveAndRelink)
     EXPECT_EQ(Forward(list), (std::vector<intptr_t>{1, 2, 3}));
     EXPECT_EQ(*list.Last(), P(3));
     EXPECT_EQ(list.GetCount(), 3);
-    list.Remove(P(2));
+    // Data is found and removed by address, also through a pointer to const.
+    const void* two = P(2);
+    EXPECT_EQ(*list.Find(list.First(), list.End(), two), P(2));
+    list.Remove(two);
     EXPECT_EQ(Forward(list), (std::vector<intptr_t>{1, 3}));
     EXPECT_EQ(Backward(list), (std::vector<intptr_t>{1, 3}));
     list.Remove(P(9));

@@ -63,6 +63,24 @@ TEST(MemoryPool, SlicesCarryHeaders)
     EXPECT_EQ(pool.Alloc(), nullptr);
 }
 
+// A slice size whose rounding passes 32 bits gives a pool without slices, not
+// a slice of 0 bytes (a divide by zero) or one too small for its header.
+TEST(MemoryPool, SliceSizesThatWrapWhenRoundedGiveNoSlices)
+{
+    const uint32_t sizes[] = {0xFFFFFFF1u, 0xFFFFFFF4u, 0xFFFFFFF8u, 0xFFFFFFFCu, 0xFFFFFFFDu, 0xFFFFFFFFu};
+    for (uint32_t size : sizes) {
+        Storage s;
+        mem::SimpleMemoryPool simple(s.bytes, sizeof(s.bytes), size);
+        EXPECT_EQ(simple.Alloc(), nullptr) << size;
+        EXPECT_EQ(simple.Alloc(4u), nullptr) << size;
+        EXPECT_FALSE(simple.IsValidAllocAddress(s.bytes)) << size;
+        mem::MemoryPool headed(s.bytes, sizeof(s.bytes), size);
+        EXPECT_EQ(headed.Alloc(), nullptr) << size;
+        EXPECT_EQ(headed.Alloc(4u), nullptr) << size;
+        EXPECT_FALSE(headed.IsValidAllocAddress(s.bytes + 12)) << size;
+    }
+}
+
 TEST(DynamicSimpleMemoryPool, GrowsAChunkAtATime)
 {
     Storage s;

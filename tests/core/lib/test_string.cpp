@@ -138,6 +138,13 @@ TEST(StringTokenize, PeekingAndDestructive)
     EXPECT_EQ(length, 2);
     EXPECT_EQ(str::tokenize(text, "", token, length), 7);
     EXPECT_EQ(token, text);
+    // A writable text gives a writable token.
+    unsigned char writable[] = ",,x,y";
+    unsigned char* wtoken = nullptr;
+    EXPECT_EQ(str::tokenize(writable, ",", wtoken, length), 1);
+    EXPECT_EQ(wtoken, writable + 2);
+    EXPECT_EQ(str::tokenize(writable, ",,x,y", wtoken, length), 0);
+    EXPECT_EQ(wtoken, writable + 5);
 
     struct Case {
         const char* text;

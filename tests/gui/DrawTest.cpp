@@ -2,6 +2,7 @@
 // bytes, and the normal and top-views passes.
 #include "GuiFixture.h"
 #include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_RenderQueue.h"
 
 using guitest::F;
@@ -160,4 +161,16 @@ TEST_F(GuiTest, BackgroundsAreQueuedWithTheirColourClipAndPassOrder)
     EXPECT_EQ(queue.added[1], static_cast<gfx::Renderable*>(root->GetSubview("over")->m_pBackgroundQuad));
     EXPECT_EQ(queue.flushes, (std::vector<int>{5}));
     gfx::RenderQueue::m_pActive = nullptr;
+}
+
+// The material of a view is that of its background quad, read and set
+// through the view's virtual operations.
+TEST_F(GuiTest, MaterialIsTheBackgroundQuads)
+{
+    gui::View v("v", nullptr);
+    const gui::View& base = v;
+    ZUL::sptr<gfx::MaterialInstance> own(new gfx::MaterialInstance(nullptr));
+    base.SetMaterial(own);
+    EXPECT_EQ(v.m_pBackgroundQuad->GetMaterial().get(), own.get());
+    EXPECT_EQ(base.GetMaterial().get(), own.get());
 }

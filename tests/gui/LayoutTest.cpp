@@ -133,3 +133,34 @@ TEST_F(GuiTest, ScreenSizeChangeReachesRootViewsThroughThePlatform)
     // The root keeps the size it was made with.
     EXPECT_EQ(root.m_vSize.x, F(480));
 }
+
+// A virtual screen size, when set, is the screen of construction, of the
+// loader's full and percentage sizes and of culling; the available area of a
+// root stays the platform's.
+TEST_F(GuiTest, VirtualScreenSizeRulesConstructionLoadingAndCulling)
+{
+    struct Restore {
+        ~Restore() { gui::View::m_iVirtualScreenW = gui::View::m_iVirtualScreenH = 0; }
+    } restore;
+    gui::View::m_iVirtualScreenW = 320;
+    gui::View::m_iVirtualScreenH = 240;
+
+    gui::View root("root", nullptr);
+    EXPECT_EQ(root.m_vSize.x, F(320));
+    EXPECT_EQ(root.m_vSize.y, F(240));
+    EXPECT_EQ(root.GetMaxScreenSize().x, F(480));
+    EXPECT_EQ(root.GetMaxScreenSize().y, F(272));
+
+    auto screen = Load(El("view").A("name", "half").A("size", "50%,50%"));
+    EXPECT_EQ(screen->m_vSize.x, F(320));
+    EXPECT_EQ(screen->GetSubview("half")->m_vSize.x, F(160));
+    EXPECT_EQ(screen->GetSubview("half")->m_vSize.y, F(120));
+
+    // Culling against 320 wide: a box from 320 on lies off the screen.
+    gui::View box("box", nullptr);
+    box.SetSize(F(50), F(50));
+    box.m_vPos.x = F(320);
+    EXPECT_TRUE(box.ShouldCull());
+    box.m_vPos.x = F(319);
+    EXPECT_FALSE(box.ShouldCull());
+}

@@ -122,6 +122,28 @@ TEST_F(GuiTest, AlignmentWordsAndPivotNames)
     EXPECT_TRUE(root->GetSubview("cap")->IsABMActive(18));
 }
 
+// The pivot names are the shared table, whose last name "custom" stands for
+// a pivot off the grid and places nothing when a file gives it.
+TEST_F(GuiTest, PivotAndFilterModeNameTables)
+{
+    const char* const names[] = {"top_left",  "top_center",  "top_right",     "mid_left",     "center",
+                                 "mid_right", "bottom_left", "bottom_center", "bottom_right", "custom"};
+    for (int i = 0; i < 10; ++i) EXPECT_STREQ(gui::s_pivotLiterals[i], names[i]) << i;
+    EXPECT_EQ(gui::s_pivotLiterals[10], nullptr);
+    EXPECT_STREQ(gui::s_strFilterModeTokens[0], "nearest");
+    EXPECT_STREQ(gui::s_strFilterModeTokens[1], "linear");
+    EXPECT_EQ(gui::s_strFilterModeTokens[2], nullptr);
+
+    auto root = Load(El("view")
+                         .C(El("view").A("name", "br").A("size", "100,50").A("pivot", "bottom_right"))
+                         .C(El("view").A("name", "custom").A("size", "100,50").A("pivot", "custom")));
+    EXPECT_EQ(root->GetSubview("br")->m_vPivot.x, math::Fixed(100));
+    EXPECT_EQ(root->GetSubview("br")->m_vPivot.y, math::Fixed(50));
+    EXPECT_EQ(root->GetSubview("custom")->m_vPivot.x, math::Fixed());
+    EXPECT_EQ(root->GetSubview("custom")->m_vPivot.y, math::Fixed());
+    EXPECT_TRUE(root->GetSubview("custom")->IsABMActive(18));
+}
+
 TEST_F(GuiTest, FlagsOnTopOverlayAndLateAttributes)
 {
     auto root = Load(El("view")

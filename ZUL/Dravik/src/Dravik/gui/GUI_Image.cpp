@@ -255,7 +255,7 @@ ZUL::sptr<gfx::MaterialInstance> Image::GetMaterial() const
     return m_pQuad != nullptr ? m_pQuad->GetMaterial() : ZUL::sptr<gfx::MaterialInstance>();
 }
 
-void Image::SetMaterial(const ZUL::sptr<gfx::MaterialInstance>& p_spInstance)
+void Image::SetMaterial(ZUL::sptr<gfx::MaterialInstance> p_spInstance) const
 {
     if (m_pQuad != nullptr) m_pQuad->SetMaterial(p_spInstance);
 }

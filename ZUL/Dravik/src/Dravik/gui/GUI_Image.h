@@ -49,8 +49,8 @@ public:
     virtual bool CalcBeingTouched(const char* p_szName);
 
     void SetImage(const char* p_szPath);
-    ZUL::sptr<gfx::MaterialInstance> GetMaterial() const;
-    void SetMaterial(const ZUL::sptr<gfx::MaterialInstance>& p_spInstance);
+    ZUL::sptr<gfx::MaterialInstance> GetMaterial() const override;
+    void SetMaterial(ZUL::sptr<gfx::MaterialInstance> p_spInstance) const override;
 
     const char* GetImagePath() const { return m_szImage; }
     const char* GetAtlasPath() const { return m_szAtlas; }

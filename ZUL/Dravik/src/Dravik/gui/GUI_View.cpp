@@ -181,10 +181,11 @@ void View::Init()
         l.m_pData = nullptr;
     }
 
-    // A root covers the screen; a child starts with the size of the nearest
-    // ancestor that has one.
+    // A root covers the screen (the virtual one when it is set); a child
+    // starts with the size of the nearest ancestor that has one.
     if (m_pParent == nullptr) {
-        m_vSize = PlatformScreenSize();
+        m_vSize = m_iVirtualScreenW > 0 ? math::Vec2D(math::Fixed(m_iVirtualScreenW), math::Fixed(m_iVirtualScreenH))
+                                        : PlatformScreenSize();
     } else {
         m_vSize = math::Vec2D();
         for (const View* a = m_pParent; a != nullptr; a = a->m_pParent)

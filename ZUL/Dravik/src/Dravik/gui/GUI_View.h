@@ -22,7 +22,8 @@ class Writer;
 }  // namespace xml
 namespace gfx {
 class Quad2D;
-}
+class MaterialInstance;
+}  // namespace gfx
 
 namespace gui {
 
@@ -30,8 +31,11 @@ class ViewController;
 
 // Names of the attribute bits 0 to 36, then a null entry.
 extern const char* const g_strAttributeLiterals[38];
-// The nine pivot names of the 3 by 3 grid, then a null entry.
-extern const char* const s_pivotLiterals[10];
+// The nine pivot names of the 3 by 3 grid, "custom" for any other pivot,
+// then a null entry.
+extern const char* const s_pivotLiterals[11];
+// The filter mode names "nearest" and "linear", then a null entry.
+extern const char* const s_strFilterModeTokens[3];
 
 // The node of the gui's screen trees. A view owns its children, its
 // background quad and its events; layout, transforms, touch and drawing read
@@ -106,6 +110,9 @@ public:
     virtual gfx::Color4 GetColor() const;
     virtual void Disable() { m_bDisabled = true; }
     virtual void Enable() { m_bDisabled = false; }
+    // The material of the background quad.
+    virtual ZUL::sptr<gfx::MaterialInstance> GetMaterial() const;
+    virtual void SetMaterial(ZUL::sptr<gfx::MaterialInstance> p_spInstance) const;
     virtual const char* GetTypeName() { return "view"; }
     virtual void SaveAttributes(xml::Writer::Element* p_pElement);
     virtual void LoadToVRAM();

@@ -1,6 +1,7 @@
 // View drawing: the effective colour, the normal pass that leaves on-top
 // subtrees out, and the top-views pass (plain on-top views, then overlays).
 #include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gui/GUI_View.h"
 
@@ -52,6 +53,16 @@ void View::BackgroundBytes(const gfx::Color4& p_c, math::Fixed p_fAlpha, const g
     p_aOut[1] = ToByte(p_c.g * p_bg.g);
     p_aOut[2] = ToByte(p_c.b * p_bg.b);
     p_aOut[3] = ToByte(p_fAlpha * p_bg.a);
+}
+
+ZUL::sptr<gfx::MaterialInstance> View::GetMaterial() const
+{
+    return m_pBackgroundQuad != nullptr ? m_pBackgroundQuad->GetMaterial() : ZUL::sptr<gfx::MaterialInstance>();
+}
+
+void View::SetMaterial(ZUL::sptr<gfx::MaterialInstance> p_spInstance) const
+{
+    if (m_pBackgroundQuad != nullptr) m_pBackgroundQuad->SetMaterial(p_spInstance);
 }
 
 bool View::InCurrentPass() const

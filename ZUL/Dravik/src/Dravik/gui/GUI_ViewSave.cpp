@@ -16,8 +16,6 @@ namespace gui {
 
 namespace {
 
-const char* const kFilterModeTokens[3] = {"nearest", "linear", nullptr};
-
 // Attribute names are literals: the writer's element does not own them.
 void Add(xml::Writer::Element* p_pElement, const char* p_szName, const char* p_szValue)
 {
@@ -79,9 +77,7 @@ void AddFloatPair(xml::Writer::Element* p_pElement, const char* p_szName, const 
     Add(p_pElement, p_szName, sz);
 }
 
-// The pivot names of the property set: the nine grid places, then "custom".
-const char* const kPivotNames[11] = {"top_left",    "top_center",    "top_right",    "mid_left", "center", "mid_right",
-                                     "bottom_left", "bottom_center", "bottom_right", "custom",   nullptr};
+// The pivot name of any pivot off the grid: the last of the pivot names.
 const int kCustomPivot = 9;
 
 // Degrees from radians and back in 64-bit integers, rounded to the nearest
@@ -163,7 +159,7 @@ void View::Serialize(ent::PropertyStream* p_pStream)
     const int iCol = place(m_vPivot.x, m_vSize.x, m_vSize.x / two);
     const int iRow = place(m_vPivot.y, m_vSize.y, m_vSize.y / two);
     const int iCurrent = iCol < 0 || iRow < 0 ? kCustomPivot : iCol + 3 * iRow;
-    const ent::Property::Params pivotParams = ent::Property::Params::Literals(kPivotNames);
+    const ent::Property::Params pivotParams = ent::Property::Params::Literals(s_pivotLiterals);
     if (s->m_iMode == ent::PropertyStream::MODE_COLLECT) {
         int32_t iName = iCurrent;
         s->Serialize(ent::PT_ENUM, "pivot_name", &iName, &pivotParams, true, nullptr);
@@ -205,7 +201,7 @@ void View::Serialize(ent::PropertyStream* p_pStream)
 
     SerializeBool(s, "keep_order", m_bKeepOrder);
     SerializeBool(s, "skip_input_when_handled", m_bSkipInputWhenHandled);
-    const ent::Property::Params filterParams = ent::Property::Params::Literals(kFilterModeTokens);
+    const ent::Property::Params filterParams = ent::Property::Params::Literals(s_strFilterModeTokens);
     int32_t iFilter = m_eFilterMode;
     s->Serialize(ent::PT_ENUM, "filter_mode", &iFilter, &filterParams, true, nullptr);
     m_eFilterMode = iFilter == 0 ? 0 : 1;
@@ -289,7 +285,7 @@ void View::SaveAttributes(xml::Writer::Element* p_pElement)
         const unsigned u = static_cast<unsigned>(m_eStretch);
         Add(e, "stretch", s_strStretchTypeLiterals[u < 3u ? u : 2u]);
     }
-    if (IsABMActive(36)) Add(e, "filter_mode", kFilterModeTokens[m_eFilterMode == 0 ? 0 : 1]);
+    if (IsABMActive(36)) Add(e, "filter_mode", s_strFilterModeTokens[m_eFilterMode == 0 ? 0 : 1]);
 
     // The 16.16 values, in texts that read back to the same raw values.
     if (IsABMActive(30)) {

@@ -16,8 +16,10 @@
 
 namespace gui {
 
-const char* const s_pivotLiterals[10] = {"top_left",  "top_center",  "top_right",     "mid_left",     "center",
-                                         "mid_right", "bottom_left", "bottom_center", "bottom_right", nullptr};
+const char* const s_pivotLiterals[11] = {"top_left",     "top_center", "top_right",   "mid_left",
+                                         "center",       "mid_right",  "bottom_left", "bottom_center",
+                                         "bottom_right", "custom",     nullptr};
+const char* const s_strFilterModeTokens[3] = {"nearest", "linear", nullptr};
 
 namespace {
 
@@ -258,7 +260,8 @@ void View::ParseXml(const xml::Element* p_pElement)
         if (Contains(v, ",")) {
             m_vPivot = ParseVec2D(v, math::Fixed(), math::Fixed());
         } else {
-            for (int i = 0; s_pivotLiterals[i] != nullptr; ++i)
+            // The nine grid places only: "custom" names no place.
+            for (int i = 0; i < 9; ++i)
                 if (str::cmp(v, s_pivotLiterals[i]) == 0) {
                     m_vPivot = math::Vec2D(math::Fixed(static_cast<float>(i % 3) * 0.5f) * m_vSize.x,
                                            math::Fixed(static_cast<float>(i / 3) * 0.5f) * m_vSize.y);

@@ -180,10 +180,20 @@ TEST_F(PassCallTest, MatricesAreLoadedAndRecomputedOnlyWhenStale)
     // cached world-view matrix is loaded again.
     s->m_mWorld[13] = math::Fixed(5);
     pPass->ApplyPerObjectParams();
-    EXPECT_EQ(Take(), Calls{sWorldView});
+    EXPECT_EQ(Take(), (Calls{"glMatrixMode(0x1700)", sWorldView}));
     s->SetWorldMatrix(s->m_mWorld);
     pPass->ApplyPerObjectParams();
-    EXPECT_EQ(Take(), (Calls{"glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,65536,327680,0,65536])"}));
+    EXPECT_EQ(Take(), (Calls{"glMatrixMode(0x1700)",
+                             "glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,65536,327680,0,65536])"}));
+    // Every load selects its matrix mode, and the render state's cached mode follows.
+    pPass->ApplyPerViewParams();
+    pPass->ApplyPerViewParams();
+    const std::string sProjection = "glLoadMatrixx([131072,0,0,0,0,65536,0,0,0,0,65536,0,0,0,0,65536])";
+    EXPECT_EQ(Take(), (Calls{"glMatrixMode(0x1701)", sProjection, "glMatrixMode(0x1701)", sProjection}));
+    s->SetMatrixMode(gfx::MATRIXMODE_PROJECTION);
+    EXPECT_TRUE(Take().empty());
+    s->SetMatrixMode(gfx::MATRIXMODE_MODELVIEW);
+    EXPECT_EQ(Take(), Calls{"glMatrixMode(0x1700)"});
 }
 
 TEST_F(PassCallTest, AttributePositionsByMode)

@@ -132,10 +132,24 @@ void MaterialPassGLES11::ApplyMaterialInstance(const MaterialInstance* p_pInstan
     }
 }
 
+namespace {
+
+// glMatrixMode goes to GL on every load; the render state's cached mode
+// follows it.
+void LoadMatrix(State* p_pState, MatrixMode p_eMode, GLenum p_eGLMode, const math::Matrix4& p_m)
+{
+    static_assert(sizeof(math::Fixed) == sizeof(GLfixed), "a 16.16 value is a GLfixed");
+    glMatrixMode(p_eGLMode);
+    p_pState->m_eMatrixMode = p_eMode;
+    glLoadMatrixx(reinterpret_cast<const GLfixed*>(p_m.m_aElements));
+}
+
+}  // namespace
+
 void MaterialPassGLES11::ApplyPerViewParams()
 {
     State* s = State::m_pInstance;
-    if (s) s->LoadProjectionMatrix(s->GetProjectionMatrix());
+    if (s) LoadMatrix(s, MATRIXMODE_PROJECTION, GL_PROJECTION, s->GetProjectionMatrix());
 }
 
 void MaterialPassGLES11::ApplyPerObjectParams()
@@ -143,7 +157,7 @@ void MaterialPassGLES11::ApplyPerObjectParams()
     State* s = State::m_pInstance;
     if (!s) return;
     s->UpdateObjectMatrices();
-    s->LoadWorldViewMatrix(s->m_mWorldView);
+    LoadMatrix(s, MATRIXMODE_MODELVIEW, GL_MODELVIEW, s->m_mWorldView);
 }
 
 }  // namespace gfx

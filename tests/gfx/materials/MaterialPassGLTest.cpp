@@ -103,17 +103,32 @@ TEST_F(PassCallTest, TexturedModesBindSlotZeroModulateAndFilter)
     inst->samplers[0].minFilter = gfx::TEXFILTER_MIPMAP;
     Take();
     FirstPass(*quad)->ApplyMaterialInstance(inst.get());
-    EXPECT_EQ(Take(), (Calls{"glEnable(0x0DE1)", "glBindTexture(0x0DE1, 1)", "glTexEnvx(0x2300, 0x2200, 8448)",
-                             "glTexParameteri(0x0DE1, 0x2801, 9729)", "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
-    // Again: texturing, the binding and the mode are cached; the filters
-    // are set every time.
+    const Calls textured = {"glActiveTexture(0x84C0)",
+                            "glEnable(0x0DE1)",
+                            "glBindTexture(0x0DE1, 1)",
+                            "glTexEnvi(0x2300, 0x2200, 8448)",
+                            "glTexParameteri(0x0DE1, 0x2801, 9729)",
+                            "glTexParameteri(0x0DE1, 0x2800, 9728)"};
+    EXPECT_EQ(Take(), textured);
+    // Again: the unit, texturing, the mode and the filters go to GL every
+    // time; only the binding is cached by the render state.
     FirstPass(*quad)->ApplyMaterialInstance(inst.get());
-    EXPECT_EQ(Take(), (Calls{"glTexParameteri(0x0DE1, 0x2801, 9729)", "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
+    EXPECT_EQ(Take(), (Calls{"glActiveTexture(0x84C0)", "glEnable(0x0DE1)", "glTexEnvi(0x2300, 0x2200, 8448)",
+                             "glTexParameteri(0x0DE1, 0x2801, 9729)", "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
     // An empty slot binds no texture and keeps texturing on.
     ZUL::sptr<MaterialInstance> empty(quad->CreateInstance());
     FirstPass(*quad)->ApplyMaterialInstance(empty.get());
-    EXPECT_EQ(Take(), (Calls{"glBindTexture(0x0DE1, 0)", "glTexParameteri(0x0DE1, 0x2801, 9728)",
+    EXPECT_EQ(Take(), (Calls{"glActiveTexture(0x84C0)", "glEnable(0x0DE1)", "glBindTexture(0x0DE1, 0)",
+                             "glTexEnvi(0x2300, 0x2200, 8448)", "glTexParameteri(0x0DE1, 0x2801, 9728)",
                              "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
+    // The render state knows what the pass set: unit 0 modulates with
+    // texturing on, so its cached setters send nothing for the same values.
+    gfx::State* s = gfx::State::m_pInstance;
+    s->SetTextureMode(gfx::TEXMODE_MODULATE, 0);
+    s->SetActiveTextureUnit(0);
+    EXPECT_TRUE(Take().empty());
+    s->SetTextureMode(gfx::TEXMODE_REPLACE, 0);
+    EXPECT_EQ(Take(), (Calls{"glTexEnvx(0x2300, 0x2200, 7681)"}));
 }
 
 TEST_F(PassCallTest, UntexturedModesSwitchTexturingOff)
@@ -125,16 +140,20 @@ TEST_F(PassCallTest, UntexturedModesSwitchTexturingOff)
     FirstPass(*quad)->ApplyMaterialInstance(quad->GetDefaultInstance());
     Take();
     FirstPass(*pos)->ApplyMaterialInstance(pos->GetDefaultInstance());
-    EXPECT_EQ(Take(), (Calls{"glDisable(0x0DE1)", "glColor4x(65536, 65536, 65536, 65536)"}));
+    EXPECT_EQ(Take(), (Calls{"glActiveTexture(0x84C0)", "glDisable(0x0DE1)", "glDisable(0x0B50)",
+                             "glColor4x(65536, 65536, 65536, 65536)"}));
     FirstPass(*quad)->ApplyMaterialInstance(quad->GetDefaultInstance());
     Take();
     FirstPass(*col)->ApplyMaterialInstance(col->GetDefaultInstance());
-    EXPECT_EQ(Take(), (Calls{"glDisable(0x0DE1)"}));
+    EXPECT_EQ(Take(), (Calls{"glActiveTexture(0x84C0)", "glDisable(0x0DE1)"}));
+    // The render state's texturing cache follows: enabling it again reaches GL.
+    gfx::State::m_pInstance->Enable(gfx::RENDERSTATE_TEXTURE_2D);
+    EXPECT_EQ(Take(), (Calls{"glEnable(0x0DE1)"}));
     // Skinning draws with texturing on and, without a texture of its own,
     // nothing bound.
     FirstPass(*skin)->ApplyMaterialInstance(skin->GetDefaultInstance());
-    EXPECT_EQ(Take(), (Calls{"glEnable(0x0DE1)", "glTexParameteri(0x0DE1, 0x2801, 9728)",
-                             "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
+    EXPECT_EQ(Take(), (Calls{"glActiveTexture(0x84C0)", "glEnable(0x0DE1)", "glTexEnvi(0x2300, 0x2200, 8448)",
+                             "glTexParameteri(0x0DE1, 0x2801, 9728)", "glTexParameteri(0x0DE1, 0x2800, 9728)"}));
     EXPECT_EQ(skin->instanceTextureParams.GetCount(), 0u);
 }
 
@@ -161,10 +180,20 @@ TEST_F(PassCallTest, MatricesAreLoadedAndRecomputedOnlyWhenStale)
     // cached world-view matrix is loaded again.
     s->m_mWorld[13] = math::Fixed(5);
     pPass->ApplyPerObjectParams();
-    EXPECT_EQ(Take(), Calls{sWorldView});
+    EXPECT_EQ(Take(), (Calls{"glMatrixMode(0x1700)", sWorldView}));
     s->SetWorldMatrix(s->m_mWorld);
     pPass->ApplyPerObjectParams();
-    EXPECT_EQ(Take(), (Calls{"glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,65536,327680,0,65536])"}));
+    EXPECT_EQ(Take(), (Calls{"glMatrixMode(0x1700)",
+                             "glLoadMatrixx([65536,0,0,0,0,65536,0,0,0,0,65536,0,65536,327680,0,65536])"}));
+    // Every load selects its matrix mode, and the render state's cached mode follows.
+    pPass->ApplyPerViewParams();
+    pPass->ApplyPerViewParams();
+    const std::string sProjection = "glLoadMatrixx([131072,0,0,0,0,65536,0,0,0,0,65536,0,0,0,0,65536])";
+    EXPECT_EQ(Take(), (Calls{"glMatrixMode(0x1701)", sProjection, "glMatrixMode(0x1701)", sProjection}));
+    s->SetMatrixMode(gfx::MATRIXMODE_PROJECTION);
+    EXPECT_TRUE(Take().empty());
+    s->SetMatrixMode(gfx::MATRIXMODE_MODELVIEW);
+    EXPECT_EQ(Take(), Calls{"glMatrixMode(0x1700)"});
 }
 
 TEST_F(PassCallTest, AttributePositionsByMode)

@@ -74,8 +74,10 @@ TEST_F(TextureDeviceTest, InvalidatedNamesAreNeverDeleted)
         EXPECT_EQ(gfx::State::m_pInstance->m_apBoundTextures[0], nullptr);
         glrec::Reset();
         tex.DestroyTexture();
+        EXPECT_TRUE(glrec::CallStrings().empty());
     }
-    EXPECT_TRUE(glrec::CallStrings().empty());
+    // The destructor still calls GL, with the name 0 that GL ignores.
+    EXPECT_EQ(glrec::CallStrings(), (std::vector<std::string>{"glDeleteTextures(1, [0])"}));
     {
         TextureGLES11 tex;
         tex.CreateTexture();

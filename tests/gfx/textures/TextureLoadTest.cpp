@@ -91,6 +91,37 @@ TEST_F(TextureLoadTest, ZutFormatCodesMapToTextureFormats)
     }
 }
 
+// A ZUT texture of 100 x 60 stored as 100 x 64: the RAM copy counts the
+// stored texture, the upload counts it at the format's bits per pixel (4 for
+// format 12, none for format 13), and the pads divide by the next powers of two.
+TEST_F(TextureLoadTest, FootprintsAndPadsFollowTheStoredTexture)
+{
+    const struct {
+        uint32_t uiCode;
+        unsigned uiRam;
+        unsigned uiVram;
+    } cases[] = {{0, 100 * 64 * 2, 100 * 64 * 2}, {3, 100 * 64 * 4, 100 * 64 * 4}, {5, 0, 100 * 64 * 4 / 8}, {4, 0, 0}};
+    for (const auto& c : cases) {
+        ZutFields f;
+        f.uiWidth = 100;
+        f.uiHeight = 60;
+        f.uiTexWidth = 100;
+        f.uiTexHeight = 64;
+        f.uiCode = c.uiCode;
+        Put("p.zut", MakeZut(f, Bytes(100 * 64 * 4, 0x11)));
+        TextureGLES11 tex;
+        ASSERT_TRUE(tex.LoadFromZUT("p.zut", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0)) << c.uiCode;
+        EXPECT_EQ(tex.GetRAMFootprint(), c.uiRam) << c.uiCode;
+        EXPECT_EQ(tex.GetVRAMFootprint(), 0u) << c.uiCode;
+        EXPECT_EQ(tex.GetPadX().Raw(), 51200) << c.uiCode;  // 100 / 128
+        EXPECT_EQ(tex.GetPadY().Raw(), 61440) << c.uiCode;  // 60 / 64
+        tex.UploadToVRAM(Texture::FLAG_UPLOAD, 0);
+        EXPECT_EQ(tex.GetVRAMFootprint(), c.uiVram) << c.uiCode;
+        EXPECT_EQ(tex.GetRAMFootprint(), 0u) << c.uiCode;
+        while (glGetError() != GL_NO_ERROR) {}
+    }
+}
+
 TEST_F(TextureLoadTest, PngIsPaddedToPowersOfTwoRepeatingTheLastColumnAndRow)
 {
     Put("p.png", MakeRgbaPng(100, 60, Gradient(100, 60)));

@@ -7,6 +7,7 @@
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_Texture.h"
+#include "gfx/gles11/GFX_State_GLES11.h"
 
 namespace gfx {
 
@@ -31,6 +32,25 @@ const ProgramMode kProgramModes[] = {
 GLint FilterOf(uint8_t p_uFilter)
 {
     return p_uFilter ? GL_LINEAR : GL_NEAREST;
+}
+
+// The fixed-function settings of a pass go to GL on every apply. The render
+// state is told what they set, so that its cached setters keep comparing
+// with what GL holds.
+void SelectUnitZero(State* p_pState)
+{
+    glActiveTexture(GL_TEXTURE0);
+    if (StateGLES11* pDevice = dynamic_cast<StateGLES11*>(p_pState)) pDevice->m_uActiveTextureUnit = 0;
+}
+
+void SetTexturing(State* p_pState, bool p_bOn)
+{
+    if (p_bOn)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+    p_pState->m_abEnabled[RENDERSTATE_TEXTURE_2D] = p_bOn;
+    if (StateGLES11* pDevice = dynamic_cast<StateGLES11*>(p_pState)) pDevice->m_abTexture2D[0] = p_bOn ? 1 : 0;
 }
 
 }  // namespace
@@ -84,11 +104,12 @@ void MaterialPassGLES11::ApplyMaterialInstance(const MaterialInstance* p_pInstan
         case MODE_TEXTURED_2:
         case MODE_FONT:
         case MODE_SKINNING: {
-            s->SetActiveTextureUnit(0);
-            s->Enable(RENDERSTATE_TEXTURE_2D);
+            SelectUnitZero(s);
+            SetTexturing(s, true);
             const Texture* pTexture = p_pInstance ? p_pInstance->GetSlotTexture(0).get() : nullptr;
             s->BindTexture(pTexture, 0);
-            s->SetTextureMode(TEXMODE_MODULATE, 0);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            s->m_aeTextureMode[0] = TEXMODE_MODULATE;
             static const SamplerState s_none = {};
             const SamplerState& sampler = p_pInstance ? p_pInstance->GetSampler(0) : s_none;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FilterOf(sampler.minFilter));
@@ -96,24 +117,39 @@ void MaterialPassGLES11::ApplyMaterialInstance(const MaterialInstance* p_pInstan
             break;
         }
         case MODE_POSITION:
-            s->SetActiveTextureUnit(0);
-            s->Disable(RENDERSTATE_TEXTURE_2D);
-            s->Disable(RENDERSTATE_LIGHTING);
+            SelectUnitZero(s);
+            SetTexturing(s, false);
+            glDisable(GL_LIGHTING);
+            s->m_abEnabled[RENDERSTATE_LIGHTING] = false;
             glColor4x(0x10000, 0x10000, 0x10000, 0x10000);
             break;
         case MODE_COLOR:
-            s->SetActiveTextureUnit(0);
-            s->Disable(RENDERSTATE_TEXTURE_2D);
+            SelectUnitZero(s);
+            SetTexturing(s, false);
             break;
         default:
             break;
     }
 }
 
+namespace {
+
+// glMatrixMode goes to GL on every load; the render state's cached mode
+// follows it.
+void LoadMatrix(State* p_pState, MatrixMode p_eMode, GLenum p_eGLMode, const math::Matrix4& p_m)
+{
+    static_assert(sizeof(math::Fixed) == sizeof(GLfixed), "a 16.16 value is a GLfixed");
+    glMatrixMode(p_eGLMode);
+    p_pState->m_eMatrixMode = p_eMode;
+    glLoadMatrixx(reinterpret_cast<const GLfixed*>(p_m.m_aElements));
+}
+
+}  // namespace
+
 void MaterialPassGLES11::ApplyPerViewParams()
 {
     State* s = State::m_pInstance;
-    if (s) s->LoadProjectionMatrix(s->GetProjectionMatrix());
+    if (s) LoadMatrix(s, MATRIXMODE_PROJECTION, GL_PROJECTION, s->GetProjectionMatrix());
 }
 
 void MaterialPassGLES11::ApplyPerObjectParams()
@@ -121,7 +157,7 @@ void MaterialPassGLES11::ApplyPerObjectParams()
     State* s = State::m_pInstance;
     if (!s) return;
     s->UpdateObjectMatrices();
-    s->LoadWorldViewMatrix(s->m_mWorldView);
+    LoadMatrix(s, MATRIXMODE_MODELVIEW, GL_MODELVIEW, s->m_mWorldView);
 }
 
 }  // namespace gfx

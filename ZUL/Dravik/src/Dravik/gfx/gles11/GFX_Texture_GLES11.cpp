@@ -16,8 +16,10 @@ TextureGLES11::TextureGLES11() : m_uiGLName(0), m_bMipmapRequest(false) {}
 
 TextureGLES11::~TextureGLES11()
 {
+    // Called with the name as it is: GL ignores 0, which an invalidated or
+    // never created texture holds, so the old name is never deleted.
     GLuint uName = m_uiGLName;
-    if (uName != 0) glDeleteTextures(1, &uName);
+    glDeleteTextures(1, &uName);
 }
 
 void TextureGLES11::Bind(unsigned char p_ucUnit)

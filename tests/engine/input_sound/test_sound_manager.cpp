@@ -299,6 +299,46 @@ TEST_F(SoundManagerTest, TitleRelativePathsMustStayInsideTheTitle)
     std::remove((m_sTitle + "../zoq_outside.wav").c_str());
 }
 
+// A path that does not fit the manager's 1024-byte buffer is refused, never
+// cut: cut at 1023 bytes, "<dirs>/x.wavEXTRA" would start the file "<dirs>/x.wav".
+TEST_F(SoundManagerTest, PathsTooLongForTheBufferAreRefusedNotCut)
+{
+    // Folders under the title so that title + folders + "x.wav" is exactly 1023 bytes.
+    std::string sDirs;
+    size_t uRest = 1023 - m_sTitle.size() - std::string("x.wav").size();
+    while (uRest > 0) {
+        const size_t uPart = std::min<size_t>(uRest, 200);
+        sDirs += std::string(uPart - 1, 'd') + "/";
+        uRest -= uPart;
+    }
+    const std::string sShort = sDirs + "x.wav";
+    ASSERT_EQ(m_sTitle.size() + sShort.size(), 1023u);
+    soundtest::WriteWav(m_sTitle + sShort, 200);
+
+    struct LongCase {
+        std::string file;
+        bool titleRelative;
+        const char* plays;
+        bool refused;
+    };
+    const LongCase cases[] = {
+        {sShort, true, nullptr, false},  // fits exactly: plays itself
+        {sShort + "EXTRA", true, "audio/missingaudio.wav", true},
+        // A full path that long is already refused by the file layer's check.
+        {m_sTitle + sShort + "EXTRA", false, "audio/missingaudio.wav", false},
+    };
+    for (const LongCase& c : cases) {
+        m_recorder.calls.clear();
+        standin::ClearCapturedDebugLines();
+        const int slot =
+            SoundManager::PlayChangingLoop(c.file.c_str(), "x", SoundManager::PRESET_0, false, c.titleRelative);
+        EXPECT_NE(slot, -1) << c.file.size();
+        EXPECT_EQ(Started(), (std::vector<std::string>{c.plays ? std::string(c.plays) : sShort})) << c.file.size();
+        EXPECT_EQ(LogHas("Refused sound path that is too long"), c.refused) << c.file.size();
+        SoundManager::Stop(slot, false);
+    }
+}
+
 // Without a missing-sound file a missing sound is refused and the program goes on.
 TEST_F(SoundManagerTest, MissingFileWithoutFallbackFailsWithoutEndingTheProgram)
 {

@@ -74,6 +74,11 @@ bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFil
     p_pOut[0] = '\0';
     if (!p_szFile || !p_szFile[0]) return false;
     if (!p_bTitleRelative) {
+        // A path cut to fit would name another file.
+        if (std::strlen(p_szFile) >= PATH_SIZE) {
+            DebugPrintf("Refused sound path that is too long: %s\n", p_szFile);
+            return false;
+        }
         str::cpy(p_pOut, PATH_SIZE, p_szFile);
         return true;
     }
@@ -81,7 +86,12 @@ bool BuildSoundPath(char* p_pOut, const char* p_szTitlePath, const char* p_szFil
         DebugPrintf("Refused sound path outside the title: %s\n", p_szFile);
         return false;
     }
-    std::snprintf(p_pOut, PATH_SIZE, "%s%s", p_szTitlePath, p_szFile);
+    const int iLength = std::snprintf(p_pOut, PATH_SIZE, "%s%s", p_szTitlePath, p_szFile);
+    if (iLength < 0 || iLength >= static_cast<int>(PATH_SIZE)) {
+        p_pOut[0] = '\0';
+        DebugPrintf("Refused sound path that is too long: %s\n", p_szFile);
+        return false;
+    }
     return true;
 }
 

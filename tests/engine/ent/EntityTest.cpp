@@ -8,9 +8,13 @@
 #include "EntTestSupport.h"
 #include "EntTestTypes.h"
 #include "ZUL_Hash.h"
+#include "ent/ENT_ColorQuad.h"
 #include "ent/ENT_EntityFactory.h"
 #include "ent/ENT_PropertyScalar.h"
 #include "ent/ENT_PropertyString.h"
+#include "ent/ENT_Sprite.h"
+#include "ent/ENT_TextBox.h"
+#include "ent/ENT_TexturedQuad.h"
 
 using ent::Entity;
 using ent::Entity2D;
@@ -73,6 +77,25 @@ TEST_F(EntityTest, IdsAndNamesComeFromTheCounter)
     EXPECT_TRUE(a.m_bSaveWithParent);
     EXPECT_FALSE(a.IsInVRAM());
     EXPECT_EQ(0xFFFFFFFFu, a.GetTypeID());
+}
+
+// The engine's entity classes hold the ids 0 to 6 whatever order the
+// linker runs the static initialisers in; other classes come after them.
+TEST_F(EntityTest, EngineEntityTypeIdsAreFixed)
+{
+    const struct {
+        const char* name;
+        unsigned id;
+        unsigned expected;
+    } cases[] = {{"TexturedQuad", ent::TexturedQuad::s_uiTexturedQuadTypeID, 0},
+                 {"Entity2D", Entity2D::s_uiEntity2DTypeID, 1},
+                 {"ColorQuad", ent::ColorQuad::s_uiColorQuadTypeID, 3},
+                 {"Sprite", ent::Sprite::s_uiSpriteTypeID, 4},
+                 {"EntityManager", ent::EntityManager::s_uiEntityManagerTypeID, 5},
+                 {"TextBox", ent::TextBox::s_uiTextBoxTypeID, 6}};
+    for (const auto& c : cases) EXPECT_EQ(c.expected, c.id) << c.name;
+    EXPECT_GE(enttest::TestNode::s_uiTypeID, 7u);
+    EXPECT_GE(ent::s_uiNumEntities, 7u);
 }
 
 TEST_F(EntityTest, SerializeDeclaresItsFieldsInOrder)

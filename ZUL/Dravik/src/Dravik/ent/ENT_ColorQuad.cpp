@@ -6,7 +6,7 @@
 
 namespace ent {
 
-unsigned ColorQuad::s_uiColorQuadTypeID = s_uiNumEntities++;
+unsigned ColorQuad::s_uiColorQuadTypeID = ETID_COLOR_QUAD;
 
 namespace {
 constexpr math::Fixed kDefaultWidth = math::Fixed::FromRaw(320 << 16);

@@ -9,7 +9,7 @@
 
 namespace ent {
 
-unsigned s_uiNumEntities = 0;
+unsigned s_uiNumEntities = ETID_COUNT;
 
 Entity::Entity()
     : m_pParent(nullptr),

@@ -21,6 +21,21 @@ namespace ent {
 // The counter from which entity classes take their type ids at start-up.
 extern unsigned s_uiNumEntities;
 
+// The type ids of the engine's own entity classes. They are fixed rather
+// than drawn from the counter, so that they do not depend on the order in
+// which the linker runs the static initialisers; the counter starts above
+// them, and classes defined elsewhere take its next values.
+enum E_EntityTypeID : unsigned {
+    ETID_TEXTURED_QUAD = 0,
+    ETID_ENTITY_2D = 1,
+    ETID_GROUP_NODE = 2,  // reserved; no class behind it
+    ETID_COLOR_QUAD = 3,
+    ETID_SPRITE = 4,
+    ETID_ENTITY_MANAGER = 5,
+    ETID_TEXT_BOX = 6,
+    ETID_COUNT = 7
+};
+
 // A node of an entity tree: a name, an id, visibility and enabled flags, a
 // parent and an ordered list of children. It passes the life-cycle calls
 // down the tree and reads and writes its properties as XML or packed data.

@@ -7,9 +7,7 @@
 
 namespace ent {
 
-unsigned Entity2D::s_uiEntity2DTypeID = s_uiNumEntities++;
-// Reserved for a group node type, which has no class.
-[[maybe_unused]] static const unsigned s_uiGroupNodeTypeID = s_uiNumEntities++;
+unsigned Entity2D::s_uiEntity2DTypeID = ETID_ENTITY_2D;
 
 namespace {
 // 180.0 and pi as raw 16.16 values: rotations are saved in degrees.

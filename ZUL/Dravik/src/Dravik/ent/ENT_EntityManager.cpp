@@ -12,7 +12,7 @@
 
 namespace ent {
 
-unsigned EntityManager::s_uiEntityManagerTypeID = s_uiNumEntities++;
+unsigned EntityManager::s_uiEntityManagerTypeID = ETID_ENTITY_MANAGER;
 int32_t EntityManager::m_iCurrentEntityID = 0;
 
 EntityManager::EntityManager() {}

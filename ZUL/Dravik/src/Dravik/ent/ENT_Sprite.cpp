@@ -8,7 +8,7 @@
 
 namespace ent {
 
-unsigned Sprite::s_uiSpriteTypeID = s_uiNumEntities++;
+unsigned Sprite::s_uiSpriteTypeID = ETID_SPRITE;
 
 namespace {
 gfx::Sprite* MakeSprite(const char* p_szName)

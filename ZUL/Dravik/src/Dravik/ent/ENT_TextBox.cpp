@@ -8,7 +8,7 @@
 
 namespace ent {
 
-unsigned TextBox::s_uiTextBoxTypeID = s_uiNumEntities++;
+unsigned TextBox::s_uiTextBoxTypeID = ETID_TEXT_BOX;
 
 namespace {
 math::Vec2D ScreenSize()

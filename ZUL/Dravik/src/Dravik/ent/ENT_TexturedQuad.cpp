@@ -7,7 +7,7 @@
 
 namespace ent {
 
-unsigned TexturedQuad::s_uiTexturedQuadTypeID = s_uiNumEntities++;
+unsigned TexturedQuad::s_uiTexturedQuadTypeID = ETID_TEXTURED_QUAD;
 
 TexturedQuad::TexturedQuad()
     : m_pQuad(nullptr),

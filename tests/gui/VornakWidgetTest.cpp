@@ -270,6 +270,25 @@ TEST_F(VornakWidgetTest, ButtonRefusesASingularFrameZeroNodeAndOverLongNodeNames
     EXPECT_STREQ(Child<gui::Button>(r3)->GetNodeName(), "");
     EXPECT_FALSE(Child<gui::Button>(r3)->IsABMActive(40));
     EXPECT_TRUE(Logged("node name of 300 characters is longer than 255; ignored"));
+    // An empty node name is still a given attribute: bit 40 is set and the
+    // children keep the button's own transformation.
+    auto r4 = Load(El("view").C(El("button").A("file", "art/button.vnkb").A("anim_children_with_node", "")).Xml());
+    EXPECT_STREQ(Child<gui::Button>(r4)->GetNodeName(), "");
+    EXPECT_TRUE(Child<gui::Button>(r4)->IsABMActive("anim_child_with_node"));
+}
+
+TEST(ButtonStrCompFunc, AnswersTheNegatedByteComparison)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {{"idle", "idle", 0}, {"Jump", "idle", 1}, {"walk", "idle", -1}, {"", "a", 1}, {"ab", "a", -1}};
+    for (const Case& c : cases) {
+        const char* a = c.a;
+        const char* b = c.b;
+        EXPECT_EQ(gui::StrCompFunc(a, b), c.expected) << c.a << " vs " << c.b;
+    }
 }
 
 TEST_F(VornakWidgetTest, ButtonWithoutAFileStillForwardsItsEventsAndCopiesCarryItsState)

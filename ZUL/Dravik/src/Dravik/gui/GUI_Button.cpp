@@ -377,8 +377,9 @@ void Button::Serialize(ent::PropertyStream* p_pStream)
         char szNode[kNameSize];
         str::cpy(szNode, kNameSize, m_szNode);
         if (SerializeText(s, "anim_child_with_node", szNode, kNameSize)) SetNodeName(szNode);
-        // Reading changes nothing, so the cached matrix still holds then.
-        if (IsApplying(s)) CacheStartNodeMatrix();
+        // Collecting caches too: the children are tied again to where the
+        // button stands now.
+        CacheStartNodeMatrix();
     }
     char szFile[kNameSize];
     str::cpy(szFile, kNameSize, m_szFile);

@@ -189,6 +189,22 @@ TEST_F(ScrollViewTest, PageGeometryAndTheLastPage)
     EXPECT_TRUE(sv->IsABMActive(42));
 }
 
+// A page of 3 raw units puts -pos / page for pos raw -98303 at raw 2147461802,
+// just under the 32-bit limit: rounding it to the nearest page must not
+// overflow, and the page stays within the page count.
+TEST_F(ScrollViewTest, RoundingAQuotientAtTheEdgeOfTheRangeStaysInTheValidPages)
+{
+    gui::ScrollView* sv = Make("500", {{"paged_x", "true"}});
+    using SV = gui::ScrollView;
+    sv->SetCustomPageSize(SV::SCROLL_X, SV::PAGE_UNIT_PIXELS, math::Fixed::FromRaw(3));
+    const int n = sv->GetNumberOfPages(SV::SCROLL_X);
+    for (int32_t raw : {-98303, -98304, -1, -300 * 65536}) {
+        const int page = sv->GetPageForPosition(SV::SCROLL_X, math::Fixed::FromRaw(raw));
+        EXPECT_GE(page, 0) << raw;
+        EXPECT_LE(page, n - 1) << raw;
+    }
+}
+
 TEST_F(ScrollViewTest, ASmallerContentMovesAnywhereInsideWithPolicyAlways)
 {
     gui::ScrollView* sv = Make("100", {{"scroll_policy_x", "always"}});

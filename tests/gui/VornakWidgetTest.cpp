@@ -237,6 +237,34 @@ TEST_F(VornakWidgetTest, ButtonChildrenFollowTheNode)
     EXPECT_EQ(at3[13], at0[13]);
 }
 
+// Every property-set pass, collecting as well as applying, caches the start
+// node matrix again. Loading cached it before the button's own "x" was read
+// (at x 0), so until then the children ride at x 0; after a collecting pass
+// they are tied to where the button stands (x 100).
+TEST_F(VornakWidgetTest, ButtonPropertySetCachesTheStartNodeMatrixInBothModes)
+{
+    WFile f;
+    std::vector<std::vector<WNode>> frames;
+    for (int i = 0; i < 2; ++i) frames.push_back({Quad(40, 20), Volume("size", 40, 20), Node("tag", 4, 2, 2, 6, 0)});
+    f.anims.push_back(Anim("normal", 1, frames));
+    PutSprite("art/still.vnkb", f);
+    auto root = Load(El("view")
+                         .C(El("button")
+                                .A("file", "art/still.vnkb")
+                                .A("x", "100")
+                                .A("anim_children_with_node", "tag")
+                                .C(El("view").A("x", "5")))
+                         .Xml());
+    gui::Button* b = Child<gui::Button>(root);
+    ASSERT_TRUE(b->IsNodeTied());
+    gui::View* c = b->GetChild(0);
+    b->GetSprite()->SetFrame(0, false);
+    EXPECT_EQ(c->GetTransformationMatrix(true, math::Matrix4::IDENTITY)[12], F(5));
+    Collect(b);
+    b->GetSprite()->SetFrame(0, false);
+    EXPECT_EQ(c->GetTransformationMatrix(true, math::Matrix4::IDENTITY)[12], F(105));
+}
+
 // A node squashed flat in frame 0 cannot be inverted; a node name too long
 // for its field could never match. Both leave the children on the button's
 // own transformation, with a log line.
@@ -270,6 +298,25 @@ TEST_F(VornakWidgetTest, ButtonRefusesASingularFrameZeroNodeAndOverLongNodeNames
     EXPECT_STREQ(Child<gui::Button>(r3)->GetNodeName(), "");
     EXPECT_FALSE(Child<gui::Button>(r3)->IsABMActive(40));
     EXPECT_TRUE(Logged("node name of 300 characters is longer than 255; ignored"));
+    // An empty node name is still a given attribute: bit 40 is set and the
+    // children keep the button's own transformation.
+    auto r4 = Load(El("view").C(El("button").A("file", "art/button.vnkb").A("anim_children_with_node", "")).Xml());
+    EXPECT_STREQ(Child<gui::Button>(r4)->GetNodeName(), "");
+    EXPECT_TRUE(Child<gui::Button>(r4)->IsABMActive("anim_child_with_node"));
+}
+
+TEST(ButtonStrCompFunc, AnswersTheNegatedByteComparison)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {{"idle", "idle", 0}, {"Jump", "idle", 1}, {"walk", "idle", -1}, {"", "a", 1}, {"ab", "a", -1}};
+    for (const Case& c : cases) {
+        const char* a = c.a;
+        const char* b = c.b;
+        EXPECT_EQ(gui::StrCompFunc(a, b), c.expected) << c.a << " vs " << c.b;
+    }
 }
 
 TEST_F(VornakWidgetTest, ButtonWithoutAFileStillForwardsItsEventsAndCopiesCarryItsState)

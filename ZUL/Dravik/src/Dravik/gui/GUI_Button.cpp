@@ -31,6 +31,11 @@ bool IsSingular(const math::Matrix4& m)
 
 }  // namespace
 
+int StrCompFunc(const char* const& p_szA, const char* const& p_szB)
+{
+    return -str::cmp(p_szA, p_szB);
+}
+
 const char* const Button::s_astrOptAttrBitMaskNames[4] = {"normal_anim", "press_anim", "hover_anim",
                                                           "anim_child_with_node"};
 
@@ -116,7 +121,9 @@ void Button::ParseXml(const xml::Element* p_pElement)
     }
     if (const char* v = p_pElement->GetAttribute("anim_children_with_node")) {
         SetNodeName(v);
-        if (m_szNode[0] != '\0') SetABM(kBitNode, true);
+        // A name too long for the field is refused and gives no bit; an
+        // empty one is still a given attribute.
+        if (str::len(v) < kNameSize) SetABM(kBitNode, true);
     }
     CacheStartNodeMatrix();
 }
@@ -370,8 +377,9 @@ void Button::Serialize(ent::PropertyStream* p_pStream)
         char szNode[kNameSize];
         str::cpy(szNode, kNameSize, m_szNode);
         if (SerializeText(s, "anim_child_with_node", szNode, kNameSize)) SetNodeName(szNode);
-        // Reading changes nothing, so the cached matrix still holds then.
-        if (IsApplying(s)) CacheStartNodeMatrix();
+        // Collecting caches too: the children are tied again to where the
+        // button stands now.
+        CacheStartNodeMatrix();
     }
     char szFile[kNameSize];
     str::cpy(szFile, kNameSize, m_szFile);

@@ -106,6 +106,10 @@ private:
     void Unhover(const char* p_szAnim);
 };
 
+// Compares two animation names for sorting in descending byte order: the
+// negated str::cmp of the two.
+int StrCompFunc(const char* const& p_szA, const char* const& p_szB);
+
 }  // namespace gui
 
 #endif

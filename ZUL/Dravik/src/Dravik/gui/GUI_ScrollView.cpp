@@ -216,11 +216,11 @@ int ScrollView::GetPageForPosition(eScrollDirection p_eAxis, math::Fixed p_fPos)
     if (p_fPos > hi) return 0;
     if (p_fPos < lo) return n - 1;
     const math::Fixed q = (-p_fPos) / GetTypicalPageSize(p_eAxis);
-    // Nearest whole page, halves away from zero.
-    const int32_t raw = q.Raw();
-    int page = raw >= 0 ? (raw + 32768) >> 16 : -((-raw + 32768) >> 16);
-    if (page < 0) page = 0;
-    if (page > n - 1) page = n - 1;
+    // Nearest whole page, halves away from zero; in 64 bits, since a tiny
+    // page size can leave the quotient at the edge of the 32-bit range.
+    const int64_t raw = q.Raw();
+    const int64_t whole = raw >= 0 ? (raw + 32768) >> 16 : -((-raw + 32768) >> 16);
+    int page = whole < 0 ? 0 : whole > n - 1 ? n - 1 : static_cast<int>(whole);
     if (n >= 2 && page == n - 2 && Abs(GetPositionForPage(p_eAxis, n - 1)) < Abs(GetPositionForPage(p_eAxis, n - 2)))
         page = n - 1;
     return page;

@@ -590,13 +590,68 @@ TEST_F(AnimationTest, FinishAnimationsReturnsWhenInstancesNeverEnd)
     v.AddAnimation(AnimPtr(s));
     v.FinishAnimations();
     EXPECT_EQ(v.GetAnimInstanceCount(), 1);
-    // Only loops and toggles left: FinishAnimations stops at once.
+    // Only loops and toggles left: FinishAnimations stops after one long
+    // step, in which a loop wraps once.
     gui::View w("w", nullptr);
     gui::DelayAnim* d = new gui::DelayAnim();
     d->SetType(gui::Animation::ANIM_LOOP);
     w.AddAnimation(AnimPtr(d));
     w.FinishAnimations();
     EXPECT_EQ(w.GetAnimInstanceCount(), 1);
+    EXPECT_EQ(First(&w)->m_iRepeatsLeft, -1);
+    EXPECT_EQ(First(&w)->m_fTime, Fixed(999));
+}
+
+TEST_F(AnimationTest, FinishAnimationsStepsLoopsAndTogglesOnce)
+{
+    // Each instance takes one step of 1000 s even when all are loops or
+    // toggles: with one repeat left, that step ends them.
+    struct Case {
+        gui::Animation::EAnimType mode;
+        int repeat;
+        bool finished;
+        int32_t time;
+    } cases[] = {
+        {gui::Animation::ANIM_LOOP, 1, true, 0x10000},
+        {gui::Animation::ANIM_TOGGLE, 1, true, 0x10000},
+        {gui::Animation::ANIM_TOGGLE, 2, false, 0x10000},
+        {gui::Animation::ANIM_LOOP, -1, false, 999 * 0x10000},
+    };
+    for (const Case& c : cases) {
+        gui::View v("v", nullptr);
+        gui::FadeAnim* f = new gui::FadeAnim();
+        f->m_fEnd = F(1);
+        f->SetType(c.mode);
+        f->SetRepeatCount(c.repeat);
+        v.AddAnimation(AnimPtr(f));
+        v.FinishAnimations();
+        ASSERT_EQ(v.GetAnimInstanceCount(), 1) << c.mode << " " << c.repeat;
+        EXPECT_EQ(First(&v)->IsFinished(), c.finished) << c.mode << " " << c.repeat;
+        EXPECT_EQ(First(&v)->m_fTime.Raw(), c.time) << c.mode << " " << c.repeat;
+        // A finished one writes its end and goes on the next frame.
+        v.Update(kFrame30);
+        EXPECT_EQ(v.GetAnimInstanceCount(), c.finished ? 0 : 1);
+    }
+}
+
+TEST_F(AnimationTest, CallbackOfAStoppedStockFadeStaysUsable)
+{
+    // The running instance held the stock fade's only reference besides the
+    // record; stopping it must not leave the record pointing at a freed
+    // animation, which RemoveAnimation by name reads.
+    gui::View v("v", nullptr);
+    static int s_iCalls = 0;
+    s_iCalls = 0;
+    v.FadeOut(
+        F(0.5), F(1), [](gui::View*, void*) { ++s_iCalls; }, nullptr);
+    v.RemoveAllAnimations();
+    EXPECT_EQ(v.GetAnimInstanceCount(), 0);
+    v.RemoveAnimation("Other");
+    v.Update(kFrame30);
+    EXPECT_EQ(s_iCalls, 0);
+    v.RemoveAnimation("stock_fadeout");
+    v.Update(kFrame30);
+    EXPECT_EQ(s_iCalls, 1);
 }
 
 TEST_F(AnimationTest, SpriteAnimStartsOnEveryViewAndEveryReplay)

@@ -340,6 +340,37 @@ TEST_F(AnimationTest, AnimElementValues)
     EXPECT_EQ(col->m_vEnd[2], F(1));
 }
 
+TEST_F(AnimationTest, SlideSpeedUsesTheReducedPrecisionLength)
+{
+    // The length of end - start is taken in sixteenths of a pixel through the
+    // float square root, then shifted back: |(1, 21)| reads as 1377792 raw
+    // (21.0234), not the exact 1377815, so the durations and speeds differ
+    // from an exact length. Slides too long for that form use the exact one.
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* speed;
+        int32_t expectedSpeed;
+    } cases[] = {
+        {"0,0", "1,21", "100", 311749},      // 1377792 / 100 -> 13777 raw
+        {"0,0", "1,6", "50", 538688},        // 398656 / 50 -> 7973 raw
+        {"10,10", "310,410", "100", 13107},  // exactly 5 s
+        {"-250,0", "0,13", "7", 1832},       // 16406144 / 7
+        {"0,0", "0.01,0", "1", 32768},       // too short to measure: "duration" 2 stays
+        {"0,0", "20000,0", "20000", 65536},  // past the reduced form: exact, 1 s
+    };
+    for (const Case& c : cases) {
+        auto doc = Load(El("view").C(El("anim")
+                                         .A("name", "s")
+                                         .A("type", "slide")
+                                         .A("start", c.start)
+                                         .A("end", c.end)
+                                         .A("speed", c.speed)
+                                         .A("duration", "2")));
+        EXPECT_EQ(Top(doc)->FindAnim("s")->GetSpeed().Raw(), c.expectedSpeed) << c.end << " " << c.speed;
+    }
+}
+
 TEST_F(AnimationTest, AddAnimActionStartsParentsAnimationOnTheChildAndDoesNotRestart)
 {
     auto doc = Load(El("view")

@@ -340,6 +340,37 @@ TEST_F(AnimationTest, AnimElementValues)
     EXPECT_EQ(col->m_vEnd[2], F(1));
 }
 
+TEST_F(AnimationTest, SlideSpeedUsesTheReducedPrecisionLength)
+{
+    // The length of end - start is taken in sixteenths of a pixel through the
+    // float square root, then shifted back: |(1, 21)| reads as 1377792 raw
+    // (21.0234), not the exact 1377815, so the durations and speeds differ
+    // from an exact length. Slides too long for that form use the exact one.
+    struct Case {
+        const char* start;
+        const char* end;
+        const char* speed;
+        int32_t expectedSpeed;
+    } cases[] = {
+        {"0,0", "1,21", "100", 311749},      // 1377792 / 100 -> 13777 raw
+        {"0,0", "1,6", "50", 538688},        // 398656 / 50 -> 7973 raw
+        {"10,10", "310,410", "100", 13107},  // exactly 5 s
+        {"-250,0", "0,13", "7", 1832},       // 16406144 / 7
+        {"0,0", "0.01,0", "1", 32768},       // too short to measure: "duration" 2 stays
+        {"0,0", "20000,0", "20000", 65536},  // past the reduced form: exact, 1 s
+    };
+    for (const Case& c : cases) {
+        auto doc = Load(El("view").C(El("anim")
+                                         .A("name", "s")
+                                         .A("type", "slide")
+                                         .A("start", c.start)
+                                         .A("end", c.end)
+                                         .A("speed", c.speed)
+                                         .A("duration", "2")));
+        EXPECT_EQ(Top(doc)->FindAnim("s")->GetSpeed().Raw(), c.expectedSpeed) << c.end << " " << c.speed;
+    }
+}
+
 TEST_F(AnimationTest, AddAnimActionStartsParentsAnimationOnTheChildAndDoesNotRestart)
 {
     auto doc = Load(El("view")
@@ -590,13 +621,68 @@ TEST_F(AnimationTest, FinishAnimationsReturnsWhenInstancesNeverEnd)
     v.AddAnimation(AnimPtr(s));
     v.FinishAnimations();
     EXPECT_EQ(v.GetAnimInstanceCount(), 1);
-    // Only loops and toggles left: FinishAnimations stops at once.
+    // Only loops and toggles left: FinishAnimations stops after one long
+    // step, in which a loop wraps once.
     gui::View w("w", nullptr);
     gui::DelayAnim* d = new gui::DelayAnim();
     d->SetType(gui::Animation::ANIM_LOOP);
     w.AddAnimation(AnimPtr(d));
     w.FinishAnimations();
     EXPECT_EQ(w.GetAnimInstanceCount(), 1);
+    EXPECT_EQ(First(&w)->m_iRepeatsLeft, -1);
+    EXPECT_EQ(First(&w)->m_fTime, Fixed(999));
+}
+
+TEST_F(AnimationTest, FinishAnimationsStepsLoopsAndTogglesOnce)
+{
+    // Each instance takes one step of 1000 s even when all are loops or
+    // toggles: with one repeat left, that step ends them.
+    struct Case {
+        gui::Animation::EAnimType mode;
+        int repeat;
+        bool finished;
+        int32_t time;
+    } cases[] = {
+        {gui::Animation::ANIM_LOOP, 1, true, 0x10000},
+        {gui::Animation::ANIM_TOGGLE, 1, true, 0x10000},
+        {gui::Animation::ANIM_TOGGLE, 2, false, 0x10000},
+        {gui::Animation::ANIM_LOOP, -1, false, 999 * 0x10000},
+    };
+    for (const Case& c : cases) {
+        gui::View v("v", nullptr);
+        gui::FadeAnim* f = new gui::FadeAnim();
+        f->m_fEnd = F(1);
+        f->SetType(c.mode);
+        f->SetRepeatCount(c.repeat);
+        v.AddAnimation(AnimPtr(f));
+        v.FinishAnimations();
+        ASSERT_EQ(v.GetAnimInstanceCount(), 1) << c.mode << " " << c.repeat;
+        EXPECT_EQ(First(&v)->IsFinished(), c.finished) << c.mode << " " << c.repeat;
+        EXPECT_EQ(First(&v)->m_fTime.Raw(), c.time) << c.mode << " " << c.repeat;
+        // A finished one writes its end and goes on the next frame.
+        v.Update(kFrame30);
+        EXPECT_EQ(v.GetAnimInstanceCount(), c.finished ? 0 : 1);
+    }
+}
+
+TEST_F(AnimationTest, CallbackOfAStoppedStockFadeStaysUsable)
+{
+    // The running instance held the stock fade's only reference besides the
+    // record; stopping it must not leave the record pointing at a freed
+    // animation, which RemoveAnimation by name reads.
+    gui::View v("v", nullptr);
+    static int s_iCalls = 0;
+    s_iCalls = 0;
+    v.FadeOut(
+        F(0.5), F(1), [](gui::View*, void*) { ++s_iCalls; }, nullptr);
+    v.RemoveAllAnimations();
+    EXPECT_EQ(v.GetAnimInstanceCount(), 0);
+    v.RemoveAnimation("Other");
+    v.Update(kFrame30);
+    EXPECT_EQ(s_iCalls, 0);
+    v.RemoveAnimation("stock_fadeout");
+    v.Update(kFrame30);
+    EXPECT_EQ(s_iCalls, 1);
 }
 
 TEST_F(AnimationTest, SpriteAnimStartsOnEveryViewAndEveryReplay)

@@ -167,17 +167,28 @@ math::Fixed SlideAnim::DurationFromSpeed(const math::Vec2D& p_vStart, const math
     if (dx == 0 && dy == 0) return math::Fixed();
     // A speed of 0 (or less) would divide by zero: the duration read is kept.
     if (p_fSpeed <= math::Fixed()) return math::Fixed();
-    // The length in raw units: the integer square root of the sum of the
-    // squares, which needs more than 64 bits.
     const uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
     const uint64_t ay = static_cast<uint64_t>(dy < 0 ? -dy : dy);
-    const unsigned __int128 sq = static_cast<unsigned __int128>(ax) * ax + static_cast<unsigned __int128>(ay) * ay;
-    unsigned __int128 x = sq, y = (x + 1) / 2;
-    while (y < x) {
-        x = y;
-        y = (x + sq / x) / 2;
+    uint64_t len;
+    // The vector's reduced-precision length (Vec2D::Length), as long as its
+    // sum of sixteenths fits 32 bits (a slide of up to about 11585 pixels).
+    const uint64_t sx = ax >> 12, sy = ay >> 12;
+    if (ax <= static_cast<uint64_t>(INT32_MAX) && ay <= static_cast<uint64_t>(INT32_MAX) &&
+        ((sx * sx + sy * sy) >> 4) <= static_cast<uint64_t>(INT32_MAX)) {
+        const math::Vec2D d(math::Fixed::FromRaw(static_cast<int32_t>(ax)),
+                            math::Fixed::FromRaw(static_cast<int32_t>(ay)));
+        len = static_cast<uint32_t>(d.Length().Raw());
+    } else {
+        // Beyond that Length saturates: the exact length in raw units, the
+        // integer square root of the sum of the squares (more than 64 bits).
+        const unsigned __int128 sq = static_cast<unsigned __int128>(ax) * ax + static_cast<unsigned __int128>(ay) * ay;
+        unsigned __int128 x = sq, y = (x + 1) / 2;
+        while (y < x) {
+            x = y;
+            y = (x + sq / x) / 2;
+        }
+        len = static_cast<uint64_t>(x);
     }
-    const uint64_t len = static_cast<uint64_t>(x);
     if (len == 0) return math::Fixed();
     const int64_t q = static_cast<int64_t>(len) * 65536 / p_fSpeed.Raw();
     if (q > INT32_MAX) return math::Fixed::FromRaw(INT32_MAX);

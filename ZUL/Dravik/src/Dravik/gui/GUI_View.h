@@ -70,8 +70,11 @@ public:
         ZUL::sptr<Animation> m_pAnim;
     };
     // A callback to call when the animation ends on this view.
+    // The record keeps its animation alive: a stock fade's only other
+    // reference is its running instance, and a record outlives that when the
+    // animation is stopped; RemoveAnimation(name) still reads its name.
     struct AnimCallbackRecord {
-        Animation* m_pAnim;
+        ZUL::sptr<Animation> m_pAnim;
         AnimCallback m_pfn;
         void* m_pData;
     };

@@ -376,7 +376,7 @@ void View::RemoveAnimation(ZUL::sptr<Animation> p_pAnim)
         ZUL::ListIterator next = it;
         ++next;
         AnimCallbackRecord* r = static_cast<AnimCallbackRecord*>(*it);
-        if (r->m_pAnim == p_pAnim.get()) {
+        if (r->m_pAnim.get() == p_pAnim.get()) {
             m_lAnimFinishedCallbacks.Remove(it);
             if (!m_lPendingAnimCallbacks.PushBack(r)) delete r;
         }
@@ -392,8 +392,7 @@ void View::RemoveAnimation(const char* p_szName)
         ZUL::ListIterator next = it;
         ++next;
         AnimCallbackRecord* r = static_cast<AnimCallbackRecord*>(*it);
-        if (r->m_pAnim != nullptr && r->m_pAnim->GetName() != nullptr &&
-            str::icmp(r->m_pAnim->GetName(), p_szName) == 0) {
+        if (r->m_pAnim && r->m_pAnim->GetName() != nullptr && str::icmp(r->m_pAnim->GetName(), p_szName) == 0) {
             m_lAnimFinishedCallbacks.Remove(it);
             if (!m_lPendingAnimCallbacks.PushBack(r)) delete r;
         }
@@ -419,14 +418,9 @@ void View::FinishAnimations()
 {
     WalkGuard guard(this);
     const math::Fixed kLongStep(1000);
+    // Every running instance takes one long step, then again while any
+    // instance left is neither a loop nor a toggle.
     for (int iPass = 0;; ++iPass) {
-        if (m_lAnimInstances.GetCount() == 0) return;
-        bool bAllRepeat = true;
-        for (ZUL::ListIterator it = m_lAnimInstances.First(); !it.IsEnd(); ++it) {
-            Animation::EAnimType t = static_cast<Animation::Instance*>(*it)->m_pAnimation->GetType();
-            if (t != Animation::ANIM_LOOP && t != Animation::ANIM_TOGGLE) bAllRepeat = false;
-        }
-        if (bAllRepeat) return;
         // A sprite animation waiting for its sprite, or chains that start
         // each other, would keep instances running for ever.
         if (iPass >= kMaxFinishPasses) {
@@ -435,6 +429,13 @@ void View::FinishAnimations()
             return;
         }
         if (!ApplyAnimations(kLongStep, guard)) return;
+        if (m_lAnimInstances.GetCount() == 0) return;
+        bool bAllRepeat = true;
+        for (ZUL::ListIterator it = m_lAnimInstances.First(); !it.IsEnd(); ++it) {
+            Animation::EAnimType t = static_cast<Animation::Instance*>(*it)->m_pAnimation->GetType();
+            if (t != Animation::ANIM_LOOP && t != Animation::ANIM_TOGGLE) bAllRepeat = false;
+        }
+        if (bAllRepeat) return;
     }
 }
 
@@ -485,7 +486,7 @@ bool View::ApplyAnimations(math::Fixed p_fDt, const WalkGuard& p_guard)
 
 void View::RegisterAnimFinishedCallback(Animation* p_pAnim, AnimCallback p_pfn, void* p_pData)
 {
-    AnimCallbackRecord* r = new AnimCallbackRecord{p_pAnim, p_pfn, p_pData};
+    AnimCallbackRecord* r = new AnimCallbackRecord{ZUL::sptr<Animation>(p_pAnim), p_pfn, p_pData};
     if (!m_lAnimFinishedCallbacks.PushBack(r)) delete r;
 }
 

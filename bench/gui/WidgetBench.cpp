@@ -22,14 +22,10 @@
 #include "StandIn.h"
 #include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_RenderQueue.h"
+#include "gui/GUI_ViewTypes.h"
 #include "gui/GUI_Atlas.h"
-#include "gui/GUI_Button.h"
-#include "gui/GUI_Image.h"
-#include "gui/GUI_ScrollView.h"
-#include "gui/GUI_SpriteView.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
-#include "gui/GUI_VornakSprite.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_TextTable.h"
 #include "memory/MEM_sys.h"
@@ -146,14 +142,7 @@ void Setup()
     Put("art/button.vnkbfx", std::string(b.begin(), b.end()));
     Put("art/hero.vnkbfx", std::string(h.begin(), h.end()));
     gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
-    gui::View::RegisterType("view", gui::View::CreateFromXML);
-    gui::View::RegisterType("image", gui::Image::CreateFromXML);
-    gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
-    gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
-    gui::View::RegisterType("button", gui::Button::CreateFromXML);
-    gui::View::RegisterType("vornak_sprite", gui::VornakSprite::CreateFromXML);
-    gui::View::RegisterType("include", gui::View::IncludeFile);
-    gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
+    gui::RegisterViewTypes();
     io::TouchManager::m_pInstance = new io::TouchManager();
     s_bDone = true;
 }

@@ -7,20 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "gfx/GfxTestPlatform.h"
 #include "GLO_Platform.h"
 #include "StandIn.h"
 #include "ent/ENT_PropertyStream.h"
 #include "gfx/common/GFX_RenderQueue.h"
+#include "gui/GUI_ViewTypes.h"
 #include "gui/GUI_Atlas.h"
-#include "gui/GUI_Button.h"
-#include "gui/GUI_Image.h"
-#include "gui/GUI_ScrollView.h"
-#include "gui/GUI_SpriteView.h"
-#include "gui/GUI_TextBox.h"
-#include "gui/GUI_TextEdit.h"
 #include "gui/GUI_UnKnown.h"
 #include "gui/GUI_View.h"
-#include "gui/GUI_VornakSprite.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_TextTable.h"
@@ -29,18 +24,6 @@
 #include "xml/XML_Element.h"
 
 namespace {
-
-class FuzzPlatform : public dravik::Platform {
-public:
-    int GetType() override { return 0; }
-    int GetNumScreens() override { return 1; }
-    bool HasTouchCapabilities() override { return true; }
-    bool HasDPad() override { return true; }
-    bool HasAnalogStick() override { return false; }
-    int GetNumButtons() override { return 0; }
-    int GetScreenWidth(int) override { return 480; }
-    int GetScreenHeight(int) override { return 272; }
-};
 
 // Takes note of what is queued; nothing is drawn.
 class RecordingQueue : public gfx::RenderQueue {
@@ -107,16 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     if (!s_bReady) {
         mem::CreateMasterHeap(16u << 20);
         mem::PushCurrentHeap(mem::g_pMasterHeap);
-        dravik::Platform::m_pPlatform = new FuzzPlatform();
-        gui::View::RegisterType("view", gui::View::CreateFromXML);
-        gui::View::RegisterType("image", gui::Image::CreateFromXML);
-        gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
-        gui::View::RegisterType("textedit", gui::TextEdit::CreateFromXML);
-        gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
-        gui::View::RegisterType("button", gui::Button::CreateFromXML);
-        gui::View::RegisterType("vornak_sprite", gui::VornakSprite::CreateFromXML);
-        gui::View::RegisterType("include", gui::View::IncludeFile);
-        gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
+        dravik::Platform::m_pPlatform = new gfxtest::ScreenPlatform();
+        gui::RegisterViewTypes();
         gui::View::RegisterType("unknown", gui::UnKnown::CreateFromXML);
         io::TouchManager::m_pInstance = new io::TouchManager();
         s_pQueue = new RecordingQueue();

@@ -15,16 +15,10 @@
 #include "StandIn.h"
 #include "ent/ENT_PropertyStream.h"
 #include "gfx/common/GFX_RenderQueue.h"
+#include "gui/GUI_ViewTypes.h"
 #include "gui/GUI_Atlas.h"
-#include "gui/GUI_Button.h"
-#include "gui/GUI_Image.h"
-#include "gui/GUI_ScrollView.h"
-#include "gui/GUI_SpriteView.h"
-#include "gui/GUI_TextBox.h"
-#include "gui/GUI_TextEdit.h"
 #include "gui/GUI_UnKnown.h"
 #include "gui/GUI_View.h"
-#include "gui/GUI_VornakSprite.h"
 #include "input/IO_Keyboard.h"
 #include "input/IO_TouchManager.h"
 #include "io/IO_File.h"
@@ -118,15 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         s_pPlatform = new gfxtest::ScreenPlatform();
         dravik::Platform::m_pPlatform = s_pPlatform;
         // The tags the shell registers, in its order, and a placeholder tag.
-        gui::View::RegisterType("view", gui::View::CreateFromXML);
-        gui::View::RegisterType("image", gui::Image::CreateFromXML);
-        gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
-        gui::View::RegisterType("textedit", gui::TextEdit::CreateFromXML);
-        gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
-        gui::View::RegisterType("button", gui::Button::CreateFromXML);
-        gui::View::RegisterType("vornak_sprite", gui::VornakSprite::CreateFromXML);
-        gui::View::RegisterType("include", gui::View::IncludeFile);
-        gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
+        gui::RegisterViewTypes();
         gui::View::RegisterType("unknown", gui::UnKnown::CreateFromXML);
         io::TouchManager::m_pInstance = new io::TouchManager();
         s_pQueue = new RecordingQueue();

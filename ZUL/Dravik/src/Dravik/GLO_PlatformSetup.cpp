@@ -8,15 +8,9 @@
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_ViewTypes.h"
 #include "gui/GUI_Atlas.h"
-#include "gui/GUI_Button.h"
-#include "gui/GUI_Image.h"
-#include "gui/GUI_ScrollView.h"
-#include "gui/GUI_SpriteView.h"
-#include "gui/GUI_TextEdit.h"
-#include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
-#include "gui/GUI_VornakSprite.h"
 #include "GLO_Logger.h"
 #include "ZibbetPlatform.h"
 #include "ZUL_Thread.h"
@@ -90,15 +84,7 @@ void Platform::PostDefrag()
     audio::SoundManager::m_pInstance = new audio::SoundManager();
     audio::SoundManager::m_pInstance->Init();
     // The .gui element types, in the order the loader tries them.
-    gui::View::RegisterType("view", gui::View::CreateFromXML);
-    gui::View::RegisterType("image", gui::Image::CreateFromXML);
-    gui::View::RegisterType("textbox", gui::TextBox::CreateFromXML);
-    gui::View::RegisterType("textedit", gui::TextEdit::CreateFromXML);
-    gui::View::RegisterType("sprite", gui::SpriteView::CreateFromXML);
-    gui::View::RegisterType("button", gui::Button::CreateFromXML);
-    gui::View::RegisterType("vornak_sprite", gui::VornakSprite::CreateFromXML);
-    gui::View::RegisterType("include", gui::View::IncludeFile);
-    gui::View::RegisterType("scroll_view", gui::ScrollView::CreateFromXML);
+    gui::RegisterViewTypes();
 }
 
 void Platform::PreDefrag()

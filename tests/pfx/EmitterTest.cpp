@@ -1,8 +1,8 @@
 // Emission, the pool, death rules, settings and bounds of emitters.
-#include <chrono>
 #include <climits>
 #include <vector>
 
+#include "support/ThreadCpuTime.h"
 #include "PfxTestSupport.h"
 #include "ZUL_String.h"
 #include "ent/ENT_Property.h"
@@ -170,10 +170,9 @@ TEST_F(EmitterTest, AHugeBurstFollowingAnIdleEmitterSpawnsNothingAtOnce)
     pFollower->m_rNumBurstParticles = ent::IntRange{false, INT_MAX, INT_MAX};
     pFollower->m_rNumBursts = ent::IntRange{false, -1, -1};
     pFollower->Start();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     for (int i = 0; i < 10; ++i) pFollower->Update(F(0.1));
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const double ms = (ThreadCpuSeconds() - start) * 1000.0;
     EXPECT_EQ(0, LiveCount(*pFollower));
     EXPECT_LT(ms, 1000);
     // Once the followed emitter has a particle, the burst is bounded by the pool.

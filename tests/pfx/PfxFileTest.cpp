@@ -1,8 +1,8 @@
 // Reading and writing .pfx files.
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include "support/ThreadCpuTime.h"
 #include "PfxTestSupport.h"
 #include "ZUL_String.h"
 #include "pfx/PFX_AddGravityAffector.h"
@@ -164,11 +164,10 @@ TEST_F(PfxFileTest, ManyEmittersFollowingEachOtherLoadQuickly)
         text += "</emitter>";
     }
     text += "</effect>";
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     pfx::Effect* pEffect = EffectFromText("fx/many.pfx", text);
     pfx::Effect* pClone = new pfx::Effect("fx/many.pfx", nullptr, 0, nullptr);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const double ms = (ThreadCpuSeconds() - start) * 1000.0;
     ASSERT_EQ(kCount, pClone->GetNumEmitters());
     EXPECT_EQ(pClone->GetEmitter(kCount - 2), pClone->GetEmitter(kCount - 1)->m_pFollowing);
     EXPECT_EQ(nullptr, pClone->GetEmitter(0)->m_pFollowing);

@@ -1,10 +1,10 @@
 // Sprite files: the packed and keyframed .vnkb layouts, the XML form, damaged
 // files, and the table of loaded files (sharing, preloading, variants,
 // unloading, path prefixes).
-#include <chrono>
 #include <cstring>
 #include <functional>
 
+#include "support/ThreadCpuTime.h"
 #include "VornakTestSupport.h"
 
 namespace vnktest {
@@ -458,9 +458,9 @@ TEST_F(VornakFileTest, SharedFramesAreRelocatedOnce)
     for (int i = 0; i < 4; ++i) Put32(b, matrix + 20 * uint32_t(i), uint32_t(Fx(1)));
     const char text[] = "a\0\0\0art/atlas.png";
     std::memcpy(b.data() + strings, text, sizeof text);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     Sprite::LoadedFile* file = Preloaded("shared.vnkb", b);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = ThreadCpuSeconds() - start;
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->m_iNumQuadSlots, int(n));
     EXPECT_EQ(file->GetNumAnims(), 1);

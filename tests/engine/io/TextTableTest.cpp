@@ -1,3 +1,4 @@
+#include "support/ThreadCpuTime.h"
 #include "engine/io/ArchiveWriter.h"
 #include "engine/io/IoTestSupport.h"
 
@@ -5,7 +6,6 @@
 #include "io/IO_TextTable.h"
 #include "memory/MEM_sys.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -142,10 +142,10 @@ TEST_F(TextTableTest, WideTablesLoadInLinearTime)
     sText += sLead + "A\tone" + std::string(50000, '\t') + "un\r\n";
     ZUL::ExpList<char*> lNames(64, mem::g_pCurrentHeap);
     m_sBuffer = sText;
-    auto tStart = std::chrono::steady_clock::now();
+    const double tStart = ThreadCpuSeconds();
     ASSERT_TRUE(TextTable::Load(nullptr, "FRENCH", &m_sBuffer[0], int(m_sBuffer.size()), &lNames));
     // Linear takes milliseconds; rescanning the header per cell takes many seconds.
-    EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(3));
+    EXPECT_LT(ThreadCpuSeconds() - tStart, 3.0);
     EXPECT_STREQ("un", TextTable::GetContent("A"));
     EXPECT_EQ(50001u, lNames.GetCount());
     EXPECT_STREQ("FRENCH", lNames[lNames.GetCount() - 1]);

@@ -310,7 +310,8 @@ void Generator::TextRows(const std::string& p_sPath)
         if (tab == std::string::npos) Fail(where, "a row is KEY<TAB>text");
         const std::string key = line.second.substr(0, tab), text = line.second.substr(tab + 1);
         if (key.empty() || key.find_first_of(" \r") != std::string::npos) Fail(where, "bad key '" + key + "'");
-        if (text.find('\t') != std::string::npos) Fail(where, "a text holds no tab");
+        // A tab or carriage return inside a text would end its cell or row.
+        if (text.find_first_of("\t\r") != std::string::npos) Fail(where, "a text holds no tab or carriage return");
         auto it = m_text.find(key);
         if (it != m_text.end()) Fail(where, "key " + key + " is given twice (also at " + it->second.second + ")");
         m_text[key] = {text, where};

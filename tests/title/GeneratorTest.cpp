@@ -78,6 +78,7 @@ TEST_F(GeneratorTest, BadSourcesStopTheGeneratorWithTheirLine)
          {{"a/text.tsv", "K\tone\n"}, {"b/text.tsv", "K\ttwo\n"}},
          "b/text.tsv:1: key K is given twice"},
         {"a row without a tab", {{"a/text.tsv", "\nK one\n"}}, "a/text.tsv:2: a row is KEY<TAB>text"},
+        {"a text with a carriage return", {{"a/text.tsv", "K\tone\rtwo\n"}}, "a/text.tsv:1: a text holds no tab"},
         {"a sound id twice",
          {{"a/files/audio/s.wav", "x"}, {"a/sounds.txt", "alias S audio/s.wav\nalias S audio/s.wav\n"}},
          "a/sounds.txt:2: sound id S is given twice"},

@@ -24,6 +24,12 @@
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gfx/2D/GFX_SpriteManager.h"
+#include "gui/GUI_Atlas.h"
+#include "gui/GUI_View.h"
+#include "gui/GUI_ViewTypes.h"
+#include "input/IO_TouchManager.h"
+#include "xml/XML_Document.h"
 #include "io/IO_Archiver.h"
 #include "io/IO_File.h"
 #include "io/IO_TextTable.h"
@@ -159,6 +165,72 @@ TEST_F(TitleScreenTest, PictureAndKeyedTextLandInTheirBoxes)
     EXPECT_EQ(outside, 0);
     EXPECT_GT(left, lit / 4);
     EXPECT_GT(right, lit / 4);
+}
+
+// The title screen as a game state loads it: "gui/title.gui" from the
+// archive, its picture stretched over the screen and its two keyed texts.
+TEST_F(TitleScreenTest, TheTitleScreenFileDrawsItsPictureAndTexts)
+{
+    gfxtest::ScreenPlatform platform(kWidth, kHeight, 2);
+    gfx::BufferManager::m_pInstance = new gfx::BufferManager();
+    gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
+    gfx::State::Create();
+    gfx::State::m_pInstance->Init();
+    std::unique_ptr<gfx::RenderQueue> queue(new gfx::RenderQueue());
+    gfx::RenderQueue::m_pActive = queue.get();
+    io::TouchManager::m_pInstance = new io::TouchManager();
+    gui::RegisterViewTypes();
+    {
+        xml::Document doc("gui/title.gui", false);
+        ASSERT_NE(doc.GetRoot(), nullptr);
+        std::unique_ptr<gui::View> root(new gui::View(doc.GetRoot(), nullptr, true, nullptr));
+        root->Update(Fixed(1.0 / 60));
+        gfx::State* state = gfx::State::m_pInstance;
+        state->BeginFrame();
+        state->SetClearColor(Fixed(), Fixed(), Fixed(), Fixed(1));
+        state->ClearFramebuffer(false, false);
+        root->Render(true);
+        state->Begin2D();
+        queue->RenderPrimitives(gfx::PRT_ALL);
+        state->End2D();
+        state->EndFrame();
+        queue->ResetBatcherBufferIndexes();
+        glFinish();
+    }
+    gui::View::Cleanup();
+    gfx::RenderQueue::m_pActive = nullptr;
+    queue.reset();
+    delete io::TouchManager::m_pInstance;
+    io::TouchManager::m_pInstance = nullptr;
+    delete gui::Atlas::m_pInstance;
+    gui::Atlas::m_pInstance = nullptr;
+    delete gfx::SpriteManager::m_pInstance;
+    gfx::SpriteManager::m_pInstance = nullptr;
+    delete gfx::State::m_pInstance;
+    gfx::State::m_pInstance = nullptr;
+    delete gfx::BufferManager::m_pInstance;
+    gfx::BufferManager::m_pInstance = nullptr;
+
+    // The 512 x 256 picture fills the 480 x 272 screen.
+    EXPECT_TRUE(Near(m_pGL->Pixel(20, 20), 0x7E, 0xC8, 0xF0)) << m_pGL->Pixel(20, 20);
+    EXPECT_TRUE(Near(m_pGL->Pixel(394, 64), 0xFF, 0xD9, 0x4A)) << m_pGL->Pixel(394, 64);
+    EXPECT_TRUE(Near(m_pGL->Pixel(20, 268), 0x3F, 0x8F, 0x3A)) << m_pGL->Pixel(20, 268);
+    // White text only in the rows of the two text boxes, in both halves.
+    int name = 0, press = 0, elsewhere = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const zoqtest::RGBA p = m_pGL->Pixel(x, y);
+            if (p.r < 235 || p.g < 235 || p.b < 235) continue;
+            if (y >= 40 && y < 80)
+                ++name;
+            else if (y >= 220 && y < 244)
+                ++press;
+            else
+                ++elsewhere;
+        }
+    EXPECT_GT(name, 300);
+    EXPECT_GT(press, 100);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 class CompletionRecorder : public Quendrix::Tavu::IEventListener {

@@ -300,6 +300,25 @@ TEST_F(TitleContentTest, ProductIdentityReadsAsTheLoggerExpects)
     }
 }
 
+TEST_F(TitleContentTest, EveryFileTheEngineLooksUpByNameIsThere)
+{
+    for (const char* name : {"font/text.csv", "GameConfig.cfg", "meta.inf", "audio/soundid.conf",
+                             "font/ZAZovov_ENGLISH.fnt", "font/ZAZovov_ENGLISH.png", "font/ZAZovov_ENGLISH.kern",
+                             "dravik/textures/missing_texture.png", "dravik/materials/dravik.material"})
+        EXPECT_TRUE(io::File::Exists(name, false)) << name;
+    // The materials the engine asks its library for by name.
+    xml::Document doc("dravik/materials/dravik.material", false);
+    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
+    ASSERT_NE(top, nullptr);
+    std::set<std::string> materials;
+    for (const xml::Element* e = top->IterateChildren(nullptr, "material"); e; e = top->IterateChildren(e, "material"))
+        if (const char* name = e->GetAttribute("name")) materials.insert(name);
+    for (const char* name :
+         {"default", "defaultSkinningWithLights", "defaultQuad2D", "defaultQuad2DBlend", "defaultQuad2DScissor",
+          "defaultQuad2DBlendScissor", "defaultPosTexColorPfx", "coloredLines", "coloredLinesBlend"})
+        EXPECT_TRUE(materials.count(name)) << name;
+}
+
 TEST_F(TitleContentTest, TheTitleStaysUnderTenMegabytes)
 {
     off_t total = 0;

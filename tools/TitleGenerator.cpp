@@ -1,14 +1,10 @@
 #include "tools/TitleGenerator.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +16,8 @@
 #include "tools/Canvas.h"
 #include "tools/FontBaker.h"
 #include "tools/PngWriter.h"
-
-extern char** environ;
+#include "tools/RecipeText.h"
+#include "tools/ToolFiles.h"
 
 namespace ztool {
 
@@ -39,163 +35,9 @@ struct Stop {
     throw Stop{p_sWhere + ": " + p_sWhat};
 }
 
-bool IsDirectory(const std::string& p_sPath)
+void Put(const std::string& p_sPath, const Bytes& p_bytes)
 {
-    struct stat st;
-    return stat(p_sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool IsRegularFile(const std::string& p_sPath)
-{
-    struct stat st;
-    return stat(p_sPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Names in a folder, sorted by byte order, without "." and "..".
-std::vector<std::string> ListFolder(const std::string& p_sPath)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(p_sPath.c_str());
-    if (!d) return names;
-    while (dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool ReadWhole(const std::string& p_sPath, Bytes& p_rOut)
-{
-    std::ifstream f(p_sPath, std::ios::binary);
-    if (!f) return false;
-    p_rOut.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
-}
-
-// Makes the folder and its parents.
-bool MakeFolders(const std::string& p_sPath)
-{
-    if (p_sPath.empty() || IsDirectory(p_sPath)) return true;
-    const size_t slash = p_sPath.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(p_sPath.substr(0, slash))) return false;
-    return mkdir(p_sPath.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-// Writes through a temporary file and a rename, and leaves a file that
-// already holds these bytes alone.
-void WriteIfChanged(const std::string& p_sPath, const Bytes& p_bytes)
-{
-    Bytes old;
-    if (IsRegularFile(p_sPath) && ReadWhole(p_sPath, old) && old == p_bytes) return;
-    const size_t slash = p_sPath.find_last_of('/');
-    if (slash != std::string::npos && !MakeFolders(p_sPath.substr(0, slash))) Fail(p_sPath, "cannot make its folder");
-    const std::string tmp = p_sPath + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(p_bytes.data()), std::streamsize(p_bytes.size()));
-        f.flush();
-        if (!f) {
-            std::remove(tmp.c_str());
-            Fail(p_sPath, "cannot write");
-        }
-    }
-    if (std::rename(tmp.c_str(), p_sPath.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        Fail(p_sPath, "cannot rename into place");
-    }
-}
-
-// Runs a program found on PATH with its arguments (no shell), in p_sCwd;
-// its standard output is dropped. Returns its exit status, 127 when it could
-// not be started.
-int RunProgram(const std::vector<std::string>& p_args, const std::string& p_sCwd)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : p_args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    // The child starts in the temporary folder: the tools write their
-    // relative output names there.
-    posix_spawn_file_actions_addchdir_np(&actions, p_sCwd.c_str());
-    int status = 127;
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        if (waitpid(pid, &status, 0) == pid)
-            status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-        else
-            status = 127;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
-}
-
-bool ProgramExists(const std::string& p_sName)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream ss(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(ss, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + p_sName).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-std::vector<std::string> SplitWords(const std::string& p_sLine)
-{
-    std::vector<std::string> words;
-    std::stringstream ss(p_sLine);
-    std::string w;
-    while (ss >> w) words.push_back(w);
-    return words;
-}
-
-// The rest of a line after its first p_uiCount words and the blanks after them.
-std::string RestAfterWords(const std::string& p_sLine, size_t p_uiCount)
-{
-    size_t i = 0;
-    for (size_t k = 0; k < p_uiCount; ++k) {
-        while (i < p_sLine.size() && (p_sLine[i] == ' ' || p_sLine[i] == '\t')) ++i;
-        while (i < p_sLine.size() && p_sLine[i] != ' ' && p_sLine[i] != '\t') ++i;
-    }
-    while (i < p_sLine.size() && (p_sLine[i] == ' ' || p_sLine[i] == '\t')) ++i;
-    return p_sLine.substr(i);
-}
-
-// Lines of a recipe file: the line number and its text without "\r", blank
-// lines and lines starting with '#' left out.
-std::vector<std::pair<int, std::string>> RecipeLines(const std::string& p_sPath)
-{
-    std::vector<std::pair<int, std::string>> lines;
-    std::ifstream f(p_sPath, std::ios::binary);
-    std::string line;
-    int n = 0;
-    while (std::getline(f, line)) {
-        ++n;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        lines.emplace_back(n, line);
-    }
-    return lines;
-}
-
-bool ParseNumber(const std::string& p_s, double& p_rOut)
-{
-    if (p_s.empty()) return false;
-    char* end = nullptr;
-    p_rOut = std::strtod(p_s.c_str(), &end);
-    return end && *end == '\0' && p_rOut > -100000 && p_rOut < 100000;
-}
-
-bool IsSoundId(const std::string& p_s)
-{
-    if (p_s.empty() || p_s.size() > 255) return false;
-    for (char c : p_s)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
-    return true;
+    if (!WriteIfChanged(p_sPath, p_bytes)) Fail(p_sPath, "cannot write");
 }
 
 struct SoundEntry {
@@ -548,9 +390,9 @@ void Generator::Write()
             if (!IsLooseSound(f.first))
                 entries.push_back(ArchiveEntry{f.first, std::string(f.second.begin(), f.second.end()), true});
         const std::string arc = BuildArchive(entries, true);
-        WriteIfChanged(m_options.sOut + "/data.arc", Bytes(arc.begin(), arc.end()));
+        Put(m_options.sOut + "/data.arc", Bytes(arc.begin(), arc.end()));
         for (const auto& f : m_result.files)
-            if (IsLooseSound(f.first)) WriteIfChanged(m_options.sOut + "/" + f.first, f.second);
+            if (IsLooseSound(f.first)) Put(m_options.sOut + "/" + f.first, f.second);
         // Sounds no source makes any more are removed; skipped ones stay.
         const std::string audio = m_options.sOut + "/audio";
         for (const std::string& name : ListFolder(audio)) {
@@ -562,7 +404,7 @@ void Generator::Write()
         }
     }
     if (!m_options.sLoose.empty())
-        for (const auto& f : m_result.files) WriteIfChanged(m_options.sLoose + "/" + f.first, f.second);
+        for (const auto& f : m_result.files) Put(m_options.sLoose + "/" + f.first, f.second);
 }
 
 TitleResult Generator::Run()

@@ -1,0 +1,236 @@
+// The title generator on small source trees: areas merged into one title,
+// sources that stop it, the same bytes on every run, the split between the
+// archive and the loose sounds, and shapes drawn where their recipe says.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "TitleTestSupport.h"
+#include "tools/TitleGenerator.h"
+
+namespace titletest {
+namespace {
+
+typedef std::map<std::string, std::string> Tree;
+
+class GeneratorTest : public ::testing::Test {
+protected:
+    // Writes the source files (paths under the source folder) and runs the
+    // generator on them.
+    ztool::TitleResult Run(const Tree& p_tree, const std::string& p_sOut = "", const std::string& p_sLoose = "",
+                           bool p_bAudio = false)
+    {
+        for (const auto& f : p_tree) WriteText(m_src.File(f.first), f.second);
+        ztool::TitleOptions options;
+        options.sSource = m_src.Path();
+        options.sOut = p_sOut;
+        options.sLoose = p_sLoose;
+        options.bAudio = p_bAudio;
+        options.bVoices = false;
+        std::ostringstream log;
+        return ztool::GenerateTitle(options, log);
+    }
+    static std::string Text(const ztool::TitleResult& p_r, const std::string& p_sPath)
+    {
+        auto it = p_r.files.find(p_sPath);
+        return it == p_r.files.end() ? std::string("<missing>") : std::string(it->second.begin(), it->second.end());
+    }
+
+    TempDir m_src;
+};
+
+TEST_F(GeneratorTest, MergesAreasIntoOneTitle)
+{
+    const ztool::TitleResult r = Run({
+        {"b/files/gui/home.gui", "<view name=\"home\"/>"},
+        {"b/text.tsv", "b_key\tfrom b\n# a comment\n\nB_KEY\t\n"},
+        {"b/sounds.txt", "alias B_CLICK audio/click.wav\n"},
+        {"a/text.tsv", "a_key\tfrom a\r\nA\tfirst\r\n"},
+        {"a/files/audio/click.wav", "RIFF"},
+        {"a/sounds.txt", "# comment\nalias A_CLICK audio/click.wav\n"},
+    });
+    ASSERT_EQ(r.sError, "");
+    EXPECT_EQ(Text(r, "gui/home.gui"), "<view name=\"home\"/>");
+    EXPECT_EQ(Text(r, "audio/click.wav"), "RIFF");
+    // Rows sorted by key in byte order (upper case first), CR LF endings, an
+    // empty text kept.
+    EXPECT_EQ(Text(r, "font/text.csv"), "ID\tENGLISH\r\nA\tfirst\r\nB_KEY\t\r\na_key\tfrom a\r\nb_key\tfrom b\r\n");
+    // Ids in area order, then line order.
+    EXPECT_EQ(Text(r, "audio/soundid.conf"),
+              "<sound_id>\n\t<sound id=\"A_CLICK\" filename=\"audio/click.wav\"/>\n"
+              "\t<sound id=\"B_CLICK\" filename=\"audio/click.wav\"/>\n</sound_id>\n");
+    EXPECT_EQ(r.files.size(), 4u);
+}
+
+TEST_F(GeneratorTest, BadSourcesStopTheGeneratorWithTheirLine)
+{
+    const struct {
+        const char* what;
+        Tree tree;
+        const char* error;
+    } cases[] = {
+        {"a path from two areas", {{"a/files/x.txt", "1"}, {"b/files/x.txt", "2"}}, "'x.txt' is made twice"},
+        {"a file and a picture", {{"a/files/p.png", "1"}, {"b/art.txt", "image p.png 4 4\n"}}, "'p.png' is made twice"},
+        {"a key in two areas",
+         {{"a/text.tsv", "K\tone\n"}, {"b/text.tsv", "K\ttwo\n"}},
+         "b/text.tsv:1: key K is given twice"},
+        {"a row without a tab", {{"a/text.tsv", "\nK one\n"}}, "a/text.tsv:2: a row is KEY<TAB>text"},
+        {"a text with a carriage return", {{"a/text.tsv", "K\tone\rtwo\n"}}, "a/text.tsv:1: a text holds no tab"},
+        {"a sound id twice",
+         {{"a/files/audio/s.wav", "x"}, {"a/sounds.txt", "alias S audio/s.wav\nalias S audio/s.wav\n"}},
+         "a/sounds.txt:2: sound id S is given twice"},
+        {"an id for a file nobody makes", {{"a/sounds.txt", "alias S audio/none.wav\n"}}, "made by no source"},
+        {"a missing font", {{"a/fonts.txt", "font font/f NoSuchFont.ttf 12\n"}}, "a/fonts.txt:1: font file"},
+        {"a picture above the title", {{"a/art.txt", "image ../up.png 4 4\n"}}, "a/art.txt:1: '../up.png' is not"},
+        {"an absolute picture", {{"a/art.txt", "image /tmp/abs.png 4 4\n"}}, "'/tmp/abs.png' is not a relative"},
+        {"a sound leaving audio/",
+         {{"a/sounds.txt", "tone T audio/../x.wav synth 0.1 sine 440\n"}},
+         "'audio/../x.wav' is not a relative"},
+        {"a sox word naming a file",
+         {{"a/sounds.txt", "tone T audio/t.wav synth 0.1 sine 440 vol /etc/passwd\n"}},
+         "names no files"},
+        {"a sox effect writing a file",
+         {{"a/sounds.txt", "tone T audio/t.wav synth 0.1 sine 440 noiseprof prof\n"}},
+         "'noiseprof' is not allowed"},
+        {"a shape before its image", {{"a/art.txt", "rect 0 0 1 1 #FFFFFF\n"}}, "a/art.txt:1: a shape comes after"},
+        {"a bad colour", {{"a/art.txt", "image p.png 4 4\nrect 0 0 1 1 #FFF\n"}}, "a/art.txt:2: expected a colour"},
+        {"an unknown source", {{"a/notes.txt", "hello\n"}}, "not a source the generator knows"},
+        {"a hand-made text table", {{"a/files/font/text.csv", "ID\tENGLISH\r\n"}}, "made by the generator"},
+        {"a voice outside audio/", {{"a/voices.txt", "V sounds/v.wav Hello\n"}}, "a/voices.txt:1: a voice line"},
+    };
+    for (const auto& c : cases) {
+        TempDir src, out;
+        for (const auto& f : c.tree) WriteText(src.File(f.first), f.second);
+        ztool::TitleOptions options;
+        options.sSource = src.Path();
+        options.sOut = out.Path();
+        options.bAudio = options.bVoices = false;
+        std::ostringstream log;
+        const ztool::TitleResult r = ztool::GenerateTitle(options, log);
+        EXPECT_NE(r.sError.find(c.error), std::string::npos) << c.what << ": " << r.sError;
+        EXPECT_TRUE(r.files.empty()) << c.what;
+        EXPECT_FALSE(FileExists(out.File("data.arc"))) << c.what << ": nothing is written on failure";
+    }
+}
+
+TEST_F(GeneratorTest, WritesTheSameBytesEveryRunAndKeepsSoundsLoose)
+{
+    const Tree tree = {
+        {"a/files/gui/x.gui", "<view/>"},
+        {"a/text.tsv", "K\tText\n"},
+        {"a/fonts.txt", "font font/f DejaVuSans.ttf 10,14 256\n"},
+        {"a/art.txt", "image gfx/p.png 16 8 #102030\ncircle 8 4 3 #FF0000\nctext 8 0 6 #FFFFFF Hi\n"},
+        {"a/sounds.txt",
+         "tone T audio/t.wav synth 0.05 sine 440 fade 0 0.05 0.01\n"
+         "music M audio/m.ogg synth 0.5 pluck C4\n"},
+    };
+    TempDir out1, out2, loose;
+    const ztool::TitleResult r1 = Run(tree, out1.Path(), loose.Path(), true);
+    ASSERT_EQ(r1.sError, "");
+    const ztool::TitleResult r2 = Run(tree, out2.Path(), "", true);
+    ASSERT_EQ(r2.sError, "");
+    for (const char* name : {"data.arc", "audio/t.wav", "audio/m.ogg"}) {
+        const std::vector<uint8_t> a = ReadBytes(out1.File(name)), b = ReadBytes(out2.File(name));
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == b) << name << " differs between two runs";
+    }
+    // Only the sounds are loose beside the archive; the unpacked tree has
+    // every file.
+    EXPECT_FALSE(FileExists(out1.File("gui")));
+    EXPECT_FALSE(FileExists(out1.File("audio/soundid.conf")));
+    for (const char* name : {"gui/x.gui", "font/text.csv", "font/f_ENGLISH.fnt", "font/f_ENGLISH.png",
+                             "font/f_ENGLISH.kern", "gfx/p.png", "audio/t.wav", "audio/m.ogg", "audio/soundid.conf"})
+        EXPECT_TRUE(FileExists(loose.File(name))) << name;
+    EXPECT_EQ(std::string(r1.files.at("audio/t.wav").begin(), r1.files.at("audio/t.wav").begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(r1.files.at("audio/m.ogg").begin(), r1.files.at("audio/m.ogg").begin() + 4), "OggS");
+}
+
+TEST_F(GeneratorTest, RemovesSoundsNoSourceMakesAndKeepsSkippedOnes)
+{
+    TempDir out;
+    WriteText(out.File("audio/old.wav"), "stale");
+    WriteText(out.File("audio/voice.wav"), "spoken earlier");
+    WriteText(out.File("audio/tone.wav"), "made earlier");
+    const ztool::TitleResult r = Run({{"a/voices.txt", "V audio/voice.wav Hello there\n"},
+                                      {"a/sounds.txt", "tone T audio/tone.wav synth 0.1 sine 440\n"}},
+                                     out.Path());
+    ASSERT_EQ(r.sError, "");
+    EXPECT_FALSE(FileExists(out.File("audio/old.wav")));
+    EXPECT_EQ(ReadText(out.File("audio/voice.wav")), "spoken earlier");
+    EXPECT_EQ(ReadText(out.File("audio/tone.wav")), "made earlier");
+    EXPECT_EQ(r.skipped, (std::set<std::string>{"audio/tone.wav", "audio/voice.wav"}));
+    // The ids are listed though their files were not made in this run.
+    EXPECT_NE(std::string(r.files.at("audio/soundid.conf").begin(), r.files.at("audio/soundid.conf").end())
+                  .find("id=\"V\" filename=\"audio/voice.wav\""),
+              std::string::npos);
+}
+
+// The pixels of an 8-bit RGBA PNG as the generator writes it (one IDAT, no
+// row filters).
+std::vector<uint8_t> DecodeOwnPng(const std::vector<uint8_t>& p_png, unsigned& p_rW, unsigned& p_rH)
+{
+    auto be32 = [&](size_t i) {
+        return uint32_t(p_png[i]) << 24 | uint32_t(p_png[i + 1]) << 16 | uint32_t(p_png[i + 2]) << 8 | p_png[i + 3];
+    };
+    p_rW = be32(16);
+    p_rH = be32(20);
+    std::vector<uint8_t> packed;
+    for (size_t i = 8; i + 8 <= p_png.size();) {
+        const uint32_t len = be32(i);
+        if (std::string(p_png.begin() + long(i) + 4, p_png.begin() + long(i) + 8) == "IDAT")
+            packed.assign(p_png.begin() + long(i) + 8, p_png.begin() + long(i) + 8 + len);
+        i += 12 + len;
+    }
+    std::vector<uint8_t> raw((size_t(p_rW) * 4 + 1) * p_rH);
+    uLongf n = raw.size();
+    if (uncompress(raw.data(), &n, packed.data(), uLong(packed.size())) != Z_OK) return {};
+    std::vector<uint8_t> out;
+    for (unsigned y = 0; y < p_rH; ++y)
+        out.insert(out.end(), raw.begin() + long(y * (p_rW * 4 + 1) + 1), raw.begin() + long((y + 1) * (p_rW * 4 + 1)));
+    return out;
+}
+
+TEST_F(GeneratorTest, ShapesLandWhereTheirRecipeSays)
+{
+    const ztool::TitleResult r = Run({{"a/art.txt",
+                                       "image p.png 40 20 #000000FF\n"
+                                       "rect 2 2 6 6 #FF0000\n"
+                                       "circle 20 10 5 #00FF00\n"
+                                       "poly #0000FF 30 2 38 2 38 18\n"
+                                       "rect 0 16 4 4 #FFFFFF80\n"
+                                       "image t.png 64 24\n"
+                                       "text 2 2 16 #FFFFFF Hi\n"}});
+    ASSERT_EQ(r.sError, "");
+    unsigned w = 0, h = 0;
+    const std::vector<uint8_t> px = DecodeOwnPng(r.files.at("p.png"), w, h);
+    ASSERT_EQ(w, 40u);
+    ASSERT_EQ(h, 20u);
+    ASSERT_EQ(px.size(), 40u * 20u * 4u);
+    auto at = [&](unsigned x, unsigned y) {
+        const uint8_t* p = &px[(y * w + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(4, 4), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(at(20, 10), (std::vector<int>{0, 255, 0, 255}));
+    EXPECT_EQ(at(37, 5), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(at(31, 15), (std::vector<int>{0, 0, 0, 255})) << "outside the triangle";
+    EXPECT_EQ(at(12, 4), (std::vector<int>{0, 0, 0, 255})) << "between the shapes";
+    EXPECT_EQ(at(1, 17), (std::vector<int>{128, 128, 128, 255})) << "half white over black";
+    // Text: lit pixels inside its line box only, on a transparent image.
+    const std::vector<uint8_t> tx = DecodeOwnPng(r.files.at("t.png"), w, h);
+    int lit = 0, outside = 0;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            if (tx[(y * w + x) * 4 + 3] > 128) {
+                ++lit;
+                if (x < 2 || x > 30 || y < 2 || y > 22) ++outside;
+            }
+    EXPECT_GT(lit, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace titletest

@@ -1,0 +1,338 @@
+// The committed title (title/data) read as the game reads it: every file in
+// the archive equals what title/src makes, the archive is not stale, sound
+// ids name playable files, the text table, tuning file and product identity
+// hold what the game looks up, and the title stays small.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "GLO_Logger.h"
+#include "StandIn.h"
+#include "TitleTestSupport.h"
+#include "io/IO_Archiver.h"
+#include "io/IO_File.h"
+#include "io/IO_TextTable.h"
+#include "memory/MEM_Heap.h"
+#include "memory/MEM_sys.h"
+#include "tools/TitleGenerator.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
+
+namespace titletest {
+namespace {
+
+// The committed title opened through the engine's archive, and the title
+// made again from its sources (without running sox or espeak-ng).
+class TitleContentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ztool::TitleOptions options;
+        options.sSource = RepoPath("title/src");
+        options.bAudio = options.bVoices = false;
+        std::ostringstream log;
+        s_made = new ztool::TitleResult(ztool::GenerateTitle(options, log));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_made;
+        s_made = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!mem::g_pMasterHeap) {
+            mem::CreateMasterHeap(0x700000);
+            mem::PushCurrentHeap(mem::g_pMasterHeap);
+        }
+        ASSERT_EQ(s_made->sError, "");
+        standin::SetTitlePath(RepoPath("title/data/"));
+        standin::SetDebugEcho(false);
+        io::File::SetFilenamePrefix("");
+        ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
+    }
+    void TearDown() override
+    {
+        io::Archiver::CloseArchive();
+        io::Archiver::DestroyArchive();
+    }
+
+    // A file of the title read through io::File (the archive first).
+    static bool ReadTitleFile(const std::string& p_sPath, std::string& p_rOut)
+    {
+        io::File* f = io::File::Open(p_sPath.c_str(), io::File::FM_READ_BINARY, false);
+        if (!f) return false;
+        p_rOut.clear();
+        char buf[4096];
+        for (;;) {
+            const int n = f->Read(buf, int(sizeof buf), int(sizeof buf));
+            if (n <= 0) break;
+            p_rOut.append(buf, size_t(n));
+        }
+        io::File::Close(f);
+        return true;
+    }
+    static std::string Made(const std::string& p_sPath)
+    {
+        const std::vector<uint8_t>& b = s_made->files.at(p_sPath);
+        return std::string(b.begin(), b.end());
+    }
+
+    static ztool::TitleResult* s_made;
+};
+ztool::TitleResult* TitleContentTest::s_made = nullptr;
+
+TEST_F(TitleContentTest, EveryFileReadThroughTheArchiveEqualsTheOneItsSourceMakes)
+{
+    int packed = 0;
+    for (const auto& f : s_made->files) {
+        if (ztool::IsLooseSound(f.first)) continue;
+        EXPECT_NE(io::Archiver::FindVirtualFile(f.first.c_str()), 0u) << f.first << " is not in data.arc";
+        std::string bytes;
+        ASSERT_TRUE(ReadTitleFile(f.first, bytes)) << f.first;
+        EXPECT_TRUE(bytes == std::string(f.second.begin(), f.second.end())) << f.first << " is stale in data.arc";
+        ++packed;
+    }
+    EXPECT_GE(packed, 8);
+}
+
+TEST_F(TitleContentTest, TheCommittedArchiveIsTheOneTheSourcesMake)
+{
+    TempDir out;
+    ztool::TitleOptions options;
+    options.sSource = RepoPath("title/src");
+    options.sOut = out.Path();
+    options.bAudio = options.bVoices = false;
+    std::ostringstream log;
+    ASSERT_EQ(ztool::GenerateTitle(options, log).sError, "");
+    EXPECT_TRUE(ReadBytes(out.File("data.arc")) == ReadBytes(RepoPath("title/data/data.arc")))
+        << "title/data/data.arc is stale: run title/generate";
+}
+
+TEST_F(TitleContentTest, EverySoundIdNamesAPlayableFile)
+{
+    xml::Document doc("audio/soundid.conf", false);
+    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
+    ASSERT_NE(top, nullptr);
+    ASSERT_STREQ(top->GetName(), "sound_id");
+    std::set<std::string> ids, files;
+    for (const xml::Element* e = top->IterateChildren(nullptr, "sound"); e; e = top->IterateChildren(e, "sound")) {
+        const char* id = e->GetAttribute("id");
+        const char* file = e->GetAttribute("filename");
+        ASSERT_TRUE(id && file);
+        EXPECT_TRUE(ids.insert(id).second) << "sound id " << id << " twice";
+        files.insert(file);
+        EXPECT_GT(standin::SoundLengthUsec(RepoPath("title/data/") + file), 0) << id << ": " << file;
+    }
+    EXPECT_GE(ids.size(), 4u);
+    EXPECT_GT(standin::SoundLengthUsec(RepoPath("title/data/audio/missingaudio.wav")), 0);
+    // Every loose sound is one the table names (stale ones are removed by the
+    // generator).
+    for (const auto& f : s_made->files)
+        if (ztool::IsLooseSound(f.first)) {
+            EXPECT_TRUE(files.count(f.first) || f.first == "audio/missingaudio.wav") << f.first;
+        }
+}
+
+TEST_F(TitleContentTest, TextTableKeysAreUniqueSortedAndFound)
+{
+    std::string csv;
+    ASSERT_TRUE(ReadTitleFile("font/text.csv", csv));
+    ASSERT_EQ(csv.compare(0, 12, "ID\tENGLISH\r\n"), 0);
+    std::vector<std::string> keys;
+    for (size_t at = 12; at < csv.size();) {
+        const size_t end = csv.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "every row ends in CR LF";
+        const std::string row = csv.substr(at, end - at);
+        keys.push_back(row.substr(0, row.find('\t')));
+        at = end + 2;
+    }
+    for (size_t i = 1; i < keys.size(); ++i)
+        EXPECT_LT(std::strcmp(keys[i - 1].c_str(), keys[i].c_str()), 0) << keys[i - 1] << " / " << keys[i];
+    ASSERT_TRUE(dravik::TextTable::Load("font/text.csv", "ENGLISH"));
+    for (const std::string& k : keys) EXPECT_NE(dravik::TextTable::GetContent(k.c_str()), nullptr) << k;
+    EXPECT_STREQ(dravik::TextTable::GetContent("TXT_TITLE_NAME"), "Sky Sums");
+    dravik::TextTable::Unload();
+}
+
+TEST_F(TitleContentTest, TuningFileHoldsEveryKey)
+{
+    xml::Document doc("GameConfig.cfg", false);
+    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
+    ASSERT_NE(top, nullptr);
+    ASSERT_STREQ(top->GetName(), "ZOQGameConfig");
+    std::set<std::string> found;
+    std::set<int> layers, legs, pursuitLegs;
+    for (const xml::Element* group = top->IterateChildren(nullptr); group; group = top->IterateChildren(group))
+        for (const xml::Element* e = group->IterateChildren(nullptr); e; e = group->IterateChildren(e)) {
+            // Attributes form a ring: stop when it comes back to the first.
+            const xml::Attribute* first = e->GetFirstAttribute();
+            for (const xml::Attribute* a = first; a; a = a->m_pNext == first ? nullptr : a->m_pNext)
+                found.insert(std::string(group->GetName()) + "/" + a->m_szName);
+            if (!std::strcmp(e->GetName(), "Layer")) layers.insert(e->GetAttributeInt("index"));
+            if (!std::strcmp(e->GetName(), "Legs")) legs.insert(e->GetAttributeInt("id"));
+            if (e->GetAttribute("pursuit_leg")) pursuitLegs.insert(e->GetAttributeInt("pursuit_leg"));
+        }
+    static const char* const kFlight[] = {"gravity",
+                                          "up_draft",
+                                          "pitch_force",
+                                          "pitch_up_resistance",
+                                          "pitch_down_boost",
+                                          "pitch_force_min_speed_threshhold",
+                                          "up_draft_min_speed_threshhold",
+                                          "tilt_up_angle",
+                                          "tilt_down_angle",
+                                          "tilt_up_cap",
+                                          "tilt_down_cap",
+                                          "accelerometer_tilt_up_min",
+                                          "accelerometer_tilt_down_min",
+                                          "accelerometer_degree_multiplier",
+                                          "start_x",
+                                          "start_y",
+                                          "min_speed",
+                                          "max_boost",
+                                          "boost_rate",
+                                          "boost_reduction_rate",
+                                          "max_speed",
+                                          "stall_speed",
+                                          "launch_factor",
+                                          "launch_time_scale",
+                                          "launch_max_length",
+                                          "launch_reduction_rate",
+                                          "energy_reduction_rate",
+                                          "dg_catchup_factor",
+                                          "dg_player_boost_factor",
+                                          "dg_stall_boost_factor",
+                                          "dg_boost_factor",
+                                          "pursuit_leg",
+                                          "max_vexmar_objects",
+                                          "vexmar_frequency",
+                                          "art_test",
+                                          "pfx_path",
+                                          "nis_path",
+                                          "star_to_gem",
+                                          "magic_star_to_gem",
+                                          "celestial_collector_stars",
+                                          "celestial_collector_filename",
+                                          "pegasus_distance",
+                                          "pegasus_distance_filename",
+                                          "normal_spark_value",
+                                          "magic_spark_value",
+                                          "hoop_time",
+                                          "vexmar_cloud_time",
+                                          "small_vexmar_star_value",
+                                          "large_vexmar_star_value",
+                                          "small_dark_cloud_value",
+                                          "large_dark_cloud",
+                                          "cloud_bank"};
+    static const char* const kBexil[] = {"energy_level",
+                                         "energy_upgrades",
+                                         "take_off_level",
+                                         "take_off_upgrades",
+                                         "power_level",
+                                         "power_upgrades",
+                                         "glide_level",
+                                         "glide_upgrades",
+                                         "lumbi_cheer_squad_level",
+                                         "cheer_squad_upgrades",
+                                         "lumbi_sixth_sense_level",
+                                         "sixth_sense_upgrades",
+                                         "corvessa_book_learning_level",
+                                         "book_learning_upgrades",
+                                         "corvessa_shield_level",
+                                         "shield_upgrades",
+                                         "nimbrel_karma_level",
+                                         "karma_upgrades",
+                                         "nimbrel_stare_level",
+                                         "stare_upgrades",
+                                         "skarra_dash_level",
+                                         "dash_upgrades",
+                                         "skarra_quorblin_level",
+                                         "quorblin_upgrades"};
+    static const char* const kShop[] = {"energy",          "take_off",          "power",
+                                        "glide",           "lumbi_cheer_squad", "lumbi_sixth_sense",
+                                        "nimbrel_karma",   "nimbrel_stare",     "corvessa_book_learning",
+                                        "corvessa_shield", "skarra_dash",       "skarra_quorblin"};
+    for (const char* k : kFlight) EXPECT_TRUE(found.count(std::string("FlightData/") + k)) << k;
+    for (const char* k : kBexil) EXPECT_TRUE(found.count(std::string("BexilData/") + k)) << k;
+    for (const char* k : kShop) EXPECT_TRUE(found.count(std::string("ShopData/price_") + k)) << k;
+    for (const char* k : {"Parallax/index", "Parallax/x", "Parallax/y", "JourneyData/id", "JourneyData/leg_distance"})
+        EXPECT_TRUE(found.count(k)) << k;
+    EXPECT_EQ(layers, (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(legs, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(pursuitLegs, (std::set<int>{0, 1, 2}));
+    // The summary divides by the two gem rates: both at least 1.0.
+    for (const xml::Element* e = top->FindChild("FlightData")->IterateChildren(nullptr); e;
+         e = top->FindChild("FlightData")->IterateChildren(e))
+        for (const char* k : {"star_to_gem", "magic_star_to_gem"})
+            if (e->GetAttribute(k)) {
+                EXPECT_GE(e->GetAttributeFlt(k).ToFloat(), 1.0) << k;
+            }
+}
+
+TEST_F(TitleContentTest, ProductIdentityReadsAsTheLoggerExpects)
+{
+    std::string meta;
+    ASSERT_TRUE(ReadTitleFile("meta.inf", meta));
+    std::map<std::string, std::string> lines;
+    std::istringstream in(meta);
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        ASSERT_NE(eq, std::string::npos) << line;
+        lines[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    ASSERT_EQ(lines.count("ProductID"), 1u);
+    const std::string id = lines["ProductID"];
+    ASSERT_EQ(id.size(), 10u);
+    EXPECT_EQ(id.compare(0, 2, "0x"), 0);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdefABCDEF", 2), std::string::npos);
+    // Quoted values that fit the logger's fields whole (11 and 10 characters).
+    for (const auto& k : {std::make_pair("PartNumber", 11u), std::make_pair("Version", 10u)}) {
+        const std::string v = lines[k.first];
+        ASSERT_GE(v.size(), 2u) << k.first;
+        EXPECT_EQ(v.front(), '"');
+        EXPECT_EQ(v.back(), '"');
+        EXPECT_LE(v.size() - 2, size_t(k.second)) << k.first;
+    }
+}
+
+TEST_F(TitleContentTest, EveryFileTheEngineLooksUpByNameIsThere)
+{
+    for (const char* name : {"font/text.csv", "GameConfig.cfg", "meta.inf", "audio/soundid.conf",
+                             "font/ZAZovov_ENGLISH.fnt", "font/ZAZovov_ENGLISH.png", "font/ZAZovov_ENGLISH.kern",
+                             "dravik/textures/missing_texture.png", "dravik/materials/dravik.material"})
+        EXPECT_TRUE(io::File::Exists(name, false)) << name;
+    // The materials the engine asks its library for by name.
+    xml::Document doc("dravik/materials/dravik.material", false);
+    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
+    ASSERT_NE(top, nullptr);
+    std::set<std::string> materials;
+    for (const xml::Element* e = top->IterateChildren(nullptr, "material"); e; e = top->IterateChildren(e, "material"))
+        if (const char* name = e->GetAttribute("name")) materials.insert(name);
+    for (const char* name :
+         {"default", "defaultSkinningWithLights", "defaultQuad2D", "defaultQuad2DBlend", "defaultQuad2DScissor",
+          "defaultQuad2DBlendScissor", "defaultPosTexColorPfx", "coloredLines", "coloredLinesBlend"})
+        EXPECT_TRUE(materials.count(name)) << name;
+}
+
+TEST_F(TitleContentTest, TheTitleStaysUnderTenMegabytes)
+{
+    off_t total = 0;
+    struct stat st;
+    ASSERT_EQ(stat(RepoPath("title/data/data.arc").c_str(), &st), 0);
+    total += st.st_size;
+    for (const auto& f : s_made->files)
+        if (ztool::IsLooseSound(f.first) && stat(RepoPath("title/data/" + f.first).c_str(), &st) == 0)
+            total += st.st_size;
+    for (const std::string& f : s_made->skipped)
+        if (stat(RepoPath("title/data/" + f).c_str(), &st) == 0) total += st.st_size;
+    EXPECT_LT(total, 10 * 1024 * 1024);
+    std::cout << "title size: " << total << " bytes\n";
+}
+
+}  // namespace
+}  // namespace titletest

@@ -560,6 +560,36 @@ TEST_F(VornakFileTest, XmlForm)
     Sprite::Unload("x.xml");
 }
 
+TEST_F(VornakFileTest, XmlAtlasesAreCreatedInDocumentOrder)
+{
+    // The frame placed second comes first in the file: its atlas is made first.
+    PutText("order.xmlfx",
+            "<anim name=\"a\" fps=\"10\" type=\"loop\">"
+            "  <frame time=\"2\"><quad file=\"art/other.png\" matrix=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"/></frame>"
+            "  <frame time=\"1\"><quad file=\"art/atlas.png\" matrix=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"/>"
+            "    <quad file=\"art/other.png\" matrix=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"/></frame>"
+            "</anim>");
+    Sprite::Preload("order.xml", nullptr, 0);
+    Sprite::LoadedFile* file = Sprite::GetPreloadedFile("order.xml");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->m_lTextureList.GetCount(), 2u);
+    gfx::Texture* first = file->m_lTextureList[0];
+    gfx::Texture* second = file->m_lTextureList[1];
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first->GetName(), "art/other.png");
+    EXPECT_STREQ(second->GetName(), "art/atlas.png");
+    EXPECT_LT(first->GetId(), second->GetId());
+    // Nodes still point at their own atlas after the frames are reordered.
+    Sprite::AnimWrapper a = file->GetAnim("a", nullptr);
+    ASSERT_EQ(a.GetNumFrames(), 2);
+    ASSERT_EQ(a.GetFrame(0)->nodeCount, 2u);
+    EXPECT_EQ(a.GetFrame(0)->nodes.Get()[0].TextureIndex(), 1u);
+    EXPECT_EQ(a.GetFrame(0)->nodes.Get()[1].TextureIndex(), 0u);
+    EXPECT_EQ(a.GetFrame(1)->nodes.Get()[0].TextureIndex(), 0u);
+    Sprite::Unload("order.xml");
+}
+
 TEST_F(VornakFileTest, LoadOpensFxNameAndSharesTheFile)
 {
     WFile f;

@@ -49,14 +49,6 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
         }(),
         Bytes(16, 9));
     corrupt[70] ^= 0x5A;
-    Bytes lyingUnpacked = MakeZut(
-        [] {
-            ZutFields f = Zut(2, 2, 2, 2);
-            f.bCompress = true;
-            f.iUnpackedSize = 64;
-            return f;
-        }(),
-        Bytes(16, 9));
     Bytes shortUnpacked = MakeZut(
         [] {
             ZutFields f = Zut(2, 2, 2, 2);
@@ -65,11 +57,20 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
             return f;
         }(),
         Bytes(16, 9));
+    // A stream longer than the texture needs still has to be sound to its end.
+    const Bytes longer = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            return f;
+        }(),
+        Bytes(64, 9));
     const struct {
         const char* szCase;
         Bytes bytes;
     } cases[] = {
         {"empty", Bytes()},
+        {"longer stream cut", Bytes(longer.begin(), longer.end() - 1)},
         {"header cut", Bytes(good.begin(), good.begin() + 40)},
         {"payload cut", Bytes(good.begin(), good.end() - 1)},
         {"texture wider than the payload", MakeZut(Zut(2, 2, 4096, 2), Bytes(16, 9))},
@@ -77,7 +78,6 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
         {"zero texture", MakeZut(Zut(0, 0, 0, 0), Bytes())},
         {"image larger than texture", MakeZut(Zut(3, 2, 2, 2), Bytes(16, 9))},
         {"corrupt zlib", corrupt},
-        {"unpacked size larger than the stream", lyingUnpacked},
         {"unpacked size smaller than the texture", shortUnpacked},
         {"compressed payload cut", Bytes(corrupt.begin(), corrupt.begin() + 68)},
     };
@@ -89,6 +89,37 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
         EXPECT_FALSE(tex.LoadFromZUT("bad.zut", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, 0)) << c.szCase;
         EXPECT_GE(CountLines("bad.zut"), 1) << c.szCase;
         ExpectUnchanged(tex);
+    }
+}
+
+// A stream that unpacks to at least the texture's bytes loads from its first
+// bytes, whatever the header says of the unpacked size (as long as it is not
+// below what the texture needs).
+TEST_F(TextureBadFileTest, ZutStreamHoldingMoreThanTheTextureLoads)
+{
+    Bytes payload(64);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i + 1);
+    const struct {
+        const char* szCase;
+        size_t uiStream;
+        int64_t iDeclared;
+    } cases[] = {
+        {"longer stream, declared as such", 64, -1},
+        {"longer stream, declared as the texture", 64, 16},
+        {"exact stream, declared larger", 16, 64},
+        {"longer stream, declared far larger", 64, 0x7fffffff},
+    };
+    for (const auto& c : cases) {
+        ZutFields f = Zut(2, 2, 2, 2);
+        f.bCompress = true;
+        f.iUnpackedSize = c.iDeclared;
+        Put("long.zut", MakeZut(f, Bytes(payload.begin(), payload.begin() + long(c.uiStream))));
+        TextureGLES11 tex;
+        m_lLog.clear();
+        ASSERT_TRUE(tex.LoadFromZUT("long.zut", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0)) << c.szCase;
+        EXPECT_EQ(CountLines("long.zut"), 0) << c.szCase;
+        EXPECT_EQ(StoredPixel(tex, 0, 0), (std::vector<uint8_t>{1, 2, 3, 4})) << c.szCase;
+        EXPECT_EQ(StoredPixel(tex, 1, 1), (std::vector<uint8_t>{13, 14, 15, 16})) << c.szCase;
     }
 }
 

@@ -1,6 +1,9 @@
 // Damaged and unusual texture files: every one fails cleanly with a log line
 // and leaves the texture as it was, or loads correctly.
+#include <chrono>
 #include <png.h>
+#include <string>
+#include <zlib.h>
 
 #include "TextureTestSupport.h"
 
@@ -173,6 +176,63 @@ TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
         const Texture::ColorKeyDescription key = {{1, 2, 3}, {4, 5, 6}};
         EXPECT_FALSE(tex.LoadFromPNG("bad.png", Texture::FORMAT_FROM_FILE, 0, key.key, key.replacement, 0));
         ExpectUnchanged(tex);
+    }
+}
+
+// Milliseconds a call takes.
+template <typename F>
+double Millis(F p_f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    p_f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A chunk declaring 2 GB right after the header, in a file of 41 bytes: the
+// load fails on the missing bytes without first making room for them.
+TEST_F(TextureBadFileTest, PngChunkDeclaringGigabytesFailsFast)
+{
+    const Bytes good = MakeRgbaPng(4, 4, Bytes(64, 200));
+    for (const char* szChunk : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "prVt"}) {
+        Bytes bytes(good.begin(), good.begin() + 33);  // signature and IHDR
+        const uint8_t header[8] = {
+            0x7F, 0xFF, 0xFF, 0xFF, uint8_t(szChunk[0]), uint8_t(szChunk[1]), uint8_t(szChunk[2]), uint8_t(szChunk[3])};
+        bytes.insert(bytes.end(), header, header + 8);
+        ASSERT_EQ(bytes.size(), 41u);
+        Put("big.png", bytes);
+        TextureGLES11 tex;
+        Preload(tex);
+        bool bLoaded = true;
+        const double ms =
+            Millis([&] { bLoaded = tex.LoadFromPNG("big.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, 0); });
+        EXPECT_FALSE(bLoaded) << szChunk;
+        EXPECT_LT(ms, 200.0) << szChunk;
+        ExpectUnchanged(tex);
+    }
+}
+
+// Skipping the chunks the texture does not use keeps the one it does: a
+// palette's transparency still gives alpha, next to a text chunk.
+TEST_F(TextureBadFileTest, PngTransparencyIsKeptAndTextSkipped)
+{
+    const Bytes plain = MakePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {10, 11, 12, 20, 21, 22}, {0, 128});
+    ASSERT_GT(plain.size(), 33u);
+    // A tEXt chunk "Title\0hello" right after the header.
+    const std::string text("Title\0hello", 11);
+    Bytes chunk = {0, 0, 0, uint8_t(text.size()), 't', 'E', 'X', 't'};
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+    for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
+    Bytes withText(plain.begin(), plain.begin() + 33);
+    withText.insert(withText.end(), chunk.begin(), chunk.end());
+    withText.insert(withText.end(), plain.begin() + 33, plain.end());
+    for (const Bytes* bytes : {&plain, static_cast<const Bytes*>(&withText)}) {
+        Put("t.png", *bytes);
+        TextureGLES11 tex;
+        ASSERT_TRUE(tex.LoadFromPNG("t.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0));
+        EXPECT_EQ(tex.GetFormat(), Texture::FORMAT_RGBA8888);
+        EXPECT_EQ(StoredPixel(tex, 0, 0), (std::vector<uint8_t>{10, 11, 12, 0}));
+        EXPECT_EQ(StoredPixel(tex, 1, 0), (std::vector<uint8_t>{20, 21, 22, 128}));
     }
 }
 

@@ -55,6 +55,10 @@ bool DecodePng(PngDecode* d)
     if (setjmp(png_jmpbuf(d->pPng))) return false;
     png_set_read_fn(d->pPng, d->pFile, CustomPngRead);
     png_set_user_limits(d->pPng, kMaxTextureSide, kMaxTextureSide);
+    // Only the pixels are used: every ancillary chunk but tRNS is skipped
+    // unread. libpng would otherwise make room for a text or palette chunk at
+    // the size its header declares (up to 2 GB) before finding the file short.
+    png_set_keep_unknown_chunks(d->pPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(d->pPng, d->pInfo);
     d->uiWidth = png_get_image_width(d->pPng, d->pInfo);
     d->uiHeight = png_get_image_height(d->pPng, d->pInfo);

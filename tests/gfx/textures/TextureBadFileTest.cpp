@@ -41,6 +41,15 @@ ZutFields Zut(uint32_t w, uint32_t h, uint32_t tw, uint32_t th)
     return f;
 }
 
+// Milliseconds a call takes.
+template <typename F>
+double Millis(F p_f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    p_f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 TEST_F(TextureBadFileTest, BrokenZutFilesFail)
 {
     const Bytes good = MakeZut(Zut(2, 2, 2, 2), Bytes(16, 9));
@@ -150,6 +159,40 @@ TEST_F(TextureBadFileTest, BrokenRleFilesFailOrStopAtTheirEnd)
     EXPECT_EQ(StoredPixel(tex, 1, 1), (std::vector<uint8_t>{6, 0}));
 }
 
+// Runs cover at most 65535 pixels each: a file with too few of them for the
+// image it declares fails at once, before the image's storage is made.
+TEST_F(TextureBadFileTest, RleTooShortForItsImageFailsFast)
+{
+    const std::vector<RleRun> one = {{0xFFFF, 1}};
+    const std::vector<RleRun> two = {{0xFFFF, 1}, {1, 2}};
+    const struct {
+        const char* szCase;
+        Bytes bytes;
+        bool bLoads;
+    } cases[] = {
+        {"4096x4096 without runs", MakeRle(4096, 4096, {}), false},
+        {"4096x4096, runs past the end offset", MakeRle(4096, 4096, two, 12), false},
+        {"256x256 with one run", MakeRle(256, 256, one), false},
+        {"256x256 with two runs", MakeRle(256, 256, two), true},
+        {"256x255 with one run", MakeRle(256, 255, one), true},
+        {"empty image without runs", MakeRle(0, 0, {}), true},
+    };
+    for (const auto& c : cases) {
+        Put("s.rle", c.bytes);
+        TextureGLES11 tex;
+        Preload(tex);
+        m_lLog.clear();
+        bool bLoaded = false;
+        const double ms = Millis([&] { bLoaded = tex.LoadFromRLE("s.rle", Texture::FORMAT_FROM_FILE, 0, 0); });
+        EXPECT_EQ(bLoaded, c.bLoads) << c.szCase;
+        if (!c.bLoads) {
+            EXPECT_LT(ms, 200.0) << c.szCase;
+            EXPECT_EQ(CountLines("s.rle"), 1) << c.szCase;
+            ExpectUnchanged(tex);
+        }
+    }
+}
+
 TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
 {
     const Bytes good = MakeRgbaPng(4, 4, Bytes(64, 200));
@@ -177,15 +220,6 @@ TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
         EXPECT_FALSE(tex.LoadFromPNG("bad.png", Texture::FORMAT_FROM_FILE, 0, key.key, key.replacement, 0));
         ExpectUnchanged(tex);
     }
-}
-
-// Milliseconds a call takes.
-template <typename F>
-double Millis(F p_f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    p_f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A chunk declaring 2 GB right after the header, in a file of 41 bytes: the

@@ -177,6 +177,43 @@ TEST_F(PfxFileTest, ManyEmittersFollowingEachOtherLoadQuickly)
     delete pEffect;
 }
 
+// Emitters of one effect share a particle budget: those asking past it get
+// what is left (a log line each), and the effect and its clones still play.
+TEST_F(PfxFileTest, AllEmittersOfAnEffectShareOneParticleBudget)
+{
+    const int kEmitters = 5;
+    std::string text = "<effect>";
+    for (int i = 0; i < kEmitters; ++i) {
+        text += "<emitter><properties><string name=\"Name\" value=\"e" + std::to_string(i) +
+                "\"/><float_range name=\"birth rate\" value=\"0, 100, 100\"/>"
+                "<float_range name=\"lifetime\" value=\"0, 5, 5\"/>"
+                "<int name=\"Num Particles\" value=\"" +
+                std::to_string(i == 1 ? 10000 : pfx::Emitter::kMaxParticles) + "\"/></properties></emitter>";
+    }
+    text += "</effect>";
+    enttest::LogCapture log;
+    pfx::Effect* pEffect = EffectFromText("fx/greedy.pfx", text);
+    pfx::Effect* pClone = new pfx::Effect("fx/greedy.pfx", nullptr, 0, nullptr);
+    const int aExpected[kEmitters] = {pfx::Emitter::kMaxParticles, 10000,
+                                      pfx::Emitter::kMaxEffectParticles - pfx::Emitter::kMaxParticles - 10000, 0, 0};
+    for (pfx::Effect* p : {pEffect, pClone}) {
+        ASSERT_EQ(kEmitters, p->GetNumEmitters());
+        int iTotal = 0;
+        for (int i = 0; i < kEmitters; ++i) {
+            EXPECT_EQ(aExpected[i], p->GetEmitter(i)->m_iNumParticles) << i;
+            iTotal += p->GetEmitter(i)->m_iNumParticles;
+        }
+        EXPECT_EQ(pfx::Emitter::kMaxEffectParticles, iTotal);
+        p->Start();
+        p->Update(F(0.1));
+        EXPECT_EQ(10, LiveCount(*p->GetEmitter(2)));
+        EXPECT_EQ(0, LiveCount(*p->GetEmitter(4)));
+    }
+    EXPECT_EQ(3, log.Count("fx/greedy.pfx asks for more than"));
+    delete pClone;
+    delete pEffect;
+}
+
 TEST_F(PfxFileTest, BrokenFilesGiveUsableEffects)
 {
     const char* aTexts[] = {

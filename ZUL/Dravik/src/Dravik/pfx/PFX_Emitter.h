@@ -36,6 +36,9 @@ class Emitter : public ent::Entity, public gfx::Renderable {
 public:
     // The largest pool a file may ask for; larger counts are cut to it.
     static constexpr int kMaxParticles = 16384;
+    // The most particles all emitters of one effect may hold together: an
+    // emitter asking for more than its effect has left gets what is left.
+    static constexpr int kMaxEffectParticles = 32768;
 
     explicit Emitter(Effect* p_pEffect);
     // A copy for a cloned effect: same settings, an empty pool of the same
@@ -154,6 +157,8 @@ private:
     void UseBatchDefinition();
     void LoadMaterial(const xml::Element* p_pElement);
     void ResizePool(int p_iCount);
+    // A pool of exactly p_iCount particles, with no limit applied.
+    void AllocatePool(int p_iCount);
     void DestroyPool();
     math::Vec3D DrawSpot();
     void SerializeDuration(ent::PropertyStream* p_pStream);

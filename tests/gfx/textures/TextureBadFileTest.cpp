@@ -1,5 +1,6 @@
 // Damaged and unusual texture files: every one fails cleanly with a log line
 // and leaves the texture as it was, or loads correctly.
+#include <algorithm>
 #include <chrono>
 #include <png.h>
 #include <string>
@@ -83,6 +84,14 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
     } cases[] = {
         {"empty", Bytes()},
         {"longer stream cut", Bytes(longer.begin(), longer.end() - 1)},
+        {"4096x4096 from a few compressed bytes", MakeZut(
+                                                      [] {
+                                                          ZutFields f = Zut(4096, 4096, 4096, 4096);
+                                                          f.bCompress = true;
+                                                          f.iUnpackedSize = 4096 * 4096 * 4;
+                                                          return f;
+                                                      }(),
+                                                      Bytes(16, 9))},
         {"header cut", Bytes(good.begin(), good.begin() + 40)},
         {"payload cut", Bytes(good.begin(), good.end() - 1)},
         {"texture wider than the payload", MakeZut(Zut(2, 2, 4096, 2), Bytes(16, 9))},
@@ -207,6 +216,7 @@ TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
         {"cut in the data", Bytes(good.begin(), good.begin() + long(good.size()) - 20)},
         {"damaged chunk", badCrc},
         {"wider than the limit", MakePng(5000, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint32_t>(5000, 1))},
+
     };
     for (const auto& c : cases) {
         Put("bad.png", c.bytes);
@@ -220,6 +230,28 @@ TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
         EXPECT_FALSE(tex.LoadFromPNG("bad.png", Texture::FORMAT_FROM_FILE, 0, key.key, key.replacement, 0));
         ExpectUnchanged(tex);
     }
+}
+
+// A header declaring 4096x4096 in a file of a hundred bytes: the rows could
+// never be in it, so the load fails before they are made.
+TEST_F(TextureBadFileTest, PngTooShortForItsImageFailsFast)
+{
+    Bytes bytes = MakeRgbaPng(4, 4, Bytes(64, 200));
+    const uint8_t side[4] = {0, 0, 0x10, 0};  // 4096, big-endian
+    std::copy(side, side + 4, bytes.begin() + 16);
+    std::copy(side, side + 4, bytes.begin() + 20);
+    const uLong crc = crc32(0, bytes.data() + 12, 17);  // "IHDR" and its 13 bytes
+    for (int i = 0; i < 4; ++i) bytes[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    Put("tall.png", bytes);
+    TextureGLES11 tex;
+    Preload(tex);
+    m_lLog.clear();
+    bool bLoaded = true;
+    const double ms = Millis([&] { bLoaded = tex.LoadFromPNG("tall.png", Texture::FORMAT_FROM_FILE, 0, 0); });
+    EXPECT_FALSE(bLoaded);
+    EXPECT_LT(ms, 200.0);
+    EXPECT_EQ(CountLines("too short for the image"), 1);
+    ExpectUnchanged(tex);
 }
 
 // A chunk declaring 2 GB right after the header, in a file of 41 bytes: the

@@ -40,6 +40,10 @@ Texture::Format FormatOfCode(uint32_t p_uiCode)
     }
 }
 
+// Deflate gives at most 1032 bytes per stored byte: a shorter payload cannot
+// hold the texture, and is refused before the texture's storage is made.
+const uint64_t kMaxInflateRatio = 1032;
+
 }  // namespace
 
 int inflate(const void* p_pSrc, int p_iSrcSize, void* p_pDst, int p_iDstSize)
@@ -125,6 +129,8 @@ bool Texture::LoadFromZUT(const char* p_szPath, Format p_eFormat, unsigned p_uiF
             szProblem = "unpacked size does not match the texture";
         else if (!h.bCompressed && uint64_t(iSize) - kZutHeaderSize < uiNeeded)
             szProblem = "payload shorter than the texture";
+        else if (h.bCompressed && (uint64_t(iSize) - kZutHeaderSize) * kMaxInflateRatio < uiNeeded)
+            szProblem = "compressed payload too short for the texture";
     }
 
     uint8_t* pPixels = nullptr;

@@ -224,4 +224,31 @@ TEST_F(IoTest, DamagedStreamsEndTheEntry)
     }
 }
 
+// A compressed entry declaring far more bytes than its stream could hold is
+// refused when opened (readers size their buffers by it); its neighbours and
+// an entry of a high but possible ratio still open.
+TEST_F(IoTest, EntriesDeclaringMoreThanTheirStreamCanHoldAreRefused)
+{
+    const std::string sZeros(1 << 20, '\0');
+    const std::string sPacked = iotest::LzmaCompress(sZeros, false, 9);
+    ASSERT_LT(sPacked.size() * 1000, sZeros.size());
+    const std::string sDir = DirectoryRecord("huge", 0, 0x7FFFFFF0u) + DirectoryRecord("zeros", 4, 1 << 20) +
+                             DirectoryRecord("zz", uint32_t(4 + sPacked.size()), 4);
+    iotest::WriteFile(TitleFile("data.arc"), ArchiveImage(sDir, "HUGE" + sPacked + "GOOD", false));
+    ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
+    m_lErrors.clear();
+    EXPECT_EQ(nullptr, io::File::Open("huge", io::File::FM_READ_BINARY, false));
+    EXPECT_TRUE(Logged("declares 2147483632 bytes from 4 stored"));
+    io::File* pFile = io::File::Open("zeros", io::File::FM_READ_BINARY, false);
+    ASSERT_NE(nullptr, pFile);
+    int iSize = 0;
+    char* pData = static_cast<char*>(pFile->ReadWholeFile(iSize));
+    ASSERT_NE(nullptr, pData);
+    EXPECT_EQ(sZeros, std::string(pData, size_t(iSize)));
+    delete[] pData;
+    io::File::Close(pFile);
+    int iGot = 0;
+    EXPECT_EQ("GOOD", ReadThrough("zz", 10, &iGot));
+}
+
 }  // namespace

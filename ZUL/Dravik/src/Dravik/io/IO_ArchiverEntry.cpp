@@ -5,11 +5,17 @@
 #include "io/IO_Decoder.h"
 #include "io/IO_File.h"
 
+#include <cstdint>
 #include <new>
 
 namespace io {
 
 CLzmaDec* g_pDecoder = nullptr;
+
+namespace {
+// Raw bytes a stored byte may stand for, with room to spare over LZMA's best.
+const uint64_t kMaxLzmaRatio = 16384;
+}  // namespace
 unsigned Archiver::s_uiSerial = 0;
 
 bool Archiver::OpenVirtualFile(unsigned p_uiIndex)
@@ -20,6 +26,14 @@ bool Archiver::OpenVirtualFile(unsigned p_uiIndex)
         return false;
     }
     const tVirtual& rEntry = s_pVirtual[p_uiIndex];
+    // LZMA gives at most about 7000 bytes per stored byte: an entry declaring
+    // more could never be read whole, and readers size their buffers by it.
+    if (rEntry.m_aValue[0] < rEntry.m_aValue[3] &&
+        uint64_t(rEntry.m_aValue[3]) > uint64_t(rEntry.m_aValue[0]) * kMaxLzmaRatio) {
+        dravik::Logger::LogError("Archive: entry %u declares %u bytes from %u stored", p_uiIndex, rEntry.m_aValue[3],
+                                 rEntry.m_aValue[0]);
+        return false;
+    }
     tArc* pArc = new (std::nothrow) tArc();
     if (!pArc) return false;
     pArc->m_uiIndex = p_uiIndex;

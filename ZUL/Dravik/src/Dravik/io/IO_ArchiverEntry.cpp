@@ -11,11 +11,6 @@
 namespace io {
 
 CLzmaDec* g_pDecoder = nullptr;
-
-namespace {
-// Raw bytes a stored byte may stand for, with room to spare over LZMA's best.
-const uint64_t kMaxLzmaRatio = 16384;
-}  // namespace
 unsigned Archiver::s_uiSerial = 0;
 
 bool Archiver::OpenVirtualFile(unsigned p_uiIndex)
@@ -26,8 +21,8 @@ bool Archiver::OpenVirtualFile(unsigned p_uiIndex)
         return false;
     }
     const tVirtual& rEntry = s_pVirtual[p_uiIndex];
-    // LZMA gives at most about 7000 bytes per stored byte: an entry declaring
-    // more could never be read whole, and readers size their buffers by it.
+    // An entry declaring more than its stream could hold could never be read
+    // whole, and readers size their buffers by it.
     if (rEntry.m_aValue[0] < rEntry.m_aValue[3] &&
         uint64_t(rEntry.m_aValue[3]) > uint64_t(rEntry.m_aValue[0]) * kMaxLzmaRatio) {
         dravik::Logger::LogError("Archive: entry %u declares %u bytes from %u stored", p_uiIndex, rEntry.m_aValue[3],

@@ -44,6 +44,10 @@ std::string HugeDirectory()
 {
     return U32(0xFFFFFFF0u) + U32(4) + "abcd";
 }
+std::string DirectoryBeyondItsStream()
+{
+    return U32(0x200000) + U32(4) + "abcd";
+}
 std::string OffsetPastEnd()
 {
     return ArchiveImage(DirectoryRecord("a", 0, 1) + DirectoryRecord("b", 99, 1), "AB", false);
@@ -109,6 +113,7 @@ TEST_F(IoTest, DamagedDirectoriesAreRefused)
         {"stored size past end", StoredSizePastEnd, "bad directory size"},
         {"empty directory", ZeroDirectory, "bad directory size"},
         {"huge directory", HugeDirectory, "bad directory size"},
+        {"directory beyond its stream", DirectoryBeyondItsStream, "bad directory size"},
         {"offset past end", OffsetPastEnd, "out of bounds"},
         {"last offset past end", LastOffsetPastEnd, "out of bounds"},
         {"offsets backwards", OffsetsBackwards, "out of bounds"},

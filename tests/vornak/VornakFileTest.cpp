@@ -392,6 +392,35 @@ TEST_F(VornakFileTest, KeyframedRangesOutsideTheAnimationAreRefused)
     }
 }
 
+// Many animations sharing one body: each sprite would make a tree node per
+// animation and record, so a file making more of them than it has bytes is
+// refused; a few sharing it still load.
+TEST_F(VornakFileTest, SharedBodiesCannotMultiplyAFile)
+{
+    auto shared = [](uint32_t p_anims, uint32_t p_nodes) {
+        WFile f;
+        f.npAnims.resize(p_anims);
+        for (uint32_t a = 0; a < p_anims; ++a) f.npAnims[a].name = "a" + std::to_string(a);
+        f.npAnims[0].nodes.resize(p_nodes);
+        Bytes b = WriteKeyframed(f);
+        const uint32_t table = Get32(b, 8);
+        for (uint32_t a = 1; a < p_anims; ++a) Put32(b, table + 28 * a + 16, Get32(b, table + 16));
+        return b;
+    };
+    Sprite::LoadedFile* file = Preloaded("few.vnkb", shared(3, 50));
+    ASSERT_NE(file, nullptr);
+    {
+        Sprite s("few.vnkb", nullptr);
+        ASSERT_EQ(s.m_uNumNPAnims, 3u);
+        for (uint32_t a = 0; a < 3; ++a) EXPECT_EQ(s.m_pNPAnims[a].m_uNumRoots, 50u);
+    }
+    Sprite::Unload("few.vnkb");
+
+    m_lLog.clear();
+    EXPECT_EQ(Preloaded("many.vnkb", shared(3000, 2000)), nullptr);  // 6 million nodes from about 400 KB
+    EXPECT_EQ(CountLines("more nodes than it has bytes"), 1);
+}
+
 // Two animations may share a whole node array; records shared by arrays that
 // start apart would take two parents under different indices, so such a file
 // is refused.

@@ -84,6 +84,16 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
     } cases[] = {
         {"empty", Bytes()},
         {"longer stream cut", Bytes(longer.begin(), longer.end() - 1)},
+        {"a large payload of an unsized format from a few compressed bytes", MakeZut(
+                                                                                 [] {
+                                                                                     ZutFields f =
+                                                                                         Zut(4096, 4096, 4096, 4096);
+                                                                                     f.uiCode = 4;
+                                                                                     f.bCompress = true;
+                                                                                     f.iUnpackedSize = 4096 * 4096;
+                                                                                     return f;
+                                                                                 }(),
+                                                                                 Bytes(16, 9))},
         {"4096x4096 from a few compressed bytes", MakeZut(
                                                       [] {
                                                           ZutFields f = Zut(4096, 4096, 4096, 4096);

@@ -129,7 +129,8 @@ bool Texture::LoadFromZUT(const char* p_szPath, Format p_eFormat, unsigned p_uiF
             szProblem = "unpacked size does not match the texture";
         else if (!h.bCompressed && uint64_t(iSize) - kZutHeaderSize < uiNeeded)
             szProblem = "payload shorter than the texture";
-        else if (h.bCompressed && (uint64_t(iSize) - kZutHeaderSize) * kMaxInflateRatio < uiNeeded)
+        else if (h.bCompressed &&
+                 (uint64_t(iSize) - kZutHeaderSize) * kMaxInflateRatio < (uiNeeded > 0 ? uiNeeded : h.uiUnpackedSize))
             szProblem = "compressed payload too short for the texture";
     }
 

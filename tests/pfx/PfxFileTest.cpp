@@ -2,6 +2,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "PfxTestSupport.h"
 #include "ZUL_String.h"
@@ -212,6 +213,37 @@ TEST_F(PfxFileTest, AllEmittersOfAnEffectShareOneParticleBudget)
     EXPECT_EQ(3, log.Count("fx/greedy.pfx asks for more than"));
     delete pClone;
     delete pEffect;
+}
+
+// Many effects of one file (a sprite's effect nodes, say) share the bound on
+// all pools: the effects past it get empty pools with a log line and still
+// run; deleting them gives the particles back.
+TEST_F(PfxFileTest, AllPoolsTogetherAreBounded)
+{
+    std::string text = "<effect>";
+    for (int i = 0; i < 2; ++i) {
+        text += "<emitter><properties><string name=\"Name\" value=\"e" + std::to_string(i) +
+                "\"/><float_range name=\"birth rate\" value=\"0, 100, 100\"/>"
+                "<int name=\"Num Particles\" value=\"16384\"/></properties></emitter>";
+    }
+    text += "</effect>";
+    const int iBefore = pfx::Emitter::PooledParticles();
+    enttest::LogCapture log;
+    std::vector<pfx::Effect*> effects;
+    effects.push_back(EffectFromText("fx/big.pfx", text));
+    const int kFit = (pfx::Emitter::kMaxPooledParticles - iBefore) / pfx::Emitter::kMaxEffectParticles;
+    for (int i = 0; i < kFit + 1; ++i) effects.push_back(new pfx::Effect("fx/big.pfx", nullptr, 0, nullptr));
+    EXPECT_LE(pfx::Emitter::PooledParticles(), pfx::Emitter::kMaxPooledParticles);
+    pfx::Effect* pLast = effects.back();
+    EXPECT_EQ(0, pLast->GetEmitter(1)->m_iNumParticles);
+    EXPECT_TRUE(log.Contains("Particle pools hold"));
+    pLast->Start();
+    pLast->Update(F(0.1));
+    pLast->GenerateMeshes();
+    EXPECT_EQ(0, LiveCount(*pLast->GetEmitter(1)));
+    for (pfx::Effect* p : effects) delete p;
+    pfx::Effect::UnloadAll();
+    EXPECT_EQ(iBefore, pfx::Emitter::PooledParticles());
 }
 
 TEST_F(PfxFileTest, BrokenFilesGiveUsableEffects)

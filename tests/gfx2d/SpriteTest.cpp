@@ -331,6 +331,36 @@ TEST_F(SpriteTest, BadPackedFilesAreRefused)
     EXPECT_EQ(m_pManager->CreateSprite("cut", nullptr), nullptr);
 }
 
+// Animations pointing at one shared frame table: a few load with their
+// frames, but a file cannot make more frames than it has bytes.
+TEST_F(SpriteTest, SharedFrameTablesCannotMultiplyAFile)
+{
+    auto shared = [](size_t p_anims, size_t p_frames) {
+        std::vector<SprbAnim> anims(p_anims, SprbAnim{"a", 0, 0, 1, 0, {}});
+        anims[0].frames.assign(p_frames, Frame(kTenth));
+        gfxtest::Bytes b = MakeSprb(anims);
+        const uint32_t table = uint32_t(b[24 + 16]) | (uint32_t(b[24 + 17]) << 8) | (uint32_t(b[24 + 18]) << 16) |
+                               (uint32_t(b[24 + 19]) << 24);
+        for (size_t a = 1; a < p_anims; ++a) {
+            Put32(b, 24 + 28 * a + 12, uint32_t(p_frames));
+            Put32(b, 24 + 28 * a + 16, table);
+        }
+        return b;
+    };
+    const gfxtest::Bytes few = shared(3, 20);
+    Sprite::SpriteInfo* ok = SpriteManager::LoadFromSPRB(few.data(), int(few.size()));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_EQ(ok->m_iNumAnims, 3);
+    EXPECT_EQ(ok->m_pAnims[2].m_iNumFrames, 20);
+    EXPECT_EQ(ok->m_pAnims[2].m_pFrames[19].m_fDuration.Raw(), kTenth);
+    SpriteManager::FreeInfo(ok);
+
+    const gfxtest::Bytes many = shared(3000, 1000);  // 3 million frames from about 170 KB
+    m_lLog.clear();
+    EXPECT_EQ(SpriteManager::LoadFromSPRB(many.data(), int(many.size())), nullptr);
+    EXPECT_EQ(CountLines("more frames than it has bytes"), 1);
+}
+
 TEST_F(SpriteTest, CountingAndUnloadingUnderLiveSprites)
 {
     Sprite* a = Make({SprbAnim{"a", 0, 0, 1, 0, {Frame(kTenth)}}});

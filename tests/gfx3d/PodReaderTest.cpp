@@ -554,4 +554,26 @@ TEST_F(PodReaderTest, ABoneCacheTooLargeForItsFramesAndNodesFailsTheRead)
     EXPECT_EQ(0, Read(WriteScene(s), false));
 }
 
+// The bone cache holds the frames the file's data backs: without animated
+// nodes, a large frame count gives a cache of frame 0 only; with them, one
+// entry per frame and node.
+TEST_F(PodReaderTest, TheBoneCacheHoldsOnlyTheFramesTheFileBacks)
+{
+    Scene s;
+    s.frameCount = 1u << 19;
+    s.nodes.resize(2);
+    ASSERT_EQ(0, Read(WriteScene(s), true));
+    ASSERT_NE(nullptr, m_model.m_pEval);
+    EXPECT_EQ(2u, m_model.m_pEval->boneCacheEntries);
+
+    Scene a;
+    a.frameCount = 3;
+    a.nodes.resize(2);
+    a.nodes[1].animFlags = POD_ANIM_POSITIONS;
+    a.nodes[1].positions.assign(9, 1.0f);
+    ASSERT_EQ(0, Read(WriteScene(a), true));
+    ASSERT_NE(nullptr, m_model.m_pEval);
+    EXPECT_EQ(6u, m_model.m_pEval->boneCacheEntries);
+}
+
 }  // namespace

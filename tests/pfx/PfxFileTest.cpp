@@ -1,6 +1,7 @@
 // Reading and writing .pfx files.
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "support/ThreadCpuTime.h"
 #include "PfxTestSupport.h"
@@ -174,6 +175,74 @@ TEST_F(PfxFileTest, ManyEmittersFollowingEachOtherLoadQuickly)
     EXPECT_LT(ms, 6000);
     delete pClone;
     delete pEffect;
+}
+
+// Emitters of one effect share a particle budget: those asking past it get
+// what is left (a log line each), and the effect and its clones still play.
+TEST_F(PfxFileTest, AllEmittersOfAnEffectShareOneParticleBudget)
+{
+    const int kEmitters = 5;
+    std::string text = "<effect>";
+    for (int i = 0; i < kEmitters; ++i) {
+        text += "<emitter><properties><string name=\"Name\" value=\"e" + std::to_string(i) +
+                "\"/><float_range name=\"birth rate\" value=\"0, 100, 100\"/>"
+                "<float_range name=\"lifetime\" value=\"0, 5, 5\"/>"
+                "<int name=\"Num Particles\" value=\"" +
+                std::to_string(i == 1 ? 10000 : pfx::Emitter::kMaxParticles) + "\"/></properties></emitter>";
+    }
+    text += "</effect>";
+    enttest::LogCapture log;
+    pfx::Effect* pEffect = EffectFromText("fx/greedy.pfx", text);
+    pfx::Effect* pClone = new pfx::Effect("fx/greedy.pfx", nullptr, 0, nullptr);
+    const int aExpected[kEmitters] = {pfx::Emitter::kMaxParticles, 10000,
+                                      pfx::Emitter::kMaxEffectParticles - pfx::Emitter::kMaxParticles - 10000, 0, 0};
+    for (pfx::Effect* p : {pEffect, pClone}) {
+        ASSERT_EQ(kEmitters, p->GetNumEmitters());
+        int iTotal = 0;
+        for (int i = 0; i < kEmitters; ++i) {
+            EXPECT_EQ(aExpected[i], p->GetEmitter(i)->m_iNumParticles) << i;
+            iTotal += p->GetEmitter(i)->m_iNumParticles;
+        }
+        EXPECT_EQ(pfx::Emitter::kMaxEffectParticles, iTotal);
+        p->Start();
+        p->Update(F(0.1));
+        EXPECT_EQ(10, LiveCount(*p->GetEmitter(2)));
+        EXPECT_EQ(0, LiveCount(*p->GetEmitter(4)));
+    }
+    EXPECT_EQ(3, log.Count("fx/greedy.pfx asks for more than"));
+    delete pClone;
+    delete pEffect;
+}
+
+// Many effects of one file (a sprite's effect nodes, say) share the bound on
+// all pools: the effects past it get empty pools with a log line and still
+// run; deleting them gives the particles back.
+TEST_F(PfxFileTest, AllPoolsTogetherAreBounded)
+{
+    std::string text = "<effect>";
+    for (int i = 0; i < 2; ++i) {
+        text += "<emitter><properties><string name=\"Name\" value=\"e" + std::to_string(i) +
+                "\"/><float_range name=\"birth rate\" value=\"0, 100, 100\"/>"
+                "<int name=\"Num Particles\" value=\"16384\"/></properties></emitter>";
+    }
+    text += "</effect>";
+    const int iBefore = pfx::Emitter::PooledParticles();
+    enttest::LogCapture log;
+    std::vector<pfx::Effect*> effects;
+    effects.push_back(EffectFromText("fx/big.pfx", text));
+    const int kFit = (pfx::Emitter::kMaxPooledParticles - iBefore) / pfx::Emitter::kMaxEffectParticles;
+    for (int i = 0; i < kFit + 1; ++i) effects.push_back(new pfx::Effect("fx/big.pfx", nullptr, 0, nullptr));
+    EXPECT_LE(pfx::Emitter::PooledParticles(), pfx::Emitter::kMaxPooledParticles);
+    pfx::Effect* pLast = effects.back();
+    EXPECT_EQ(0, pLast->GetEmitter(1)->m_iNumParticles);
+    EXPECT_TRUE(log.Contains("Particle pools hold"));
+    pLast->Start();
+    pLast->Update(F(0.1));
+    pLast->GenerateMeshes();
+    EXPECT_EQ(0, LiveCount(*pLast->GetEmitter(1)));
+    for (pfx::Effect* p : effects) delete p;
+    pfx::Effect::UnloadAll();
+    EXPECT_EQ(iBefore, pfx::Emitter::PooledParticles());
 }
 
 TEST_F(PfxFileTest, BrokenFilesGiveUsableEffects)

@@ -392,6 +392,35 @@ TEST_F(VornakFileTest, KeyframedRangesOutsideTheAnimationAreRefused)
     }
 }
 
+// Many animations sharing one body: each sprite would make a tree node per
+// animation and record, so a file making more of them than it has bytes is
+// refused; a few sharing it still load.
+TEST_F(VornakFileTest, SharedBodiesCannotMultiplyAFile)
+{
+    auto shared = [](uint32_t p_anims, uint32_t p_nodes) {
+        WFile f;
+        f.npAnims.resize(p_anims);
+        for (uint32_t a = 0; a < p_anims; ++a) f.npAnims[a].name = "a" + std::to_string(a);
+        f.npAnims[0].nodes.resize(p_nodes);
+        Bytes b = WriteKeyframed(f);
+        const uint32_t table = Get32(b, 8);
+        for (uint32_t a = 1; a < p_anims; ++a) Put32(b, table + 28 * a + 16, Get32(b, table + 16));
+        return b;
+    };
+    Sprite::LoadedFile* file = Preloaded("few.vnkb", shared(3, 50));
+    ASSERT_NE(file, nullptr);
+    {
+        Sprite s("few.vnkb", nullptr);
+        ASSERT_EQ(s.m_uNumNPAnims, 3u);
+        for (uint32_t a = 0; a < 3; ++a) EXPECT_EQ(s.m_pNPAnims[a].m_uNumRoots, 50u);
+    }
+    Sprite::Unload("few.vnkb");
+
+    m_lLog.clear();
+    EXPECT_EQ(Preloaded("many.vnkb", shared(3000, 2000)), nullptr);  // 6 million nodes from about 400 KB
+    EXPECT_EQ(CountLines("more nodes than it has bytes"), 1);
+}
+
 // Two animations may share a whole node array; records shared by arrays that
 // start apart would take two parents under different indices, so such a file
 // is refused.
@@ -558,6 +587,36 @@ TEST_F(VornakFileTest, XmlForm)
     EXPECT_EQ(file->m_iNumEffectSlots, 1);
     EXPECT_EQ(file->GetAnim("empty", nullptr).GetNumFrames(), 0);
     Sprite::Unload("x.xml");
+}
+
+TEST_F(VornakFileTest, XmlAtlasesAreCreatedInDocumentOrder)
+{
+    // The frame placed second comes first in the file: its atlas is made first.
+    PutText("order.xmlfx",
+            "<anim name=\"a\" fps=\"10\" type=\"loop\">"
+            "  <frame time=\"2\"><quad file=\"art/other.png\" matrix=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"/></frame>"
+            "  <frame time=\"1\"><quad file=\"art/atlas.png\" matrix=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"/>"
+            "    <quad file=\"art/other.png\" matrix=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"/></frame>"
+            "</anim>");
+    Sprite::Preload("order.xml", nullptr, 0);
+    Sprite::LoadedFile* file = Sprite::GetPreloadedFile("order.xml");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->m_lTextureList.GetCount(), 2u);
+    gfx::Texture* first = file->m_lTextureList[0];
+    gfx::Texture* second = file->m_lTextureList[1];
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first->GetName(), "art/other.png");
+    EXPECT_STREQ(second->GetName(), "art/atlas.png");
+    EXPECT_LT(first->GetId(), second->GetId());
+    // Nodes still point at their own atlas after the frames are reordered.
+    Sprite::AnimWrapper a = file->GetAnim("a", nullptr);
+    ASSERT_EQ(a.GetNumFrames(), 2);
+    ASSERT_EQ(a.GetFrame(0)->nodeCount, 2u);
+    EXPECT_EQ(a.GetFrame(0)->nodes.Get()[0].TextureIndex(), 1u);
+    EXPECT_EQ(a.GetFrame(0)->nodes.Get()[1].TextureIndex(), 0u);
+    EXPECT_EQ(a.GetFrame(1)->nodes.Get()[0].TextureIndex(), 0u);
+    Sprite::Unload("order.xml");
 }
 
 TEST_F(VornakFileTest, LoadOpensFxNameAndSharesTheFile)

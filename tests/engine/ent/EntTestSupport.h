@@ -27,6 +27,13 @@ public:
 
     bool Contains(const std::string& p_sText) const { return enginetest::AnyLineContains(m_lines, p_sText); }
     size_t Count() const { return m_lines.size(); }
+    int Count(const std::string& p_sText) const
+    {
+        int n = 0;
+        for (const std::string& s : m_lines)
+            if (s.find(p_sText) != std::string::npos) ++n;
+        return n;
+    }
     void Clear() { m_lines.clear(); }
 
 private:

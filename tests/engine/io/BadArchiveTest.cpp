@@ -44,6 +44,10 @@ std::string HugeDirectory()
 {
     return U32(0xFFFFFFF0u) + U32(4) + "abcd";
 }
+std::string DirectoryBeyondItsStream()
+{
+    return U32(0x200000) + U32(4) + "abcd";
+}
 std::string OffsetPastEnd()
 {
     return ArchiveImage(DirectoryRecord("a", 0, 1) + DirectoryRecord("b", 99, 1), "AB", false);
@@ -109,6 +113,7 @@ TEST_F(IoTest, DamagedDirectoriesAreRefused)
         {"stored size past end", StoredSizePastEnd, "bad directory size"},
         {"empty directory", ZeroDirectory, "bad directory size"},
         {"huge directory", HugeDirectory, "bad directory size"},
+        {"directory beyond its stream", DirectoryBeyondItsStream, "bad directory size"},
         {"offset past end", OffsetPastEnd, "out of bounds"},
         {"last offset past end", LastOffsetPastEnd, "out of bounds"},
         {"offsets backwards", OffsetsBackwards, "out of bounds"},
@@ -222,6 +227,33 @@ TEST_F(IoTest, DamagedStreamsEndTheEntry)
         int iGood = 0;
         EXPECT_EQ("GOOD", ReadThrough("good", 10, &iGood)) << c.m_szName;
     }
+}
+
+// A compressed entry declaring far more bytes than its stream could hold is
+// refused when opened (readers size their buffers by it); its neighbours and
+// an entry of a high but possible ratio still open.
+TEST_F(IoTest, EntriesDeclaringMoreThanTheirStreamCanHoldAreRefused)
+{
+    const std::string sZeros(1 << 20, '\0');
+    const std::string sPacked = iotest::LzmaCompress(sZeros, false, 9);
+    ASSERT_LT(sPacked.size() * 1000, sZeros.size());
+    const std::string sDir = DirectoryRecord("huge", 0, 0x7FFFFFF0u) + DirectoryRecord("zeros", 4, 1 << 20) +
+                             DirectoryRecord("zz", uint32_t(4 + sPacked.size()), 4);
+    iotest::WriteFile(TitleFile("data.arc"), ArchiveImage(sDir, "HUGE" + sPacked + "GOOD", false));
+    ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
+    m_lErrors.clear();
+    EXPECT_EQ(nullptr, io::File::Open("huge", io::File::FM_READ_BINARY, false));
+    EXPECT_TRUE(Logged("declares 2147483632 bytes from 4 stored"));
+    io::File* pFile = io::File::Open("zeros", io::File::FM_READ_BINARY, false);
+    ASSERT_NE(nullptr, pFile);
+    int iSize = 0;
+    char* pData = static_cast<char*>(pFile->ReadWholeFile(iSize));
+    ASSERT_NE(nullptr, pData);
+    EXPECT_EQ(sZeros, std::string(pData, size_t(iSize)));
+    delete[] pData;
+    io::File::Close(pFile);
+    int iGot = 0;
+    EXPECT_EQ("GOOD", ReadThrough("zz", 10, &iGot));
 }
 
 }  // namespace

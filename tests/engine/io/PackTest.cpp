@@ -211,4 +211,17 @@ TEST_F(PackTest, MissingAndDamagedPacks)
     }
 }
 
+// A size beyond what the rest of the stream could unpack to is refused before
+// a reader sizes a buffer by it; the files before it are still served.
+TEST_F(PackTest, FileSizesBeyondTheStreamAreRefused)
+{
+    // The second size, written raw: 2 GB from a stream of a few bytes.
+    const std::string sRaw = iotest::U32(6) + "fa\nfb\n" + iotest::U32(4) + "AAAA" + iotest::U32(0x7FFFFFF0u);
+    iotest::WriteFile(TitleFile("zzz/greedy.mtp"), iotest::LzmaCompress(sRaw));
+    io::Archiver::LoadMtp("greedy");
+    EXPECT_EQ("AAAA", Next("a"));
+    EXPECT_TRUE(Logged("lists a file of 2147483632 bytes, more than its stream holds"));
+    EXPECT_EQ(nullptr, io::Archiver::s_lMtp);
+}
+
 }  // namespace

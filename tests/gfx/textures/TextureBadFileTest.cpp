@@ -1,6 +1,10 @@
 // Damaged and unusual texture files: every one fails cleanly with a log line
 // and leaves the texture as it was, or loads correctly.
+#include <algorithm>
+#include <chrono>
 #include <png.h>
+#include <string>
+#include <zlib.h>
 
 #include "TextureTestSupport.h"
 
@@ -38,6 +42,15 @@ ZutFields Zut(uint32_t w, uint32_t h, uint32_t tw, uint32_t th)
     return f;
 }
 
+// Milliseconds a call takes.
+template <typename F>
+double Millis(F p_f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    p_f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 TEST_F(TextureBadFileTest, BrokenZutFilesFail)
 {
     const Bytes good = MakeZut(Zut(2, 2, 2, 2), Bytes(16, 9));
@@ -49,14 +62,6 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
         }(),
         Bytes(16, 9));
     corrupt[70] ^= 0x5A;
-    Bytes lyingUnpacked = MakeZut(
-        [] {
-            ZutFields f = Zut(2, 2, 2, 2);
-            f.bCompress = true;
-            f.iUnpackedSize = 64;
-            return f;
-        }(),
-        Bytes(16, 9));
     Bytes shortUnpacked = MakeZut(
         [] {
             ZutFields f = Zut(2, 2, 2, 2);
@@ -65,11 +70,38 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
             return f;
         }(),
         Bytes(16, 9));
+    // A stream longer than the texture needs still has to be sound to its end.
+    const Bytes longer = MakeZut(
+        [] {
+            ZutFields f = Zut(2, 2, 2, 2);
+            f.bCompress = true;
+            return f;
+        }(),
+        Bytes(64, 9));
     const struct {
         const char* szCase;
         Bytes bytes;
     } cases[] = {
         {"empty", Bytes()},
+        {"longer stream cut", Bytes(longer.begin(), longer.end() - 1)},
+        {"a large payload of an unsized format from a few compressed bytes", MakeZut(
+                                                                                 [] {
+                                                                                     ZutFields f =
+                                                                                         Zut(4096, 4096, 4096, 4096);
+                                                                                     f.uiCode = 4;
+                                                                                     f.bCompress = true;
+                                                                                     f.iUnpackedSize = 4096 * 4096;
+                                                                                     return f;
+                                                                                 }(),
+                                                                                 Bytes(16, 9))},
+        {"4096x4096 from a few compressed bytes", MakeZut(
+                                                      [] {
+                                                          ZutFields f = Zut(4096, 4096, 4096, 4096);
+                                                          f.bCompress = true;
+                                                          f.iUnpackedSize = 4096 * 4096 * 4;
+                                                          return f;
+                                                      }(),
+                                                      Bytes(16, 9))},
         {"header cut", Bytes(good.begin(), good.begin() + 40)},
         {"payload cut", Bytes(good.begin(), good.end() - 1)},
         {"texture wider than the payload", MakeZut(Zut(2, 2, 4096, 2), Bytes(16, 9))},
@@ -77,7 +109,6 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
         {"zero texture", MakeZut(Zut(0, 0, 0, 0), Bytes())},
         {"image larger than texture", MakeZut(Zut(3, 2, 2, 2), Bytes(16, 9))},
         {"corrupt zlib", corrupt},
-        {"unpacked size larger than the stream", lyingUnpacked},
         {"unpacked size smaller than the texture", shortUnpacked},
         {"compressed payload cut", Bytes(corrupt.begin(), corrupt.begin() + 68)},
     };
@@ -89,6 +120,37 @@ TEST_F(TextureBadFileTest, BrokenZutFilesFail)
         EXPECT_FALSE(tex.LoadFromZUT("bad.zut", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, 0)) << c.szCase;
         EXPECT_GE(CountLines("bad.zut"), 1) << c.szCase;
         ExpectUnchanged(tex);
+    }
+}
+
+// A stream that unpacks to at least the texture's bytes loads from its first
+// bytes, whatever the header says of the unpacked size (as long as it is not
+// below what the texture needs).
+TEST_F(TextureBadFileTest, ZutStreamHoldingMoreThanTheTextureLoads)
+{
+    Bytes payload(64);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i + 1);
+    const struct {
+        const char* szCase;
+        size_t uiStream;
+        int64_t iDeclared;
+    } cases[] = {
+        {"longer stream, declared as such", 64, -1},
+        {"longer stream, declared as the texture", 64, 16},
+        {"exact stream, declared larger", 16, 64},
+        {"longer stream, declared far larger", 64, 0x7fffffff},
+    };
+    for (const auto& c : cases) {
+        ZutFields f = Zut(2, 2, 2, 2);
+        f.bCompress = true;
+        f.iUnpackedSize = c.iDeclared;
+        Put("long.zut", MakeZut(f, Bytes(payload.begin(), payload.begin() + long(c.uiStream))));
+        TextureGLES11 tex;
+        m_lLog.clear();
+        ASSERT_TRUE(tex.LoadFromZUT("long.zut", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0)) << c.szCase;
+        EXPECT_EQ(CountLines("long.zut"), 0) << c.szCase;
+        EXPECT_EQ(StoredPixel(tex, 0, 0), (std::vector<uint8_t>{1, 2, 3, 4})) << c.szCase;
+        EXPECT_EQ(StoredPixel(tex, 1, 1), (std::vector<uint8_t>{13, 14, 15, 16})) << c.szCase;
     }
 }
 
@@ -116,6 +178,40 @@ TEST_F(TextureBadFileTest, BrokenRleFilesFailOrStopAtTheirEnd)
     EXPECT_EQ(StoredPixel(tex, 1, 1), (std::vector<uint8_t>{6, 0}));
 }
 
+// Runs cover at most 65535 pixels each: a file with too few of them for the
+// image it declares fails at once, before the image's storage is made.
+TEST_F(TextureBadFileTest, RleTooShortForItsImageFailsFast)
+{
+    const std::vector<RleRun> one = {{0xFFFF, 1}};
+    const std::vector<RleRun> two = {{0xFFFF, 1}, {1, 2}};
+    const struct {
+        const char* szCase;
+        Bytes bytes;
+        bool bLoads;
+    } cases[] = {
+        {"4096x4096 without runs", MakeRle(4096, 4096, {}), false},
+        {"4096x4096, runs past the end offset", MakeRle(4096, 4096, two, 12), false},
+        {"256x256 with one run", MakeRle(256, 256, one), false},
+        {"256x256 with two runs", MakeRle(256, 256, two), true},
+        {"256x255 with one run", MakeRle(256, 255, one), true},
+        {"empty image without runs", MakeRle(0, 0, {}), true},
+    };
+    for (const auto& c : cases) {
+        Put("s.rle", c.bytes);
+        TextureGLES11 tex;
+        Preload(tex);
+        m_lLog.clear();
+        bool bLoaded = false;
+        const double ms = Millis([&] { bLoaded = tex.LoadFromRLE("s.rle", Texture::FORMAT_FROM_FILE, 0, 0); });
+        EXPECT_EQ(bLoaded, c.bLoads) << c.szCase;
+        if (!c.bLoads) {
+            EXPECT_LT(ms, 200.0) << c.szCase;
+            EXPECT_EQ(CountLines("s.rle"), 1) << c.szCase;
+            ExpectUnchanged(tex);
+        }
+    }
+}
+
 TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
 {
     const Bytes good = MakeRgbaPng(4, 4, Bytes(64, 200));
@@ -130,6 +226,7 @@ TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
         {"cut in the data", Bytes(good.begin(), good.begin() + long(good.size()) - 20)},
         {"damaged chunk", badCrc},
         {"wider than the limit", MakePng(5000, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint32_t>(5000, 1))},
+
     };
     for (const auto& c : cases) {
         Put("bad.png", c.bytes);
@@ -142,6 +239,76 @@ TEST_F(TextureBadFileTest, BrokenPngFilesFailWithTheTextureUnchanged)
         const Texture::ColorKeyDescription key = {{1, 2, 3}, {4, 5, 6}};
         EXPECT_FALSE(tex.LoadFromPNG("bad.png", Texture::FORMAT_FROM_FILE, 0, key.key, key.replacement, 0));
         ExpectUnchanged(tex);
+    }
+}
+
+// A header declaring 4096x4096 in a file of a hundred bytes: the rows could
+// never be in it, so the load fails before they are made.
+TEST_F(TextureBadFileTest, PngTooShortForItsImageFailsFast)
+{
+    Bytes bytes = MakeRgbaPng(4, 4, Bytes(64, 200));
+    const uint8_t side[4] = {0, 0, 0x10, 0};  // 4096, big-endian
+    std::copy(side, side + 4, bytes.begin() + 16);
+    std::copy(side, side + 4, bytes.begin() + 20);
+    const uLong crc = crc32(0, bytes.data() + 12, 17);  // "IHDR" and its 13 bytes
+    for (int i = 0; i < 4; ++i) bytes[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    Put("tall.png", bytes);
+    TextureGLES11 tex;
+    Preload(tex);
+    m_lLog.clear();
+    bool bLoaded = true;
+    const double ms = Millis([&] { bLoaded = tex.LoadFromPNG("tall.png", Texture::FORMAT_FROM_FILE, 0, 0); });
+    EXPECT_FALSE(bLoaded);
+    EXPECT_LT(ms, 200.0);
+    EXPECT_EQ(CountLines("too short for the image"), 1);
+    ExpectUnchanged(tex);
+}
+
+// A chunk declaring 2 GB right after the header, in a file of 41 bytes: the
+// load fails on the missing bytes without first making room for them.
+TEST_F(TextureBadFileTest, PngChunkDeclaringGigabytesFailsFast)
+{
+    const Bytes good = MakeRgbaPng(4, 4, Bytes(64, 200));
+    for (const char* szChunk : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "prVt"}) {
+        Bytes bytes(good.begin(), good.begin() + 33);  // signature and IHDR
+        const uint8_t header[8] = {
+            0x7F, 0xFF, 0xFF, 0xFF, uint8_t(szChunk[0]), uint8_t(szChunk[1]), uint8_t(szChunk[2]), uint8_t(szChunk[3])};
+        bytes.insert(bytes.end(), header, header + 8);
+        ASSERT_EQ(bytes.size(), 41u);
+        Put("big.png", bytes);
+        TextureGLES11 tex;
+        Preload(tex);
+        bool bLoaded = true;
+        const double ms =
+            Millis([&] { bLoaded = tex.LoadFromPNG("big.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_UPLOAD, 0); });
+        EXPECT_FALSE(bLoaded) << szChunk;
+        EXPECT_LT(ms, 200.0) << szChunk;
+        ExpectUnchanged(tex);
+    }
+}
+
+// Skipping the chunks the texture does not use keeps the one it does: a
+// palette's transparency still gives alpha, next to a text chunk.
+TEST_F(TextureBadFileTest, PngTransparencyIsKeptAndTextSkipped)
+{
+    const Bytes plain = MakePng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {10, 11, 12, 20, 21, 22}, {0, 128});
+    ASSERT_GT(plain.size(), 33u);
+    // A tEXt chunk "Title\0hello" right after the header.
+    const std::string text("Title\0hello", 11);
+    Bytes chunk = {0, 0, 0, uint8_t(text.size()), 't', 'E', 'X', 't'};
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+    for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
+    Bytes withText(plain.begin(), plain.begin() + 33);
+    withText.insert(withText.end(), chunk.begin(), chunk.end());
+    withText.insert(withText.end(), plain.begin() + 33, plain.end());
+    for (const Bytes* bytes : {&plain, static_cast<const Bytes*>(&withText)}) {
+        Put("t.png", *bytes);
+        TextureGLES11 tex;
+        ASSERT_TRUE(tex.LoadFromPNG("t.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0));
+        EXPECT_EQ(tex.GetFormat(), Texture::FORMAT_RGBA8888);
+        EXPECT_EQ(StoredPixel(tex, 0, 0), (std::vector<uint8_t>{10, 11, 12, 0}));
+        EXPECT_EQ(StoredPixel(tex, 1, 0), (std::vector<uint8_t>{20, 21, 22, 128}));
     }
 }
 

@@ -65,7 +65,8 @@ Bytes MakeRle(uint16_t p_usWidth, uint16_t p_usHeight, const std::vector<RleRun>
 }
 
 Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_iBitDepth,
-              const std::vector<uint32_t>& p_samples, const std::vector<uint8_t>& p_palette)
+              const std::vector<uint32_t>& p_samples, const std::vector<uint8_t>& p_palette,
+              const std::vector<uint8_t>& p_alpha)
 {
     Bytes out;
     png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -81,6 +82,8 @@ Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_i
     for (size_t i = 0; i + 2 < p_palette.size(); i += 3)
         palette.push_back({p_palette[i], p_palette[i + 1], p_palette[i + 2]});
     if (p_iColorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(pPng, pInfo, palette.data(), int(palette.size()));
+    if (p_iColorType == PNG_COLOR_TYPE_PALETTE && !p_alpha.empty())
+        png_set_tRNS(pPng, pInfo, p_alpha.data(), int(p_alpha.size()), nullptr);
     png_write_info(pPng, pInfo);
     if (p_iBitDepth < 8) png_set_packing(pPng);
     int iChannels = 1;

@@ -107,7 +107,8 @@ bool Archiver::LoadArc(const char* p_szPath)
         s_pHashVerificationFunction(pSecond, uiB, uiA, uiFileSize);
         s_pArchive->Seek(8, File::SM_START);
     }
-    if (uiStored > uiFileSize - 8 || uiRaw == 0 || uiRaw > kMaxRawDirectory) {
+    if (uiStored > uiFileSize - 8 || uiRaw == 0 || uiRaw > kMaxRawDirectory ||
+        (uiStored < uiRaw && uiRaw > uiStored * kMaxLzmaRatio)) {
         dravik::Logger::LogError("Archive %s has a bad directory size (raw %u, stored %u)", p_szPath, uiRaw, uiStored);
         CloseArchive();
         return false;

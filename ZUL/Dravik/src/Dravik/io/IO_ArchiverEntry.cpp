@@ -5,6 +5,7 @@
 #include "io/IO_Decoder.h"
 #include "io/IO_File.h"
 
+#include <cstdint>
 #include <new>
 
 namespace io {
@@ -20,6 +21,14 @@ bool Archiver::OpenVirtualFile(unsigned p_uiIndex)
         return false;
     }
     const tVirtual& rEntry = s_pVirtual[p_uiIndex];
+    // An entry declaring more than its stream could hold could never be read
+    // whole, and readers size their buffers by it.
+    if (rEntry.m_aValue[0] < rEntry.m_aValue[3] &&
+        uint64_t(rEntry.m_aValue[3]) > uint64_t(rEntry.m_aValue[0]) * kMaxLzmaRatio) {
+        dravik::Logger::LogError("Archive: entry %u declares %u bytes from %u stored", p_uiIndex, rEntry.m_aValue[3],
+                                 rEntry.m_aValue[0]);
+        return false;
+    }
     tArc* pArc = new (std::nothrow) tArc();
     if (!pArc) return false;
     pArc->m_uiIndex = p_uiIndex;

@@ -89,7 +89,8 @@ bool Archiver::PushMtp(const char* p_szName)
     if (pMtp->m_pDecoder) {
         int iSize = pMtp->m_pFile->GetSize();
         pMtp->m_uiCompressedLeft = iSize > 0 ? unsigned(iSize) : 0;
-        if (DecodeU32(pMtp, uiListing) && uiListing <= kMaxListing) {
+        const unsigned long long ullStored = (unsigned long long)pMtp->m_uiCompressedLeft + 1;
+        if (DecodeU32(pMtp, uiListing) && uiListing <= kMaxListing && uiListing <= ullStored * kMaxLzmaRatio) {
             pMtp->m_pListing = new (std::nothrow) char[uiListing + 1];
             if (pMtp->m_pListing && StreamDecode(pMtp, uiListing, pMtp->m_pListing) == uiListing) {
                 pMtp->m_pListing[uiListing] = 0;
@@ -140,6 +141,16 @@ void Archiver::SubloadMtp()
             }
             if (!DecodeU32(pMtp, pMtp->m_uiPendingSize)) {
                 dravik::Logger::LogError("Pack %s ends before its listing does", pMtp->m_szName);
+                PopMtp();
+                continue;
+            }
+            // Readers size their buffers by the declared size: it must fit
+            // in what is left of the stream.
+            const unsigned long long ullStreamLeft =
+                (unsigned long long)pMtp->m_uiCompressedLeft + (pMtp->m_uiInLen - pMtp->m_uiInPos) + 1;
+            if (pMtp->m_uiPendingSize > ullStreamLeft * kMaxLzmaRatio) {
+                dravik::Logger::LogError("Pack %s lists a file of %u bytes, more than its stream holds", pMtp->m_szName,
+                                         pMtp->m_uiPendingSize);
                 PopMtp();
                 continue;
             }

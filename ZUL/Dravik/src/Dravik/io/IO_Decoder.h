@@ -8,6 +8,10 @@ namespace io {
 // Every LZMA stream of the archive and of the packs is headerless and uses
 // these fixed properties: lc 3, lp 0, pb 2 and a 512 KiB dictionary.
 static const unsigned kLzmaDictionarySize = 0x80000;
+// Raw bytes one stored byte may stand for, with room to spare over LZMA's
+// best (about 7000): sizes declared beyond it are refused before anything is
+// allocated for them.
+static const unsigned long long kMaxLzmaRatio = 16384;
 
 // Allocator handed to the decoder: its blocks come from the current heap.
 void* CustomAlloc(void* p_pAlloc, size_t p_uSize);

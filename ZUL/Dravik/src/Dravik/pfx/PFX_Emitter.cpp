@@ -180,7 +180,9 @@ Emitter::Emitter(Emitter* p_pSource) : m_lAffectors(mem::g_pCurrentHeap, nullptr
     m_iPolyIdMax = p_pSource->m_iPolyIdMax;
     m_bBurstFromSingleSpot = p_pSource->m_bBurstFromSingleSpot;
     m_bReduceOverlapping = p_pSource->m_bReduceOverlapping;
-    ResizePool(p_pSource->m_iNumParticles);
+    // The source's pool is within its effect's budget already; that effect
+    // still counts the source, so the budget is not checked again here.
+    AllocatePool(p_pSource->m_iNumParticles);
     for (ZUL::ListIterator it = p_pSource->m_lAffectors.First(); !it.IsEnd(); ++it) {
         Affector* pAffector = static_cast<Affector*>(*it);
         Affector* pCopy = pAffector->m_bShared ? pAffector : pAffector->Clone(m_pEffect);
@@ -223,9 +225,12 @@ void Emitter::DestroyParticleActors()
     }
 }
 
+int Emitter::s_iPooledParticles = 0;
+
 void Emitter::DestroyPool()
 {
     DestroyParticleActors();
+    s_iPooledParticles -= m_iNumParticles;
     delete[] m_pParticles;
     m_pParticles = nullptr;
     m_iNumParticles = 0;
@@ -241,9 +246,35 @@ void Emitter::ResizePool(int p_iCount)
                                    kMaxParticles);
         p_iCount = kMaxParticles;
     }
+    if (m_pEffect != nullptr) {
+        int iOthers = 0;
+        for (ZUL::ListIterator it = m_pEffect->m_lEmitters.First(); !it.IsEnd(); ++it) {
+            const Emitter* pOther = static_cast<const Emitter*>(*it);
+            if (pOther != this) iOthers += pOther->m_iNumParticles;
+        }
+        const int iLeft = iOthers < kMaxEffectParticles ? kMaxEffectParticles - iOthers : 0;
+        if (p_iCount > iLeft) {
+            dravik::Logger::LogWarning("Effect %s asks for more than %d particles; emitter %s limited to %d",
+                                       m_pEffect->m_sFileName ? m_pEffect->m_sFileName : "", kMaxEffectParticles,
+                                       m_szName, iLeft);
+            p_iCount = iLeft;
+        }
+    }
+    AllocatePool(p_iCount);
+}
+
+void Emitter::AllocatePool(int p_iCount)
+{
     DestroyPool();
-    if (p_iCount == 0) return;
+    const int iLeft = kMaxPooledParticles - s_iPooledParticles;
+    if (p_iCount > iLeft) {
+        dravik::Logger::LogWarning("Particle pools hold %d particles already; emitter %s limited to %d",
+                                   s_iPooledParticles, m_szName, iLeft > 0 ? iLeft : 0);
+        p_iCount = iLeft > 0 ? iLeft : 0;
+    }
+    if (p_iCount <= 0) return;
     m_pParticles = new Particle[p_iCount]();
+    s_iPooledParticles += p_iCount;
     for (int i = 0; i < p_iCount; ++i) {
         Particle& p = m_pParticles[i];
         p.m_vColor = math::Vec3D::ONE;

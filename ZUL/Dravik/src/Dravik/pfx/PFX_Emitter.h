@@ -36,6 +36,15 @@ class Emitter : public ent::Entity, public gfx::Renderable {
 public:
     // The largest pool a file may ask for; larger counts are cut to it.
     static constexpr int kMaxParticles = 16384;
+    // The most particles all emitters of one effect may hold together: an
+    // emitter asking for more than its effect has left gets what is left.
+    static constexpr int kMaxEffectParticles = 32768;
+    // The most particles the pools of all live emitters hold together, so
+    // that many effects made from one file (a sprite's effect nodes, say)
+    // cannot add up to gigabytes; a pool past it gets what is left.
+    static constexpr int kMaxPooledParticles = 1 << 20;
+    // Particles in the pools of all live emitters.
+    static int PooledParticles() { return s_iPooledParticles; }
 
     explicit Emitter(Effect* p_pEffect);
     // A copy for a cloned effect: same settings, an empty pool of the same
@@ -153,7 +162,10 @@ private:
     // definition: the batch may be made, or made again, after the emitter.
     void UseBatchDefinition();
     void LoadMaterial(const xml::Element* p_pElement);
+    static int s_iPooledParticles;
     void ResizePool(int p_iCount);
+    // A pool of p_iCount particles, limited only by what all pools hold.
+    void AllocatePool(int p_iCount);
     void DestroyPool();
     math::Vec3D DrawSpot();
     void SerializeDuration(ent::PropertyStream* p_pStream);

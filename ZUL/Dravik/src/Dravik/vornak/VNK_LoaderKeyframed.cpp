@@ -138,12 +138,21 @@ Sprite::LoadedFile* Sprite::LoadNonPackedFromVNKB(LoadedFile* p_pFile, const cha
     NPAnimData* anims = img.Get<NPAnimData>(header->animTable, header->animCount, FileImage::TAG_ANIM);
     if (!img.Ok()) return nullptr;
     NodeArrays arrays;
+    // Animations may share a node array, but every sprite of the file makes a
+    // tree node per animation and record: a file makes at most one per byte
+    // it holds, so sharing cannot multiply its size.
+    uint64_t totalNodes = 0;
     for (uint32_t a = 0; a < header->animCount; ++a) {
         NPAnimData& anim = anims[a];
         const char* name = img.String(img.Offset(anim.name));
         NPAnimBody* body = img.Get<NPAnimBody>(img.Offset(anim.body), 1, FileImage::TAG_BODY);
         if (!name || !body) {
             img.Fail("an animation has no name or body");
+            return nullptr;
+        }
+        totalNodes += body->nodeCount;
+        if (totalNodes > p_pFile->m_uDataSize) {
+            img.Fail("its animations make more nodes than it has bytes");
             return nullptr;
         }
         img.Link(anim.name, name);

@@ -1,6 +1,8 @@
 // XML sprite files. The loader writes the animations as a packed .vnkb image
 // in memory and relocates that image like a file read from storage, so both
-// forms share one set of records and checks.
+// forms share one set of records and checks. Atlas textures are created while
+// the image is written, in the document order of the frames and their nodes,
+// so the texture ids and load order follow the file as it reads.
 #include <cstring>
 
 #include "GLO_Logger.h"
@@ -68,8 +70,17 @@ uint8_t ColorByte(math::Fixed p_c)
     return static_cast<uint8_t>((static_cast<int64_t>(p_c.Raw()) * 255) >> 16);
 }
 
-void WriteNode(ImageBuilder& p_img, uint32_t p_uAt, const xml::Element* p_pNode, bool p_bQuad, const char* p_szPath)
+// The loaded file being built; the image's atlas names resolve into it.
+struct XmlLoad {
+    ImageBuilder img;
+    Sprite::LoadedFile* file;
+    const char* path;
+};
+
+void WriteNode(XmlLoad& p_load, uint32_t p_uAt, const xml::Element* p_pNode, bool p_bQuad)
 {
+    ImageBuilder& p_img = p_load.img;
+    const char* p_szPath = p_load.path;
     const char* name = p_pNode->GetAttribute("name");
     p_img.Put32(p_uAt + 0, p_img.AddString(name ? name : ""));
     const char* file = p_pNode->GetAttribute("file");
@@ -78,6 +89,8 @@ void WriteNode(ImageBuilder& p_img, uint32_t p_uAt, const xml::Element* p_pNode,
     }
     p_img.Put32(p_uAt + 4, p_img.AddString(file ? file : ""));
     if (p_bQuad) {
+        // Created now rather than at relocation, which walks frames by index.
+        ResolveAtlas(p_load.file, file ? file : "", true);
         p_img.Put32(p_uAt + 8, kNodeQuad);
         const char* w = p_pNode->GetAttribute("width");
         const char* h = p_pNode->GetAttribute("height");
@@ -124,8 +137,10 @@ void WriteNode(ImageBuilder& p_img, uint32_t p_uAt, const xml::Element* p_pNode,
     p_img.Put32(p_uAt + 32, static_cast<uint32_t>(offset.y.Raw()));
 }
 
-void WriteFrame(ImageBuilder& p_img, uint32_t p_uAt, const xml::Element* p_pFrame, int p_iNumber, const char* p_szPath)
+void WriteFrame(XmlLoad& p_load, uint32_t p_uAt, const xml::Element* p_pFrame, int p_iNumber)
 {
+    ImageBuilder& p_img = p_load.img;
+    const char* p_szPath = p_load.path;
     p_img.Put32(p_uAt + 0, static_cast<uint32_t>(p_iNumber));
     const math::Vec2D hotspot =
         p_pFrame->GetAttribute("hotspot") ? p_pFrame->GetAttributeVec2D("hotspot") : math::Vec2D();
@@ -151,13 +166,15 @@ void WriteFrame(ImageBuilder& p_img, uint32_t p_uAt, const xml::Element* p_pFram
     for (const xml::Element* c = p_pFrame->IterateChildren(nullptr); c; c = p_pFrame->IterateChildren(c)) {
         const bool quad = NameIs(c, "quad");
         if (!quad && !NameIs(c, "pfx")) continue;
-        WriteNode(p_img, nodesAt + 36 * n, c, quad, p_szPath);
+        WriteNode(p_load, nodesAt + 36 * n, c, quad);
         ++n;
     }
 }
 
-void WriteAnim(ImageBuilder& p_img, uint32_t p_uAt, const xml::Element* p_pAnim, const char* p_szPath)
+void WriteAnim(XmlLoad& p_load, uint32_t p_uAt, const xml::Element* p_pAnim)
 {
+    ImageBuilder& p_img = p_load.img;
+    const char* p_szPath = p_load.path;
     const char* name = p_pAnim->GetAttribute("name");
     p_img.Put32(p_uAt + 0, p_img.AddString(name ? name : ""));
     if (const char* fps = p_pAnim->GetAttribute("fps")) {
@@ -193,7 +210,7 @@ void WriteAnim(ImageBuilder& p_img, uint32_t p_uAt, const xml::Element* p_pAnim,
             continue;
         }
         filled[uint32_t(t - 1)] = 1;
-        WriteFrame(p_img, framesAt + 36 * uint32_t(t - 1), f, t, p_szPath);
+        WriteFrame(p_load, framesAt + 36 * uint32_t(t - 1), f, t);
     }
     delete[] filled;
 }
@@ -222,16 +239,18 @@ Sprite::LoadedFile* Sprite::LoadFromXml(const char* p_szPath, char* p_pBuffer, i
         anims.Add(a);
     }
 
-    ImageBuilder img;
+    LoadedFile* file = new LoadedFile(path);
+    if (p_bPreload) file->m_iRefCount = 0;
+    file->m_bFromXml = 1;
+
+    XmlLoad load{ImageBuilder(), file, path};
+    ImageBuilder& img = load.img;
     img.Reserve(16);
     img.Put32(4, anims.GetCount());
     const uint32_t tableAt = img.Reserve(28 * anims.GetCount());
     img.Put32(8, tableAt);
-    for (uint32_t i = 0; i < anims.GetCount(); ++i) WriteAnim(img, tableAt + 28 * i, anims[i], path);
+    for (uint32_t i = 0; i < anims.GetCount(); ++i) WriteAnim(load, tableAt + 28 * i, anims[i]);
 
-    LoadedFile* file = new LoadedFile(path);
-    if (p_bPreload) file->m_iRefCount = 0;
-    file->m_bFromXml = 1;
     file->m_uDataSize = img.Size();
     file->m_pData = img.Release();
     if (!RelocateImage(file, path)) {

@@ -195,11 +195,20 @@ Sprite::SpriteInfo* SpriteManager::LoadFromSPRB(const uint8_t* p_pData, int p_iS
     // Every count, offset and name is checked against the bytes read; a file
     // that runs outside them is refused whole.
     if (numAnims > uint32_t(p_iSize) / 28 || !r.Has(animTable, numAnims * 28)) return nullptr;
+    // Animations may share a frame table, but every frame made is a record in
+    // memory: a file makes at most one frame per byte it holds, so sharing
+    // one table among many animations cannot multiply its size.
+    uint64_t totalFrames = 0;
     for (uint32_t a = 0; a < numAnims; ++a) {
         const uint32_t rec = animTable + a * 28;
         const uint32_t numFrames = r.U32(rec + 12), frameTable = r.U32(rec + 16);
         if (!r.Name(r.U32(rec))) return nullptr;
         if (numFrames > uint32_t(p_iSize) / 56 || !r.Has(frameTable, numFrames * 56)) return nullptr;
+        totalFrames += numFrames;
+        if (totalFrames > uint64_t(p_iSize)) {
+            dravik::Logger::LogError("Sprite file: its animations make more frames than it has bytes");
+            return nullptr;
+        }
         for (uint32_t k = 0; k < numFrames; ++k) {
             const uint32_t fr = frameTable + k * 56;
             if (!r.Name(r.U32(fr)) || !r.Name(r.U32(fr + 4))) return nullptr;

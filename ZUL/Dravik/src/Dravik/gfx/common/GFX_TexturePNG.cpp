@@ -55,11 +55,21 @@ bool DecodePng(PngDecode* d)
     if (setjmp(png_jmpbuf(d->pPng))) return false;
     png_set_read_fn(d->pPng, d->pFile, CustomPngRead);
     png_set_user_limits(d->pPng, kMaxTextureSide, kMaxTextureSide);
+    // Only the pixels are used: every ancillary chunk but tRNS is skipped
+    // unread. libpng would otherwise make room for a text or palette chunk at
+    // the size its header declares (up to 2 GB) before finding the file short.
+    png_set_keep_unknown_chunks(d->pPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(d->pPng, d->pInfo);
     d->uiWidth = png_get_image_width(d->pPng, d->pInfo);
     d->uiHeight = png_get_image_height(d->pPng, d->pInfo);
     const int iColorType = png_get_color_type(d->pPng, d->pInfo);
     const int iBitDepth = png_get_bit_depth(d->pPng, d->pInfo);
+    // The stored rows (a filter byte each) deflate at most 1032 to 1: a file
+    // too short to hold them fails before the rows are made.
+    const uint64_t uiStoredRows = (uint64_t(png_get_rowbytes(d->pPng, d->pInfo)) + 1) * d->uiHeight;
+    const int iFileSize = d->pFile->GetSize();
+    if (uiStoredRows > uint64_t(iFileSize > 0 ? iFileSize : 0) * 1032)
+        png_error(d->pPng, "file too short for the image it declares");
     if (iColorType == PNG_COLOR_TYPE_PALETTE) {
         png_set_packing(d->pPng);
         png_set_palette_to_rgb(d->pPng);

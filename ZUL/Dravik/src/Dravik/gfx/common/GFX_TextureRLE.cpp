@@ -47,6 +47,17 @@ bool Texture::LoadFromRLE(const char* p_szPath, Format, unsigned p_uiFlags, unsi
         delete[] pData;
         return false;
     }
+    // A run covers at most 65535 pixels: a file whose runs cannot cover the
+    // image it declares is refused before its storage is made.
+    const size_t uiRunsEnd = uiEnd < uiSize ? uiEnd : uiSize;
+    const size_t uiRunBytes = uiRunsEnd > 12 ? uiRunsEnd - 12 : 0;
+    const uint64_t uiCoverable = uint64_t(uiRunBytes / 4) * 0xFFFFu;
+    if (uiCoverable < uint64_t(uiWidth) * uiHeight) {
+        dravik::Logger::LogError("RLE texture %s: %u runs cannot cover %ux%u pixels", p_szPath,
+                                 unsigned(uiRunBytes / 4), uiWidth, uiHeight);
+        delete[] pData;
+        return false;
+    }
 
     const size_t uiPixels = size_t(uiTexWidth) * uiTexHeight;
     uint16_t* pWork = new (std::nothrow) uint16_t[uiPixels]();

@@ -40,6 +40,10 @@ Texture::Format FormatOfCode(uint32_t p_uiCode)
     }
 }
 
+// Deflate gives at most 1032 bytes per stored byte: a shorter payload cannot
+// hold the texture, and is refused before the texture's storage is made.
+const uint64_t kMaxInflateRatio = 1032;
+
 }  // namespace
 
 int inflate(const void* p_pSrc, int p_iSrcSize, void* p_pDst, int p_iDstSize)
@@ -57,6 +61,31 @@ int inflate(const void* p_pSrc, int p_iSrcSize, void* p_pDst, int p_iDstSize)
     const int iProduced = int(s.total_out);
     inflateEnd(&s);
     return iResult == Z_STREAM_END ? iProduced : iResult;
+}
+
+int InflatePrefix(const void* p_pSrc, size_t p_uiSrcSize, void* p_pDst, size_t p_uiDstSize)
+{
+    z_stream s;
+    std::memset(&s, 0, sizeof(s));
+    s.next_in = static_cast<Bytef*>(const_cast<void*>(p_pSrc));
+    s.avail_in = uInt(p_uiSrcSize);
+    s.next_out = static_cast<Bytef*>(p_pDst);
+    s.avail_out = uInt(p_uiDstSize);
+    if (inflateInit2(&s, 47) != Z_OK) return -1;
+    int iResult = ::inflate(&s, Z_FINISH);
+    const size_t uiProduced = size_t(s.total_out);
+    // The rest of a longer stream is unpacked into scratch space and dropped,
+    // so that a damaged or cut tail (or a wrong checksum) still fails. Its
+    // cost is bounded by the stream's own size.
+    unsigned char scratch[4096];
+    while (s.avail_out == 0 && (iResult == Z_OK || iResult == Z_BUF_ERROR)) {
+        s.next_out = scratch;
+        s.avail_out = sizeof(scratch);
+        iResult = ::inflate(&s, Z_FINISH);
+    }
+    inflateEnd(&s);
+    if (iResult != Z_STREAM_END) return -1;
+    return uiProduced > p_uiDstSize ? int(p_uiDstSize) : int(uiProduced);
 }
 
 bool ParseZutHeader(const uint8_t* p_pData, size_t p_uiSize, ZutHeader& p_header)
@@ -95,20 +124,27 @@ bool Texture::LoadFromZUT(const char* p_szPath, Format p_eFormat, unsigned p_uiF
             szProblem = "texture size out of range";
         else if (h.uiWidth > h.uiTexWidth || h.uiHeight > h.uiTexHeight)
             szProblem = "image larger than its texture";
-        else if (h.bCompressed &&
-                 (h.uiUnpackedSize < uiNeeded || h.uiUnpackedSize > uint64_t(h.uiTexWidth) * h.uiTexHeight * 4))
+        else if (h.bCompressed && (h.uiUnpackedSize < uiNeeded ||
+                                   (uiNeeded == 0 && h.uiUnpackedSize > uint64_t(h.uiTexWidth) * h.uiTexHeight * 4)))
             szProblem = "unpacked size does not match the texture";
         else if (!h.bCompressed && uint64_t(iSize) - kZutHeaderSize < uiNeeded)
             szProblem = "payload shorter than the texture";
+        else if (h.bCompressed &&
+                 (uint64_t(iSize) - kZutHeaderSize) * kMaxInflateRatio < (uiNeeded > 0 ? uiNeeded : h.uiUnpackedSize))
+            szProblem = "compressed payload too short for the texture";
     }
 
     uint8_t* pPixels = nullptr;
     if (szProblem == nullptr) {
         const size_t uiPayload = size_t(iSize) - kZutHeaderSize;
         if (h.bCompressed) {
-            pPixels = new (std::nothrow) uint8_t[h.uiUnpackedSize > 0 ? h.uiUnpackedSize : 1];
-            if (pPixels == nullptr || gfx::inflate(pData + kZutHeaderSize, int(uiPayload), pPixels,
-                                                   int(h.uiUnpackedSize)) != int(h.uiUnpackedSize))
+            // Only the bytes the texture needs are unpacked; a stream holding
+            // more is used as far as it goes. Formats without a pixel size keep
+            // the whole declared payload.
+            const size_t uiWanted = uiNeeded > 0 ? size_t(uiNeeded) : size_t(h.uiUnpackedSize);
+            pPixels = new (std::nothrow) uint8_t[uiWanted > 0 ? uiWanted : 1];
+            if (pPixels == nullptr ||
+                InflatePrefix(pData + kZutHeaderSize, uiPayload, pPixels, uiWanted) != int(uiWanted))
                 szProblem = "corrupt compressed payload";
         } else {
             pPixels = new (std::nothrow) uint8_t[uiPayload > 0 ? uiPayload : 1];

@@ -26,6 +26,10 @@ bool ParseZutHeader(const uint8_t* p_pData, size_t p_uiSize, ZutHeader& p_header
 // when the stream ended, else the zlib result code of the step that stopped.
 int inflate(const void* p_pSrc, int p_iSrcSize, void* p_pDst, int p_iDstSize);
 
+// Inflates a whole zlib or gzip stream, keeping its first p_uiDstSize bytes:
+// the number of bytes kept when the stream is sound to its end, else -1.
+int InflatePrefix(const void* p_pSrc, size_t p_uiSrcSize, void* p_pDst, size_t p_uiDstSize);
+
 }  // namespace gfx
 
 #endif

@@ -83,6 +83,18 @@ void PVRTModelPODToggleFixedPoint(SPODScene& p_scene)
     p_scene.flags |= 1;
 }
 
+bool CPVRTModelPOD::AnyNodeAnimated() const
+{
+    for (uint32_t i = 0; i < nodeCount; ++i) {
+        const SPODNode& n = nodes[i];
+        if (((n.animFlags & POD_ANIM_POSITIONS) && n.positions) ||
+            ((n.animFlags & POD_ANIM_ROTATIONS) && n.rotations) || ((n.animFlags & POD_ANIM_SCALES) && n.scales) ||
+            ((n.animFlags & POD_ANIM_MATRICES) && n.matrices))
+            return true;
+    }
+    return false;
+}
+
 int CPVRTModelPOD::InitImpl(bool p_bBoneCache)
 {
     if (m_pEval) {
@@ -106,18 +118,23 @@ int CPVRTModelPOD::InitImpl(bool p_bBoneCache)
         ok = pEval->cachedFrame && pEval->worldCache && pEval->frameZeroCache;
         pEval->boneCacheOn = p_bBoneCache;
         const uint64_t entries = uint64_t(frameCount) * nodeCount;
+        // Frames differ only when some node is animated (its arrays then hold
+        // every frame); otherwise the file's frame count is backed by no data,
+        // and the cache keeps frame 0 alone. Frames past the cache are
+        // computed and not kept.
+        const uint64_t cached = uint64_t(AnyNodeAnimated() ? frameCount : 1) * nodeCount;
         if (ok && p_bBoneCache && entries) {
             if (entries > kMaxBoneCacheEntries) {
                 dravik::Logger::LogError("POD: a bone cache of %u frames and %u nodes is refused", frameCount,
                                          nodeCount);
                 ok = false;
             } else {
-                pEval->boneCache = new (std::nothrow) PVRTMATRIXx[entries];
-                pEval->boneCacheValid = new (std::nothrow) unsigned char[entries]();
+                pEval->boneCache = new (std::nothrow) PVRTMATRIXx[cached];
+                pEval->boneCacheValid = new (std::nothrow) unsigned char[cached]();
                 ok = pEval->boneCache && pEval->boneCacheValid;
                 if (ok) {
-                    for (uint64_t i = 0; i < entries; ++i) PVRTMatrixIdentityX(pEval->boneCache[i]);
-                    pEval->boneCacheEntries = static_cast<uint32_t>(entries);
+                    for (uint64_t i = 0; i < cached; ++i) PVRTMatrixIdentityX(pEval->boneCache[i]);
+                    pEval->boneCacheEntries = static_cast<uint32_t>(cached);
                 }
             }
         }

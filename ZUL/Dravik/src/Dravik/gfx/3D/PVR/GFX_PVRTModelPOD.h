@@ -166,6 +166,8 @@ public:
     // Reading and lifetime. A failed read logs and leaves the model empty.
     int ReadFromFile(const char* p_szPath, char* p_pExportOptions, unsigned p_uExportOptionsSize, bool p_bBoneCache);
     int InitImpl(bool p_bBoneCache);
+    // Whether some node has an animated array (which then holds every frame).
+    bool AnyNodeAnimated() const;
     void FlushCache();
     void Destroy();
 

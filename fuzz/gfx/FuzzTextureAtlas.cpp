@@ -39,10 +39,14 @@ void Page(const char* p_szName, unsigned p_uSize)
     fuzzgfx::WriteInput(p_szName, png.data(), png.size());
 }
 
-// Reads what a holder of the texture would: size, rectangle, pixels, and the
-// stand-alone image of a child.
-void Read(const gfx::Texture& p_texture)
+// Uses the texture as a holder would: its rectangle and pixels, bound with
+// and without its atlas, and the stand-alone image of a child.
+void Read(gfx::Texture& p_texture)
 {
+    p_texture.Bind(true, 0);
+    p_texture.Bind(false, 0);
+    volatile bool bSink = p_texture.IsInRAM() && p_texture.Created();
+    (void)bSink;
     int x = 0, y = 0, w = 0, h = 0;
     p_texture.GetSubImageRect(x, y, w, h);
     fuzzgfx::Touch(p_texture);

@@ -1,8 +1,8 @@
 // Frame-sprite descriptions in XML. The bytes are read as a document whose
 // first element is the description (frames may name the 4 x 4 PNG "f.png"
 // of the title folder; other files are missing). The description is read
-// both directly and through the sprite manager from a file of the same
-// bytes; sprites of it play each animation with several time steps and
+// directly, through the sprite manager from the element and from a file of
+// the same bytes; sprites of it play each animation with several time steps and
 // speeds, are drawn into a queue that draws nothing and are destroyed; the
 // description is unloaded while a sprite still uses it.
 #include <string>
@@ -70,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
             }
             gfx::SpriteManager::FreeInfo(info);
         }
+        // The same element through the manager, under a name.
+        gfx::SpriteManager::m_pInstance->LoadSprite("e", pFirst, nullptr);
+        if (gfx::Sprite* pSprite = gfx::SpriteManager::m_pInstance->CreateSprite("e", "e1")) {
+            Play(*pSprite);
+            gfx::SpriteManager::m_pInstance->DestroySprite(pSprite);
+        }
+        gfx::SpriteManager::m_pInstance->UnloadSprite("e");
     }
 
     gfx::SpriteManager& manager = *gfx::SpriteManager::m_pInstance;

@@ -1,6 +1,6 @@
 // Frame-sprite descriptions in XML. The bytes are read as a document whose
 // first element is the description (frames may name the 4 x 4 PNG "f.png"
-// of the title folder; other files are missing). The description is read
+// of the title folder or the atlas items on it; other files are missing). The description is read
 // directly, through the sprite manager from the element and from a file of
 // the same bytes; sprites of it play each animation with several time steps and
 // speeds, are drawn into a queue that draws nothing and are destroyed; the
@@ -50,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
         const gfxtest::Bytes png = gfxtest::MakeRgbaPng(4, 4, rgba);
         fuzzgfx::WriteInput("f.png", png.data(), png.size());
         gfx::TextureManager::m_pInstance = new gfx::TextureManager();
+        // Frames may also name the atlas items "a1.png" (2 x 2) and
+        // "a2.png" (4 x 3, reaching past the page's edge).
+        const char kAtlas[] =
+            "<atlas><images><image file=\"f.png\" index=\"0\"/></images><sources>"
+            "<item src_file=\"a1.png\" dest_index=\"0\" dest_pos=\"1 1\" src_size=\"2 2\"/>"
+            "<item src_file=\"a2.png\" dest_index=\"0\" dest_pos=\"2 2\" src_size=\"4 3\"/></sources></atlas>";
+        fuzzgfx::WriteInput("atlas.xml", reinterpret_cast<const uint8_t*>(kAtlas), sizeof kAtlas - 1);
+        gfx::TextureManager::m_pInstance->CreateAtlas("atlas.xml", gfx::Texture::FORMAT_FROM_FILE, 3, false, nullptr);
         gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
         return true;
     }();

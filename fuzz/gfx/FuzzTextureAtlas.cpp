@@ -3,9 +3,10 @@
 // "p0.png" (16 x 16) and "p1.png" (4 x 4); the item image "items/a.png"
 // exists too, every other file is missing. After the atlas is read, every
 // name the input mentions is requested as a texture (children, pages and
-// stand-alone images), its pixels and rectangle read; half the holders let
-// go, the names are requested again with reload, the atlas is read a second
-// time and the manager is destroyed with whatever it still caches.
+// stand-alone images), its pixels and rectangle read; the manager reloads
+// every texture and the holders read again; half the holders let go, the
+// names are requested again with reload, the atlas is read a second time
+// and the manager is destroyed with whatever it still caches.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
             held.push_back(pManager->CreateTexture(n.c_str(), eFormat, fuzzgfx::kFlags, false, nullptr));
             Read(*held.back());
         }
+        // Pages and images are read again from their files under the children.
+        pManager->Reload();
+        pManager->Invalidate();
+        volatile int iSink = pManager->GetTotalVRAMUsage();
+        (void)iSink;
+        for (ZUL::sptr<gfx::Texture>& t : held) Read(*t);
         for (size_t i = 0; i < held.size(); i += 2) held[i].Release();
         for (size_t i = 0; i < names.size(); i += 3) {
             ZUL::sptr<gfx::Texture> again =

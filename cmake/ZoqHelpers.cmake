@@ -88,10 +88,12 @@ endfunction()
 
 # zoq_fuzz_target(<name> SOURCES ... [LIBS ...])
 # A libFuzzer target; its seed corpus is corpus/<name>/ beside its CMakeLists.
+# fuzz/support/ is on its include path.
 function(zoq_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests
+    ${CMAKE_SOURCE_DIR}/fuzz/support)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(TARGET ${name} PROPERTY ZOQ_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})

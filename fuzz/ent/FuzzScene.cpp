@@ -4,53 +4,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzEntities.h"
 #include "ZUL_String.h"
-#include "ent/ENT_Entity2D.h"
-#include "ent/ENT_EntityFactory.h"
 #include "ent/ENT_EntityManager.h"
-#include "ent/ENT_PropertyStream.h"
 #include "io/IO_File.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Writer.h"
-
-namespace {
-
-// A 2D entity with a link, as scene types have.
-class Linked : public ent::Entity2D {
-public:
-    const char* GetTypeName() const override { return "Linked"; }
-    void Serialize(ent::PropertyStream* p_pStream) override
-    {
-        ent::Entity2D::Serialize(p_pStream);
-        p_pStream->Serialize(ent::PT_LINK, "Target", &m_iTarget, nullptr, true, nullptr);
-    }
-    int32_t m_iTarget = -1;
-};
-
-ent::Entity* MakeEntity()
-{
-    return new ent::Entity;
-}
-ent::Entity* MakeEntity2D()
-{
-    return new ent::Entity2D;
-}
-ent::Entity* MakeLinked()
-{
-    return new Linked;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     if (p_uSize > 1 << 20) return 0;
     static ent::EntityFactory* s_pFactory = [] {
         ent::EntityFactory* f = new ent::EntityFactory;
-        f->Register("Entity", MakeEntity, "Base");
-        f->Register("Entity2D", MakeEntity2D, "Base");
-        f->Register("Linked", MakeLinked, "Base");
+        fuzzent::RegisterBaseTypes(*f);
         return f;
     }();
     ent::EntityFactory::m_pInstance = s_pFactory;

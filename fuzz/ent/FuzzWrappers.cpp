@@ -9,13 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzGfxSupport.h"
-#include "ent/ENT_ColorQuad.h"
-#include "ent/ENT_EntityFactory.h"
+#include "FuzzEntities.h"
 #include "ent/ENT_EntityManager.h"
-#include "ent/ENT_Sprite.h"
-#include "ent/ENT_TextBox.h"
-#include "ent/ENT_TexturedQuad.h"
 #include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_TextureManager.h"
@@ -33,38 +28,6 @@ public:
     int m_iAdded = 0;
 };
 
-ent::Entity* MakeTexturedQuad()
-{
-    return new ent::TexturedQuad;
-}
-ent::Entity* MakeColorQuad()
-{
-    return new ent::ColorQuad;
-}
-ent::Entity* MakeSprite()
-{
-    return new ent::Sprite;
-}
-ent::Entity* MakeTextBox()
-{
-    return new ent::TextBox;
-}
-
-// The title folder's files: the sprite description "s.xml" and the font "f".
-// Images are absent, so every quad shows the texture manager's fallback.
-void WriteFiles()
-{
-    const uint8_t sizes[8] = {10, 0, 0, 0, 0, 0, 0, 0};
-    std::vector<std::vector<int32_t>> recs;
-    for (uint32_t c : {32u, 65u, 66u, 97u, 98u}) recs.push_back({int32_t(c), 0, 0, 0, 6, 10, 1, 8, 7});
-    const std::vector<uint8_t> f = fuzzgfx::FontFile(1, sizes, recs);
-    fuzzgfx::WriteInput("f.fnt", f.data(), f.size());
-    const char kSprite[] =
-        "<sprite><anim name=\"idle\"><frame file=\"missing.png\"/></anim>"
-        "<anim name=\"run\" type=\"TOGGLE\"><frame file=\"missing.png\"/><frame file=\"missing.png\"/></anim></sprite>";
-    fuzzgfx::WriteInput("s.xml", reinterpret_cast<const uint8_t*>(kSprite), sizeof kSprite - 1);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
@@ -73,14 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     static ent::EntityFactory* s_pFactory = [] {
         fuzzgfx::Setup();
         dravik::TextTable::s_strLanguage[0] = 0;
-        WriteFiles();
+        fuzzent::WriteWrapperFiles();
         gfx::TextureManager::m_pInstance = new gfx::TextureManager();
         gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
         ent::EntityFactory* f = new ent::EntityFactory;
-        f->Register("TexturedQuad", MakeTexturedQuad, "2D");
-        f->Register("ColorQuad", MakeColorQuad, "2D");
-        f->Register("Sprite", MakeSprite, "2D");
-        f->Register("TextBox", MakeTextBox, "2D");
+        fuzzent::RegisterWrapperTypes(*f);
         return f;
     }();
     ent::EntityFactory::m_pInstance = s_pFactory;

@@ -2,53 +2,29 @@
 #define FUZZ_GFX_FUZZGFXSUPPORT_H
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "StandIn.h"
+#include "FuzzTitle.h"
 #include "gfx/gles11/GFX_Texture_GLES11.h"
-#include "memory/MEM_Heap.h"
-#include "memory/MEM_sys.h"
 
 namespace fuzzgfx {
 
 // One title directory for the run, the master heap, debug echo off. No GL
 // context is current, so the device calls of an upload do nothing.
-inline std::string& Title()
+inline const std::string& Title()
 {
-    static std::string s_sTitle;
-    return s_sTitle;
-}
-
-inline void RemoveTitle()
-{
-    std::string sCmd = "rm -rf '" + Title() + "'";
-    if (std::system(sCmd.c_str()) != 0) return;
+    return fuzzsupport::TempDir();
 }
 
 inline void Setup()
 {
-    std::string& sTitle = Title();
-    if (!sTitle.empty()) return;
-    char szTemplate[] = "/tmp/zoq_fuzz_gfx_XXXXXX";
-    sTitle = std::string(mkdtemp(szTemplate)) + "/";
-    standin::SetTitlePath(sTitle);
-    std::atexit(RemoveTitle);
-    standin::SetDebugEcho(false);
-    mem::CreateMasterHeap(0x700000);
-    mem::PushCurrentHeap(mem::g_pMasterHeap);
+    fuzzsupport::SetupTitle("gfx");
 }
 
 inline bool WriteInput(const char* p_szName, const uint8_t* p_pData, size_t p_uiSize)
 {
-    FILE* pOut = std::fopen((Title() + p_szName).c_str(), "wb");
-    if (!pOut) return false;
-    if (p_uiSize) std::fwrite(p_pData, 1, p_uiSize, pOut);
-    std::fclose(pOut);
-    return true;
+    return fuzzsupport::WriteFile(p_szName, p_pData, p_uiSize);
 }
 
 // A font file: magic, version 0, the size count and eight size slots, the

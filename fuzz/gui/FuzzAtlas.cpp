@@ -2,12 +2,10 @@
 // found in it (and one that is not) is looked up, an image view is built on
 // it, and the registry is released.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "StandIn.h"
+#include "FuzzTitle.h"
 #include "gui/GUI_Atlas.h"
 #include "gui/GUI_Image.h"
 #include "memory/MEM_sys.h"
@@ -15,14 +13,6 @@
 #include "xml/XML_Element.h"
 
 namespace {
-
-std::string g_sTitle;
-
-void RemoveTitle()
-{
-    std::string cmd = "rm -rf '" + g_sTitle + "'";
-    if (std::system(cmd.c_str()) != 0) return;
-}
 
 void CollectNames(const xml::Element* p_pElement, std::vector<std::string>& p_names, int p_iDepth)
 {
@@ -38,23 +28,9 @@ void CollectNames(const xml::Element* p_pElement, std::vector<std::string>& p_na
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    if (g_sTitle.empty()) {
-        char szShm[] = "/dev/shm/zoq_fuzz_atlas_XXXXXX";
-        char szTmp[] = "/tmp/zoq_fuzz_atlas_XXXXXX";
-        const char* szDir = mkdtemp(szShm);
-        if (szDir == nullptr) szDir = mkdtemp(szTmp);
-        g_sTitle = std::string(szDir != nullptr ? szDir : ".") + "/";
-        standin::SetTitlePath(g_sTitle);
-        standin::SetDebugEcho(false);
-        std::atexit(RemoveTitle);
-        mem::CreateMasterHeap(16u << 20);
-        mem::PushCurrentHeap(mem::g_pMasterHeap);
-    }
+    fuzzsupport::SetupTitle("atlas", 16u << 20);
     if (p_uSize > 64 * 1024) return 0;
-    if (FILE* f = std::fopen((g_sTitle + "a.xml").c_str(), "wb")) {
-        std::fwrite(p_pData, 1, p_uSize, f);
-        std::fclose(f);
-    }
+    fuzzsupport::WriteFile("a.xml", p_pData, p_uSize);
     std::vector<std::string> names;
     {
         std::vector<char> text(p_pData, p_pData + p_uSize);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GuiFixture.h"
+#include "ZUL_String.h"
 
 using guitest::ChildNames;
 using guitest::El;
@@ -279,6 +280,33 @@ TEST_F(IncludeTest, IncludesWithoutFileOutsideTheTitleOrInACycleAreRefused)
     int iDepth = 0;
     for (gui::View* v = host->GetChild(0); v != nullptr; v = v->GetChild(0)) ++iDepth;
     EXPECT_EQ(iDepth, 8);
+}
+
+int CountNamed(gui::View* p_pView, const char* p_szName)
+{
+    int n = str::cmp(p_pView->GetName(), p_szName) == 0 ? 1 : 0;
+    for (int i = 0; i < p_pView->GetChildCount(); ++i) n += CountNamed(p_pView->GetChild(unsigned(i)), p_szName);
+    return n;
+}
+
+// A file that includes itself four times would make 4 + 16 + ... + 4^8 views
+// under the depth bound alone; one screen build includes at most
+// kMaxIncludedFiles files, and every build, from a document or a path,
+// counts afresh.
+TEST_F(IncludeTest, OneScreenBuildIncludesABoundedNumberOfFiles)
+{
+    El fan("view");
+    fan.A("name", "fan");
+    for (int i = 0; i < 4; ++i) fan.C(El("include").A("file", "fan.gui"));
+    Write("fan.gui", fan);
+    for (int build = 0; build < 2; ++build) {
+        auto root = Load(El("view").A("name", "host").C(El("include").A("file", "fan.gui")));
+        EXPECT_EQ(CountNamed(root.get(), "fan"), gui::View::kMaxIncludedFiles);
+    }
+    EXPECT_TRUE(Logged("past the 64 files one screen may include"));
+    std::unique_ptr<gui::View> direct(gui::View::LoadFromXml("fan.gui", nullptr, nullptr));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(CountNamed(direct.get(), "fan"), gui::View::kMaxIncludedFiles + 1);
 }
 
 // The include's alignment (left and top when absent) places the included root

@@ -422,6 +422,11 @@ public:
     static constexpr int kMaxEventDepth = 32;
     // Nested includes deeper than this are refused with a logged error.
     static constexpr int kMaxIncludeDepth = 8;
+    // One screen build includes at most this many files, nested ones
+    // counted; past it, includes are refused with a logged error, so files
+    // that include others (or themselves) several times each cannot multiply
+    // the work without end.
+    static constexpr int kMaxIncludedFiles = 64;
 
     static const char* const s_strEvtOnCreate;
     static const char* const s_strEvtOnTouch;

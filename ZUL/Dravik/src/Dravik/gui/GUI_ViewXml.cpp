@@ -24,6 +24,23 @@ const char* const s_strFilterModeTokens[3] = {"nearest", "linear", nullptr};
 namespace {
 
 int s_iIncludeDepth = 0;
+// Files included while the current screen is built, nested ones counted.
+int s_iIncludedFiles = 0;
+// Views being parsed, nested: 0 outside a screen build.
+int s_iParseDepth = 0;
+
+// Marks a view parse; the outermost one starts a screen build and so a new
+// count of included files.
+class ParseScope {
+public:
+    ParseScope()
+    {
+        if (s_iParseDepth++ == 0) s_iIncludedFiles = 0;
+    }
+    ~ParseScope() { --s_iParseDepth; }
+    ParseScope(const ParseScope&) = delete;
+    ParseScope& operator=(const ParseScope&) = delete;
+};
 
 // The screen size: the virtual one when set, else the platform's.
 math::Vec2D ScreenSize()
@@ -99,6 +116,7 @@ void View::ApplyRotationDegrees(math::Fixed p_fDegrees)
 void View::ParseXml(const xml::Element* p_pElement)
 {
     if (p_pElement == nullptr) return;
+    ParseScope scope;
     const xml::Element* e = p_pElement;
     const char* v;
     const math::Vec2D screen = ScreenSize();
@@ -462,6 +480,14 @@ View* View::IncludeFile(const xml::Element* p_pElement, View* p_pParent, Include
         dravik::Logger::LogError("gui include of '%s' nests deeper than %d files; refused", szFile, kMaxIncludeDepth);
         return nullptr;
     }
+    // A file whose top element is an include starts a screen build of its own.
+    if (s_iParseDepth == 0 && s_iIncludeDepth == 0) s_iIncludedFiles = 0;
+    if (s_iIncludedFiles >= kMaxIncludedFiles) {
+        dravik::Logger::LogError("gui include of '%s' is past the %d files one screen may include; refused", szFile,
+                                 kMaxIncludedFiles);
+        return nullptr;
+    }
+    ++s_iIncludedFiles;
     IncludeFileParamSetter setter;
     setter.m_pElement = p_pElement;
     ++s_iIncludeDepth;

@@ -1,0 +1,77 @@
+#ifndef FUZZ_SUPPORT_FUZZTEMPDIR_H
+#define FUZZ_SUPPORT_FUZZTEMPDIR_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fuzzsupport {
+
+// One temporary folder for the whole run of a fuzz target, removed with
+// everything in it when the process exits normally (the end of a timed run
+// included; a crash keeps it for inspection). It lives in memory when the
+// machine has a tmpfs: targets rewrite their input file on every run, and on
+// a disk file system each rewrite of a truncated file is flushed on close.
+// The folder name ends with a slash.
+inline std::string& TempDir()
+{
+    static std::string s_sDir;
+    return s_sDir;
+}
+
+inline void RemoveTempDir()
+{
+    std::string& sDir = TempDir();
+    if (sDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(sDir, ec);
+    sDir.clear();
+}
+
+// Makes the folder on the first call (its name starts with zoq_fuzz_<tag>_);
+// later calls return the same folder.
+inline const std::string& MakeTempDir(const char* p_szTag)
+{
+    std::string& sDir = TempDir();
+    if (!sDir.empty()) return sDir;
+    for (const char* szBase : {"/dev/shm/", "/tmp/"}) {
+        std::string sTemplate = std::string(szBase) + "zoq_fuzz_" + p_szTag + "_XXXXXX";
+        if (const char* szMade = mkdtemp(&sTemplate[0])) {
+            sDir = std::string(szMade) + "/";
+            break;
+        }
+    }
+    if (sDir.empty()) {
+        std::fprintf(stderr, "fuzz: no temporary folder could be made\n");
+        std::abort();
+    }
+    std::atexit(RemoveTempDir);
+    return sDir;
+}
+
+// Writes bytes to a file of the folder (replacing it), making the folders
+// of a name such as "a/b.png"; false when the file could not be written whole.
+inline bool WriteFile(const std::string& p_sName, const uint8_t* p_pData, size_t p_uSize)
+{
+    const std::string sPath = TempDir() + p_sName;
+    if (p_sName.find('/') != std::string::npos) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(sPath).parent_path(), ec);
+    }
+    FILE* f = std::fopen(sPath.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool bOk = p_uSize == 0 || std::fwrite(p_pData, 1, p_uSize, f) == p_uSize;
+    return std::fclose(f) == 0 && bOk;
+}
+
+inline bool WriteText(const std::string& p_sName, const std::string& p_sText)
+{
+    return WriteFile(p_sName, reinterpret_cast<const uint8_t*>(p_sText.data()), p_sText.size());
+}
+
+}  // namespace fuzzsupport
+
+#endif

@@ -241,3 +241,77 @@ TEST_F(PersistenceTest, PropertySetInBothDirections)
     EXPECT_EQ(gui::View::m_plOnTop, nullptr);
     EXPECT_FALSE(w.m_bOnTop);
 }
+
+// Each size attribute is written in the form it was read in: pixels stay
+// pixels and percentages stay percentages, whatever else set the size.
+TEST_F(PersistenceTest, SizesAreWrittenInTheFormTheyWereRead)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> attrs;
+        std::vector<std::string> written;  // texts the saved element holds
+    };
+    const Case cases[] = {
+        {{{"width", "100"}, {"height", "60"}}, {"width=\"100\"", "height=\"60\""}},
+        {{{"size", "50%,50%"}, {"width", "200"}}, {"size=\"50%,50%\"", "width=\"200\""}},
+        {{{"width", "100%"}}, {"width=\"100%\""}},
+        {{{"height", "37.5%"}}, {"height=\"37.5%\""}},
+        {{{"size", "12.5%,80%"}}, {"size=\"12.5%,80%\""}},
+        {{{"size", "full"}, {"width", "77.7"}}, {"size=\"full\"", "width=\"77.7\""}},
+        {{{"size", "40,30"}, {"width", "25%"}}, {"size=\"", "width=\"25%\""}},
+        {{{"height", "33%"}}, {"height=\"33%\""}},
+    };
+    for (const Case& c : cases) {
+        El kid("view");
+        kid.A("name", "k");
+        for (const auto& a : c.attrs) kid.A(a.first, a.second);
+        const El screen = El("view").A("name", "p").A("size", "300,200").C(kid);
+        auto first = Load(screen);
+        gui::View* k = first->GetSubview("k");
+        ASSERT_NE(k, nullptr);
+        const std::string text = SaveText(first->GetChild(0));
+        for (const std::string& w : c.written) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+        auto second = Load(text);
+        ASSERT_NE(second->GetSubview("k"), nullptr) << text;
+        EXPECT_EQ(Dump(second->GetChild(0)), Dump(first->GetChild(0))) << text;
+        EXPECT_EQ(SaveText(second->GetChild(0)), text);
+    }
+}
+
+// A lone percentage width keeps following its parent after a round trip.
+TEST_F(PersistenceTest, APercentWidthStillFollowsItsParentWhenReloaded)
+{
+    auto first = Load(El("view").A("name", "p").A("size", "300,200").C(El("view").A("name", "k").A("width", "100%")));
+    std::string text = SaveText(first->GetChild(0));
+    const std::string from = "size=\"300,200\"", to = "size=\"120,200\"";
+    ASSERT_NE(text.find(from), std::string::npos) << text;
+    text.replace(text.find(from), from.size(), to);
+    auto second = Load(text);
+    ASSERT_NE(second->GetSubview("k"), nullptr) << text;
+    EXPECT_EQ(second->GetSubview("k")->m_vSize.x, F(120));
+}
+
+// A slide's "speed" is written so that it reads back to the same raw speed,
+// also where no duration text gives that speed exactly.
+TEST_F(PersistenceTest, SlideSpeedsReadBackToTheSameSpeed)
+{
+    const char* const ends[] = {"0.5,0.5", "300,-400", "1,21", "12.3,4.56", "-250,13", "0.25,0", "1000,1000", "3,0"};
+    const char* const speeds[] = {"12345", "77.7", "1", "0.37", "250", "3000.5", "0.01", "30000", "9.99"};
+    for (const char* end : ends)
+        for (const char* speed : speeds) {
+            auto first = Load(El("view")
+                                  .A("name", "v")
+                                  .C(El("anim").A("name", "s").A("type", "slide").A("end", end).A("speed", speed)));
+            const std::string text = SaveText(first->GetChild(0));
+            auto second = Load(text);
+            ASSERT_NE(second->GetChild(0), nullptr) << text;
+            EXPECT_EQ(second->GetChild(0)->FindAnim("s")->GetSpeed().Raw(),
+                      first->GetChild(0)->FindAnim("s")->GetSpeed().Raw())
+                << end << " speed " << speed << "\n"
+                << text;
+            EXPECT_EQ(SaveText(second->GetChild(0)), text);
+        }
+    // The short fast slide keeps its speed attribute: nothing falls back to
+    // a speed of 0.
+    auto doc = Load(El("view").C(El("anim").A("name", "s").A("type", "slide").A("end", "0.5,0.5").A("speed", "12345")));
+    EXPECT_EQ(SaveText(doc->GetChild(0)).find("speed=\"0\""), std::string::npos) << SaveText(doc->GetChild(0));
+}

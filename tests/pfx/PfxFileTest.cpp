@@ -38,11 +38,11 @@ TEST_F(PfxFileTest, ReadsEffectEmittersMaterialsAndAffectors)
     EXPECT_EQ(pfx::DT_SPHERE, pStars->m_eDistribution);
     EXPECT_EQ(200, pStars->m_iNumParticles);
     EXPECT_EQ(F(30), pStars->m_rBirthRate.minimum);
-    EXPECT_STREQ("fx/particles.material:additive", pStars->m_Material.m_szParent);
-    EXPECT_STREQ("starMat", pStars->m_Material.m_szName);
+    EXPECT_STREQ("fx/particles.material:additive", pStars->m_Material.m_sParent.c_str());
+    EXPECT_STREQ("starMat", pStars->m_Material.m_sName.c_str());
     EXPECT_FALSE(pStars->m_Material.m_bUseDefault);
-    ASSERT_EQ(2u, pStars->m_Material.m_uNumParams);
-    EXPECT_STREQ("fx/star.png", pStars->m_Material.m_aParams[0].m_szValue);
+    ASSERT_EQ(2u, pStars->m_Material.m_aParams.size());
+    EXPECT_STREQ("fx/star.png", pStars->m_Material.m_aParams[0].GetAttribute("value"));
 
     // Shared affectors come from the effect, even when they follow the emitters.
     pfx::Affector* pPull = pEffect->FindSharedAffector("pull");
@@ -70,7 +70,7 @@ TEST_F(PfxFileTest, ReadsEffectEmittersMaterialsAndAffectors)
     EXPECT_TRUE(pTrail->m_bReduceOverlapping);
     EXPECT_EQ(F(2), pTrail->m_rDuration.maximum);
     EXPECT_EQ(pStars, pTrail->m_pFollowing);
-    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pTrail->m_Material.m_szParent);
+    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pTrail->m_Material.m_sParent.c_str());
     delete pEffect;
 }
 
@@ -113,7 +113,7 @@ TEST_F(PfxFileTest, EmittersWithoutPropertiesKeepTheirDefaults)
     pEffect->Start();
     pEffect->Update(F(1));
     EXPECT_EQ(nullptr, pEmitter->m_pLiveHead);
-    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pEmitter->m_Material.m_szParent);
+    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pEmitter->m_Material.m_sParent.c_str());
     delete pEffect;
 }
 

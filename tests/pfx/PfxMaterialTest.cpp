@@ -124,7 +124,7 @@ TEST_F(PfxMaterialTest, AnUnknownMaterialKeepsTheDefault)
     pfx::Emitter* e = pEffect->GetEmitter(0);
     ASSERT_TRUE(e->m_spMaterialInstance);
     EXPECT_STREQ("defaultPosTexColorPfx", e->m_spMaterial->name);
-    EXPECT_STREQ("fx/none.material:x", e->m_Material.m_szParent);  // written back as read
+    EXPECT_STREQ("fx/none.material:x", e->m_Material.m_sParent.c_str());  // written back as read
     delete pEffect;
 }
 

@@ -26,12 +26,13 @@ constexpr int kBitHotspot = 40;
 // the instance ends at once instead of waiting for ever.
 void VornakStart(View* p_pView, const char* p_szAnim, Animation::Instance* p_pInstance)
 {
+    if (p_szAnim == nullptr || p_szAnim[0] == '\0') return;
     VornakSprite* v = static_cast<VornakSprite*>(p_pView);
     if (v->m_pSprite == nullptr || v->m_pSpriteController == nullptr) {
         SpriteAnim::VornakAnimFinishedCallback(v, p_pInstance);
         return;
     }
-    if (p_szAnim != nullptr) v->m_pSprite->SetAnim(p_szAnim, false);
+    v->m_pSprite->SetAnim(p_szAnim, false);
     v->m_pSpriteController->AddCallback(p_pInstance);
 }
 

@@ -320,8 +320,8 @@ void Animation::SaveAttributes(xml::Writer::Element* p_pElement)
     // The reader keeps the speed only as the reciprocal of a duration; a
     // slide's "speed" (pixels per second) makes that duration from the
     // slide's length. A slide's speed is written when a text is found that
-    // gives the same duration; otherwise the duration is written, with a
-    // speed of 0 that the reader passes over.
+    // gives the same speed; otherwise the duration is written (unless it is
+    // the default), with a speed of 0 that the reader passes over.
     const bool bSlide = str::cmp(GetTypeName(), "slide") == 0;
     bool bSpeedDone = false;
     if (IsABMActive(10) && bSlide) {
@@ -330,7 +330,7 @@ void Animation::SaveAttributes(xml::Writer::Element* p_pElement)
     } else if (IsABMActive(10)) {
         AddAttribute(p_pElement, "speed", "1");
     }
-    const bool bDuration = IsABMActive(4) || (!bSpeedDone && (m_fSpeed != kOne || IsABMActive(10)));
+    const bool bDuration = IsABMActive(4) || (!bSpeedDone && m_fSpeed != kOne);
     if (bDuration && !(bSpeedDone && !IsABMActive(4))) {
         FormatDuration(m_fSpeed, sz, sizeof(sz));
         AddAttribute(p_pElement, "duration", sz);

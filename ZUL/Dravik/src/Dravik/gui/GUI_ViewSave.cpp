@@ -333,9 +333,18 @@ void View::Save(xml::Writer* p_pWriter, bool p_bRoot, int p_iWidth, int p_iHeigh
     p_pWriter->WriteLineBreak();
     if (!bBody) return;
 
-    if (m_bHasMaterialElement && m_pBackgroundQuad != nullptr) {
-        ZUL::sptr<gfx::MaterialInstance> pMaterial = m_pBackgroundQuad->GetMaterial();
-        if (pMaterial) pMaterial->WriteToXml(p_pWriter);
+    // The background's material parameters go inside the "material" element
+    // the reader looks for, so that a saved view keeps its material element.
+    if (m_bHasMaterialElement) {
+        ZUL::sptr<gfx::MaterialInstance> pMaterial =
+            m_pBackgroundQuad != nullptr ? m_pBackgroundQuad->GetMaterial() : ZUL::sptr<gfx::MaterialInstance>();
+        p_pWriter->WriteElement("material", !pMaterial, nullptr, nullptr);
+        p_pWriter->WriteLineBreak();
+        if (pMaterial) {
+            pMaterial->WriteToXml(p_pWriter);
+            p_pWriter->WriteClosingTag("material");
+            p_pWriter->WriteLineBreak();
+        }
     }
     SaveAnims(p_pWriter);
     SaveEvents(p_pWriter);

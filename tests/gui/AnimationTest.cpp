@@ -352,12 +352,13 @@ TEST_F(AnimationTest, SlideSpeedUsesTheReducedPrecisionLength)
         const char* speed;
         int32_t expectedSpeed;
     } cases[] = {
-        {"0,0", "1,21", "100", 311749},      // 1377792 / 100 -> 13777 raw
-        {"0,0", "1,6", "50", 538688},        // 398656 / 50 -> 7973 raw
-        {"10,10", "310,410", "100", 13107},  // exactly 5 s
-        {"-250,0", "0,13", "7", 1832},       // 16406144 / 7
-        {"0,0", "0.01,0", "1", 32768},       // too short to measure: "duration" 2 stays
-        {"0,0", "20000,0", "20000", 65536},  // past the reduced form: exact, 1 s
+        {"0,0", "1,21", "100", 311749},         // 1377792 / 100 -> 13777 raw
+        {"0,0", "1,6", "50", 538688},           // 398656 / 50 -> 7973 raw
+        {"10,10", "310,410", "100", 13107},     // exactly 5 s
+        {"-250,0", "0,13", "7", 1832},          // 16406144 / 7
+        {"0,0", "0.01,0", "1", 32768},          // too short to measure: "duration" 2 stays
+        {"0,0", "20000,0", "20000", 65536},     // past the reduced form: exact, 1 s
+        {"0,0", "0.3,0.3", "32000", 65075262},  // a quotient of 0 raw: duration 0
     };
     for (const Case& c : cases) {
         auto doc = Load(El("view").C(El("anim")
@@ -751,4 +752,82 @@ TEST_F(AnimationTest, AttributeMaskOfAnimations)
     EXPECT_TRUE(s.IsABMActive("anim_name"));
     EXPECT_FALSE(s.IsABMActive("start"));
     EXPECT_EQ(s.SetABM("anim_name", false), -1);
+}
+
+namespace {
+
+// A delay that counts its destructions, to see what a released tree frees.
+struct CountedDelay : gui::DelayAnim {
+    explicit CountedDelay(const char* p_szName, int* p_pFreed) : m_pFreed(p_pFreed) { SetName(p_szName); }
+    ~CountedDelay() override { ++*m_pFreed; }
+    int* m_pFreed;
+};
+
+}  // namespace
+
+// A view that goes releases its loaded animations without cutting the chains
+// of one still held elsewhere; animations that only the tree and their own
+// chains hold (cycles included) are freed with it.
+TEST_F(AnimationTest, ReleasedViewsKeepTheChainsOfAnimationsHeldElsewhere)
+{
+    // Loaded from a file, a held animation still starts its chain later.
+    auto doc = Load(El("view")
+                        .A("name", "r")
+                        .C(El("anim").A("name", "a").A("type", "delay").A("duration", "0").A("chain", "b a"))
+                        .C(El("anim").A("name", "b").A("type", "delay").A("chain", "a")));
+    AnimPtr held = doc->GetChild(0)->FindAnim("a");
+    doc.reset();
+    ASSERT_EQ(held->GetChainCount(), 2);
+    EXPECT_STREQ(held->GetChained(0)->GetName(), "b");
+    EXPECT_EQ(held->GetChained(1), held.get());
+    EXPECT_EQ(held->GetChained(0)->GetChainCount(), 1);
+    gui::View other("other", nullptr);
+    other.AddAnimation(held);
+    Frames(&other, kFrame30, 3);
+    EXPECT_TRUE(other.IsPlayingAnim("b"));
+    other.RemoveAllAnimations();
+    // Cut by hand, the cycle goes when the last handle does.
+    held->RemoveChain(held);
+    held->GetChained(0)->RemoveChain(held);
+    held.Release();
+
+    // Built in code: cycles within one view, and a child's animation that
+    // chains its parent's self-chaining one; held from outside or not.
+    struct Case {
+        bool holdA;
+        int freedWithTree;
+    } cases[] = {{false, 4}, {true, 1}};
+    for (const Case& c : cases) {
+        int iFreed = 0;
+        AnimPtr keep;
+        {
+            std::unique_ptr<gui::View> root(new gui::View("root", nullptr));
+            gui::View* kid = new gui::View("kid", nullptr);
+            root->AddSubview(kid);
+            AnimPtr a(new CountedDelay("a", &iFreed)), b(new CountedDelay("b", &iFreed));
+            AnimPtr p(new CountedDelay("p", &iFreed)), k(new CountedDelay("k", &iFreed));
+            a->ChainAnim(b), b->ChainAnim(a), a->ChainAnim(a);
+            p->ChainAnim(p), k->ChainAnim(p), b->ChainAnim(p);
+            root->AddLoadedAnimation(a.get());
+            root->AddLoadedAnimation(b.get());
+            root->AddLoadedAnimation(p.get());
+            kid->AddLoadedAnimation(k.get());
+            kid->AddAnimation(k);
+            if (c.holdA) keep = a;
+        }
+        EXPECT_EQ(iFreed, c.freedWithTree) << c.holdA;
+        if (c.holdA) {
+            // Everything a held animation chains keeps its chain; k, held by
+            // nothing else, went with the tree.
+            ASSERT_EQ(keep->GetChainCount(), 2);
+            EXPECT_EQ(keep->GetChained(0)->GetChainCount(), 2);
+            keep->RemoveChain(keep);
+            AnimPtr b(keep->GetChained(0));
+            b->RemoveChain(keep);
+            AnimPtr p(b->GetChained(0));
+            p->RemoveChain(p);
+            keep.Release(), b.Release(), p.Release();
+            EXPECT_EQ(iFreed, 4);
+        }
+    }
 }

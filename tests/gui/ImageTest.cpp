@@ -212,6 +212,33 @@ TEST_F(ImageTest, SubimageFlipsAndBits)
     EXPECT_EQ(Size(img), Size(40, 20));
 }
 
+// A picture sets the size before the element's own sizes: pixel sizes read
+// from the element are written back as the same pixels, not as fractions of
+// the screen, and read back to the same size.
+TEST_F(ImageTest, ElementSizesOverAPictureAreWrittenAsRead)
+{
+    const std::pair<std::string, std::string> cases[][2] = {
+        {{"width", "100"}, {"height", "60"}},
+        {{"width", "37.5%"}, {"height", "12"}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<gui::View> root;
+        gui::Image* img = LoadImage(
+            El("image").A("image", "gfx/quads.png").A(c[0].first, c[0].second).A(c[1].first, c[1].second), root);
+        ASSERT_NE(img, nullptr);
+        xml::Writer::Element e;
+        img->SaveAttributes(&e);
+        El again("image");
+        for (unsigned i = 0; i < e.m_lNames.GetCount(); ++i) again.A(e.m_lNames[i], e.m_lValues[i]);
+        const std::string xml = again.Xml();
+        for (const auto& a : c) EXPECT_NE(xml.find(a.first + "=\"" + a.second + "\""), std::string::npos) << xml;
+        std::unique_ptr<gui::View> root2;
+        gui::Image* img2 = LoadImage(again, root2);
+        ASSERT_NE(img2, nullptr);
+        EXPECT_EQ(Size(img2), Size(img)) << xml;
+    }
+}
+
 TEST_F(ImageTest, MissingPicturesAndPathsOutsideTheTitleShowNothing)
 {
     Put("ui/escape.xml", AtlasXml("../secret.png", {{"a", Rect(0, 0, 2, 2)}}));

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "GuiFixture.h"
+#include "ViewDump.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "ent/ENT_PropertyStream.h"
 #include "io/IO_File.h"
 #include "xml/XML_Writer.h"
 
+using guitest::Dump;
 using guitest::El;
 using guitest::F;
 using guitest::GuiTest;
@@ -28,71 +30,6 @@ std::string SaveText(gui::View* p_pView, bool p_bRoot = false)
     std::string s = p != nullptr ? std::string(reinterpret_cast<char*>(p), size_t(f->GetSize())) : std::string();
     io::File::Close(f);
     return s;
-}
-
-void Put(std::ostringstream& o, const char* p_szName, math::Fixed p_f)
-{
-    o << p_szName << "=" << p_f.Raw() << " ";
-}
-
-// Every value of a loaded animation that its element carries.
-void DumpAnim(std::ostringstream& o, gui::Animation* a)
-{
-    o << "  anim " << a->GetName() << " " << a->GetTypeName() << " mode=" << a->GetType() << " motion=" << a->m_eMotion
-      << " repeat=" << a->GetRepeatCount() << " cur=" << a->m_bFromCurrent << " rel=" << a->m_bRelative
-      << " mask=" << a->m_uAttributeMask << " chain='" << a->GetChainString() << "'/" << a->GetChainCount()
-      << " event='" << (a->GetEndEvent() != nullptr ? a->GetEndEvent() : "") << "' ";
-    Put(o, "speed", a->GetSpeed());
-    Put(o, "accel", a->m_fAcceleration);
-    if (auto* f = dynamic_cast<gui::FadeAnim*>(a)) Put(o, "s", f->m_fStart), Put(o, "e", f->m_fEnd);
-    if (auto* r = dynamic_cast<gui::RotateAnim*>(a)) Put(o, "s", r->m_fStart), Put(o, "e", r->m_fEnd);
-    if (auto* s = dynamic_cast<gui::SlideAnim*>(a))
-        o << "pct=" << s->m_bUsePercentage << " ", Put(o, "sx", s->m_vStart.x), Put(o, "sy", s->m_vStart.y),
-            Put(o, "ex", s->m_vEnd.x), Put(o, "ey", s->m_vEnd.y);
-    if (auto* s = dynamic_cast<gui::ScaleAnim*>(a))
-        Put(o, "sx", s->m_vStart.x), Put(o, "sy", s->m_vStart.y), Put(o, "ex", s->m_vEnd.x), Put(o, "ey", s->m_vEnd.y);
-    if (auto* c = dynamic_cast<gui::ColorBlendAnim*>(a))
-        for (int i = 0; i < 3; ++i) Put(o, "s", c->m_vStart[i]), Put(o, "e", c->m_vEnd[i]);
-    if (auto* s = dynamic_cast<gui::SpriteAnim*>(a)) o << "sprite=" << s->m_szAnimName;
-    o << "\n";
-}
-
-void Dump(std::ostringstream& o, gui::View* v, int p_iDepth)
-{
-    o << std::string(size_t(p_iDepth), ' ') << v->GetTypeName() << " '" << (v->GetName() ? v->GetName() : "") << "' "
-      << "tag=" << v->m_iTag << " depth=" << v->m_iDepth << " root=" << v->m_bIsRoot << " vis=" << v->m_bVisible
-      << " dis=" << v->m_bDisabled << " top=" << v->m_bOnTop << " over=" << v->m_bOverlay
-      << " inh=" << v->m_bInheritColor << v->m_bInheritAlpha << v->m_bInheritScale << " clip=" << v->m_bClip
-      << " keep=" << v->m_bKeepOrder << " skip=" << v->m_bSkipInputWhenHandled << " stretch=" << v->m_eStretch
-      << " align=" << v->m_eHorizontalAlignment << v->m_eVerticalAlignment << " ptype=" << v->m_iPositionTypeX
-      << v->m_iPositionTypeY << " pct=" << v->m_bPosXPercent << v->m_bPosYPercent << " filter="
-      << v->m_eFilterMode
-      // An overlay is written without "on_top": its on_top bit is not kept.
-      << " mask=" << (v->m_bOverlay ? v->m_uAttributeMask & ~(uint64_t(1) << 24) : v->m_uAttributeMask) << " ";
-    Put(o, "x", v->m_vPos.x), Put(o, "y", v->m_vPos.y), Put(o, "z", v->m_vPos.z);
-    Put(o, "mx", v->m_vMargin.x), Put(o, "my", v->m_vMargin.y);
-    Put(o, "px", v->m_vPivot.x), Put(o, "py", v->m_vPivot.y);
-    Put(o, "sx", v->m_vScale.x), Put(o, "sy", v->m_vScale.y);
-    Put(o, "rot", v->m_vRotation.z);
-    Put(o, "w", v->m_vSize.x), Put(o, "h", v->m_vSize.y);
-    Put(o, "wp", v->m_vSizePercent.x), Put(o, "hp", v->m_vSizePercent.y);
-    Put(o, "xp", v->m_vPosPercent.x), Put(o, "yp", v->m_vPosPercent.y);
-    const gfx::Color4 c = v->m_cColor, b = v->m_cBGColor;
-    Put(o, "r", c.r), Put(o, "g", c.g), Put(o, "b", c.b), Put(o, "a", c.a);
-    Put(o, "br", b.r), Put(o, "bg", b.g), Put(o, "bb", b.b), Put(o, "ba", b.a);
-    o << "\n";
-    for (int i = 0; v->GetRawEvent(unsigned(i)) != nullptr; ++i)
-        o << "  event " << v->GetRawEvent(unsigned(i))->m_szType << " -> " << v->GetRawEvent(unsigned(i))->m_szDo
-          << "\n";
-    for (int i = 0; i < v->GetLoadedAnimCount(); ++i) DumpAnim(o, v->GetLoadedAnimation(unsigned(i)).get());
-    for (int i = 0; i < v->GetChildCount(); ++i) Dump(o, v->GetChild(unsigned(i)), p_iDepth + 1);
-}
-
-std::string Dump(gui::View* v)
-{
-    std::ostringstream o;
-    Dump(o, v, 0);
-    return o.str();
 }
 
 class PersistenceTest : public GuiTest {};
@@ -240,4 +177,78 @@ TEST_F(PersistenceTest, PropertySetInBothDirections)
     w.Serialize(&out);
     EXPECT_EQ(gui::View::m_plOnTop, nullptr);
     EXPECT_FALSE(w.m_bOnTop);
+}
+
+// Each size attribute is written in the form it was read in: pixels stay
+// pixels and percentages stay percentages, whatever else set the size.
+TEST_F(PersistenceTest, SizesAreWrittenInTheFormTheyWereRead)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> attrs;
+        std::vector<std::string> written;  // texts the saved element holds
+    };
+    const Case cases[] = {
+        {{{"width", "100"}, {"height", "60"}}, {"width=\"100\"", "height=\"60\""}},
+        {{{"size", "50%,50%"}, {"width", "200"}}, {"size=\"50%,50%\"", "width=\"200\""}},
+        {{{"width", "100%"}}, {"width=\"100%\""}},
+        {{{"height", "37.5%"}}, {"height=\"37.5%\""}},
+        {{{"size", "12.5%,80%"}}, {"size=\"12.5%,80%\""}},
+        {{{"size", "full"}, {"width", "77.7"}}, {"size=\"full\"", "width=\"77.7\""}},
+        {{{"size", "40,30"}, {"width", "25%"}}, {"size=\"", "width=\"25%\""}},
+        {{{"height", "33%"}}, {"height=\"33%\""}},
+    };
+    for (const Case& c : cases) {
+        El kid("view");
+        kid.A("name", "k");
+        for (const auto& a : c.attrs) kid.A(a.first, a.second);
+        const El screen = El("view").A("name", "p").A("size", "300,200").C(kid);
+        auto first = Load(screen);
+        gui::View* k = first->GetSubview("k");
+        ASSERT_NE(k, nullptr);
+        const std::string text = SaveText(first->GetChild(0));
+        for (const std::string& w : c.written) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+        auto second = Load(text);
+        ASSERT_NE(second->GetSubview("k"), nullptr) << text;
+        EXPECT_EQ(Dump(second->GetChild(0)), Dump(first->GetChild(0))) << text;
+        EXPECT_EQ(SaveText(second->GetChild(0)), text);
+    }
+}
+
+// A lone percentage width keeps following its parent after a round trip.
+TEST_F(PersistenceTest, APercentWidthStillFollowsItsParentWhenReloaded)
+{
+    auto first = Load(El("view").A("name", "p").A("size", "300,200").C(El("view").A("name", "k").A("width", "100%")));
+    std::string text = SaveText(first->GetChild(0));
+    const std::string from = "size=\"300,200\"", to = "size=\"120,200\"";
+    ASSERT_NE(text.find(from), std::string::npos) << text;
+    text.replace(text.find(from), from.size(), to);
+    auto second = Load(text);
+    ASSERT_NE(second->GetSubview("k"), nullptr) << text;
+    EXPECT_EQ(second->GetSubview("k")->m_vSize.x, F(120));
+}
+
+// A slide's "speed" is written so that it reads back to the same raw speed,
+// also where no duration text gives that speed exactly.
+TEST_F(PersistenceTest, SlideSpeedsReadBackToTheSameSpeed)
+{
+    const char* const ends[] = {"0.5,0.5", "300,-400", "1,21", "12.3,4.56", "-250,13", "0.25,0", "1000,1000", "3,0"};
+    const char* const speeds[] = {"12345", "77.7", "1", "0.37", "250", "3000.5", "0.01", "30000", "9.99"};
+    for (const char* end : ends)
+        for (const char* speed : speeds) {
+            auto first = Load(El("view")
+                                  .A("name", "v")
+                                  .C(El("anim").A("name", "s").A("type", "slide").A("end", end).A("speed", speed)));
+            const std::string text = SaveText(first->GetChild(0));
+            auto second = Load(text);
+            ASSERT_NE(second->GetChild(0), nullptr) << text;
+            EXPECT_EQ(second->GetChild(0)->FindAnim("s")->GetSpeed().Raw(),
+                      first->GetChild(0)->FindAnim("s")->GetSpeed().Raw())
+                << end << " speed " << speed << "\n"
+                << text;
+            EXPECT_EQ(SaveText(second->GetChild(0)), text);
+        }
+    // The short fast slide keeps its speed attribute: nothing falls back to
+    // a speed of 0.
+    auto doc = Load(El("view").C(El("anim").A("name", "s").A("type", "slide").A("end", "0.5,0.5").A("speed", "12345")));
+    EXPECT_EQ(SaveText(doc->GetChild(0)).find("speed=\"0\""), std::string::npos) << SaveText(doc->GetChild(0));
 }

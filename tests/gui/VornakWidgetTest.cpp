@@ -425,17 +425,21 @@ TEST_F(VornakWidgetTest, VornakSpriteStartPausedAndHotspotRestart)
 
 // Two sprite_anim instances waiting on one view end when the sprite ends any
 // play-once animation, even while the view is hidden; a loop never ends them.
+// One without an animation name plays nothing and waits for nothing.
 TEST_F(VornakWidgetTest, VornakSpriteEndsReachEveryWaitingSpriteAnim)
 {
     auto root =
         Load(El("view").C(El("vornak_sprite").A("sprite_path", "art/hero.vnkb").A("default_anim", "walk")).Xml());
     gui::VornakSprite* v = Child<gui::VornakSprite>(root);
     ZUL::sptr<gui::Animation> first(new gui::SpriteAnim()), second(new gui::SpriteAnim());
+    str::cpy(static_cast<gui::SpriteAnim*>(first.get())->m_szAnimName, 8, "walk");
+    str::cpy(static_cast<gui::SpriteAnim*>(second.get())->m_szAnimName, 8, "walk");
     ASSERT_NE(v->AddAnimation(first), nullptr);
     ASSERT_NE(v->AddAnimation(second), nullptr);
     for (int i = 0; i < 20; ++i) root->Update(F(0.1));
     EXPECT_EQ(v->GetController()->GetCallbackCount(), 2u);
     EXPECT_EQ(v->GetAnimInstanceCount(), 2);
+    EXPECT_EQ(AnimOf(v->m_pSprite), "walk");
 
     v->m_bVisible = false;
     v->SetAnim("Jump");
@@ -450,6 +454,16 @@ TEST_F(VornakWidgetTest, VornakSpriteEndsReachEveryWaitingSpriteAnim)
     EXPECT_EQ(v->GetController()->GetCallbackCount(), 0u);
     EXPECT_EQ(v->GetAnimInstanceCount(), 0);
     EXPECT_EQ(v->GetAnimIndex(), 2);  // SetAnim leaves the index alone
+
+    ZUL::sptr<gui::Animation> unnamed(new gui::SpriteAnim());
+    ASSERT_NE(v->AddAnimation(unnamed), nullptr);
+    root->Update(F(0.1));
+    EXPECT_EQ(v->GetController()->GetCallbackCount(), 0u);
+    EXPECT_EQ(AnimOf(v->m_pSprite), "Jump");
+    v->SetAnim("Jump");
+    for (int i = 0; i < 10; ++i) root->Update(F(0.1));
+    EXPECT_EQ(v->GetAnimInstanceCount(), 1);
+    EXPECT_FALSE(v->GetAnimInstance(0)->IsFinished());
 }
 
 // Removing an entry during a notification keeps the walk on the entry that
@@ -492,6 +506,7 @@ TEST_F(VornakWidgetTest, VornakSpriteWithoutASpriteAndDestroyedUnderAWaitingSpri
     e->SetAnim("walk");
     EXPECT_TRUE(Logged("view 'nobody' has no sprite to play 'walk'"));
     ZUL::sptr<gui::Animation> anim(new gui::SpriteAnim());
+    str::cpy(static_cast<gui::SpriteAnim*>(anim.get())->m_szAnimName, 8, "walk");
     ASSERT_NE(e->AddAnimation(anim), nullptr);
     empty->Update(F(0.1));
     EXPECT_EQ(e->GetAnimInstanceCount(), 0);

@@ -1,10 +1,13 @@
 // Reading and writing .pfx files.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "support/ThreadCpuTime.h"
 #include "PfxTestSupport.h"
+#include "GLO_MemoryStream.h"
 #include "ZUL_String.h"
 #include "pfx/PFX_AddGravityAffector.h"
 #include "pfx/PFX_AddVelocityAffector.h"
@@ -39,11 +42,11 @@ TEST_F(PfxFileTest, ReadsEffectEmittersMaterialsAndAffectors)
     EXPECT_EQ(pfx::DT_SPHERE, pStars->m_eDistribution);
     EXPECT_EQ(200, pStars->m_iNumParticles);
     EXPECT_EQ(F(30), pStars->m_rBirthRate.minimum);
-    EXPECT_STREQ("fx/particles.material:additive", pStars->m_Material.m_szParent);
-    EXPECT_STREQ("starMat", pStars->m_Material.m_szName);
+    EXPECT_STREQ("fx/particles.material:additive", pStars->m_Material.m_sParent.c_str());
+    EXPECT_STREQ("starMat", pStars->m_Material.m_sName.c_str());
     EXPECT_FALSE(pStars->m_Material.m_bUseDefault);
-    ASSERT_EQ(2u, pStars->m_Material.m_uNumParams);
-    EXPECT_STREQ("fx/star.png", pStars->m_Material.m_aParams[0].m_szValue);
+    ASSERT_EQ(2u, pStars->m_Material.m_aParams.size());
+    EXPECT_STREQ("fx/star.png", pStars->m_Material.m_aParams[0].GetAttribute("value"));
 
     // Shared affectors come from the effect, even when they follow the emitters.
     pfx::Affector* pPull = pEffect->FindSharedAffector("pull");
@@ -71,7 +74,7 @@ TEST_F(PfxFileTest, ReadsEffectEmittersMaterialsAndAffectors)
     EXPECT_TRUE(pTrail->m_bReduceOverlapping);
     EXPECT_EQ(F(2), pTrail->m_rDuration.maximum);
     EXPECT_EQ(pStars, pTrail->m_pFollowing);
-    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pTrail->m_Material.m_szParent);
+    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pTrail->m_Material.m_sParent.c_str());
     delete pEffect;
 }
 
@@ -105,6 +108,64 @@ TEST_F(PfxFileTest, SaveAndLoadAgainGiveTheSameEffect)
     delete pSecond;
 }
 
+// An entity's properties in their binary form: raw 16.16 values.
+std::string RawProperties(ent::Entity* p_pEntity)
+{
+    dravik::MemoryStream ms(256);
+    p_pEntity->WriteProperties(&ms);
+    unsigned uSize = 0;
+    const unsigned char* p = ms.GetData(uSize);
+    return std::string(reinterpret_cast<const char*>(p), uSize);
+}
+
+// Everything a loaded effect holds that its file gives, raw.
+std::vector<std::string> RawEffect(pfx::Effect* p_pEffect)
+{
+    std::vector<std::string> r{RawProperties(p_pEffect)};
+    for (ZUL::ListIterator it = p_pEffect->m_lSharedAffectors.First(); !it.IsEnd(); ++it)
+        r.push_back(RawProperties(static_cast<pfx::Affector*>(*it)));
+    for (int i = 0; i < p_pEffect->GetNumEmitters(); ++i) {
+        pfx::Emitter* e = p_pEffect->GetEmitter(i);
+        r.push_back(RawProperties(e));
+        r.push_back(std::string("following ") + (e->m_pFollowing ? e->m_pFollowing->m_szName : "-"));
+        for (ZUL::ListIterator it = e->m_lAffectors.First(); !it.IsEnd(); ++it) {
+            pfx::Affector* a = static_cast<pfx::Affector*>(*it);
+            r.push_back(std::string(a->GetTypeName()) + (a->m_bShared ? " shared " : " own ") + RawProperties(a));
+        }
+    }
+    return r;
+}
+
+// The effects the repository holds (this folder's data and the fuzz seeds)
+// come back from a save with the same values and are saved as the same text.
+TEST_F(PfxFileTest, EveryEffectFileOfTheRepositoryRoundTrips)
+{
+    const char* szRoot = std::getenv("ZOQ_SOURCE_DIR");
+    const std::filesystem::path root(szRoot ? szRoot : "../..");
+    std::vector<std::filesystem::path> files;
+    for (const char* szDir : {"tests/pfx/data", "fuzz/pfx/corpus/fuzz_pfx_effect"})
+        for (const auto& entry : std::filesystem::directory_iterator(root / szDir))
+            if (entry.path().extension() == ".pfx") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 2u);
+    int iFile = 0;
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string name = "fx/round" + std::to_string(iFile++);
+        pfx::Effect* pFirst = EffectFromText((name + "a.pfx").c_str(), ss.str());
+        const std::string saved = SaveToText(*pFirst);
+        pfx::Effect* pSecond = EffectFromText((name + "b.pfx").c_str(), saved);
+        EXPECT_EQ(RawEffect(pFirst), RawEffect(pSecond)) << path << "\n" << saved;
+        for (int i = 0; i < pFirst->GetNumEmitters() && i < pSecond->GetNumEmitters(); ++i)
+            EXPECT_TRUE(pFirst->GetEmitter(i)->m_Material.Equals(pSecond->GetEmitter(i)->m_Material)) << path << i;
+        EXPECT_EQ(saved, SaveToText(*pSecond)) << path;
+        delete pFirst;
+        delete pSecond;
+    }
+}
+
 TEST_F(PfxFileTest, EmittersWithoutPropertiesKeepTheirDefaults)
 {
     pfx::Effect* pEffect = EffectFromText("fx/plain.pfx", "<effect><emitter/><emitter></emitter></effect>");
@@ -114,7 +175,7 @@ TEST_F(PfxFileTest, EmittersWithoutPropertiesKeepTheirDefaults)
     pEffect->Start();
     pEffect->Update(F(1));
     EXPECT_EQ(nullptr, pEmitter->m_pLiveHead);
-    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pEmitter->m_Material.m_szParent);
+    EXPECT_STREQ(pfx::MaterialRef::kDefaultKey, pEmitter->m_Material.m_sParent.c_str());
     delete pEffect;
 }
 

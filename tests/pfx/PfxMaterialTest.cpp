@@ -124,7 +124,7 @@ TEST_F(PfxMaterialTest, AnUnknownMaterialKeepsTheDefault)
     pfx::Emitter* e = pEffect->GetEmitter(0);
     ASSERT_TRUE(e->m_spMaterialInstance);
     EXPECT_STREQ("defaultPosTexColorPfx", e->m_spMaterial->name);
-    EXPECT_STREQ("fx/none.material:x", e->m_Material.m_szParent);  // written back as read
+    EXPECT_STREQ("fx/none.material:x", e->m_Material.m_sParent.c_str());  // written back as read
     delete pEffect;
 }
 
@@ -148,6 +148,62 @@ TEST_F(PfxMaterialTest, APrivateMaterialIsReadOnlyWithoutAMaterialInstance)
     EXPECT_STREQ("defaultPosTexColorPfx", pDefault->m_spMaterial->name);
     EXPECT_EQ(pDefault->m_spMaterial.get(), pDefault->m_spMaterialInstance->GetParent());
     delete pEffect;
+}
+
+// A private material goes back into the file as the element it was read
+// from, so the emitter reloads with that material and not the default.
+TEST_F(PfxMaterialTest, APrivateMaterialIsWrittenBackAndReadAgain)
+{
+    const std::string kText =
+        "<effect><emitter><properties><string name=\"Name\" value=\"p\"/></properties>"
+        "<material name=\"own\" render_order=\"3\"><technique name=\"shading\"><shaders vs=\"quad.fx:vs_main\"/>"
+        "</technique><params><intensity value=\"0.5\" type=\"float\"/></params></material></emitter></effect>";
+    pfx::Effect* pFirst = EffectFromText("fx/own.pfx", kText);
+    const std::string saved = SaveToText(*pFirst);
+    EXPECT_EQ(std::string::npos, saved.find("materialInstance")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("<material name=\"own\" render_order=\"3\">")) << saved;
+    pfx::Effect* pSecond = EffectFromText("fx/own_saved.pfx", saved);
+    pfx::Emitter* pEmitter = pSecond->GetEmitter(0);
+    ASSERT_TRUE(pEmitter && pEmitter->m_spMaterial);
+    EXPECT_STREQ("own", pEmitter->m_spMaterial->name);
+    EXPECT_EQ(pEmitter->m_spMaterial->GetDefaultInstance(), pEmitter->m_spMaterialInstance.get());
+    EXPECT_TRUE(pFirst->GetEmitter(0)->m_Material.Equals(pEmitter->m_Material));
+    EXPECT_EQ(saved, SaveToText(*pSecond));
+    delete pFirst;
+    delete pSecond;
+}
+
+// Every parameter of an instance is kept and written whole, however many
+// there are and however long their values and the instance's name.
+TEST_F(PfxMaterialTest, LongAndManyInstanceParametersAreWrittenWhole)
+{
+    const std::string sLongName(40, 'n'), sLongValue(300, 'v');
+    for (const char* szUseDefault : {"true", "false"}) {
+        std::string text =
+            "<effect><emitter><materialInstance parent=\"fx/particles.material:additive\" usedefault=\"" +
+            std::string(szUseDefault) + "\" name=\"" + sLongName + "\">";
+        for (int i = 0; i < 20; ++i) text += "<p" + std::to_string(i) + " value=\"" + std::to_string(i) + "\"/>";
+        text += "<tex value=\"" + sLongValue + "\"/></materialInstance></emitter></effect>";
+        pfx::Effect* pFirst = EffectFromText("fx/long.pfx", text);
+        const pfx::MaterialRef& ref = pFirst->GetEmitter(0)->m_Material;
+        EXPECT_EQ(21u, ref.m_aParams.size());
+        EXPECT_EQ(sLongName, ref.m_sName);
+        const std::string saved = SaveToText(*pFirst);
+        EXPECT_NE(std::string::npos, saved.find("name=\"" + sLongName + "\"")) << saved;
+        if (std::string(szUseDefault) == "true") {
+            // The shared default instance writes the parameters as read.
+            EXPECT_NE(std::string::npos, saved.find("<p19 value=\"19\" />")) << saved;
+            EXPECT_NE(std::string::npos, saved.find("value=\"" + sLongValue + "\"")) << saved;
+        }
+        pfx::Effect* pSecond = EffectFromText("fx/long_saved.pfx", saved);
+        EXPECT_EQ(sLongName, pSecond->GetEmitter(0)->m_Material.m_sName);
+        if (std::string(szUseDefault) == "true") {
+            EXPECT_TRUE(ref.Equals(pSecond->GetEmitter(0)->m_Material));
+        }
+        EXPECT_EQ(saved, SaveToText(*pSecond));
+        delete pFirst;
+        delete pSecond;
+    }
 }
 
 }  // namespace

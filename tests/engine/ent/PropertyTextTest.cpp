@@ -46,8 +46,12 @@ const TextCase kTextCases[] = {
     {"uint", "-1", "0", nullptr},
     {"float", "3", "3", nullptr},
     {"float", "-2", "-2", nullptr},
-    // The engine's own number parser weighs fraction digits by 6554/65536.
-    {"float", "0.5", "0.50003", nullptr},
+    // The engine's own number parser weighs fraction digits by 6554/65536:
+    // "0.5" is 32770 raw, written back as "0.5"; more than four decimals
+    // are read as an exact decimal.
+    {"float", "0.5", "0.5", nullptr},
+    {"float", "0.50000", "0.50000", nullptr},
+    {"float", "-1.25", "-1.25", nullptr},
     {"bool", "1", "1", nullptr},
     {"bool", "true", "0", nullptr},
     {"vec2d", "1.5,2", "1.5, 2", nullptr},
@@ -323,4 +327,21 @@ TEST(PropertyVisibility, HiddenCategoryHidesItsGroup)
     EXPECT_TRUE(pMass->IsVisibleInEditor(nullptr));
     pMass->SetGroup("Other");
     EXPECT_TRUE(pMass->IsVisibleInEditor(&stream));
+}
+
+// Every value a float property holds is written as a text it reads back to
+// the same raw value, also those the four-decimal reader cannot give.
+TEST(PropertyText, FloatsReadBackToTheSameRawValue)
+{
+    const int32_t raws[] = {0,     1,     -1,     6,        32768,    32770,     -32768,        65535,
+                            65536, 98304, -98305, 12345678, -7654321, INT32_MAX, INT32_MIN + 1, INT32_MIN};
+    for (int32_t raw : raws) {
+        std::unique_ptr<Property> p = Make("float");
+        const math::Fixed f = math::Fixed::FromRaw(raw);
+        p->SetValue(&f);
+        const std::string text = Text(*p);
+        std::unique_ptr<Property> q = Make("float");
+        q->SetString(text.c_str());
+        EXPECT_EQ(raw, q->GetFloat().Raw()) << text;
+    }
 }

@@ -1,5 +1,8 @@
 #include "ent/ENT_PropertyScalar.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "ZUL_String.h"
@@ -73,14 +76,69 @@ bool UIntProperty::Equals(const Property* p_pOther) const
 
 // ---- float -----------------------------------------------------------------
 
+namespace {
+
+// str::toFlt reads at most four decimals (weights 6554, 655, 65 and 6 raw),
+// so only some values have a text it reads exactly: the shortest such text,
+// or false when the value has none.
+bool ShortTextOf(int32_t p_iRaw, char* p_szBuffer, unsigned p_uSize)
+{
+    const uint32_t u = p_iRaw < 0 ? 0u - static_cast<uint32_t>(p_iRaw) : static_cast<uint32_t>(p_iRaw);
+    const uint32_t uFrac = u & 0xFFFFu;
+    const char* szSign = p_iRaw < 0 ? "-" : "";
+    int iScale = 1;
+    for (int iPlaces = 0; iPlaces <= 4; ++iPlaces, iScale *= 10)
+        for (int d = 0; d < iScale; ++d) {
+            // The digits of d, padded to iPlaces, weighted as the reader does.
+            uint32_t uRaw = 0, uWeight = 6554;
+            for (int k = iScale / 10; k > 0; k /= 10) {
+                uRaw += static_cast<uint32_t>((d / k) % 10) * uWeight;
+                uWeight = (uWeight * 6554u) >> 16;
+            }
+            if (uRaw != uFrac || (iPlaces > 0 && d % 10 == 0)) continue;
+            if (iPlaces == 0)
+                std::snprintf(p_szBuffer, p_uSize, "%s%u", szSign, u >> 16);
+            else
+                std::snprintf(p_szBuffer, p_uSize, "%s%u.%0*d", szSign, u >> 16, iPlaces, d);
+            return true;
+        }
+    return false;
+}
+
+unsigned FractionDigits(const char* p_szText)
+{
+    const char* p = p_szText;
+    if (*p == '-') ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p != '.') return 0;
+    unsigned n = 0;
+    for (++p; *p >= '0' && *p <= '9'; ++p) ++n;
+    return n;
+}
+
+}  // namespace
+
+// A value is written as the shortest text str::toFlt reads back exactly;
+// one that has none gets five decimals, which the reader takes as an exact
+// decimal (to the nearest raw value), so every value comes back unchanged.
 void FloatProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%f", m_fValue.Raw() / 65536.0);
+    if (ShortTextOf(m_fValue.Raw(), p_szBuffer, p_uSize)) return;
+    std::snprintf(p_szBuffer, p_uSize, "%.5f", m_fValue.Raw() / 65536.0);
 }
 
 void FloatProperty::SetString(const char* p_szText)
 {
-    if (p_szText) m_fValue = str::toFlt(p_szText);
+    if (!p_szText) return;
+    if (FractionDigits(p_szText) <= 4) {
+        m_fValue = str::toFlt(p_szText);
+        return;
+    }
+    const double d = std::strtod(p_szText, nullptr) * 65536.0;
+    const double r = d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
+    m_fValue = math::Fixed::FromRaw(r >= 2147483647.0    ? INT32_MAX
+                                    : r <= -2147483648.0 ? INT32_MIN
+                                                         : static_cast<int32_t>(r));
 }
 
 void FloatProperty::SetValue(const void* p_pIn)

@@ -320,8 +320,8 @@ void Animation::SaveAttributes(xml::Writer::Element* p_pElement)
     // The reader keeps the speed only as the reciprocal of a duration; a
     // slide's "speed" (pixels per second) makes that duration from the
     // slide's length. A slide's speed is written when a text is found that
-    // gives the same duration; otherwise the duration is written, with a
-    // speed of 0 that the reader passes over.
+    // gives the same speed; otherwise the duration is written (unless it is
+    // the default), with a speed of 0 that the reader passes over.
     const bool bSlide = str::cmp(GetTypeName(), "slide") == 0;
     bool bSpeedDone = false;
     if (IsABMActive(10) && bSlide) {
@@ -330,7 +330,7 @@ void Animation::SaveAttributes(xml::Writer::Element* p_pElement)
     } else if (IsABMActive(10)) {
         AddAttribute(p_pElement, "speed", "1");
     }
-    const bool bDuration = IsABMActive(4) || (!bSpeedDone && (m_fSpeed != kOne || IsABMActive(10)));
+    const bool bDuration = IsABMActive(4) || (!bSpeedDone && m_fSpeed != kOne);
     if (bDuration && !(bSpeedDone && !IsABMActive(4))) {
         FormatDuration(m_fSpeed, sz, sizeof(sz));
         AddAttribute(p_pElement, "duration", sz);
@@ -355,27 +355,58 @@ bool Animation::FormatDuration(math::Fixed p_fSpeed, char* p_szOut, unsigned p_u
         p_uSize);
 }
 
+namespace {
+
+// The speed a slide's "speed" text gives it when read back.
+math::Fixed SpeedOfSlideSpeed(math::Fixed p_fSpeed, const void* p_pSlide)
+{
+    const SlideAnim* p = static_cast<const SlideAnim*>(p_pSlide);
+    math::Fixed fDuration;
+    if (!SlideAnim::DurationFromSpeed(p->m_vStart, p->m_vEnd, p_fSpeed, &fDuration)) return math::Fixed();
+    return Animation::SpeedOfDuration(fDuration);
+}
+
+// The first raw speed in [p_iLow, p_iHigh] at which p_pfnBeyond holds (it
+// holds from some speed on), or p_iHigh + 1 when it never does.
+template <typename Pred>
+int64_t FirstSpeedWhere(int64_t p_iLow, int64_t p_iHigh, Pred p_pfnBeyond)
+{
+    int64_t lo = p_iLow, hi = p_iHigh + 1;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (p_pfnBeyond(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+}  // namespace
+
 bool Animation::FormatSlideSpeed(char* p_szOut, unsigned p_uSize) const
 {
     const SlideAnim* pSlide = static_cast<const SlideAnim*>(this);
-    // The duration the speed must give, then a speed giving it.
-    char szDuration[48];
-    if (!FormatDuration(m_fSpeed, szDuration, sizeof(szDuration))) return false;
-    const math::Fixed fDuration = str::toFlt(szDuration);
-    if (fDuration <= math::Fixed()) return false;
-    const int64_t dx = static_cast<int64_t>(pSlide->m_vEnd.x.Raw()) - pSlide->m_vStart.x.Raw();
-    const int64_t dy = static_cast<int64_t>(pSlide->m_vEnd.y.Raw()) - pSlide->m_vStart.y.Raw();
-    if (dx == 0 && dy == 0) return false;
-    const math::Fixed fLength = SlideAnim::DurationFromSpeed(pSlide->m_vStart, pSlide->m_vEnd, kOne);
-    const int64_t iCentre = static_cast<int64_t>(fLength.Raw()) * 65536 / fDuration.Raw();
-    return FormatFixedToFltMapped(
-        m_fSpeed,
-        [](math::Fixed s, const void* c) {
-            const SlideAnim* p = static_cast<const SlideAnim*>(c);
-            const math::Fixed d = SlideAnim::DurationFromSpeed(p->m_vStart, p->m_vEnd, s);
-            return d == math::Fixed() ? math::Fixed() : SpeedOfDuration(d);
-        },
-        pSlide, iCentre, 2048, p_szOut, p_uSize);
+    auto duration = [pSlide](int64_t s) {
+        math::Fixed d;
+        SlideAnim::DurationFromSpeed(pSlide->m_vStart, pSlide->m_vEnd, math::Fixed::FromRaw(static_cast<int32_t>(s)),
+                                     &d);
+        return d.Raw();
+    };
+    math::Fixed fIgnored;
+    if (!SlideAnim::DurationFromSpeed(pSlide->m_vStart, pSlide->m_vEnd, kOne, &fIgnored)) return false;
+    // The duration falls as the speed rises, and the speed it gives rises
+    // with it while the duration is at least 1 raw; past that the duration
+    // is 0 and gives the speed of a zero duration.
+    const int32_t iTarget = m_fSpeed.Raw();
+    const int64_t iLast = FirstSpeedWhere(1, INT32_MAX, [&](int64_t s) { return duration(s) < 1; }) - 1;
+    auto speedAt = [&](int64_t s) { return SpeedOfDuration(math::Fixed::FromRaw(duration(s))).Raw(); };
+    int64_t iLow = FirstSpeedWhere(1, iLast, [&](int64_t s) { return speedAt(s) >= iTarget; });
+    int64_t iHigh = FirstSpeedWhere(1, iLast, [&](int64_t s) { return speedAt(s) > iTarget; }) - 1;
+    if (FormatFixedToFltInRange(m_fSpeed, SpeedOfSlideSpeed, pSlide, iLow, iHigh, p_szOut, p_uSize)) return true;
+    if (iTarget == kZeroDurationSpeedRaw && iLast < INT32_MAX)
+        return FormatFixedToFltInRange(m_fSpeed, SpeedOfSlideSpeed, pSlide, iLast + 1, INT32_MAX, p_szOut, p_uSize);
+    return false;
 }
 
 void Animation::Save(xml::Writer* p_pWriter)

@@ -159,14 +159,15 @@ void SlideAnim::Apply(View* p_pView, Instance* I, math::Fixed p_fDt)
 }
 
 // A slide's duration from its "speed": the length of end - start over the
-// speed. Zero when the speed gives no duration (the duration read stays).
-math::Fixed SlideAnim::DurationFromSpeed(const math::Vec2D& p_vStart, const math::Vec2D& p_vEnd, math::Fixed p_fSpeed)
+// speed. False when the speed gives no duration (the duration read stays).
+bool SlideAnim::DurationFromSpeed(const math::Vec2D& p_vStart, const math::Vec2D& p_vEnd, math::Fixed p_fSpeed,
+                                  math::Fixed* p_pfDuration)
 {
     const int64_t dx = static_cast<int64_t>(p_vEnd.x.Raw()) - p_vStart.x.Raw();
     const int64_t dy = static_cast<int64_t>(p_vEnd.y.Raw()) - p_vStart.y.Raw();
-    if (dx == 0 && dy == 0) return math::Fixed();
+    if (dx == 0 && dy == 0) return false;
     // A speed of 0 (or less) would divide by zero: the duration read is kept.
-    if (p_fSpeed <= math::Fixed()) return math::Fixed();
+    if (p_fSpeed <= math::Fixed()) return false;
     const uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
     const uint64_t ay = static_cast<uint64_t>(dy < 0 ? -dy : dy);
     uint64_t len;
@@ -189,10 +190,10 @@ math::Fixed SlideAnim::DurationFromSpeed(const math::Vec2D& p_vStart, const math
         }
         len = static_cast<uint64_t>(x);
     }
-    if (len == 0) return math::Fixed();
+    if (len == 0) return false;
     const int64_t q = static_cast<int64_t>(len) * 65536 / p_fSpeed.Raw();
-    if (q > INT32_MAX) return math::Fixed::FromRaw(INT32_MAX);
-    return math::Fixed::FromRaw(static_cast<int32_t>(q));
+    *p_pfDuration = math::Fixed::FromRaw(q > INT32_MAX ? INT32_MAX : static_cast<int32_t>(q));
+    return true;
 }
 
 void SlideAnim::Reset(View* p_pView, Instance* I)
@@ -435,8 +436,9 @@ void SpriteAnim::Apply(View* p_pView, Instance* I, math::Fixed p_fDt)
                 }
             }
         } else {
-            if (s_pfnVornakStart != nullptr)
-                s_pfnVornakStart(p_pView, m_szAnimName[0] != '\0' ? m_szAnimName : nullptr, I);
+            // Without a name nothing is played and nothing waits for an end:
+            // such an instance runs until it is removed.
+            if (s_pfnVornakStart != nullptr && m_szAnimName[0] != '\0') s_pfnVornakStart(p_pView, m_szAnimName, I);
             I->m_uFlags |= kFlagSpriteStarted;
         }
     }

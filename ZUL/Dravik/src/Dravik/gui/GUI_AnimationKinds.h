@@ -64,10 +64,12 @@ public:
     virtual bool GetUsePercentage() { return m_bUsePercentage; }
     using Animation::Copy;
     void Copy(SlideAnim* p_pTarget) const;
-    // The duration a "speed" gives: |end - start| / speed, in 64 bits. 0 when
-    // there is none (start and end equal, or a speed of 0 or less, which
-    // would divide by zero): the duration read then stays.
-    static math::Fixed DurationFromSpeed(const math::Vec2D& p_vStart, const math::Vec2D& p_vEnd, math::Fixed p_fSpeed);
+    // The duration a "speed" gives: |end - start| / speed, in 64 bits (a
+    // quotient of 0 raw is a duration of 0). False when the speed gives none
+    // (start and end equal, or a speed of 0 or less, which would divide by
+    // zero): the duration read then stays.
+    static bool DurationFromSpeed(const math::Vec2D& p_vStart, const math::Vec2D& p_vEnd, math::Fixed p_fSpeed,
+                                  math::Fixed* p_pfDuration);
 
     math::Vec2D m_vStart;
     math::Vec2D m_vEnd;

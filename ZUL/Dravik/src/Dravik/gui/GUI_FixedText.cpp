@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "ZUL_String.h"
+
 namespace gui {
 
 namespace {
@@ -74,6 +76,38 @@ bool FormatFixedToFltMapped(math::Fixed p_fTarget, FixedMap p_pfnMaps, const voi
     return false;
 }
 
+bool FormatFixedToFltInRange(math::Fixed p_fTarget, FixedMap p_pfnMaps, const void* p_pContext, int64_t p_iLowRaw,
+                             int64_t p_iHighRaw, char* p_szOut, unsigned p_uSize)
+{
+    if (p_iLowRaw > p_iHighRaw) return false;
+    const int64_t iMid = p_iLowRaw + (p_iHighRaw - p_iLowRaw) / 2;
+    // Round numbers first: the middle rounded to 0, 1, ... 4 decimals.
+    int64_t iScale = 1;
+    for (int iPlaces = 0; iPlaces <= 4; ++iPlaces, iScale *= 10) {
+        const int64_t iNum = iMid * iScale;
+        const int64_t n = (iNum >= 0 ? iNum + 32768 : iNum - 32768) / 65536;
+        const uint64_t a = static_cast<uint64_t>(n < 0 ? -n : n);
+        char sz[48];
+        if (iPlaces == 0)
+            std::snprintf(sz, sizeof(sz), "%s%llu", n < 0 ? "-" : "", static_cast<unsigned long long>(a));
+        else
+            std::snprintf(sz, sizeof(sz), "%s%llu.%0*llu", n < 0 ? "-" : "",
+                          static_cast<unsigned long long>(a / static_cast<uint64_t>(iScale)), iPlaces,
+                          static_cast<unsigned long long>(a % static_cast<uint64_t>(iScale)));
+        const math::Fixed f = str::toFlt(sz);
+        if (f.Raw() < p_iLowRaw || f.Raw() > p_iHighRaw || p_pfnMaps(f, p_pContext) != p_fTarget) continue;
+        std::snprintf(p_szOut, p_uSize, "%s", sz);
+        return true;
+    }
+    const int64_t iHalf = (p_iHighRaw - p_iLowRaw) / 2 + 1;
+    char sz[48];
+    if (!FormatFixedToFltMapped(p_fTarget, p_pfnMaps, p_pContext, iMid, static_cast<int>(iHalf < 4096 ? iHalf : 4096),
+                                sz, sizeof(sz)))
+        return false;
+    std::snprintf(p_szOut, p_uSize, "%s", sz);
+    return true;
+}
+
 bool FormatFixedToFlt(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize)
 {
     return FormatFixedToFltMapped(p_fValue, Identity, nullptr, p_fValue.Raw(), 0, p_szOut, p_uSize);
@@ -84,21 +118,37 @@ void FormatFixedFloat(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize)
     std::snprintf(p_szOut, p_uSize, "%.9g", static_cast<double>(p_fValue.Raw()) / 65536.0);
 }
 
-void FormatColorComponent(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize)
+void FormatFloatOver(math::Fixed p_fValue, float p_fDivisor, char* p_szOut, unsigned p_uSize)
 {
-    // The readers scan a float a and keep Fixed(float(Fixed(a)) / 255).
-    const int64_t iCentre = static_cast<int64_t>(p_fValue.Raw()) * 255;
+    // The readers scan a float a and keep Fixed(float(Fixed(a)) / divisor).
+    const int64_t iCentre = static_cast<int64_t>(static_cast<double>(p_fValue.Raw()) * p_fDivisor);
+    // Round numbers first: the exact value rounded to 0, 1, ... 4 decimals.
+    for (int iPlaces = 0; iPlaces <= 4; ++iPlaces) {
+        char sz[48];
+        std::snprintf(sz, sizeof(sz), "%.*f", iPlaces, static_cast<double>(iCentre) / 65536.0);
+        float f = 0.0f;
+        if (std::sscanf(sz, "%f", &f) != 1) continue;
+        if (math::Fixed(static_cast<float>(math::Fixed(f)) / p_fDivisor) != p_fValue) continue;
+        std::snprintf(p_szOut, p_uSize, "%s", sz);
+        return;
+    }
     for (int i = 0; i <= 512; ++i)
         for (int s = 0; s < (i == 0 ? 1 : 2); ++s) {
             int64_t c = iCentre + (s == 0 ? i : -i);
             if (c < INT32_MIN || c > INT32_MAX) continue;
             math::Fixed k = math::Fixed::FromRaw(static_cast<int32_t>(c));
-            if (math::Fixed(static_cast<float>(k) / 255.0f) == p_fValue) {
+            if (math::Fixed(static_cast<float>(k) / p_fDivisor) == p_fValue) {
                 FormatFixedFloat(k, p_szOut, p_uSize);
                 return;
             }
         }
-    FormatFixedFloat(math::Fixed::FromRaw(static_cast<int32_t>(iCentre)), p_szOut, p_uSize);
+    const int64_t iClamped = iCentre > INT32_MAX ? INT32_MAX : iCentre < INT32_MIN ? INT32_MIN : iCentre;
+    FormatFixedFloat(math::Fixed::FromRaw(static_cast<int32_t>(iClamped)), p_szOut, p_uSize);
+}
+
+void FormatColorComponent(math::Fixed p_fValue, char* p_szOut, unsigned p_uSize)
+{
+    FormatFloatOver(p_fValue, 255.0f, p_szOut, p_uSize);
 }
 
 void FormatDegrees(math::Fixed p_fRadians, char* p_szOut, unsigned p_uSize)

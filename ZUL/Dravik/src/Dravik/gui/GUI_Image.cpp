@@ -11,6 +11,7 @@
 #include "gfx/common/GFX_TextureManager.h"
 #include "gui/GUI_Atlas.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_FixedText.h"
 #include "gui/GUI_PropertyFields.h"
 #include "xml/XML_Element.h"
 
@@ -359,6 +360,14 @@ void Image::SaveAttributes(xml::Writer::Element* p_pElement)
     if (IsABMActive(37)) AddAttribute(p_pElement, "atlas", m_szAtlas);
     if (IsABMActive(41)) AddAttribute(p_pElement, "horizontal_flip", m_bFlipHorizontal ? "true" : "false");
     if (IsABMActive(42)) AddAttribute(p_pElement, "vertical_flip", m_bFlipVertical ? "true" : "false");
+    // The sub-image rectangle as read (the reader takes it only without an atlas).
+    if (m_bSubImage && IsABMActive(38) && !IsABMActive(37)) {
+        char a[4][48], sz[200];
+        const math::Fixed f[4] = {m_fSubX, m_fSubY, m_fSubW, m_fSubH};
+        for (int i = 0; i < 4; ++i) FormatFixedToFlt(f[i], a[i], sizeof a[i]);
+        str::print(sz, sizeof sz, "%s,%s,%s,%s", a[0], a[1], a[2], a[3]);
+        AddAttribute(p_pElement, "subimage", sz);
+    }
     View::SaveAttributes(p_pElement);
 }
 

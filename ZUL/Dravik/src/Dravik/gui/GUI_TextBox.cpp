@@ -2,6 +2,8 @@
 // cheap text replacement and one layout a frame.
 #include "gui/GUI_TextBox.h"
 
+#include "gui/GUI_FixedText.h"
+
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Font.h"
@@ -427,16 +429,35 @@ void TextBox::Serialize(ent::PropertyStream* p_pStream)
     View::Serialize(s);
 }
 
-// The text, the font and the size, then the view's own attributes, so that a
-// saved text box loads back as it was.
+// The text, the font and the size, the text box's attributes its bits record
+// (and a drop shadow, which has no bit), then the view's own attributes, so
+// that a saved text box loads back as it was.
 void TextBox::SaveAttributes(xml::Writer::Element* p_pElement)
 {
     if (p_pElement == nullptr) return;
     AddAttribute(p_pElement, "text", m_szText);
     AddAttribute(p_pElement, "font", m_szFontName);
-    char sz[16];
-    str::print(sz, sizeof sz, "%d", m_fTextSize.ToInt());
+    char sz[48];
+    FormatFixedToFlt(m_fTextSize, sz, sizeof sz);
     AddAttribute(p_pElement, "text_size", sz);
+    if (IsABMActive(37)) AddAttribute(p_pElement, "debug_draw", m_bDebugDraw ? "true" : "false");
+    if (IsABMActive(38)) {
+        str::print(sz, sizeof sz, "%d", m_iLineSpacing);
+        AddAttribute(p_pElement, "line_spacing", sz);
+    }
+    if (IsABMActive(39))
+        AddAttribute(p_pElement, "text_align_x",
+                     m_eTextAlignX == gfx::TextBox::ALIGN_LEFT    ? "left"
+                     : m_eTextAlignX == gfx::TextBox::ALIGN_RIGHT ? "right"
+                                                                  : "center");
+    if (IsABMActive(40))
+        AddAttribute(p_pElement, "text_align_y",
+                     m_eTextAlignY == gfx::TextBox::ALIGN_TOP      ? "top"
+                     : m_eTextAlignY == gfx::TextBox::ALIGN_BOTTOM ? "bottom"
+                                                                   : "center");
+    if (IsABMActive(41))
+        AddAttribute(p_pElement, "use_localization_alignment", m_bUseLocalizationAlignment ? "true" : "false");
+    if (m_bDropShadow) AddAttribute(p_pElement, "drop_shadow", "true");
     View::SaveAttributes(p_pElement);
 }
 

@@ -8,6 +8,7 @@
 #include "gfx/2D/GFX_Font.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_FixedText.h"
 #include "gui/GUI_PropertyFields.h"
 #include "input/IO_TouchManager.h"
 #include "xml/XML_Element.h"
@@ -597,10 +598,52 @@ void TextEdit::Serialize(ent::PropertyStream* p_pStream)
     View::Serialize(s);
 }
 
+namespace {
+
+// A colour as the readers take it: four components on the 0 to 255 scale.
+void AddColorAttribute(xml::Writer::Element* p_pElement, const char* p_szName, const gfx::Color4& p_c)
+{
+    char a[4][32], sz[136];
+    const math::Fixed c[4] = {p_c.r, p_c.g, p_c.b, p_c.a};
+    for (int i = 0; i < 4; ++i) FormatColorComponent(c[i], a[i], sizeof(a[i]));
+    str::print(sz, sizeof sz, "%s,%s,%s,%s", a[0], a[1], a[2], a[3]);
+    AddAttribute(p_pElement, p_szName, sz);
+}
+
+const char* HorizontalWord(gfx::TextBox::eAlign p_e)
+{
+    return p_e == gfx::TextBox::ALIGN_LEFT ? "left" : p_e == gfx::TextBox::ALIGN_RIGHT ? "right" : "center";
+}
+
+const char* VerticalWord(gfx::TextBox::eAlign p_e)
+{
+    return p_e == gfx::TextBox::ALIGN_TOP ? "top" : p_e == gfx::TextBox::ALIGN_BOTTOM ? "bottom" : "center";
+}
+
+}  // namespace
+
+// The font and size, the attributes the text edit's bits record, then the
+// view's own, so that a saved text edit loads back as it was.
 void TextEdit::SaveAttributes(xml::Writer::Element* p_pElement)
 {
     if (p_pElement == nullptr) return;
     AddAttribute(p_pElement, "font", m_szFontName);
+    char sz[48];
+    FormatFixedToFlt(m_fTextSize, sz, sizeof sz);
+    AddAttribute(p_pElement, "text_size", sz);
+    if (IsABMActive(37)) AddAttribute(p_pElement, "expose", m_bExpose ? "true" : "false");
+    if (IsABMActive(38)) AddColorAttribute(p_pElement, "expose_color", m_cExposeColor);
+    if (IsABMActive(39)) AddColorAttribute(p_pElement, "expose_text_color", m_cExposeTextColor);
+    if (IsABMActive(40)) AddAttribute(p_pElement, "prompt", m_szPrompt != nullptr ? m_szPrompt : "");
+    if (IsABMActive(41)) AddColorAttribute(p_pElement, "prompt_color", m_cPromptColor);
+    if (IsABMActive(42)) AddAttribute(p_pElement, "debug_draw", m_bDebugDraw ? "true" : "false");
+    if (IsABMActive(43)) AddAttribute(p_pElement, "text_align_x", HorizontalWord(m_eTextAlignX));
+    if (IsABMActive(44)) AddAttribute(p_pElement, "text_align_y", VerticalWord(m_eTextAlignY));
+    if (IsABMActive(45)) AddAttribute(p_pElement, "password", m_bPassword ? "true" : "false");
+    if (IsABMActive(46)) {
+        str::print(sz, sizeof sz, "%d", m_iMaxLength);
+        AddAttribute(p_pElement, "max_length", sz);
+    }
     View::SaveAttributes(p_pElement);
 }
 

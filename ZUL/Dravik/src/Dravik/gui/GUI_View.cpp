@@ -205,6 +205,11 @@ void View::Init()
     m_vSizePercent = m_vScale;
     m_vSizeToParent = m_vScale;
     m_vLoadedSize = math::Vec2D();
+    m_vLoadedSizePercent = math::Vec2D();
+    m_vLoadedAxisPercent = math::Vec2D();
+    m_bSizeReadAsPercent = false;
+    m_bWidthReadAsPercent = false;
+    m_bHeightReadAsPercent = false;
     m_vAnimPos = math::Vec2D();
     m_vPosPercent = math::Vec2D();
     m_bPosXPercent = false;
@@ -237,11 +242,10 @@ View::~View()
     delete[] m_sName;
     m_sName = nullptr;
 
-    // Loaded animations may chain each other (or themselves): the chains are
-    // cut first so that the references go with the entries.
-    for (ZUL::ListIterator a = m_lLoadedAnims.First(); !a.IsEnd(); ++a)
-        for (ZUL::ListIterator b = m_lLoadedAnims.First(); !b.IsEnd(); ++b)
-            static_cast<LoadedAnim*>(*a)->m_pAnim->RemoveChain(static_cast<LoadedAnim*>(*b)->m_pAnim);
+    // Loaded animations may chain each other (or themselves): chains among
+    // animations nothing outside this tree holds are cut, so that those go
+    // with their entries; the others keep their chains.
+    ReleaseUnheldAnimationChains();
     // An animation kept elsewhere (running on another view, held by game
     // code) outlives this view and forgets it as its owner.
     for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it) {
@@ -644,6 +648,11 @@ void View::Copy(View* p_pTarget) const
     t->m_pParent = m_pParent;
     t->m_vSize = m_vSize;
     t->m_vLoadedSize = m_vLoadedSize;
+    t->m_vLoadedSizePercent = m_vLoadedSizePercent;
+    t->m_vLoadedAxisPercent = m_vLoadedAxisPercent;
+    t->m_bSizeReadAsPercent = m_bSizeReadAsPercent;
+    t->m_bWidthReadAsPercent = m_bWidthReadAsPercent;
+    t->m_bHeightReadAsPercent = m_bHeightReadAsPercent;
     t->m_vLoadedScale = m_vLoadedScale;
     t->m_vSizePercent = m_vSizePercent;
     t->m_vSizeToParent = m_vSizeToParent;

@@ -93,6 +93,11 @@ public:
     View(const char* p_szName, View* p_pParent);
     View(const xml::Element* p_pElement, View* p_pParent, bool p_bParse, IncludeFileParamSetter* p_pSetter);
     ~View() override;
+    // Before a view tree goes: animations that only it and chains among
+    // themselves hold (cycles the counts alone never free) drop their chains.
+    // An animation held from outside the tree keeps its chain, and so does
+    // everything it chains.
+    void ReleaseUnheldAnimationChains();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
@@ -368,6 +373,14 @@ public:
     math::Vec2D m_vSize;
     math::Vec2D m_vSizePercent;
     math::Vec2D m_vLoadedSize;
+    // The form "size", "width" and "height" were read in, so that a save
+    // writes each back as it was read: the percentages read and whether they
+    // were percentages (m_vSizePercent also follows sizes set from code).
+    math::Vec2D m_vLoadedSizePercent;
+    math::Vec2D m_vLoadedAxisPercent;
+    bool m_bSizeReadAsPercent;
+    bool m_bWidthReadAsPercent;
+    bool m_bHeightReadAsPercent;
     math::Vec2D m_vAnimPos;
     int m_eStretch;
     eHorizontalAlignment m_eHorizontalAlignment;

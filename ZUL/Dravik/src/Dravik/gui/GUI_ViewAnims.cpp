@@ -1,6 +1,8 @@
 // Animations on views: the `anim` elements, the loaded and running lists,
 // starting, running, ending, stopping and finishing animations, and the end
 // callbacks.
+#include <vector>
+
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gui/GUI_AnimationKinds.h"
@@ -198,9 +200,9 @@ void View::ParseAnimsFromXml(const xml::Element* p_pElement)
             pAnim->SetSpeed(fSpeed);
             pAnim->SetABM(10, true);
             if (str::cmp(pAnim->GetTypeName(), "slide") == 0) {
-                math::Fixed d = SlideAnim::DurationFromSpeed(static_cast<SlideAnim*>(pAnim)->m_vStart,
-                                                             static_cast<SlideAnim*>(pAnim)->m_vEnd, fSpeed);
-                if (d != math::Fixed()) fDuration = d;
+                // A quotient of 0 raw is a duration of 0: the slide ends at once.
+                SlideAnim::DurationFromSpeed(static_cast<SlideAnim*>(pAnim)->m_vStart,
+                                             static_cast<SlideAnim*>(pAnim)->m_vEnd, fSpeed, &fDuration);
             }
         }
         pAnim->SetDuration(fDuration);
@@ -536,6 +538,93 @@ void View::SetAnimPos(const math::Vec2D& p_vPos)
     m_vPos.x = p_vPos.x;
     m_vPos.y = p_vPos.y;
     PositionChanged(true);
+}
+
+namespace {
+
+// One animation met while a tree is released, with the references to it
+// that the tree and the other animations met hold.
+struct HeldAnim {
+    Animation* m_pAnim;
+    int32_t m_iInnerRefs;
+    bool m_bHeldOutside;
+};
+
+void Count(std::vector<HeldAnim>& p_aAnims, Animation* p_pAnim)
+{
+    if (p_pAnim == nullptr) return;
+    for (HeldAnim& h : p_aAnims)
+        if (h.m_pAnim == p_pAnim) {
+            ++h.m_iInnerRefs;
+            return;
+        }
+    p_aAnims.push_back(HeldAnim{p_pAnim, 1, false});
+}
+
+void CountTree(std::vector<HeldAnim>& p_aAnims, const View* p_pView)
+{
+    for (ZUL::ListIterator it = p_pView->m_lLoadedAnims.First(); !it.IsEnd(); ++it)
+        Count(p_aAnims, static_cast<View::LoadedAnim*>(*it)->m_pAnim.get());
+    for (ZUL::ListIterator it = p_pView->m_lAnimInstances.First(); !it.IsEnd(); ++it)
+        Count(p_aAnims, static_cast<Animation::Instance*>(*it)->m_pAnimation.get());
+    for (ZUL::ListIterator it = p_pView->m_lAnimFinishedCallbacks.First(); !it.IsEnd(); ++it)
+        Count(p_aAnims, static_cast<View::AnimCallbackRecord*>(*it)->m_pAnim.get());
+    for (ZUL::ListIterator it = p_pView->m_lPendingAnimCallbacks.First(); !it.IsEnd(); ++it)
+        Count(p_aAnims, static_cast<View::AnimCallbackRecord*>(*it)->m_pAnim.get());
+    for (ZUL::ListIterator it = p_pView->m_lChildren.First(); !it.IsEnd(); ++it)
+        CountTree(p_aAnims, static_cast<const View*>(*it));
+}
+
+size_t IndexOf(const std::vector<HeldAnim>& p_aAnims, const Animation* p_pAnim)
+{
+    for (size_t i = 0; i < p_aAnims.size(); ++i)
+        if (p_aAnims[i].m_pAnim == p_pAnim) return i;
+    return p_aAnims.size();
+}
+
+}  // namespace
+
+void View::ReleaseUnheldAnimationChains()
+{
+    // The tree's own references, then (growing the list as it goes) every
+    // animation the ones met chain, with the chain references counted.
+    std::vector<HeldAnim> aAnims;
+    CountTree(aAnims, this);
+    if (aAnims.empty()) return;
+    for (size_t i = 0; i < aAnims.size(); ++i)
+        for (ZUL::ListIterator it = aAnims[i].m_pAnim->m_lChain.First(); !it.IsEnd(); ++it)
+            Count(aAnims, static_cast<ZUL::sptr<Animation>*>(*it)->get());
+
+    // A count above the references met means a holder outside (game code,
+    // another view): that animation lives on, and so does all it chains.
+    std::vector<size_t> aLive;
+    for (size_t i = 0; i < aAnims.size(); ++i)
+        if (aAnims[i].m_pAnim->m_iRefCount > aAnims[i].m_iInnerRefs) {
+            aAnims[i].m_bHeldOutside = true;
+            aLive.push_back(i);
+        }
+    while (!aLive.empty()) {
+        const size_t i = aLive.back();
+        aLive.pop_back();
+        for (ZUL::ListIterator it = aAnims[i].m_pAnim->m_lChain.First(); !it.IsEnd(); ++it) {
+            const size_t j = IndexOf(aAnims, static_cast<ZUL::sptr<Animation>*>(*it)->get());
+            if (j < aAnims.size() && !aAnims[j].m_bHeldOutside) {
+                aAnims[j].m_bHeldOutside = true;
+                aLive.push_back(j);
+            }
+        }
+    }
+
+    // The rest goes with the tree: their chains are cut while a handle keeps
+    // each alive, so none is freed while another one's chain is walked.
+    std::vector<ZUL::sptr<Animation>> aKeep;
+    for (const HeldAnim& h : aAnims)
+        if (!h.m_bHeldOutside) aKeep.push_back(ZUL::sptr<Animation>(h.m_pAnim));
+    for (ZUL::sptr<Animation>& p : aKeep) {
+        ZUL::LinkedList& l = p->m_lChain;
+        for (ZUL::ListIterator it = l.First(); !it.IsEnd(); ++it) delete static_cast<ZUL::sptr<Animation>*>(*it);
+        l.Clear();
+    }
 }
 
 }  // namespace gui

@@ -51,10 +51,21 @@ math::Fixed Percent(math::Fixed p_f, const void*)
 void AddPercent(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixed p_fFraction)
 {
     char sz[48];
-    FormatFixedToFltMapped(p_fFraction, Percent, nullptr, static_cast<int64_t>(p_fFraction.Raw()) * 100, 256, sz,
-                           sizeof(sz) - 1);
+    const int64_t iCentre = static_cast<int64_t>(p_fFraction.Raw()) * 100;
+    if (!FormatFixedToFltInRange(p_fFraction, Percent, nullptr, iCentre - 100, iCentre + 100, sz, sizeof(sz) - 1))
+        FormatFixedToFltMapped(p_fFraction, Percent, nullptr, iCentre, 256, sz, sizeof(sz) - 1);
     str::cat(sz, sizeof(sz), "%");
     Add(p_pElement, p_szName, sz);
+}
+
+// A "size" of two percentages, each read by a float scan and divided by 100.
+void AddSizePercent(xml::Writer::Element* p_pElement, const math::Vec2D& p_vFraction)
+{
+    char a[2][32], sz[72];
+    FormatFloatOver(p_vFraction.x, 100.0f, a[0], sizeof(a[0]));
+    FormatFloatOver(p_vFraction.y, 100.0f, a[1], sizeof(a[1]));
+    std::snprintf(sz, sizeof(sz), "%s%%,%s%%", a[0], a[1]);
+    Add(p_pElement, "size", sz);
 }
 
 // Colours as the readers take them: components on the 0 to 255 scale.
@@ -225,26 +236,31 @@ void View::SaveAttributes(xml::Writer::Element* p_pElement)
     if (IsABMActive(28)) AddBool(e, "disabled", m_bDisabled);
     if (IsABMActive(34)) AddBool(e, "clip", m_bClip);
 
+    // The keywords as their bits record them; numeric sizes in the form each
+    // attribute was read in (pixels or percent), with the values read.
     if (IsABMActive(3)) {
         Add(e, "size", "full");
     } else if (!IsABMActive(4) && !IsABMActive(5) && !IsABMActive(6)) {
         if (IsABMActive(1)) Add(e, "width", "full");
         if (IsABMActive(2)) Add(e, "height", "full");
-    } else {
-        // Numeric sizes as they were read, before layout resolved them.
-        if (IsABMActive(4)) AddFloatPair(e, "size", m_vLoadedSize);
-        if (IsABMActive(5)) {
-            if (m_vSizePercent.x != math::FIXED_ONE)
-                AddPercent(e, "width", m_vSizePercent.x);
-            else
-                AddToFlt(e, "width", m_vLoadedSize.x);
-        }
-        if (IsABMActive(6)) {
-            if (m_vSizePercent.y != math::FIXED_ONE)
-                AddPercent(e, "height", m_vSizePercent.y);
-            else
-                AddToFlt(e, "height", m_vLoadedSize.y);
-        }
+    }
+    if (!IsABMActive(3)) {
+        if (IsABMActive(4))
+            AddFloatPair(e, "size", m_vLoadedSize);
+        else if (m_bSizeReadAsPercent)
+            AddSizePercent(e, m_vLoadedSizePercent);
+    }
+    if (IsABMActive(5)) {
+        if (m_bWidthReadAsPercent)
+            AddPercent(e, "width", m_vLoadedAxisPercent.x);
+        else
+            AddToFlt(e, "width", m_vLoadedSize.x);
+    }
+    if (IsABMActive(6)) {
+        if (m_bHeightReadAsPercent)
+            AddPercent(e, "height", m_vLoadedAxisPercent.y);
+        else
+            AddToFlt(e, "height", m_vLoadedSize.y);
     }
 
     const unsigned uH = static_cast<unsigned>(m_eHorizontalAlignment);
@@ -317,9 +333,18 @@ void View::Save(xml::Writer* p_pWriter, bool p_bRoot, int p_iWidth, int p_iHeigh
     p_pWriter->WriteLineBreak();
     if (!bBody) return;
 
-    if (m_bHasMaterialElement && m_pBackgroundQuad != nullptr) {
-        ZUL::sptr<gfx::MaterialInstance> pMaterial = m_pBackgroundQuad->GetMaterial();
-        if (pMaterial) pMaterial->WriteToXml(p_pWriter);
+    // The background's material parameters go inside the "material" element
+    // the reader looks for, so that a saved view keeps its material element.
+    if (m_bHasMaterialElement) {
+        ZUL::sptr<gfx::MaterialInstance> pMaterial =
+            m_pBackgroundQuad != nullptr ? m_pBackgroundQuad->GetMaterial() : ZUL::sptr<gfx::MaterialInstance>();
+        p_pWriter->WriteElement("material", !pMaterial, nullptr, nullptr);
+        p_pWriter->WriteLineBreak();
+        if (pMaterial) {
+            pMaterial->WriteToXml(p_pWriter);
+            p_pWriter->WriteClosingTag("material");
+            p_pWriter->WriteLineBreak();
+        }
     }
     SaveAnims(p_pWriter);
     SaveEvents(p_pWriter);

@@ -132,6 +132,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     if ((v = e->GetAttribute("name")) != nullptr) SetName(v), SetABM(0, true);
 
     if ((v = e->GetAttribute("size")) != nullptr) {
+        m_bSizeReadAsPercent = str::icmp(v, "fullscreen") != 0 && str::icmp(v, "full") != 0 && Contains(v, "%");
         if (str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize = m_pParent != nullptr ? m_pParent->GetSize(false) : screen;
@@ -140,6 +141,7 @@ void View::ParseXml(const xml::Element* p_pElement)
             m_vSizePercent = ParseVec2DPercentage(v);
             m_vSize = math::Vec2D(m_vSizePercent.x * availW, m_vSizePercent.y * availH);
             m_eStretch = 2;
+            m_vLoadedSizePercent = m_vSizePercent;
         } else {
             m_eStretch = 1;
             m_vSize = ParseVec2D(v, math::Fixed(), math::Fixed());
@@ -147,12 +149,14 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
     }
     if ((v = e->GetAttribute("width")) != nullptr) {
+        m_bWidthReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, "%");
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.x = availW;
             SetABM(1, true);
         } else if (Contains(v, "%")) {
             m_vSizePercent.x = str::toFlt(v) / math::Fixed(100);
+            m_vLoadedAxisPercent.x = m_vSizePercent.x;
             m_vSize.x = m_vSizePercent.x * availW;
             m_eStretch = 2;
             SetABM(5, true);
@@ -163,12 +167,14 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
     }
     if ((v = e->GetAttribute("height")) != nullptr) {
+        m_bHeightReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, "%");
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.y = availH;
             SetABM(2, true);
         } else if (Contains(v, "%")) {
             m_vSizePercent.y = str::toFlt(v) / math::Fixed(100);
+            m_vLoadedAxisPercent.y = m_vSizePercent.y;
             m_vSize.y = m_vSizePercent.y * availH;
             m_eStretch = 2;
             SetABM(6, true);

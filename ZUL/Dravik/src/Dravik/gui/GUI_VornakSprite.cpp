@@ -6,6 +6,7 @@
 #include "ZUL_String.h"
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_Content.h"
+#include "gui/GUI_FixedText.h"
 #include "gui/GUI_PropertyFields.h"
 #include "gui/GUI_Event.h"
 #include "memory/MEM_sys.h"
@@ -26,12 +27,13 @@ constexpr int kBitHotspot = 40;
 // the instance ends at once instead of waiting for ever.
 void VornakStart(View* p_pView, const char* p_szAnim, Animation::Instance* p_pInstance)
 {
+    if (p_szAnim == nullptr || p_szAnim[0] == '\0') return;
     VornakSprite* v = static_cast<VornakSprite*>(p_pView);
     if (v->m_pSprite == nullptr || v->m_pSpriteController == nullptr) {
         SpriteAnim::VornakAnimFinishedCallback(v, p_pInstance);
         return;
     }
-    if (p_szAnim != nullptr) v->m_pSprite->SetAnim(p_szAnim, false);
+    v->m_pSprite->SetAnim(p_szAnim, false);
     v->m_pSpriteController->AddCallback(p_pInstance);
 }
 
@@ -146,6 +148,7 @@ void VornakSprite::InitFields()
     m_bFlipV = false;
     m_bFlipH = false;
     m_iAnimIndex = 0;
+    m_szReadAnim[0] = '\0';
     m_ppAnimNames = nullptr;
     m_pSpriteController = nullptr;
     m_szPath[0] = '\0';
@@ -289,6 +292,7 @@ void VornakSprite::ParseXml(const xml::Element* p_pElement)
     }
     if (const char* v = p_pElement->GetAttribute("default_anim")) {
         m_iAnimIndex = 0;
+        str::cpy(m_szReadAnim, sizeof m_szReadAnim, v);
         if (m_pSprite == nullptr) {
             m_eStretch = 1;
             return;
@@ -407,6 +411,7 @@ void VornakSprite::Copy(View* p_pTarget) const
     t->m_bFlipH = m_bFlipH;
     t->m_bFlipV = m_bFlipV;
     t->m_iAnimIndex = m_iAnimIndex;
+    str::cpy(t->m_szReadAnim, sizeof t->m_szReadAnim, m_szReadAnim);
 }
 
 View* VornakSprite::Clone() const
@@ -424,10 +429,19 @@ void VornakSprite::SaveAttributes(xml::Writer::Element* p_pElement)
     AddAttribute(p_pElement, "sprite_path", m_szPath);
     if (IsABMActive(kBitHFlip)) AddAttribute(p_pElement, "horizontal_flip", m_bFlipH ? "true" : "false");
     if (IsABMActive(kBitVFlip)) AddAttribute(p_pElement, "vertical_flip", m_bFlipV ? "true" : "false");
-    if (m_pSprite != nullptr && IsABMActive(kBitAnim) && m_ppAnimNames != nullptr) {
+    if (IsABMActive(kBitHotspot)) {
+        char sz[48];
+        FormatFixedToFlt(m_fHotspotX, sz, sizeof sz);
+        AddAttribute(p_pElement, "hotspot_override_x", sz);
+        FormatFixedToFlt(m_fHotspotY, sz, sizeof sz);
+        AddAttribute(p_pElement, "hotspot_override_y", sz);
+    }
+    if (IsABMActive(kBitAnim)) {
         const char* sz = nullptr;
-        for (int i = 0; m_ppAnimNames[i] != nullptr; ++i)
+        for (int i = 0; m_pSprite != nullptr && m_ppAnimNames != nullptr && m_ppAnimNames[i] != nullptr; ++i)
             if (i == m_iAnimIndex) sz = m_ppAnimNames[i];
+        // Without a sprite (or a name at the index) the name read is kept.
+        if (sz == nullptr && m_szReadAnim[0] != '\0') sz = m_szReadAnim;
         if (sz != nullptr) AddAttribute(p_pElement, "default_anim", sz);
     }
 }

@@ -88,6 +88,9 @@ public:
     math::Fixed m_fHotspotX;
     math::Fixed m_fHotspotY;
     int m_iAnimIndex;
+    // The "default_anim" text as read, written back when the sprite has no
+    // animation of that name to give it.
+    char m_szReadAnim[kPathSize];
     const char** m_ppAnimNames;
     VornakSpriteController* m_pSpriteController;
 

@@ -87,14 +87,17 @@ void Emitter::LoadMaterial(const xml::Element* p_pElement)
     ZUL::sptr<gfx::Material> material =
         pMaterial && pManager ? pManager->CreateMaterialFromNode(pMaterial) : ZUL::sptr<gfx::Material>();
     if (material && material->GetDefaultInstance()) {
-        // A private material has no key to be written back under: the file
-        // keeps naming the default material.
         m_spMaterial = material;
         UseMaterialInstance(ZUL::sptr<gfx::MaterialInstance>(material->GetDefaultInstance()));
     } else if (pMaterial) {
         dravik::Logger::LogWarning("Emitter %s: its private material could not be made; the default is used", m_szName);
     }
-    m_Material.SetDefault();
+    // A private material has no key to be named by: its element is kept and
+    // written back as it was read (also when it could not be made).
+    if (pMaterial)
+        m_Material.KeepPrivateMaterial(pMaterial);
+    else
+        m_Material.SetDefault();
 }
 
 void Emitter::Load(const xml::Element* p_pElement)

@@ -1,8 +1,9 @@
 #include "pfx/PFX_MaterialRef.h"
 
-#include "GLO_Logger.h"
+#include "ZUL_List.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_MaterialInstance.h"
+#include "memory/MEM_sys.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Writer.h"
 
@@ -10,17 +11,66 @@ namespace pfx {
 
 const char* const MaterialRef::kDefaultKey = "dravik/materials/dravik.material:defaultPosTexColorPfx";
 
-MaterialRef::MaterialRef() : m_szParent(), m_szName(), m_bUseDefault(true), m_uNumParams(0), m_aParams()
+// ---- elements kept as read
+
+void MaterialRef::Node::CopyFrom(const xml::Element* p_pElement)
+{
+    m_sName = p_pElement->GetName() ? p_pElement->GetName() : "";
+    m_aAttributes.clear();
+    m_aChildren.clear();
+    const xml::Attribute* pFirst = p_pElement->GetFirstAttribute();
+    for (const xml::Attribute* p = pFirst; p; p = p->m_pNext == pFirst ? nullptr : p->m_pNext)
+        m_aAttributes.emplace_back(p->m_szName ? p->m_szName : "", p->m_szValue ? p->m_szValue : "");
+    for (const xml::Element* pChild = p_pElement->IterateChildren(nullptr); pChild;
+         pChild = p_pElement->IterateChildren(pChild)) {
+        m_aChildren.emplace_back();
+        m_aChildren.back().CopyFrom(pChild);
+    }
+}
+
+const char* MaterialRef::Node::GetAttribute(const char* p_szName) const
+{
+    for (const auto& a : m_aAttributes)
+        if (str::icmp(a.first.c_str(), p_szName) == 0) return a.second.c_str();
+    return "";
+}
+
+void MaterialRef::Node::Write(xml::Writer* p_pWriter) const
+{
+    // The writer's lists take the texts as they are: values go out whole.
+    ZUL::List<const char*> lNames(16, mem::g_pCurrentHeap);
+    ZUL::List<const char*> lValues(16, mem::g_pCurrentHeap);
+    for (const auto& a : m_aAttributes) {
+        lNames.Add(a.first.c_str());
+        lValues.Add(a.second.c_str());
+    }
+    p_pWriter->WriteElement(m_sName.c_str(), m_aChildren.empty(), lNames, lValues);
+    p_pWriter->WriteLineBreak();
+    if (m_aChildren.empty()) return;
+    for (const Node& child : m_aChildren) child.Write(p_pWriter);
+    p_pWriter->WriteClosingTag(m_sName.c_str());
+    p_pWriter->WriteLineBreak();
+}
+
+bool MaterialRef::Node::operator==(const Node& p_other) const
+{
+    return m_sName == p_other.m_sName && m_aAttributes == p_other.m_aAttributes && m_aChildren == p_other.m_aChildren;
+}
+
+// ---- the emitter's material
+
+MaterialRef::MaterialRef() : m_bUseDefault(false)
 {
     SetDefault();
 }
 
 void MaterialRef::SetDefault()
 {
-    str::cpy(m_szParent, sizeof(m_szParent), kDefaultKey);
-    m_szName[0] = 0;
+    m_sParent = kDefaultKey;
+    m_sName.clear();
     m_bUseDefault = false;
-    m_uNumParams = 0;
+    m_aParams.clear();
+    m_privateMaterial = Node();
 }
 
 bool MaterialRef::LoadFromXml(const xml::Element* p_pElement)
@@ -28,50 +78,44 @@ bool MaterialRef::LoadFromXml(const xml::Element* p_pElement)
     if (!p_pElement) return false;
     const char* szParent = p_pElement->GetAttribute("parent");
     if (!szParent || !szParent[0]) return false;
-    str::cpy(m_szParent, sizeof(m_szParent), szParent);
+    SetDefault();
+    m_sParent = szParent;
     m_bUseDefault = p_pElement->GetAttributeBool("usedefault", false);
     const char* szName = p_pElement->GetAttribute("name");
-    str::cpy(m_szName, sizeof(m_szName), szName ? szName : "");
-    m_uNumParams = 0;
+    m_sName = szName ? szName : "";
     for (const xml::Element* pChild = p_pElement->IterateChildren(nullptr); pChild;
          pChild = p_pElement->IterateChildren(pChild)) {
-        if (m_uNumParams == kMaxParams) {
-            dravik::Logger::LogWarning("Material instance %s has more than %d parameters; the rest are ignored",
-                                       m_szParent, static_cast<int>(kMaxParams));
-            break;
-        }
-        Param& param = m_aParams[m_uNumParams++];
-        const char* szParamName = pChild->GetAttribute("name");
-        const char* szValue = pChild->GetAttribute("value");
-        str::cpy(param.m_szTag, sizeof(param.m_szTag), pChild->GetName() ? pChild->GetName() : "param");
-        str::cpy(param.m_szName, sizeof(param.m_szName), szParamName ? szParamName : "");
-        str::cpy(param.m_szValue, sizeof(param.m_szValue), szValue ? szValue : "");
+        m_aParams.emplace_back();
+        m_aParams.back().CopyFrom(pChild);
     }
     return true;
 }
 
+void MaterialRef::KeepPrivateMaterial(const xml::Element* p_pElement)
+{
+    SetDefault();
+    if (p_pElement) m_privateMaterial.CopyFrom(p_pElement);
+}
+
 void MaterialRef::WriteToXml(xml::Writer* p_pWriter, gfx::MaterialInstance* p_pInstance) const
 {
+    if (HasPrivateMaterial()) {
+        m_privateMaterial.Write(p_pWriter);
+        return;
+    }
     // The shared default instance has no parameters of its own to write.
+    // The name read is written whole (a live instance keeps a shorter one).
     const bool bLiveParams = p_pInstance && !m_bUseDefault;
-    const char* szName = p_pInstance ? p_pInstance->name : m_szName;
-    const bool bEmpty = bLiveParams ? false : m_uNumParams == 0;
-    p_pWriter->WriteElement("materialInstance", bEmpty, "parent", m_szParent, "usedefault",
+    const char* szName = !m_sName.empty() || !p_pInstance ? m_sName.c_str() : p_pInstance->name;
+    const bool bEmpty = bLiveParams ? false : m_aParams.empty();
+    p_pWriter->WriteElement("materialInstance", bEmpty, "parent", m_sParent.c_str(), "usedefault",
                             m_bUseDefault ? "true" : "false", "name", szName);
     p_pWriter->WriteLineBreak();
     if (bEmpty) return;
     if (bLiveParams) {
         p_pInstance->WriteToXml(p_pWriter);
     } else {
-        for (uint32_t i = 0; i < m_uNumParams; ++i) {
-            const Param& param = m_aParams[i];
-            const char* szTag = param.m_szTag[0] ? param.m_szTag : "param";
-            if (param.m_szName[0])
-                p_pWriter->WriteElement(szTag, true, "name", param.m_szName, "value", param.m_szValue);
-            else
-                p_pWriter->WriteElement(szTag, true, "value", param.m_szValue);
-            p_pWriter->WriteLineBreak();
-        }
+        for (const Node& param : m_aParams) param.Write(p_pWriter);
     }
     p_pWriter->WriteClosingTag("materialInstance");
     p_pWriter->WriteLineBreak();
@@ -79,17 +123,8 @@ void MaterialRef::WriteToXml(xml::Writer* p_pWriter, gfx::MaterialInstance* p_pI
 
 bool MaterialRef::Equals(const MaterialRef& p_other) const
 {
-    if (str::cmp(m_szParent, p_other.m_szParent) != 0 || str::cmp(m_szName, p_other.m_szName) != 0 ||
-        m_bUseDefault != p_other.m_bUseDefault || m_uNumParams != p_other.m_uNumParams)
-        return false;
-    for (uint32_t i = 0; i < m_uNumParams; ++i) {
-        const Param& a = m_aParams[i];
-        const Param& b = p_other.m_aParams[i];
-        if (str::cmp(a.m_szTag, b.m_szTag) != 0 || str::cmp(a.m_szName, b.m_szName) != 0 ||
-            str::cmp(a.m_szValue, b.m_szValue) != 0)
-            return false;
-    }
-    return true;
+    return m_sParent == p_other.m_sParent && m_sName == p_other.m_sName && m_bUseDefault == p_other.m_bUseDefault &&
+           m_aParams == p_other.m_aParams && m_privateMaterial == p_other.m_privateMaterial;
 }
 
 }  // namespace pfx

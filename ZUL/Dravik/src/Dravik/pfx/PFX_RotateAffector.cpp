@@ -2,6 +2,7 @@
 
 #include "ZUL_String.h"
 #include "ent/ENT_Property.h"
+#include "ent/ENT_PropertyScalar.h"
 #include "ent/ENT_PropertyStream.h"
 #include "math/MATH_Trig.h"
 
@@ -19,9 +20,12 @@ math::Fixed ToRadians(math::Fixed p_fDegrees)
 // A value as it comes back from its text in a file.
 math::Fixed ThroughText(math::Fixed p_f)
 {
+    ent::FloatProperty property;
+    property.SetValue(&p_f);
     char szText[ent::Property::kTextSize];
-    str::print(szText, sizeof(szText), "%f", p_f.Raw() / 65536.0);
-    return str::toFlt(szText);
+    property.GetString(szText, sizeof(szText));
+    property.SetString(szText);
+    return property.GetFloat();
 }
 
 // The degrees to write for an angle: the plain conversion, or when that

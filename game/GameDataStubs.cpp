@@ -99,9 +99,9 @@ old_audio::Sound* GameData::GetChannel(int p_iChannel) const
 void GameData::EarnBadge(EBadgeID) {}
 void GameData::ShowBadge(EBadgeID) {}
 void GameData::ShowLevelUp() {}
-bool GameData::HasProfileEarnedBadge(EBadgeID) const
+bool GameData::HasProfileEarnedBadge(EBadgeID p_eID) const
 {
-    return false;
+    return !m_BadgeData.IsBadgeLocked(p_eID);
 }
 void GameData::PlayedMinigame(MapMinigames) {}
 void GameData::GotCA(MapMinigames) {}

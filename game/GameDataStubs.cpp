@@ -1,0 +1,173 @@
+// Operations not written yet.
+#include "GameData.h"
+#include "GameSaveLines.h"
+
+void GameData::NextLevel(zoq::ZOQBaseState*) {}
+void GameData::AttachViewToNode(gui::View*, char*, gui::VornakSprite*) {}
+void GameData::CleanUp() {}
+void GameData::Save() {}
+void GameData::SavePermanentData() {}
+void GameData::Load() {}
+void GameData::LoadPermanentData() {}
+void GameData::ClearSaveData(bool) {}
+bool GameData::SaveExists(bool) const
+{
+    return false;
+}
+const char* GameData::GetSaveFilename(bool p_bPermanent)
+{
+    return p_bPermanent ? "permsave_3.save" : "gamesave_3.save";
+}
+bool GameData::SaveWaypointData(io::File*, char*)
+{
+    return true;
+}
+void GameData::LoadWaypointData(const xml::Element*) {}
+bool GameData::SaveBexilUpgradeData(io::File*, char*)
+{
+    return true;
+}
+void GameData::LoadBexilUpgradeData(const xml::Element*) {}
+bool GameData::SaveJourneyData(io::File*, char*)
+{
+    return true;
+}
+void GameData::LoadJourneyData(const xml::Element*) {}
+bool GameData::SaveMicromodData(io::File*, char*)
+{
+    return true;
+}
+void GameData::LoadMicromodData(const xml::Element*) {}
+bool GameData::SaveShopData(io::File*, char*)
+{
+    return true;
+}
+void GameData::LoadShopData(const xml::Element*) {}
+bool GameData::SaveBadgeData(io::File*, char*)
+{
+    return true;
+}
+void GameData::LoadBadgeData(const xml::Element*) {}
+void GameData::WriteBoolString(const bool* p_pFlags, int p_iCount, char* p_szText)
+{
+    for (int i = 0; i < p_iCount; ++i) p_szText[i] = p_pFlags[i] ? '1' : '0';
+    p_szText[p_iCount] = '\0';
+}
+void GameData::ReadBoolString(bool*, int, const char*) {}
+unsigned GameData::Hex32StrToUInt(const char*)
+{
+    return 0;
+}
+void GameData::SetTuningDefaults() {}
+void GameData::LoadConfigData() {}
+void GameData::ParseParallaxData(const xml::Element*) {}
+void GameData::ParseFlightData(const xml::Element*) {}
+void GameData::ParseJourneyData(const xml::Element*) {}
+void GameData::ParseBexilData(const xml::Element*) {}
+void GameData::ParseShopData(const xml::Element*) {}
+void GameData::ReadIntArray(const char*, int*, int) {}
+void GameData::ReadUpgradeFltData(const char*, math::Fixed*, const char*) {}
+math::Fixed GameData::GetMaxEnergyAmount() const
+{
+    return math::Fixed();
+}
+math::Fixed GameData::GetLaunchFactorWithUpgrade() const
+{
+    return math::Fixed();
+}
+math::Fixed GameData::GetMaxSpeedWithUpgrade() const
+{
+    return math::Fixed();
+}
+math::Fixed GameData::GetUpDraftWithUpgrade() const
+{
+    return math::Fixed();
+}
+math::Fixed GameData::GetBexilSpecificUpgrade(PlayerBexil, int) const
+{
+    return math::Fixed();
+}
+math::Fixed GameData::GetBexilSpecificUpgradeValue(PlayerBexil, int, int) const
+{
+    return math::Fixed();
+}
+void GameData::InitSoundManager() {}
+void GameData::SetUpSoundChannels() {}
+void GameData::LoadSoundIDs() {}
+const char* GameData::GetSoundByID(const char*) const
+{
+    return nullptr;
+}
+void GameData::PlaySFXByID(const char*, bool, bool, int, bool) {}
+void GameData::PlaySFXZELMByID(const char*, const char*, bool) {}
+old_audio::Sound* GameData::GetNextAvailableSFXChannel()
+{
+    return m_pSounds[CH_SFX_0];
+}
+old_audio::Sound* GameData::GetNextAvailableSFXZELMChannel()
+{
+    return m_pSounds[CH_ZELM_0];
+}
+void GameData::PlayVOByID(const char*, bool, bool) {}
+void GameData::PlayDialogue(const char*, bool) {}
+void GameData::PlayBGMByID(const char*, math::Fixed) {}
+void GameData::SetCurrentMenuBGM(const char*) {}
+void GameData::PlayCurrentMenuBGM() {}
+bool GameData::IsVoicePlaying() const
+{
+    return false;
+}
+bool GameData::IsZELMPlaying() const
+{
+    return false;
+}
+bool GameData::IsPlayingBGM(const char*) const
+{
+    return false;
+}
+void GameData::StopDialogue() {}
+void GameData::StopLoopingSFX() {}
+void GameData::StopSFX() {}
+void GameData::StopMusic() {}
+void GameData::StopAllAudio(bool) {}
+void GameData::FadeInVO(math::Fixed) {}
+void GameData::FadeOutVO(math::Fixed) {}
+void GameData::FadeInBGM(math::Fixed) {}
+void GameData::FadeOutBGM(math::Fixed) {}
+void GameData::FadeOutAllSFX(math::Fixed) {}
+void GameData::FadeOutAmbient(math::Fixed) {}
+void GameData::PlayVOAfterZELM(const char*) {}
+void GameData::ResetZELMVO() {}
+bool GameData::IsStringRecorded(const char*) const
+{
+    return false;
+}
+void GameData::RecordString(const char*) {}
+void GameData::GrabRandomAudioHandle(char*, const char*, BexilTheme, int, int&, int*, bool, bool) {}
+void GameData::ResetAudioMemory(int, int&, int*) {}
+old_audio::Sound* GameData::GetChannel(int p_iChannel) const
+{
+    return m_pSounds[p_iChannel];
+}
+void GameData::EarnBadge(EBadgeID) {}
+void GameData::ShowBadge(EBadgeID) {}
+void GameData::ShowLevelUp() {}
+bool GameData::HasProfileEarnedBadge(EBadgeID) const
+{
+    return false;
+}
+void GameData::PlayedMinigame(MapMinigames) {}
+void GameData::GotCA(MapMinigames) {}
+void GameData::GotWA(MapMinigames) {}
+int GameData::GetPFRandomQuestionIndex(int, int)
+{
+    return 1;
+}
+int GameData::GetAORandomQuestionIndex(int, int)
+{
+    return 1;
+}
+int GameData::GetWPRandomQuestionIndex(int, int)
+{
+    return 1;
+}

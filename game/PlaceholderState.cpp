@@ -121,7 +121,7 @@ void PlaceholderState::UpdateMain(math::Fixed) {}
 
 void PlaceholderState::Render()
 {
-    if (m_pView != nullptr) m_pView->Render(false);
+    if (m_pView != nullptr) m_pView->Render(true);
     ZOQBaseState::Render();
 }
 

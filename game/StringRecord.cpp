@@ -118,7 +118,8 @@ int StringRecord::Probe(uint32_t p_uHash, uint32_t p_uStep, uint32_t p_uKey) con
 bool StringRecord::Add(uint32_t p_uHash, uint32_t p_uStep)
 {
     const int i = Probe(p_uHash, p_uStep, p_uHash);
-    if (i < 0 || m_pTable[i] == p_uHash) return false;
+    // A hash of 0 lands on a never-used slot: it is "added" but stays unseen.
+    if (i < 0 || (m_pTable[i] == p_uHash && p_uHash != kEmpty)) return false;
     m_pTable[i] = p_uHash;
     ++m_iCount;
     ResizeIfNeeded();

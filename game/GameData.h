@@ -350,8 +350,8 @@ private:
     bool WriteGameSave();
     bool WritePermanentSave();
     bool OpenPlayerDirectory() const;
-    void ApplyGameSaveChild(const xml::Element* p_pChild, int& p_iMagic, int& p_iOtherMagic);
-    void ApplyPermanentChild(const xml::Element* p_pChild, int& p_iMagic, int& p_iOtherMagic);
+    void ApplyGameSaveChild(const xml::Element* p_pChild);
+    void ApplyPermanentChild(const xml::Element* p_pChild);
     void StartOn(int p_iChannel, const char* p_szID, bool p_bLoop, bool p_bInterrupt);
     int PickQuestion(const char* p_szName, int (*p_pUsed)[POOL_SIZE], int* p_pCounts, int p_iSets, int p_iSet,
                      int p_iCount);

@@ -5,66 +5,13 @@
 void GameData::NextLevel(zoq::ZOQBaseState*) {}
 void GameData::AttachViewToNode(gui::View*, char*, gui::VornakSprite*) {}
 void GameData::CleanUp() {}
-void GameData::Save() {}
-void GameData::SavePermanentData() {}
-void GameData::Load() {}
-void GameData::LoadPermanentData() {}
-void GameData::ClearSaveData(bool) {}
-bool GameData::SaveExists(bool) const
-{
-    return false;
-}
-const char* GameData::GetSaveFilename(bool p_bPermanent)
-{
-    return p_bPermanent ? "permsave_3.save" : "gamesave_3.save";
-}
-bool GameData::SaveWaypointData(io::File*, char*)
-{
-    return true;
-}
-void GameData::LoadWaypointData(const xml::Element*) {}
-bool GameData::SaveBexilUpgradeData(io::File*, char*)
-{
-    return true;
-}
-void GameData::LoadBexilUpgradeData(const xml::Element*) {}
-bool GameData::SaveJourneyData(io::File*, char*)
-{
-    return true;
-}
-void GameData::LoadJourneyData(const xml::Element*) {}
-bool GameData::SaveMicromodData(io::File*, char*)
-{
-    return true;
-}
-void GameData::LoadMicromodData(const xml::Element*) {}
-bool GameData::SaveShopData(io::File*, char*)
-{
-    return true;
-}
-void GameData::LoadShopData(const xml::Element*) {}
-bool GameData::SaveBadgeData(io::File*, char*)
-{
-    return true;
-}
-void GameData::LoadBadgeData(const xml::Element*) {}
-void GameData::WriteBoolString(const bool* p_pFlags, int p_iCount, char* p_szText)
-{
-    for (int i = 0; i < p_iCount; ++i) p_szText[i] = p_pFlags[i] ? '1' : '0';
-    p_szText[p_iCount] = '\0';
-}
-void GameData::ReadBoolString(bool*, int, const char*) {}
-unsigned GameData::Hex32StrToUInt(const char*)
-{
-    return 0;
-}
+void GameData::ParseJourneyData(const xml::Element*) {}
+void GameData::ParseShopData(const xml::Element*) {}
 void GameData::SetTuningDefaults() {}
 void GameData::LoadConfigData() {}
 void GameData::ParseParallaxData(const xml::Element*) {}
 void GameData::ParseFlightData(const xml::Element*) {}
-void GameData::ParseJourneyData(const xml::Element*) {}
 void GameData::ParseBexilData(const xml::Element*) {}
-void GameData::ParseShopData(const xml::Element*) {}
 void GameData::ReadIntArray(const char*, int*, int) {}
 void GameData::ReadUpgradeFltData(const char*, math::Fixed*, const char*) {}
 math::Fixed GameData::GetMaxEnergyAmount() const
@@ -152,9 +99,9 @@ old_audio::Sound* GameData::GetChannel(int p_iChannel) const
 void GameData::EarnBadge(EBadgeID) {}
 void GameData::ShowBadge(EBadgeID) {}
 void GameData::ShowLevelUp() {}
-bool GameData::HasProfileEarnedBadge(EBadgeID) const
+bool GameData::HasProfileEarnedBadge(EBadgeID p_eID) const
 {
-    return false;
+    return !m_BadgeData.IsBadgeLocked(p_eID);
 }
 void GameData::PlayedMinigame(MapMinigames) {}
 void GameData::GotCA(MapMinigames) {}

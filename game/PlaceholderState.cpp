@@ -107,7 +107,11 @@ void PlaceholderState::Init()
 void PlaceholderState::UpdateEnter(math::Fixed p_fDt)
 {
     LoadingScreen* pLoading = LoadingScreen::m_pInstance;
-    if (HidesLoadingScreen(m_eStateID) && pLoading != nullptr && pLoading->IsVisible()) pLoading->Hide(false, false);
+    if (HidesLoadingScreen(m_eStateID)) {
+        if (pLoading != nullptr && pLoading->IsVisible()) pLoading->Hide(false, true);
+        // The hand-over is done: later states wait for the screen again.
+        if (GameData::m_pInstance != nullptr) GameData::m_pInstance->m_bNextStateHidesLoadingScreen = false;
+    }
     ZOQBaseState::UpdateEnter(p_fDt);
 }
 
@@ -145,11 +149,39 @@ bool PlaceholderState::Call(const char* p_szFunction, gui::Param* p_pParams, int
         gd->PlaySFXByID("h_ZELM_DefaultClickSfx_6", true, false, -1, true);
         return true;
     }
-    if (bNext)
-        gd->NextLevel(this);
-    else
+    if (bPause)
         gd->m_bPauseRequested = true;
+    else if (m_eStateID == STATE_NIS)
+        LeaveCutScene();
+    else
+        gd->NextLevel(this);
     return true;
+}
+
+void PlaceholderState::LeaveCutScene()
+{
+    // The cut-scene's own choice of what follows it: the first of a run leads
+    // to the tilt calibration or the main menu, an intro to its journey, and
+    // the ends of journeys to the journey select.
+    GameData* gd = GameData::m_pInstance;
+    if (gd->m_bFirstCutSceneOfRun) {
+        gd->m_bFirstCutSceneOfRun = false;
+        const bool bCalibrate = gd->m_bCalibrationFirstTime && io::AccelerometerManager::HasAccelerometerOnDevice();
+        ChangeState(StateHash(bCalibrate ? STATE_ACCEL_CALIBRATION : STATE_MAIN_MENU), false);
+        return;
+    }
+    const int iLeg = gd->m_iCurrentLeg;
+    const int iJourney = gd->m_iThemeID;
+    const int iLastLeg = (iJourney >= 1 && iJourney <= GameData::JOURNEYS) ? gd->m_iLastLeg[iJourney - 1] : 0;
+    if (iLeg == 1 && iLastLeg == 0) {
+        gd->m_bKeepLoadingScreen = true;
+        ChangeState(StateHash(STATE_PREFLIGHT), true);
+    } else if (iLeg == 0 || iLeg == 14 || iLastLeg >= 1) {
+        gd->m_bNextStateHidesLoadingScreen = true;
+        ChangeState(StateHash(STATE_BEXIL_SELECT), false);
+    } else {
+        ChangeState(StateHash(STATE_MAIN_MENU), false);
+    }
 }
 
 }  // namespace zoq

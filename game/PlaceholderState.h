@@ -43,6 +43,7 @@ public:
 
 private:
     void LoadView();
+    void LeaveCutScene();
 };
 
 }  // namespace zoq

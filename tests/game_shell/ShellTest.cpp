@@ -301,3 +301,39 @@ TEST_F(ShellTest, ExitFromEachStateIsClean)
 }
 
 }  // namespace
+
+namespace {
+
+class CutSceneExitTest : public shelltest::AppFixture {};
+
+TEST_F(CutSceneExitTest, TheFirstCutSceneLeadsToCalibrationOnlyWithAnAccelerometer)
+{
+    struct Case {
+        bool bAccelerometer;
+        zoq::StateNames eNext;
+    } cases[] = {{true, zoq::STATE_ACCEL_CALIBRATION}, {false, zoq::STATE_MAIN_MENU}};
+    for (const Case& c : cases) {
+        standin::SetAccelerometerPresent(c.bAccelerometer);
+        Enter();
+        ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+        EXPECT_TRUE(State()->Call("next", nullptr, 0));
+        EXPECT_TRUE(RunUntilMain(c.eNext)) << c.bAccelerometer;
+        EXPECT_FALSE(GD()->m_bFirstCutSceneOfRun);
+        m_pApp->Exit();
+        delete m_pApp;
+        m_pApp = nullptr;
+        m_bEntered = false;
+    }
+}
+
+TEST_F(CutSceneExitTest, PauseButtonAsksForThePauseMenu)
+{
+    Enter();
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+    EXPECT_TRUE(State()->Call("pause", nullptr, 0));
+    Frame();
+    EXPECT_TRUE(game.m_pHomeMenu->m_bShown);
+    EXPECT_TRUE(game.m_pHomeMenu->m_bPauseMode);
+}
+
+}  // namespace

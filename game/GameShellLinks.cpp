@@ -1,17 +1,10 @@
 #include "GameShellLinks.h"
 
-#include <set>
-#include <string>
-
-#include "ZUL_DebugPrintf.h"
+#include "GameData.h"
+#include "HUD.h"
+#include "StringRecord.h"
+#include "ZOQBaseState.h"
 #include "ZUL_Hash.h"
-
-// Until the shell's classes are merged: a set of played strings, and state
-// changes and overlays reported on the debug output.
-class StringRecord {
-public:
-    std::set<std::string> m_set;
-};
 
 StringRecord* NewStringRecord()
 {
@@ -23,21 +16,21 @@ void DeleteStringRecord(StringRecord* p_pRecord)
 }
 bool StringRecordContains(const StringRecord* p_pRecord, const char* p_szText)
 {
-    return p_pRecord && p_szText && p_pRecord->m_set.count(p_szText) != 0;
+    return p_pRecord && p_szText && p_pRecord->Contains(p_szText);
 }
 void StringRecordAdd(StringRecord* p_pRecord, const char* p_szText)
 {
-    if (p_pRecord && p_szText) p_pRecord->m_set.insert(p_szText);
+    if (p_pRecord && p_szText) p_pRecord->Add(p_szText);
 }
-void RequestStateChange(zoq::ZOQBaseState*, const char* p_szName)
+void RequestStateChange(zoq::ZOQBaseState* p_pState, const char* p_szName)
 {
-    DebugPrintf("ChangeState %s %u\n", p_szName, ZUL::StringToHash(p_szName, 0));
+    if (p_pState != nullptr) p_pState->ChangeState(ZUL::StringToHash(p_szName, 0), false);
 }
 void ShowBadgeOverlay(const char* p_szTextKey)
 {
-    DebugPrintf("AwardBadge %s\n", p_szTextKey ? p_szTextKey : "(null)");
+    if (HUD::m_pInstance != nullptr) HUD::m_pInstance->m_pBadgeScreen->AwardBadge(p_szTextKey);
 }
 void ShowLevelUpOverlay()
 {
-    DebugPrintf("AwardLevelUp\n");
+    if (HUD::m_pInstance != nullptr) HUD::m_pInstance->m_pBadgeScreen->AwardLevelUp();
 }

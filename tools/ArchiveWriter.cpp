@@ -1,4 +1,4 @@
-#include "engine/io/ArchiveWriter.h"
+#include "tools/ArchiveWriter.h"
 
 #include <lzma/LzmaEnc.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace iotest {
+namespace ztool {
 
 namespace {
 void* Alloc(void*, size_t p_uSize)
@@ -125,4 +125,4 @@ std::string ReadFile(const std::string& p_sPath)
     return s.str();
 }
 
-}  // namespace iotest
+}  // namespace ztool

@@ -1,8 +1,8 @@
-#include "FontFileWriter.h"
+#include "tools/FontFileWriter.h"
 
 #include <cstring>
 
-namespace gfx2dtest {
+namespace ztool {
 namespace {
 
 void Put32(Bytes& p_out, uint32_t p_u)
@@ -53,4 +53,4 @@ Bytes MakeKern(const std::vector<KernTable>& p_tables, int32_t p_iCount, int64_t
     return out;
 }
 
-}  // namespace gfx2dtest
+}  // namespace ztool

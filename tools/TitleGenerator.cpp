@@ -1,0 +1,626 @@
+#include "tools/TitleGenerator.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "tools/ArchiveWriter.h"
+#include "tools/Canvas.h"
+#include "tools/FontBaker.h"
+#include "tools/PngWriter.h"
+
+extern char** environ;
+
+namespace ztool {
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+// A failure that stops the generator; caught once in GenerateTitle.
+struct Stop {
+    std::string sWhat;
+};
+
+[[noreturn]] void Fail(const std::string& p_sWhere, const std::string& p_sWhat)
+{
+    throw Stop{p_sWhere + ": " + p_sWhat};
+}
+
+bool IsDirectory(const std::string& p_sPath)
+{
+    struct stat st;
+    return stat(p_sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& p_sPath)
+{
+    struct stat st;
+    return stat(p_sPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Names in a folder, sorted by byte order, without "." and "..".
+std::vector<std::string> ListFolder(const std::string& p_sPath)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(p_sPath.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ReadWhole(const std::string& p_sPath, Bytes& p_rOut)
+{
+    std::ifstream f(p_sPath, std::ios::binary);
+    if (!f) return false;
+    p_rOut.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+// Makes the folder and its parents.
+bool MakeFolders(const std::string& p_sPath)
+{
+    if (p_sPath.empty() || IsDirectory(p_sPath)) return true;
+    const size_t slash = p_sPath.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(p_sPath.substr(0, slash))) return false;
+    return mkdir(p_sPath.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// Writes through a temporary file and a rename, and leaves a file that
+// already holds these bytes alone.
+void WriteIfChanged(const std::string& p_sPath, const Bytes& p_bytes)
+{
+    Bytes old;
+    if (IsRegularFile(p_sPath) && ReadWhole(p_sPath, old) && old == p_bytes) return;
+    const size_t slash = p_sPath.find_last_of('/');
+    if (slash != std::string::npos && !MakeFolders(p_sPath.substr(0, slash))) Fail(p_sPath, "cannot make its folder");
+    const std::string tmp = p_sPath + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(p_bytes.data()), std::streamsize(p_bytes.size()));
+        f.flush();
+        if (!f) {
+            std::remove(tmp.c_str());
+            Fail(p_sPath, "cannot write");
+        }
+    }
+    if (std::rename(tmp.c_str(), p_sPath.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        Fail(p_sPath, "cannot rename into place");
+    }
+}
+
+// Runs a program found on PATH with its arguments (no shell), in p_sCwd;
+// its standard output is dropped. Returns its exit status, 127 when it could
+// not be started.
+int RunProgram(const std::vector<std::string>& p_args, const std::string& p_sCwd)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : p_args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The child starts in the temporary folder: the tools write their
+    // relative output names there.
+    posix_spawn_file_actions_addchdir_np(&actions, p_sCwd.c_str());
+    int status = 127;
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        if (waitpid(pid, &status, 0) == pid)
+            status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        else
+            status = 127;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return status;
+}
+
+bool ProgramExists(const std::string& p_sName)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream ss(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(ss, dir, ':'))
+        if (!dir.empty() && access((dir + "/" + p_sName).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> SplitWords(const std::string& p_sLine)
+{
+    std::vector<std::string> words;
+    std::stringstream ss(p_sLine);
+    std::string w;
+    while (ss >> w) words.push_back(w);
+    return words;
+}
+
+// The rest of a line after its first p_uiCount words and the blanks after them.
+std::string RestAfterWords(const std::string& p_sLine, size_t p_uiCount)
+{
+    size_t i = 0;
+    for (size_t k = 0; k < p_uiCount; ++k) {
+        while (i < p_sLine.size() && (p_sLine[i] == ' ' || p_sLine[i] == '\t')) ++i;
+        while (i < p_sLine.size() && p_sLine[i] != ' ' && p_sLine[i] != '\t') ++i;
+    }
+    while (i < p_sLine.size() && (p_sLine[i] == ' ' || p_sLine[i] == '\t')) ++i;
+    return p_sLine.substr(i);
+}
+
+// Lines of a recipe file: the line number and its text without "\r", blank
+// lines and lines starting with '#' left out.
+std::vector<std::pair<int, std::string>> RecipeLines(const std::string& p_sPath)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    std::ifstream f(p_sPath, std::ios::binary);
+    std::string line;
+    int n = 0;
+    while (std::getline(f, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        lines.emplace_back(n, line);
+    }
+    return lines;
+}
+
+bool ParseNumber(const std::string& p_s, double& p_rOut)
+{
+    if (p_s.empty()) return false;
+    char* end = nullptr;
+    p_rOut = std::strtod(p_s.c_str(), &end);
+    return end && *end == '\0' && p_rOut > -100000 && p_rOut < 100000;
+}
+
+bool IsSoundId(const std::string& p_s)
+{
+    if (p_s.empty() || p_s.size() > 255) return false;
+    for (char c : p_s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+struct SoundEntry {
+    std::string sId, sFile, sWhere;
+};
+
+class Generator {
+public:
+    Generator(const TitleOptions& p_options, std::ostream& p_rLog) : m_options(p_options), m_log(p_rLog) {}
+
+    TitleResult Run();
+
+private:
+    void Area(const std::string& p_sArea);
+    void CopyFiles(const std::string& p_sRoot, const std::string& p_sRel, const std::string& p_sArea);
+    void TextRows(const std::string& p_sPath);
+    void Fonts(const std::string& p_sPath, const std::string& p_sArea);
+    void Art(const std::string& p_sPath, const std::string& p_sArea);
+    void Sounds(const std::string& p_sPath, const std::string& p_sArea);
+    void Voices(const std::string& p_sPath, const std::string& p_sArea);
+    void AddSound(const std::string& p_sId, const std::string& p_sFile, const std::string& p_sWhere);
+    void Add(const std::string& p_sPath, Bytes p_bytes, const std::string& p_sWhere);
+    void Claim(const std::string& p_sPath, const std::string& p_sWhere);
+    std::string FontFile(const std::string& p_sName, const std::string& p_sAreaDir, const std::string& p_sWhere) const;
+    Bytes RunToFile(const std::vector<std::string>& p_args, const std::string& p_sOutName, const std::string& p_sWhere);
+    void Finish();
+    void Write();
+
+    const TitleOptions& m_options;
+    std::ostream& m_log;
+    TitleResult m_result;
+    std::map<std::string, std::string> m_owner;                         // title path -> the source line that made it
+    std::map<std::string, std::pair<std::string, std::string>> m_text;  // key -> text, where
+    std::vector<SoundEntry> m_sounds;
+    std::string m_sTemp;
+    int m_iSerial = 0;
+};
+
+void Generator::Claim(const std::string& p_sPath, const std::string& p_sWhere)
+{
+    if (!IsTitlePath(p_sPath)) Fail(p_sWhere, "'" + p_sPath + "' is not a relative title path");
+    auto it = m_owner.find(p_sPath);
+    if (it != m_owner.end()) Fail(p_sWhere, "'" + p_sPath + "' is made twice (also by " + it->second + ")");
+    m_owner[p_sPath] = p_sWhere;
+}
+
+void Generator::Add(const std::string& p_sPath, Bytes p_bytes, const std::string& p_sWhere)
+{
+    Claim(p_sPath, p_sWhere);
+    m_result.files[p_sPath] = std::move(p_bytes);
+}
+
+void Generator::AddSound(const std::string& p_sId, const std::string& p_sFile, const std::string& p_sWhere)
+{
+    if (!IsSoundId(p_sId)) Fail(p_sWhere, "bad sound id '" + p_sId + "'");
+    for (const SoundEntry& e : m_sounds)
+        if (e.sId == p_sId) Fail(p_sWhere, "sound id " + p_sId + " is given twice (also in " + e.sWhere + ")");
+    m_sounds.push_back(SoundEntry{p_sId, p_sFile, p_sWhere});
+}
+
+std::string Generator::FontFile(const std::string& p_sName, const std::string& p_sAreaDir,
+                                const std::string& p_sWhere) const
+{
+    // A bare file name is looked up among the system's fonts, a path with a
+    // folder inside the area.
+    std::string path;
+    if (p_sName.find('/') == std::string::npos)
+        path = m_options.sFontDir + "/" + p_sName;
+    else if (IsTitlePath(p_sName))
+        path = p_sAreaDir + "/" + p_sName;
+    else
+        Fail(p_sWhere, "font '" + p_sName + "' must be a file name or a path inside the area");
+    if (!IsRegularFile(path)) Fail(p_sWhere, "font file " + path + " is missing");
+    return path;
+}
+
+Bytes Generator::RunToFile(const std::vector<std::string>& p_args, const std::string& p_sOutName,
+                           const std::string& p_sWhere)
+{
+    const std::string out = m_sTemp + "/" + p_sOutName;
+    std::remove(out.c_str());
+    const int status = RunProgram(p_args, m_sTemp);
+    Bytes bytes;
+    if (status != 0 || !ReadWhole(out, bytes) || bytes.empty())
+        Fail(p_sWhere, p_args[0] + " failed (status " + std::to_string(status) + ")");
+    return bytes;
+}
+
+void Generator::CopyFiles(const std::string& p_sRoot, const std::string& p_sRel, const std::string& p_sArea)
+{
+    const std::string dir = p_sRel.empty() ? p_sRoot : p_sRoot + "/" + p_sRel;
+    for (const std::string& name : ListFolder(dir)) {
+        const std::string rel = p_sRel.empty() ? name : p_sRel + "/" + name;
+        const std::string full = p_sRoot + "/" + rel;
+        if (IsDirectory(full)) {
+            CopyFiles(p_sRoot, rel, p_sArea);
+            continue;
+        }
+        Bytes bytes;
+        if (!IsRegularFile(full) || !ReadWhole(full, bytes)) Fail(full, "cannot read");
+        if (rel == "font/text.csv" || rel == "audio/soundid.conf")
+            Fail(full, "'" + rel + "' is made by the generator from the areas' rows");
+        Add(rel, std::move(bytes), p_sArea + "/files/" + rel);
+    }
+}
+
+void Generator::TextRows(const std::string& p_sPath)
+{
+    for (const auto& line : RecipeLines(p_sPath)) {
+        const std::string where = p_sPath + ":" + std::to_string(line.first);
+        const size_t tab = line.second.find('\t');
+        if (tab == std::string::npos) Fail(where, "a row is KEY<TAB>text");
+        const std::string key = line.second.substr(0, tab), text = line.second.substr(tab + 1);
+        if (key.empty() || key.find_first_of(" \r") != std::string::npos) Fail(where, "bad key '" + key + "'");
+        if (text.find('\t') != std::string::npos) Fail(where, "a text holds no tab");
+        auto it = m_text.find(key);
+        if (it != m_text.end()) Fail(where, "key " + key + " is given twice (also at " + it->second.second + ")");
+        m_text[key] = {text, where};
+    }
+}
+
+void Generator::Fonts(const std::string& p_sPath, const std::string& p_sArea)
+{
+    const std::string areaDir = m_options.sSource + "/" + p_sArea;
+    for (const auto& line : RecipeLines(p_sPath)) {
+        const std::string where = p_sPath + ":" + std::to_string(line.first);
+        const std::vector<std::string> w = SplitWords(line.second);
+        // font <name> <ttf> <sizes> [page] [nokern]
+        if (w.size() < 4 || w.size() > 6 || w[0] != "font") Fail(where, "expected: font NAME TTF SIZES [PAGE]");
+        std::vector<int> sizes;
+        std::stringstream ss(w[3]);
+        std::string s;
+        while (std::getline(ss, s, ',')) {
+            double v;
+            if (!ParseNumber(s, v) || v != int(v)) Fail(where, "bad size list '" + w[3] + "'");
+            sizes.push_back(int(v));
+        }
+        double page = 512;
+        if (w.size() >= 5 && (!ParseNumber(w[4], page) || page < 64 || page > 2048 || (int(page) & (int(page) - 1))))
+            Fail(where, "the page is a power of two from 64 to 2048");
+        const bool kern = !(w.size() == 6 && w[5] == "nokern");
+        if (w.size() == 6 && w[5] != "nokern") Fail(where, "unknown option '" + w[5] + "'");
+        BakedFont baked = BakeFont(FontFile(w[2], areaDir, where), sizes, unsigned(page), kern);
+        if (!baked.ok) Fail(where, baked.error);
+        Add(w[1] + "_ENGLISH.fnt", baked.fnt, where);
+        Add(w[1] + "_ENGLISH.png", baked.png, where);
+        if (kern) Add(w[1] + "_ENGLISH.kern", baked.kern, where);
+    }
+}
+
+void Generator::Art(const std::string& p_sPath, const std::string& p_sArea)
+{
+    const std::string areaDir = m_options.sSource + "/" + p_sArea;
+    std::unique_ptr<Canvas> canvas;
+    std::string image, imageWhere;
+    std::string ttf = FontFile("DejaVuSans.ttf", areaDir, p_sPath);
+    auto finish = [&]() {
+        if (canvas) Add(image, EncodeRgbaPng(canvas->Width(), canvas->Height(), canvas->Pixels()), imageWhere);
+        canvas.reset();
+    };
+    for (const auto& line : RecipeLines(p_sPath)) {
+        const std::string where = p_sPath + ":" + std::to_string(line.first);
+        const std::vector<std::string> w = SplitWords(line.second);
+        const std::string& op = w[0];
+        auto number = [&](size_t i) {
+            double v = 0;
+            if (i >= w.size() || !ParseNumber(w[i], v))
+                Fail(where, "expected a number as word " + std::to_string(i + 1));
+            return v;
+        };
+        auto colour = [&](size_t i) {
+            Rgba c;
+            if (i >= w.size() || !ParseColour(w[i], c)) Fail(where, "expected a colour #RRGGBB or #RRGGBBAA");
+            return c;
+        };
+        if (op == "image") {
+            finish();
+            if (w.size() < 4 || w.size() > 5) Fail(where, "expected: image PATH WIDTH HEIGHT [BACKGROUND]");
+            const double width = number(2), height = number(3);
+            if (width < 1 || height < 1 || width > 2048 || height > 2048 || width != int(width) ||
+                height != int(height))
+                Fail(where, "an image is 1 to 2048 pixels each way");
+            if (w[1].size() < 5 || w[1].compare(w[1].size() - 4, 4, ".png") != 0) Fail(where, "an image is a .png");
+            image = w[1];
+            imageWhere = where;
+            Claim(image, where);
+            m_owner.erase(image);  // claimed again by Add when the image is done
+            canvas.reset(new Canvas(unsigned(width), unsigned(height), w.size() == 5 ? colour(4) : Rgba{0, 0, 0, 0}));
+            continue;
+        }
+        if (op == "font") {
+            if (w.size() != 2) Fail(where, "expected: font TTF");
+            ttf = FontFile(w[1], areaDir, where);
+            continue;
+        }
+        if (!canvas) Fail(where, "a shape comes after an image line");
+        if (op == "rect") {
+            if (w.size() != 6) Fail(where, "expected: rect X Y W H COLOUR");
+            canvas->Rect(number(1), number(2), number(3), number(4), colour(5));
+        } else if (op == "circle") {
+            if (w.size() != 5) Fail(where, "expected: circle X Y R COLOUR");
+            canvas->Circle(number(1), number(2), number(3), colour(4));
+        } else if (op == "poly") {
+            if (w.size() < 8 || w.size() % 2 != 0) Fail(where, "expected: poly COLOUR X1 Y1 X2 Y2 X3 Y3 ...");
+            std::vector<double> points;
+            for (size_t i = 2; i < w.size(); ++i) points.push_back(number(i));
+            canvas->Polygon(points, colour(1));
+        } else if (op == "text" || op == "ctext") {
+            if (w.size() < 6) Fail(where, "expected: " + op + " X Y SIZE COLOUR TEXT");
+            const double size = number(3);
+            if (size < 4 || size > 200 || size != int(size)) Fail(where, "a text size is 4 to 200 pixels");
+            std::string error;
+            if (!canvas->Text(number(1), number(2), int(size), colour(4), RestAfterWords(line.second, 5), ttf,
+                              op == "ctext", error))
+                Fail(where, error);
+        } else {
+            Fail(where, "unknown shape '" + op + "'");
+        }
+    }
+    finish();
+}
+
+void Generator::Sounds(const std::string& p_sPath, const std::string& p_sArea)
+{
+    (void)p_sArea;
+    // Sox effects that read or write files of their own are refused: a recipe
+    // only ever makes the one sound it names.
+    static const char* const kRefused[] = {"noiseprof", "noisered", "-p", "--plot", "spectrogram", "splice", "newfile"};
+    for (const auto& line : RecipeLines(p_sPath)) {
+        const std::string where = p_sPath + ":" + std::to_string(line.first);
+        const std::vector<std::string> w = SplitWords(line.second);
+        const std::string& op = w[0];
+        if (op == "alias") {
+            // alias ID FILE: an id for a file that files/ or another line makes.
+            if (w.size() != 3) Fail(where, "expected: alias ID FILE");
+            if (!IsTitlePath(w[2])) Fail(where, "'" + w[2] + "' is not a relative title path");
+            AddSound(w[1], w[2], where);
+            continue;
+        }
+        if (op != "tone" && op != "music") Fail(where, "unknown sound kind '" + op + "'");
+        if (w.size() < 6 || w[3] != "synth") Fail(where, "expected: " + op + " ID FILE synth SECONDS ...");
+        const std::string& file = w[2];
+        const char* ext = op == "tone" ? ".wav" : ".ogg";
+        if (file.size() < 11 || file.compare(0, 6, "audio/") != 0 || file.compare(file.size() - 4, 4, ext) != 0)
+            Fail(where, std::string("a ") + op + " is written to audio/<name>" + ext);
+        std::vector<std::string> effects(w.begin() + 3, w.end());
+        for (const std::string& e : effects) {
+            if (e.find('/') != std::string::npos) Fail(where, "a sound recipe names no files ('" + e + "')");
+            for (const char* r : kRefused)
+                if (e == r) Fail(where, "the effect '" + e + "' is not allowed");
+        }
+        AddSound(w[1], file, where);
+        Claim(file, where);
+        if (!m_options.bAudio) {
+            m_result.skipped.insert(file);
+            continue;
+        }
+        // Repeatable sox output: no dither, fixed seed (-R); tones are 16-bit
+        // mono at 22050 Hz, music 44100 Hz stereo before Vorbis.
+        const bool music = op == "music";
+        std::vector<std::string> args = {
+            "sox", "-R", "-D",       "-q", "-n", "-r", music ? "44100" : "22050", "-c", music ? "2" : "1",
+            "-b",  "16", "sound.wav"};
+        args.insert(args.end(), effects.begin(), effects.end());
+        Bytes bytes = RunToFile(args, "sound.wav", where);
+        if (music) {
+            // A fixed stream serial: oggenc picks a random one otherwise.
+            RunToFile({"oggenc", "-Q", "-q", "1", "--serial", std::to_string(1000 + ++m_iSerial), "-o", "sound.ogg",
+                       "sound.wav"},
+                      "sound.ogg", where)
+                .swap(bytes);
+        }
+        m_result.files[file] = std::move(bytes);
+    }
+}
+
+void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
+{
+    (void)p_sArea;
+    bool checked = false;
+    for (const auto& line : RecipeLines(p_sPath)) {
+        const std::string where = p_sPath + ":" + std::to_string(line.first);
+        const std::vector<std::string> w = SplitWords(line.second);
+        // ID FILE text...
+        if (w.size() < 3) Fail(where, "expected: ID FILE TEXT");
+        const std::string& file = w[1];
+        if (file.size() < 11 || file.compare(0, 6, "audio/") != 0 || file.compare(file.size() - 4, 4, ".wav") != 0)
+            Fail(where, "a voice line is written to audio/<name>.wav");
+        const std::string text = RestAfterWords(line.second, 2);
+        AddSound(w[0], file, where);
+        Claim(file, where);
+        if (!m_options.bVoices) {
+            m_result.skipped.insert(file);
+            continue;
+        }
+        if (!checked && !ProgramExists("espeak-ng"))
+            Fail(where, "espeak-ng is not installed (title/generate installs it; --no-voices leaves voices alone)");
+        checked = true;
+        // The text goes through a file, so nothing in it is taken as an option.
+        const std::string textFile = m_sTemp + "/voice.txt";
+        {
+            std::ofstream f(textFile, std::ios::binary | std::ios::trunc);
+            f << text << "\n";
+        }
+        Bytes bytes = RunToFile({"espeak-ng", "-v", "en-us", "-s", "150", "-f", "voice.txt", "-w", "voice.wav"},
+                                "voice.wav", where);
+        m_result.files[file] = std::move(bytes);
+    }
+}
+
+void Generator::Area(const std::string& p_sArea)
+{
+    const std::string dir = m_options.sSource + "/" + p_sArea;
+    static const char* const kKnown[] = {"files", "text.tsv", "fonts.txt", "art.txt", "sounds.txt", "voices.txt"};
+    for (const std::string& name : ListFolder(dir)) {
+        if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown) && name != "README.md")
+            Fail(dir + "/" + name, "not a source the generator knows (see title/README.md)");
+    }
+    if (IsDirectory(dir + "/files")) CopyFiles(dir + "/files", "", p_sArea);
+    if (IsRegularFile(dir + "/text.tsv")) TextRows(dir + "/text.tsv");
+    if (IsRegularFile(dir + "/fonts.txt")) Fonts(dir + "/fonts.txt", p_sArea);
+    if (IsRegularFile(dir + "/art.txt")) Art(dir + "/art.txt", p_sArea);
+    if (IsRegularFile(dir + "/sounds.txt")) Sounds(dir + "/sounds.txt", p_sArea);
+    if (IsRegularFile(dir + "/voices.txt")) Voices(dir + "/voices.txt", p_sArea);
+}
+
+void Generator::Finish()
+{
+    // The text table's rows sorted by key in byte order: the engine finds
+    // keys by binary search.
+    std::string csv = "ID\tENGLISH\r\n";
+    for (const auto& row : m_text) csv += row.first + "\t" + row.second.first + "\r\n";
+    Add("font/text.csv", Bytes(csv.begin(), csv.end()), "text rows");
+
+    std::string conf = "<sound_id>\n";
+    for (const SoundEntry& e : m_sounds) {
+        if (!m_owner.count(e.sFile)) Fail(e.sWhere, "sound file " + e.sFile + " is made by no source");
+        conf += "\t<sound id=\"" + e.sId + "\" filename=\"" + e.sFile + "\"/>\n";
+    }
+    conf += "</sound_id>\n";
+    Add("audio/soundid.conf", Bytes(conf.begin(), conf.end()), "sound lines");
+}
+
+void Generator::Write()
+{
+    if (!m_options.sOut.empty()) {
+        std::vector<ArchiveEntry> entries;
+        for (const auto& f : m_result.files)
+            if (!IsLooseSound(f.first))
+                entries.push_back(ArchiveEntry{f.first, std::string(f.second.begin(), f.second.end()), true});
+        const std::string arc = BuildArchive(entries, true);
+        WriteIfChanged(m_options.sOut + "/data.arc", Bytes(arc.begin(), arc.end()));
+        for (const auto& f : m_result.files)
+            if (IsLooseSound(f.first)) WriteIfChanged(m_options.sOut + "/" + f.first, f.second);
+        // Sounds no source makes any more are removed; skipped ones stay.
+        const std::string audio = m_options.sOut + "/audio";
+        for (const std::string& name : ListFolder(audio)) {
+            const std::string rel = "audio/" + name;
+            if (IsRegularFile(audio + "/" + name) && !m_result.files.count(rel) && !m_result.skipped.count(rel)) {
+                m_log << "removed " << rel << "\n";
+                std::remove((audio + "/" + name).c_str());
+            }
+        }
+    }
+    if (!m_options.sLoose.empty())
+        for (const auto& f : m_result.files) WriteIfChanged(m_options.sLoose + "/" + f.first, f.second);
+}
+
+TitleResult Generator::Run()
+{
+    char tmpl[] = "/tmp/zoqtitle.XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        m_result.sError = "cannot make a temporary folder";
+        return m_result;
+    }
+    m_sTemp = tmpl;
+    try {
+        if (!IsDirectory(m_options.sSource)) Fail(m_options.sSource, "no such source folder");
+        for (const std::string& area : ListFolder(m_options.sSource)) {
+            if (!IsDirectory(m_options.sSource + "/" + area)) continue;
+            Area(area);
+        }
+        Finish();
+        Write();
+    } catch (const Stop& s) {
+        m_result.sError = s.sWhat;
+    } catch (const std::exception& e) {
+        m_result.sError = e.what();
+    }
+    for (const std::string& name : ListFolder(m_sTemp)) std::remove((m_sTemp + "/" + name).c_str());
+    rmdir(m_sTemp.c_str());
+    if (!m_result.sError.empty()) m_result.files.clear();
+    return m_result;
+}
+
+}  // namespace
+
+bool IsTitlePath(const std::string& p_sPath)
+{
+    if (p_sPath.empty() || p_sPath.size() >= 256 || p_sPath[0] == '/') return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = p_sPath.find('/', start);
+        const std::string part = p_sPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
+bool IsLooseSound(const std::string& p_sPath)
+{
+    auto ends = [&](const char* e) {
+        const size_t n = std::strlen(e);
+        return p_sPath.size() > n && p_sPath.compare(p_sPath.size() - n, n, e) == 0;
+    };
+    return p_sPath.compare(0, 6, "audio/") == 0 && (ends(".wav") || ends(".ogg"));
+}
+
+TitleResult GenerateTitle(const TitleOptions& p_options, std::ostream& p_rLog)
+{
+    Generator g(p_options, p_rLog);
+    return g.Run();
+}
+
+}  // namespace ztool

@@ -5,39 +5,6 @@
 void GameData::NextLevel(zoq::ZOQBaseState*) {}
 void GameData::AttachViewToNode(gui::View*, char*, gui::VornakSprite*) {}
 void GameData::CleanUp() {}
-void GameData::ParseJourneyData(const xml::Element*) {}
-void GameData::ParseShopData(const xml::Element*) {}
-void GameData::SetTuningDefaults() {}
-void GameData::LoadConfigData() {}
-void GameData::ParseParallaxData(const xml::Element*) {}
-void GameData::ParseFlightData(const xml::Element*) {}
-void GameData::ParseBexilData(const xml::Element*) {}
-void GameData::ReadIntArray(const char*, int*, int) {}
-void GameData::ReadUpgradeFltData(const char*, math::Fixed*, const char*) {}
-math::Fixed GameData::GetMaxEnergyAmount() const
-{
-    return math::Fixed();
-}
-math::Fixed GameData::GetLaunchFactorWithUpgrade() const
-{
-    return math::Fixed();
-}
-math::Fixed GameData::GetMaxSpeedWithUpgrade() const
-{
-    return math::Fixed();
-}
-math::Fixed GameData::GetUpDraftWithUpgrade() const
-{
-    return math::Fixed();
-}
-math::Fixed GameData::GetBexilSpecificUpgrade(PlayerBexil, int) const
-{
-    return math::Fixed();
-}
-math::Fixed GameData::GetBexilSpecificUpgradeValue(PlayerBexil, int, int) const
-{
-    return math::Fixed();
-}
 void GameData::InitSoundManager() {}
 void GameData::SetUpSoundChannels() {}
 void GameData::LoadSoundIDs() {}

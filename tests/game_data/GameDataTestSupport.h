@@ -58,8 +58,13 @@ protected:
             mem::CreateMasterHeap(0x700000);
             mem::PushCurrentHeap(mem::g_pMasterHeap);
         }
-        char szTemplate[] = "/tmp/zoq_gd_XXXXXX";
-        m_sRoot = mkdtemp(szTemplate);
+        // Memory-backed when possible: the saves sync every file they write.
+        char szShm[] = "/dev/shm/zoq_gd_XXXXXX";
+        char szTmp[] = "/tmp/zoq_gd_XXXXXX";
+        const char* root = mkdtemp(szShm);
+        if (!root) root = mkdtemp(szTmp);
+        ASSERT_NE(nullptr, root);
+        m_sRoot = root;
         m_sTitle = m_sRoot + "/title/";
         m_sPlayers = m_sRoot + "/players/";
         mkdir(m_sTitle.c_str(), 0755);

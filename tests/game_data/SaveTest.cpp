@@ -1,11 +1,14 @@
 // The two save files: their exact lines, round trips, damaged files, the
 // guest, and failures in the middle of a write.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <set>
 
 #include "GameDataTestSupport.h"
 #include "SaveFields.h"
@@ -446,37 +449,76 @@ TEST_F(GuestSaveTest, TheGuestWritesAndReadsNothingButTheTuning)
 
 // A child process saves in a loop with changing values and is killed at
 // random points; after every kill both files must load whole, old or new.
-TEST_F(SaveTest, AKillAtAnyPointOfSaveLosesNothing)
+using SaveKillTest = GameDataTest;
+
+TEST_F(SaveKillTest, AKillAtAnyPointOfSaveLosesNothing)
 {
+    // Kill points spread over about three saves of the child.
+    timespec t0, t1;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
     m_pGD->Save();
+    clock_gettime(CLOCK_MONOTONIC, &t1);
+    long saveUsec = (t1.tv_sec - t0.tv_sec) * 1000000L + (t1.tv_nsec - t0.tv_nsec) / 1000;
+    long spread = saveUsec * 3 + 1;
     const int kKills = 1000;
     std::srand(4321);
+    std::set<int> seen;
+    int lastGems = 0;
+    int midWriteKills = 0;
     for (int k = 0; k < kKills; ++k) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 1;; ++i) {
-                m_pGD->m_iGemCount = i;
+                m_pGD->m_iGemCount = k * 1000 + i;
                 m_pGD->m_iMGNumberOfTimesPlayedTracker[0] = static_cast<unsigned char>(i % 11);
                 m_pGD->Save();
             }
         }
-        usleep(static_cast<useconds_t>(std::rand() % 3000));
+        usleep(static_cast<useconds_t>(std::rand() % spread));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        // Each file is whole: it ends with its closing line, preceded by the
+        // same magic number it starts with.
         for (const std::string& path : {GameSavePath(), PermSavePath()}) {
-            std::vector<std::string> lines = SplitLines(ReadFile(path));
-            ASSERT_FALSE(lines.empty()) << path << " kill " << k;
-            ASSERT_EQ("</savegame>\n", lines.back()) << path << " kill " << k;
-            ASSERT_EQ(Num("iOtherMagicNumber", MagicOf(lines)), lines[lines.size() - 2]) << path << " kill " << k;
+            const std::string text = ReadFile(path);
+            int magic = 0;
+            ASSERT_EQ(1, std::sscanf(text.c_str(), "<savegame>\n\t\t<iMagicNumber value=\"%d\"", &magic))
+                << path << " kill " << k;
+            const std::string tail = Num("iOtherMagicNumber", magic) + "</savegame>\n";
+            ASSERT_GE(text.size(), tail.size());
+            ASSERT_EQ(tail, text.substr(text.size() - tail.size())) << path << " kill " << k;
         }
+        // A temporary file left behind shows the kill fell inside a write.
+        if (DIR* dir = opendir(PlayerDir().c_str())) {
+            bool midWrite = false;
+            while (dirent* e = readdir(dir)) {
+                std::string name = e->d_name;
+                if (name.find(".tmp") != std::string::npos) {
+                    midWrite = true;
+                    std::remove((PlayerDir() + name).c_str());
+                }
+            }
+            closedir(dir);
+            if (midWrite) ++midWriteKills;
+        }
+        const std::string game = ReadFile(GameSavePath());
+        size_t at = game.find("<m_iGemCount value=\"");
+        ASSERT_NE(std::string::npos, at);
+        int gems = std::atoi(game.c_str() + at + 20);
+        seen.insert(gems);
+        lastGems = gems;
     }
+    // The kills fell before, inside and after many different saves.
+    EXPECT_GT(seen.size(), 10u);
+    EXPECT_GT(midWriteKills, 100);
     standin::ClearCapturedDebugLines();
     NewGameData();
     m_pGD->Load();
     EXPECT_FALSE(Logged("load failed"));
     EXPECT_FALSE(Logged("CORRUPT"));
+    EXPECT_EQ(lastGems, m_pGD->m_iGemCount);
 }
 
 }  // namespace

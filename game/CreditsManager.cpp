@@ -162,8 +162,8 @@ math::Fixed CreditsManager::CreateTextBox(gui::View* p_pContainer, CreditLine* p
     pBox->ColorChanged();
     pBox->m_vPos = math::Vec3D(math::Fixed(0), p_fY, math::Fixed(0));
     pBox->PositionChanged(false);
-    pBox->m_eTextAlignX = gfx::TextBox::ALIGN_CENTER_H;
-    pBox->m_eTextAlignY = gfx::TextBox::ALIGN_TOP;
+    pBox->SetTextAlignment(gfx::TextBox::ALIGN_CENTER_H);
+    pBox->SetTextAlignment(gfx::TextBox::ALIGN_TOP);
     pBox->SetCulling(true, false);
     return p_pStyle->m_fSpacing;
 }

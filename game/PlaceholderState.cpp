@@ -154,8 +154,17 @@ bool PlaceholderState::Call(const char* p_szFunction, gui::Param* p_pParams, int
     else if (m_eStateID == STATE_NIS)
         LeaveCutScene();
     else
-        gd->NextLevel(this);
+        NextStep();
     return true;
+}
+
+void PlaceholderState::NextStep()
+{
+    GameData* gd = GameData::m_pInstance;
+    gd->NextLevel(this);
+    // A screen without the loading screen has none up to keep: the next
+    // loading state brings its own, as the journey select does.
+    if (!RequiresLoadingScreen()) gd->m_bKeepLoadingScreen = false;
 }
 
 void PlaceholderState::LeaveCutScene()

@@ -44,6 +44,7 @@ public:
 private:
     void LoadView();
     void LeaveCutScene();
+    void NextStep();
 };
 
 }  // namespace zoq

@@ -207,8 +207,8 @@ void ZOQBaseState::LoadAssets()
 {
     if (m_pDebugTextBox == nullptr) {
         m_pDebugTextBox = new gui::TextBox("", "font/ZAZovov", math::Fixed(15), nullptr, nullptr);
-        m_pDebugTextBox->m_eTextAlignX = gfx::TextBox::ALIGN_LEFT;
-        m_pDebugTextBox->m_eTextAlignY = gfx::TextBox::ALIGN_TOP;
+        m_pDebugTextBox->SetTextAlignment(gfx::TextBox::ALIGN_LEFT);
+        m_pDebugTextBox->SetTextAlignment(gfx::TextBox::ALIGN_TOP);
         m_pDebugTextBox->m_cColor = gfx::Color4{math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
         m_pDebugTextBox->ColorChanged();
         m_pDebugTextBox->SetSize(math::Fixed(320), math::Fixed(240));

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,12 @@ protected:
     {
         standin::Reset();
         standin::SetTitlePath(ZOQ_TITLE_DIR);
+        // The saves the game writes go to a folder of this test, never
+        // beside the test's sources.
+        char szRoot[] = "/tmp/zoq_shell_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(szRoot));
+        m_sPlayerRoot = szRoot;
+        standin::SetPlayerDataRoot(m_sPlayerRoot + "/");
         standin::SetDebugEcho(false);
         standin::SetDebugCapture(true);
         Configure();
@@ -42,6 +51,8 @@ protected:
         delete m_pApp;
         m_pApp = nullptr;
         standin::Reset();
+        std::error_code ec;
+        if (!m_sPlayerRoot.empty()) std::filesystem::remove_all(m_sPlayerRoot, ec);
     }
     // Settings before Enter; tests override it.
     virtual void Configure() {}
@@ -103,6 +114,7 @@ protected:
 
     ZOQApp* m_pApp = nullptr;
     bool m_bEntered = false;
+    std::string m_sPlayerRoot;
 };
 
 }  // namespace shelltest

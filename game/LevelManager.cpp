@@ -66,6 +66,17 @@ std::string Escaped(const char* p_szText)
     return out;
 }
 
+// The player's data directory exists before the first file goes in.
+bool OpenPlayerDirectory()
+{
+    Quendrix::Tavu::CSystemData* system = Quendrix::Tavu::CSystemData::Instance();
+    RQN::CSystem player;
+    Glib::ustring dir = system->GetLocalDataPath(player.GetCurrentPlayerID(), system->GetCurrentGamePackageID());
+    if (Quendrix::Tavu::BaseUtils::DirectoryExists(dir) || Quendrix::Tavu::BaseUtils::CreateDirectory(dir)) return true;
+    DebugPrintf("Curric.save: cannot create the player directory %s\n", dir.c_str());
+    return false;
+}
+
 }  // namespace
 
 LevelManager::LevelManager(int p_iList) : m_iGradeOnProfile(kUnknownGrade), m_iCurriculumList(p_iList)
@@ -208,6 +219,7 @@ bool LevelManager::SaveToXML()
 {
     RQN::CSystem system;
     if (system.GetCurrentPlayerID() == kGuestPlayer) return true;
+    if (!OpenPlayerDirectory()) return false;
     if (!SaveExists()) return CreateCurricSave();
     xml::Document doc(kSaveName, true);
     xml::Element* top = TopOf(doc);
@@ -289,6 +301,7 @@ bool LevelManager::CreateCurricSave()
     text += "\t</m_sVersion>\n";
     text += "</CurriculumStatusSaveFile>\n";
 
+    if (!OpenPlayerDirectory()) return false;
     io::File* pFile = io::File::Open(kSaveName, io::File::FM_WRITE_BINARY, true);
     if (pFile == nullptr) {
         DebugPrintf("Curric.save not written\n");

@@ -275,7 +275,7 @@ TEST_F(SaveTest, BadEntriesAreIgnoredAndTheRestApplied)
         "<WaypointJourneyLevel>\n<0 value=\"4\"/>\n<1 value=\"3\"/>\n</WaypointJourneyLevel>\n"
         "<BexilGeneralUpgradeLevel>\n<0 value=\"11\"/>\n<1 value=\"5\"/>\n<99999999999 value=\"1\"/>\n"
         "</BexilGeneralUpgradeLevel>\n"
-        "<Bexil_3_SpecificUpgradeLevel>\n<1 value=\"2\"/>\n<0 value=\"1\"/>\n</Bexil_3_SpecificUpgradeLevel>\n"
+        "<Bexil_3_SpecificUpgradeLevel>\n<1 value=\"11\"/>\n<0 value=\"1\"/>\n</Bexil_3_SpecificUpgradeLevel>\n"
         "<Bexil_4_SpecificUpgradeLevel>\n<0 value=\"1\"/>\n</Bexil_4_SpecificUpgradeLevel>\n"
         "<LastUnlockedJourney value=\"6\"/>\n"
         "<JourneyLocks value=\"0\"/>\n"

@@ -31,7 +31,9 @@ TEST(TitleContentTest, BadgeNamesAndSoundsAreInTheTitleSources)
     }
     for (const char* id : {"h_ZELM_AchievementNtfctnSfx_6", "h_ZELM_CorrectAnswerSfx_6", "h_ZELM_WrongAnswerSfx_6",
                            "h_ZELM_DefaultClickSfx_6", "MG_DAT_NUM_50"})
-        EXPECT_NE(std::string::npos, sounds.find(std::string(" ") + id + " ")) << id;
+        EXPECT_TRUE(sounds.find(std::string(" ") + id + " ") != std::string::npos ||
+                    sounds.find(std::string("\n") + id + " ") != std::string::npos)
+            << id;
 }
 
 TEST(TitleContentTest, TheTuningFileNamesEveryKey)

@@ -23,16 +23,16 @@ void tAssesmentState::ToXMLNode(xml::Element* p_pElement, XmlEdit& p_rEdit) cons
 {
     static const char* const kNames[4] = {"m_iQuestionsThisEval", "m_iCAsThisEval", "m_iCAsInARow", "m_iWAsInARow"};
     const int values[4] = {m_iQuestionsThisEval, m_iCAsThisEval, m_iCAsInARow, m_iWAsInARow};
-    bool hadAttributes = p_pElement->m_pFirstAttribute != nullptr;
+    // Each counter goes to its attribute; one a damaged file lacks is added,
+    // so no counter is dropped on its way to the file.
     for (int i = 0; i < 4; ++i) {
         char text[12];
         std::snprintf(text, sizeof(text), "%d", values[i]);
-        if (!hadAttributes) {
-            p_rEdit.AddAttribute(p_pElement, kNames[i], text);
-            continue;
-        }
         xml::Attribute* a = XmlEdit::FindAttribute(p_pElement, kNames[i]);
-        if (a != nullptr) p_rEdit.SetValue(a, text);
+        if (a != nullptr)
+            p_rEdit.SetValue(a, text);
+        else
+            p_rEdit.AddAttribute(p_pElement, kNames[i], text);
     }
 }
 

@@ -111,20 +111,22 @@ int CurricularLevel::GetAchievementsAsXMLString(char* p_szBuffer, int p_iSize)
 void CurricularLevel::GetAchievementsAsXMLNode(xml::Element* p_pElement, XmlEdit& p_rEdit)
 {
     if (p_pElement == nullptr) return;
-    bool hadAttributes = p_pElement->m_pFirstAttribute != nullptr;
+    // Each achievement goes to the attribute named by its id; one the file
+    // lacks is added, so an achieved flag is never dropped.
     for (uint32_t i = 0; i < m_piAchieveArray.GetCount(); ++i) {
         const Achievement* a = m_piAchieveArray[i];
         char name[12];
         std::snprintf(name, sizeof(name), "%d", a->m_iAchievement);
         const char* value = a->m_bAchieved ? "1" : "0";
-        if (!hadAttributes) {
-            p_rEdit.AddAttribute(p_pElement, name, value);
-        } else {
-            // Every attribute of that name, as the element may repeat one.
-            xml::Attribute* first = p_pElement->m_pFirstAttribute;
-            for (xml::Attribute* at = first; at; at = at->m_pNext == first ? nullptr : at->m_pNext)
-                if (at->m_szName && std::strcmp(at->m_szName, name) == 0) p_rEdit.SetValue(at, value);
+        bool found = false;
+        xml::Attribute* first = p_pElement->m_pFirstAttribute;
+        for (xml::Attribute* at = first; at; at = at->m_pNext == first ? nullptr : at->m_pNext) {
+            if (at->m_szName && std::strcmp(at->m_szName, name) == 0) {
+                p_rEdit.SetValue(at, value);
+                found = true;
+            }
         }
+        if (!found) p_rEdit.AddAttribute(p_pElement, name, value);
     }
 }
 

@@ -248,7 +248,7 @@ bool LevelManager::SaveToXML()
         const char* values[4] = {"-1", sublevel.c_str(), session.c_str(), grade.c_str()};
         for (int i = 0; i < 4; ++i) {
             e = XmlEdit::FindChild(list, kValues[i]);
-            edit.SetFirstValue(e ? e : edit.AddChild(list, kValues[i]), values[i]);
+            edit.SetValueAttribute(e ? e : edit.AddChild(list, kValues[i]), values[i]);
         }
     } else {
         char name[32];

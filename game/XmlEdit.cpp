@@ -71,10 +71,11 @@ xml::Element* XmlEdit::FindChild(const xml::Element* p_pElement, const char* p_s
     return const_cast<xml::Element*>(p_pElement->FindChild(p_szName));
 }
 
-void XmlEdit::SetFirstValue(xml::Element* p_pElement, const char* p_szValue)
+void XmlEdit::SetValueAttribute(xml::Element* p_pElement, const char* p_szValue)
 {
-    if (p_pElement->m_pFirstAttribute == nullptr)
-        AddAttribute(p_pElement, "value", p_szValue);
+    xml::Attribute* a = FindAttribute(p_pElement, "value");
+    if (a != nullptr)
+        SetValue(a, p_szValue);
     else
-        SetValue(p_pElement->m_pFirstAttribute, p_szValue);
+        AddAttribute(p_pElement, "value", p_szValue);
 }

@@ -21,8 +21,9 @@ public:
     static xml::Attribute* FindAttribute(const xml::Element* p_pElement, const char* p_szName);
     // The child of that name (without regard to case), or null.
     static xml::Element* FindChild(const xml::Element* p_pElement, const char* p_szName);
-    // Sets the first attribute of the element, adding "value" when it has none.
-    void SetFirstValue(xml::Element* p_pElement, const char* p_szValue);
+    // Sets the element's "value" attribute, adding it when it has none (the
+    // reader looks for "value", whatever comes first).
+    void SetValueAttribute(xml::Element* p_pElement, const char* p_szValue);
 
 private:
     char* Keep(const char* p_szText);

@@ -203,6 +203,7 @@ TEST_F(LevelManagerTest, StoredSublevelOutsideTheListAndDamagedElements)
               "<CurriculumStatusSaveFile><m_sVersion value=\"1.0.0\"><m_iSublevelSet0>"
               "<AssessmentState m_iQuestionsThisEval=\"2147483647\" m_iCAsThisEval=\"-4\"/>"
               "<m_iSublevel value=\"40\"/><m_iSavedCYOLevel/><m_iGradeOnProfile value=\"5\"/>"
+              "<m_piAchieveArray 7=\"1\"/><m_iSessionID note=\"x\"/>"
               "</m_iSublevelSet0></m_sVersion></CurriculumStatusSaveFile>");
     {
         LevelManager m(0);
@@ -213,7 +214,11 @@ TEST_F(LevelManagerTest, StoredSublevelOutsideTheListAndDamagedElements)
     }
     std::string text = Save();
     EXPECT_NE(std::string::npos, text.find("<m_iSavedCYOLevel value=\"-1\"/>"));
-    EXPECT_NE(std::string::npos, text.find("<m_iSessionID value=\"777\"/>"));
+    // The value goes to "value", which the reader looks for, not to whatever comes first.
+    EXPECT_NE(std::string::npos, text.find("<m_iSessionID note=\"x\" value=\"777\"/>"));
+    // Counters and achievements the file lacked are added.
+    EXPECT_NE(std::string::npos, text.find("m_iCAsInARow=\"0\" m_iWAsInARow=\"0\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("<m_piAchieveArray 7=\"1\" 1234=\"0\"/>")) << text;
     EXPECT_NE(std::string::npos, text.find("<m_iSublevel value=\"2\"/>"));
     LevelManager again(0);
     EXPECT_EQ(2, again.GetSublevelNum());

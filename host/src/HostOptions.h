@@ -25,6 +25,8 @@ struct Options {
     std::vector<uint32_t> m_vScreenshots;  // frames to save as PNG, sorted, unique
     std::string m_sScreenshotDir = "./";   // where screenshots go, ends in '/'
     std::string m_sAudioCapture;           // WAV file for the mix of all sounds, empty for none
+    bool m_bCheats = false;                // the platform reports developer cheats enabled
+    bool m_bAccelerometer = true;          // the device has an accelerometer
 };
 
 enum class ParseResult {

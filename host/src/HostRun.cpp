@@ -86,6 +86,8 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetTitlePath(p_rOptions.m_sTitleDir);
     standin::SetPlayerDataRoot(p_rOptions.m_sPlayerDataDir);
     standin::SetCurrentPlayer(static_cast<int>(p_rOptions.m_uPlayer));
+    standin::SetCheatsEnabled(p_rOptions.m_bCheats);
+    standin::SetAccelerometerPresent(p_rOptions.m_bAccelerometer);
     standin::SetClockMode(p_rOptions.m_bRealTime ? standin::ClockMode::Real : standin::ClockMode::Virtual);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -31,6 +32,8 @@ inline std::string ReadFile(const std::string& p_sPath)
 
 inline void WriteFile(const std::string& p_sPath, const std::string& p_sText)
 {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(p_sPath).parent_path(), ec);
     std::ofstream out(p_sPath, std::ios::binary | std::ios::trunc);
     out << p_sText;
 }

@@ -85,6 +85,7 @@ inline vnktest::WAnim BoxAnim(const std::string& p_sName, const std::string& p_s
     vnktest::WNode n = vnktest::Quad(p_sNode);
     n.width = static_cast<int16_t>(p_iSize);
     n.height = static_cast<uint16_t>(p_iSize);
+    n.atlasX = 0;  // a p_iSize square of the atlas
     f.nodes.push_back(n);
     a.frames.push_back(f);
     return a;
@@ -104,6 +105,20 @@ inline Bytes ObjectsSprite()
                                   "vexmar_bexil_02_2", "vexmar_bexil_03_1", "vexmar_bexil_03_2", "vexmar_bexil_04_1",
                                   "vexmar_bexil_04_2"};
     for (const char* v : vexmar) file.anims.push_back(BoxAnim(v));
+    // Shapes of the polygon rules: a volume "BV" of 20x10, a volume of
+    // another name, and a plain quad.
+    vnktest::WAnim bv = BoxAnim("shape_bv", "body", 4);
+    vnktest::WNode vol = vnktest::Quad("BV");
+    vol.flags = 4 | 0x40;
+    vol.width = 20;
+    vol.height = 10;
+    bv.frames[0].nodes.push_back(vol);
+    file.anims.push_back(bv);
+    vnktest::WAnim other = BoxAnim("shape_other_volume", "body", 12);
+    vol.name = "XV";
+    other.frames[0].nodes.push_back(vol);
+    file.anims.push_back(other);
+    file.anims.push_back(BoxAnim("shape_box", "body", 12));
     return vnktest::WritePacked(file);
 }
 

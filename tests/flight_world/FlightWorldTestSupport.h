@@ -75,6 +75,24 @@ inline Bytes WriteLayerList(const std::vector<std::string>& p_names, int p_iTabl
     return b;
 }
 
+// A silent 16-bit mono 8 kHz WAV of p_iMillis.
+inline Bytes SilentWav(int p_iMillis)
+{
+    const uint32_t frames = static_cast<uint32_t>(8000ull * p_iMillis / 1000);
+    Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    Put32(b, 4, 36 + frames * 2);
+    Put32(b, 16, 16);
+    Put32(b, 20, 1 | (1u << 16));
+    Put32(b, 24, 8000);
+    Put32(b, 28, 16000);
+    Put32(b, 32, 2 | (16u << 16));
+    const Bytes data = {'d', 'a', 't', 'a'};
+    b.insert(b.end(), data.begin(), data.end());
+    Put32(b, 40, frames * 2);
+    b.resize(44 + frames * 2, 0);
+    return b;
+}
+
 // A one-frame animation whose single quad node has the given name and size.
 inline vnktest::WAnim BoxAnim(const std::string& p_sName, const std::string& p_sNode = "bb", int p_iSize = 16)
 {

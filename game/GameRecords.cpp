@@ -229,12 +229,12 @@ void BexilData::LoadBexilUpgradeData(const xml::Element* p_pElement)
     for (int b = 0; b < BEXIL_COUNT; ++b) {
         str::print(expected, sizeof(expected), "Bexil_%d_SpecificUpgradeLevel", b);
         if (str::icmp(name, expected) == 0) {
-            LoadBlock(p_pElement, m_iSpecificLevel[b], UPGRADE_SPECIFIC_COUNT, 0, MAX_SPECIFIC_LEVEL);
+            LoadBlock(p_pElement, m_iSpecificLevel[b], UPGRADE_SPECIFIC_COUNT, 0, LEVELS - 1);
             return;
         }
     }
     if (str::icmp(name, "BexilGeneralUpgradeLevel") == 0)
-        LoadBlock(p_pElement, m_iGeneralLevel, UPGRADE_GENERAL_COUNT, 0, MAX_GENERAL_LEVEL);
+        LoadBlock(p_pElement, m_iGeneralLevel, UPGRADE_GENERAL_COUNT, 0, LEVELS - 1);
 }
 
 // ---- ShopData -----------------------------------------------------------------

@@ -263,6 +263,29 @@ TEST_F(SaveTest, DamagedGameSavesLoadAsAFreshPlayerKeepingBadges)
     }
 }
 
+TEST_F(SaveTest, APermanentSaveCutAtAnyLineLeavesTheCountersFresh)
+{
+    m_pGD->m_iGemCount = 70;
+    m_pGD->m_BadgeData.UnlockBadge(4);
+    m_pGD->m_iMGCAsInARow[1] = 2;
+    m_pGD->Save();
+    const std::vector<std::string> lines = SplitLines(ReadFile(PermSavePath()));
+    const std::string game = ReadFile(GameSavePath());
+    ASSERT_EQ(25u, lines.size());
+    for (size_t n = 0; n + 2 < lines.size(); ++n) {
+        SCOPED_TRACE("cut after line " + std::to_string(n));
+        std::string cut;
+        for (size_t i = 0; i < n; ++i) cut += lines[i];
+        WriteFile(PermSavePath(), cut + lines[n].substr(0, lines[n].size() / 2));
+        WriteFile(GameSavePath(), game);
+        NewGameData();
+        m_pGD->Load();
+        EXPECT_EQ(70, m_pGD->m_iGemCount);
+        EXPECT_TRUE(m_pGD->m_BadgeData.IsBadgeLocked(4));
+        EXPECT_EQ(0, m_pGD->m_iMGCAsInARow[1]);
+    }
+}
+
 TEST_F(SaveTest, BadEntriesAreIgnoredAndTheRestApplied)
 {
     MakePlayerDir();
@@ -275,7 +298,7 @@ TEST_F(SaveTest, BadEntriesAreIgnoredAndTheRestApplied)
         "<WaypointJourneyLevel>\n<0 value=\"4\"/>\n<1 value=\"3\"/>\n</WaypointJourneyLevel>\n"
         "<BexilGeneralUpgradeLevel>\n<0 value=\"11\"/>\n<1 value=\"5\"/>\n<99999999999 value=\"1\"/>\n"
         "</BexilGeneralUpgradeLevel>\n"
-        "<Bexil_3_SpecificUpgradeLevel>\n<1 value=\"2\"/>\n<0 value=\"1\"/>\n</Bexil_3_SpecificUpgradeLevel>\n"
+        "<Bexil_3_SpecificUpgradeLevel>\n<1 value=\"11\"/>\n<0 value=\"1\"/>\n</Bexil_3_SpecificUpgradeLevel>\n"
         "<Bexil_4_SpecificUpgradeLevel>\n<0 value=\"1\"/>\n</Bexil_4_SpecificUpgradeLevel>\n"
         "<LastUnlockedJourney value=\"6\"/>\n"
         "<JourneyLocks value=\"0\"/>\n"

@@ -4,6 +4,7 @@
 
 #include "AppManager.h"
 #include "gui/GUI_View.h"
+#include "input/IO_Input.h"
 
 namespace {
 
@@ -158,6 +159,76 @@ TEST_F(HomeMenuTest, AConfirmedExitWithNoStateRunningRequestsNothing)
     Menu()->m_bExitConfirmed = true;
     EXPECT_FALSE(game.ProcessHomeMenu(math::Fixed(0), nullptr));
     EXPECT_FALSE(Menu()->m_bExitConfirmed);
+}
+
+}  // namespace
+
+namespace {
+
+int g_iStage = FS_INTRO;
+int ReadStage(const zoq::ZOQBaseState*)
+{
+    return g_iStage;
+}
+
+class FlightMenuTest : public shelltest::AppFixture {
+protected:
+    void TearDown() override
+    {
+        zoq::g_pfnFlightStageReader = nullptr;
+        AppFixture::TearDown();
+    }
+};
+
+TEST_F(FlightMenuTest, InTheFlightEitherMenuLetsTheInactivityTimerRunUntilTheBexilFliesAgain)
+{
+    Enter();
+    ASSERT_TRUE(GoTo(zoq::STATE_FLIGHT));
+    HomeMenu* pMenu = game.m_pHomeMenu;
+    // The placeholder has no stage to read: it counts as not flying.
+    Quendrix::Tavu::CAppManager::Instance()->EnableInactivity(false);
+    pMenu->Show(true);
+    EXPECT_TRUE(standin::InactivityEnabled());
+    pMenu->Hide();
+    EXPECT_TRUE(standin::InactivityEnabled());
+    zoq::g_pfnFlightStageReader = &ReadStage;
+    g_iStage = FS_FLIGHT;
+    pMenu->Show(false);
+    EXPECT_TRUE(standin::InactivityEnabled());
+    pMenu->Hide();
+    EXPECT_FALSE(standin::InactivityEnabled());
+    // Suspend lets it run; resume stops it again while the bexil flies.
+    m_pApp->Suspend();
+    EXPECT_TRUE(standin::InactivityEnabled());
+    m_pApp->Resume();
+    EXPECT_FALSE(standin::InactivityEnabled());
+    g_iStage = FS_LANDING;
+    m_pApp->Resume();
+    EXPECT_TRUE(standin::InactivityEnabled());
+}
+
+TEST_F(FlightMenuTest, OutsideTheFlightTheStageIsNeverRead)
+{
+    zoq::g_pfnFlightStageReader = &ReadStage;
+    g_iStage = FS_FLIGHT;
+    Enter();
+    ASSERT_TRUE(GoTo(zoq::STATE_PREFLIGHT));
+    EXPECT_FALSE(zoq::IsBexilAirborne(State()));
+    EXPECT_FALSE(zoq::IsBexilAirborne(nullptr));
+    Quendrix::Tavu::CAppManager::Instance()->EnableInactivity(true);
+    game.m_pHomeMenu->Show(true);
+    game.m_pHomeMenu->Hide();
+    EXPECT_TRUE(standin::InactivityEnabled());
+}
+
+TEST_F(FlightMenuTest, HomeWithNoStateRunningOnlyClicks)
+{
+    Enter();
+    const int iBefore = standin::PopAppCount();
+    io::Input::s_uiQueryPressed = io::Input::BUTTON_HOME;
+    EXPECT_FALSE(game.ProcessHomeMenu(math::Fixed(0), nullptr));
+    io::Input::s_uiQueryPressed = 0;
+    EXPECT_EQ(standin::PopAppCount(), iBefore);
 }
 
 }  // namespace

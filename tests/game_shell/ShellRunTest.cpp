@@ -170,17 +170,20 @@ TEST(ShellRunTest, TheLoadingPictureMovesOnTheSmallScreen)
     EXPECT_GT(shot.At(275, 54)[0], shot.At(100, 150)[0] + 40);
 }
 
-// Runs once the journey step machine of the game record is in.
-TEST(ShellRunTest, DISABLED_NextWalksTheJourneyAndTheExitConfirmationLeadsToTheMainMenu)
+TEST(ShellRunTest, NextWalksTheJourneyAndTheExitConfirmationLeadsToTheMainMenu)
 {
     TempDir dir;
-    HostRun r = RunHost(dir, "--accelerometer off --frames 5000" + Script("journey_exit.txt"));
+    HostRun r = RunHost(dir, "--accelerometer off --frames 5000 --screenshot 4440,4530" + Script("journey_exit.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     for (const char* szState : {"mainmenustate", "mapstate", "preflightstate", "flightstate", "spinnerstate",
                                 "wordproblemstate", "bexilselectstate"})
         EXPECT_TRUE(Has(r.sLog, std::string("State ") + szState + " is not built yet")) << szState << "\n" << r.sLog;
     EXPECT_EQ(Count(r.sLog, "EXIT APP - PopApp() Called"), 1) << r.sLog;
+    // Only the home key in the main menu, reached by the confirmed exit, ends the run.
+    EXPECT_TRUE(Has(r.sLog, "the run ended at frame 4980")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
+    ExpectGolden(dir, 4440, "journey_select_480.png");
+    ExpectGolden(dir, 4530, "exit_confirmation_480.png");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "PlaceholderState.h"
+#include "ZUL_Hash.h"
 #include "input/IO_Input.h"
 
 namespace {
@@ -334,6 +335,22 @@ TEST_F(CutSceneExitTest, PauseButtonAsksForThePauseMenu)
     Frame();
     EXPECT_TRUE(game.m_pHomeMenu->m_bShown);
     EXPECT_TRUE(game.m_pHomeMenu->m_bPauseMode);
+}
+
+}  // namespace
+
+namespace {
+
+class RequestTest : public shelltest::AppFixture {};
+
+TEST_F(RequestTest, ARequestForAnUnregisteredStateIsLoggedOnceNotEveryFrame)
+{
+    Enter();
+    ASSERT_TRUE(GoTo(zoq::STATE_OPTIONS));
+    State()->ChangeState(ZUL::StringToHash("nosuchstate", 0), false);
+    Frames(90);
+    EXPECT_EQ(CountLogged("No State registered"), 1);
+    EXPECT_EQ(State()->m_eStateID, zoq::STATE_OPTIONS);
 }
 
 }  // namespace

@@ -172,8 +172,13 @@ void FG_Layer::LoadGFX(FG_Phase p_ePhase, const char* p_szName, bool p_bSinglePi
     int found = 0;
     char path[256];
     while (found < limit) {
+        // The screen's own file, or the picture it is made from: the texture
+        // loader takes the ".png" name in either case.
         NumberedPicture(path, sizeof(path), dir, p_szName, found + 1, ext);
-        if (!io::File::IsSafePath(path) || !io::File::Exists(path, false)) break;
+        bool exists = io::File::IsSafePath(path) && io::File::Exists(path, false);
+        NumberedPicture(path, sizeof(path), dir, p_szName, found + 1, ".png");
+        exists = exists || (io::File::IsSafePath(path) && io::File::Exists(path, false));
+        if (!exists) break;
         ++found;
     }
     DebugPrintf("%s : Found %d files in %s\n", "LoadGFX", found, dir);

@@ -72,6 +72,9 @@ TEST_F(LayerTest, NumberedPicturesStopAtTheFirstGapAndTheTenthIsLookedForAs010)
     Picture("theme_gfx/bexil_01_travel/clouds_11.png");
     layer.LoadGFX(FG_PHASE_TRAVEL, "clouds", false);
     EXPECT_EQ(11, layer.m_iNumSections);
+    m_pGD->m_iScreenMode = 1;  // looks for ".zut" files, and takes the ".png" they are made from
+    layer.LoadGFX(FG_PHASE_TRAVEL, "clouds", false);
+    EXPECT_EQ(11, layer.m_iNumSections);
     layer.LoadGFX(FG_PHASE_TRAVEL, "clouds", true);
     EXPECT_EQ(1, layer.m_iNumSections);
     layer.LoadGFX(FG_PHASE_TRAVEL, "nothing", false);

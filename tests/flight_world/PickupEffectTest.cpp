@@ -200,3 +200,75 @@ TEST(PlayerSprite, TheRivalUsesItsOwnCharacterOnJourneysOneAndFive)
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+// Every kind's sound, from the sound-id table: hoops and windmills on their
+// fixed channels, the rest on the rotating effect channels.
+class PickupSoundTest : public PickupEffectTest {
+protected:
+    void SetUp() override
+    {
+        PickupEffectTest::SetUp();
+        std::string conf = "<sound_id>\n";
+        for (const char* id : kIds) {
+            Put(std::string("sfx/") + id + ".wav", SilentWav(300));
+            conf += std::string("<sound id=\"") + id + "\" filename=\"sfx/" + id + ".wav\"/>\n";
+        }
+        conf += "</sound_id>\n";
+        Put("audio/soundid.conf", Bytes(conf.begin(), conf.end()));
+        m_pGD->InitSoundManager();
+    }
+    int ChannelOf(const std::string& p_sID) const
+    {
+        for (int ch = 0; ch < GameData::SOUND_CHANNELS; ++ch)
+            if (m_pGD->GetChannel(ch)->IsPlaying() && p_sID == m_pGD->GetChannel(ch)->m_szName) return ch;
+        return -1;
+    }
+    static constexpr const char* kIds[] = {
+        "MG_FLIGHT_SFX_PU_STAR1",    "MG_FLIGHT_SFX_PU_STAR2",     "MG_FLIGHT_SFX_PU_SPARK1",
+        "MG_FLIGHT_SFX_PU_SPARK2",   "MG_FLIGHT_SFX_PU_HOOP1",     "MG_FLIGHT_SFX_HAZ_STAR1",
+        "MG_FLIGHT_SFX_HAZ_STAR2",   "MG_FLIGHT_SFX_HAZ_CLOUD1",   "MG_FLIGHT_SFX_HAZ_CLOUD2",
+        "MG_FLIGHT_SFX_HAZ_BANK1",   "MG_FLIGHT_SFX_SHIELD_PU",    "MG_FLIGHT_SFX_WINDMILL",
+        "MG_FLIGHT_SFX_SHIELD_GONE", "MG_FLIGHT_SFX_UPGRADE_SKAR2"};
+};
+
+TEST_F(PickupSoundTest, EveryKindPlaysItsSoundOnItsChannel)
+{
+    const int kRotating = -2;
+    struct Case {
+        int kind;
+        const char* id;
+        int channel;
+    };
+    const Case cases[] = {
+        {zoq::FG_NORMAL_STAR, "MG_FLIGHT_SFX_PU_STAR1", kRotating},
+        {zoq::FG_MAGIC_STAR, "MG_FLIGHT_SFX_PU_STAR2", kRotating},
+        {zoq::FG_NORMAL_SPARK, "MG_FLIGHT_SFX_PU_SPARK1", kRotating},
+        {zoq::FG_MAGIC_SPARK, "MG_FLIGHT_SFX_PU_SPARK2", kRotating},
+        {zoq::FG_HOOP, "MG_FLIGHT_SFX_PU_HOOP1", GameData::CH_SFX_FIXED_0},
+        {zoq::FG_SMALL_VEXMAR_STAR, "MG_FLIGHT_SFX_HAZ_STAR1", kRotating},
+        {zoq::FG_LARGE_VEXMAR_STAR, "MG_FLIGHT_SFX_HAZ_STAR2", kRotating},
+        {zoq::FG_SMALL_DARK_CLOUD, "MG_FLIGHT_SFX_HAZ_CLOUD1", kRotating},
+        {zoq::FG_LARGE_DARK_CLOUD, "MG_FLIGHT_SFX_HAZ_CLOUD2", kRotating},
+        {zoq::FG_CLOUD_BANK, "MG_FLIGHT_SFX_HAZ_BANK1", kRotating},
+        {zoq::FG_SHIELD_ICON, "MG_FLIGHT_SFX_SHIELD_PU", kRotating},
+        {zoq::FG_WINDMILL, "MG_FLIGHT_SFX_WINDMILL", GameData::CH_SFX_FIXED_1},
+    };
+    for (const Case& c : cases) {
+        m_pGD->StopSFX();
+        Hit(c.kind);
+        const int ch = ChannelOf(c.id);
+        if (c.channel == kRotating) {
+            EXPECT_TRUE(ch == GameData::CH_SFX_0 || ch == GameData::CH_SFX_1 || ch == GameData::CH_SFX_2 ||
+                        ch == GameData::CH_SFX_3)
+                << c.id << " on " << ch;
+        } else {
+            EXPECT_EQ(c.channel, ch) << c.id;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flighttest

@@ -4,6 +4,8 @@
 
 #include "GameData.h"
 #include "HUD.h"
+#include "PlayerProfile.h"
+#include "SystemData.h"
 #include "ZUL_DebugPrintf.h"
 
 namespace {
@@ -27,6 +29,10 @@ void GameData::EarnBadge(EBadgeID p_eID)
     if (!ValidBadge(p_eID)) return;
     if (!m_BadgeData.IsBadgeLocked(p_eID)) return;
     m_BadgeData.UnlockBadge(p_eID);
+    // The profile numbers badges from 1; the guest has no profile.
+    RQN::CSystem system;
+    const int player = system.GetCurrentPlayerID();
+    if (player != 3) RQN::CPlayerProfile(player).AddBadge(static_cast<Quendrix::Tavu::U32>(p_eID) + 1);
     ShowBadge(p_eID);
     Save();
 }

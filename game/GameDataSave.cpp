@@ -5,6 +5,7 @@
 // applied only once its two magic numbers agree.
 #include <cstdlib>
 
+#include "CLogger.h"
 #include "GameData.h"
 #include "GameSaveLines.h"
 #include "SystemData.h"
@@ -18,8 +19,11 @@ namespace {
 
 const char kGameSave[] = "gamesave_3.save";
 const char kPermanentSave[] = "permsave_3.save";
-// Filled in by the activity logger once it exists.
-const char kVersionText[] = "";
+// The title's version as the activity logger read it from "meta.inf".
+const char* VersionText()
+{
+    return CLogger::m_pInstance != nullptr ? CLogger::m_pInstance->m_sVersion : "";
+}
 const int kMaxLastLeg = 14;
 
 bool Named(const xml::Element* p_pElement, const char* p_szName)
@@ -146,7 +150,7 @@ bool GameData::WriteGameSave()
     SaveLines out(file, line);
     out.Raw("<savegame>\n");
     out.Number("iMagicNumber", magic);
-    out.Text("sVersionNo", kVersionText);
+    out.Text("sVersionNo", VersionText());
     out.Number("m_bSpinnerHowToPlayFirstTime", m_bSpinnerHowToPlayFirstTime);
     out.Number("m_bFlightHowToPlayFirstTime", m_bFlightHowToPlayFirstTime);
     out.Number("m_bFlightFirstTimeStall", m_bFlightFirstTimeStall);
@@ -201,7 +205,7 @@ bool GameData::WritePermanentSave()
     SaveLines out(file, line);
     out.Raw("<savegame>\n");
     out.Number("iMagicNumber", magic);
-    out.Text("sVersionNo", kVersionText);
+    out.Text("sVersionNo", VersionText());
     bool ok = SaveBadgeData(file, line);
     out.Block("m_iMGCAsInARow", m_iMGCAsInARow, MINIGAME_COUNTERS);
     out.Block("m_bBexilProblemSolverTracker", m_bBexilProblemSolverTracker, MINIGAME_COUNTERS);

@@ -3,6 +3,7 @@
 #include "AccelerometerManager.h"
 #include "GameData.h"
 #include "LoadingScreen.h"
+#include "PlaceholderMinigame.h"
 #include "ShellServices.h"
 #include "StateTable.h"
 #include "ZUL_DebugPrintf.h"
@@ -42,9 +43,10 @@ bool PlaceholderState::HidesLoadingScreen(StateNames p_eID)
 }
 
 PlaceholderState::PlaceholderState(void* p_pParam0, void* p_pParam1, StateNames p_eID)
-    : ZOQBaseState(p_pParam0, p_pParam1), m_pView(nullptr)
+    : ZOQBaseState(p_pParam0, p_pParam1), m_pView(nullptr), m_pMinigame(nullptr)
 {
     m_eStateID = p_eID;
+    m_pMinigame = PlaceholderMinigame::Create(p_eID);
     const int i = static_cast<int>(p_eID);
     if (i > 0 && i < STATE_COUNT && !s_aLogged[i]) {
         s_aLogged[i] = true;
@@ -80,6 +82,7 @@ void PlaceholderState::LoadView()
     m_pView->SetController(this);
     gui::TextBox* pName = AsTextBox(m_pView->GetSubview("state_name"));
     if (pName != nullptr) pName->SetText(s_StateNames[m_eStateID]);
+    if (m_pMinigame != nullptr) m_pMinigame->AttachButtons(m_pView);
 }
 
 void PlaceholderState::LoadAssets()
@@ -101,6 +104,7 @@ void PlaceholderState::Init()
             gd->m_bHomeMenuEnabled = true;
         }
     }
+    if (m_pMinigame != nullptr) m_pMinigame->Start();
     ZOQBaseState::Init();
 }
 
@@ -133,6 +137,8 @@ void PlaceholderState::CleanUp()
 {
     delete m_pView;
     m_pView = nullptr;
+    delete m_pMinigame;
+    m_pMinigame = nullptr;
     ZOQBaseState::CleanUp();
 }
 
@@ -141,7 +147,9 @@ bool PlaceholderState::Call(const char* p_szFunction, gui::Param* p_pParams, int
     if (p_szFunction == nullptr) return false;
     const bool bNext = str::cmp(p_szFunction, "next") == 0;
     const bool bPause = str::cmp(p_szFunction, "pause") == 0;
-    if (!bNext && !bPause) return ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
+    const bool bRight = str::cmp(p_szFunction, "right") == 0;
+    const bool bWrong = str::cmp(p_szFunction, "wrong") == 0;
+    if (!bNext && !bPause && !bRight && !bWrong) return ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr) return true;
     // Only while the state runs and takes input; otherwise a click answers.
@@ -149,7 +157,9 @@ bool PlaceholderState::Call(const char* p_szFunction, gui::Param* p_pParams, int
         gd->PlaySFXByID("h_ZELM_DefaultClickSfx_6", true, false, -1, true);
         return true;
     }
-    if (bPause)
+    if (bRight || bWrong) {
+        if (m_pMinigame != nullptr) m_pMinigame->Answer(bRight);
+    } else if (bPause)
         gd->m_bPauseRequested = true;
     else if (m_eStateID == STATE_NIS)
         LeaveCutScene();
@@ -161,6 +171,7 @@ bool PlaceholderState::Call(const char* p_szFunction, gui::Param* p_pParams, int
 void PlaceholderState::NextStep()
 {
     GameData* gd = GameData::m_pInstance;
+    if (m_pMinigame != nullptr) m_pMinigame->Stop();
     gd->NextLevel(this);
     // A screen without the loading screen has none up to keep: the next
     // loading state brings its own, as the journey select does.

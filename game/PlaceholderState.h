@@ -9,6 +9,8 @@ class View;
 
 namespace zoq {
 
+class PlaceholderMinigame;
+
 // Stands in for a game state that is not built yet: it carries the state's
 // identity and its part in the shell's protocols (loading screen, home key),
 // shows "gui/placeholder.gui" and lets the player go on ("next") or pause.
@@ -40,6 +42,9 @@ public:
     static bool HidesLoadingScreen(StateNames p_eID);
 
     gui::View* m_pView;
+    // The curriculum, activity log and answer buttons of a minigame; null
+    // for the other states.
+    PlaceholderMinigame* m_pMinigame;
 
 private:
     void LoadView();

@@ -1,6 +1,9 @@
 #include "ShellServices.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include "LogFile.h"
 
 #include "ZUL_DebugPrintf.h"
 #include "gui/GUI_TextBox.h"
@@ -10,16 +13,19 @@ namespace zoq {
 void LogTracker(int p_iID)
 {
     DebugPrintf("%s tracker for ID: %d\n", "LogTracker", p_iID);
+    CLogFile::Instance()->Append(LogData::Skelvane::CAchievementEarned(static_cast<uint16_t>(p_iID)));
 }
 
 void LogPause()
 {
     DebugPrintf("Log Pause\n");
+    CLogFile::Instance()->Append(LogData::Skelvane::CActivityPause());
 }
 
 void LogUnpause()
 {
     DebugPrintf("Log UnPause\n");
+    CLogFile::Instance()->Append(LogData::Skelvane::CActivityUnpause());
 }
 
 gui::TextBox* AsTextBox(gui::View* p_pView)

@@ -2,6 +2,7 @@
 
 #include "AccelerometerManager.h"
 #include "AppManager.h"
+#include "CLogger.h"
 #include "FlightStage.h"
 #include "GLO_Platform.h"
 #include "GLO_StateManager.h"
@@ -55,6 +56,8 @@ void ZOQGame::Init()
     fe::Manager::Init();
     if (LoadingScreen::m_pInstance == nullptr) LoadingScreen::m_pInstance = new LoadingScreen();
     if (pfx::EmitterBatch::m_pInstance == nullptr) pfx::EmitterBatch::m_pInstance = new pfx::EmitterBatch();
+    if (CLogger::m_pInstance == nullptr) CLogger::m_pInstance = new CLogger();
+    CLogger::m_pInstance->LogTitleStart();
     if (HUD::m_pInstance == nullptr) HUD::m_pInstance = new HUD();
     if (gd != nullptr) {
         gd->Reset();
@@ -223,6 +226,7 @@ void ZOQGame::Cleanup()
     LoadingScreen::m_pInstance = nullptr;
     delete pfx::EmitterBatch::m_pInstance;
     pfx::EmitterBatch::m_pInstance = nullptr;
+    if (CLogger::m_pInstance != nullptr) CLogger::m_pInstance->LogTitleStop();
     delete HUD::m_pInstance;
     HUD::m_pInstance = nullptr;
     if (GameData::m_pInstance != nullptr) GameData::m_pInstance->Save();
@@ -233,6 +237,8 @@ void ZOQGame::Cleanup()
     dravik::StateManager::Cleanup();
     delete GameData::m_pInstance;
     GameData::m_pInstance = nullptr;
+    delete CLogger::m_pInstance;
+    CLogger::m_pInstance = nullptr;
     if (m_bUseArchive) io::Archiver::DestroyArchive();
     // A later start in the same process begins like the first.
     g_bLoadingAssets = false;

@@ -117,6 +117,15 @@ int64_t SoundLengthUsec(const std::string& p_sPath);
 enum class AtomicFault { Off, Flush, Sync, Rename };
 void InjectAtomicFault(AtomicFault p_eFault);
 
+// ---- Player profile, milestones, exit code ------------------------------
+// Writes the player's profile file with the grade (254 and 255 the pre-school
+// grades), keeping its badges; RemoveProfile leaves the player without one.
+bool WriteProfile(int p_iPlayerID, int p_iGrade);
+bool RemoveProfile(int p_iPlayerID);
+// Records a milestone as beaten by the player (as if in another title).
+bool AddBeatenMilestone(int p_iPlayerID, const std::string& p_sName);
+// The app manager's exit code, read by the app when it closes (default 0).
+void SetExitCode(uint8_t p_uCode);
 // ---- Boot-time kernel ------------------------------------------------------
 bool PowerDownRequested();
 

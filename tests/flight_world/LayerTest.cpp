@@ -244,3 +244,33 @@ TEST_F(LayerTest, LandingPutsTilesBackAtTheirStartHeight)
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+// After count + 10 drawn repeats the list starts again with the fallback
+// picture; any other draw takes an unused index.
+TEST(DrawWithoutRepeat, TooManyRepeatsRestartTheListWithTheFallback)
+{
+    int fallbacks = 0;
+    for (unsigned seed = 0; seed < 5000; ++seed) {
+        std::srand(seed);
+        int used[3] = {0, 1, 0};
+        int count = 2;
+        const int k = zoq::DrawWithoutRepeat(3, 0, used, count, 0);
+        if (k == 0) {
+            ++fallbacks;
+            EXPECT_EQ(0, count) << seed;
+        } else {
+            EXPECT_EQ(2, k) << seed;
+            EXPECT_EQ(0, count) << "a full list starts again";
+        }
+    }
+    EXPECT_GT(fallbacks, 0) << "some seed repeats thirteen times";
+    int used[1] = {0};
+    int count = 0;
+    EXPECT_EQ(7, zoq::DrawWithoutRepeat(0, 0, used, count, 7)) << "an empty set gives the fallback";
+}
+
+}  // namespace
+}  // namespace flighttest

@@ -1,0 +1,198 @@
+// The flight world's title content: the committed binary files are what the
+// code here makes (ZOQ_WRITE_FLIGHT_FILES=1 writes them), and every name the
+// flight world looks up is in the title its sources make.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "FlightTitleFiles.h"
+#include "flight/FG_Layer.h"
+#include "flight/FlightFiles.h"
+#include "tools/TitleGenerator.h"
+#include <unistd.h>
+#include "io/IO_File.h"
+
+namespace flighttest {
+namespace {
+
+std::string ReadDisk(const std::string& p_sPath)
+{
+    std::ifstream in(p_sPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(FlightTitleFiles, CommittedFilesAreWhatTheCodeMakes)
+{
+    const bool write = std::getenv("ZOQ_WRITE_FLIGHT_FILES") != nullptr;
+    for (const auto& f : FlightTitleFiles()) {
+        const std::string path = std::string(FLIGHT_TITLE_FILES) + f.first;
+        if (write) {
+            std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
+            ASSERT_EQ(0, std::system(cmd.c_str()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
+        }
+        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
+    }
+}
+
+// The title made from the base area and this one (no sounds run), unpacked
+// into a folder and read as the game reads it.
+class FlightTitleTest : public FlightWorldTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        char szTemplate[] = "/tmp/zoq_flight_title_XXXXXX";
+        s_sRoot = mkdtemp(szTemplate);
+        const std::string src = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
+        std::string cmd =
+            "mkdir -p '" + s_sRoot + "/src' && ln -s '" + src + "base' '" + src + "flight' '" + s_sRoot + "/src/'";
+        ASSERT_EQ(0, std::system(cmd.c_str()));
+        ztool::TitleOptions options;
+        options.sSource = s_sRoot + "/src";
+        options.sLoose = s_sRoot + "/title";
+        options.bAudio = options.bVoices = false;
+        std::ostringstream log;
+        s_sError = ztool::GenerateTitle(options, log).sError;
+    }
+    static void TearDownTestSuite()
+    {
+        std::string cmd = "rm -rf '" + s_sRoot + "'";
+        if (std::system(cmd.c_str()) != 0) s_sRoot.clear();
+    }
+    void SetUp() override
+    {
+        FlightWorldTest::SetUp();
+        ASSERT_EQ("", s_sError);
+        standin::SetTitlePath(s_sRoot + "/title/");
+    }
+    static std::string s_sRoot;
+    static std::string s_sError;
+
+    Bytes Read(const std::string& p_sPath)
+    {
+        io::File* f = io::File::Open(p_sPath.c_str(), io::File::FM_READ_BINARY, false);
+        if (!f) return Bytes();
+        int size = 0;
+        uint8_t* data = static_cast<uint8_t*>(f->ReadWholeFile(size));
+        io::File::Close(f);
+        Bytes out(data, data + (data ? size : 0));
+        delete[] data;
+        return out;
+    }
+};
+
+std::string FlightTitleTest::s_sRoot;
+std::string FlightTitleTest::s_sError;
+
+TEST_F(FlightTitleTest, EverySpriteAnimationIsThereWithACollisionShape)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> anims;
+        bool volume;
+    };
+    const Case cases[] = {{zoq::kObjectsSpriteFile, ObjectAnimations(), true},
+                          {"vornak/flight_tutorial/flight_tutorial.vnkb", TutorialPictures(), false}};
+    for (const Case& c : cases) {
+        vornak::Sprite sprite(c.file, nullptr);
+        ASSERT_NE(nullptr, sprite.m_pFile) << c.file;
+        for (const std::string& a : c.anims) {
+            EXPECT_TRUE(sprite.HasAnim(a.c_str())) << c.file << " " << a;
+            sprite.SetAnim(a.c_str(), false);
+            if (c.volume) {
+                EXPECT_TRUE(sprite.GetNodeQuad("bb") || sprite.HasBoundingVolume("BV")) << a;
+            }
+            ASSERT_NE(nullptr, sprite.GetNodeQuad("body")) << a;
+            EXPECT_NE(nullptr, sprite.GetNodeQuad("body")->GetTexture()) << a;
+        }
+    }
+}
+
+TEST_F(FlightTitleTest, SectionFilesOfEveryJourneyHoldThreeSectionsAndEveryKind)
+{
+    for (int j = 1; j <= 6; ++j) {
+        std::set<int> kinds;
+        for (const char* leg : {"travel", "boss"}) {
+            const std::string path = "sections/bexil_0" + std::to_string(j) + "_" + leg + ".bin";
+            const Bytes b = Read(path);
+            const int n = zoq::SectionFileCount(b.data(), static_cast<int>(b.size()), path.c_str());
+            EXPECT_GE(n, 3) << path;
+            for (int i = 0; i < n; ++i) {
+                zoq::SectionRecord r;
+                ASSERT_TRUE(zoq::SectionFileRecord(b.data(), static_cast<int>(b.size()), i, &r)) << path;
+                for (int o = 0; o < r.m_iNumObjects; ++o)
+                    kinds.insert(int32_t(zoq::ReadLE32(r.m_pObjects + 12 * o + 8)));
+            }
+        }
+        EXPECT_EQ(size_t(zoq::FG_OBJECT_TYPE_COUNT), kinds.size()) << "journey " << j;
+    }
+}
+
+TEST_F(FlightTitleTest, EveryThemeHasItsListsPicturesCloudsAndBackground)
+{
+    for (int t = 1; t <= 4; ++t) {
+        for (const char* set : {"travel", "orchard"}) {
+            const std::string list = "theme_gfx/bexil_0" + std::to_string(t) + "_" + set + ".bin";
+            const std::string dir = "theme_gfx/bexil_0" + std::to_string(t) + "_" + set;
+            const Bytes b = Read(list);
+            const int n = zoq::LayerListCount(b.data(), static_cast<int>(b.size()), list.c_str());
+            EXPECT_GE(n, std::string(set) == "orchard" ? 3 : 1) << list;
+            for (int i = 0; i < n; ++i) {
+                char path[256];
+                ASSERT_TRUE(zoq::LayerListName(b.data(), i, dir.c_str(), path, sizeof path));
+                EXPECT_TRUE(io::File::Exists(path, false)) << path;
+            }
+        }
+        m_pGD->m_iThemeID = t == 1 ? 1 : t + 1;  // a journey of the theme
+        for (const char* layer : {"clouds", "background"}) {
+            zoq::FG_Layer l(false);
+            l.LoadGFX(FG_PHASE_TRAVEL, layer, false);
+            EXPECT_GE(l.m_iNumSections, 1) << "theme " << t << " " << layer;
+        }
+        zoq::FG_Layer theme(true);
+        theme.LoadBinaryGFX(FG_PHASE_TRAVEL, false);
+        EXPECT_EQ(3, theme.m_iNumSections);
+        EXPECT_EQ(4, theme.m_iNumOrchards);
+    }
+}
+
+TEST_F(FlightTitleTest, IntroTutorialHintAndPickupSoundsHaveIds)
+{
+    const Bytes conf = Read("audio/soundid.conf");
+    const std::string text(conf.begin(), conf.end());
+    std::vector<std::string> ids = {"MG_FLIGHT_CHAR_INTRO_NARR",
+                                    "MG_FLIGHT_TUT_01",
+                                    "MG_FLIGHT_TUT_02",
+                                    "MG_FLIGHT_TUT_03",
+                                    "MG_FLIGHT_TUT_07",
+                                    "MG_FLIGHT_TUT_TILT_END",
+                                    "MG_FLIGHT_TUT_TILT_06_ACCEL",
+                                    "MG_FLIGHT_TUT_TILT_06_DPAD",
+                                    "MG_ORCHARD_CHAR_STG1_CA_2",
+                                    "MG_FLIGHT_CHAR_HINT_TILT1",
+                                    "MG_FLIGHT_CHAR_HINT_BOOST",
+                                    "MG_FLIGHT_CHAR_HINT_APPLES",
+                                    "MG_FLIGHT_CHAR_HINT_HOOPS",
+                                    "MG_FLIGHT_SFX_PU_STAR1",
+                                    "MG_FLIGHT_SFX_WINDMILL"};
+    for (int i = 1; i <= 5; ++i) ids.push_back("MG_FLIGHT_TUT_BOOST_0" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i) ids.push_back("MG_FLIGHT_TUT_TILT_0" + std::to_string(i));
+    for (const char* s : {"TILT_04_ACCEL_01", "TILT_04_ACCEL_02", "TILT_04_DPAD_01", "TILT_04_DPAD_02", "TILT_05",
+                          "STALL_01", "STALL_02_ACCEL", "STALL_02_DPAD", "STALL_03"})
+        ids.push_back(std::string("MG_FLIGHT_TUT_") + s);
+    const int theme[] = {0, 1, 1, 2, 3, 4, 4};
+    for (int j = 1; j <= 6; ++j)
+        for (int v = 1; v <= 2; ++v)
+            ids.push_back("MG_FLIGHT_CHAR_INTRO_J" + std::to_string(j) + "_" + std::to_string(theme[j]) + "_" +
+                          std::to_string(v));
+    for (const std::string& id : ids) EXPECT_NE(std::string::npos, text.find("\"" + id + "\"")) << id;
+}
+
+}  // namespace
+}  // namespace flighttest

@@ -343,8 +343,11 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
             std::ofstream f(textFile, std::ios::binary | std::ios::trunc);
             f << text << "\n";
         }
-        Bytes bytes = RunToFile({"espeak-ng", "-v", "en-us", "-s", "150", "-f", "voice.txt", "-w", "voice.wav"},
-                                "voice.wav", where);
+        RunToFile({"espeak-ng", "-v", "en-us", "-s", "150", "-f", "voice.txt", "-w", "voice.wav"}, "voice.wav", where);
+        // Speech keeps its words at 11025 Hz in 8 bits, a quarter of the
+        // bytes espeak-ng writes; no dither, so the bytes repeat exactly.
+        Bytes bytes = RunToFile({"sox", "-R", "-D", "-q", "voice.wav", "-r", "11025", "-b", "8", "voice8.wav"},
+                                "voice8.wav", where);
         m_result.files[file] = std::move(bytes);
     }
 }

@@ -258,6 +258,27 @@ TEST_F(BatcherTest, ACountOfZeroDoesNothingAndTheRingAdvancesPerCall)
     EXPECT_EQ(b.GetVertexDefinition()->GetDataSource(0).get(), b.GetVertexBuffer(1).get());
 }
 
+TEST_F(BatcherTest, EachBufferIsSentOnceWholePerBatchWithoutAnEmptyStoreFirst)
+{
+    // The upload at the end of the fill gives GL a new store in any case; an
+    // empty one made before it would only be cleared and thrown away.
+    Batcher b(1024, 6144, 24, m_decl, gfx::PRIM_TRIANGLES, 1);
+    TestQuad q0(0, 0, 4, 4, kWhite, Default(m_material)), q1(4, 0, 4, 4, kWhite, Default(m_other));
+    std::vector<RenderQueue::Entry> e = Entries({&q0, &q1});
+    for (int frame = 0; frame < 2; ++frame) {
+        glrec::Reset();
+        b.Render(e.data(), 2);
+        std::vector<std::string> uploads;
+        for (const glrec::Call& c : glrec::Calls())
+            if (c.sName == "glBufferData") uploads.push_back(c.lArgs[0] + " " + c.lArgs[1] + " " + c.lArgs[2]);
+        ASSERT_EQ(uploads.size(), 2u) << frame;
+        EXPECT_EQ(uploads[0].rfind("0x8892 24576 ", 0), 0u) << uploads[0];
+        EXPECT_EQ(uploads[1].rfind("0x8893 12288 ", 0), 0u) << uploads[1];
+        for (const std::string& u : uploads) EXPECT_EQ(u.find("null"), std::string::npos) << u;
+        EXPECT_EQ(Draws().size(), 2u);
+    }
+}
+
 TEST_F(BatcherTest, PointRangesStartAtTheirFirstVertex)
 {
     Batcher b(1024, 2048, 20, m_decl, gfx::PRIM_POINTS, 1);

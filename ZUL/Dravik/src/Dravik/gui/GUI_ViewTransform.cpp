@@ -108,8 +108,12 @@ math::Vec3D View::GetScreenPos() const
 
 math::Vec3D View::GetScreenPos(const math::Vec3D& p_vPoint) const
 {
-    math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
-    math::Vec3D p = m * p_vPoint;
+    return ScreenPosThrough(GetTransformationMatrix(true, math::Matrix4::IDENTITY), p_vPoint);
+}
+
+math::Vec3D View::ScreenPosThrough(const math::Matrix4& p_m, const math::Vec3D& p_vPoint) const
+{
+    math::Vec3D p = p_m * p_vPoint;
     const gfx::Camera2D* cam = CurrentCamera();
     if (m_bUse2DCamera && cam != nullptr) {
         math::Vec2D s = CameraMap(*cam, p.x, p.y);
@@ -197,8 +201,11 @@ bool View::ShouldCull() const
     const math::Vec3D corners[4] = {math::Vec3D(zero, zero, zero), math::Vec3D(m_vSize.x, zero, zero),
                                     math::Vec3D(m_vSize.x, m_vSize.y, zero), math::Vec3D(zero, m_vSize.y, zero)};
     bool bLeftOfRight = false, bAboveBottom = false, bRightOfLeft = false, bBelowTop = false;
+    // One matrix serves the four corners: building it does not change the
+    // view, so each corner lands where GetScreenPos would put it.
+    const math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
     for (const math::Vec3D& c : corners) {
-        math::Vec3D p = GetScreenPos(c);
+        math::Vec3D p = ScreenPosThrough(m, c);
         if (p.x < screen.x) bLeftOfRight = true;
         if (p.y < screen.y) bAboveBottom = true;
         if (p.x > zero) bRightOfLeft = true;

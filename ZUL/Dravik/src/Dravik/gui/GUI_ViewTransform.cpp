@@ -78,12 +78,17 @@ math::Vec2D CameraMap(const gfx::Camera2D& p_cam, math::Fixed p_x, math::Fixed p
 
 math::Matrix4 View::GetTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const
 {
-    math::Matrix4 m = p_base;
-    if (m_pParent != nullptr) m = m_pParent->GetAnimatedTransformationMatrix(m_bInheritScale, p_base);
+    math::Matrix4 m =
+        m_pParent != nullptr ? m_pParent->GetAnimatedTransformationMatrix(m_bInheritScale, p_base) : p_base;
     TranslateColumn(m, m_vPos.x + m_vPivot.x, m_vPos.y + m_vPivot.y, m_vPos.z);
-    math::Matrix4 r;
-    if (m_vRotation.z != math::Fixed()) MultiplyRotationZ(m, r.RotateZMatrix(m_vRotation.z));
-    if (m_vRotation.x != math::Fixed()) MultiplyRotationX(m, r.RotateXMatrix(m_vRotation.x));
+    if (m_vRotation.z != math::Fixed()) {
+        math::Matrix4 r;
+        MultiplyRotationZ(m, r.RotateZMatrix(m_vRotation.z));
+    }
+    if (m_vRotation.x != math::Fixed()) {
+        math::Matrix4 r;
+        MultiplyRotationX(m, r.RotateXMatrix(m_vRotation.x));
+    }
     const math::Fixed one(1);
     if (p_bApplyScale && (m_vScale.x != one || m_vScale.y != one)) MultiplyScaleXY(m, m_vScale.x, m_vScale.y);
     if (m_vPivot.x != math::Fixed() || m_vPivot.y != math::Fixed())
@@ -144,7 +149,11 @@ math::Vec3D View::GetScreenPos(const math::Vec3D& p_vPoint) const
 
 math::Vec3D View::ScreenPosThrough(const math::Matrix4& p_m, const math::Vec3D& p_vPoint) const
 {
-    math::Vec3D p = p_m * p_vPoint;
+    // M times the point, written out as Matrix4's own product does it.
+    const math::Fixed* e = &p_m[0];
+    math::Vec3D p(e[0] * p_vPoint.x + e[4] * p_vPoint.y + e[8] * p_vPoint.z + e[12],
+                  e[1] * p_vPoint.x + e[5] * p_vPoint.y + e[9] * p_vPoint.z + e[13],
+                  e[2] * p_vPoint.x + e[6] * p_vPoint.y + e[10] * p_vPoint.z + e[14]);
     const gfx::Camera2D* cam = CurrentCamera();
     if (m_bUse2DCamera && cam != nullptr) {
         math::Vec2D s = CameraMap(*cam, p.x, p.y);

@@ -122,6 +122,10 @@ void BM_QueueAndBatcher(benchmark::State& state, int n)
     Engine& e = GetEngine();
     std::vector<std::unique_ptr<Quad>> quads;
     for (int i = 0; i < n; ++i) quads.emplace_back(new Quad(i, e.instance));
+    // A queue of this case's own: batcher buffers only ever grow, so a queue
+    // shared with a larger case would upload that case's buffer size here.
+    e.queue.reset(new gfx::RenderQueue());
+    gfx::RenderQueue::m_pActive = e.queue.get();
     for (int i = 0; i < 3; ++i) QueueFrame(quads, *e.queue);  // grow queues and buffers
     const long iBefore = g_iAllocations.load();
     long iFrames = 0;

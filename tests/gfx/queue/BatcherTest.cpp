@@ -174,6 +174,40 @@ TEST_F(BatcherTest, WriteBatchIndicesFollowsThePairRuleWhereItKeepsThePrimitives
     }
 }
 
+TEST_F(BatcherTest, TheTradeMemoAnswersAsAFreshCheckForEveryPattern)
+{
+    // One memo across a batch of patterns that share a count, an alignment or
+    // even their storage, each written as the check without a memo writes it.
+    std::vector<uint16_t> shared = {2, 1, 0, 0, 3, 2};
+    const std::vector<uint16_t> quad = {2, 1, 0, 0, 3, 2}, list = {0, 1, 2, 3, 4, 5}, lines = {1, 0, 3, 2};
+    struct Step {
+        const std::vector<uint16_t>* src;
+        uint32_t count, position;
+        gfx::PrimitiveType type;
+        bool pairs;
+    };
+    const Step steps[] = {
+        {&quad, 6, 0, gfx::PRIM_TRIANGLES, true},    {&quad, 6, 6, gfx::PRIM_TRIANGLES, true},
+        {&list, 6, 12, gfx::PRIM_TRIANGLES, true},   {&quad, 6, 18, gfx::PRIM_TRIANGLES, true},
+        {&quad, 6, 25, gfx::PRIM_TRIANGLES, true},   {&shared, 6, 30, gfx::PRIM_TRIANGLES, true},
+        {&shared, 6, 36, gfx::PRIM_TRIANGLES, true}, {nullptr, 4, 42, gfx::PRIM_LINES, true},
+        {nullptr, 4, 47, gfx::PRIM_LINES, true},     {&lines, 4, 52, gfx::PRIM_LINES, true},
+        {&quad, 6, 56, gfx::PRIM_TRIANGLES, false},  {&quad, 6, 62, gfx::PRIM_LINES, true},
+    };
+    gfx::BatchIndexMemo memo;
+    int i = 0;
+    for (const Step& st : steps) {
+        // The sixth step's storage changes content before the seventh.
+        if (i == 6) shared = {0, 1, 2, 3, 4, 5};
+        const uint16_t* src = st.src ? st.src->data() : nullptr;
+        std::vector<uint16_t> got(st.count), want(st.count);
+        gfx::WriteBatchIndices(got.data(), st.position, src, st.count, 100, st.pairs, st.type, memo);
+        gfx::WriteBatchIndices(want.data(), st.position, src, st.count, 100, st.pairs, st.type);
+        EXPECT_EQ(got, want) << "step " << i;
+        ++i;
+    }
+}
+
 TEST_F(BatcherTest, ScissorChangesSplitRangesAndThePreviousRectangleIsRestored)
 {
     gfx::State* pState = gfx::State::m_pInstance;

@@ -200,6 +200,7 @@ void Batcher::RenderChunk(RenderQueue::Entry* p_pEntries, int p_iCount)
     m_iNumRanges = 0;
     uint32_t uBase = 0, uIndices = 0, uBytes = 0;
     uint32_t uOpenStart = 0, uOpenPrims = 0;
+    BatchIndexMemo memo;
     for (int j = 0; j < p_iCount; ++j) {
         Renderable* R = p_pEntries[j].m_pRenderable;
         const uint32_t uSize = R->BatchGetVertexDataSize();
@@ -214,7 +215,7 @@ void Batcher::RenderChunk(RenderQueue::Entry* p_pEntries, int p_iCount)
             const uint32_t ni = IndexCountOf(R);
             if (pIdx != nullptr && R->BatchGetNumIndices() == 0) pIdx = nullptr;
             const bool bPairs = R->GetPrimitiveType() != PRT_QUEUE4;
-            WriteBatchIndices(pIndexOut + uIndices, uIndices, pIdx, ni, uBase, bPairs, m_ePrimitiveType);
+            WriteBatchIndices(pIndexOut + uIndices, uIndices, pIdx, ni, uBase, bPairs, m_ePrimitiveType, memo);
             uIndices += ni;
         }
         uOpenPrims += R->BatchGetNumPrimitives();

@@ -1,8 +1,8 @@
 // Quads per frame through the render queue and its batcher, against a
 // hand-written minimal GL loop drawing the same vertices and indices in one
-// indexed draw. Both run on a headless 16x16 context with quads of one pixel,
-// so the figures are CPU time rather than rasterisation. Counters: draw
-// calls per frame and heap allocations per steady frame (must be 0).
+// indexed draw, ours and the reference interleaved and taken by their medians. Both run on a headless 16x16 context
+// with quads of one pixel, so the figures are CPU time rather than rasterisation. Counters: draw calls per frame and
+// heap allocations per steady frame (must be 0).
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@
 #include "xml/XML_Element.h"
 
 #include "BenchGLContext.h"
+#include "BenchMedian.h"
 #include "CountingNew.h"
 
 namespace {
@@ -112,16 +113,19 @@ void QueueFrame(std::vector<std::unique_ptr<Quad>>& p_quads, gfx::RenderQueue& p
     glFinish();
 }
 
-void BM_QueueAndBatcher(benchmark::State& state)
+void BM_QueueAndBatcher(benchmark::State& state, int n)
 {
     if (!MakeBenchGLContext()) {
         state.SkipWithError("no headless GL context");
         return;
     }
     Engine& e = GetEngine();
-    const int n = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<Quad>> quads;
     for (int i = 0; i < n; ++i) quads.emplace_back(new Quad(i, e.instance));
+    // A queue of this case's own: batcher buffers only ever grow, so a queue
+    // shared with a larger case would upload that case's buffer size here.
+    e.queue.reset(new gfx::RenderQueue());
+    gfx::RenderQueue::m_pActive = e.queue.get();
     for (int i = 0; i < 3; ++i) QueueFrame(quads, *e.queue);  // grow queues and buffers
     const long iBefore = g_iAllocations.load();
     long iFrames = 0;
@@ -138,14 +142,13 @@ void BM_QueueAndBatcher(benchmark::State& state)
 
 // The reference: the same vertices and indices written into one array pair
 // and drawn with one glDrawElements from two buffer objects.
-void BM_MinimalGLLoop(benchmark::State& state)
+void BM_MinimalGLLoop(benchmark::State& state, int n)
 {
     if (!MakeBenchGLContext()) {
         state.SkipWithError("no headless GL context");
         return;
     }
     Engine& e = GetEngine();
-    const int n = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<Quad>> quads;
     for (int i = 0; i < n; ++i) quads.emplace_back(new Quad(i, e.instance));
     std::vector<Vertex> verts(size_t(n) * 4);
@@ -187,7 +190,14 @@ void BM_MinimalGLLoop(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_QueueAndBatcher)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MinimalGLLoop)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Ours and the reference for each quad count, named <case>/ours and
+    // <case>/ref so that their ratio is printed.
+    for (int n : {500, 2000, 10000}) {
+        const std::string base = "BM_Quads/" + std::to_string(n);
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), BM_QueueAndBatcher, n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((base + "/ref").c_str(), BM_MinimalGLLoop, n)->Unit(benchmark::kMicrosecond);
+    }
+    return benchsupport::RunOursOverRefMain(argc, argv);
+}

@@ -1,20 +1,21 @@
-// Loading a 512x512 PNG into a texture (decode, power-of-two storage in the
-// file's format, upload on a headless OpenGL ES 1.1 context) against plain
-// libpng decoding of the same file. The ratios (reference / ours time) are
-// printed at the end.
+// A 512x512 PNG, like against like: loaded into a texture (decode,
+// power-of-two storage in the file's format, upload on a headless OpenGL ES
+// 1.1 context) against libpng's decode of the same file followed by the same
+// upload; and decoded only, against libpng's decode alone. Each program ends
+// with the ratios of ours to the reference.
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "BenchGLContext.h"
+#include "BenchMedian.h"
 #include "StandIn.h"
 #include "gfx/gles11/GFX_Texture_GLES11.h"
 #include "memory/MEM_Heap.h"
@@ -80,19 +81,20 @@ void Setup()
 }
 
 // Ours: the texture's own load of the file, uploaded.
-void BM_PngTexture_Load(benchmark::State& p_state)
+void BM_PngIntoTexture_ours(benchmark::State& p_state)
 {
     Setup();
     for (auto _ : p_state) {
         gfx::TextureGLES11 tex;
         bool bOk = tex.Load("image.png", gfx::Texture::FORMAT_FROM_FILE, gfx::Texture::FLAG_UPLOAD, nullptr);
         benchmark::DoNotOptimize(bOk);
+        glFinish();
     }
-    glFinish();
 }
+BENCHMARK(BM_PngIntoTexture_ours)->Name("BM_PngIntoTexture/ours")->Unit(benchmark::kMillisecond);
 
 // Ours without the upload: decode into power-of-two storage.
-void BM_PngTexture_DecodeOnly(benchmark::State& p_state)
+void BM_PngDecode_ours(benchmark::State& p_state)
 {
     Setup();
     for (auto _ : p_state) {
@@ -101,76 +103,95 @@ void BM_PngTexture_DecodeOnly(benchmark::State& p_state)
         benchmark::DoNotOptimize(bOk);
     }
 }
+BENCHMARK(BM_PngDecode_ours)->Name("BM_PngDecode/ours")->Unit(benchmark::kMillisecond);
 
-// Reference: libpng reading the same file into rows, nothing else.
-void BM_PngTexture_Libpng(benchmark::State& p_state)
+// libpng reading the file into rows (palettes expanded, 16-bit channels
+// stripped, as ours does); the pixel size and the row bytes come back.
+bool LibpngDecode(std::vector<png_byte>& p_pixels, std::vector<png_bytep>& p_rows, unsigned& p_uiWidth,
+                  unsigned& p_uiHeight, unsigned& p_uiChannels)
+{
+    FILE* f = std::fopen(g_sPng.c_str(), "rb");
+    if (f == nullptr) return false;
+    png_structp pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop pInfo = png_create_info_struct(pPng);
+    bool bOk = false;
+    if (setjmp(png_jmpbuf(pPng)) == 0) {
+        png_init_io(pPng, f);
+        png_read_info(pPng, pInfo);
+        if (png_get_color_type(pPng, pInfo) == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(pPng);
+        if (png_get_bit_depth(pPng, pInfo) == 16) png_set_strip_16(pPng);
+        png_read_update_info(pPng, pInfo);
+        const size_t uiRowBytes = png_get_rowbytes(pPng, pInfo);
+        p_uiWidth = png_get_image_width(pPng, pInfo);
+        p_uiHeight = png_get_image_height(pPng, pInfo);
+        p_uiChannels = png_get_channels(pPng, pInfo);
+        p_pixels.resize(uiRowBytes * p_uiHeight);
+        p_rows.resize(p_uiHeight);
+        for (unsigned y = 0; y < p_uiHeight; ++y) p_rows[y] = p_pixels.data() + y * uiRowBytes;
+        png_read_image(pPng, p_rows.data());
+        png_read_end(pPng, nullptr);
+        bOk = true;
+    }
+    png_destroy_read_struct(&pPng, &pInfo, nullptr);
+    std::fclose(f);
+    return bOk;
+}
+
+// Reference of the decode: libpng reading the same file into rows.
+void BM_PngDecode_ref(benchmark::State& p_state)
 {
     Setup();
+    std::vector<png_byte> pixels;
+    std::vector<png_bytep> rows;
     for (auto _ : p_state) {
-        FILE* f = std::fopen(g_sPng.c_str(), "rb");
-        if (f == nullptr) {
+        std::vector<png_byte>().swap(pixels);
+        unsigned w = 0, h = 0, c = 0;
+        if (!LibpngDecode(pixels, rows, w, h, c)) {
             p_state.SkipWithError("no image");
             return;
         }
-        png_structp pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop pInfo = png_create_info_struct(pPng);
-        std::vector<png_byte> pixels;
-        std::vector<png_bytep> rows;
-        if (setjmp(png_jmpbuf(pPng)) == 0) {
-            png_init_io(pPng, f);
-            png_read_info(pPng, pInfo);
-            if (png_get_color_type(pPng, pInfo) == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(pPng);
-            png_read_update_info(pPng, pInfo);
-            const size_t uiRowBytes = png_get_rowbytes(pPng, pInfo);
-            const unsigned uiHeight = png_get_image_height(pPng, pInfo);
-            pixels.resize(uiRowBytes * uiHeight);
-            rows.resize(uiHeight);
-            for (unsigned y = 0; y < uiHeight; ++y) rows[y] = pixels.data() + y * uiRowBytes;
-            png_read_image(pPng, rows.data());
-            png_read_end(pPng, nullptr);
-        }
-        png_destroy_read_struct(&pPng, &pInfo, nullptr);
-        std::fclose(f);
         benchmark::DoNotOptimize(pixels.data());
     }
 }
+BENCHMARK(BM_PngDecode_ref)->Name("BM_PngDecode/ref")->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_PngTexture_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngTexture_DecodeOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngTexture_Libpng)->Unit(benchmark::kMillisecond);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& p_vRuns) override
-    {
-        for (const Run& r : p_vRuns)
-            if (r.run_type == Run::RT_Iteration) m_mTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(p_vRuns);
+// Reference of the load: the same decode, then a texture object made and the
+// pixels uploaded in the file's format, as ours does for this image (its
+// sides are powers of two, so no padding).
+void BM_PngIntoTexture_ref(benchmark::State& p_state)
+{
+    Setup();
+    std::vector<png_byte> pixels;
+    std::vector<png_bytep> rows;
+    for (auto _ : p_state) {
+        std::vector<png_byte>().swap(pixels);
+        unsigned w = 0, h = 0, c = 0;
+        if (!LibpngDecode(pixels, rows, w, h, c)) {
+            p_state.SkipWithError("no image");
+            return;
+        }
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const GLenum eFormat = c == 4 ? GL_RGBA : GL_RGB;
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(eFormat), GLsizei(w), GLsizei(h), 0, eFormat, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glDeleteTextures(1, &name);
+        glFinish();
     }
-    void PrintRatio(const char* p_szLabel, const char* p_szOurs, const char* p_szReference)
-    {
-        auto itOurs = m_mTimes.find(p_szOurs), itRef = m_mTimes.find(p_szReference);
-        if (itOurs == m_mTimes.end() || itRef == m_mTimes.end() || itOurs->second <= 0) return;
-        std::printf("ratio %-36s %.2f (libpng time / ours)\n", p_szLabel, itRef->second / itOurs->second);
-    }
-
-private:
-    std::map<std::string, double> m_mTimes;
-};
+}
+BENCHMARK(BM_PngIntoTexture_ref)->Name("BM_PngIntoTexture/ref")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter cReporter;
-    benchmark::RunSpecifiedBenchmarks(&cReporter);
-    cReporter.PrintRatio("png into a texture vs libpng", "BM_PngTexture_Load", "BM_PngTexture_Libpng");
-    cReporter.PrintRatio("png decode only vs libpng", "BM_PngTexture_DecodeOnly", "BM_PngTexture_Libpng");
+    const int iStatus = benchsupport::RunOursOverRefMain(argc, argv);
     if (!g_sTitle.empty()) {
         std::remove(g_sPng.c_str());
         rmdir(g_sTitle.c_str());
     }
-    benchmark::Shutdown();
-    return 0;
+    return iStatus;
 }

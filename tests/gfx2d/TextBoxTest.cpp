@@ -512,6 +512,28 @@ TEST_F(TextBoxTest, TransformPlacesQuadsByWorldMatrix)
     EXPECT_EQ(box.m_rect[0].ToInt(), 5);
 }
 
+TEST_F(TextBoxTest, GlyphMatricesEqualTheFullProductsBitForBit)
+{
+    TextBox box;
+    Setup(box, 200);
+    box.SetText("abc");
+    box.BuildGeometry();
+    ASSERT_GE(box.GetQuadCount(), 2u);
+    box.GetQuad(1)->m_vScale = math::Vec2D(Fixed(1.37), Fixed(-0.61));
+    math::Matrix4 m, r;
+    m = m.TranslationMatrix(Fixed(13.3), Fixed(-7.9), Fixed(2)) * r.RotateZMatrix(Fixed(0.77)) *
+        r.RotateXMatrix(Fixed(-0.4)) * r.ScaleMatrix(Fixed(1.9), Fixed(0.45), Fixed(1));
+    box.SetTransform(m);
+    for (unsigned k = 0; k < box.GetQuadCount(); ++k) {
+        const gfx::Quad2D* q = box.GetQuad(k);
+        math::Matrix4 t, sc;
+        t.TranslationMatrix(q->GetX(), q->GetY(), Fixed());
+        sc.ScaleMatrix(q->m_vScale.x, q->m_vScale.y, Fixed(1));
+        const math::Matrix4 want = m * t * sc;
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(q->GetWorldMatrix()[i].Raw(), want[i].Raw()) << k << " " << i;
+    }
+}
+
 TEST_F(TextBoxTest, AlignmentConversions)
 {
     EXPECT_EQ(TextBox::GetTextAlignmentAsHorizontalAlignment(TextBox::ALIGN_CENTER_H), TextBox::HALIGN_CENTER);

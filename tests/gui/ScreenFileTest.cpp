@@ -1,5 +1,6 @@
 // Screen files: child creation order by tag and with keep_order, the
 // attribute parse and its bits, OnCreate order, includes and the parsers.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -205,6 +206,44 @@ TEST_F(GuiTest, TextParsers)
     EXPECT_EQ(p.x.Raw(), 32768);
     EXPECT_EQ(p.y, F(0));
     EXPECT_TRUE(Logged("Incorrect number of parameters in View::ParseVec2DPercentage"));
+}
+
+// Colours and vectors read exactly as the C scanner reads them, for plain
+// integers and for every text that is not one.
+TEST_F(GuiTest, ColourAndVectorTextsReadAsTheScannerReadsThem)
+{
+    const char* const texts[] = {"20,20,60,200", "255,0,0", " 7,\t8, 9", "-0,+5,-12", "9999999,1",
+                                 "12345678,1",   "1.5,2",   "1e2,3",     "0x10,4",    "1,2,3,4,5",
+                                 "20 ,30",       "1,",      ",1",        "",          "x",
+                                 "1,2,x",        "1e",      "inf,2",     "3,4 "};
+    for (const char* t : texts) {
+        float c[4] = {0, 0, 0, 0};
+        const int n = std::sscanf(t, "%f,%f,%f,%f", &c[0], &c[1], &c[2], &c[3]);
+        gfx::Color4 want{F(1), F(1), F(1), F(1)};
+        math::Fixed* pWant = &want.r;
+        for (int i = 0; i < n && i < 4; ++i) pWant[i] = math::Fixed(static_cast<float>(math::Fixed(c[i])) / 255.0f);
+        const gfx::Color4 got = gui::View::ParseColor(t);
+        EXPECT_EQ(got.r, want.r) << t;
+        EXPECT_EQ(got.g, want.g) << t;
+        EXPECT_EQ(got.b, want.b) << t;
+        EXPECT_EQ(got.a, want.a) << t;
+
+        float v[3] = {0, 0, 0};
+        std::sscanf(t, "%f,%f,%f", &v[0], &v[1], &v[2]);
+        const math::Vec3D p = gui::View::ParseVec3D(t);
+        EXPECT_EQ(p.x, math::Fixed(v[0])) << t;
+        EXPECT_EQ(p.y, math::Fixed(v[1])) << t;
+        EXPECT_EQ(p.z, math::Fixed(v[2])) << t;
+    }
+    // One component of a vector pair: blanks around it do not count.
+    const char* const components[] = {"12", "-3", " 4 ", "2.5", "1e1", "12345678", "0x8"};
+    for (const char* t : components) {
+        float f = 0;
+        const bool bRead = std::sscanf(t, "%f", &f) == 1;
+        const math::Vec2D got = gui::View::ParseVec2D((std::string(t) + ",1").c_str(), F(0), F(0));
+        EXPECT_EQ(got.x, bRead ? math::Fixed(f) : F(0)) << t;
+        EXPECT_EQ(got.y, F(1)) << t;
+    }
 }
 
 TEST_F(GuiTest, TwiceRegisteredTagCreatesTwiceAndCreateFromTypeUsesTheFirst)

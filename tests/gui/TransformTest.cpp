@@ -1,6 +1,7 @@
 // Transforms: the pivot, scale and rotation steps, inherited scale, screen
 // and local points, clip rectangles, the 2D camera and strict culling.
 #include <cstdlib>
+#include <vector>
 
 #include "GuiFixture.h"
 #include "gfx/common/GFX_Camera2D.h"
@@ -54,6 +55,61 @@ TEST_F(GuiTest, PivotScaleAndRotation)
     math::Matrix4 t = v.GetTranslationMatrix(true, math::Matrix4::IDENTITY);
     EXPECT_TRUE(Near(t[0], 2));
     EXPECT_TRUE(Near(t[1], 0));
+}
+
+// The matrix written as the plain sequence of full 16.16 products, the
+// reference for the view's own build of it.
+math::Matrix4 ReferenceMatrix(const gui::View& v, bool p_bApplyScale)
+{
+    math::Matrix4 m, t, r;
+    if (v.m_pParent != nullptr) m = ReferenceMatrix(*v.m_pParent, v.m_bInheritScale);
+    m = m * t.TranslationMatrix(v.m_vPos.x + v.m_vPivot.x, v.m_vPos.y + v.m_vPivot.y, v.m_vPos.z);
+    if (v.m_vRotation.z != math::Fixed()) m = m * r.RotateZMatrix(v.m_vRotation.z);
+    if (v.m_vRotation.x != math::Fixed()) m = m * r.RotateXMatrix(v.m_vRotation.x);
+    if (p_bApplyScale && (v.m_vScale.x != F(1) || v.m_vScale.y != F(1)))
+        m = m * r.ScaleMatrix(v.m_vScale.x, v.m_vScale.y, F(1));
+    if (v.m_vPivot.x != math::Fixed() || v.m_vPivot.y != math::Fixed())
+        m = m * t.TranslationMatrix(-v.m_vPivot.x, -v.m_vPivot.y, math::Fixed());
+    return m;
+}
+
+TEST_F(GuiTest, ViewMatricesEqualTheFullProductsBitForBit)
+{
+    struct Case {
+        double x, y, z, px, py, sx, sy, rz, rx;
+        bool inheritScale;
+    };
+    // Rotations in radians, with odd raw values so that every rounding shows.
+    const Case cases[] = {
+        {10, 20, 0, 50, 25, 2, 2, 0, 0, true},
+        {-3.3, 7.7, 1, 0, 0, 0.5, 3.25, 0.3, 0, true},
+        {5, 5, 0, 12.5, -4, -1.5, 0.75, -2.1, 0.9, false},
+        {1e3, -2e3, -5, 0.1, 0.2, 1, 1, 1.5708, 0, true},
+        {0.01, 0.02, 0, 0, 7, 1e-3, 40, 3.0, -1.2, true},
+        {-7, 3, 2, -8, 9, 1.2, 1, 0, 2.5, false},
+    };
+    gui::View root("root", nullptr);
+    gui::View* parent = &root;
+    std::vector<gui::View*> chain;
+    for (const Case& c : cases) {
+        gui::View* v = new gui::View("v", parent);
+        parent->AddSubview(v);
+        v->m_vPos = math::Vec3D(F(c.x), F(c.y), F(c.z));
+        v->m_vPivot = math::Vec2D(F(c.px), F(c.py));
+        v->m_vScale = math::Vec2D(F(c.sx), F(c.sy));
+        v->m_vRotation = math::Vec3D(F(c.rx), math::Fixed(), F(c.rz));
+        v->m_bInheritScale = c.inheritScale;
+        chain.push_back(v);
+        parent = v;
+    }
+    root.m_vScale = math::Vec2D(F(1.5), F(0.8));
+    root.m_vRotation.z = F(0.7);
+    for (gui::View* v : chain)
+        for (bool bScale : {true, false}) {
+            const math::Matrix4 got = v->GetTransformationMatrix(bScale, math::Matrix4::IDENTITY);
+            const math::Matrix4 want = ReferenceMatrix(*v, bScale);
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(got[i].Raw(), want[i].Raw()) << "element " << i;
+        }
 }
 
 TEST_F(GuiTest, PointInViewIncludesEdgesAndRefusesAFlatView)

@@ -96,6 +96,19 @@ TEST(XmlReader, IterationAndLookupIgnoreCase)
     EXPECT_EQ(c.Top(), pScreen->GetParent());
 }
 
+TEST(XmlReader, AttributeLookupFindsTheFirstOfNamesSharingTheirFirstLetter)
+{
+    Parsed c("<a Bx=\"1\" by=\"2\" bx=\"3\" b=\"4\" x=\"5\"/>");
+    const xml::Element* a = c.Top()->FindChild("a");
+    ASSERT_NE(nullptr, a);
+    EXPECT_STREQ("1", a->GetAttribute("bX"));
+    EXPECT_STREQ("2", a->GetAttribute("BY"));
+    EXPECT_STREQ("4", a->GetAttribute("B"));
+    EXPECT_STREQ("5", a->GetAttribute("X"));
+    EXPECT_EQ(nullptr, a->GetAttribute("bz"));
+    EXPECT_EQ(nullptr, a->GetAttribute(""));
+}
+
 // A destroyed document's pools serve the next parse instead of going back to
 // the system; while kept they are out of bounds for the sanitizer.
 TEST(XmlReader, PoolsAreKeptForTheNextDocument)

@@ -174,6 +174,40 @@ TEST_F(BatcherTest, WriteBatchIndicesFollowsThePairRuleWhereItKeepsThePrimitives
     }
 }
 
+TEST_F(BatcherTest, TheTradeMemoAnswersAsAFreshCheckForEveryPattern)
+{
+    // One memo across a batch of patterns that share a count, an alignment or
+    // even their storage, each written as the check without a memo writes it.
+    std::vector<uint16_t> shared = {2, 1, 0, 0, 3, 2};
+    const std::vector<uint16_t> quad = {2, 1, 0, 0, 3, 2}, list = {0, 1, 2, 3, 4, 5}, lines = {1, 0, 3, 2};
+    struct Step {
+        const std::vector<uint16_t>* src;
+        uint32_t count, position;
+        gfx::PrimitiveType type;
+        bool pairs;
+    };
+    const Step steps[] = {
+        {&quad, 6, 0, gfx::PRIM_TRIANGLES, true},    {&quad, 6, 6, gfx::PRIM_TRIANGLES, true},
+        {&list, 6, 12, gfx::PRIM_TRIANGLES, true},   {&quad, 6, 18, gfx::PRIM_TRIANGLES, true},
+        {&quad, 6, 25, gfx::PRIM_TRIANGLES, true},   {&shared, 6, 30, gfx::PRIM_TRIANGLES, true},
+        {&shared, 6, 36, gfx::PRIM_TRIANGLES, true}, {nullptr, 4, 42, gfx::PRIM_LINES, true},
+        {nullptr, 4, 47, gfx::PRIM_LINES, true},     {&lines, 4, 52, gfx::PRIM_LINES, true},
+        {&quad, 6, 56, gfx::PRIM_TRIANGLES, false},  {&quad, 6, 62, gfx::PRIM_LINES, true},
+    };
+    gfx::BatchIndexMemo memo;
+    int i = 0;
+    for (const Step& st : steps) {
+        // The sixth step's storage changes content before the seventh.
+        if (i == 6) shared = {0, 1, 2, 3, 4, 5};
+        const uint16_t* src = st.src ? st.src->data() : nullptr;
+        std::vector<uint16_t> got(st.count), want(st.count);
+        gfx::WriteBatchIndices(got.data(), st.position, src, st.count, 100, st.pairs, st.type, memo);
+        gfx::WriteBatchIndices(want.data(), st.position, src, st.count, 100, st.pairs, st.type);
+        EXPECT_EQ(got, want) << "step " << i;
+        ++i;
+    }
+}
+
 TEST_F(BatcherTest, ScissorChangesSplitRangesAndThePreviousRectangleIsRestored)
 {
     gfx::State* pState = gfx::State::m_pInstance;
@@ -256,6 +290,27 @@ TEST_F(BatcherTest, ACountOfZeroDoesNothingAndTheRingAdvancesPerCall)
     b.Render(e.data(), 1);
     EXPECT_EQ(b.m_iBufferIndex, 0);
     EXPECT_EQ(b.GetVertexDefinition()->GetDataSource(0).get(), b.GetVertexBuffer(1).get());
+}
+
+TEST_F(BatcherTest, EachBufferIsSentOnceWholePerBatchWithoutAnEmptyStoreFirst)
+{
+    // The upload at the end of the fill gives GL a new store in any case; an
+    // empty one made before it would only be cleared and thrown away.
+    Batcher b(1024, 6144, 24, m_decl, gfx::PRIM_TRIANGLES, 1);
+    TestQuad q0(0, 0, 4, 4, kWhite, Default(m_material)), q1(4, 0, 4, 4, kWhite, Default(m_other));
+    std::vector<RenderQueue::Entry> e = Entries({&q0, &q1});
+    for (int frame = 0; frame < 2; ++frame) {
+        glrec::Reset();
+        b.Render(e.data(), 2);
+        std::vector<std::string> uploads;
+        for (const glrec::Call& c : glrec::Calls())
+            if (c.sName == "glBufferData") uploads.push_back(c.lArgs[0] + " " + c.lArgs[1] + " " + c.lArgs[2]);
+        ASSERT_EQ(uploads.size(), 2u) << frame;
+        EXPECT_EQ(uploads[0].rfind("0x8892 24576 ", 0), 0u) << uploads[0];
+        EXPECT_EQ(uploads[1].rfind("0x8893 12288 ", 0), 0u) << uploads[1];
+        for (const std::string& u : uploads) EXPECT_EQ(u.find("null"), std::string::npos) << u;
+        EXPECT_EQ(Draws().size(), 2u);
+    }
 }
 
 TEST_F(BatcherTest, PointRangesStartAtTheirFirstVertex)

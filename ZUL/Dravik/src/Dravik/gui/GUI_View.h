@@ -487,6 +487,8 @@ private:
     void CreateChildren(const xml::Element* p_pElement);
     void ApplyRotationDegrees(math::Fixed p_fDegrees);
     bool InvertedTransform(math::Matrix4* p_pOut) const;
+    // GetScreenPos of a point with the view's matrix already built.
+    math::Vec3D ScreenPosThrough(const math::Matrix4& p_m, const math::Vec3D& p_vPoint) const;
     // Pending callbacks, the pending remove-all and one Apply of every
     // running instance; false when this view was deleted meanwhile.
     bool RunAnimations(math::Fixed p_fDt);

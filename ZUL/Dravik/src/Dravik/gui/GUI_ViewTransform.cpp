@@ -26,10 +26,41 @@ const gfx::Camera2D* CurrentCamera()
 // applied to the point.
 void TranslateColumn(math::Matrix4& p_m, math::Fixed p_x, math::Fixed p_y, math::Fixed p_z)
 {
-    math::Vec3D t = p_m * math::Vec3D(p_x, p_y, p_z);
-    p_m[12] = t.x;
-    p_m[13] = t.y;
-    p_m[14] = t.z;
+    for (int r = 0; r < 3; ++r) p_m[12 + r] = p_m[r] * p_x + p_m[4 + r] * p_y + p_m[8 + r] * p_z + p_m[12 + r];
+}
+
+// The products with a rotation or a scale factor, written out for the
+// factor's shape: its zero elements add exact zeros to the full product and
+// its 1.0 elements give exact copies, so each element is the same sum of the
+// same rounded 16.16 terms, and wrapping sums do not depend on their order.
+
+// M = M x R for R = RotateZMatrix (elements 0, 1, 4, 5 non-trivial).
+void MultiplyRotationZ(math::Matrix4& p_m, const math::Matrix4& p_r)
+{
+    for (int r = 0; r < 4; ++r) {
+        const math::Fixed a0 = p_m[r], a1 = p_m[4 + r];
+        p_m[r] = a0 * p_r[0] + a1 * p_r[1];
+        p_m[4 + r] = a0 * p_r[4] + a1 * p_r[5];
+    }
+}
+
+// M = M x R for R = RotateXMatrix (elements 5, 6, 9, 10 non-trivial).
+void MultiplyRotationX(math::Matrix4& p_m, const math::Matrix4& p_r)
+{
+    for (int r = 0; r < 4; ++r) {
+        const math::Fixed a1 = p_m[4 + r], a2 = p_m[8 + r];
+        p_m[4 + r] = a1 * p_r[5] + a2 * p_r[6];
+        p_m[8 + r] = a1 * p_r[9] + a2 * p_r[10];
+    }
+}
+
+// M = M x S(sx, sy, 1).
+void MultiplyScaleXY(math::Matrix4& p_m, math::Fixed p_sx, math::Fixed p_sy)
+{
+    for (int r = 0; r < 4; ++r) {
+        p_m[r] = p_m[r] * p_sx;
+        p_m[4 + r] = p_m[4 + r] * p_sy;
+    }
 }
 
 // World point to screen through the camera: (x - c - (W - W / z) / 2) x z.
@@ -47,14 +78,19 @@ math::Vec2D CameraMap(const gfx::Camera2D& p_cam, math::Fixed p_x, math::Fixed p
 
 math::Matrix4 View::GetTransformationMatrix(bool p_bApplyScale, const math::Matrix4& p_base) const
 {
-    math::Matrix4 m = p_base;
-    if (m_pParent != nullptr) m = m_pParent->GetAnimatedTransformationMatrix(m_bInheritScale, p_base);
+    math::Matrix4 m =
+        m_pParent != nullptr ? m_pParent->GetAnimatedTransformationMatrix(m_bInheritScale, p_base) : p_base;
     TranslateColumn(m, m_vPos.x + m_vPivot.x, m_vPos.y + m_vPivot.y, m_vPos.z);
-    math::Matrix4 r;
-    if (m_vRotation.z != math::Fixed()) m = m * r.RotateZMatrix(m_vRotation.z);
-    if (m_vRotation.x != math::Fixed()) m = m * r.RotateXMatrix(m_vRotation.x);
+    if (m_vRotation.z != math::Fixed()) {
+        math::Matrix4 r;
+        MultiplyRotationZ(m, r.RotateZMatrix(m_vRotation.z));
+    }
+    if (m_vRotation.x != math::Fixed()) {
+        math::Matrix4 r;
+        MultiplyRotationX(m, r.RotateXMatrix(m_vRotation.x));
+    }
     const math::Fixed one(1);
-    if (p_bApplyScale && (m_vScale.x != one || m_vScale.y != one)) m = m * r.ScaleMatrix(m_vScale.x, m_vScale.y, one);
+    if (p_bApplyScale && (m_vScale.x != one || m_vScale.y != one)) MultiplyScaleXY(m, m_vScale.x, m_vScale.y);
     if (m_vPivot.x != math::Fixed() || m_vPivot.y != math::Fixed())
         TranslateColumn(m, -m_vPivot.x, -m_vPivot.y, math::Fixed());
     return m;
@@ -108,8 +144,16 @@ math::Vec3D View::GetScreenPos() const
 
 math::Vec3D View::GetScreenPos(const math::Vec3D& p_vPoint) const
 {
-    math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
-    math::Vec3D p = m * p_vPoint;
+    return ScreenPosThrough(GetTransformationMatrix(true, math::Matrix4::IDENTITY), p_vPoint);
+}
+
+math::Vec3D View::ScreenPosThrough(const math::Matrix4& p_m, const math::Vec3D& p_vPoint) const
+{
+    // M times the point, written out as Matrix4's own product does it.
+    const math::Fixed* e = &p_m[0];
+    math::Vec3D p(e[0] * p_vPoint.x + e[4] * p_vPoint.y + e[8] * p_vPoint.z + e[12],
+                  e[1] * p_vPoint.x + e[5] * p_vPoint.y + e[9] * p_vPoint.z + e[13],
+                  e[2] * p_vPoint.x + e[6] * p_vPoint.y + e[10] * p_vPoint.z + e[14]);
     const gfx::Camera2D* cam = CurrentCamera();
     if (m_bUse2DCamera && cam != nullptr) {
         math::Vec2D s = CameraMap(*cam, p.x, p.y);
@@ -197,8 +241,11 @@ bool View::ShouldCull() const
     const math::Vec3D corners[4] = {math::Vec3D(zero, zero, zero), math::Vec3D(m_vSize.x, zero, zero),
                                     math::Vec3D(m_vSize.x, m_vSize.y, zero), math::Vec3D(zero, m_vSize.y, zero)};
     bool bLeftOfRight = false, bAboveBottom = false, bRightOfLeft = false, bBelowTop = false;
+    // One matrix serves the four corners: building it does not change the
+    // view, so each corner lands where GetScreenPos would put it.
+    const math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
     for (const math::Vec3D& c : corners) {
-        math::Vec3D p = GetScreenPos(c);
+        math::Vec3D p = ScreenPosThrough(m, c);
         if (p.x < screen.x) bLeftOfRight = true;
         if (p.y < screen.y) bAboveBottom = true;
         if (p.x > zero) bRightOfLeft = true;

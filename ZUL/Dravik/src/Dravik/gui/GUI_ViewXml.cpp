@@ -1,6 +1,7 @@
 // Screen files: the type registry, the generic attribute parse, child
 // creation by type or in document order, includes, the document cache and
 // the colour and vector parsers.
+#include <cstdint>
 #include <cstdio>
 
 #include "GLO_Logger.h"
@@ -60,6 +61,52 @@ bool IsTrue(const char* p_szValue)
 bool Contains(const char* p_szText, const char* p_szNeedle)
 {
     return str::sub(p_szText, p_szNeedle) != nullptr;
+}
+
+// The blanks a "%f" conversion skips before its number.
+bool IsScanSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads blanks, an optional sign and one to seven decimal digits at p_sz:
+// the value that a "%f" conversion gives for such text, exactly (every
+// integer of up to seven digits is a float). Returns the end of the digits,
+// or null for any other text, which is left to the full scanner.
+const char* ReadPlainInteger(const char* p_sz, float& p_fOut)
+{
+    const char* p = p_sz;
+    while (IsScanSpace(*p)) ++p;
+    const bool bNegative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int iDigits = 0;
+    int32_t iValue = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (++iDigits > 7) return nullptr;
+        iValue = iValue * 10 + (*p - '0');
+    }
+    if (iDigits == 0) return nullptr;
+    p_fOut = bNegative ? -static_cast<float>(iValue) : static_cast<float>(iValue);
+    return p;
+}
+
+// What sscanf with "%f" repeated p_iMax times, separated by commas, returns
+// and stores, for a text made only of such plain integers and commas (the
+// common form of colours and vectors in screen files). -2 for any other
+// text: the caller then runs sscanf itself.
+int ScanPlainIntegers(const char* p_sz, float* p_aOut, int p_iMax)
+{
+    const char* p = p_sz;
+    int n = 0;
+    for (;;) {
+        float f = 0.0f;
+        const char* pEnd = ReadPlainInteger(p, f);
+        if (pEnd == nullptr) return -2;
+        p_aOut[n++] = f;
+        if (*pEnd == '\0') return n;
+        if (*pEnd != ',' || n == p_iMax) return -2;
+        p = pEnd + 1;
+    }
 }
 
 }  // namespace
@@ -515,7 +562,11 @@ void View::ClearCachedXML()
 gfx::Color4 View::ParseColor(const char* p_szText)
 {
     float a[4] = {0, 0, 0, 0};
-    int n = p_szText != nullptr ? std::sscanf(p_szText, "%f,%f,%f,%f", &a[0], &a[1], &a[2], &a[3]) : 0;
+    int n = p_szText != nullptr ? ScanPlainIntegers(p_szText, a, 4) : 0;
+    if (n == -2) {
+        a[0] = a[1] = a[2] = a[3] = 0;
+        n = std::sscanf(p_szText, "%f,%f,%f,%f", &a[0], &a[1], &a[2], &a[3]);
+    }
     math::Fixed c[4] = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
     for (int i = 0; i < n && i < 4; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
     return gfx::Color4{c[0], c[1], c[2], c[3]};
@@ -524,7 +575,11 @@ gfx::Color4 View::ParseColor(const char* p_szText)
 math::Vec3D View::ParseColor3(const char* p_szText)
 {
     float a[3] = {0, 0, 0};
-    int n = p_szText != nullptr ? std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]) : 0;
+    int n = p_szText != nullptr ? ScanPlainIntegers(p_szText, a, 3) : 0;
+    if (n == -2) {
+        a[0] = a[1] = a[2] = 0;
+        n = std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]);
+    }
     math::Fixed c[3] = {math::Fixed(1), math::Fixed(1), math::Fixed(1)};
     for (int i = 0; i < n && i < 3; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
     return math::Vec3D(c[0], c[1], c[2]);
@@ -553,6 +608,8 @@ math::Vec2D View::ParseVec2D(const char* p_szText, math::Fixed p_fCurrX, math::F
         float f = 0.0f;
         if (str::icmp(t, "curr") == 0) {
             value = iIndex == 0 ? p_fCurrX : p_fCurrY;
+        } else if (const char* pEnd = ReadPlainInteger(t, f); pEnd != nullptr && *pEnd == '\0') {
+            value = math::Fixed(f);
         } else if (std::sscanf(t, "%f", &f) == 1) {
             value = math::Fixed(f);
         } else {
@@ -573,7 +630,10 @@ math::Vec2D View::ParseVec2D(const char* p_szText, math::Fixed p_fCurrX, math::F
 math::Vec3D View::ParseVec3D(const char* p_szText)
 {
     float a[3] = {0, 0, 0};
-    if (p_szText != nullptr) std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]);
+    if (p_szText != nullptr && ScanPlainIntegers(p_szText, a, 3) == -2) {
+        a[0] = a[1] = a[2] = 0;
+        std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]);
+    }
     return math::Vec3D(math::Fixed(a[0]), math::Fixed(a[1]), math::Fixed(a[2]));
 }
 

@@ -22,13 +22,27 @@ const Element* Element::FindChild(const char* p_szName) const
     return IterateChildren(nullptr, p_szName);
 }
 
+namespace {
+
+// The first byte of a name as the case-blind compare sees it ('\0' for none).
+inline unsigned char FoldedFirst(const char* p_sz)
+{
+    const unsigned char c = p_sz ? static_cast<unsigned char>(p_sz[0]) : 0;
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+}  // namespace
+
 char* Element::GetAttribute(const char* p_szName) const
 {
     const Attribute* pFirst = m_pFirstAttribute;
     if (!pFirst || !p_szName) return nullptr;
+    // Names that differ in their first byte cannot compare equal: the full
+    // compare runs only on the few that share it.
+    const unsigned char cFirst = FoldedFirst(p_szName);
     const Attribute* p = pFirst;
     do {
-        if (str::icmp(p->m_szName, p_szName) == 0) return p->m_szValue;
+        if (FoldedFirst(p->m_szName) == cFirst && str::icmp(p->m_szName, p_szName) == 0) return p->m_szValue;
         p = p->m_pNext;
     } while (p != pFirst);
     return nullptr;

@@ -853,14 +853,26 @@ void TextBox::BuildQuads(SymbolData* p_aSymbols, Font::tMetric** p_aMetrics, int
 
 // --- Per frame ------------------------------------------------------------------------
 
+// M x T(x, y, 0) x S(sx, sy, 1), written out: the zeros of T and S add exact
+// zeros to the full products and their ones give exact copies, so every
+// element is the same sum of the same rounded 16.16 terms.
+static math::Matrix4 PlacedAndScaled(const math::Matrix4& p_m, Fixed p_x, Fixed p_y, Fixed p_sx, Fixed p_sy)
+{
+    math::Matrix4 r = p_m;
+    for (int i = 0; i < 4; ++i) {
+        r[12 + i] = p_m[i] * p_x + p_m[4 + i] * p_y + p_m[12 + i];
+        r[i] = p_m[i] * p_sx;
+        r[4 + i] = p_m[4 + i] * p_sy;
+    }
+    return r;
+}
+
 void TextBox::SetTransform(const math::Matrix4& p_m)
 {
-    math::Matrix4 t, sc;
+    math::Matrix4 t;
     for (unsigned k = 0; k < m_uiQuadCount; ++k) {
         Quad2D& q = m_aQuads[k];
-        t.TranslationMatrix(q.GetX(), q.GetY(), Fixed());
-        sc.ScaleMatrix(q.m_vScale.x, q.m_vScale.y, kOne);
-        q.SetWorldMatrix(p_m * t * sc);
+        q.SetWorldMatrix(PlacedAndScaled(p_m, q.GetX(), q.GetY(), q.m_vScale.x, q.m_vScale.y));
         if (q.m_b3D != m_b3D) {
             q.m_b3D = m_b3D;
             q.MarkDirty();

@@ -1,5 +1,7 @@
 #include "gfx/common/GFX_BatchIndices.h"
 
+#include <cstring>
+
 namespace gfx {
 
 namespace {
@@ -63,18 +65,56 @@ bool TradeKeepsPrimitives(const uint16_t* p_pSource, uint32_t p_uiCount, bool p_
     return true;
 }
 
+void WriteIndices(uint16_t* p_pOut, const uint16_t* p_pSource, uint32_t p_uiCount, uint32_t p_uiBase, bool p_bAligned,
+                  bool p_bTrade)
+{
+    if (p_bTrade) {
+        for (uint32_t k = 0; k < p_uiCount; ++k)
+            p_pOut[k] = static_cast<uint16_t>(p_uiBase + SourceAt(p_pSource, PartnerOf(k, p_uiCount, p_bAligned)));
+        return;
+    }
+    for (uint32_t k = 0; k < p_uiCount; ++k) p_pOut[k] = static_cast<uint16_t>(p_uiBase + SourceAt(p_pSource, k));
+}
+
+bool SameAsMemo(const BatchIndexMemo& p_memo, const uint16_t* p_pSource, uint32_t p_uiCount, bool p_bAligned,
+                PrimitiveType p_eType)
+{
+    if (!p_memo.m_bValid || p_memo.m_uiCount != p_uiCount || p_memo.m_bAligned != p_bAligned ||
+        p_memo.m_eType != p_eType || p_memo.m_bHasSource != (p_pSource != nullptr))
+        return false;
+    return p_pSource == nullptr || std::memcmp(p_memo.m_aSource, p_pSource, sizeof(uint16_t) * p_uiCount) == 0;
+}
+
 }  // namespace
 
 void WriteBatchIndices(uint16_t* p_pOut, uint32_t p_uiPosition, const uint16_t* p_pSource, uint32_t p_uiCount,
                        uint32_t p_uiBase, bool p_bPairs, PrimitiveType p_eType)
 {
     const bool bAligned = (p_uiPosition & 1u) == 0;
-    if (p_bPairs && TradeKeepsPrimitives(p_pSource, p_uiCount, bAligned, GroupOf(p_eType))) {
-        for (uint32_t k = 0; k < p_uiCount; ++k)
-            p_pOut[k] = static_cast<uint16_t>(p_uiBase + SourceAt(p_pSource, PartnerOf(k, p_uiCount, bAligned)));
-        return;
+    const bool bTrade = p_bPairs && TradeKeepsPrimitives(p_pSource, p_uiCount, bAligned, GroupOf(p_eType));
+    WriteIndices(p_pOut, p_pSource, p_uiCount, p_uiBase, bAligned, bTrade);
+}
+
+void WriteBatchIndices(uint16_t* p_pOut, uint32_t p_uiPosition, const uint16_t* p_pSource, uint32_t p_uiCount,
+                       uint32_t p_uiBase, bool p_bPairs, PrimitiveType p_eType, BatchIndexMemo& p_memo)
+{
+    const bool bAligned = (p_uiPosition & 1u) == 0;
+    bool bTrade = false;
+    if (p_bPairs && p_uiCount <= BatchIndexMemo::kMaxIndices) {
+        if (!SameAsMemo(p_memo, p_pSource, p_uiCount, bAligned, p_eType)) {
+            p_memo.m_bValid = true;
+            p_memo.m_bHasSource = p_pSource != nullptr;
+            p_memo.m_bAligned = bAligned;
+            p_memo.m_eType = p_eType;
+            p_memo.m_uiCount = p_uiCount;
+            if (p_pSource != nullptr) std::memcpy(p_memo.m_aSource, p_pSource, sizeof(uint16_t) * p_uiCount);
+            p_memo.m_bTrade = TradeKeepsPrimitives(p_pSource, p_uiCount, bAligned, GroupOf(p_eType));
+        }
+        bTrade = p_memo.m_bTrade;
+    } else if (p_bPairs) {
+        bTrade = TradeKeepsPrimitives(p_pSource, p_uiCount, bAligned, GroupOf(p_eType));
     }
-    for (uint32_t k = 0; k < p_uiCount; ++k) p_pOut[k] = static_cast<uint16_t>(p_uiBase + SourceAt(p_pSource, k));
+    WriteIndices(p_pOut, p_pSource, p_uiCount, p_uiBase, bAligned, bTrade);
 }
 
 }  // namespace gfx

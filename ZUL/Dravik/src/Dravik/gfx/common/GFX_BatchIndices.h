@@ -21,6 +21,25 @@ namespace gfx {
 void WriteBatchIndices(uint16_t* p_pOut, uint32_t p_uiPosition, const uint16_t* p_pSource, uint32_t p_uiCount,
                        uint32_t p_uiBase, bool p_bPairs, PrimitiveType p_eType);
 
+// The last index pattern whose pair trade was checked and the answer, so that
+// a batch of renderables with one pattern (every quad) checks it once. The
+// pattern is compared by content; longer patterns are checked each time.
+struct BatchIndexMemo {
+    static constexpr uint32_t kMaxIndices = 16;
+    bool m_bValid = false;
+    bool m_bHasSource = false;
+    bool m_bAligned = false;
+    bool m_bTrade = false;
+    PrimitiveType m_eType = PRIM_NONE;
+    uint32_t m_uiCount = 0;
+    uint16_t m_aSource[kMaxIndices] = {};
+};
+
+// WriteBatchIndices with a memo of the trade check (kept by the caller for
+// the length of one batch).
+void WriteBatchIndices(uint16_t* p_pOut, uint32_t p_uiPosition, const uint16_t* p_pSource, uint32_t p_uiCount,
+                       uint32_t p_uiBase, bool p_bPairs, PrimitiveType p_eType, BatchIndexMemo& p_memo);
+
 }  // namespace gfx
 
 #endif

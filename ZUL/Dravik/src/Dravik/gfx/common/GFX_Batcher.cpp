@@ -188,8 +188,11 @@ void Batcher::RenderChunk(RenderQueue::Entry* p_pEntries, int p_iCount)
     m_pVertexDefinition->SetDataSource(0, m_aspVertexBuffers[k]);
     if (pIB != nullptr) m_pVertexDefinition->SetIndexBuffer(m_aspIndexBuffers[k]);
 
-    uint8_t* pVertexOut = static_cast<uint8_t*>(pVB->Lock(0, 0, Buffer::LOCK_DISCARD));
-    uint16_t* pIndexOut = pIB ? static_cast<uint16_t*>(pIB->Lock(0, 0, Buffer::LOCK_DISCARD)) : nullptr;
+    // Write locks: the unlock sends the whole shadow with glBufferData, which
+    // already gives GL a fresh store, so a discard lock would only make (and
+    // clear) one more store per buffer per batch.
+    uint8_t* pVertexOut = static_cast<uint8_t*>(pVB->Lock(0, 0, Buffer::LOCK_WRITE));
+    uint16_t* pIndexOut = pIB ? static_cast<uint16_t*>(pIB->Lock(0, 0, Buffer::LOCK_WRITE)) : nullptr;
     const uint32_t uVertexBytes = pVB->GetSize();
 
     int16_t aCurrent[4];
@@ -197,6 +200,7 @@ void Batcher::RenderChunk(RenderQueue::Entry* p_pEntries, int p_iCount)
     m_iNumRanges = 0;
     uint32_t uBase = 0, uIndices = 0, uBytes = 0;
     uint32_t uOpenStart = 0, uOpenPrims = 0;
+    BatchIndexMemo memo;
     for (int j = 0; j < p_iCount; ++j) {
         Renderable* R = p_pEntries[j].m_pRenderable;
         const uint32_t uSize = R->BatchGetVertexDataSize();
@@ -211,7 +215,7 @@ void Batcher::RenderChunk(RenderQueue::Entry* p_pEntries, int p_iCount)
             const uint32_t ni = IndexCountOf(R);
             if (pIdx != nullptr && R->BatchGetNumIndices() == 0) pIdx = nullptr;
             const bool bPairs = R->GetPrimitiveType() != PRT_QUEUE4;
-            WriteBatchIndices(pIndexOut + uIndices, uIndices, pIdx, ni, uBase, bPairs, m_ePrimitiveType);
+            WriteBatchIndices(pIndexOut + uIndices, uIndices, pIdx, ni, uBase, bPairs, m_ePrimitiveType, memo);
             uIndices += ni;
         }
         uOpenPrims += R->BatchGetNumPrimitives();

@@ -49,10 +49,18 @@ function(zoq_finish_engine)
   target_link_libraries(dravik INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" zul_common)
 endfunction()
 
-# zoq_gtest(<name> SOURCES ... [LIBS ...])
-# A GoogleTest executable registered with CTest.
+# zoq_gtest(<name> SOURCES ... [LIBS ...] [LONG])
+# A GoogleTest executable registered with CTest. LONG marks suites that run
+# for tens of seconds (end-to-end runs in the host, kill loops): they carry
+# the label "long" and a high cost, so a parallel ctest starts them first
+# and the short suites fill the other cores meanwhile. Programs named
+# *_run or *_host (the game module driven in the host) are LONG as well.
 function(zoq_gtest name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DIRS" ${ARGN})
+  cmake_parse_arguments(A "LONG" "" "SOURCES;LIBS;DIRS" ${ARGN})
+  set(extra_props "")
+  if(A_LONG OR name MATCHES "_(run|host)$")
+    set(extra_props " LABELS long COST 1000")
+  endif()
   set(srcs ${A_SOURCES})
   foreach(d ${A_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
@@ -78,7 +86,7 @@ function(zoq_gtest name)
     "  include([==[${suites_file}]==])\n"
     "  foreach(t IN LISTS zoq_suite_tests)\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_SOURCE_DIR}]==]\n"
-    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp]==])\n"
+    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp]==]${extra_props})\n"
     "  endforeach()\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"

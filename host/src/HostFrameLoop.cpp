@@ -85,6 +85,9 @@ void FrameLoop::ApplyScriptEvents()
             case EventKind::TouchUp:
                 standin::InjectTouchUp(event.m_iX, event.m_iY);
                 break;
+            case EventKind::Accel:
+                standin::InjectAccelerometer(event.m_iX, event.m_iY, event.m_iZ);
+                break;
             case EventKind::Suspend:
                 m_bSuspended = true;
                 m_rApp.Suspend();

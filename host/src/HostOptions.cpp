@@ -31,6 +31,13 @@ const char s_sUsage[] =
     "  --screenshot N[,N..]  save frame N as DIR/frame-NNNNNN.png after its Update\n"
     "  --screenshot-dir DIR  where screenshots go (default ./)\n"
     "  --audio-capture FILE  write the mix of all started sounds to FILE (WAV)\n"
+    "  --cheats              the platform reports developer cheats enabled\n"
+    "  --accelerometer on|off  whether the device has an accelerometer (default on)\n"
+    "  --grade G             write the player's profile with school grade G\n"
+    "                        (0 kindergarten, 1-8, 254 and 255 the pre-school grades)\n"
+    "  --no-profile          the player has no profile (the file is removed)\n"
+    "  --exit-code N         the app manager's exit code when the app closes (0-255)\n"
+    "  --milestone NAME      a milestone the player beat elsewhere (repeatable)\n"
     "  -h, --help            print this text\n"
     "\n"
     "Frames are numbered from 1. Input script lines, applied before that\n"
@@ -38,6 +45,7 @@ const char s_sUsage[] =
     "  FRAME button down|up NAME   NAME: up down left right a b home\n"
     "                              hint pause lshoulder rshoulder\n"
     "  FRAME touch down|move|up X Y\n"
+    "  FRAME accel X Y Z           one accelerometer sample (whole numbers)\n"
     "  FRAME suspend | FRAME resume   (no Update while suspended)\n"
     "In a window: arrow keys d-pad, Z/X A/B, Escape or Home home, P pause,\n"
     "H hint, Q/W shoulders, left mouse button touch.\n"
@@ -172,6 +180,22 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
         ok = !p_sValue.empty();
         expected = "a file name";
         (p_sName == "--script" ? p_rOptions.m_sScript : p_rOptions.m_sAudioCapture) = p_sValue;
+    } else if (p_sName == "--accelerometer") {
+        ok = p_sValue == "on" || p_sValue == "off";
+        expected = "on or off";
+        p_rOptions.m_bAccelerometer = p_sValue == "on";
+    } else if (p_sName == "--grade" || p_sName == "--exit-code") {
+        uint32_t value = 0;
+        ok = ParseCount(p_sValue, value) && value <= 255;
+        expected = "a whole number from 0 to 255";
+        if (p_sName == "--grade")
+            p_rOptions.m_iGrade = static_cast<int>(value);
+        else
+            p_rOptions.m_uExitCode = value;
+    } else if (p_sName == "--milestone") {
+        ok = !p_sValue.empty() && p_sValue.find('\n') == std::string::npos;
+        expected = "a milestone name";
+        p_rOptions.m_vMilestones.push_back(p_sValue);
     } else if (p_sName == "--screenshot") {
         ok = ParseFrameList(p_sValue, p_rOptions.m_vScreenshots);
         expected = "frame numbers from 1, separated by commas";
@@ -185,9 +209,10 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
 
 bool IsValueOption(const std::string& p_sName)
 {
-    static const char* const s_aNames[] = {"--module",     "--title",          "--player-data",  "--player",
-                                           "--screen",     "--frames",         "--step",         "--script",
-                                           "--screenshot", "--screenshot-dir", "--audio-capture"};
+    static const char* const s_aNames[] = {"--module",     "--title",          "--player-data",   "--player",
+                                           "--screen",     "--frames",         "--step",          "--script",
+                                           "--screenshot", "--screenshot-dir", "--audio-capture", "--accelerometer",
+                                           "--grade",      "--exit-code",      "--milestone"};
     for (const char* name : s_aNames)
         if (p_sName == name) return true;
     return false;
@@ -195,13 +220,18 @@ bool IsValueOption(const std::string& p_sName)
 
 bool IsFlag(const std::string& p_sName)
 {
-    return p_sName == "--real-time" || p_sName == "--window" || p_sName == "--headless";
+    return p_sName == "--real-time" || p_sName == "--window" || p_sName == "--headless" || p_sName == "--cheats" ||
+           p_sName == "--no-profile";
 }
 
 void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
 {
     if (p_sName == "--real-time")
         p_rOptions.m_bRealTime = true;
+    else if (p_sName == "--cheats")
+        p_rOptions.m_bCheats = true;
+    else if (p_sName == "--no-profile")
+        p_rOptions.m_bNoProfile = true;
     else
         p_rOptions.m_bWindow = p_sName == "--window";
 }

@@ -19,12 +19,18 @@ struct Options {
     uint32_t m_uFrames = 0;   // 0: run until the app pops itself
     uint32_t m_uStepNum = 1;  // fixed time step in seconds, as a fraction
     uint32_t m_uStepDen = 60;
-    bool m_bRealTime = false;              // clock follows the wall clock
-    bool m_bWindow = false;                // X11 window instead of a headless pbuffer
-    std::string m_sScript;                 // input script file, empty for none
-    std::vector<uint32_t> m_vScreenshots;  // frames to save as PNG, sorted, unique
-    std::string m_sScreenshotDir = "./";   // where screenshots go, ends in '/'
-    std::string m_sAudioCapture;           // WAV file for the mix of all sounds, empty for none
+    bool m_bRealTime = false;                // clock follows the wall clock
+    bool m_bWindow = false;                  // X11 window instead of a headless pbuffer
+    std::string m_sScript;                   // input script file, empty for none
+    std::vector<uint32_t> m_vScreenshots;    // frames to save as PNG, sorted, unique
+    std::string m_sScreenshotDir = "./";     // where screenshots go, ends in '/'
+    std::string m_sAudioCapture;             // WAV file for the mix of all sounds, empty for none
+    bool m_bCheats = false;                  // the platform reports developer cheats enabled
+    bool m_bAccelerometer = true;            // the device has an accelerometer
+    int m_iGrade = -1;                       // profile grade to write, -1 to keep the profile as it is
+    bool m_bNoProfile = false;               // remove the player's profile
+    uint32_t m_uExitCode = 0;                // the app manager's exit code at the close
+    std::vector<std::string> m_vMilestones;  // milestones the player beat elsewhere
 };
 
 enum class ParseResult {

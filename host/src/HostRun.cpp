@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <iostream>
 
 namespace zoqhost {
 
@@ -86,7 +87,18 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetTitlePath(p_rOptions.m_sTitleDir);
     standin::SetPlayerDataRoot(p_rOptions.m_sPlayerDataDir);
     standin::SetCurrentPlayer(static_cast<int>(p_rOptions.m_uPlayer));
+    standin::SetCheatsEnabled(p_rOptions.m_bCheats);
+    standin::SetAccelerometerPresent(p_rOptions.m_bAccelerometer);
     standin::SetClockMode(p_rOptions.m_bRealTime ? standin::ClockMode::Real : standin::ClockMode::Virtual);
+    standin::SetExitCode(static_cast<uint8_t>(p_rOptions.m_uExitCode));
+    const int player = static_cast<int>(p_rOptions.m_uPlayer);
+    if (p_rOptions.m_bNoProfile)
+        standin::RemoveProfile(player);
+    else if (p_rOptions.m_iGrade >= 0 && !standin::WriteProfile(player, p_rOptions.m_iGrade))
+        std::cerr << "zoqhost: cannot write the profile of player " << player << "\n";
+    for (const std::string& name : p_rOptions.m_vMilestones)
+        if (!standin::AddBeatenMilestone(player, name))
+            std::cerr << "zoqhost: cannot record the milestone " << name << "\n";
 }
 
 int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr)

@@ -67,10 +67,12 @@ public:
             ok = ParseButton(p_lWords, p_rEvent);
         else if (kind == "touch")
             ok = ParseTouch(p_lWords, p_rEvent);
+        else if (kind == "accel")
+            ok = ParseAccel(p_lWords, p_rEvent);
         else if (kind == "suspend" || kind == "resume")
             ok = ParseSuspend(kind, p_lWords, p_rEvent);
         else
-            return Fail("unknown event '" + p_lWords[1] + "' (button, touch, suspend or resume)");
+            return Fail("unknown event '" + p_lWords[1] + "' (button, touch, accel, suspend or resume)");
         if (ok) m_rState.m_uLastFrame = p_rEvent.m_uFrame;
         return ok;
     }
@@ -134,6 +136,26 @@ private:
         if (!down && !m_rState.m_bTouching) return Fail("touch " + action + " without a touch down before it");
         m_rState.m_bTouching = p_rEvent.m_eKind != EventKind::TouchUp;
         return true;
+    }
+
+    // A whole number from -99999 to 99999.
+    bool ParseAxis(const std::string& p_sWord, const char* p_sAxis, int& p_rValue)
+    {
+        bool negative = !p_sWord.empty() && p_sWord[0] == '-';
+        uint32_t value = 0;
+        if (!ParseCount(negative ? p_sWord.substr(1) : p_sWord, value) || value > 99999)
+            return Fail(std::string("accel ") + p_sAxis + " '" + p_sWord +
+                        "' is not a whole number from -99999 to 99999");
+        p_rValue = negative ? -static_cast<int>(value) : static_cast<int>(value);
+        return true;
+    }
+
+    bool ParseAccel(const std::vector<std::string>& p_lWords, ScriptEvent& p_rEvent)
+    {
+        if (p_lWords.size() != 5) return Fail("an accel line is 'FRAME accel X Y Z'");
+        p_rEvent.m_eKind = EventKind::Accel;
+        return ParseAxis(p_lWords[2], "x", p_rEvent.m_iX) && ParseAxis(p_lWords[3], "y", p_rEvent.m_iY) &&
+               ParseAxis(p_lWords[4], "z", p_rEvent.m_iZ);
     }
 
     bool ParseSuspend(const std::string& p_sKind, const std::vector<std::string>& p_lWords, ScriptEvent& p_rEvent)

@@ -7,7 +7,7 @@
 
 namespace zoqhost {
 
-enum class EventKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, Suspend, Resume };
+enum class EventKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, Accel, Suspend, Resume };
 
 // One line of an input script, applied before the Update of its frame.
 struct ScriptEvent {
@@ -16,6 +16,7 @@ struct ScriptEvent {
     uint32_t m_uButton = 0;  // platform button bit, for button events
     int m_iX = 0;            // screen pixels, for touch events
     int m_iY = 0;
+    int m_iZ = 0;          // accelerometer samples only (x and y above)
     uint32_t m_uLine = 0;  // line in the script, for messages
 };
 
@@ -25,6 +26,7 @@ uint32_t ButtonFromName(const std::string& p_sName);
 // An input script: text, one event a line, lines in frame order.
 //   FRAME button down|up NAME
 //   FRAME touch down|move|up X Y
+//   FRAME accel X Y Z        (whole numbers, may be negative)
 //   FRAME suspend
 //   FRAME resume
 // Blank lines and text after '#' are ignored. The parser also checks that the

@@ -17,6 +17,8 @@ public:
     tErrType PushApp(const Glib::ustring& p_sPath, const Glib::ustring* p_pParams);
     // True lets the inactivity timer run, false stops it.
     void EnableInactivity(bool p_bEnable);
+    // Why the app is being closed (set by the platform; the host's --exit-code).
+    U8 GetExitCode() const;
 
 private:
     CAppManager() {}

@@ -37,6 +37,8 @@ void SetTutorialPath(const std::string& p_sPath);
 void SetCurrentPlayer(int p_iPlayerID);
 void SetLocale(const std::string& p_sLocale);
 void SetCheatsEnabled(bool p_bEnabled);
+// Whether the device has an accelerometer (platform capability 2); default on.
+void SetAccelerometerPresent(bool p_bPresent);
 
 // Debug output: every entry goes to stderr unless echo is off; with capture
 // on, entries are also kept (text only) for tests.
@@ -66,6 +68,8 @@ void InjectButtonUp(uint32_t p_uiButton);
 void InjectTouchDown(int p_iX, int p_iY);
 void InjectTouchMove(int p_iX, int p_iY);
 void InjectTouchUp(int p_iX, int p_iY);
+// One accelerometer sample (integer axes), delivered in injection order.
+void InjectAccelerometer(int p_iX, int p_iY, int p_iZ);
 // Button bit of a name: up, down, left, right, a, b, home, hint, pause,
 // lshoulder, rshoulder. False for an unknown name.
 bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton);
@@ -113,6 +117,15 @@ int64_t SoundLengthUsec(const std::string& p_sPath);
 enum class AtomicFault { Off, Flush, Sync, Rename };
 void InjectAtomicFault(AtomicFault p_eFault);
 
+// ---- Player profile, milestones, exit code ------------------------------
+// Writes the player's profile file with the grade (254 and 255 the pre-school
+// grades), keeping its badges; RemoveProfile leaves the player without one.
+bool WriteProfile(int p_iPlayerID, int p_iGrade);
+bool RemoveProfile(int p_iPlayerID);
+// Records a milestone as beaten by the player (as if in another title).
+bool AddBeatenMilestone(int p_iPlayerID, const std::string& p_sName);
+// The app manager's exit code, read by the app when it closes (default 0).
+void SetExitCode(uint8_t p_uCode);
 // ---- Boot-time kernel ------------------------------------------------------
 bool PowerDownRequested();
 

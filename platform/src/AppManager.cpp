@@ -11,6 +11,7 @@ struct AppRecords {
     int iPopCount = 0;
     std::vector<standin::PushedApp> lPushed;
     bool bInactivity = true;
+    uint8_t uExitCode = 0;
 };
 AppRecords& Records()
 {
@@ -46,6 +47,11 @@ tErrType CAppManager::PushApp(const Glib::ustring& p_sPath, const Glib::ustring*
     return kNoErr;
 }
 
+U8 CAppManager::GetExitCode() const
+{
+    return Records().uExitCode;
+}
+
 void CAppManager::EnableInactivity(bool p_bEnable)
 {
     Records().bInactivity = p_bEnable;
@@ -55,6 +61,11 @@ void CAppManager::EnableInactivity(bool p_bEnable)
 }  // namespace Quendrix
 
 namespace standin {
+void SetExitCode(uint8_t p_uCode)
+{
+    Records().uExitCode = p_uCode;
+}
+
 int PopAppCount()
 {
     return Records().iPopCount;

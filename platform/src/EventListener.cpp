@@ -1,6 +1,7 @@
 // Listener base: keeps its event types and leaves every service on deletion.
 #include "EventListener.h"
 
+#include "AccelerometerMPI.h"
 #include "StandInState.h"
 
 namespace Quendrix {
@@ -29,6 +30,8 @@ bool IEventListener::WantsEvent(tEventType p_uiType) const
         if (t == p_uiType) return true;
         if ((t & kAllEventsOfGroup) == kAllEventsOfGroup && (t & kEventGroupMask) == (p_uiType & kEventGroupMask))
             return true;
+        // The accelerometer's "all events" type sets the low 11 bits only.
+        if (t == kAllAccelerometerEvents && (p_uiType & kEventGroupMask) == kGroupAccelerometer) return true;
     }
     return false;
 }

@@ -129,17 +129,19 @@ void ForgetListener(const IEventListener* p_pListener)
 
 // ---- Input -----------------------------------------------------------------
 namespace {
-enum class InputKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp };
+enum class InputKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, Accelerometer };
 struct InputEvent {
     InputKind eKind;
     uint32_t uiButton;
     int iX;
     int iY;
+    int iZ;
 };
 struct InputState {
     std::vector<InputEvent> lPending;
     std::vector<InputEvent> lDelivering;
     uint32_t uiDown = 0;
+    tAccelerometerData accel = {0, 0, 0, 0};
 };
 InputState& Input()
 {
@@ -180,11 +182,26 @@ void DeliverTouch(const InputEvent& p_ev)
     Broadcast(CTouchMessage(data));
 }
 
-void Push(InputKind p_eKind, uint32_t p_uiButton, int p_iX, int p_iY)
+void DeliverAccelerometer(const InputEvent& p_ev)
 {
-    Input().lPending.push_back(InputEvent{p_eKind, p_uiButton, p_iX, p_iY});
+    tAccelerometerData& data = Input().accel;
+    data.accelX = p_ev.iX;
+    data.accelY = p_ev.iY;
+    data.accelZ = p_ev.iZ;
+    data.time = (U32)(Now() / 1000u);
+    if (Config().bAccelerometer) Broadcast(CAccelerometerMessage(data));
+}
+
+void Push(InputKind p_eKind, uint32_t p_uiButton, int p_iX, int p_iY, int p_iZ = 0)
+{
+    Input().lPending.push_back(InputEvent{p_eKind, p_uiButton, p_iX, p_iY, p_iZ});
 }
 }  // namespace
+
+tAccelerometerData LatestAccelerometerSample()
+{
+    return Input().accel;
+}
 
 uint32_t ButtonsDown()
 {
@@ -255,6 +272,10 @@ void SetCheatsEnabled(bool p_bEnabled)
 {
     Config().bCheats = p_bEnabled;
 }
+void SetAccelerometerPresent(bool p_bPresent)
+{
+    Config().bAccelerometer = p_bPresent;
+}
 void SetDebugEcho(bool p_bEcho)
 {
     Config().bDebugEcho = p_bEcho;
@@ -279,6 +300,7 @@ void Reset()
     TheClock() = Clock();
     Input().lPending.clear();
     Input().uiDown = 0;
+    Input().accel = tAccelerometerData{0, 0, 0, 0};
     AudioReset();
     ResetAppManager();
     ResetBootSafe();
@@ -334,6 +356,10 @@ void InjectTouchUp(int p_iX, int p_iY)
 {
     Push(InputKind::TouchUp, 0, p_iX, p_iY);
 }
+void InjectAccelerometer(int p_iX, int p_iY, int p_iZ)
+{
+    Push(InputKind::Accelerometer, 0, p_iX, p_iY, p_iZ);
+}
 
 bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton)
 {
@@ -375,6 +401,9 @@ void DispatchEvents()
                 break;
             case InputKind::ButtonUp:
                 DeliverButton(false, ev.uiButton);
+                break;
+            case InputKind::Accelerometer:
+                DeliverAccelerometer(ev);
                 break;
             default:
                 DeliverTouch(ev);

@@ -6,6 +6,7 @@
 #include <vector>
 #include "StandIn.h"
 #include "EventListener.h"
+#include "AccelerometerMPI.h"
 
 namespace Quendrix {
 namespace Tavu {
@@ -27,6 +28,7 @@ struct Settings {
     int iPlayer = 0;
     std::string sLocale = "en_US";
     bool bCheats = false;
+    bool bAccelerometer = true;
     bool bDebugEcho = true;
     bool bDebugCapture = false;
 };
@@ -44,6 +46,9 @@ void UnregisterListener(const Quendrix::Tavu::IEventListener* p_pListener);
 void Broadcast(const Quendrix::Tavu::IEventMessage& p_msg);
 // Called by the listener's destructor: no service may call it afterwards.
 void ForgetListener(const Quendrix::Tavu::IEventListener* p_pListener);
+
+// The latest accelerometer sample, as delivered.
+Quendrix::Tavu::tAccelerometerData LatestAccelerometerSample();
 
 // Buttons down now, as delivered.
 uint32_t ButtonsDown();

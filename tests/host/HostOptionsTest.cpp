@@ -33,6 +33,19 @@ TEST(HostOptions, DefaultsWithOnlyAModule)
     EXPECT_EQ(60u, options.m_uStepDen);
     EXPECT_FALSE(options.m_bRealTime);
     EXPECT_FALSE(options.m_bWindow);
+    EXPECT_FALSE(options.m_bCheats);
+    EXPECT_TRUE(options.m_bAccelerometer);
+}
+
+TEST(HostOptions, CheatsAndAccelerometerSwitches)
+{
+    Options options;
+    std::string error;
+    ASSERT_EQ(ParseResult::Run, Parse({"--cheats", "--accelerometer", "off", "m.so"}, options, error)) << error;
+    EXPECT_TRUE(options.m_bCheats);
+    EXPECT_FALSE(options.m_bAccelerometer);
+    ASSERT_EQ(ParseResult::Run, Parse({"--accelerometer=on", "m.so"}, options, error)) << error;
+    EXPECT_TRUE(options.m_bAccelerometer);
 }
 
 TEST(HostOptions, EveryOptionSetsItsValue)
@@ -140,6 +153,9 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         {{"m.so", "--player", "x"}, "--player: 'x'"},
         {{"m.so", "--title="}, "--title: ''"},
         {{"m.so", "--window=yes"}, "--window takes no value"},
+        {{"m.so", "--cheats=1"}, "--cheats takes no value"},
+        {{"m.so", "--accelerometer", "yes"}, "--accelerometer: 'yes' is not on or off"},
+        {{"m.so", "--accelerometer"}, "--accelerometer needs a value"},
     };
     for (const BadCase& c : cases) {
         Options options;

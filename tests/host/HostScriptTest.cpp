@@ -24,7 +24,8 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
         "5 suspend\n"
         "5 resume\n"
         "6 button down lshoulder\n"
-        "7 button down home";
+        "7 button down home\n"
+        "8 accel -120 45 -1000";
     InputScript script;
     std::string error;
     ASSERT_TRUE(script.Parse(text, "s.txt", 480, 272, error)) << error;
@@ -47,6 +48,7 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
         {5, EventKind::Resume, 0, 0, 0, 9},
         {6, EventKind::ButtonDown, kButtonLeftShoulder, 0, 0, 10},
         {7, EventKind::ButtonDown, kButtonMenu, 0, 0, 11},
+        {8, EventKind::Accel, 0, -120, 45, 12},
     };
     ASSERT_EQ(std::size(expected), script.Events().size());
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -58,6 +60,7 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
         EXPECT_EQ(expected[i].m_iY, e.m_iY) << i;
         EXPECT_EQ(expected[i].m_uLine, e.m_uLine) << i;
     }
+    EXPECT_EQ(-1000, script.Events().back().m_iZ);
 }
 
 struct BadLine {
@@ -92,6 +95,10 @@ TEST(HostScript, MalformedLinesNameFileLineAndFault)
         {"3 touch down 1 1\n3 touch up 2 2\n4 touch up 2 2\n", "s.txt:3: touch up without a touch down"},
         {"3 suspend now\n", "s.txt:1: a suspend line is 'FRAME suspend' with nothing after it"},
         {"3 resume\n", "s.txt:1: resume without a suspend before it"},
+        {"3 accel 1 2\n", "s.txt:1: an accel line is 'FRAME accel X Y Z'"},
+        {"3 accel 1 two 3\n", "s.txt:1: accel y 'two' is not a whole number from -99999 to 99999"},
+        {"3 accel 1 2 100000\n", "s.txt:1: accel z '100000'"},
+        {"3 accel - 2 3\n", "s.txt:1: accel x '-'"},
         {"3 suspend\n4 suspend\n", "s.txt:2: suspend while the app is already suspended"},
         {std::string("1 suspend\n2 res\0ume\n", 20), "s.txt:2: the line holds a NUL byte"},
     };

@@ -1,0 +1,33 @@
+// Tuning file bytes are read; the upgrade accessors are asked; then the game
+// is saved and loaded again (the tuning sets starting upgrade levels).
+#include <cstdint>
+
+#include "FuzzGameDataSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
+{
+    const std::string& dir = fuzzgd::Setup();
+    if (p_uSize > 64 * 1024) return 0;
+    fuzzgd::WriteFile(dir + "title/GameConfig.cfg", p_pData, p_uSize);
+    std::remove(fuzzgd::PlayerFile("gamesave_3.save").c_str());
+    std::remove(fuzzgd::PlayerFile("permsave_3.save").c_str());
+    GameData* gd = new GameData();
+    GameData::m_pInstance = gd;
+    gd->LoadConfigData();
+    volatile int sink = 0;
+    sink += gd->GetMaxEnergyAmount().Raw();
+    sink += gd->GetLaunchFactorWithUpgrade().Raw() + gd->GetMaxSpeedWithUpgrade().Raw();
+    sink += gd->GetUpDraftWithUpgrade().Raw();
+    for (int b = 0; b < 4; ++b)
+        for (int a = 0; a < 2; ++a) {
+            sink += gd->GetBexilSpecificUpgrade(static_cast<PlayerBexil>(b), a).Raw();
+            sink += gd->GetBexilSpecificUpgradeValue(static_cast<PlayerBexil>(b), a, 10).Raw();
+            sink += gd->m_BexilData.GetCurrentFactorForSpecificUpgrade(b, a).Raw();
+        }
+    sink += gd->CanPlayerBuyAnyItem(BEXIL_SKARRA, 50) ? 1 : 0;
+    (void)sink;
+    delete gd;
+    GameData::m_pInstance = nullptr;
+    fuzzgd::LoadSaveLoad();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#ifndef GAME_AUTOSUBLEVELER_H
+#define GAME_AUTOSUBLEVELER_H
+
+class XmlEdit;
+namespace xml {
+class Element;
+}
+
+// The six numbers that steer the auto-sublevelling of one curriculum list.
+struct tAutoSublevelParameters {
+    int m_iQuestionsToAssess;
+    int m_iLevelUpThreshold;
+    int m_iLevelDownThreshold;
+    int m_iFasttrackUpThreshold;
+    int m_iFasttrackDownThreshold;
+    int m_iWAsTillNewQuestion;
+    static tAutoSublevelParameters Defaults();
+};
+
+// The saved counters of an evaluation period.
+struct tAssesmentState {
+    int m_iQuestionsThisEval;
+    int m_iCAsThisEval;
+    int m_iCAsInARow;
+    int m_iWAsInARow;
+    // A new buffer (new[], eight characters) holding the number.
+    static char* GetString(int p_iValue);
+    // Writes the four counters as attributes of the element.
+    void ToXMLNode(xml::Element* p_pElement, XmlEdit& p_rEdit) const;
+};
+
+enum eSublevelChange { SUBLEVEL_DOWN = 0, SUBLEVEL_UNCHANGED = 1, SUBLEVEL_UP = 2 };
+
+// Counts answers over evaluation periods and decides when the sublevel moves.
+class AutoSubleveler {
+public:
+    AutoSubleveler();
+    void SetAutoSublevelParameters(const tAutoSublevelParameters& p_rParams);
+    eSublevelChange CASelected(bool p_bMilestone);
+    eSublevelChange WASelected(bool p_bMilestone);
+    eSublevelChange EvaluateThisPeriod();
+    void ResetEvalPeriod();
+
+    tAutoSublevelParameters m_tParams;
+    tAssesmentState m_tState;
+    int m_iWAsThisQuestion;
+
+private:
+    eSublevelChange PeriodCheck();
+    // A question ended: the fast track down, else the period check.
+    eSublevelChange QuestionEnded(bool p_bMilestone);
+};
+
+#endif

@@ -1,0 +1,48 @@
+#pragma once
+// The line forms of the save files and the checked readers of their blocks.
+// Every line is formatted into the caller's 1024-byte buffer and written
+// unchanged; a block entry is an element named by its decimal index.
+
+namespace io {
+class File;
+}
+namespace xml {
+class Element;
+}
+
+class SaveLines {
+public:
+    SaveLines(io::File* p_pFile, char* p_szLine) : m_pFile(p_pFile), m_szLine(p_szLine), m_bOk(true) {}
+
+    void Raw(const char* p_szText);
+    void Number(const char* p_szName, int p_iValue);
+    void Text(const char* p_szName, const char* p_szValue);
+    void Open(const char* p_szName);
+    void Close(const char* p_szName);
+    void Entry(int p_iIndex, int p_iValue);
+    void Entry2(int p_iIndex, int p_iIndex2, int p_iValue);
+    void Block(const char* p_szName, const int* p_pValues, int p_iCount);
+    void Block(const char* p_szName, const bool* p_pValues, int p_iCount);
+    void Block(const char* p_szName, const unsigned char* p_pValues, int p_iCount);
+    bool Ok() const { return m_bOk; }
+
+private:
+    void Put();
+    io::File* m_pFile;
+    char* m_szLine;
+    bool m_bOk;
+};
+
+// The index of a block entry: its element name, all decimal digits. False for
+// any other name.
+bool ParseEntryIndex(const char* p_szName, int& p_iIndex);
+// The "value" attribute as a number; false when it is missing.
+bool ParseEntryValue(const xml::Element* p_pElement, int& p_iValue);
+
+// Sets table entries from the block's children; entries outside the table or
+// values outside min..max are ignored with a log line.
+void LoadBlock(const xml::Element* p_pBlock, int* p_pTable, int p_iCount, int p_iMin, int p_iMax);
+void LoadBlock(const xml::Element* p_pBlock, bool* p_pTable, int p_iCount);
+void LoadBlock(const xml::Element* p_pBlock, unsigned char* p_pTable, int p_iCount);
+// A plain value element; a value outside min..max is ignored with a log line.
+void LoadValue(const xml::Element* p_pElement, int& p_iField, int p_iMin, int p_iMax);

@@ -1,0 +1,46 @@
+#include "StateTable.h"
+
+#include "PlaceholderState.h"
+#include "ZUL_Hash.h"
+
+namespace zoq {
+
+const char* const s_StateNames[STATE_COUNT + 1] = {
+    "basestate",         "teststate",        "bexilselectstate",
+    "flightstate",       "voteststate",      "accelerometercalibrationstate",
+    "nisstate",          "mainmenustate",    "micromodsstate",
+    "badgesstate",       "mapstate",         "preflightstate",
+    "appleorchardstate", "wordproblemstate", "spinnerstate",
+    "shopstate",         "cheatmenustate",   "pfxstate",
+    "options",           "credits",          nullptr};
+
+// Every state is a placeholder until its own class is built.
+const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
+    nullptr,
+    &PlaceholderState::Create<STATE_TEST>,
+    &PlaceholderState::Create<STATE_BEXIL_SELECT>,
+    &PlaceholderState::Create<STATE_FLIGHT>,
+    &PlaceholderState::Create<STATE_VO_TEST>,
+    &PlaceholderState::Create<STATE_ACCEL_CALIBRATION>,
+    &PlaceholderState::Create<STATE_NIS>,
+    &PlaceholderState::Create<STATE_MAIN_MENU>,
+    &PlaceholderState::Create<STATE_MICROMODS>,
+    &PlaceholderState::Create<STATE_BADGES>,
+    &PlaceholderState::Create<STATE_MAP>,
+    &PlaceholderState::Create<STATE_PREFLIGHT>,
+    &PlaceholderState::Create<STATE_APPLE_ORCHARD>,
+    &PlaceholderState::Create<STATE_WORD_PROBLEM>,
+    &PlaceholderState::Create<STATE_SPINNER>,
+    &PlaceholderState::Create<STATE_SHOP>,
+    &PlaceholderState::Create<STATE_CHEAT_MENU>,
+    &PlaceholderState::Create<STATE_PFX>,
+    &PlaceholderState::Create<STATE_OPTIONS>,
+    &PlaceholderState::Create<STATE_CREDITS>,
+};
+
+unsigned StateHash(StateNames p_eState)
+{
+    return ZUL::StringToHash(s_StateNames[p_eState], 0);
+}
+
+}  // namespace zoq

@@ -1,0 +1,35 @@
+#ifndef GAME_XMLEDIT_H
+#define GAME_XMLEDIT_H
+
+#include <deque>
+#include <string>
+
+#include "xml/XML_Element.h"
+
+// Changes to a parsed XML tree before it is written back: new value texts,
+// attributes and elements are owned here (the document owns only what it
+// read), so this object must outlive the write.
+class XmlEdit {
+public:
+    // Points the attribute's value at a copy of the text.
+    void SetValue(xml::Attribute* p_pAttribute, const char* p_szValue);
+    // Appends an attribute (at the end of the ring).
+    xml::Attribute* AddAttribute(xml::Element* p_pElement, const char* p_szName, const char* p_szValue);
+    // Appends a child element (at the end of the ring).
+    xml::Element* AddChild(xml::Element* p_pParent, const char* p_szName);
+    // The attribute of that name (without regard to case), or null.
+    static xml::Attribute* FindAttribute(const xml::Element* p_pElement, const char* p_szName);
+    // The child of that name (without regard to case), or null.
+    static xml::Element* FindChild(const xml::Element* p_pElement, const char* p_szName);
+    // Sets the element's "value" attribute, adding it when it has none (the
+    // reader looks for "value", whatever comes first).
+    void SetValueAttribute(xml::Element* p_pElement, const char* p_szValue);
+
+private:
+    char* Keep(const char* p_szText);
+    std::deque<std::string> m_lTexts;
+    std::deque<xml::Attribute> m_lAttributes;
+    std::deque<xml::Element> m_lElements;
+};
+
+#endif

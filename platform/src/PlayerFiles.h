@@ -1,0 +1,19 @@
+#pragma once
+// The small text files the stand-in keeps in a player's directory
+// ("<player data root>/<player id>/"). Internal to the platform library.
+#include <string>
+#include <vector>
+
+namespace standin {
+namespace detail {
+
+std::string PlayerDir(int p_iPlayerID);
+// The file's lines without their line breaks; false when it cannot be read.
+bool ReadLines(const std::string& p_sPath, std::vector<std::string>& p_rLines);
+// Replaces the file whole through the atomic write, creating the directory.
+bool WriteTextAtomic(const std::string& p_sPath, const std::string& p_sText);
+// Appends one line, creating the directory and the file.
+bool AppendLine(const std::string& p_sPath, const std::string& p_sLine);
+
+}  // namespace detail
+}  // namespace standin

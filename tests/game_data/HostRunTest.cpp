@@ -1,0 +1,143 @@
+// End to end: the game module in the host, headless, on the sample title.
+// A new player walks journey 1 with the placeholder states' "next" button; a
+// second run loads what the first saved; the guest writes nothing; a damaged
+// game save starts afresh with the badges kept.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char szTemplate[] = "/tmp/zoq_gdhost_XXXXXX";
+        const char* szDir = mkdtemp(szTemplate);
+        m_sPath = szDir ? std::string(szDir) + "/" : std::string();
+    }
+    ~TempDir()
+    {
+        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
+    }
+    const std::string& Path() const { return m_sPath; }
+
+private:
+    std::string m_sPath;
+};
+
+std::string ReadFile(const std::string& p_sPath)
+{
+    std::ifstream in(p_sPath, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& p_sPath, const std::string& p_sText)
+{
+    std::filesystem::create_directories(std::filesystem::path(p_sPath).parent_path());
+    std::ofstream(p_sPath, std::ios::binary) << p_sText;
+}
+
+struct HostRun {
+    int iExit = -1;
+    std::string sLog;
+};
+
+// The placeholder's "next" button, tapped every 240 frames from frame 120.
+std::string NextTaps(int p_iCount)
+{
+    std::string script;
+    for (int i = 0; i < p_iCount; ++i) {
+        int frame = 120 + 240 * i;
+        script += std::to_string(frame) + " touch down 230 162\n" + std::to_string(frame + 2) + " touch up 230 162\n";
+    }
+    return script;
+}
+
+HostRun RunHost(const TempDir& p_dir, const std::string& p_sArgs, const std::string& p_sScript)
+{
+    HostRun r;
+    std::string script;
+    if (!p_sScript.empty()) {
+        WriteFile(p_dir.Path() + "input.txt", p_sScript);
+        script = " --script '" + p_dir.Path() + "input.txt'";
+    }
+    const std::string sLog = p_dir.Path() + "host.log";
+    const std::string sCommand = std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR +
+                                 "' --player-data '" + p_dir.Path() + "players/' --accelerometer off " + p_sArgs +
+                                 script + " '" + ZOQ_GAME_MODULE + "' >'" + sLog + "' 2>&1";
+    const int iStatus = std::system(sCommand.c_str());
+    r.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    r.sLog = ReadFile(sLog);
+    return r;
+}
+
+bool Has(const std::string& p_sText, const std::string& p_sPart)
+{
+    return p_sText.find(p_sPart) != std::string::npos;
+}
+
+TEST(GameDataHostTest, AJourneyIsSavedAndLoadedAgain)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string save = dir.Path() + "players/1/zoq/";
+    // Cut-scene, main menu, twelve steps of journey 1, the outro.
+    HostRun r = RunHost(dir, "--frames 3600", NextTaps(15));
+    ASSERT_EQ(0, r.iExit) << r.sLog;
+    std::string game = ReadFile(save + "gamesave_3.save");
+    EXPECT_TRUE(Has(game, "\t\t<JourneyLocks value=\"000011\"/>")) << r.sLog;
+    EXPECT_TRUE(Has(game, "\t\t<JourneyCompleted value=\"100000\"/>"));
+    EXPECT_TRUE(Has(game, "\t\t<m_iLastLeg>\n\t\t\t<0 value=\"13\"/>"));
+    EXPECT_TRUE(Has(r.sLog, "GAME SAVE DATA NOT FOUND"));
+
+    // A second run reads both files and writes them back unchanged in value.
+    r = RunHost(dir, "--frames 120", "");
+    ASSERT_EQ(0, r.iExit) << r.sLog;
+    EXPECT_FALSE(Has(r.sLog, "NOT FOUND")) << r.sLog;
+    EXPECT_FALSE(Has(r.sLog, "load failed")) << r.sLog;
+    game = ReadFile(save + "gamesave_3.save");
+    EXPECT_TRUE(Has(game, "\t\t<JourneyLocks value=\"000011\"/>"));
+    EXPECT_TRUE(Has(game, "\t\t<m_iLastLeg>\n\t\t\t<0 value=\"13\"/>"));
+}
+
+TEST(GameDataHostTest, TheGuestWritesNothing)
+{
+    TempDir dir;
+    HostRun r = RunHost(dir, "--player 3 --frames 1000", NextTaps(4));
+    ASSERT_EQ(0, r.iExit) << r.sLog;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "players/3/zoq/gamesave_3.save"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "players/3/zoq/permsave_3.save"));
+}
+
+TEST(GameDataHostTest, ADamagedGameSaveStartsAfreshKeepingBadges)
+{
+    TempDir dir;
+    const std::string save = dir.Path() + "players/1/zoq/";
+    WriteFile(save + "gamesave_3.save",
+              "<savegame>\n\t\t<iMagicNumber value=\"5\"/>\n\t\t<m_iGemCount value=\"900\"/>\n"
+              "\t\t<JourneyLocks value=\"000000\"/>\n</savegame>\n");
+    WriteFile(save + "permsave_3.save",
+              "<savegame>\n\t\t<iMagicNumber value=\"8\"/>\n\t\t<BadgeData value=\"UUNLLLLLLLLLLLLLLLLLLLLLL\"/>\n"
+              "\t\t<iOtherMagicNumber value=\"8\"/>\n</savegame>\n");
+    HostRun r = RunHost(dir, "--frames 120", "");
+    ASSERT_EQ(0, r.iExit) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "GameData::Load: Magic numbers not as magic as you might like: 5 0")) << r.sLog;
+    const std::string game = ReadFile(save + "gamesave_3.save");
+    const std::string perm = ReadFile(save + "permsave_3.save");
+    EXPECT_TRUE(Has(game, "\t\t<m_iGemCount value=\"0\"/>"));
+    EXPECT_TRUE(Has(game, "\t\t<JourneyLocks value=\"011111\"/>"));
+    EXPECT_TRUE(Has(perm, "\t\t<BadgeData value=\"UUNLLLLLLLLLLLLLLLLLLLLLL\"/>"));
+}
+
+}  // namespace

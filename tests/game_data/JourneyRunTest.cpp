@@ -1,0 +1,137 @@
+// End to end in this process: the app object on the sample title, a new
+// player walking journey 1 with the placeholder states' "next" button, both
+// save files checked after every step of the journey.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "FlightStage.h"
+#include "GameData.h"
+#include "StandIn.h"
+#include "StateTable.h"
+#include "ZOQApp.h"
+#include "ZOQBaseState.h"
+
+namespace {
+
+const uint64_t kFrameUsec = 16667;
+
+std::string ReadFile(const std::string& p_sPath)
+{
+    std::ifstream in(p_sPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The value of a plain line or a block entry of a save file.
+std::string Line(const std::string& p_sText, const std::string& p_sStart)
+{
+    size_t at = p_sText.find(p_sStart);
+    if (at == std::string::npos) return "";
+    size_t end = p_sText.find('\n', at);
+    return p_sText.substr(at, end - at);
+}
+
+class JourneyRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char szTemplate[] = "/tmp/zoq_gdrun_XXXXXX";
+        m_sPlayers = std::string(mkdtemp(szTemplate)) + "/";
+        standin::Reset();
+        standin::SetTitlePath(ZOQ_TITLE_DIR);
+        standin::SetPlayerDataRoot(m_sPlayers);
+        standin::SetAccelerometerPresent(false);
+        standin::SetCurrentPlayer(1);
+        standin::SetDebugEcho(false);
+        standin::SetDebugCapture(true);
+    }
+    void TearDown() override
+    {
+        if (m_pApp) m_pApp->Exit();
+        delete m_pApp;
+        standin::Reset();
+        std::system(("rm -rf '" + m_sPlayers + "'").c_str());
+    }
+    void Frame()
+    {
+        standin::AdvanceClock(kFrameUsec);
+        standin::DispatchEvents();
+        m_pApp->Update();
+    }
+    zoq::ZOQBaseState* State() const { return zoq::CurrentState(); }
+    bool RunUntilMain(zoq::StateNames p_eID)
+    {
+        for (int i = 0; i < 600; ++i) {
+            zoq::ZOQBaseState* s = State();
+            if (s && s->m_eStateID == p_eID && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) return true;
+            Frame();
+        }
+        return false;
+    }
+    // Taps the placeholder's "next" button once the state takes input.
+    void Next()
+    {
+        for (int i = 0; i < 600; ++i) {
+            zoq::ZOQBaseState* s = State();
+            if (s && s->IsPhase(&zoq::ZOQBaseState::UpdateMain) && GameData::m_pInstance->CanTouchScreen()) break;
+            Frame();
+        }
+        standin::InjectTouchDown(230, 162);
+        Frame();
+        standin::InjectTouchUp(230, 162);
+        Frame();
+    }
+    std::string Dir() const { return m_sPlayers + "1/zoq/"; }
+
+    std::string m_sPlayers;
+    ZOQApp* m_pApp = nullptr;
+};
+
+TEST_F(JourneyRunTest, ANewPlayerWalksJourneyOneToItsEnd)
+{
+    m_pApp = new ZOQApp(nullptr);
+    m_pApp->Enter();
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+    Next();
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_MAIN_MENU));
+    GameData* gd = GameData::m_pInstance;
+    ASSERT_EQ(2, gd->m_iCurrentLeg);  // a new run stands at journey 1, step 2
+    const zoq::StateNames want[] = {zoq::STATE_MAP,    zoq::STATE_PREFLIGHT,    zoq::STATE_FLIGHT,
+                                    zoq::STATE_MAP,    zoq::STATE_PREFLIGHT,    zoq::STATE_FLIGHT,
+                                    zoq::STATE_MAP,    zoq::STATE_FLIGHT,       zoq::STATE_SPINNER,
+                                    zoq::STATE_FLIGHT, zoq::STATE_WORD_PROBLEM, zoq::STATE_NIS};
+    for (int L = 2; L <= 13; ++L) {
+        SCOPED_TRACE("step " + std::to_string(L));
+        Next();
+        ASSERT_TRUE(RunUntilMain(want[L - 2]));
+        EXPECT_EQ(L + 1, gd->m_iCurrentLeg);
+        const std::string game = ReadFile(Dir() + "gamesave_3.save");
+        const std::string perm = ReadFile(Dir() + "permsave_3.save");
+        ASSERT_EQ(3226, std::count(game.begin(), game.end(), '\n'));
+        ASSERT_EQ(25, std::count(perm.begin(), perm.end(), '\n'));
+        EXPECT_NE(std::string::npos, game.find("\t\t<m_iLastLeg>\n\t\t\t<0 value=\"" + std::to_string(L) + "\"/>"));
+        const int progression = L >= 8 ? 3 : L >= 5 ? 2 : 1;
+        EXPECT_NE(std::string::npos,
+                  game.find("\t\t<WaypointJourneyLevel>\n\t\t\t<0 value=\"" + std::to_string(progression) + "\"/>"));
+        EXPECT_EQ(L == 13 ? "\t\t<JourneyLocks value=\"000011\"/>" : "\t\t<JourneyLocks value=\"011111\"/>",
+                  Line(game, "\t\t<JourneyLocks"));
+        EXPECT_EQ(L == 13 ? "\t\t<JourneyCompleted value=\"100000\"/>" : "\t\t<JourneyCompleted value=\"000000\"/>",
+                  Line(game, "\t\t<JourneyCompleted"));
+    }
+    EXPECT_STREQ("NIS/journey_01_outro/journey_01_outro.nis", gd->m_sNISScript);
+    // The outro leads to the journey select.
+    Next();
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_BEXIL_SELECT));
+    EXPECT_FALSE(gd->m_JourneyData.IsJourneyLocked(4));
+    EXPECT_TRUE(gd->m_JourneyData.IsJourneyLocked(5));
+    EXPECT_EQ(3, gd->m_JourneyData.GetJustUnlockedJourneyTheme());
+}
+
+}  // namespace

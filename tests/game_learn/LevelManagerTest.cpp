@@ -1,0 +1,299 @@
+// The level manager: where a list starts (profile grade, saved progress,
+// milestones), answers, and the player's "Curric.save" written from scratch,
+// updated in place, shared by the lists and never left broken.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "LearnTestSupport.h"
+#include "LevelManager.h"
+#include "xml/XML_Document.h"
+
+namespace learntest {
+namespace {
+
+const char kCurriculum[] =
+    "<Curriculum>\n"
+    "<CurriculumList0>\n"
+    "  <Levels Number=\"4\">\n"
+    "    <Sublevel Name=\"1.1\"/><Sublevel Name=\"1.2\" Achievement=\"7\"/>\n"
+    "    <Sublevel Name=\"1.3\" Milestone=\"Tens\"/><Sublevel Name=\"1.4\" Achievement=\"1234\"/>\n"
+    "  </Levels>\n"
+    "  <GradeStarts EarlyPre-K=\"0\" Pre-K=\"0\" Kintergarten=\"0\" Grade1=\"1\" Grade2=\"1\" Grade3=\"1\"\n"
+    "    Grade4=\"3\" Grade5=\"3\" Grade6=\"3\" Grade7=\"3\" Grade8=\"3\"/>\n"
+    "</CurriculumList0>\n"
+    "<CurriculumList1>\n"
+    "  <Levels Number=\"2\"><Sublevel Name=\"2.1\"/><Sublevel Name=\"2.2\"/></Levels>\n"
+    "  <ResetSublevelForBASEGradeChange True=\"0\"/>\n"
+    "  <GradeStarts EarlyPre-K=\"0\" Pre-K=\"0\" Kintergarten=\"0\" Grade1=\"1\" Grade2=\"1\" Grade3=\"1\"\n"
+    "    Grade4=\"1\" Grade5=\"1\" Grade6=\"1\" Grade7=\"1\" Grade8=\"1\"/>\n"
+    "</CurriculumList1>\n"
+    "</Curriculum>\n";
+
+class LevelManagerTest : public LearnTest {
+protected:
+    void SetUp() override
+    {
+        LearnTest::SetUp();
+        WriteTitleFile("curriculum/CurriculumInitXML.CIF", kCurriculum);
+        standin::SetClockUsec(777000);
+        m_pLogger->LogTitleStart();  // session 777, version 1.0.0
+    }
+    std::string Save() const { return ReadFile(SavePath()); }
+    // A new run of the game: another session id.
+    void Restart(int p_iSession) { m_pLogger->m_iSessionID = p_iSession; }
+};
+
+TEST_F(LevelManagerTest, GradeIndexOfPlatformGrades)
+{
+    const int cases[][2] = {{254, 0}, {255, 1}, {0, 2}, {1, 3}, {8, 10}};
+    for (const auto& c : cases) EXPECT_EQ(c[1], LevelManager::GradeIndex(c[0])) << c[0];
+    ASSERT_TRUE(standin::WriteProfile(1, 254));
+    delete new LevelManager(0);
+    EXPECT_TRUE(Logged("iProfileGrade = 0"));
+}
+
+const char kFirstVisit[] =
+    "<CurriculumStatusSaveFile>\n"
+    "\t<m_sVersion value=\"1.0.0\">\n"
+    "\t\t<m_iSublevelSet0>\n"
+    "\t\t\t<AssessmentState m_iQuestionsThisEval=\"0\" m_iCAsThisEval=\"0\" m_iCAsInARow=\"0\" m_iWAsInARow=\"0\" />\n"
+    "\t\t<m_piAchieveArray 7=\"0\" 1234=\"0\" />\n"
+    "\t\t<m_iSublevel value=\"1\" />\n"
+    "\t\t<m_iSavedCYOLevel value=\"-1\" />\n"
+    "\t\t<m_iGradeOnProfile value=\"5\" />\n"
+    "\t\t<m_iSessionID value=\"777\" />\n"
+    "\t\t</m_iSublevelSet0>\n"
+    "\t</m_sVersion>\n"
+    "</CurriculumStatusSaveFile>\n";
+
+TEST_F(LevelManagerTest, FirstVisitStartsAtGradeAndWritesFromScratch)
+{
+    LevelManager* m = new LevelManager(0);
+    EXPECT_EQ(1, m->GetSublevelNum());  // grade 3 is index 5, which starts at 1
+    EXPECT_STREQ("1.2", m->GetSublevelName());
+    EXPECT_EQ(5, m->m_iGradeOnProfile);
+    EXPECT_EQ(kFirstVisit, Save());
+    delete m;
+}
+
+const char kAfterAnswers[] =
+    "<CurriculumStatusSaveFile>\n"
+    "\t<m_sVersion value=\"1.0.0\">\n"
+    "\t\t<m_iSublevelSet0>\n"
+    "\t\t\t<AssessmentState m_iQuestionsThisEval=\"0\" m_iCAsThisEval=\"0\" m_iCAsInARow=\"0\" m_iWAsInARow=\"0\"/>\n"
+    "\t\t\t<m_piAchieveArray 7=\"1\" 1234=\"0\"/>\n"
+    "\t\t\t<m_iSublevel value=\"2\"/>\n"
+    "\t\t\t<m_iSavedCYOLevel value=\"-1\"/>\n"
+    "\t\t\t<m_iGradeOnProfile value=\"5\"/>\n"
+    "\t\t\t<m_iSessionID value=\"777\"/>\n"
+    "\t\t</m_iSublevelSet0>\n"
+    "\t</m_sVersion>\n"
+    "</CurriculumStatusSaveFile>\n";
+
+TEST_F(LevelManagerTest, AnswersUpdateTheFileInPlace)
+{
+    LevelManager* m = new LevelManager(0);
+    for (int i = 0; i < 5; ++i) m->QuestionAnswered(true, "", "", 2, true);
+    EXPECT_EQ(2, m->GetSublevelNum());
+    EXPECT_EQ(kFirstVisit, Save());  // only memory until the manager goes
+    delete m;
+    EXPECT_EQ(kAfterAnswers, Save());
+    EXPECT_FALSE(Exists(PlayerDir() + "zoq/Curric.save_temp"));
+    std::vector<std::string> log = LogLines();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ("AchievementEarned id=7", log[log.size() - 2]);
+    EXPECT_EQ("LevelUp sublevel=\"1.3\"", log.back());
+}
+
+TEST_F(LevelManagerTest, UnassessedAnswerOnlyLogs)
+{
+    LevelManager m(0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(SUBLEVEL_UNCHANGED, m.QuestionAnswered(true, "q", "a", 9, false));
+    EXPECT_EQ(0, m.m_tSet.m_tSubleveler.m_tState.m_iQuestionsThisEval);
+    EXPECT_EQ("CorrectAnswer question=9 text=\"q\" answer=\"a\"", LogLines().back());
+    EXPECT_TRUE(Logged("Question answered: CA, p_iQID: 9, p_bAssesed: 0"));
+}
+
+TEST_F(LevelManagerTest, ListsShareTheFileAndResume)
+{
+    {
+        LevelManager m(0);
+        for (int i = 0; i < 3; ++i) m.QuestionAnswered(true, "", "", 2, true);
+    }
+    {
+        LevelManager m(1);
+        m.QuestionAnswered(false, "", "", 27, true);
+    }
+    std::string text = Save();
+    EXPECT_NE(std::string::npos, text.find("<m_iSublevelSet0>"));
+    EXPECT_NE(std::string::npos, text.find("<m_iSublevelSet1>"));
+    LevelManager m0(0);
+    EXPECT_EQ(1, m0.GetSublevelNum());
+    EXPECT_EQ(3, m0.m_tSet.m_tSubleveler.m_tState.m_iCAsInARow);
+    LevelManager m1(1);
+    EXPECT_EQ(1, m1.m_tSet.m_tSubleveler.m_tState.m_iWAsInARow);
+    EXPECT_EQ(0, m1.m_tSet.m_tSubleveler.m_iWAsThisQuestion);
+}
+
+TEST_F(LevelManagerTest, NewVersionReplacesTheWholeFile)
+{
+    delete new LevelManager(0);
+    std::strcpy(m_pLogger->m_sVersion, "1.1\"x");
+    delete new LevelManager(1);
+    std::string text = Save();
+    EXPECT_EQ(std::string::npos, text.find("m_iSublevelSet0"));
+    EXPECT_NE(std::string::npos, text.find("<m_sVersion value=\"1.1&quot;x\">"));
+    EXPECT_TRUE(Logged("Invalid or Old version number - not a valid save file"));
+    // The quoted version reads back equal: the next visit resumes.
+    standin::ClearCapturedDebugLines();
+    delete new LevelManager(1);
+    EXPECT_FALSE(Logged("Invalid or Old version number"));
+}
+
+TEST_F(LevelManagerTest, ProfileGradeChangeRestartsWhenTheListSaysSo)
+{
+    {
+        LevelManager m0(0);
+        m0.ForceSublevel(3);
+        LevelManager m1(1);
+        m1.ForceSublevel(0);
+    }
+    ASSERT_TRUE(standin::WriteProfile(1, 254));
+    LevelManager m0(0);
+    EXPECT_EQ(0, m0.GetSublevelNum());  // restarted at the new grade's start
+    EXPECT_EQ(0, m0.m_iGradeOnProfile);
+    LevelManager m1(1);
+    EXPECT_EQ(0, m1.GetSublevelNum());  // grade flag off: the saved sublevel stays
+    EXPECT_EQ(5, m1.m_iGradeOnProfile);
+}
+
+TEST_F(LevelManagerTest, SameSessionChecksUnbeatenAnotherRunsTheMilestoneStart)
+{
+    delete new LevelManager(0);  // sublevel 1
+    ASSERT_TRUE(standin::AddBeatenMilestone(1, "Tens"));
+    standin::ClearCapturedDebugLines();
+    {
+        LevelManager m(0);
+        EXPECT_EQ(1, m.GetSublevelNum());
+        EXPECT_TRUE(Logged("SubLevel 1 is either an un-beaten Milestone level"));
+        EXPECT_FALSE(Logged("Making list of title Milestones."));
+        m.QuestionAnswered(true, "", "", 2, true);
+    }
+    Restart(999);
+    standin::ClearCapturedDebugLines();
+    LevelManager m(0);
+    EXPECT_TRUE(Logged("Starting from Milestone"));
+    EXPECT_EQ(2, m.GetSublevelNum());
+    EXPECT_FALSE(m.m_tSet.m_tLevel.IsMilestone());
+    EXPECT_EQ(0, m.m_tSet.m_tSubleveler.m_tState.m_iQuestionsThisEval);
+}
+
+TEST_F(LevelManagerTest, GuestWritesNothing)
+{
+    standin::SetCurrentPlayer(3);
+    delete new LevelManager(0);
+    EXPECT_FALSE(Exists(m_sPlayers + "3"));
+    EXPECT_FALSE(Exists(m_sPlayers + "-2"));
+}
+
+TEST_F(LevelManagerTest, StoredSublevelOutsideTheListAndDamagedElements)
+{
+    // Elements without "value", one missing, a sublevel out of range, huge counters.
+    WriteFile(SavePath(),
+              "<CurriculumStatusSaveFile><m_sVersion value=\"1.0.0\"><m_iSublevelSet0>"
+              "<AssessmentState m_iQuestionsThisEval=\"2147483647\" m_iCAsThisEval=\"-4\"/>"
+              "<m_iSublevel value=\"40\"/><m_iSavedCYOLevel/><m_iGradeOnProfile value=\"5\"/>"
+              "<m_piAchieveArray 7=\"1\"/><m_iSessionID note=\"x\"/>"
+              "</m_iSublevelSet0></m_sVersion></CurriculumStatusSaveFile>");
+    {
+        LevelManager m(0);
+        EXPECT_EQ(0, m.GetSublevelNum());
+        EXPECT_EQ(0x7FFF, m.m_tSet.m_tSubleveler.m_tState.m_iQuestionsThisEval);
+        EXPECT_EQ(0, m.m_tSet.m_tSubleveler.m_tState.m_iCAsThisEval);
+        m.ForceSublevel(2);
+    }
+    std::string text = Save();
+    EXPECT_NE(std::string::npos, text.find("<m_iSavedCYOLevel value=\"-1\"/>"));
+    // The value goes to "value", which the reader looks for, not to whatever comes first.
+    EXPECT_NE(std::string::npos, text.find("<m_iSessionID note=\"x\" value=\"777\"/>"));
+    // Counters and achievements the file lacked are added.
+    EXPECT_NE(std::string::npos, text.find("m_iCAsInARow=\"0\" m_iWAsInARow=\"0\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("<m_piAchieveArray 7=\"1\" 1234=\"0\"/>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<m_iSublevel value=\"2\"/>"));
+    LevelManager again(0);
+    EXPECT_EQ(2, again.GetSublevelNum());
+}
+
+TEST_F(LevelManagerTest, FailedWritesKeepThePreviousFile)
+{
+    delete new LevelManager(0);
+    const std::string before = Save();
+    const standin::AtomicFault faults[] = {standin::AtomicFault::Flush, standin::AtomicFault::Sync,
+                                           standin::AtomicFault::Rename};
+    for (standin::AtomicFault f : faults) {
+        LevelManager m(0);
+        m.ForceSublevel(3);
+        standin::InjectAtomicFault(f);
+        EXPECT_FALSE(m.SaveToXML());
+        EXPECT_EQ(before, Save());
+        // From scratch, over a file of another version.
+        std::strcpy(m_pLogger->m_sVersion, "2.0");
+        standin::InjectAtomicFault(f);
+        EXPECT_FALSE(m.SaveToXML());
+        EXPECT_EQ(before, Save());
+        std::strcpy(m_pLogger->m_sVersion, "1.0.0");
+        standin::InjectAtomicFault(standin::AtomicFault::Off);
+        m.ForceSublevel(1);
+    }
+}
+
+TEST_F(LevelManagerTest, LeftoverTemporaryFileDoesNotBreakTheNextSave)
+{
+    delete new LevelManager(0);
+    WriteFile(PlayerDir() + "zoq/Curric.save_temp", "<half");
+    {
+        LevelManager m(0);
+        m.ForceSublevel(3);
+    }
+    LevelManager m(0);
+    EXPECT_EQ(3, m.GetSublevelNum());
+    EXPECT_FALSE(Exists(PlayerDir() + "zoq/Curric.save_temp"));
+}
+
+// A child saving in a loop is killed at random moments: the file is always
+// whole, one of the versions it wrote.
+TEST_F(LevelManagerTest, KilledWhileSavingLeavesAWholeFile)
+{
+    delete new LevelManager(0);
+    std::srand(99);
+    for (int round = 0; round < 40; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            LevelManager m(0);
+            for (int i = 0;; ++i) {
+                m.ForceSublevel(i % 4);
+                m.SaveToXML();
+                // From scratch as well: a version change and back.
+                std::strcpy(m_pLogger->m_sVersion, i % 2 ? "1.0.0" : "9.9");
+            }
+        }
+        usleep(static_cast<useconds_t>(200 + std::rand() % 3000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::string text = Save();
+        ASSERT_FALSE(text.empty()) << round;
+        EXPECT_EQ("</CurriculumStatusSaveFile>\n", text.substr(text.size() - 28)) << round;
+        xml::Document doc(&text[0], static_cast<int>(text.size()));
+        const xml::Element* top = doc.GetRoot()->m_pFirstChild;
+        ASSERT_NE(nullptr, top);
+        const xml::Element* version = top->FindChild("m_sVersion");
+        ASSERT_NE(nullptr, version);
+        ASSERT_NE(nullptr, version->FindChild("m_iSublevelSet0")) << text;
+        EXPECT_NE(nullptr, version->FindChild("m_iSublevelSet0")->FindChild("m_iSessionID")) << text;
+    }
+}
+
+}  // namespace
+}  // namespace learntest

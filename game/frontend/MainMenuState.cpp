@@ -149,16 +149,13 @@ void MainMenuState::Step(math::Fixed p_fDt)
 
 void MainMenuState::UpdateEnter(math::Fixed p_fDt)
 {
-    // The menu's phase for its whole life: the base's entry phase never runs,
-    // so input is switched on here.
+    // The menu animates from its first frame; input comes on, and the main
+    // phase takes over, once the fade-in has ended.
     LoadingScreen* pLoading = LoadingScreen::m_pInstance;
     if (pLoading != nullptr && pLoading->IsVisible()) pLoading->Hide(false, true);
-    GameData* gd = GameData::m_pInstance;
-    if (gd != nullptr) {
-        gd->m_bNextStateHidesLoadingScreen = false;
-        gd->m_bInputEnabled = true;
-    }
+    if (GameData::m_pInstance != nullptr) GameData::m_pInstance->m_bNextStateHidesLoadingScreen = false;
     Step(p_fDt);
+    ZOQBaseState::UpdateEnter(p_fDt);
 }
 
 void MainMenuState::UpdateMain(math::Fixed p_fDt)

@@ -78,6 +78,7 @@ MapState::MapState(void* p_pParam0, void* p_pParam1)
       m_Functor(this),
       m_Wait()
 {
+    m_eStateID = STATE_MAP;
     if (m_iNarrationCounter < 0) m_iNarrationCounter = 0;
     Init();
     if (m_pView != nullptr) {

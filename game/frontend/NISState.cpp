@@ -118,6 +118,8 @@ NISState::NISState(void* p_pParam0, void* p_pParam1)
       m_bSkipShown(false),
       m_bExiting(false)
 {
+    // The shell tells the cut-scene by its id (the Home key is not taken here).
+    m_eStateID = STATE_NIS;
 }
 
 NISState::~NISState()
@@ -133,6 +135,15 @@ void NISState::LoadScript(const char* p_szPath)
     m_lFadeTimes.Clear();
     if (p_szPath == nullptr) return;
     xml::Document doc(p_szPath, false);
+    ParseScript(doc, p_szPath);
+}
+
+void NISState::ParseScript(const xml::Document& doc, const char* p_szPath)
+{
+    m_uCurrent = 0;
+    m_bPlaying = false;
+    m_lCommands.Clear();
+    m_lFadeTimes.Clear();
     const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
     if (pTop == nullptr || pTop->GetName() == nullptr || str::cmp(pTop->GetName(), "NIS") != 0) {
         DebugPrintf("NISState: %s has no NIS script\n", p_szPath);

@@ -12,6 +12,9 @@ class View;
 namespace gfx {
 class Quad2D;
 }
+namespace xml {
+class Document;
+}
 
 namespace zoq {
 
@@ -67,6 +70,8 @@ public:
     bool Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount) override;
 
     void LoadScript(const char* p_szPath);
+    // Fills the command and fade-time lists from a parsed script.
+    void ParseScript(const xml::Document& p_doc, const char* p_szPath);
     void StartNIS();
     void UpdateNIS(math::Fixed p_fDt);
     void SkipNIS();

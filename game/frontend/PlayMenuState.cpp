@@ -88,6 +88,7 @@ PlayMenuState::PlayMenuState(void* p_pParam0, void* p_pParam1)
       m_DeniedFunctor(this),
       m_Wait()
 {
+    m_eStateID = STATE_BEXIL_SELECT;
     ApplyKeptFadePolicy(this);
     Init();
     SetupAnimations();

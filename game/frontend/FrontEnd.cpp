@@ -17,7 +17,7 @@ math::Fixed ClampMenuStep(math::Fixed p_fDt)
     return p_fDt > kMaxMenuStep ? kMaxMenuStep : p_fDt;
 }
 
-gui::View* LoadScreenView(const char* p_szPath, gui::ViewController* p_pController)
+gui::View* LoadScreenView(const char* p_szPath, gui::ViewController* p_pController, const char* p_szBackground)
 {
     xml::Document doc(p_szPath, false);
     const xml::Element* pRoot = doc.GetRoot();
@@ -28,7 +28,7 @@ gui::View* LoadScreenView(const char* p_szPath, gui::ViewController* p_pControll
     }
     gui::View* pView = new gui::View(pTop, nullptr, true, nullptr);
     pView->SetController(p_pController);
-    gui::View* pBackground = pView->GetSubview("background");
+    gui::View* pBackground = pView->GetSubview(p_szBackground);
     if (pBackground != nullptr && GameData::m_pInstance != nullptr) {
         const math::Vec2D v =
             GameData::m_pInstance->OffsetVec2D(math::Vec2D(pBackground->m_vPos.x, pBackground->m_vPos.y));

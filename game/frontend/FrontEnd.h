@@ -25,7 +25,8 @@ math::Fixed ClampMenuStep(math::Fixed p_fDt);
 
 // The layout's top view with the controller attached and its "background"
 // moved for the screen mode; null (with a log line) when the file has none.
-gui::View* LoadScreenView(const char* p_szPath, gui::ViewController* p_pController);
+gui::View* LoadScreenView(const char* p_szPath, gui::ViewController* p_pController,
+                          const char* p_szBackground = "background");
 
 // The sprite of the sprite view of that name under the root; null when there
 // is no such view or it is not a sprite view.

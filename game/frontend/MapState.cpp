@@ -124,7 +124,7 @@ void MapState::GetAnimationNameForWaypoint(int p_iWaypoint, EWaypointStates p_eS
 void MapState::LoadView()
 {
     if (m_pView != nullptr) return;
-    m_pView = LoadScreenView("gui/new_map.gui", this);
+    m_pView = LoadScreenView("gui/new_map.gui", this, "bg");
     if (m_pView == nullptr) return;
     m_pStoreBtn = GetVornakSprite(m_pView, "store_btn");
     m_pGem = GetVornakSprite(m_pView, "image_gem");

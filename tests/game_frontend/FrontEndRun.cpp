@@ -132,8 +132,8 @@ TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
 {
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
-    HostRun r = RunHost(dir, "--accelerometer off --frames 2200 --screenshot 300,850,1100,1450,1700" +
-                                 Script("journey_start.txt"));
+    HostRun r = RunHost(
+        dir, "--accelerometer off --frames 2200 --screenshot 300,850,1100,1450,1700" + Script("journey_start.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // The touch at frame 200 lands in the start-up scene, which plays to its end.
     EXPECT_EQ(Count(r.sLog, "FADEBG start"), 1) << r.sLog;

@@ -3,10 +3,9 @@
 #include <cstdlib>
 
 #include "GameData.h"
-#include "GameShellLinks.h"
+#include "HUD.h"
 #include "PlayerProfile.h"
 #include "SystemData.h"
-#include "HUD.h"
 #include "ZUL_DebugPrintf.h"
 
 namespace {

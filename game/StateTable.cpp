@@ -1,6 +1,7 @@
 #include "StateTable.h"
 
 #include "PlaceholderState.h"
+#include "minigames/balance_scale/PreFlightState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -27,7 +28,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &PlaceholderState::Create<STATE_MICROMODS>,
     &PlaceholderState::Create<STATE_BADGES>,
     &PlaceholderState::Create<STATE_MAP>,
-    &PlaceholderState::Create<STATE_PREFLIGHT>,
+    &PreFlightState::Create,
     &PlaceholderState::Create<STATE_APPLE_ORCHARD>,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
     &PlaceholderState::Create<STATE_SPINNER>,

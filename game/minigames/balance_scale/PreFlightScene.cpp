@@ -208,7 +208,7 @@ void PreFlightState::Render()
         ZOQBaseState::Render();
         return;
     }
-    m_pRoot->Render(false);
+    m_pRoot->Render(true);
     GameData* gd = GD();
     if (m_pHostSprite != nullptr) m_pHostSprite->Render(vornak::Sprite::RENDER_ALL, nullptr, nullptr);
     if (m_pPlayerSprite != nullptr && gd != nullptr && gd->m_iScreenMode != 0)

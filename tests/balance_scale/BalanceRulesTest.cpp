@@ -199,3 +199,31 @@ TEST(BalanceRules, RecordsWithoutQuestionsFallBack)
     sublevels[4].question_count = 5;  // runs past the array
     EXPECT_EQ(PF_Rules::QuestionIndex(sublevels[4], 3), -1);
 }
+
+#include "minigames/balance_scale/PreFlightState.h"
+
+// The math-facts tutorial app: which tutorial fits two addends, and its
+// parameter text.
+TEST(BalanceRules, TutorialAppParameters)
+{
+    struct Case {
+        int a, b;
+        const char* params;  // null: no tutorial fits
+    } cases[] = {
+        {4, 5, "tutorialId=QS.1.1&operand1=4&operand2=5&result=9"},
+        {0, 10, "tutorialId=QS.1.1&operand1=0&operand2=10&result=10"},
+        {10, 10, "tutorialId=QS.1.1&operand1=10&operand2=10&result=20"},
+        {10, 11, "tutorialId=QS.2.1&operand1=10&operand2=11&result=21"},
+        {49, 40, "tutorialId=QS.2.1&operand1=49&operand2=40&result=89"},
+        {12, 45, nullptr},
+        {50, 1, nullptr},
+        {11, 0, nullptr},
+        {-1, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        char params[256] = "unchanged";
+        const bool started = zoq::PreFlightState::QuillsumTutorialParams(c.a, c.b, params, sizeof(params));
+        EXPECT_EQ(started, c.params != nullptr) << c.a << " " << c.b;
+        EXPECT_STREQ(params, c.params ? c.params : "unchanged");
+    }
+}

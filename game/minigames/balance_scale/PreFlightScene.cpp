@@ -289,6 +289,8 @@ void PreFlightState::ShowHighlightState(bool p_bOn, const char* p_szColour, int 
         std::snprintf(name, sizeof(name), "textbox_%s_pile_%d", p_szKind, p_iSlot);
         gui::TextBox* box = AsTextBox(View(name));
         const int v = box ? std::atoi(box->GetText()) : 0;
+        // An empty pile keeps its picture.
+        if (v < 1) return;
         std::snprintf(anim, sizeof(anim), "%s_%s_apple_pile_%d", p_bOn ? "select" : "normal", p_szColour, v);
         std::snprintf(name, sizeof(name), "image_%s_pile_%d", p_szKind, p_iSlot);
     } else {

@@ -2,6 +2,7 @@
 // by moving values onto the pan and confirming, the questions a leg asks, the
 // first answer assessed, the badge of a visit without a wrong answer, the
 // hand-over to the journey, the back button and the math-facts tutorial app.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,21 @@ using zoq::PreFlightState;
 
 class PreFlightTest : public shelltest::AppFixture {
 protected:
+    // Every test plays a fresh player of its own.
+    void Configure() override
+    {
+        char szTemplate[] = "/tmp/zoq_balance_players_XXXXXX";
+        const char* szDir = mkdtemp(szTemplate);
+        ASSERT_NE(nullptr, szDir);
+        m_sPlayers = std::string(szDir) + "/";
+        standin::SetPlayerDataRoot(m_sPlayers);
+    }
+    void TearDown() override
+    {
+        shelltest::AppFixture::TearDown();
+        if (!m_sPlayers.empty()) std::system(("rm -rf '" + m_sPlayers + "'").c_str());
+    }
+    std::string m_sPlayers;
     // Boots, sets the leg and skips the first-time tutorials, enters the game
     // and runs until the first question takes answers.
     PreFlightState* Start(int p_iLeg, int p_iSublevel = -1)
@@ -145,6 +161,10 @@ TEST_F(PreFlightTest, AVisitOfThreeQuestionsEndsInTheJourney)
             EXPECT_TRUE(pf->m_bAssessAnswer);
         }
     }
+    for (int i = 0; i < 3000 && !pf->m_bVisitFinished; ++i) Frame();
+    ASSERT_TRUE(pf->m_bVisitFinished);
+    // A wrong answer in the visit: no badge 10 (the journey may award others).
+    EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
     for (int i = 0; i < 3000 && State() == pf; ++i) Frame();
     ASSERT_NE(State(), pf);
     EXPECT_EQ(plays + 1, GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE]);
@@ -160,6 +180,8 @@ TEST_F(PreFlightTest, QuestionsPerLegAndTheOnlyQuestionOfLegSevenIsReadOut)
     ASSERT_TRUE(AnswerRight(pf));
     for (int i = 0; i < 600 && !pf->m_bVisitFinished; ++i) Frame();
     EXPECT_TRUE(pf->m_bVisitFinished);
+    // No wrong answer in the visit: badge 10.
+    EXPECT_FALSE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
 }
 
 TEST_F(PreFlightTest, BackLeavesForTheMapWithoutCountingThePlay)

@@ -5,6 +5,7 @@
 #include "frontend/MapState.h"
 #include "frontend/NISState.h"
 #include "frontend/PlayMenuState.h"
+#include "minigames/balance_scale/PreFlightState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -31,7 +32,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &PlaceholderState::Create<STATE_MICROMODS>,
     &PlaceholderState::Create<STATE_BADGES>,
     &MapState::Create,
-    &PlaceholderState::Create<STATE_PREFLIGHT>,
+    &PreFlightState::Create,
     &PlaceholderState::Create<STATE_APPLE_ORCHARD>,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
     &PlaceholderState::Create<STATE_SPINNER>,

@@ -1,0 +1,217 @@
+// The balance scale in the app object on the sample title: a visit answered
+// by moving values onto the pan and confirming, the questions a leg asks, the
+// first answer assessed, the badge of a visit without a wrong answer, the
+// hand-over to the journey, the back button and the math-facts tutorial app.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LevelManager.h"
+#include "ShellFixture.h"
+#include "ShellServices.h"
+#include "gui/GUI_TextBox.h"
+#include "gui/GUI_View.h"
+#include "minigames/balance_scale/PreFlightState.h"
+
+namespace {
+
+using zoq::PreFlightState;
+
+class PreFlightTest : public shelltest::AppFixture {
+protected:
+    // Every test plays a fresh player of its own.
+    void Configure() override
+    {
+        char szTemplate[] = "/tmp/zoq_balance_players_XXXXXX";
+        const char* szDir = mkdtemp(szTemplate);
+        ASSERT_NE(nullptr, szDir);
+        m_sPlayers = std::string(szDir) + "/";
+        standin::SetPlayerDataRoot(m_sPlayers);
+    }
+    void TearDown() override
+    {
+        shelltest::AppFixture::TearDown();
+        if (!m_sPlayers.empty()) std::system(("rm -rf '" + m_sPlayers + "'").c_str());
+    }
+    std::string m_sPlayers;
+    // Boots, sets the leg and skips the first-time tutorials, enters the game
+    // and runs until the first question takes answers.
+    PreFlightState* Start(int p_iLeg, int p_iSublevel = -1)
+    {
+        Enter();
+        if (!RunUntilMain(zoq::STATE_NIS)) return nullptr;
+        GD()->m_iCurrentLeg = p_iLeg;
+        GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
+        GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
+        State()->ChangeState(zoq::StateHash(zoq::STATE_PREFLIGHT), false);
+        if (!RunUntilMain(zoq::STATE_PREFLIGHT, 600)) return nullptr;
+        PreFlightState* pf = static_cast<PreFlightState*>(State());
+        if (p_iSublevel >= 0) {
+            pf->m_pLevelMgr->ForceSublevel(p_iSublevel);
+            pf->SetupQuestionSceneOnly();
+        }
+        return WaitForInput(pf) ? pf : nullptr;
+    }
+    bool WaitForInput(PreFlightState* p_pState, int p_iMax = 3000)
+    {
+        for (int i = 0; i < p_iMax; ++i) {
+            if (p_pState->m_QMCanTouchScreen && PhaseIdle(p_pState) && !GD()->IsVoicePlaying() &&
+                !p_pState->m_bAnimateScale && !p_pState->m_bAnswerVOPending && !p_pState->m_bTouchBusy)
+                return true;
+            Frame();
+        }
+        return false;
+    }
+    // The game phase has reached its resting step (or none runs).
+    static bool PhaseIdle(const PreFlightState* p_pState)
+    {
+        const PreFlightState& s = *p_pState;
+        if (!s.m_bGamePhaseEnabled) return true;
+        if (s.IsGamePhase(&PreFlightState::ReadOutQuestion)) return s.m_iReadOutPhase == 3;
+        if (s.IsGamePhase(&PreFlightState::CheckAnswer) || s.IsGamePhase(&PreFlightState::CheckAnswerWaitForVOToFinish))
+            return s.m_iCheckPhase == 5;
+        if (s.IsGamePhase(&PreFlightState::DoneButtonClicked_TransitionNext)) return s.m_iTransitionPhase == 10;
+        if (s.IsGamePhase(&PreFlightState::OptionClickedWithFunctor)) return s.m_iOptionClickedPhase == 7;
+        if (s.IsGamePhase(&PreFlightState::AnswerClickedWithFunctor)) return s.m_iAnswerClickedPhase == 5;
+        if (s.IsGamePhase(&PreFlightState::TargetClickedWithFunctor)) return s.m_iTargetClickedPhase == 5;
+        if (s.IsGamePhase(&PreFlightState::Hint1_1)) return s.m_iHintPhase == 6;
+        if (s.IsGamePhase(&PreFlightState::Hint1_2)) return s.m_iHintPhase == 3;
+        if (s.IsGamePhase(&PreFlightState::IntroPhase)) return s.m_iIntroPhase == 10;
+        return false;
+    }
+    std::string OptionText(PreFlightState* p_pState, int p_iSlot)
+    {
+        gui::TextBox* box = p_pState->LookTextBox("option", p_iSlot);
+        return box ? box->GetText() : "";
+    }
+    // Moves the option holding the text onto the pan as a drop would.
+    bool Place(PreFlightState* p_pState, const std::string& p_sText)
+    {
+        for (int i = 1; i <= p_pState->m_iMaxOptionSlots; ++i) {
+            if (p_pState->m_aOptionSlotState[i - 1] != 1 || OptionText(p_pState, i) != p_sText) continue;
+            p_pState->m_iOptionIdSelected = i;
+            p_pState->OptionBasketClicked();
+            Frames(5);
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::string> Needed(PreFlightState* p_pState)
+    {
+        const auto& q = p_pState->m_aQuestions[p_pState->m_iCurrQuestionIndex];
+        std::vector<std::string> out;
+        const char* answers[3] = {q.correct_answer_1, q.correct_answer_2, q.correct_answer_3};
+        for (int a = p_pState->m_bFirstSlotFixed ? 1 : 0; a < 3; ++a)
+            if (std::strcmp(answers[a], "-1") != 0) out.push_back(answers[a]);
+        return out;
+    }
+    void Confirm(PreFlightState* p_pState)
+    {
+        p_pState->Call("confirm_btn_ondown", nullptr, 0);
+        Frames(2);
+    }
+    bool AnswerRight(PreFlightState* p_pState)
+    {
+        for (const std::string& t : Needed(p_pState))
+            if (!Place(p_pState, t)) return false;
+        Confirm(p_pState);
+        return true;
+    }
+    // One value that is neither the target nor the first needed one, alone on the pan.
+    bool AnswerWrong(PreFlightState* p_pState)
+    {
+        const std::vector<std::string> needed = Needed(p_pState);
+        const std::string target = p_pState->m_aQuestions[p_pState->m_iCurrQuestionIndex].target_value;
+        for (int i = 1; i <= p_pState->m_iMaxOptionSlots; ++i) {
+            const std::string t = OptionText(p_pState, i);
+            if (p_pState->m_aOptionSlotState[i - 1] == 1 && t != needed[0] && t != target) {
+                if (!Place(p_pState, t)) return false;
+                Confirm(p_pState);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(PreFlightTest, AVisitOfThreeQuestionsEndsInTheJourney)
+{
+    PreFlightState* pf = Start(1);
+    ASSERT_NE(nullptr, pf);
+    EXPECT_EQ(1, pf->m_iQuestionsAsked);
+    const int plays = GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE];
+
+    // A wrong answer first: the pan empties, the scale tips back, not assessed again.
+    ASSERT_TRUE(AnswerWrong(pf));
+    ASSERT_TRUE(WaitForInput(pf));
+    EXPECT_FALSE(pf->m_bNoWrongAnswerThisVisit);
+    EXPECT_EQ(1, pf->m_iWrongAnswerCount);
+    EXPECT_EQ(0, pf->m_iNumAnswersPlaced);
+    EXPECT_FALSE(pf->m_bAssessAnswer);
+    EXPECT_EQ(0, pf->m_iScaleTiltFrame);
+    for (int i = 0; i < pf->m_iMaxOptionSlots; ++i) EXPECT_NE(0, pf->m_aOptionSlotState[i]) << i;
+
+    // Then right; two more questions; the outro hands over to the journey.
+    for (int q = 1; q <= 3; ++q) {
+        ASSERT_TRUE(AnswerRight(pf)) << q;
+        if (q < 3) {
+            ASSERT_TRUE(WaitForInput(pf)) << q;
+            EXPECT_EQ(q + 1, pf->m_iQuestionsAsked);
+            EXPECT_TRUE(pf->m_bAssessAnswer);
+        }
+    }
+    for (int i = 0; i < 3000 && !pf->m_bVisitFinished; ++i) Frame();
+    ASSERT_TRUE(pf->m_bVisitFinished);
+    // A wrong answer in the visit: no badge 10 (the journey may award others).
+    EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
+    for (int i = 0; i < 3000 && State() == pf; ++i) Frame();
+    ASSERT_NE(State(), pf);
+    EXPECT_EQ(plays + 1, GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE]);
+}
+
+TEST_F(PreFlightTest, QuestionsPerLegAndTheOnlyQuestionOfLegSevenIsReadOut)
+{
+    PreFlightState* pf = Start(7);
+    ASSERT_NE(nullptr, pf);
+    EXPECT_EQ(1, pf->m_iQuestionsAsked);
+    EXPECT_FALSE(pf->m_bReadQuestionAloud);  // the first question was read out
+    EXPECT_EQ(3, pf->m_iReadOutPhase);
+    ASSERT_TRUE(AnswerRight(pf));
+    for (int i = 0; i < 600 && !pf->m_bVisitFinished; ++i) Frame();
+    EXPECT_TRUE(pf->m_bVisitFinished);
+    // No wrong answer in the visit: badge 10.
+    EXPECT_FALSE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
+}
+
+TEST_F(PreFlightTest, BackLeavesForTheMapWithoutCountingThePlay)
+{
+    PreFlightState* pf = Start(1);
+    ASSERT_NE(nullptr, pf);
+    const int plays = GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE];
+    pf->Call("back_btn_ondown", nullptr, 0);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));
+    EXPECT_EQ(plays, GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE]);
+}
+
+TEST_F(PreFlightTest, SecondHintInTheBasketLookStartsTheTutorialApp)
+{
+    PreFlightState* pf = Start(1, 2);  // "1.3"
+    ASSERT_NE(nullptr, pf);
+    ASSERT_EQ(2, pf->m_iCurrSubLevelIndex);
+    pf->m_iNumForZQBaseTut[0] = 4;
+    pf->m_iNumForZQBaseTut[1] = 5;
+    pf->m_iNumForZQBaseTut[2] = 9;
+    const size_t before = standin::PushedApps().size();
+    pf->Call("hint_btn_ondown", nullptr, 0);
+    ASSERT_TRUE(WaitForInput(pf));
+    EXPECT_EQ(before, standin::PushedApps().size());
+    pf->Call("hint_btn_ondown", nullptr, 0);
+    ASSERT_EQ(before + 1, standin::PushedApps().size());
+    EXPECT_EQ("tutorialId=QS.1.1&operand1=4&operand2=5&result=9", standin::PushedApps().back().sParams);
+    EXPECT_NE(std::string::npos, standin::PushedApps().back().sPath.find("EnglishQuillsumTutorial.so"));
+    EXPECT_TRUE(GD()->m_bTutorialInputH4X);
+    EXPECT_TRUE(pf->m_QMCanTouchScreen);
+}
+
+}  // namespace

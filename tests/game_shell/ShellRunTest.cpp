@@ -152,10 +152,11 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
 TEST(ShellRunTest, CheatsShowTheDebugOverlay)
 {
     TempDir dir;
-    HostRun r = RunHost(dir, "--cheats --frames 110 --screenshot 110" + Script("cheats_overlay.txt"));
+    HostRun r =
+        RunHost(dir, "--cheats --accelerometer off --frames 810 --screenshot 810" + Script("cheats_overlay.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Travune cheats are: 1")) << r.sLog;
-    ExpectGolden(dir, 110, "cheats_480.png");
+    ExpectGolden(dir, 810, "cheats_480.png");
 }
 
 TEST(ShellRunTest, TheLoadingPictureMovesOnTheSmallScreen)

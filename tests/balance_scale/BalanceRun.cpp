@@ -82,15 +82,15 @@ HostRun RunHost(const TempDir& p_dir)
     const std::string players = p_dir.Path() + "players/";
     const std::string command = std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR +
                                 "' --player-data '" + players + "' --screenshot-dir '" + p_dir.Path() +
-                                "' --accelerometer off --grade 1 --frames 3200 --screenshot 2650,3150 --script '" +
+                                "' --accelerometer off --grade 1 --frames 4250 --screenshot 3700,4200 --script '" +
                                 ZOQ_BALANCE_TEST_DIR + "run/one_answer.txt' '" + ZOQ_GAME_MODULE + "' >'" +
                                 p_dir.Path() + "host.log' 2>&1";
     const int status = std::system(command.c_str());
     r.iExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.sLog = ReadFile(p_dir.Path() + "host.log");
     r.sActivity = ReadFile(players + "1/activity.log");
-    ReadPng(p_dir.Path() + "frame-002650.png", r.placed);
-    ReadPng(p_dir.Path() + "frame-003150.png", r.judged);
+    ReadPng(p_dir.Path() + "frame-003700.png", r.placed);
+    ReadPng(p_dir.Path() + "frame-004200.png", r.judged);
     return r;
 }
 
@@ -103,8 +103,9 @@ TEST(BalanceRunTest, AWrongValueKeepsTheTargetPanDownTheSameEachRun)
     ASSERT_EQ(0, a.iExit) << a.sLog;
     const std::string expected =
         "TitleStart product=23055 part=\"ZQ-001-01\" version=\"1.0.0\" mode=1\n"
+        "AchievementEarned id=27\n"
         "ActivityStart code=\"PFW\" text=\"\" detail=\"1.1\"\n"
-        "WrongAnswer question=1 text=\"\" answer=\"3\"\n";
+        "WrongAnswer question=1 text=\"\" answer=\"6\"\n";
     EXPECT_EQ(0u, a.sActivity.find(expected)) << a.sActivity;
 
     // The value on the pan, then judged: the left (target) pan stays down,

@@ -142,7 +142,7 @@ TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
     EXPECT_FALSE(Has(r.sLog, "Loadbg: gfx/nis/intro_2.png")) << "the game intro was not skipped";
     EXPECT_TRUE(Has(r.sLog, "LogTracker tracker for ID: 27")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Loadbg: gfx/nis/journey_01_intro.png")) << r.sLog;
-    EXPECT_TRUE(Has(r.sLog, "State preflightstate is not built yet")) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "IN PRE FLIGHT CONSTRUCTOR")) << r.sLog;
     ExpectGolden(dir, 300, "startup_crossfade_480.png");
     ExpectGolden(dir, 850, "mainmenu_480.png");
     ExpectGolden(dir, 1450, "journey_select_480.png");

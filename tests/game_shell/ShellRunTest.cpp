@@ -137,7 +137,7 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the run ended at frame 2760")) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Loadbg: gfx/nis/startup_1.png"), 1) << r.sLog;
-    EXPECT_EQ(Count(r.sLog, "State preflightstate is not built yet"), 1) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "IN PRE FLIGHT CONSTRUCTOR"), 1) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Log Pause"), 1);
     EXPECT_EQ(Count(r.sLog, "Log UnPause"), 1);
     EXPECT_TRUE(Has(r.sLog, "Suspend\n") && Has(r.sLog, "Resume\n")) << r.sLog;

@@ -1,6 +1,7 @@
 #include "StateTable.h"
 
 #include "PlaceholderState.h"
+#include "minigames/apple_orchard/AppleOrchardState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -14,7 +15,7 @@ const char* const s_StateNames[STATE_COUNT + 1] = {
     "shopstate",         "cheatmenustate",   "pfxstate",
     "options",           "credits",          nullptr};
 
-// Every state is a placeholder until its own class is built.
+// Every state is a placeholder until its own class is built; the orchard is.
 const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     nullptr,
     &PlaceholderState::Create<STATE_TEST>,
@@ -28,7 +29,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &PlaceholderState::Create<STATE_BADGES>,
     &PlaceholderState::Create<STATE_MAP>,
     &PlaceholderState::Create<STATE_PREFLIGHT>,
-    &PlaceholderState::Create<STATE_APPLE_ORCHARD>,
+    &AppleOrchardState::Create,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
     &PlaceholderState::Create<STATE_SPINNER>,
     &PlaceholderState::Create<STATE_SHOP>,

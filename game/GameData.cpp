@@ -13,7 +13,7 @@
 #include "ZUL_LinkedList.h"
 #include "ZUL_String.h"
 #include "audio/old/AUD_Sound.h"
-#include "GameShellLinks.h"
+#include "StringRecord.h"
 
 GameData* GameData::m_pInstance = nullptr;
 
@@ -43,7 +43,7 @@ GameData::GameData()
 
     SetTuningDefaults();
 
-    m_pStringRecord = NewStringRecord();
+    m_pStringRecord = new StringRecord();
     for (int j = 0; j < JOURNEYS; ++j)
         for (int l = 0; l < LEG_STEPS; ++l) m_iLegDistance[j][l] = l <= 9 ? 20 : 0;
     m_iAOIntroVOVariation = 0;
@@ -71,7 +71,7 @@ GameData::~GameData()
     CleanUp();
     delete m_pAudioMPI;
     m_pAudioMPI = nullptr;
-    DeleteStringRecord(m_pStringRecord);
+    delete m_pStringRecord;
     m_pStringRecord = nullptr;
     for (int i = 0; i < SOUND_CHANNELS; ++i) {
         delete m_pSounds[i];

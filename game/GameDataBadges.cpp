@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "GameData.h"
-#include "GameShellLinks.h"
+#include "HUD.h"
 #include "PlayerProfile.h"
 #include "SystemData.h"
 #include "ZUL_DebugPrintf.h"
@@ -43,16 +43,16 @@ void GameData::ShowBadge(EBadgeID p_eID)
     if (ValidBadge(p_eID)) {
         char key[32];
         m_BadgeData.GetBadgeStringID(p_eID, key, sizeof(key));
-        ShowBadgeOverlay(key);
+        if (HUD::m_pInstance) HUD::m_pInstance->m_pBadgeScreen->AwardBadge(key);
     } else {
-        ShowBadgeOverlay(nullptr);
+        if (HUD::m_pInstance) HUD::m_pInstance->m_pBadgeScreen->AwardBadge(nullptr);
     }
 }
 
 void GameData::ShowLevelUp()
 {
     PlaySFXByID(kAchievementSfx, true, false, -1, false);
-    ShowLevelUpOverlay();
+    if (HUD::m_pInstance) HUD::m_pInstance->m_pBadgeScreen->AwardLevelUp();
 }
 
 bool GameData::HasProfileEarnedBadge(EBadgeID p_eID) const

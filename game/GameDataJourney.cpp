@@ -2,7 +2,8 @@
 // journey's step, unlocks what the step opens, asks for the next state and
 // saves. Also places a view on a node of a sprite view.
 #include "GameData.h"
-#include "GameShellLinks.h"
+#include "ZOQBaseState.h"
+#include "ZUL_Hash.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gui/GUI_View.h"
@@ -25,6 +26,12 @@ const char kGameOutro[] = "NIS/game_outro/game_outro.nis";
 bool OddJourney(int p_iJourney)
 {
     return (p_iJourney & 1) != 0;
+}
+
+// Asks the running state to change to the named one.
+void RequestStateChange(zoq::ZOQBaseState* p_pState, const char* p_szName)
+{
+    if (p_pState) p_pState->ChangeState(ZUL::StringToHash(p_szName, 0), false);
 }
 
 }  // namespace

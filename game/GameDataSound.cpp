@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "GameData.h"
-#include "GameShellLinks.h"
+#include "StringRecord.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_LinkedList.h"
 #include "ZUL_String.h"
@@ -299,12 +299,12 @@ void GameData::ResetZELMVO()
 
 bool GameData::IsStringRecorded(const char* p_szID) const
 {
-    return StringRecordContains(m_pStringRecord, p_szID);
+    return p_szID && m_pStringRecord->Contains(p_szID);
 }
 
 void GameData::RecordString(const char* p_szID)
 {
-    StringRecordAdd(m_pStringRecord, p_szID);
+    if (p_szID) m_pStringRecord->Add(p_szID);
 }
 
 void GameData::GrabRandomAudioHandle(char* p_szOut, const char* p_szBase, BexilTheme p_eTheme, int p_iCount,

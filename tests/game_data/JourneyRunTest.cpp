@@ -103,21 +103,31 @@ TEST_F(JourneyRunTest, ANewPlayerWalksJourneyOneToItsEnd)
     ASSERT_TRUE(RunUntilMain(zoq::STATE_MAIN_MENU));
     GameData* gd = GameData::m_pInstance;
     ASSERT_EQ(2, gd->m_iCurrentLeg);  // a new run stands at journey 1, step 2
-    const zoq::StateNames want[] = {zoq::STATE_MAP,    zoq::STATE_PREFLIGHT,    zoq::STATE_FLIGHT,
-                                    zoq::STATE_MAP,    zoq::STATE_PREFLIGHT,    zoq::STATE_FLIGHT,
-                                    zoq::STATE_MAP,    zoq::STATE_FLIGHT,       zoq::STATE_SPINNER,
-                                    zoq::STATE_FLIGHT, zoq::STATE_WORD_PROBLEM, zoq::STATE_NIS};
-    for (int L = 2; L <= 13; ++L) {
+    // What the journey select does for a journey not yet on the map.
+    gd->m_iThemeID = 1;
+    gd->m_iCurrentLeg = gd->m_iLastLeg[0];
+    gd->SetWaypoint(1);
+    const zoq::StateNames want[] = {
+        zoq::STATE_NIS,     zoq::STATE_FLIGHT,    zoq::STATE_MAP,          zoq::STATE_PREFLIGHT, zoq::STATE_FLIGHT,
+        zoq::STATE_MAP,     zoq::STATE_PREFLIGHT, zoq::STATE_FLIGHT,       zoq::STATE_MAP,       zoq::STATE_FLIGHT,
+        zoq::STATE_SPINNER, zoq::STATE_FLIGHT,    zoq::STATE_WORD_PROBLEM, zoq::STATE_NIS};
+    for (int L = 0; L <= 13; ++L) {
         SCOPED_TRACE("step " + std::to_string(L));
         Next();
-        ASSERT_TRUE(RunUntilMain(want[L - 2]));
+        ASSERT_TRUE(RunUntilMain(want[L]));
+        if (L == 0) {
+            // The intro cut-scene hands over to the balance scale.
+            EXPECT_STREQ("NIS/journey_01_intro/journey_01_intro.nis", gd->m_sNISScript);
+            Next();
+            ASSERT_TRUE(RunUntilMain(zoq::STATE_PREFLIGHT));
+        }
         EXPECT_EQ(L + 1, gd->m_iCurrentLeg);
         const std::string game = ReadFile(Dir() + "gamesave_3.save");
         const std::string perm = ReadFile(Dir() + "permsave_3.save");
         ASSERT_EQ(3226, std::count(game.begin(), game.end(), '\n'));
         ASSERT_EQ(25, std::count(perm.begin(), perm.end(), '\n'));
         EXPECT_NE(std::string::npos, game.find("\t\t<m_iLastLeg>\n\t\t\t<0 value=\"" + std::to_string(L) + "\"/>"));
-        const int progression = L >= 8 ? 3 : L >= 5 ? 2 : 1;
+        const int progression = L >= 8 ? 3 : L >= 5 ? 2 : L >= 2 ? 1 : 0;
         EXPECT_NE(std::string::npos,
                   game.find("\t\t<WaypointJourneyLevel>\n\t\t\t<0 value=\"" + std::to_string(progression) + "\"/>"));
         EXPECT_EQ(L == 13 ? "\t\t<JourneyLocks value=\"000011\"/>" : "\t\t<JourneyLocks value=\"011111\"/>",

@@ -263,6 +263,29 @@ TEST_F(SaveTest, DamagedGameSavesLoadAsAFreshPlayerKeepingBadges)
     }
 }
 
+TEST_F(SaveTest, APermanentSaveCutAtAnyLineLeavesTheCountersFresh)
+{
+    m_pGD->m_iGemCount = 70;
+    m_pGD->m_BadgeData.UnlockBadge(4);
+    m_pGD->m_iMGCAsInARow[1] = 2;
+    m_pGD->Save();
+    const std::vector<std::string> lines = SplitLines(ReadFile(PermSavePath()));
+    const std::string game = ReadFile(GameSavePath());
+    ASSERT_EQ(25u, lines.size());
+    for (size_t n = 0; n + 2 < lines.size(); ++n) {
+        SCOPED_TRACE("cut after line " + std::to_string(n));
+        std::string cut;
+        for (size_t i = 0; i < n; ++i) cut += lines[i];
+        WriteFile(PermSavePath(), cut + lines[n].substr(0, lines[n].size() / 2));
+        WriteFile(GameSavePath(), game);
+        NewGameData();
+        m_pGD->Load();
+        EXPECT_EQ(70, m_pGD->m_iGemCount);
+        EXPECT_TRUE(m_pGD->m_BadgeData.IsBadgeLocked(4));
+        EXPECT_EQ(0, m_pGD->m_iMGCAsInARow[1]);
+    }
+}
+
 TEST_F(SaveTest, BadEntriesAreIgnoredAndTheRestApplied)
 {
     MakePlayerDir();

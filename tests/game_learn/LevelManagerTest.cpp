@@ -297,3 +297,20 @@ TEST_F(LevelManagerTest, KilledWhileSavingLeavesAWholeFile)
 
 }  // namespace
 }  // namespace learntest
+
+namespace learntest {
+namespace {
+
+// A status file that cannot be replaced (here a directory in its place) is
+// reported, never passed off as saved.
+TEST_F(LevelManagerTest, AFileThatCannotBeReplacedIsReported)
+{
+    std::system(("mkdir -p '" + SavePath() + "/x'").c_str());
+    LevelManager m(0);
+    EXPECT_FALSE(m.SaveToXML());
+    EXPECT_TRUE(Logged("Curric.save not written"));
+    EXPECT_TRUE(Exists(SavePath() + "/x"));
+}
+
+}  // namespace
+}  // namespace learntest

@@ -291,13 +291,22 @@ TEST_F(ShellTest, SuspendAndResumeOutsideTheFlightLeaveTheInactivityTimerAlone)
 
 TEST_F(ShellTest, ExitFromEachStateIsClean)
 {
-    // Every state is reached and the app leaves from it; the sanitizer
-    // build reports any leak or use after free at the end of the run.
-    Enter();
-    ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+    // The app leaves from every state in turn; the sanitizer build reports
+    // any leak or use after free of the teardown at the end of the run.
     for (int i = 1; i < zoq::STATE_COUNT; ++i) {
-        State()->ChangeState(zoq::StateHash(static_cast<StateNames>(i)), false);
-        ASSERT_TRUE(RunUntilMain(static_cast<StateNames>(i))) << zoq::s_StateNames[i];
+        Enter();
+        if (i != zoq::STATE_NIS)
+            ASSERT_TRUE(GoTo(static_cast<StateNames>(i))) << zoq::s_StateNames[i];
+        else
+            ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+        m_pApp->Exit();
+        delete m_pApp;
+        m_pApp = nullptr;
+        m_bEntered = false;
+        EXPECT_EQ(dravik::StateManager::m_pCurrentState, nullptr);
+        EXPECT_EQ(GameData::m_pInstance, nullptr);
+        EXPECT_EQ(HUD::m_pInstance, nullptr);
+        EXPECT_EQ(zoq::LoadingScreen::m_pInstance, nullptr);
     }
 }
 

@@ -672,7 +672,7 @@ void AppleOrchardState::SetUpSlider(const AO_DataSetManager::AO_Question& p_rQ)
         str::cpy(szB, sizeof szB, p_rQ.m_sCA_A);
         if (str::icmp(str::trim(szA), str::trim(szB)) == 0) m_iCorrectSlot = k;
     }
-    for (gui::TextBox* pText : m_lSlotTexts) Show(reinterpret_cast<gui::View*>(pText), false);
+    for (gui::TextBox* pText : m_lSlotTexts) Show(pText, false);
 }
 
 void AppleOrchardState::UpdateQuestions(math::Fixed p_fDt)

@@ -1710,6 +1710,12 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
         DebugPrintf("\n%s\n", p_szFunction);
     } else if (str::cmp(p_szFunction, "shelfInDone") == 0) {
         m_iStage = 1;
+        if (m_iPart == 2 && m_iApplesLeft <= 0) {
+            // A tree without apples: nothing to pick, the fraction question follows.
+            m_iStage = 2;
+            m_bRepeatAllowed = m_bHintAllowed = false;
+            SetStep(&AppleOrchardState::CollectedAllApplesPlayVO);
+        }
     } else if (str::cmp(p_szFunction, "Back") == 0) {
         if (m_bTutorialActive) {
             Click();

@@ -5,6 +5,7 @@
 #include "frontend/MapState.h"
 #include "frontend/NISState.h"
 #include "frontend/PlayMenuState.h"
+#include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "ZUL_Hash.h"
 
@@ -33,7 +34,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &PlaceholderState::Create<STATE_BADGES>,
     &MapState::Create,
     &PreFlightState::Create,
-    &PlaceholderState::Create<STATE_APPLE_ORCHARD>,
+    &AppleOrchardState::Create,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
     &PlaceholderState::Create<STATE_SPINNER>,
     &PlaceholderState::Create<STATE_SHOP>,

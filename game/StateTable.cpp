@@ -1,10 +1,13 @@
 #include "StateTable.h"
 
 #include "PlaceholderState.h"
+#include "frontend/AccelerometerCalibrationState.h"
 #include "frontend/MainMenuState.h"
 #include "frontend/MapState.h"
 #include "frontend/NISState.h"
+#include "frontend/OptionsState.h"
 #include "frontend/PlayMenuState.h"
+#include "frontend/ShopState.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "ZUL_Hash.h"
@@ -27,7 +30,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &PlayMenuState::Create,
     &PlaceholderState::Create<STATE_FLIGHT>,
     &PlaceholderState::Create<STATE_VO_TEST>,
-    &PlaceholderState::Create<STATE_ACCEL_CALIBRATION>,
+    &AccelerometerCalibrationState::Create,
     &NISState::Create,
     &MainMenuState::Create,
     &PlaceholderState::Create<STATE_MICROMODS>,
@@ -37,10 +40,10 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &AppleOrchardState::Create,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
     &PlaceholderState::Create<STATE_SPINNER>,
-    &PlaceholderState::Create<STATE_SHOP>,
+    &ShopState::Create,
     &PlaceholderState::Create<STATE_CHEAT_MENU>,
     &PlaceholderState::Create<STATE_PFX>,
-    &PlaceholderState::Create<STATE_OPTIONS>,
+    &OptionsState::Create,
     &PlaceholderState::Create<STATE_CREDITS>,
 };
 

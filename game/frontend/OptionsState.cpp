@@ -1,0 +1,347 @@
+#include "OptionsState.h"
+
+#include "AccelerometerManager.h"
+#include "FrontEnd.h"
+#include "GameData.h"
+#include "StateTable.h"
+#include "ZUL_DebugPrintf.h"
+#include "ZUL_String.h"
+#include "gfx/common/GFX_State.h"
+#include "gui/GUI_View.h"
+#include "gui/GUI_VornakSprite.h"
+#include "input/IO_Input.h"
+#include "input/IO_TouchManager.h"
+
+namespace zoq {
+
+namespace {
+
+const char kScreen[] = "OptionsState";
+const math::Fixed kIntroPause = math::Fixed::FromRaw(32768);
+
+GameData* GD()
+{
+    return GameData::m_pInstance;
+}
+
+vornak::Sprite* SpriteOf(gui::View* p_pView)
+{
+    gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
+    return pSprite != nullptr ? pSprite->m_pSprite : nullptr;
+}
+
+void PlayVO(const char* p_szID, bool p_bQueue)
+{
+    if (GD() != nullptr) GD()->PlayVOByID(p_szID, p_bQueue, false);
+}
+
+}  // namespace
+
+dravik::BaseState* OptionsState::Create(void* p_pParam0, void* p_pParam1)
+{
+    return new OptionsState(p_pParam0, p_pParam1);
+}
+
+OptionsState::OptionsState(void* p_pParam0, void* p_pParam1)
+    : ZOQBaseState(p_pParam0, p_pParam1),
+      m_Functor(this),
+      m_pView(nullptr),
+      m_pCalibrationPanel(nullptr),
+      m_pControlPanel(nullptr),
+      m_pCreditsPanel(nullptr),
+      m_pErasePanel(nullptr),
+      m_iStartupLock(0),
+      m_pTiltIcon(nullptr),
+      m_pDpadIcon(nullptr),
+      m_pFirstBar(nullptr),
+      m_pSecondBar(nullptr),
+      m_bHasTilt(false),
+      m_eTarget(STATE_BASE),
+      m_iIntroStep(0),
+      m_fIntroTimer(0),
+      m_bIntroRunning(true),
+      m_bAreYouSurePending(false),
+      m_bBusy(false)
+{
+    ApplyNoFadePolicy(this);
+    Init();
+}
+
+OptionsState::~OptionsState()
+{
+    OptionsState::CleanUp();
+}
+
+void OptionsState::LoadView()
+{
+    if (m_pView != nullptr) return;
+    m_pView = LoadScreenView("gui/options.gui", this);
+    if (m_pView == nullptr) return;
+    m_pView->Update(math::Fixed(0));
+    m_pCalibrationPanel = FindScreenView(m_pView, "View_calibration", kScreen);
+    m_pControlPanel = FindScreenView(m_pView, "View_main_control", kScreen);
+    m_pCreditsPanel = FindScreenView(m_pView, "View_credits", kScreen);
+    m_pErasePanel = FindScreenView(m_pView, "View_erase", kScreen);
+}
+
+void OptionsState::LoadAssets()
+{
+    LoadView();
+    ZOQBaseState::LoadAssets();
+}
+
+void OptionsState::Init()
+{
+    ZOQBaseState::Init();
+    LoadAssets();
+    ++m_iStartupLock;
+    if (m_pView != nullptr) m_pView->TriggerEvent("startup", true, 1, -1);
+    if (io::AccelerometerManager::HasAccelerometerOnDevice()) {
+        m_bHasTilt = true;
+        m_pTiltIcon = FindScreenView(m_pView, "image_accelorometer", kScreen);
+        m_pDpadIcon = FindScreenView(m_pView, "image_dpad", kScreen);
+        PlaySpriteAnim(SpriteOf(m_pTiltIcon), "normal_accelorometer");
+        PlaySpriteAnim(SpriteOf(m_pDpadIcon), "normal_dpad");
+        m_pFirstBar = FindScreenView(m_pView, "image_control_drop_down_bar", kScreen);
+        m_pSecondBar = FindScreenView(m_pView, "image_control_drop_down_bar_1", kScreen);
+        CheckAccelerometor();
+    } else {
+        if (m_pControlPanel != nullptr) m_pControlPanel->m_bVisible = false;
+        if (m_pCalibrationPanel != nullptr) m_pCalibrationPanel->m_bVisible = false;
+    }
+}
+
+// The bar of the chosen way of steering shows it as chosen.
+void OptionsState::ShowSteering(bool p_bTilt)
+{
+    PlaySpriteAnim(SpriteOf(m_pFirstBar), p_bTilt ? "normal_on_control_drop_down" : "normal_control_drop_down");
+    PlaySpriteAnim(SpriteOf(m_pSecondBar), p_bTilt ? "normal_control_drop_down" : "normal_on_control_drop_down");
+}
+
+void OptionsState::CheckAccelerometor()
+{
+    const io::AccelerometerManager* pAccel = io::AccelerometerManager::m_pInstance;
+    const bool bOn = pAccel != nullptr && pAccel->m_bAccelerometerOn;
+    DebugPrintf(bOn ? "Accelerometor Is ON\n" : "Accelerometor Is OFF\n");
+    ShowSteering(bOn);
+}
+
+void OptionsState::Render()
+{
+    gfx::State* pState = gfx::State::m_pInstance;
+    if (pState != nullptr) {
+        pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
+        pState->ClearFramebuffer(true, false);
+    }
+    if (m_pView != nullptr) m_pView->Render(true);
+    ZOQBaseState::Render();
+}
+
+void OptionsState::CleanUp()
+{
+    delete m_pView;
+    m_pView = nullptr;
+    m_pCalibrationPanel = m_pControlPanel = m_pCreditsPanel = m_pErasePanel = nullptr;
+    m_pTiltIcon = m_pDpadIcon = m_pFirstBar = m_pSecondBar = nullptr;
+    ZOQBaseState::CleanUp();
+}
+
+void OptionsState::UpdateMain(math::Fixed p_fDt)
+{
+    GameData* gd = GD();
+    if (m_bAreYouSurePending && gd != nullptr && !gd->IsVoicePlaying()) {
+        m_bAreYouSurePending = false;
+        PlaySpriteAnim(GetVornakSprite(m_pView, "back_btn"), "flash_back_btn");
+        PlayVO("FE_OPT_AREYOUSURE3", false);
+    }
+    const math::Fixed dt = ClampMenuStep(p_fDt);
+    m_Functor.Call(dt);
+    if (m_pView != nullptr) m_pView->Update(dt);
+    if (m_bIntroRunning) UpdateIntro(dt);
+}
+
+// The timer runs only while the voice is silent (except after the first line).
+bool OptionsState::IntroStepReady(math::Fixed p_fDt)
+{
+    if (GD() != nullptr && GD()->IsVoicePlaying()) return false;
+    m_fIntroTimer = m_fIntroTimer - p_fDt;
+    return !(m_fIntroTimer > math::Fixed(0));
+}
+
+void OptionsState::UpdateIntro(math::Fixed p_fDt)
+{
+    switch (m_iIntroStep) {
+        case 0:
+            PlayVO("FE_OPT_INTRO1", false);
+            m_fIntroTimer = kIntroPause;
+            m_iIntroStep = 1;
+            break;
+        case 1:
+            m_fIntroTimer = m_fIntroTimer - p_fDt;
+            if (m_fIntroTimer > math::Fixed(0)) break;
+            PlaySpriteAnim(GetVornakSprite(m_pView, "image_calibrate"), "flash_calibrate");
+            m_fIntroTimer = kIntroPause;
+            m_iIntroStep = 2;
+            break;
+        case 2:
+            if (!IntroStepReady(p_fDt)) break;
+            PlayVO("FE_OPT_INTRO2", false);
+            PlaySpriteAnim(GetVornakSprite(m_pView, "image_erase"), "flash_erase");
+            m_fIntroTimer = kIntroPause;
+            m_iIntroStep = 3;
+            break;
+        case 3:
+            if (!IntroStepReady(p_fDt)) break;
+            PlayVO("FE_OPT_INTRO3", false);
+            PlaySpriteAnim(GetVornakSprite(m_pView, "image_credits"), "flash_credits");
+            m_fIntroTimer = kIntroPause;
+            m_iIntroStep = 4;
+            break;
+        case 4:
+            if (!m_bHasTilt) {
+                m_iIntroStep = 5;
+                m_fIntroTimer = kIntroPause;
+                break;
+            }
+            if (!IntroStepReady(p_fDt)) break;
+            PlayVO("FE_MAIN_NAR_OPTIONS", false);
+            PlaySpriteAnim(GetVornakSprite(m_pView, "image_controls"), "flash_controls");
+            m_fIntroTimer = kIntroPause;
+            m_iIntroStep = 5;
+            break;
+        default:
+            break;
+    }
+}
+
+void OptionsState::Interupt()
+{
+    if (!m_bIntroRunning) return;
+    m_iIntroStep = 0;
+    m_bIntroRunning = false;
+    if (GD() != nullptr) GD()->StopDialogue();
+}
+
+void OptionsState::ProcessTouch(math::Fixed p_fDt)
+{
+    ZOQBaseState::ProcessTouch(p_fDt);
+    io::TouchManager* pTouch = io::TouchManager::m_pInstance;
+    if (pTouch != nullptr && pTouch->IsStillTouching(0)) Interupt();
+}
+
+void OptionsState::ProcessInput(math::Fixed p_fDt)
+{
+    if (m_iStartupLock > 0) return;
+    if (io::Input::s_uiQueryPressed & io::Input::BUTTON_B) {
+        DebugPrintf("KEY B Pressed\n");
+        PrepareToGoToState(STATE_MAIN_MENU);
+        PressBackButton();
+    }
+    ZOQBaseState::ProcessInput(p_fDt);
+}
+
+void OptionsState::SetPanelsEnabled(bool p_bEnabled)
+{
+    gui::View* panels[4] = {m_pControlPanel, m_pCreditsPanel, m_pErasePanel, m_pCalibrationPanel};
+    for (gui::View* p : panels) {
+        if (p == nullptr) continue;
+        if (p_bEnabled)
+            p->Enable();
+        else
+            p->Disable();
+    }
+}
+
+void OptionsState::CloseConfirmation()
+{
+    if (m_pView != nullptr) m_pView->TriggerEvent("hide_erase", true, 1, -1);
+    m_bAreYouSurePending = false;
+    if (GD() != nullptr) GD()->StopDialogue();
+}
+
+bool OptionsState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
+{
+    if (p_szFunction == nullptr) return false;
+    if (str::equals(p_szFunction, "finish_anim_finished", false)) {
+        ChangeState(StateHash(m_eTarget), false);
+        return true;
+    }
+    if (str::equals(p_szFunction, "startup_anim_finished", false)) {
+        if (m_iStartupLock > 0) --m_iStartupLock;
+        return true;
+    }
+    if (m_iStartupLock > 0) return false;
+    Interupt();
+    if (str::equals(p_szFunction, "erase", false) && !m_bBusy) {
+        DebugPrintf("Erase Data Confrim Pressed\n");
+        if (m_pView != nullptr) m_pView->TriggerEvent("show_erase", true, 1, -1);
+        SetPanelsEnabled(false);
+        m_bBusy = true;
+    }
+    if (str::equals(p_szFunction, "erase_screen_visible", false)) {
+        PlayVO("FE_OPT_AREYOUSURE", true);
+        m_bAreYouSurePending = true;
+        return true;
+    }
+    if (str::equals(p_szFunction, "erase_screen_hidden", false)) {
+        SetPanelsEnabled(true);
+        m_bBusy = false;
+        return true;
+    }
+    if (str::equals(p_szFunction, "erase_data_no", false)) {
+        CloseConfirmation();
+        return true;
+    }
+    if (str::equals(p_szFunction, "erase_data", false)) {
+        if (GD() != nullptr) GD()->ResetData();
+        CloseConfirmation();
+        return true;
+    }
+    if (str::equals(p_szFunction, "credits", false)) {
+        DebugPrintf("EnableMinigames Pressed\n");
+        PrepareToGoToState(STATE_CREDITS);
+        return true;
+    }
+    if (str::equals(p_szFunction, "Calibration", false)) {
+        DebugPrintf("EnableMinigames Pressed\n");
+        PrepareToGoToState(STATE_ACCEL_CALIBRATION);
+        return true;
+    }
+    if (str::equals(p_szFunction, "Back", false)) {
+        if (m_pControlPanel == nullptr || !m_pControlPanel->m_bDisabled)
+            PrepareToGoToState(STATE_MAIN_MENU);
+        else
+            CloseConfirmation();
+        return true;
+    }
+    io::AccelerometerManager* pAccel = io::AccelerometerManager::m_pInstance;
+    if (m_bHasTilt && str::equals(p_szFunction, "select_accelerometer", false)) {
+        ShowSteering(true);
+        DebugPrintf("OptionsState::Call - Setting Acc to ON\n");
+        if (pAccel != nullptr) pAccel->SetAccelerometerOn(true);
+        return true;
+    }
+    if (m_bHasTilt && str::equals(p_szFunction, "select_dpad", false)) {
+        ShowSteering(false);
+        DebugPrintf("OptionsState::Call - Setting to OFF\n");
+        if (pAccel != nullptr) pAccel->SetAccelerometerOn(false);
+        return true;
+    }
+    return ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
+}
+
+void OptionsState::PrepareToGoToState(StateNames p_eTarget)
+{
+    if (m_bBusy) return;
+    m_eTarget = p_eTarget;
+    if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
+    m_bBusy = true;
+}
+
+void OptionsState::PressBackButton()
+{
+    PlaySpriteAnim(GetVornakSprite(m_pView, "back_btn"), "press_back_btn");
+    if (GD() != nullptr) GD()->PlaySFXByID("L_ZELM_BackSfx_6", true, false, -1, true);
+}
+
+}  // namespace zoq

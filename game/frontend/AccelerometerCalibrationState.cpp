@@ -267,11 +267,14 @@ bool AccelerometerCalibrationState::Call(const char* p_szFunction, gui::Param* p
     if (p_szFunction == nullptr) return false;
     GameData* gd = GD();
     if (str::equals(p_szFunction, "confirm_btn_ontouch", true)) {
+        // Asked before the click, whose sound would cut the voice line that
+        // makes a confirm too early.
+        const bool bCanTouch = gd != nullptr && gd->CanTouchScreen();
         PlaySpriteAnim(GetVornakSprite(m_pView, "image_btn_confirm"), "select_confirm");
         PlaySFX("L_ZELM_MenuSelectSfx_6");
         if (m_bWaitingToStart) {
             StartCalibrating();
-        } else if (gd != nullptr && gd->CanTouchScreen()) {
+        } else if (bCanTouch) {
             m_iStep = 4;
             m_bConfirmed = true;
         }

@@ -1,11 +1,15 @@
-// Gui calls into the main menu, the journey select and the journey map, with
-// names and parameters taken from the bytes, mixed with frames and buttons.
+// Gui calls into the main menu, the journey select, the journey map, the
+// shop, the options and the tilt calibration, with names and parameters
+// taken from the bytes, mixed with frames and buttons.
 #include <string>
 
 #include "FuzzFrontEndSupport.h"
+#include "frontend/AccelerometerCalibrationState.h"
 #include "frontend/MainMenuState.h"
 #include "frontend/MapState.h"
+#include "frontend/OptionsState.h"
 #include "frontend/PlayMenuState.h"
+#include "frontend/ShopState.h"
 #include "gui/GUI_Event.h"
 #include "input/IO_Input.h"
 
@@ -30,7 +34,21 @@ const char* const kNames[] = {"finish_anim_finished",
                               "PlayBGM",
                               "hint_button_touched",
                               "selectjourney",
-                              "MINIGAME"};
+                              "MINIGAME",
+                              "BexilGeneralUpgrade",
+                              "BexilSpecificUpgrade",
+                              "BuyButtonPress",
+                              "erase",
+                              "erase_screen_visible",
+                              "erase_screen_hidden",
+                              "erase_data_no",
+                              "erase_data",
+                              "credits",
+                              "Calibration",
+                              "select_accelerometer",
+                              "select_dpad",
+                              "confirm_btn_ontouch",
+                              "calibration_anim_finished"};
 const int kNameCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
 
 struct Reader {
@@ -54,14 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     gd->m_iThemeID = 1 + r.Next() % 8;  // 7 and 8 are out of range
     gd->m_iScreenMode = r.Next() % 3;
     gd->m_bInputEnabled = true;
-    const int iMenu = r.Next() % 3;
+    const int iMenu = r.Next() % 6;
+    const uint8_t uShop = r.Next();
+    gd->m_iGemCount = uShop * 4;
+    gd->m_ShopData.m_bPlayerAccessedShop = (uShop & 1) != 0;
+    gd->m_bCalibrationFirstTime = (uShop & 2) != 0;
+    gd->m_bShopFromFlight = (uShop & 4) != 0;
+    gd->m_bShopThenNextLevel = (uShop & 8) != 0;
     zoq::ZOQBaseState* pState = nullptr;
     if (iMenu == 0)
         pState = new zoq::MainMenuState(nullptr, nullptr);
     else if (iMenu == 1)
         pState = new zoq::PlayMenuState(nullptr, nullptr);
-    else
+    else if (iMenu == 2)
         pState = new zoq::MapState(nullptr, nullptr);
+    else if (iMenu == 3)
+        pState = new zoq::ShopState(nullptr, nullptr);
+    else if (iMenu == 4)
+        pState = new zoq::OptionsState(nullptr, nullptr);
+    else
+        pState = new zoq::AccelerometerCalibrationState(nullptr, nullptr);
     std::string sText;
     for (int step = 0; step < 64 && r.n > 0; ++step) {
         const uint8_t op = r.Next();

@@ -365,3 +365,28 @@ TEST_F(ShopTest, LeavesByTheFlightFlagsAndKeepsTheMusicOnlyWhenLeftByBack)
 }
 
 }  // namespace
+
+namespace {
+
+bool MusicFading()
+{
+    const old_audio::Sound* pMusic = GameData::m_pInstance->GetChannel(GameData::CH_MUSIC);
+    if (pMusic == nullptr || pMusic->m_iSlot < 0) return false;
+    return (*old_audio::SoundManager::s_vSounds)[static_cast<unsigned>(pMusic->m_iSlot)]->m_bFading;
+}
+
+TEST_F(ShopTest, TheMenuMusicCarriesOnOnlyWhenTheShopIsLeftByBack)
+{
+    for (bool bBack : {true, false}) {
+        GD()->StopAllAudio(true);
+        ShopState* pShop = new ShopState(nullptr, nullptr);
+        ASSERT_TRUE(GD()->IsPlayingBGM("UI_MUS_MAIN"));
+        io::Input::s_uiQueryPressed = bBack ? io::Input::BUTTON_B : io::Input::BUTTON_HOME;
+        pShop->ProcessInput(math::Fixed(0));
+        io::Input::s_uiQueryPressed = 0;
+        delete pShop;
+        EXPECT_EQ(MusicFading(), !bBack) << bBack;
+    }
+}
+
+}  // namespace

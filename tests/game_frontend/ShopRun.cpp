@@ -195,4 +195,17 @@ TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateA
     ExpectGolden(dir, 2350, "options_after_calibration_480.png");
 }
 
+TEST(ShopRunTest, WithoutTiltTheOptionsOfferNoCalibrationAndBLeavesForTheMainMenu)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    HostRun r =
+        RunHost(dir, "", "--accelerometer off --frames 1000 --screenshot 831,1000" + Script("options_no_tilt.txt"));
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "KEY B Pressed")) << r.sLog;
+    EXPECT_FALSE(Has(r.sLog, "Accelerometor Is")) << r.sLog;
+    ExpectGolden(dir, 831, "options_no_tilt_first_frame_480.png");  // the first frame, no fade
+    ExpectGolden(dir, 1000, "options_back_to_mainmenu_480.png");
+}
+
 }  // namespace

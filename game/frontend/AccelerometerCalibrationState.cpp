@@ -64,6 +64,8 @@ AccelerometerCalibrationState::AccelerometerCalibrationState(void* p_pParam0, vo
       m_bAnimFinished(false),
       m_bDoneShown(false)
 {
+    // The shell and its tools tell the states apart by this id.
+    m_eStateID = STATE_ACCEL_CALIBRATION;
     if (!io::AccelerometerManager::HasAccelerometerOnDevice()) {
         DebugPrintf("CalibratorState: Device does not have an accelerometer! Exiting...\n");
         Exit();

@@ -63,6 +63,8 @@ OptionsState::OptionsState(void* p_pParam0, void* p_pParam1)
       m_bAreYouSurePending(false),
       m_bBusy(false)
 {
+    // The shell and its tools tell the states apart by this id.
+    m_eStateID = STATE_OPTIONS;
     ApplyNoFadePolicy(this);
     Init();
 }

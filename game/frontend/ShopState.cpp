@@ -90,6 +90,8 @@ ShopState::ShopState(void* p_pParam0, void* p_pParam1)
       m_bBuyLocked(false),
       m_fBuyLockTimer(0)
 {
+    // The shell and its tools tell the states apart by this id.
+    m_eStateID = STATE_SHOP;
     Init();
     if (m_pView != nullptr) m_pView->TriggerEvent("startup", true, 1, -1);
 }

@@ -1,6 +1,10 @@
 #include "StateTable.h"
 
 #include "PlaceholderState.h"
+#include "frontend/MainMenuState.h"
+#include "frontend/MapState.h"
+#include "frontend/NISState.h"
+#include "frontend/PlayMenuState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -14,19 +18,19 @@ const char* const s_StateNames[STATE_COUNT + 1] = {
     "shopstate",         "cheatmenustate",   "pfxstate",
     "options",           "credits",          nullptr};
 
-// Every state is a placeholder until its own class is built.
+// States without their own class yet are placeholders.
 const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     nullptr,
     &PlaceholderState::Create<STATE_TEST>,
-    &PlaceholderState::Create<STATE_BEXIL_SELECT>,
+    &PlayMenuState::Create,
     &PlaceholderState::Create<STATE_FLIGHT>,
     &PlaceholderState::Create<STATE_VO_TEST>,
     &PlaceholderState::Create<STATE_ACCEL_CALIBRATION>,
-    &PlaceholderState::Create<STATE_NIS>,
-    &PlaceholderState::Create<STATE_MAIN_MENU>,
+    &NISState::Create,
+    &MainMenuState::Create,
     &PlaceholderState::Create<STATE_MICROMODS>,
     &PlaceholderState::Create<STATE_BADGES>,
-    &PlaceholderState::Create<STATE_MAP>,
+    &MapState::Create,
     &PlaceholderState::Create<STATE_PREFLIGHT>,
     &PlaceholderState::Create<STATE_APPLE_ORCHARD>,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,

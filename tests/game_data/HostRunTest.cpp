@@ -1,7 +1,7 @@
 // End to end: the game module in the host, headless, on the sample title.
-// A new player walks journey 1 with the placeholder states' "next" button; a
-// second run loads what the first saved; the guest writes nothing; a damaged
-// game save starts afresh with the badges kept.
+// A new player walks journey 1 through the front-end screens and the placeholder
+// states' "next" button; a second run loads what the first saved; the guest writes
+// nothing; a damaged game save starts afresh with the badges kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,13 +25,21 @@ void WriteFile(const std::string& p_sPath, const std::string& p_sText)
     std::ofstream(p_sPath, std::ios::binary) << p_sText;
 }
 
-// The placeholder's "next" button, tapped every 240 frames from frame 120.
-std::string NextTaps(int p_iCount)
+// A new player's way into journey 1: the start-up cut-scene plays to the
+// main menu, "Play", the game intro skipped, journey 1 on the journey select.
+// Then every 100 frames a tap on the map's "Continue" and one on the
+// placeholders' "next" (each screen takes only the tap meant for it, once it
+// takes input), p_iUntil the frame of the last pair.
+std::string JourneyTaps(int p_iUntil)
 {
-    std::string script;
-    for (int i = 0; i < p_iCount; ++i) {
-        int frame = 120 + 240 * i;
-        script += std::to_string(frame) + " touch down 230 162\n" + std::to_string(frame + 2) + " touch up 230 162\n";
+    std::string script =
+        "760 button down up\n761 button up up\n820 button down up\n821 button up up\n"
+        "880 button down a\n881 button up a\n1200 touch down 240 136\n1203 touch up 240 136\n"
+        "1500 touch down 95 80\n1501 touch up 95 80\n";
+    for (int frame = 2100; frame <= p_iUntil; frame += 100) {
+        script += std::to_string(frame) + " touch down 240 246\n" + std::to_string(frame + 1) + " touch up 240 246\n";
+        script +=
+            std::to_string(frame + 50) + " touch down 230 162\n" + std::to_string(frame + 51) + " touch up 230 162\n";
     }
     return script;
 }
@@ -57,8 +65,8 @@ TEST(GameDataHostTest, AJourneyIsSavedAndLoadedAgain)
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string save = dir.Path() + "players/1/zoq/";
-    // Cut-scene, main menu, twelve steps of journey 1, the outro.
-    HostRun r = RunHost(dir, "--frames 3600", NextTaps(15));
+    // Cut-scene, main menu, journey select, the steps of journey 1, the outro.
+    HostRun r = RunHost(dir, "--frames 6000", JourneyTaps(5400));
     ASSERT_EQ(0, r.iExit) << r.sLog;
     std::string game = ReadFile(save + "gamesave_3.save");
     EXPECT_TRUE(Has(game, "\t\t<JourneyLocks value=\"000011\"/>")) << r.sLog;
@@ -79,7 +87,7 @@ TEST(GameDataHostTest, AJourneyIsSavedAndLoadedAgain)
 TEST(GameDataHostTest, TheGuestWritesNothing)
 {
     TempDir dir;
-    HostRun r = RunHost(dir, "--player 3 --frames 1000", NextTaps(4));
+    HostRun r = RunHost(dir, "--player 3 --frames 3200", JourneyTaps(3100));
     ASSERT_EQ(0, r.iExit) << r.sLog;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "players/3/zoq/gamesave_3.save"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "players/3/zoq/permsave_3.save"));

@@ -1,6 +1,7 @@
 // End to end in this process: the app object on the sample title, a new
-// player walking journey 1 with the placeholder states' "next" button, both
-// save files checked after every step of the journey.
+// player walking journey 1 (cut-scenes played to their end, the map's
+// "Continue", the placeholder states' "next" button), both save files checked
+// after every step of the journey.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,20 +69,37 @@ protected:
     zoq::ZOQBaseState* State() const { return zoq::CurrentState(); }
     bool RunUntilMain(zoq::StateNames p_eID)
     {
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             zoq::ZOQBaseState* s = State();
             if (s && s->m_eStateID == p_eID && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) return true;
             Frame();
         }
         return false;
     }
-    // Taps the placeholder's "next" button once the state takes input.
+    // Moves on from the current screen once it takes input, as a player
+    // would: a cut-scene plays to its end, the map goes on by its "Continue",
+    // a placeholder by its "next" button.
     void Next()
     {
         for (int i = 0; i < 600; ++i) {
             zoq::ZOQBaseState* s = State();
             if (s && s->IsPhase(&zoq::ZOQBaseState::UpdateMain) && GameData::m_pInstance->CanTouchScreen()) break;
             Frame();
+        }
+        zoq::ZOQBaseState* s = State();
+        if (s != nullptr && s->m_eStateID == zoq::STATE_NIS) {
+            for (int i = 0; i < 3000 && State() == s; ++i) Frame();
+            return;
+        }
+        if (s != nullptr && s->m_eStateID == zoq::STATE_MAP) {
+            // "Continue" is taken once the map's sequences and voices are done.
+            bool bTaken = false;
+            for (int i = 0; i < 1200 && !bTaken; ++i) {
+                bTaken = s->Call("Continue", nullptr, 0);
+                Frame();
+            }
+            EXPECT_TRUE(bTaken);
+            return;
         }
         standin::InjectTouchDown(230, 162);
         Frame();
@@ -113,13 +131,26 @@ TEST_F(JourneyRunTest, ANewPlayerWalksJourneyOneToItsEnd)
         zoq::STATE_SPINNER, zoq::STATE_FLIGHT,    zoq::STATE_WORD_PROBLEM, zoq::STATE_NIS};
     for (int L = 0; L <= 13; ++L) {
         SCOPED_TRACE("step " + std::to_string(L));
-        Next();
+        if (L == 0) {
+            // The journey select's confirmation of that journey.
+            gd->NextLevel(State());
+            gd->m_bKeepLoadingScreen = false;
+        } else
+            Next();
         ASSERT_TRUE(RunUntilMain(want[L]));
         if (L == 0) {
             // The intro cut-scene hands over to the balance scale.
             EXPECT_STREQ("NIS/journey_01_intro/journey_01_intro.nis", gd->m_sNISScript);
             Next();
             ASSERT_TRUE(RunUntilMain(zoq::STATE_PREFLIGHT));
+        }
+        if (want[L] == zoq::STATE_MAP) {
+            // A new waypoint shows on the map first, which stands on the step
+            // last played; its "Continue" takes that step again, now to the
+            // waypoint's minigame.
+            EXPECT_EQ(L, gd->m_iCurrentLeg);
+            Next();
+            ASSERT_TRUE(RunUntilMain(L == 8 ? zoq::STATE_SPINNER : zoq::STATE_APPLE_ORCHARD));
         }
         EXPECT_EQ(L + 1, gd->m_iCurrentLeg);
         const std::string game = ReadFile(Dir() + "gamesave_3.save");

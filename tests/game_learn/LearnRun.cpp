@@ -42,6 +42,7 @@ void ExpectGolden(const std::string& p_sShot, const std::string& p_sGolden)
 }
 
 const char kTitleStart[] = "TitleStart product=23055 part=\"ZQ-001-01\" version=\"1.0.0\" mode=1";
+const char kJourneyTracker[] = "AchievementEarned id=27";
 const char kRight[] = "CorrectAnswer question=1 text=\"\" answer=\"\"";
 
 // The first activity start of the balance scale in a log.
@@ -59,9 +60,11 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     const std::string players = dir.Path() + "players/";
     // Exit code 3 at the close: the minigame still open gets reason 4, the title 2.
     HostRun r = RunHost(dir, players,
-                        "--grade 1 --exit-code 3 --frames 1300 --screenshot 1286" + Script("balance_five_right.txt"));
+                        "--grade 1 --exit-code 3 --frames 2360 --screenshot 2346" + Script("balance_five_right.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
+    // Choosing the first journey earns its tracker before the minigame starts.
     const std::vector<std::string> expected = {kTitleStart,
+                                               kJourneyTracker,
                                                "ActivityStart code=\"PFW\" text=\"\" detail=\"1.1\"",
                                                kRight,
                                                kRight,
@@ -78,7 +81,7 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     EXPECT_NE(std::string::npos, save.find("<m_iGradeOnProfile value=\"3\"/>")) << save;
     EXPECT_EQ(std::string::npos, save.find("m_iSublevelSet1")) << save;
     char shot[32];
-    std::snprintf(shot, sizeof(shot), "frame-%06d.png", 1286);
+    std::snprintf(shot, sizeof(shot), "frame-%06d.png", 2346);
     ExpectGolden(dir.Path() + shot, "balance_level_up_480.png");
 
     // The same grade resumes at the saved sublevel; another grade restarts
@@ -92,7 +95,7 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
         const std::string again = dir.Path() + "again/";
         std::system(("rm -rf '" + again + "' && mkdir -p '" + again + "1/zoq'").c_str());
         std::system(("cp '" + players + "1/zoq/Curric.save' '" + again + "1/zoq/'").c_str());
-        HostRun r2 = RunHost(dir, again, std::string(n.szArgs) + " --frames 1100" + Script("balance_walk.txt"));
+        HostRun r2 = RunHost(dir, again, std::string(n.szArgs) + " --frames 2100" + Script("balance_walk.txt"));
         ASSERT_EQ(r2.iExit, 0) << r2.sLog;
         EXPECT_EQ(std::string("ActivityStart code=\"PFW\" text=\"\" detail=\"") + n.szDetail + "\"",
                   BalanceStart(Lines(ReadFile(again + "1/activity.log"))))
@@ -104,12 +107,13 @@ TEST(LearnRunTest, NoProfileWritesNoTitleRecordsAndTheGuestNoStatusFile)
 {
     TempDir dir;
     const std::string players = dir.Path() + "players/";
-    HostRun r = RunHost(dir, players, "--no-profile --frames 1300" + Script("balance_five_right.txt"));
+    HostRun r = RunHost(dir, players, "--no-profile --frames 2360" + Script("balance_five_right.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
-    const std::vector<std::string> expected = {kRight, kRight, kRight, kRight, kRight, "LevelUp sublevel=\"1.2\""};
+    const std::vector<std::string> expected = {kJourneyTracker,           kRight, kRight, kRight, kRight, kRight,
+                                               "LevelUp sublevel=\"1.2\""};
     EXPECT_EQ(expected, Lines(ReadFile(players + "1/activity.log")));
 
-    HostRun g = RunHost(dir, players, "--player 3 --grade 1 --frames 1300" + Script("balance_five_right.txt"));
+    HostRun g = RunHost(dir, players, "--player 3 --grade 1 --frames 2360" + Script("balance_five_right.txt"));
     ASSERT_EQ(g.iExit, 0) << g.sLog;
     EXPECT_TRUE(g.sLog.find("State preflightstate is not built yet") != std::string::npos) << g.sLog;
     EXPECT_EQ("", ReadFile(players + "3/zoq/Curric.save"));

@@ -61,11 +61,12 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
 {
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
-    HostRun r = RunHost(dir, "--accelerometer off --screenshot 10,80,120,450" + Script("boot_pause_home.txt"));
+    HostRun r = RunHost(dir, "--accelerometer off --screenshot 10,80,2120,2750" + Script("boot_pause_home.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
-    EXPECT_TRUE(Has(r.sLog, "the run ended at frame 460")) << r.sLog;
-    EXPECT_EQ(Count(r.sLog, "State nisstate is not built yet"), 1);
+    EXPECT_TRUE(Has(r.sLog, "the run ended at frame 2760")) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "Loadbg: gfx/nis/startup_1.png"), 1) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "State preflightstate is not built yet"), 1) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Log Pause"), 1);
     EXPECT_EQ(Count(r.sLog, "Log UnPause"), 1);
     EXPECT_TRUE(Has(r.sLog, "Suspend\n") && Has(r.sLog, "Resume\n")) << r.sLog;
@@ -73,17 +74,18 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
     EXPECT_TRUE(Has(r.sLog, "Platform cleanup"));
     ExpectGolden(dir, 10, "loading_480.png");
     ExpectGolden(dir, 80, "nisstate_480.png");
-    ExpectGolden(dir, 120, "pause_480.png");
-    ExpectGolden(dir, 450, "mainmenu_480.png");
+    ExpectGolden(dir, 2120, "pause_480.png");
+    ExpectGolden(dir, 2750, "mainmenu_480.png");
 }
 
 TEST(ShellRunTest, CheatsShowTheDebugOverlay)
 {
     TempDir dir;
-    HostRun r = RunHost(dir, "--cheats --frames 110 --screenshot 110" + Script("cheats_overlay.txt"));
+    HostRun r =
+        RunHost(dir, "--cheats --accelerometer off --frames 810 --screenshot 810" + Script("cheats_overlay.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Travune cheats are: 1")) << r.sLog;
-    ExpectGolden(dir, 110, "cheats_480.png");
+    ExpectGolden(dir, 810, "cheats_480.png");
 }
 
 TEST(ShellRunTest, TheLoadingPictureMovesOnTheSmallScreen)
@@ -102,17 +104,20 @@ TEST(ShellRunTest, TheLoadingPictureMovesOnTheSmallScreen)
 TEST(ShellRunTest, NextWalksTheJourneyAndTheExitConfirmationLeadsToTheMainMenu)
 {
     TempDir dir;
-    HostRun r = RunHost(dir, "--accelerometer off --frames 5000 --screenshot 4440,4530" + Script("journey_exit.txt"));
+    HostRun r = RunHost(dir, "--accelerometer off --frames 7000 --screenshot 6100,6230" + Script("journey_exit.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
-    for (const char* szState : {"mainmenustate", "mapstate", "preflightstate", "flightstate", "spinnerstate",
-                                "wordproblemstate", "bexilselectstate"})
+    for (const char* szState :
+         {"preflightstate", "flightstate", "appleorchardstate", "spinnerstate", "wordproblemstate"})
         EXPECT_TRUE(Has(r.sLog, std::string("State ") + szState + " is not built yet")) << szState << "\n" << r.sLog;
+    // The map is passed three times by its "Continue"; the outro plays at the end.
+    EXPECT_EQ(Count(r.sLog, "Continue Pressed"), 3) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "Loadbg: gfx/nis/journey_01_outro.png")) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "EXIT APP - PopApp() Called"), 1) << r.sLog;
     // Only the home key in the main menu, reached by the confirmed exit, ends the run.
-    EXPECT_TRUE(Has(r.sLog, "the run ended at frame 4980")) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "the run ended at frame 6680")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
-    ExpectGolden(dir, 4440, "journey_select_480.png");
-    ExpectGolden(dir, 4530, "exit_confirmation_480.png");
+    ExpectGolden(dir, 6100, "journey_select_480.png");
+    ExpectGolden(dir, 6230, "exit_confirmation_480.png");
 }
 
 }  // namespace

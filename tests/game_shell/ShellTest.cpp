@@ -326,8 +326,8 @@ TEST_F(CutSceneExitTest, TheFirstCutSceneLeadsToCalibrationOnlyWithAnAcceleromet
         standin::SetAccelerometerPresent(c.bAccelerometer);
         Enter();
         ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
-        EXPECT_TRUE(State()->Call("next", nullptr, 0));
-        EXPECT_TRUE(RunUntilMain(c.eNext)) << c.bAccelerometer;
+        // The start-up scene cannot be skipped: it plays to its end.
+        EXPECT_TRUE(RunUntilMain(c.eNext, 1500)) << c.bAccelerometer;
         EXPECT_FALSE(GD()->m_bFirstCutSceneOfRun);
         m_pApp->Exit();
         delete m_pApp;
@@ -339,7 +339,8 @@ TEST_F(CutSceneExitTest, TheFirstCutSceneLeadsToCalibrationOnlyWithAnAcceleromet
 TEST_F(CutSceneExitTest, PauseButtonAsksForThePauseMenu)
 {
     Enter();
-    ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+    ASSERT_TRUE(GoTo(zoq::STATE_PREFLIGHT));
+    EXPECT_FALSE(game.m_pHomeMenu->m_bShown);
     EXPECT_TRUE(State()->Call("pause", nullptr, 0));
     Frame();
     EXPECT_TRUE(game.m_pHomeMenu->m_bShown);

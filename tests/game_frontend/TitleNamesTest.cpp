@@ -1,0 +1,167 @@
+// Every name the front end looks up is in the sample title: its screens'
+// views and calls, the cut-scene scripts and their pictures and voices, the
+// map pictures and every sound and voice id.
+#include <cstring>
+#include <string>
+
+#include "ShellFixture.h"
+#include "ZUL_String.h"
+#include "frontend/NISState.h"
+#include "gui/GUI_Event.h"
+#include "gui/GUI_View.h"
+#include "io/IO_File.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
+
+namespace {
+
+using namespace shelltest;
+
+class FrontEndTitleTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Enter();
+    }
+    void TearDown() override
+    {
+        delete m_pView;
+        AppFixture::TearDown();
+    }
+    gui::View* Load(const char* p_szPath)
+    {
+        delete m_pView;
+        xml::Document doc(p_szPath, false);
+        const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
+        m_pView = pTop != nullptr ? new gui::View(pTop, nullptr, true, nullptr) : nullptr;
+        return m_pView;
+    }
+    static bool HasCall(gui::View* p_pView, const char* p_szName)
+    {
+        if (p_pView == nullptr) return false;
+        for (int i = 0; gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i)); ++i)
+            if (e->m_sFuncName != nullptr && std::strcmp(e->m_sFuncName, p_szName) == 0) return true;
+        for (int i = 0; i < p_pView->GetChildCount(); ++i)
+            if (HasCall(p_pView->GetChild(static_cast<unsigned>(i)), p_szName)) return true;
+        return false;
+    }
+    static bool Exists(const char* p_szPath) { return io::File::Exists(p_szPath, false); }
+    gui::View* m_pView = nullptr;
+};
+
+TEST_F(FrontEndTitleTest, ScreensHoldTheirViewsAndCalls)
+{
+    struct Screen {
+        const char* szPath;
+        std::vector<std::string> views;
+        std::vector<std::string> calls;
+    } screens[] = {
+        {"gui/nis.gui", {"skip_btn"}, {"skip_nis"}},
+        {"gui/main_menu.gui",
+         {"micromods_btn", "play_btn", "badges_btn", "options_button", "cheat_btn", "view_micromod", "background"},
+         {"PlayMenu", "Mods", "Badges", "Options", "Cheats", "startup_anim_finished", "finish_anim_finished"}},
+        {"gui/play.gui",
+         {"journey_1", "journey_2", "journey_3", "journey_4", "journey_5", "journey_6", "bexil_01", "bexil_02",
+          "bexil_03", "bexil_04", "back_btn", "background"},
+         {"SelectJourney", "Back", "startup_anim_finished", "finish_anim_finished"}},
+        {"gui/new_map.gui",
+         {"waypoint_1", "waypoint_2", "waypoint_3", "waypoint_4", "minigame_1", "minigame_2", "minigame_3",
+          "minigame_4", "minigame_5", "View_map", "bexil_view_placement", "minigame_unlocked", "back_btn", "store_btn",
+          "image_gem", "bg"},
+         {"Continue", "Back", "WP", "Minigame", "Shop", "startup_anim_finished", "finish_anim_finished",
+          "unlockMinigameScaledDownComplete"}},
+    };
+    for (const Screen& s : screens) {
+        gui::View* pView = Load(s.szPath);
+        ASSERT_NE(pView, nullptr) << s.szPath;
+        for (const std::string& v : s.views) EXPECT_NE(pView->GetSubview(v.c_str()), nullptr) << s.szPath << " " << v;
+        for (const std::string& c : s.calls) EXPECT_TRUE(HasCall(pView, c.c_str())) << s.szPath << " " << c;
+    }
+    gui::View* pMap = Load("gui/new_map.gui");
+    char sz[32];
+    for (int w = 1; w <= 3; ++w)
+        for (int d = 1; d <= 4; ++d) {
+            str::print(sz, sizeof sz, "waypoint_path_%d_%d", w, d);
+            EXPECT_NE(pMap->GetSubview(sz), nullptr) << sz;
+        }
+    gui::View* pFirst = Load("gui/play.gui")->GetChild(0);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_TRUE(pFirst->FindAnim("startup")) << "play.gui's first child";
+    EXPECT_TRUE(pFirst->FindAnim("finish"));
+}
+
+TEST_F(FrontEndTitleTest, ScriptsPicturesAndSoundsAreInTheTitle)
+{
+    const char* const scripts[] = {"NIS/startup/script.nis",
+                                   "NIS/game_intro/game_intro.nis",
+                                   "NIS/journey_01_intro/journey_01_intro.nis",
+                                   "NIS/journey_05_intro/journey_05_intro.nis",
+                                   "NIS/journey_06_intro/journey_06_intro.nis",
+                                   "NIS/journey_01_outro/journey_01_outro.nis",
+                                   "NIS/game_outro/game_outro.nis"};
+    for (const char* szScript : scripts) {
+        zoq::NISState nis(nullptr, nullptr);
+        nis.LoadScript(szScript);
+        ASSERT_GT(nis.m_lCommands.GetCount(), 0u) << szScript;
+        for (unsigned i = 0; i < nis.m_lCommands.GetCount(); ++i) {
+            const zoq::NISCommand& c = nis.m_lCommands[i];
+            if (c.m_iType == zoq::NIS_LOADBG) {
+                EXPECT_TRUE(Exists(c.m_szSrc)) << szScript << " " << c.m_szSrc;
+            }
+            if (c.m_iType == zoq::NIS_PLAYVO) {
+                EXPECT_NE(GD()->GetSoundByID(c.m_szSrc), nullptr) << c.m_szSrc;
+            }
+        }
+    }
+    char sz[48];
+    for (int b = 1; b <= 4; ++b) {
+        str::print(sz, sizeof sz, "gui/map/bexil_%d_map.png", b);
+        EXPECT_TRUE(Exists(sz)) << sz;
+    }
+    const char* const ids[] = {"UI_MUS_MAIN",
+                               "FE_MAIN_SFX_APPEAR1",
+                               "FE_MAIN_SFX_APPEAR2",
+                               "FE_MAIN_SFX_APPEAR3",
+                               "FE_MAIN_SFX_DISAPPEAR",
+                               "L_ZELM_MenuSelectSfx_6",
+                               "L_ZELM_BackSfx_6",
+                               "FE_MAIN_NAR_GAMETITLE",
+                               "FE_MAIN_NAR_PLAYPROMPT",
+                               "FE_MAIN_NAR_OPTIONS",
+                               "FE_MAIN_NAR_MICROMODS",
+                               "FE_MAIN_NAR_PLAY",
+                               "FE_MAIN_NAR_BADGES",
+                               "FE_MAIN_NAR_OPTBUTTON",
+                               "FE_PLAY_NAR_UNLOCKED",
+                               "FE_PLAY_NAR_LOCKED",
+                               "FE_PLAY_NAR_LUMBI1",
+                               "FE_PLAY_NAR_LUMBI2",
+                               "FE_PLAY_NAR_NIMBRELO1",
+                               "FE_PLAY_NAR_CORVESSA1",
+                               "FE_PLAY_NAR_SKARRA1",
+                               "FE_PLAY_NAR_SKARRA2",
+                               "FE_MAP_SFX_WPFANFARE",
+                               "FE_MAP_NAR_GAMES_UNLOCKED",
+                               "FE_MAP_NAR_WP_LOCKED",
+                               "FE_MAP_NAR_GAMES_LOCKED",
+                               "FE_MAP_NAR_COMPLETE_1",
+                               "FE_MAP_NAR_COMPLETE_2",
+                               "FE_MAP_NAR_COMPLETE_3",
+                               "FE_MAP_BN_SHOP",
+                               "MG_FLIGHT_SFX_CTRL_GALLOP",
+                               "FE_MAP_BN_GAMES_1",
+                               "FE_MAP_BN_GAMES_2",
+                               "FE_MAP_BN_GAMES_3",
+                               "FE_MAP_BN_GAMES_4",
+                               "FE_MAP_BN_FOREVERMODE"};
+    for (const char* szId : ids) EXPECT_NE(GD()->GetSoundByID(szId), nullptr) << szId;
+    const char* const codes[] = {"LUMB", "NIBR", "CORV", "SKAR"};
+    for (const char* szCode : codes)
+        for (int n = 1; n <= 4; ++n) {
+            str::print(sz, sizeof sz, "FE_MAP_WP_%s%d", szCode, n);
+            EXPECT_NE(GD()->GetSoundByID(sz), nullptr) << sz;
+        }
+}
+
+}  // namespace

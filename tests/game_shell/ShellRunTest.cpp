@@ -12,9 +12,12 @@ namespace {
 
 const int kTolerance = 8;  // per channel: Mesa may round differently between versions
 
+using zoq_test::Count;
+using zoq_test::Has;
 using zoq_test::HostRun;
 using zoq_test::Image;
 using zoq_test::ReadPng;
+using zoq_test::Shot;
 
 struct TempDir : zoq_test::TempDir {
     TempDir() : zoq_test::TempDir("zoq_shellrun") {}
@@ -26,30 +29,11 @@ HostRun RunHost(const TempDir& p_dir, const std::string& p_sArgs)
         p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" + p_dir.Path() + "' " + p_sArgs);
 }
 
-std::string Shot(const TempDir& p_dir, int p_iFrame)
-{
-    char sz[32];
-    std::snprintf(sz, sizeof(sz), "frame-%06d.png", p_iFrame);
-    return p_dir.Path() + sz;
-}
-
 // Compares a screenshot with its golden; with ZOQ_UPDATE_GOLDENS set it
 // replaces the golden instead.
 void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGolden)
 {
     zoq_test::ExpectGolden(Shot(p_dir, p_iFrame), std::string(ZOQ_SHELL_TEST_DIR) + "golden/" + p_sGolden, kTolerance);
-}
-
-bool Has(const std::string& p_sLog, const std::string& p_sText)
-{
-    return p_sLog.find(p_sText) != std::string::npos;
-}
-
-int Count(const std::string& p_sLog, const std::string& p_sText)
-{
-    int n = 0;
-    for (size_t at = p_sLog.find(p_sText); at != std::string::npos; at = p_sLog.find(p_sText, at + 1)) ++n;
-    return n;
 }
 
 std::string Script(const char* p_szName)

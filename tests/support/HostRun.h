@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -62,6 +63,27 @@ inline int RunLogged(const char* p_szProgram, const std::string& p_sArgs, const 
     const std::string sCommand = std::string("'") + p_szProgram + "' " + p_sArgs + " >'" + p_sLogPath + "' 2>&1";
     const int iStatus = std::system(sCommand.c_str());
     return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+// How many times p_sText stands in p_sLog.
+inline int Count(const std::string& p_sLog, const std::string& p_sText)
+{
+    int n = 0;
+    for (size_t at = p_sLog.find(p_sText); at != std::string::npos; at = p_sLog.find(p_sText, at + 1)) ++n;
+    return n;
+}
+
+inline bool Has(const std::string& p_sLog, const std::string& p_sText)
+{
+    return p_sLog.find(p_sText) != std::string::npos;
+}
+
+// The host's screenshot of frame p_iFrame in p_dir.
+inline std::string Shot(const TempDir& p_dir, int p_iFrame)
+{
+    char sz[32];
+    std::snprintf(sz, sizeof(sz), "frame-%06d.png", p_iFrame);
+    return p_dir.Path() + sz;
 }
 
 struct HostRun {

@@ -7,7 +7,6 @@
 #include "StateTable.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
-#include "gfx/common/GFX_State.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 #include "input/IO_Input.h"
@@ -177,11 +176,7 @@ void AccelerometerCalibrationState::UpdateSparkles(math::Fixed p_fDt)
 
 void AccelerometerCalibrationState::Render()
 {
-    gfx::State* pState = gfx::State::m_pInstance;
-    if (pState != nullptr) {
-        pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
-        pState->ClearFramebuffer(true, false);
-    }
+    ClearScreenToBlack();
     if (m_pView != nullptr) m_pView->Render(true);
     ZOQBaseState::Render();
 }

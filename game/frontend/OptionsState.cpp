@@ -6,7 +6,6 @@
 #include "StateTable.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
-#include "gfx/common/GFX_State.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "input/IO_Input.h"
@@ -130,11 +129,7 @@ void OptionsState::CheckAccelerometor()
 
 void OptionsState::Render()
 {
-    gfx::State* pState = gfx::State::m_pInstance;
-    if (pState != nullptr) {
-        pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
-        pState->ClearFramebuffer(true, false);
-    }
+    ClearScreenToBlack();
     if (m_pView != nullptr) m_pView->Render(true);
     ZOQBaseState::Render();
 }

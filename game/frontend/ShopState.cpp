@@ -7,7 +7,6 @@
 #include "StateTable.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
-#include "gfx/common/GFX_State.h"
 #include "gui/GUI_Event.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
@@ -211,11 +210,7 @@ void ShopState::UpdateMain(math::Fixed p_fDt)
 
 void ShopState::Render()
 {
-    gfx::State* pState = gfx::State::m_pInstance;
-    if (pState != nullptr) {
-        pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
-        pState->ClearFramebuffer(true, false);
-    }
+    ClearScreenToBlack();
     if (m_pView != nullptr) m_pView->Render(true);
     ZOQBaseState::Render();
 }

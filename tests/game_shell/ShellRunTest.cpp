@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "support/GoldenImage.h"
@@ -16,6 +18,7 @@ using zoq_test::Count;
 using zoq_test::Has;
 using zoq_test::HostRun;
 using zoq_test::Image;
+using zoq_test::ReadFile;
 using zoq_test::ReadPng;
 using zoq_test::Shot;
 

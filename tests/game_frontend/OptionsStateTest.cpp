@@ -8,6 +8,7 @@
 #include "frontend/OptionsState.h"
 #include "gui/GUI_View.h"
 #include "input/IO_Input.h"
+#include "input/IO_TouchManager.h"
 
 namespace {
 
@@ -96,6 +97,21 @@ TEST_F(OptionsTest, AnyServedCallEndsTheIntroductionForGood)
     for (int i = 0; i < 60; ++i) opt.UpdateMain(math::Fixed(0.1));
     EXPECT_EQ(opt.m_iIntroStep, 0);
     EXPECT_FALSE(GD()->IsVoicePlaying());
+}
+
+TEST_F(OptionsTest, ATouchAnywhereEndsTheIntroductionEvenBeforeTheStartupEnds)
+{
+    OptionsState opt(nullptr, nullptr);
+    opt.UpdateMain(math::Fixed(0.1));
+    ASSERT_TRUE(GD()->IsVoicePlaying());
+    standin::InjectTouchDown(10, 10);
+    standin::DispatchEvents();
+    io::TouchManager::m_pInstance->Update(math::Fixed(0));
+    opt.ProcessTouch(math::Fixed(0));
+    EXPECT_FALSE(opt.m_bIntroRunning);
+    EXPECT_FALSE(GD()->IsVoicePlaying());
+    standin::InjectTouchUp(10, 10);
+    standin::DispatchEvents();
 }
 
 TEST_F(OptionsTest, EraseAsksTwiceAndBackClosesItWithoutLeavingOrErasing)

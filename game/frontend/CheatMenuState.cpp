@@ -213,7 +213,7 @@ void CheatMenuState::SwitchCheatBit(int p_iBit)
 int CheatMenuState::GivenGems(int p_iGems)
 {
     if (p_iGems <= 0) return 1;
-    if (p_iGems >= MAX_GEMS / 2) return MAX_GEMS;
+    if (p_iGems > MAX_GEMS / 2) return MAX_GEMS;
     return p_iGems * 2;
 }
 

@@ -19,7 +19,8 @@ using vnktest::Fx;
 const char kExtrasAtlas[] = "vornak/fe_extra/extra_atlas0.png";
 const char kBexilAtlas[] = "vornak/characters/bexil_01/bexil_01_atlas0.png";
 
-// One atlas cell drawn with its hotspot at the bottom centre.
+// One atlas cell placed by its top-left corner, so that a sprite view
+// draws it over the view's own rectangle, where touches land.
 inline vnktest::WNode Cell(const std::string& p_sName, const std::string& p_sAtlas, int p_iX, int p_iY, int p_iW,
                            int p_iH, int p_iPosX, int p_iPosY)
 {
@@ -58,8 +59,7 @@ inline Bytes BadgeSprite()
     const char* const looks[4] = {"locked_badge", "normal_badge", "locked_select_badge", "select_badge"};
     vnktest::WFile file;
     for (int i = 0; i < 4; ++i)
-        file.anims.push_back(
-            Anim(looks[i], {Frame({Cell("badge", kExtrasAtlas, i * 48, 0, 48, 48, -24, -48)})}, false));
+        file.anims.push_back(Anim(looks[i], {Frame({Cell("badge", kExtrasAtlas, i * 48, 0, 48, 48, 0, 0)})}, false));
     return vnktest::WritePacked(file);
 }
 
@@ -68,9 +68,8 @@ inline Bytes ArrowSprite(int p_iRow)
 {
     vnktest::WFile file;
     const int x = p_iRow * 64;
-    file.anims.push_back(Anim("normal_arrow", {Frame({Cell("arrow", kExtrasAtlas, x, 48, 32, 24, -16, -24)})}, false));
-    file.anims.push_back(
-        Anim("select_arrow", {Frame({Cell("arrow", kExtrasAtlas, x + 32, 48, 32, 24, -16, -24)})}, false));
+    file.anims.push_back(Anim("normal_arrow", {Frame({Cell("arrow", kExtrasAtlas, x, 48, 32, 24, 0, 0)})}, false));
+    file.anims.push_back(Anim("select_arrow", {Frame({Cell("arrow", kExtrasAtlas, x + 32, 48, 32, 24, 0, 0)})}, false));
     return vnktest::WritePacked(file);
 }
 
@@ -78,8 +77,8 @@ inline Bytes BackButtonSprite()
 {
     vnktest::WFile file;
     file.anims.push_back(
-        Anim("normal_back_btn", {Frame({Cell("button", kExtrasAtlas, 128, 48, 48, 24, -24, -24)})}, false));
-    const vnktest::WFrame pressed = Frame({Cell("button", kExtrasAtlas, 176, 48, 48, 24, -24, -24)});
+        Anim("normal_back_btn", {Frame({Cell("button", kExtrasAtlas, 128, 48, 48, 24, 0, 0)})}, false));
+    const vnktest::WFrame pressed = Frame({Cell("button", kExtrasAtlas, 176, 48, 48, 24, 0, 0)});
     file.anims.push_back(Anim("press_back_btn", {pressed, pressed, pressed}, false));
     return vnktest::WritePacked(file);
 }
@@ -96,7 +95,7 @@ inline Bytes MicromodSprite()
     vnktest::WFile file;
     for (int m = 0; m < 8; ++m)
         for (int l = 0; l < 6; ++l) {
-            vnktest::WNode icon = Cell("icon", kExtrasAtlas, l * 40, 80, 40, 40, -20, -40);
+            vnktest::WNode icon = Cell("icon", kExtrasAtlas, l * 40, 80, 40, 40, 0, 0);
             for (int c = 0; c < 3; ++c) icon.color[c] = kMicromodTints[m][c];
             file.anims.push_back(Anim(std::string(looks[l]) + "_" + kMicromodNames[m], {Frame({icon})}, false));
         }

@@ -1,11 +1,19 @@
-// Gui calls into the main menu, the journey select and the journey map, with
-// names and parameters taken from the bytes, mixed with frames and buttons.
+// Gui calls into the main menu, the journey select, the journey map, the
+// badges, micromods, credits and cheat menu screens and the developer
+// screens, with names and parameters taken from the bytes, mixed with frames
+// and buttons.
 #include <string>
 
 #include "FuzzFrontEndSupport.h"
+#include "frontend/BadgesState.h"
+#include "frontend/CheatMenuState.h"
+#include "frontend/CreditsState.h"
 #include "frontend/MainMenuState.h"
 #include "frontend/MapState.h"
+#include "frontend/MicroModsState.h"
 #include "frontend/PlayMenuState.h"
+#include "frontend/TestState.h"
+#include "frontend/VOTestState.h"
 #include "gui/GUI_Event.h"
 #include "input/IO_Input.h"
 
@@ -30,7 +38,22 @@ const char* const kNames[] = {"finish_anim_finished",
                               "PlayBGM",
                               "hint_button_touched",
                               "selectjourney",
-                              "MINIGAME"};
+                              "MINIGAME",
+                              "SelectOption",
+                              "SelectOnDirection",
+                              "SelectMdl",
+                              "EnableMicromods",
+                              "EnableInfinityPower",
+                              "EnableMinigames",
+                              "EnableJourneys",
+                              "EnableCheats",
+                              "EnableWaypoints",
+                              "AdvanceJourney",
+                              "AdvanceWaypoint",
+                              "ResetData",
+                              "ResetPermanentData",
+                              "GiveGems",
+                              "BackButtonPress"};
 const int kNameCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
 
 struct Reader {
@@ -54,14 +77,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     gd->m_iThemeID = 1 + r.Next() % 8;  // 7 and 8 are out of range
     gd->m_iScreenMode = r.Next() % 3;
     gd->m_bInputEnabled = true;
-    const int iMenu = r.Next() % 3;
+    gd->m_bCheatsEnabled = (r.Next() & 1) != 0;
+    gd->m_iGemCount = r.Next() * 97;
+    const int iMenu = r.Next() % 9;
     zoq::ZOQBaseState* pState = nullptr;
-    if (iMenu == 0)
-        pState = new zoq::MainMenuState(nullptr, nullptr);
-    else if (iMenu == 1)
-        pState = new zoq::PlayMenuState(nullptr, nullptr);
-    else
-        pState = new zoq::MapState(nullptr, nullptr);
+    switch (iMenu) {
+        case 0:
+            pState = new zoq::MainMenuState(nullptr, nullptr);
+            break;
+        case 1:
+            pState = new zoq::PlayMenuState(nullptr, nullptr);
+            break;
+        case 2:
+            pState = new zoq::MapState(nullptr, nullptr);
+            break;
+        case 3:
+            pState = new zoq::BadgesState(nullptr, nullptr);
+            break;
+        case 4:
+            pState = new zoq::MicroModsState(nullptr, nullptr);
+            break;
+        case 5:
+            pState = new zoq::CreditsState(nullptr, nullptr);
+            break;
+        case 6:
+            pState = new zoq::CheatMenuState(nullptr, nullptr);
+            break;
+        case 7:
+            pState = new zoq::TestState(nullptr, nullptr);
+            break;
+        default:
+            pState = new zoq::VOTestState(nullptr, nullptr);
+            break;
+    }
     std::string sText;
     for (int step = 0; step < 64 && r.n > 0; ++step) {
         const uint8_t op = r.Next();

@@ -62,4 +62,20 @@ TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
     ExpectGolden(Shot(dir, 2150), Golden("badges_second_480.png"), kTolerance);
 }
 
+TEST(ExtrasRunTest, CheatMenuGivesGemsAdvancesAWaypointAndSavesOnBack)
+{
+    TempDir dir("zoq_extras_run");
+    ASSERT_FALSE(dir.Path().empty());
+    HostRun r = RunGameModule(dir, "--player-data '" + dir.Path() + "players/' --screenshot-dir '" + dir.Path() +
+                                       "' --accelerometer off --cheats --frames 1500 --screenshot 1200" +
+                                       Script("cheat_menu.txt"));
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "GiveGems Pressed"), 3) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "AdvanceWaypoint Pressed")) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "BackButtonPress Pressed")) << r.sLog;
+    const std::string sGame = ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save");
+    EXPECT_TRUE(Has(sGame, "GemCount value=\"4\"")) << sGame;
+    ExpectGolden(Shot(dir, 1200), Golden("cheat_menu_480.png"), kTolerance);
+}
+
 }  // namespace

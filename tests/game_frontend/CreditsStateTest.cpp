@@ -89,3 +89,30 @@ TEST_F(CreditsTest, GuiBackAfterTheEntryAnimation)
 }
 
 }  // namespace
+
+namespace {
+
+class CreditsFlowTest : public extrastest::ExtrasFixture {};
+
+TEST_F(CreditsFlowTest, OpenedByNameItShowsAtOnceAndScrollsByTheSpeedBetweenFrames)
+{
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+    State()->ChangeState(zoq::StateHash(zoq::STATE_CREDITS), false);
+    zoq::CreditsState* s = nullptr;
+    for (int i = 0; i < 200 && s == nullptr; ++i) {
+        Frame();
+        s = dynamic_cast<zoq::CreditsState*>(State());
+    }
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->m_bUseFades);
+    Frame();
+    EXPECT_TRUE(fe::Manager::IsFadedIn());  // no fade after a screen that faded out
+    ASSERT_NE(s->m_pCreditsView, nullptr);
+    const math::Fixed y0 = s->m_pCreditsView->m_vPos.y;
+    Frames(30);
+    const math::Fixed step =
+        s->m_fSpeed * math::Fixed::FromRaw(static_cast<int32_t>(shelltest::kFrameUsec * 65536 / 1000000));
+    EXPECT_NEAR((y0 - s->m_pCreditsView->m_vPos.y).ToFloat(), (step * math::Fixed(30)).ToFloat(), 0.5f);
+}
+
+}  // namespace

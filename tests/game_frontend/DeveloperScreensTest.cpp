@@ -112,3 +112,27 @@ TEST_F(DeveloperScreensTest, ViewerRestartsTheEffectFromItsBeginningAndTurnsTheB
 }
 
 }  // namespace
+
+namespace {
+
+class ViewerFlowTest : public extrastest::ExtrasFixture {};
+
+TEST_F(ViewerFlowTest, OpenedByNameTheEffectRunsOnTheBexilsBody)
+{
+    str::cpy(GD()->m_sPFXPath, sizeof GD()->m_sPFXPath, "pfx/viewer_sparkle.pfx");
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+    State()->ChangeState(zoq::StateHash(zoq::STATE_PFX), false);
+    zoq::PFXState* s = nullptr;
+    for (int i = 0; i < 200 && s == nullptr; ++i) {
+        Frame();
+        s = dynamic_cast<zoq::PFXState*>(State());
+    }
+    ASSERT_NE(s, nullptr);
+    Frames(60);
+    ASSERT_NE(s->m_pEffect, nullptr);
+    EXPECT_TRUE(s->m_pEffect->m_bRunning);
+    EXPECT_TRUE(s->m_pEffect->m_bUseWorldMatrix);
+    GD()->m_sPFXPath[0] = '\0';
+}
+
+}  // namespace

@@ -1,10 +1,9 @@
 #ifndef TESTS_GAME_FRONTEND_EXTRASTITLEFILES_H
 #define TESTS_GAME_FRONTEND_EXTRASTITLEFILES_H
-// The sprite files of the badges, micromods and credits screens and of the
-// particle viewer's bexil, made by code from the atlas pictures of the front
-// end's art.txt: the badge in four looks, the two arrows, a back button, the
-// micromod icons (one look cell tinted per micromod) and a running bexil
-// with its "body_01" and "bb" nodes.
+// The sprite files of the badges, micromods and credits screens, made by
+// code from the atlas picture of the front end's art.txt: the badge in four
+// looks, the two arrows, a back button and the micromod icons (one look cell
+// tinted per micromod).
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@ typedef vnktest::Bytes Bytes;
 using vnktest::Fx;
 
 const char kExtrasAtlas[] = "vornak/fe_extra/extra_atlas0.png";
-const char kBexilAtlas[] = "vornak/characters/bexil_01/bexil_01_atlas0.png";
 
 // One atlas cell placed by its top-left corner, so that a sprite view
 // draws it over the view's own rectangle, where touches land.
@@ -102,20 +100,6 @@ inline Bytes MicromodSprite()
     return vnktest::WritePacked(file);
 }
 
-// The bexil runs by bobbing its body; "bb" is a marker box the viewer hides.
-inline Bytes BexilSprite()
-{
-    std::vector<vnktest::WFrame> frames;
-    for (int f = 0; f < 8; ++f) {
-        const int bob = (f % 4 < 2) ? 0 : -3;
-        frames.push_back(Frame({Cell("body_01", kBexilAtlas, (f % 2) * 64, 0, 64, 48, -32, -48 + bob),
-                                Cell("bb", kBexilAtlas, 128, 0, 16, 16, -8, -64)}));
-    }
-    vnktest::WFile file;
-    file.anims.push_back(Anim("run_01", frames, true, 12));
-    return vnktest::WritePacked(file);
-}
-
 // Every sprite file these screens use, by path under the area's files/.
 inline std::map<std::string, Bytes> ExtrasTitleFiles()
 {
@@ -125,7 +109,6 @@ inline std::map<std::string, Bytes> ExtrasTitleFiles()
     files["vornak/fe_extra/arrow_down.vnkbfx"] = ArrowSprite(1);
     files["vornak/fe_extra/back_btn.vnkbfx"] = BackButtonSprite();
     files["vornak/fe_extra/micromods.vnkbfx"] = MicromodSprite();
-    files["vornak/characters/bexil_01/bexil_01_Master.vnkbfx"] = BexilSprite();
     return files;
 }
 

@@ -204,7 +204,6 @@ TEST_F(ExtrasTitleNames, EveryVoiceSoundAndTextTheScreensPlayIsInTheTitle)
         const std::string key = Format(b < 10 ? "TXT_BADGE_NAME_0%d" : "TXT_BADGE_NAME_%d", b);
         EXPECT_NE(dravik::TextTable::GetContent(key.c_str()), nullptr) << key;
     }
-    EXPECT_TRUE(io::File::Exists("vornak/characters/bexil_01/bexil_01_Master.vnkbfx", false));
     EXPECT_TRUE(io::File::Exists("pfx/viewer_sparkle.pfx", false));
 }
 

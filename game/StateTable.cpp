@@ -2,12 +2,19 @@
 
 #include "PlaceholderState.h"
 #include "frontend/AccelerometerCalibrationState.h"
+#include "frontend/BadgesState.h"
+#include "frontend/CheatMenuState.h"
+#include "frontend/CreditsState.h"
 #include "frontend/MainMenuState.h"
 #include "frontend/MapState.h"
+#include "frontend/MicroModsState.h"
 #include "frontend/NISState.h"
 #include "frontend/OptionsState.h"
+#include "frontend/PFXState.h"
 #include "frontend/PlayMenuState.h"
 #include "frontend/ShopState.h"
+#include "frontend/TestState.h"
+#include "frontend/VOTestState.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "ZUL_Hash.h"
@@ -26,25 +33,25 @@ const char* const s_StateNames[STATE_COUNT + 1] = {
 // States without their own class yet are placeholders.
 const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     nullptr,
-    &PlaceholderState::Create<STATE_TEST>,
+    &TestState::Create,
     &PlayMenuState::Create,
     &PlaceholderState::Create<STATE_FLIGHT>,
-    &PlaceholderState::Create<STATE_VO_TEST>,
+    &VOTestState::Create,
     &AccelerometerCalibrationState::Create,
     &NISState::Create,
     &MainMenuState::Create,
-    &PlaceholderState::Create<STATE_MICROMODS>,
-    &PlaceholderState::Create<STATE_BADGES>,
+    &MicroModsState::Create,
+    &BadgesState::Create,
     &MapState::Create,
     &PreFlightState::Create,
     &AppleOrchardState::Create,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
     &PlaceholderState::Create<STATE_SPINNER>,
     &ShopState::Create,
-    &PlaceholderState::Create<STATE_CHEAT_MENU>,
-    &PlaceholderState::Create<STATE_PFX>,
+    &CheatMenuState::Create,
+    &PFXState::Create,
     &OptionsState::Create,
-    &PlaceholderState::Create<STATE_CREDITS>,
+    &CreditsState::Create,
 };
 
 unsigned StateHash(StateNames p_eState)

@@ -1,15 +1,22 @@
 // Gui calls into the main menu, the journey select, the journey map, the
-// shop, the options and the tilt calibration, with names and parameters
+// shop, the options, the tilt calibration, the badges, micromods, credits and
+// cheat menu screens and the developer screens, with names and parameters
 // taken from the bytes, mixed with frames and buttons.
 #include <string>
 
 #include "FuzzFrontEndSupport.h"
 #include "frontend/AccelerometerCalibrationState.h"
+#include "frontend/BadgesState.h"
+#include "frontend/CheatMenuState.h"
+#include "frontend/CreditsState.h"
 #include "frontend/MainMenuState.h"
 #include "frontend/MapState.h"
+#include "frontend/MicroModsState.h"
 #include "frontend/OptionsState.h"
 #include "frontend/PlayMenuState.h"
 #include "frontend/ShopState.h"
+#include "frontend/TestState.h"
+#include "frontend/VOTestState.h"
 #include "gui/GUI_Event.h"
 #include "input/IO_Input.h"
 
@@ -48,7 +55,22 @@ const char* const kNames[] = {"finish_anim_finished",
                               "select_accelerometer",
                               "select_dpad",
                               "confirm_btn_ontouch",
-                              "calibration_anim_finished"};
+                              "calibration_anim_finished",
+                              "SelectOption",
+                              "SelectOnDirection",
+                              "SelectMdl",
+                              "EnableMicromods",
+                              "EnableInfinityPower",
+                              "EnableMinigames",
+                              "EnableJourneys",
+                              "EnableCheats",
+                              "EnableWaypoints",
+                              "AdvanceJourney",
+                              "AdvanceWaypoint",
+                              "ResetData",
+                              "ResetPermanentData",
+                              "GiveGems",
+                              "BackButtonPress"};
 const int kNameCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
 
 struct Reader {
@@ -72,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     gd->m_iThemeID = 1 + r.Next() % 8;  // 7 and 8 are out of range
     gd->m_iScreenMode = r.Next() % 3;
     gd->m_bInputEnabled = true;
-    const int iMenu = r.Next() % 6;
+    gd->m_bCheatsEnabled = (r.Next() & 1) != 0;
+    const int iMenu = r.Next() % 12;
     const uint8_t uShop = r.Next();
     gd->m_iGemCount = uShop * 4;
     gd->m_ShopData.m_bPlayerAccessedShop = (uShop & 1) != 0;
@@ -80,18 +103,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     gd->m_bShopFromFlight = (uShop & 4) != 0;
     gd->m_bShopThenNextLevel = (uShop & 8) != 0;
     zoq::ZOQBaseState* pState = nullptr;
-    if (iMenu == 0)
-        pState = new zoq::MainMenuState(nullptr, nullptr);
-    else if (iMenu == 1)
-        pState = new zoq::PlayMenuState(nullptr, nullptr);
-    else if (iMenu == 2)
-        pState = new zoq::MapState(nullptr, nullptr);
-    else if (iMenu == 3)
-        pState = new zoq::ShopState(nullptr, nullptr);
-    else if (iMenu == 4)
-        pState = new zoq::OptionsState(nullptr, nullptr);
-    else
-        pState = new zoq::AccelerometerCalibrationState(nullptr, nullptr);
+    switch (iMenu) {
+        case 0:
+            pState = new zoq::MainMenuState(nullptr, nullptr);
+            break;
+        case 1:
+            pState = new zoq::PlayMenuState(nullptr, nullptr);
+            break;
+        case 2:
+            pState = new zoq::MapState(nullptr, nullptr);
+            break;
+        case 3:
+            pState = new zoq::ShopState(nullptr, nullptr);
+            break;
+        case 4:
+            pState = new zoq::OptionsState(nullptr, nullptr);
+            break;
+        case 5:
+            pState = new zoq::AccelerometerCalibrationState(nullptr, nullptr);
+            break;
+        case 6:
+            pState = new zoq::BadgesState(nullptr, nullptr);
+            break;
+        case 7:
+            pState = new zoq::MicroModsState(nullptr, nullptr);
+            break;
+        case 8:
+            pState = new zoq::CreditsState(nullptr, nullptr);
+            break;
+        case 9:
+            pState = new zoq::CheatMenuState(nullptr, nullptr);
+            break;
+        case 10:
+            pState = new zoq::TestState(nullptr, nullptr);
+            break;
+        default:
+            pState = new zoq::VOTestState(nullptr, nullptr);
+            break;
+    }
     std::string sText;
     for (int step = 0; step < 64 && r.n > 0; ++step) {
         const uint8_t op = r.Next();

@@ -91,7 +91,16 @@ protected:
     {
         if (!RunUntilMain(zoq::STATE_NIS)) return false;
         State()->ChangeState(zoq::StateHash(p_eID), false);
-        return RunUntilMain(p_eID);
+        // Most front-end screens leave their id unset: the new state is the
+        // one that has not asked for a change itself.
+        for (int i = 0; i < 400; ++i) {
+            zoq::ZOQBaseState* s = State();
+            if (s != nullptr && s->m_uiNextState == 0 && (s->m_eStateID == p_eID || s->m_eStateID == zoq::STATE_BASE) &&
+                s->IsPhase(&zoq::ZOQBaseState::UpdateMain))
+                return true;
+            Frame();
+        }
+        return false;
     }
     void Press(uint32_t p_uButton)
     {

@@ -12,7 +12,7 @@ namespace flighttest {
 // The character animations the player and the rival play.
 inline std::vector<std::string> CharacterAnimations()
 {
-    return {"boost", "fly", "idle", "land", "launch", "launch_loop", "launch_transition",
+    return {"boost", "fly", "idle", "land",    "launch", "launch_loop", "launch_transition",
             "ready", "run", "stop", "stutter", "fly_dg"};
 }
 const int kLaunchFrames = 20;
@@ -94,9 +94,8 @@ inline Bytes HudSpriteFile()
 inline Bytes SummarySpriteFile()
 {
     vnktest::WFile file;
-    file.anims.push_back(StripAnim("distance_bar_fill", kDistanceFrames, 25, false, [](int f) {
-        return AtlasQuad("fill", kSummaryAtlas, 0, 0, 4 * f, 12, 0, 0);
-    }));
+    file.anims.push_back(StripAnim("distance_bar_fill", kDistanceFrames, 25, false,
+                                   [](int f) { return AtlasQuad("fill", kSummaryAtlas, 0, 0, 4 * f, 12, 0, 0); }));
     for (int t = 1; t <= 4; ++t)
         file.anims.push_back(StripAnim("bexil_" + std::to_string(t), kDistanceFrames, 25, false, [t](int f) {
             return AtlasQuad("marker", kSummaryAtlas, 24 * (t - 1), 16, 24, 24, 4 * f - 12, 0);
@@ -114,7 +113,8 @@ inline Bytes SummarySpriteFile()
     file.anims.push_back(cell("gem_flash", 216, 16, 24, 2, false));
     file.anims.push_back(cell("gem_new_total", 216, 16, 24, 6, false));
     file.anims.push_back(cell("gem_new_total_loop", 192, 16, 24, 2, true));
-    for (int j = 1; j <= 6; ++j) file.anims.push_back(cell("journey_" + std::to_string(j) + "_end", 20 * (j - 1), 48, 20, 1, true));
+    for (int j = 1; j <= 6; ++j)
+        file.anims.push_back(cell("journey_" + std::to_string(j) + "_end", 20 * (j - 1), 48, 20, 1, true));
     file.anims.push_back(cell("shield_idle", 0, 72, 48, 2, true));
     file.anims.push_back(cell("shield_hit", 48, 72, 48, 3, false));
     return vnktest::WritePacked(file);

@@ -18,14 +18,29 @@
 namespace {
 
 math::Fixed GameData::*const kFields[] = {
-    &GameData::m_fGravity,          &GameData::m_fUpDraft,           &GameData::m_fPitchUpResistance,
-    &GameData::m_fPitchDownBoost,   &GameData::m_fTiltUpAngle,       &GameData::m_fTiltDownAngle,
-    &GameData::m_fTiltUpCap,        &GameData::m_fTiltDownCap,       &GameData::m_fMinSpeed,
-    &GameData::m_fStallSpeed,       &GameData::m_fMaxSpeed,          &GameData::m_fMaxBoost,
-    &GameData::m_fBoostRate,        &GameData::m_fBoostReductionRate, &GameData::m_fLaunchFactor,
-    &GameData::m_fLaunchReductionRate, &GameData::m_fEnergyReductionRate, &GameData::m_fDGCatchupFactor,
-    &GameData::m_fDGPlayerBoostFactor, &GameData::m_fDGStallBoostFactor, &GameData::m_fDGBoostFactor,
-    &GameData::m_fStarToGem,        &GameData::m_fMagicStarToGem,
+    &GameData::m_fGravity,
+    &GameData::m_fUpDraft,
+    &GameData::m_fPitchUpResistance,
+    &GameData::m_fPitchDownBoost,
+    &GameData::m_fTiltUpAngle,
+    &GameData::m_fTiltDownAngle,
+    &GameData::m_fTiltUpCap,
+    &GameData::m_fTiltDownCap,
+    &GameData::m_fMinSpeed,
+    &GameData::m_fStallSpeed,
+    &GameData::m_fMaxSpeed,
+    &GameData::m_fMaxBoost,
+    &GameData::m_fBoostRate,
+    &GameData::m_fBoostReductionRate,
+    &GameData::m_fLaunchFactor,
+    &GameData::m_fLaunchReductionRate,
+    &GameData::m_fEnergyReductionRate,
+    &GameData::m_fDGCatchupFactor,
+    &GameData::m_fDGPlayerBoostFactor,
+    &GameData::m_fDGStallBoostFactor,
+    &GameData::m_fDGBoostFactor,
+    &GameData::m_fStarToGem,
+    &GameData::m_fMagicStarToGem,
 };
 const size_t kNumFields = sizeof(kFields) / sizeof(kFields[0]);
 

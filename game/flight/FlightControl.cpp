@@ -55,6 +55,7 @@ bool AccelerometerOn()
 
 void EnableInactivity(bool p_bOn)
 {
+    DebugPrintf("Flight: inactivity timer %s\n", p_bOn ? "on" : "off");
     if (Quendrix::Tavu::CAppManager* app = Quendrix::Tavu::CAppManager::Instance()) app->EnableInactivity(p_bOn);
 }
 

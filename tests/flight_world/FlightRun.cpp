@@ -139,3 +139,37 @@ std::string SaveValue(const std::string& p_sSave, const std::string& p_sKey)
 }
 
 }  // namespace
+
+TEST(FlightRunTest, ALegTwoFlightLaunchesBoostsLandsSummarisesAndRelaunches)
+{
+    HostRun r =
+        RunFlight("leg2.txt", 1, "--accelerometer off --grade 1 --frames 4400 --screenshot 3060,3500,3900,4200");
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    // Half the bar: the strength of frame 50 or so, then the launch limits.
+    EXPECT_TRUE(InOrder(r.sLog, {"LogGadgetStart", "Launch Start", "After StartVel: 2450.000000, -1400.000000",
+                                 "Flight: inactivity timer off", "Switched to UpdateFlight", "Boost Anim Called",
+                                 "Flight: inactivity timer on", "Landed!", "Gems Calculated", "LogGadgetStop"}))
+        << r.sLog;
+    const size_t at = r.sLog.find("Percent: ");
+    ASSERT_NE(at, std::string::npos);
+    const double percent = std::atof(r.sLog.c_str() + at + 9);
+    EXPECT_GT(percent, 0.3);
+    EXPECT_LT(percent, 0.7);
+    // The timer is off only between take-off and touch-down; B leaves once.
+    EXPECT_EQ(Count(r.sLog, "Flight: inactivity timer off"), 1);
+    EXPECT_EQ(Count(r.sLog, "Flight: inactivity timer on"), 1);
+    EXPECT_EQ(Count(r.sLog, "LogGadgetStop"), 1);
+    const std::string activity = ReadFile(r.sDir + "players/1/activity.log");
+    EXPECT_TRUE(InOrder(activity, {"ActivityStart code=\"FG\"", "ActivityExit value=0 reason=1"})) << activity;
+    // The saves hold the gems of the summary and the first-flight badge.
+    const std::string game = ReadFile(r.sDir + "players/1/zoq/gamesave_3.save");
+    const std::string perm = ReadFile(r.sDir + "players/1/zoq/permsave_3.save");
+    const size_t gems = r.sLog.find("Gems Calculated: ");
+    ASSERT_NE(gems, std::string::npos);
+    EXPECT_EQ(SaveValue(game, "m_iGemCount"), std::to_string(std::atoi(r.sLog.c_str() + gems + 17)));
+    EXPECT_EQ(SaveValue(perm, "BadgeData").substr(0, 1), "N") << perm;
+    ExpectGolden(r, 3060, "leg2_launch_bar_480.png");
+    ExpectGolden(r, 3500, "leg2_dive_480.png");
+    ExpectGolden(r, 3900, "leg2_summary_480.png");
+    ExpectGolden(r, 4200, "leg2_relaunch_480.png");
+}

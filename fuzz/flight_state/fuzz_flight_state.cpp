@@ -10,6 +10,7 @@
 #include "GameData.h"
 #include "flight/FG_Layer.h"
 #include "flight/FlightState.h"
+#include "flight/FlightStateSupport.h"
 #include "flight/ZOQ_Player.h"
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_State.h"

@@ -738,6 +738,7 @@ void FlightState::Land()
     if (m_pBackgroundLayer) m_pBackgroundLayer->ResetLayerInY();
     if (m_pThemeLayer) m_pThemeLayer->ResetLayerInY();
     DebugPrintf("Landed!\n");
+    DebugPrintf("Flight: %d sections of the leg flown, phase %d\n", pl->m_iLegSectionsFlown, gd ? gd->m_iFGPhase : -1);
     StopBoosting();
     if (!gd) return;
     static const char* const kOrch[4] = {"FE_SUMMARY_CHAR_LUMB_ORCH1", "FE_SUMMARY_CHAR_NIBR_ORCH1",

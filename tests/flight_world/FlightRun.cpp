@@ -173,3 +173,27 @@ TEST(FlightRunTest, ALegTwoFlightLaunchesBoostsLandsSummarisesAndRelaunches)
     ExpectGolden(r, 3900, "leg2_summary_480.png");
     ExpectGolden(r, 4200, "leg2_relaunch_480.png");
 }
+
+TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)
+{
+    HostRun r = RunFlight("leg8.txt", 7, "--accelerometer off --grade 1 --frames 4700 --screenshot 3600,3800");
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    // The sighting, the capture (once), the dive to the ground, the impact.
+    EXPECT_TRUE(InOrder(r.sLog, {"DoppleRororiz VO: MG_FLIGHT_CHAR_J1_CAPTURE1_1",
+                                 "DoppleRororiz Beatdown VO: MG_FLIGHT_CHAR_TRAVEL_END2_J1_1", "Landed!", "Impact!!!!",
+                                 "Gems Calculated", "LogGadgetStop"}))
+        << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "DoppleRororiz Beatdown VO"), 1);
+    EXPECT_EQ(Count(r.sLog, "Impact!!!!"), 1);
+    // Caught (phase 4) and the orchard drawn after the leg end (phase 1) by the landing.
+    EXPECT_NE(r.sLog.find(", phase 1\n"), std::string::npos) << r.sLog;
+    // The continue moved the journey on: leg 8 is the last leg played.
+    const std::string game = ReadFile(r.sDir + "players/1/zoq/gamesave_3.save");
+    const size_t at = game.find("<m_iLastLeg>");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(game.find("<0 value=\"8\"/>", at), game.find("<0 value=", at)) << game.substr(at, 80);
+    // Vexmar's objects fly on this leg.
+    EXPECT_NE(r.sLog.find("MG_FLIGHT_CHAR_VEXMAR_"), std::string::npos);
+    ExpectGolden(r, 3600, "leg8_capture_480.png");
+    ExpectGolden(r, 3800, "leg8_summary_480.png");
+}

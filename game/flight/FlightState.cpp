@@ -154,7 +154,8 @@ FlightState::FlightState(void* p_pParam0, void* p_pParam1)
       m_bTouchWasDown(false),
       m_bBackPressed(false),
       m_bBoostLogged(false),
-      m_bLaunchTransitionAnimPlayed(false)
+      m_bLaunchTransitionAnimPlayed(false),
+      m_bTutorialLogged(false)
 {
     m_eStateID = STATE_FLIGHT;
     m_sPlayerSpriteFile[0] = '\0';
@@ -469,6 +470,10 @@ void FlightState::UpdateMain(math::Fixed p_fDt)
             m_bHUDButtonsOn = true;
             m_bRelaunchDelay = false;
         }
+    }
+    if (m_bInTutorial != m_bTutorialLogged) {
+        DebugPrintf("Flight: tutorial %s, next %d\n", m_bInTutorial ? "running" : "over", m_iTutorial);
+        m_bTutorialLogged = m_bInTutorial;
     }
     if (m_bInTutorial) {
         if (m_pTutorialView) m_pTutorialView->Update(p_fDt);

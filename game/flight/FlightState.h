@@ -248,6 +248,8 @@ public:
     bool m_bBackPressed;
     bool m_bBoostLogged;
     bool m_bLaunchTransitionAnimPlayed;
+    // Whether the running tutorial has been logged.
+    bool m_bTutorialLogged;
 };
 
 }  // namespace zoq

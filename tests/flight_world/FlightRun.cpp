@@ -35,7 +35,7 @@ struct HostRun {
 
 // Runs the host on a copy of the prepared save with the given last leg of
 // journey 1 and the script run/<name>.
-HostRun RunFlight(const std::string& p_sScript, int p_iLastLeg, const std::string& p_sArgs)
+HostRun RunFlight(const std::string& p_sScript, int p_iLastLeg, const std::string& p_sArgs, bool p_bFirstFlight = false)
 {
     HostRun r;
     char szTemplate[] = "/tmp/zoq_flightrun_XXXXXX";
@@ -51,6 +51,13 @@ HostRun RunFlight(const std::string& p_sScript, int p_iLastLeg, const std::strin
     if (at == std::string::npos || first == std::string::npos) return r;
     const size_t end = save.find('"', first + 10);
     save.replace(first + 10, end - first - 10, std::to_string(p_iLastLeg));
+    if (p_bFirstFlight) {
+        // A new save: the flight tutorials are still to come.
+        for (const std::string key : {"m_bFlightHowToPlayFirstTime", "m_bFlightFirstTimeStall"}) {
+            const size_t k = save.find("<" + key + " value=\"0\"");
+            if (k != std::string::npos) save[k + key.size() + 9] = '1';
+        }
+    }
     std::ofstream(zoq + "gamesave_3.save", std::ios::binary) << save;
     std::ofstream(zoq + "permsave_3.save", std::ios::binary) << ReadFile(src + "permsave_3.save");
     const std::string sLog = r.sDir + "host.log";
@@ -196,4 +203,24 @@ TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)
     EXPECT_NE(r.sLog.find("MG_FLIGHT_CHAR_VEXMAR_"), std::string::npos);
     ExpectGolden(r, 3600, "leg8_capture_480.png");
     ExpectGolden(r, 3800, "leg8_summary_480.png");
+}
+
+TEST(FlightRunTest, TheFirstFlightOfANewSaveRunsTheTutorialsAndLandsWithoutSummary)
+{
+    HostRun r =
+        RunFlight("first_flight.txt", 1, "--accelerometer off --grade 1 --frames 8200 --screenshot 6300,6600", true);
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    // Intro, take-off tutorial, launch, boosting tutorial at the end of the
+    // run-up, tilt tutorial at half energy, landing without a summary.
+    EXPECT_TRUE(InOrder(
+        r.sLog, {"LogGadgetStart", "Flight: tutorial running, next 0", "Flight: tutorial over, next 1", "Launch Start",
+                 "Switched to UpdateFlight", "Flight: tutorial running, next 1", "Flight: tutorial over, next 2",
+                 "Flight: tutorial running, next 2", "Flight: tutorial over, next 3", "Landed!"}))
+        << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "Gems Calculated"), 0) << "the tutorial flight has no summary";
+    const std::string game = ReadFile(r.sDir + "players/1/zoq/gamesave_3.save");
+    EXPECT_EQ(SaveValue(game, "m_bFlightHowToPlayFirstTime"), "0");
+    // The d-pad pictures of the tilt tutorial.
+    ExpectGolden(r, 6300, "first_flight_dpad_right_480.png");
+    ExpectGolden(r, 6600, "first_flight_dpad_left_480.png");
 }

@@ -224,3 +224,34 @@ TEST(FlightRunTest, TheFirstFlightOfANewSaveRunsTheTutorialsAndLandsWithoutSumma
     ExpectGolden(r, 6300, "first_flight_dpad_right_480.png");
     ExpectGolden(r, 6600, "first_flight_dpad_left_480.png");
 }
+
+// The flight's own log lines, in order.
+std::string FlightLines(const std::string& p_sLog)
+{
+    std::istringstream in(p_sLog);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("Flight:", 0) == 0 || line.rfind("After StartVel", 0) == 0 || line.rfind("Landed", 0) == 0 ||
+            line.rfind("Gems", 0) == 0)
+            out += line + "\n";
+    return out;
+}
+
+TEST(FlightRunTest, ALegPlayedTwiceFromOneScriptGivesTheSameFramesAndRecords)
+{
+    const std::string args = "--accelerometer off --grade 1 --frames 3950 --screenshot 3200,3400,3600,3900";
+    HostRun a = RunFlight("leg2.txt", 1, args);
+    HostRun b = RunFlight("leg2.txt", 1, args);
+    ASSERT_EQ(a.iExit, 0) << a.sLog;
+    ASSERT_EQ(b.iExit, 0) << b.sLog;
+    EXPECT_FALSE(FlightLines(a.sLog).empty());
+    EXPECT_EQ(FlightLines(a.sLog), FlightLines(b.sLog));
+    for (int frame : {3200, 3400, 3600, 3900}) {
+        Image x, y;
+        ASSERT_TRUE(ReadPng(Shot(a, frame), x)) << frame;
+        ASSERT_TRUE(ReadPng(Shot(b, frame), y)) << frame;
+        EXPECT_TRUE(x.lRGBA == y.lRGBA) << "frame " << frame << " differs between the runs";
+    }
+    EXPECT_EQ(ReadFile(a.sDir + "players/1/zoq/gamesave_3.save").size(),
+              ReadFile(b.sDir + "players/1/zoq/gamesave_3.save").size());
+}

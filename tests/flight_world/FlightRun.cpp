@@ -58,8 +58,20 @@ HostRun RunFlight(const std::string& p_sScript, int p_iLastLeg, const std::strin
             if (k != std::string::npos) save[k + key.size() + 9] = '1';
         }
     }
+    if (p_sArgs.find("--accelerometer on") != std::string::npos) {
+        // The device was calibrated before: the menus go straight on.
+        const std::string key = "<m_bAccelerometerCalibrationDone value=\"0\"";
+        const size_t k = save.find(key);
+        if (k != std::string::npos) save[k + key.size() - 2] = '1';
+    }
     std::ofstream(zoq + "gamesave_3.save", std::ios::binary) << save;
-    std::ofstream(zoq + "permsave_3.save", std::ios::binary) << ReadFile(src + "permsave_3.save");
+    std::string perm = ReadFile(src + "permsave_3.save");
+    if (p_sArgs.find("--accelerometer on") != std::string::npos) {
+        const std::string key = "<m_bCalibrationFirstTime value=\"1\"";
+        const size_t k = perm.find(key);
+        if (k != std::string::npos) perm[k + key.size() - 2] = '0';
+    }
+    std::ofstream(zoq + "permsave_3.save", std::ios::binary) << perm;
     const std::string sLog = r.sDir + "host.log";
     const std::string sCommand = std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR +
                                  "' --player-data '" + r.sDir + "players/' --screenshot-dir '" + r.sDir + "shots' " +
@@ -254,4 +266,14 @@ TEST(FlightRunTest, ALegPlayedTwiceFromOneScriptGivesTheSameFramesAndRecords)
     }
     EXPECT_EQ(ReadFile(a.sDir + "players/1/zoq/gamesave_3.save").size(),
               ReadFile(b.sDir + "players/1/zoq/gamesave_3.save").size());
+}
+
+TEST(FlightRunTest, WithTheAccelerometerTheTiltTutorialShowsTheTiltedTablet)
+{
+    HostRun r = RunFlight("first_flight_tilt.txt", 1,
+                          "--accelerometer on --grade 1 --frames 7500 --screenshot 6300,6600", true);
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    EXPECT_TRUE(InOrder(r.sLog, {"Flight: tutorial running, next 2", "Flight: tutorial over, next 3"})) << r.sLog;
+    ExpectGolden(r, 6300, "first_flight_tablet_right_480.png");
+    ExpectGolden(r, 6600, "first_flight_tablet_left_480.png");
 }

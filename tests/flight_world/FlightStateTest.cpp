@@ -582,3 +582,30 @@ TEST_F(FlightStateTest, EffectsFollowTheCharactersAndAFlightWithoutRivalPlacesNo
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+// The idle hint counts the time on the ground before a launch: 30 s of it
+// speak the hint and start the count again; a launch held down stops it.
+TEST_F(FlightStateTest, IdleTimeOnTheGroundBringsTheHintEvery30Seconds)
+{
+    m_pState->m_eStage = FS_LAUNCH;
+    m_pState->SetStep(&FlightState::UpdateLaunch);
+    for (int i = 0; i < 29; ++i) m_pState->UpdateMain(Fx(1));
+    EXPECT_EQ(m_pState->m_fHintIdleTimer, Fx(29));
+    m_pState->UpdateMain(Fx(1));
+    EXPECT_EQ(m_pState->m_fHintIdleTimer, Fx(0));
+    m_pState->m_bLaunchButton = true;
+    m_pState->UpdateMain(Fx(5));
+    EXPECT_EQ(m_pState->m_fHintIdleTimer, Fx(0));
+    // In the air it does not count.
+    m_pState->m_bLaunchButton = false;
+    m_pState->m_eStage = FS_FLIGHT;
+    m_pState->SetStep(&FlightState::UpdateFlight);
+    m_pState->UpdateMain(Fx(0.1));
+    EXPECT_EQ(m_pState->m_fHintIdleTimer, Fx(0));
+}
+
+}  // namespace
+}  // namespace flighttest

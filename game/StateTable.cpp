@@ -1,6 +1,7 @@
 #include "StateTable.h"
 
 #include "PlaceholderState.h"
+#include "flight/FlightState.h"
 #include "frontend/AccelerometerCalibrationState.h"
 #include "frontend/BadgesState.h"
 #include "frontend/CheatMenuState.h"
@@ -35,7 +36,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     nullptr,
     &TestState::Create,
     &PlayMenuState::Create,
-    &PlaceholderState::Create<STATE_FLIGHT>,
+    &FlightState::Create,
     &VOTestState::Create,
     &AccelerometerCalibrationState::Create,
     &NISState::Create,

@@ -7,6 +7,7 @@
 #include "frontend/PlayMenuState.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/spinner_race/RacingState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -36,7 +37,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &PreFlightState::Create,
     &AppleOrchardState::Create,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
-    &PlaceholderState::Create<STATE_SPINNER>,
+    &RacingState::Create,
     &PlaceholderState::Create<STATE_SHOP>,
     &PlaceholderState::Create<STATE_CHEAT_MENU>,
     &PlaceholderState::Create<STATE_PFX>,

@@ -75,8 +75,8 @@ const char* const kHintLines[2][2][3] = {
      {"MG_RACE_HINT_NUM_B_1", "MG_RACE_HINT_NUM_B_3", "MG_RACE_HINT_NUM_B_4"}},
 };
 
-const char* const kColourLines[5] = {"MG_RACE_DAT_BLUE", "MG_RACE_DAT_PURPLE", "MG_RACE_DAT_PINK",
-                                     "MG_RACE_DAT_ORANGE", "DAT_GREEN"};
+const char* const kColourLines[5] = {"MG_RACE_DAT_BLUE", "MG_RACE_DAT_PURPLE", "MG_RACE_DAT_PINK", "MG_RACE_DAT_ORANGE",
+                                     "DAT_GREEN"};
 
 }  // namespace
 
@@ -172,8 +172,7 @@ bool RacingState::Call(const char* p_szName, gui::Param* p_pParams, int p_iCount
         PlayHintVO();
     }
     if (Is(p_szName, "confirm_btn_ontouch")) {
-        if (m_iChosenSpinner < 0 || m_iChosenSpinner > 1)
-            return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
+        if (m_iChosenSpinner < 0 || m_iChosenSpinner > 1) return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
         if (m_pConfirmButton != nullptr) m_pConfirmButton->SetAnim("press_confirm");
         m_bConfirmPressed = true;
         m_fConfirmTimer = math::Fixed();
@@ -212,8 +211,8 @@ void RacingState::GotCorrectAnswer()
     const bool bAssessed = !m_bAutoLevellingOff && m_iWrongAttempts == 0;
     DebugPrintf("CA - Logging: %s\n", "PIE");
     if (m_pLevelManager != nullptr) {
-        const int r = m_pLevelManager->QuestionAnswered(true, "", "", m_iRaceQuestionSubLevel + QUESTION_ID_BASE,
-                                                        bAssessed);
+        const int r =
+            m_pLevelManager->QuestionAnswered(true, "", "", m_iRaceQuestionSubLevel + QUESTION_ID_BASE, bAssessed);
         ApplySublevelChange(r);
     }
     GameData* gd = GD();
@@ -262,8 +261,8 @@ void RacingState::GotWrongAnswer()
     Sfx("h_ZELM_WrongAnswerSfx_6");
     if (GD() != nullptr) GD()->GotWA(MapMinigames(kMinigame));
     if (m_pLevelManager != nullptr) {
-        const int r = m_pLevelManager->QuestionAnswered(false, "", "", m_iRaceQuestionSubLevel + QUESTION_ID_BASE,
-                                                        bAssessed);
+        const int r =
+            m_pLevelManager->QuestionAnswered(false, "", "", m_iRaceQuestionSubLevel + QUESTION_ID_BASE, bAssessed);
         ApplySublevelChange(r);
     }
     m_bRetryOpen = true;
@@ -367,100 +366,102 @@ void RacingState::UpdateHowToPlayVar1(math::Fixed p_fDt)
     }
     if (bAct) {
         switch (m_iHowToPlayStage) {
-        case 0:
-            m_iChosenSpinner = -1;
-            Highlights("normal");
-            DebugPrintf("In 0: %d\n", m_iHowToPlayStage);
-            if (!m_bHowToPlayReplay) {
-                NextQuestion();
+            case 0:
+                m_iChosenSpinner = -1;
+                Highlights("normal");
+                DebugPrintf("In 0: %d\n", m_iHowToPlayStage);
+                if (!m_bHowToPlayReplay) {
+                    NextQuestion();
+                    m_fStageTimer = math::FIXED_ONE;
+                }
+                m_iHowToPlayStage = 1;
+                break;
+            case 1:
+                if ((gd != nullptr && gd->m_bSpinnerHowToPlayFirstTime) || m_bHowToPlayReplay) {
+                    m_iHowToPlayStage = 2;
+                } else {
+                    Voice("MG_RACE_CHAR_H2P_INTRO", false);
+                    m_iHowToPlayStage = 7;
+                }
+                if (!m_bHowToPlayReplay) {
+                    m_fStageTimer = math::Fixed::FromRaw(0x18000);
+                    Fire(m_pView, "startup", true);
+                }
+                DebugPrintf("In 1: %d\n", m_iHowToPlayStage);
+                break;
+            case 2: {
+                const bool bNumbers = m_pSpinners[0] != nullptr && m_pSpinners[0]->m_eType == Spinner::eNumberSpinner;
+                Voice(bNumbers ? "MG_RACE_CHAR_H2P_01_01ALT" : "MG_RACE_CHAR_H2P_01_01", false);
+                Highlights("flash");
                 m_fStageTimer = math::FIXED_ONE;
+                DebugPrintf("In 2: %d\n", m_iHowToPlayStage);
+                m_iHowToPlayStage = 3;
+                break;
             }
-            m_iHowToPlayStage = 1;
-            break;
-        case 1:
-            if ((gd != nullptr && gd->m_bSpinnerHowToPlayFirstTime) || m_bHowToPlayReplay) {
-                m_iHowToPlayStage = 2;
-            } else {
-                Voice("MG_RACE_CHAR_H2P_INTRO", false);
-                m_iHowToPlayStage = 7;
-            }
-            if (!m_bHowToPlayReplay) {
-                m_fStageTimer = math::Fixed::FromRaw(0x18000);
-                Fire(m_pView, "startup", true);
-            }
-            DebugPrintf("In 1: %d\n", m_iHowToPlayStage);
-            break;
-        case 2: {
-            const bool bNumbers = m_pSpinners[0] != nullptr && m_pSpinners[0]->m_eType == Spinner::eNumberSpinner;
-            Voice(bNumbers ? "MG_RACE_CHAR_H2P_01_01ALT" : "MG_RACE_CHAR_H2P_01_01", false);
-            Highlights("flash");
-            m_fStageTimer = math::FIXED_ONE;
-            DebugPrintf("In 2: %d\n", m_iHowToPlayStage);
-            m_iHowToPlayStage = 3;
-            break;
-        }
-        case 3:
-            Voice("MG_RACE_CHAR_H2P_01_01B", false);
-            m_fStageTimer = kHalf;
-            DebugPrintf("In 3: %d\n", m_iHowToPlayStage);
-            m_iHowToPlayStage = 4;
-            break;
-        case 4: {
-            DebugPrintf("In 4\n");
-            Voice("MG_RACE_CHAR_H2P_01_02", false);
-            if (m_pStylus != nullptr) m_pStylus->m_bVisible = true;
-            m_fStageTimer = kHalf;
-            const bool bOne = !m_bHowToPlayReplay && m_iAnswerSpinner == 1;
-            gui::View* target = m_pView != nullptr ? m_pView->GetSubview(bOne ? "ca_1" : "ca_0") : nullptr;
-            if (target != nullptr) m_vStylusTo = math::Vec2D(target->m_vPos.x, target->m_vPos.y);
-            if (m_pStylus != nullptr) m_vStylusFrom = math::Vec2D(m_pStylus->m_vPos.x, m_pStylus->m_vPos.y);
-            m_fStylusT = math::Fixed();
-            m_iHowToPlayStage = 5;
-            break;
-        }
-        case 5: {
-            m_fStylusT += p_fDt;
-            math::Vec2D p;
-            p.Interpolate(m_vStylusFrom, m_vStylusTo, m_fStylusT);
-            if (m_pStylus != nullptr) {
-                m_pStylus->m_vPos = math::Vec3D(p.x, p.y, math::Fixed());
-                m_pStylus->PositionChanged(false);
-            }
-            if (m_fStylusT > math::FIXED_ONE) {
-                if (m_pStylus != nullptr) m_pStylus->SetAnim("press_stylus");
-                const int pick = m_bHowToPlayReplay ? 0 : (m_iAnswerSpinner & 1);
-                Fire(m_pHighlights[pick], "select");
-                Fire(m_pHighlights[pick ^ 1], "normal");
-                m_fStylusT = math::Fixed();
+            case 3:
+                Voice("MG_RACE_CHAR_H2P_01_01B", false);
                 m_fStageTimer = kHalf;
-                m_iHowToPlayStage = 6;
+                DebugPrintf("In 3: %d\n", m_iHowToPlayStage);
+                m_iHowToPlayStage = 4;
+                break;
+            case 4: {
+                DebugPrintf("In 4\n");
+                Voice("MG_RACE_CHAR_H2P_01_02", false);
+                if (m_pStylus != nullptr) m_pStylus->m_bVisible = true;
+                m_fStageTimer = kHalf;
+                const bool bOne = !m_bHowToPlayReplay && m_iAnswerSpinner == 1;
+                gui::View* target = m_pView != nullptr ? m_pView->GetSubview(bOne ? "ca_1" : "ca_0") : nullptr;
+                if (target != nullptr) m_vStylusTo = math::Vec2D(target->m_vPos.x, target->m_vPos.y);
+                if (m_pStylus != nullptr) m_vStylusFrom = math::Vec2D(m_pStylus->m_vPos.x, m_pStylus->m_vPos.y);
+                m_fStylusT = math::Fixed();
+                m_iHowToPlayStage = 5;
+                break;
             }
-            break;
-        }
-        case 6:
-            if (m_pStylus != nullptr) {
-                gui::View* wp = m_pView != nullptr ? m_pView->GetSubview("wp_1") : nullptr;
-                if (wp != nullptr) m_pStylus->SetPos(math::Vec2D(wp->m_vPos.x, wp->m_vPos.y));
-                m_pStylus->m_bVisible = false;
+            case 5: {
+                m_fStylusT += p_fDt;
+                math::Vec2D p;
+                p.Interpolate(m_vStylusFrom, m_vStylusTo, m_fStylusT);
+                if (m_pStylus != nullptr) {
+                    m_pStylus->m_vPos = math::Vec3D(p.x, p.y, math::Fixed());
+                    m_pStylus->PositionChanged(false);
+                }
+                if (m_fStylusT > math::FIXED_ONE) {
+                    if (m_pStylus != nullptr) m_pStylus->SetAnim("press_stylus");
+                    const int pick = m_bHowToPlayReplay ? 0 : (m_iAnswerSpinner & 1);
+                    Fire(m_pHighlights[pick], "select");
+                    Fire(m_pHighlights[pick ^ 1], "normal");
+                    m_fStylusT = math::Fixed();
+                    m_fStageTimer = kHalf;
+                    m_iHowToPlayStage = 6;
+                }
+                break;
             }
-            m_iHowToPlayStage = 7;
-            break;
-        case 7:
-            if (VoicePlaying()) break;
-            m_bTutorialRunning = false;
-            if (gd != nullptr) gd->m_bInputEnabled = true;
-            if (!m_bHowToPlayReplay) NextQuestion();
-            m_bHowToPlayReplay = false;
-            Highlights("normal");
-            m_iHowToPlayStage = 0;
-            m_fStageTimer = math::Fixed();
-            if (gd != nullptr) {
-                gd->m_bSpinnerHowToPlayFirstTime = false;
-                gd->Save();
-            }
-            SetRacePhase(&RacingState::UpdateQuestions);
-            break;
-        default: m_iHowToPlayStage = 0; break;
+            case 6:
+                if (m_pStylus != nullptr) {
+                    gui::View* wp = m_pView != nullptr ? m_pView->GetSubview("wp_1") : nullptr;
+                    if (wp != nullptr) m_pStylus->SetPos(math::Vec2D(wp->m_vPos.x, wp->m_vPos.y));
+                    m_pStylus->m_bVisible = false;
+                }
+                m_iHowToPlayStage = 7;
+                break;
+            case 7:
+                if (VoicePlaying()) break;
+                m_bTutorialRunning = false;
+                if (gd != nullptr) gd->m_bInputEnabled = true;
+                if (!m_bHowToPlayReplay) NextQuestion();
+                m_bHowToPlayReplay = false;
+                Highlights("normal");
+                m_iHowToPlayStage = 0;
+                m_fStageTimer = math::Fixed();
+                if (gd != nullptr) {
+                    gd->m_bSpinnerHowToPlayFirstTime = false;
+                    gd->Save();
+                }
+                SetRacePhase(&RacingState::UpdateQuestions);
+                break;
+            default:
+                m_iHowToPlayStage = 0;
+                break;
         }
     }
     UpdateChase(p_fDt);
@@ -473,34 +474,36 @@ void RacingState::UpdateDynTut(math::Fixed p_fDt)
     if (gd != nullptr) gd->m_bInputEnabled = false;
     const bool bNumbers = m_pSpinners[0] != nullptr && m_pSpinners[0]->m_eType == Spinner::eNumberSpinner;
     switch (m_iDynTutStage) {
-    case 0:
-        Voice(bNumbers ? "MG_RACE_CHAR_DYNTUT_B_1" : "MG_RACE_CHAR_DYNTUT_A_1", false);
-        m_fStageTimer = kHalf;
-        m_iDynTutStage = 1;
-        break;
-    case 1:
-        if (VoicePlaying()) break;
-        m_fStageTimer -= p_fDt;
-        if (m_fStageTimer > math::Fixed()) break;
-        if (bNumbers)
-            Voice(HighOdds() ? "MG_RACE_CHAR_DYNTUT_B_2" : "MG_RACE_CHAR_DYNTUT_B_3", false);
-        else
-            Voice(HighOdds() ? "MG_RACE_CHAR_DYNTUT_A_2" : "MG_RACE_CHAR_DYNTUT_A_3", false);
-        FlashWheels(true);
-        m_fStageTimer = math::FIXED_ONE;
-        m_iDynTutStage = 2;
-        break;
-    case 2:
-        if (VoicePlaying()) break;
-        m_fStageTimer -= p_fDt;
-        if (m_fStageTimer > math::Fixed()) break;
-        Highlights("normal");
-        m_iDynTutStage = 0;
-        m_bTutorialRunning = false;
-        if (gd != nullptr) gd->m_bInputEnabled = true;
-        SetRacePhase(&RacingState::UpdateGameplay);
-        break;
-    default: m_iDynTutStage = 0; break;
+        case 0:
+            Voice(bNumbers ? "MG_RACE_CHAR_DYNTUT_B_1" : "MG_RACE_CHAR_DYNTUT_A_1", false);
+            m_fStageTimer = kHalf;
+            m_iDynTutStage = 1;
+            break;
+        case 1:
+            if (VoicePlaying()) break;
+            m_fStageTimer -= p_fDt;
+            if (m_fStageTimer > math::Fixed()) break;
+            if (bNumbers)
+                Voice(HighOdds() ? "MG_RACE_CHAR_DYNTUT_B_2" : "MG_RACE_CHAR_DYNTUT_B_3", false);
+            else
+                Voice(HighOdds() ? "MG_RACE_CHAR_DYNTUT_A_2" : "MG_RACE_CHAR_DYNTUT_A_3", false);
+            FlashWheels(true);
+            m_fStageTimer = math::FIXED_ONE;
+            m_iDynTutStage = 2;
+            break;
+        case 2:
+            if (VoicePlaying()) break;
+            m_fStageTimer -= p_fDt;
+            if (m_fStageTimer > math::Fixed()) break;
+            Highlights("normal");
+            m_iDynTutStage = 0;
+            m_bTutorialRunning = false;
+            if (gd != nullptr) gd->m_bInputEnabled = true;
+            SetRacePhase(&RacingState::UpdateGameplay);
+            break;
+        default:
+            m_iDynTutStage = 0;
+            break;
     }
     UpdateChase(p_fDt);
 }

@@ -42,11 +42,26 @@ int32_t RacingState::RatioRaw(int p_iNum, int p_iDen)
     return static_cast<int32_t>(q);
 }
 
-void RacingState::ResetHighOddsVO() { ResetHistory(m_aHighOddsVOUsed, 4, m_iHighOddsVOCount); }
-void RacingState::ResetLowOddsVO() { ResetHistory(m_aLowOddsVOUsed, 4, m_iLowOddsVOCount); }
-void RacingState::ResetSubLevel11_14() { ResetHistory(m_aSubLevel11_14Used, 4, m_iSubLevel11_14Count); }
-void RacingState::ResetSubLevel22_24() { ResetHistory(m_aSubLevel22_24Used, 3, m_iSubLevel22_24Count); }
-void RacingState::ResetSubLevel32_35() { ResetHistory(m_aSubLevel32_35Used, 3, m_iSubLevel32_35Count); }
+void RacingState::ResetHighOddsVO()
+{
+    ResetHistory(m_aHighOddsVOUsed, 4, m_iHighOddsVOCount);
+}
+void RacingState::ResetLowOddsVO()
+{
+    ResetHistory(m_aLowOddsVOUsed, 4, m_iLowOddsVOCount);
+}
+void RacingState::ResetSubLevel11_14()
+{
+    ResetHistory(m_aSubLevel11_14Used, 4, m_iSubLevel11_14Count);
+}
+void RacingState::ResetSubLevel22_24()
+{
+    ResetHistory(m_aSubLevel22_24Used, 3, m_iSubLevel22_24Count);
+}
+void RacingState::ResetSubLevel32_35()
+{
+    ResetHistory(m_aSubLevel32_35Used, 3, m_iSubLevel32_35Count);
+}
 
 void RacingState::ResetWAColours()
 {
@@ -145,18 +160,53 @@ void RacingState::GenQuestionDataset()
     if (gd != nullptr) gd->m_bLastSpinnerProbabilityWasHigh = !bLastHigh;
     m_iRaceQuestionSubLevel = m_iSublevel;
     switch (m_iSublevel) {
-    case 0: m_iPaletteSize = 5; GenSubLevel_1_3(false); break;
-    case 1: m_iPaletteSize = 5; GenSubLevel_1_4(false); break;
-    case 2: m_iPaletteSize = 5; GenSubLevel_2_1(); break;
-    case 3: m_iPaletteSize = 5; GenSubLevel_2_2(); break;
-    case 4: m_iPaletteSize = 5; GenSubLevel_2_3(); break;
-    case 5: m_iPaletteSize = 5; GenSubLevel_2_4(); break;
-    case 6: m_iPaletteSize = 5; GenSubLevel_3_1(); break;
-    case 7: m_iPaletteSize = 5; GenSubLevel_3_2(); break;
-    case 8: m_iPaletteSize = 8; GenSubLevel_3_3(); break;
-    case 9: m_iPaletteSize = 8; GenSubLevel_3_4(); break;
-    case 10: m_iPaletteSize = 8; GenSubLevel_3_5(); break;
-    default: DebugPrintf("GenQuestionDataset: no questions for sublevel index %d\n", m_iSublevel); break;
+        case 0:
+            m_iPaletteSize = 5;
+            GenSubLevel_1_3(false);
+            break;
+        case 1:
+            m_iPaletteSize = 5;
+            GenSubLevel_1_4(false);
+            break;
+        case 2:
+            m_iPaletteSize = 5;
+            GenSubLevel_2_1();
+            break;
+        case 3:
+            m_iPaletteSize = 5;
+            GenSubLevel_2_2();
+            break;
+        case 4:
+            m_iPaletteSize = 5;
+            GenSubLevel_2_3();
+            break;
+        case 5:
+            m_iPaletteSize = 5;
+            GenSubLevel_2_4();
+            break;
+        case 6:
+            m_iPaletteSize = 5;
+            GenSubLevel_3_1();
+            break;
+        case 7:
+            m_iPaletteSize = 5;
+            GenSubLevel_3_2();
+            break;
+        case 8:
+            m_iPaletteSize = 8;
+            GenSubLevel_3_3();
+            break;
+        case 9:
+            m_iPaletteSize = 8;
+            GenSubLevel_3_4();
+            break;
+        case 10:
+            m_iPaletteSize = 8;
+            GenSubLevel_3_5();
+            break;
+        default:
+            DebugPrintf("GenQuestionDataset: no questions for sublevel index %d\n", m_iSublevel);
+            break;
     }
     SetQuestionString();
     m_iHintPresses = 1;
@@ -370,10 +420,22 @@ void RacingState::GenSubLevel_3_4()
     int N;
     int c;
     switch (RandIn(0, 3)) {
-    case 1: N = 4; c = RandIn(1, 3); break;
-    case 2: N = 3; c = RandIn(1, 2); break;
-    case 3: N = 2; c = 1; break;
-    default: N = 6; c = RandIn(1, 5); break;
+        case 1:
+            N = 4;
+            c = RandIn(1, 3);
+            break;
+        case 2:
+            N = 3;
+            c = RandIn(1, 2);
+            break;
+        case 3:
+            N = 2;
+            c = 1;
+            break;
+        default:
+            N = 6;
+            c = RandIn(1, 5);
+            break;
     }
     m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
     m_iCA = static_cast<uint8_t>(RandIn(1, 8));

@@ -59,7 +59,8 @@ Spinner::Spinner(gui::View* p_pView, eSpinnerType p_eType)
         m_pSpriteView = dynamic_cast<gui::VornakSprite*>(p);
     }
     // Without its wheel the spinner still keeps its values; it draws nothing.
-    if (m_pSpriteView == nullptr) DebugPrintf("Spinner: no wheel sprite in view %s\n", m_pView ? m_pView->GetName() : "");
+    if (m_pSpriteView == nullptr)
+        DebugPrintf("Spinner: no wheel sprite in view %s\n", m_pView ? m_pView->GetName() : "");
 }
 
 void Spinner::LoadAssets()
@@ -207,9 +208,9 @@ void Spinner::SetCAColour(int p_iValue, int p_iCount, bool p_bRandomStart)
         PaintSegment(s, i + 1, p_iValue);
         SegmentName(m_aFlashNodes[i + 1].m_sNodeName, sizeof m_aFlashNodes[i + 1].m_sNodeName, "segment_%d", s);
         m_aFlashNodes[i + 1].m_bFlash = true;
-        DebugPrintf(bColour ? "CA: Segments: %d, Segment: %d, CA Col: %d\n"
-                            : "CA: Segments: %d, Segment: %d, CA Number: %d\n",
-                    n, s, p_iValue);
+        DebugPrintf(
+            bColour ? "CA: Segments: %d, Segment: %d, CA Col: %d\n" : "CA: Segments: %d, Segment: %d, CA Number: %d\n",
+            n, s, p_iValue);
         s = s % n + 1;
     }
     const int wrong = n - count;
@@ -221,8 +222,9 @@ void Spinner::SetCAColour(int p_iValue, int p_iCount, bool p_bRandomStart)
     for (int k = 1; k <= wrong; ++k) {
         const int w = m_aWAColours[std::rand() % m_iNumWAColours];
         PaintSegment(s, k, w);
-        DebugPrintf(bColour ? "WA Segments: %d, Segment: %d, WA Col: %d\n" : "WA Segments: %d, Segment: %d, WA Number: %d\n",
-                    n, s, w);
+        DebugPrintf(
+            bColour ? "WA Segments: %d, Segment: %d, WA Col: %d\n" : "WA Segments: %d, Segment: %d, WA Number: %d\n", n,
+            s, w);
         s = s % n + 1;
     }
 }

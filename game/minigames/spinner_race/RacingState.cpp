@@ -37,8 +37,6 @@ namespace {
 
 const char* const kGuiFile = "gui/spinner.gui";
 const char* const kVariant = "rororiz_bexil";
-const char* const kClick = "h_ZELM_DefaultClickSfx_6";
-const char* const kSelect = "L_ZELM_MenuSelectSfx_6";
 const char* const kBoostSfx = "MG_RACE_SFX_BOOST2";
 const math::Fixed kHalf = math::Fixed::FromRaw(0x8000);
 // The bexil's speed falls by this factor (0.99989) each outro frame.
@@ -66,16 +64,6 @@ bool VoicePlaying()
 {
     GameData* gd = GD();
     return gd != nullptr && gd->IsVoicePlaying();
-}
-
-// The integer part of a call's first parameter, -1 without one.
-int ParamInt(gui::Param* p_pParams, int p_iCount)
-{
-    if (p_pParams == nullptr || p_iCount < 1) return -1;
-    if (p_pParams[0].m_eType == gui::Param::TYPE_NUMBER) return p_pParams[0].m_fValue.ToInt();
-    if (p_pParams[0].m_eType == gui::Param::TYPE_TEXT && p_pParams[0].m_sValue != nullptr)
-        return str::toInt(p_pParams[0].m_sValue);
-    return -1;
 }
 
 math::Fixed GroundY()
@@ -238,11 +226,15 @@ math::Fixed RacingState::BoostDistance(int p_iScreenMode)
 const char* RacingState::CharacterCode(int p_iJourney)
 {
     switch (p_iJourney) {
-    case 3: return "NIBR";
-    case 4: return "CORV";
-    case 5:
-    case 6: return "SKAR";
-    default: return "LUMB";
+        case 3:
+            return "NIBR";
+        case 4:
+            return "CORV";
+        case 5:
+        case 6:
+            return "SKAR";
+        default:
+            return "LUMB";
     }
 }
 
@@ -736,8 +728,7 @@ void RacingState::NextQuestion()
 void RacingState::UpdateGameplay(math::Fixed p_fDt)
 {
     if (!VoicePlaying()) {
-        const char* szName =
-            m_iSublevel >= 0 && m_iSublevel < SUBLEVELS ? m_lRGSublevels[m_iSublevel] : "";
+        const char* szName = m_iSublevel >= 0 && m_iSublevel < SUBLEVELS ? m_lRGSublevels[m_iSublevel] : "";
         if (m_bNextQuestion) {
             DebugPrintf("Draw New Question for Sub Level: %s\n", szName);
             NextQuestion();
@@ -762,84 +753,87 @@ void RacingState::UpdateOutro(math::Fixed p_fDt)
     m_fOutroTimer -= p_fDt;
     GameData* gd = GD();
     switch (m_iOutroStage) {
-    case 0:
-        Fire(m_pSpinnerMains[0], "finish");
-        Fire(m_pSpinnerMains[1], "finish");
-        m_iOutroStage = 1;
-        break;
-    case 1: {
-        const int diff = m_iRivalPoints - m_iPlayerPoints;
-        if (diff < 0)
-            PlayVictory();
-        else if (diff == 0)
-            PlayTie();
-        else
-            PlayLoss();
-        m_iOutroStage = 2;
-        break;
-    }
-    case 2: m_iOutroStage = 3; break;
-    case 3:
-        if (VoicePlaying()) break;
-        if (m_pRival != nullptr) m_pRival->SetAnim(ZOQ_Player::ANIM_FLY);
-        if (m_pCamera != nullptr) {
-            m_pCamera->m_pSecondTarget = nullptr;
-            m_pCamera->m_bDynamic = true;
+        case 0:
+            Fire(m_pSpinnerMains[0], "finish");
+            Fire(m_pSpinnerMains[1], "finish");
+            m_iOutroStage = 1;
+            break;
+        case 1: {
+            const int diff = m_iRivalPoints - m_iPlayerPoints;
+            if (diff < 0)
+                PlayVictory();
+            else if (diff == 0)
+                PlayTie();
+            else
+                PlayLoss();
+            m_iOutroStage = 2;
+            break;
         }
-        Sfx(kBoostSfx);
-        if (m_pRivalDust != nullptr) m_pRivalDust->Stop();
-        m_iOutroStage = 4;
-        break;
-    case 4:
-        if (m_fOutroTimer > math::Fixed()) break;
-        if (m_pRival != nullptr && gd != nullptr) {
-            m_vRivalBoostTo = math::Vec2D(m_pRival->m_vPos.x + math::Fixed(gd->GetDeviceScreenWidth()),
-                                          m_vRivalBoostFrom.y - math::Fixed(gd->GetDeviceScreenHeight()));
-            m_vRivalBoostFrom = m_pRival->m_vPos;
+        case 2:
+            m_iOutroStage = 3;
+            break;
+        case 3:
+            if (VoicePlaying()) break;
+            if (m_pRival != nullptr) m_pRival->SetAnim(ZOQ_Player::ANIM_FLY);
+            if (m_pCamera != nullptr) {
+                m_pCamera->m_pSecondTarget = nullptr;
+                m_pCamera->m_bDynamic = true;
+            }
+            Sfx(kBoostSfx);
+            if (m_pRivalDust != nullptr) m_pRivalDust->Stop();
+            m_iOutroStage = 4;
+            break;
+        case 4:
+            if (m_fOutroTimer > math::Fixed()) break;
+            if (m_pRival != nullptr && gd != nullptr) {
+                m_vRivalBoostTo = math::Vec2D(m_pRival->m_vPos.x + math::Fixed(gd->GetDeviceScreenWidth()),
+                                              m_vRivalBoostFrom.y - math::Fixed(gd->GetDeviceScreenHeight()));
+                m_vRivalBoostFrom = m_pRival->m_vPos;
+            }
+            m_bRivalBoosting = true;
+            m_iOutroStage = 5;
+            break;
+        case 5: {
+            const int width = gd != nullptr ? gd->GetDeviceScreenWidth() : 480;
+            if (m_pRival == nullptr || m_pRival->m_vPos.x > math::Fixed(width)) {
+                if (m_pPlayer != nullptr) m_pPlayer->SetAnim(ZOQ_Player::ANIM_STOP);
+                m_iOutroStage = 6;
+            }
+            break;
         }
-        m_bRivalBoosting = true;
-        m_iOutroStage = 5;
-        break;
-    case 5: {
-        const int width = gd != nullptr ? gd->GetDeviceScreenWidth() : 480;
-        if (m_pRival == nullptr || m_pRival->m_vPos.x > math::Fixed(width)) {
-            if (m_pPlayer != nullptr) m_pPlayer->SetAnim(ZOQ_Player::ANIM_STOP);
-            m_iOutroStage = 6;
-        }
-        break;
-    }
-    case 6:
-        if (m_pPlayer != nullptr) {
-            math::Fixed v = m_pPlayer->m_vVelocity.x;
-            v = v - p_fDt * (v * kSlowing);
-            m_pPlayer->m_vVelocity.x = v;
-            if (v < math::Fixed(200)) {
-                m_pPlayer->m_vVelocity = math::Vec2D();
-                if (gd != nullptr) gd->StopLoopingSFX();
-                if (m_pPlayerDust != nullptr) m_pPlayerDust->Stop();
+        case 6:
+            if (m_pPlayer != nullptr) {
+                math::Fixed v = m_pPlayer->m_vVelocity.x;
+                v = v - p_fDt * (v * kSlowing);
+                m_pPlayer->m_vVelocity.x = v;
+                if (v < math::Fixed(200)) {
+                    m_pPlayer->m_vVelocity = math::Vec2D();
+                    if (gd != nullptr) gd->StopLoopingSFX();
+                    if (m_pPlayerDust != nullptr) m_pPlayerDust->Stop();
+                    m_iOutroStage = 7;
+                }
+            } else {
                 m_iOutroStage = 7;
             }
-        } else {
-            m_iOutroStage = 7;
-        }
-        break;
-    case 7:
-        if (gd != nullptr) {
-            gd->NextLevel(this);
-            gd->FadeOutBGM(math::Fixed(2));
-        }
-        if (CLogger::m_pInstance != nullptr) {
-            CLogger::m_pInstance->m_iActivityExitReason = 1;
-            CLogger::m_pInstance->LogGadgetStop();
-        }
-        if (gd != nullptr) {
-            gd->PlayedMinigame(MapMinigames(kMinigame));
-            if (gd->m_iThemeID == 4) gd->EarnBadge(EBadgeID(8));
-        }
-        if (m_pPlayer != nullptr) m_pPlayer->SetAnim(ZOQ_Player::ANIM_IDLE);
-        m_iOutroStage = 8;
-        break;
-    default: break;
+            break;
+        case 7:
+            if (gd != nullptr) {
+                gd->NextLevel(this);
+                gd->FadeOutBGM(math::Fixed(2));
+            }
+            if (CLogger::m_pInstance != nullptr) {
+                CLogger::m_pInstance->m_iActivityExitReason = 1;
+                CLogger::m_pInstance->LogGadgetStop();
+            }
+            if (gd != nullptr) {
+                gd->PlayedMinigame(MapMinigames(kMinigame));
+                if (gd->m_iThemeID == 4) gd->EarnBadge(EBadgeID(8));
+            }
+            if (m_pPlayer != nullptr) m_pPlayer->SetAnim(ZOQ_Player::ANIM_IDLE);
+            m_iOutroStage = 8;
+            break;
+        default:
+            break;
     }
     UpdateChase(p_fDt);
 }

@@ -117,6 +117,9 @@ public:
     void ResetSubLevel32_35();
     // 16.16 value of a / b rounded to the nearest unit, half away from zero.
     static int32_t RatioRaw(int p_iNum, int p_iDen);
+    // Draws a value without repeating one of the current cycle.
+    int DrawWithoutRepeat(int32_t* p_pUsed, int32_t& p_rCount, int p_iCycle, int p_iTries, int p_iBase, int p_iRange,
+                          bool p_bZeroOnExhaustion);
     bool HighOdds() const { return m_iOdds > 50; }
 
     // ---- answers, hints, tutorials, voice ----
@@ -235,11 +238,8 @@ public:
     pfx::Effect* m_pRivalBoostHooves;
 
 private:
-    // Draws a value without repeating one of the current cycle.
-    int DrawWithoutRepeat(int32_t* p_pUsed, int32_t& p_rCount, int p_iCycle, int p_iTries, int p_iBase, int p_iRange,
-                          bool p_bZeroOnExhaustion);
-    void PaintWheels(Spinner::eSpinnerType p_eType, int p_iSegA, int p_iCountA, bool p_bRsA, int p_iSegB,
-                     int p_iCountB, bool p_bRsB);
+    void PaintWheels(Spinner::eSpinnerType p_eType, int p_iSegA, int p_iCountA, bool p_bRsA, int p_iSegB, int p_iCountB,
+                     bool p_bRsB);
     void AskOdds(bool p_bFlipOnLow);
     void ApplySublevelChange(int p_iResult);
     void Voice(const char* p_szID, bool p_bQueue);

@@ -279,19 +279,19 @@ void FlightState::SetSummaryScreenCompletionBarAnimation()
         L = gd->m_iLegDistance[0][1];
     }
     const int s = m_pPlayer ? m_pPlayer->m_iLegSectionsFlown : 0;
-    int full = gd->m_bFlightFromMap ? s : L;
-    int g = s;
+    const math::Fixed full(gd->m_bFlightFromMap ? s : L);
+    math::Fixed g(s);
     const bool pursuit = gd->m_iFGPhase == FG_PHASE_PURSUIT || gd->m_iFGPhase == FG_PHASE_PURSUIT_DISTANCE_REACHED;
     if (pursuit && m_bRivalPresent) {
-        const int ninety = (math::Fixed(full) * math::Fixed(0.9)).ToInt();
+        const math::Fixed ninety = full * math::Fixed::FromRaw(58982);
         if (ninety < g) g = ninety;
     }
-    if (g < 0) g = 0;
+    if (g < math::Fixed()) g = math::Fixed();
     if (g > full) g = full;
     const int frames = m_pDistanceBar ? m_pDistanceBar->m_currAnim.GetNumFrames() : 0;
     m_fBarFrame = math::Fixed(m_pDistanceBar ? m_pDistanceBar->m_iFrame : 0);
     // A bar with nothing to measure (a replay with nothing flown) is full.
-    const math::Fixed share = full > 0 ? math::Fixed(g) / math::Fixed(full) : math::Fixed(1);
+    const math::Fixed share = full > math::Fixed() ? g / full : math::Fixed(1);
     m_fBarTarget = frames > 1 ? share * math::Fixed(frames - 1) : math::Fixed();
     const math::Fixed fps = m_pDistanceBar ? m_pDistanceBar->m_currAnim.GetFPS() : math::Fixed();
     m_fBarSpeed =

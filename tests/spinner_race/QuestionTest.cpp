@@ -202,6 +202,12 @@ TEST_F(QuestionTest, UnknownSublevelKeepsTheWheelsAndResetsTheHintCounter)
     EXPECT_EQ(1, m_pRace->m_iHintPresses);
 }
 
+TEST_F(QuestionTest, SublevelsPastTheElevenAreKeptInRange)
+{
+    const int cases[][2] = {{0, 0}, {5, 5}, {10, 10}, {11, 10}, {40, 10}, {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(c[1], RacingState::QuestionSublevel(c[0])) << c[0];
+}
+
 TEST_F(QuestionTest, WrongPaletteLargerThanTheValuesEnds)
 {
     // Asking for more wrong values than exist would never end: the palette

@@ -193,11 +193,7 @@ void RacingState::ApplySublevelChange(int p_iResult)
     char szName[16];
     const char* szOld = m_pLevelManager->m_tSet.m_tLevel.GetSublevelName(m_iSublevel);
     str::cpy(szName, sizeof szName, szOld != nullptr ? szOld : "");
-    int sub = m_pLevelManager->GetSublevelNum();
-    if (sub < 0 || sub >= SUBLEVELS) {
-        DebugPrintf("RacingState: sublevel %d has no questions, using %d\n", sub, sub < 0 ? 0 : SUBLEVELS - 1);
-        sub = sub < 0 ? 0 : SUBLEVELS - 1;
-    }
+    const int sub = QuestionSublevel(m_pLevelManager->GetSublevelNum());
     m_iSublevel = sub;
     if (p_iResult == 2) {
         DebugPrintf("Level UP!");

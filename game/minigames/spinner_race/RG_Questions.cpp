@@ -42,6 +42,14 @@ int32_t RacingState::RatioRaw(int p_iNum, int p_iDen)
     return static_cast<int32_t>(q);
 }
 
+int RacingState::QuestionSublevel(int p_iIndex)
+{
+    if (p_iIndex >= 0 && p_iIndex < SUBLEVELS) return p_iIndex;
+    const int kept = p_iIndex < 0 ? 0 : SUBLEVELS - 1;
+    DebugPrintf("RacingState: sublevel %d has no questions, using %d\n", p_iIndex, kept);
+    return kept;
+}
+
 void RacingState::ResetHighOddsVO()
 {
     ResetHistory(m_aHighOddsVOUsed, 4, m_iHighOddsVOCount);

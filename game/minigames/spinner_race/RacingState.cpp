@@ -441,11 +441,7 @@ void RacingState::Init()
         m_pThemeLayer->Init(m_pPlayer, ParallaxPair(3), true);
         m_pThemeLayer->SetWorldPos(math::Vec2D(math::Fixed(), mode == 2 ? math::Fixed(-494) : math::Fixed(-224)));
     }
-    int sub = m_pLevelManager != nullptr ? m_pLevelManager->GetSublevelNum() : 0;
-    if (sub < 0 || sub >= SUBLEVELS) {
-        DebugPrintf("RacingState: sublevel %d has no questions, using %d\n", sub, sub < 0 ? 0 : SUBLEVELS - 1);
-        sub = sub < 0 ? 0 : SUBLEVELS - 1;
-    }
+    const int sub = QuestionSublevel(m_pLevelManager != nullptr ? m_pLevelManager->GetSublevelNum() : 0);
     m_iSublevel = m_iRaceQuestionSubLevel = sub;
     m_pCamera->Update(math::Fixed(), GroundY());
     if (GD() != nullptr) {

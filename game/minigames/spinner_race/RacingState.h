@@ -121,6 +121,9 @@ public:
     int DrawWithoutRepeat(int32_t* p_pUsed, int32_t& p_rCount, int p_iCycle, int p_iTries, int p_iBase, int p_iRange,
                           bool p_bZeroOnExhaustion);
     bool HighOdds() const { return m_iOdds > 50; }
+    // The level manager's sublevel index kept inside the eleven the race has
+    // questions for (a longer curriculum list gets the last one).
+    static int QuestionSublevel(int p_iIndex);
 
     // ---- answers, hints, tutorials, voice ----
     void GotCorrectAnswer();

@@ -18,6 +18,7 @@
 #include "frontend/VOTestState.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/spinner_race/RacingState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -47,7 +48,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &PreFlightState::Create,
     &AppleOrchardState::Create,
     &PlaceholderState::Create<STATE_WORD_PROBLEM>,
-    &PlaceholderState::Create<STATE_SPINNER>,
+    &RacingState::Create,
     &ShopState::Create,
     &CheatMenuState::Create,
     &PFXState::Create,

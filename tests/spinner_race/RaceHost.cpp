@@ -1,0 +1,277 @@
+// The race state in a booted app on the sample title: answers and their
+// points and boosts, the wrong-wheel lockout, the confirm button, the hint
+// cycle, the first-time gate, the inactivity repeat, the level-up tracker and
+// the end of the race.
+#include <string>
+
+#include "LevelManager.h"
+#include "ShellFixture.h"
+#include "StandIn.h"
+#include "flight/ZOQ_Player.h"
+#include "gui/GUI_Event.h"
+#include "minigames/spinner_race/RacingState.h"
+
+using zoq::RacingState;
+
+namespace {
+
+class RaceTest : public shelltest::AppFixture {
+protected:
+    // Boots, skips the first-time how-to-play unless asked, enters the race
+    // and runs until the first question takes answers.
+    RacingState* Start(bool p_bFirstTime = false, int p_iJourney = 1)
+    {
+        Enter();
+        if (!RunUntilMain(zoq::STATE_NIS)) return nullptr;
+        GD()->m_bSpinnerHowToPlayFirstTime = p_bFirstTime;
+        GD()->m_iThemeID = p_iJourney;
+        GD()->m_iCurrentLeg = 10;
+        State()->ChangeState(zoq::StateHash(zoq::STATE_SPINNER), false);
+        if (!RunUntilMain(zoq::STATE_SPINNER, 600)) return nullptr;
+        RacingState* race = static_cast<RacingState*>(State());
+        return WaitForAnswer(race) ? race : nullptr;
+    }
+    bool WaitForAnswer(RacingState* p_pRace, int p_iMax = 3000)
+    {
+        for (int i = 0; i < p_iMax; ++i) {
+            if (p_pRace->IsRacePhase(&RacingState::UpdateGameplay) && GD()->CanTouchScreen()) return true;
+            Frame();
+        }
+        return false;
+    }
+    bool Pick(RacingState* p_pRace, int p_iWheel)
+    {
+        gui::Param p;
+        p.m_eType = gui::Param::TYPE_NUMBER;
+        p.m_fValue = math::Fixed(p_iWheel);
+        return p_pRace->Call("spin_clicked", &p, 1);
+    }
+    static int Right(RacingState* p_pRace) { return p_pRace->m_iAnswerSpinner; }
+    static int Wrong(RacingState* p_pRace) { return p_pRace->m_iAnswerSpinner ^ 1; }
+};
+
+TEST_F(RaceTest, RunnersStartAndBoostByScreen)
+{
+    const struct {
+        int mode;
+        float x, boost;
+    } cases[] = {{0, 160, 31.25f}, {1, 240, 46.875f}, {2, 512, 100}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(math::Fixed(c.x), RacingState::StartX(c.mode)) << c.mode;
+        EXPECT_EQ(math::Fixed(c.boost), RacingState::BoostDistance(c.mode)) << c.mode;
+    }
+}
+
+TEST_F(RaceTest, RightFirstAnswerScoresAndBoostsTheBexil)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    EXPECT_EQ(1u, race->m_iQuestionsAsked);
+    ASSERT_NE(nullptr, race->m_pPlayer);
+    const math::Fixed x0 = race->m_pPlayer->m_vPos.x;
+    EXPECT_EQ(RacingState::StartX(GD()->m_iScreenMode), x0);
+    EXPECT_TRUE(Pick(race, Right(race)));
+    EXPECT_EQ(1, race->m_iPlayerPoints);
+    EXPECT_EQ(0, race->m_iRivalPoints);
+    EXPECT_TRUE(race->m_bPlayerBoosting);
+    EXPECT_TRUE(race->m_bNextQuestion);
+    EXPECT_TRUE(race->IsRacePhase(&RacingState::UpdateGameplay));
+    // One second later the bexil stands a little past the target: the boost
+    // is not clamped.
+    Frames(62);
+    EXPECT_FALSE(race->m_bPlayerBoosting);
+    const math::Fixed target = x0 + RacingState::BoostDistance(GD()->m_iScreenMode);
+    EXPECT_GT(race->m_pPlayer->m_vPos.x, target);
+    EXPECT_LT(race->m_pPlayer->m_vPos.x, target + math::Fixed(2));
+}
+
+TEST_F(RaceTest, WrongThenRightGivesTheRivalThePointOnly)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    EXPECT_TRUE(Pick(race, Wrong(race)));
+    EXPECT_EQ(1, race->m_iWrongAttempts);
+    EXPECT_EQ(1, race->m_iRivalPoints);
+    EXPECT_TRUE(race->m_bRivalBoosting);
+    EXPECT_TRUE(race->m_bWrongLockout);
+    EXPECT_TRUE(race->m_bRetryOpen);
+    // Taken while the hint line plays; counts nothing.
+    EXPECT_TRUE(GD()->IsVoicePlaying());
+    EXPECT_TRUE(Pick(race, Right(race)));
+    EXPECT_EQ(0, race->m_iPlayerPoints);
+    EXPECT_EQ(1, race->m_iRivalPoints);
+    EXPECT_FALSE(race->m_bPlayerBoosting);
+    EXPECT_EQ(0, race->m_iWrongAttempts);
+    EXPECT_TRUE(race->m_bNextQuestion);
+}
+
+TEST_F(RaceTest, WrongLockoutConfirmAndThreeWrongAnswers)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    EXPECT_TRUE(Pick(race, Wrong(race)));
+    // A second wrong touch inside five seconds is ignored ...
+    Frames(30);
+    EXPECT_TRUE(Pick(race, Wrong(race)));
+    EXPECT_EQ(1, race->m_iWrongAttempts);
+    // ... but once the lines have ended the confirm button judges the chosen
+    // wheel, lock or not.
+    for (int i = 0; i < 600 && !GD()->CanTouchScreen(); ++i) Frame();
+    ASSERT_TRUE(race->m_bWrongLockout);
+    EXPECT_TRUE(race->Call("confirm_btn_ontouch", nullptr, 0));
+    EXPECT_EQ(2, race->m_iWrongAttempts);
+    EXPECT_TRUE(race->m_bConfirmPressed);
+    EXPECT_EQ(1, race->m_iRivalPoints);
+    // After the lock, a third wrong answer closes the question.
+    for (int i = 0; i < 600 && race->m_bWrongLockout; ++i) Frame();
+    EXPECT_FALSE(race->m_bWrongLockout);
+    race->m_bRetryOpen = true;
+    EXPECT_TRUE(Pick(race, Wrong(race)));
+    EXPECT_EQ(0, race->m_iWrongAttempts);
+    EXPECT_TRUE(race->m_bNextQuestion);
+    EXPECT_EQ(1, race->m_iRivalPoints);
+    EXPECT_EQ(0, race->m_iPlayerPoints);
+}
+
+TEST_F(RaceTest, UnknownWheelIndexIsIgnored)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    for (int bad : {2, -1, 7}) {
+        EXPECT_TRUE(Pick(race, bad));
+        EXPECT_EQ(-1, race->m_iChosenSpinner);
+        EXPECT_EQ(0, race->m_iWrongAttempts);
+        EXPECT_EQ(0, race->m_iPlayerPoints);
+    }
+    EXPECT_TRUE(race->Call("spin_clicked", nullptr, 0));
+    EXPECT_EQ(0, race->m_iWrongAttempts);
+}
+
+class RaceHintTest : public RaceTest {};
+
+TEST_F(RaceHintTest, HintPressesCycleRepeatHowToPlayAndTutorial)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    EXPECT_EQ(1, race->m_iHintPresses);
+    race->HintPressed();
+    EXPECT_TRUE(race->m_bReplaying);
+    EXPECT_TRUE(Logged("Logged HintRequest"));
+    race->HintPressed();
+    EXPECT_TRUE(race->IsRacePhase(&RacingState::UpdateHowToPlayVar1));
+    EXPECT_TRUE(race->m_bHowToPlayReplay);
+    ASSERT_TRUE(WaitForAnswer(race) || race->IsRacePhase(&RacingState::UpdateQuestions));
+    EXPECT_FALSE(race->m_bHowToPlayReplay);
+    race->HintPressed();
+    EXPECT_EQ(1, race->m_iHintPresses);
+    EXPECT_TRUE(race->IsRacePhase(&RacingState::UpdateDynTut));
+    EXPECT_TRUE(race->m_bTutorialRunning);
+    for (int i = 0; i < 2000 && !race->IsRacePhase(&RacingState::UpdateGameplay); ++i) Frame();
+    EXPECT_TRUE(race->IsRacePhase(&RacingState::UpdateGameplay));
+    EXPECT_FALSE(race->m_bTutorialRunning);
+    race->HintPressed();
+    EXPECT_TRUE(race->m_bReplaying);
+    // After the race is over the hint does nothing.
+    race->m_bRaceOver = true;
+    const uint8_t presses = race->m_iHintPresses;
+    race->HintPressed();
+    EXPECT_EQ(presses, race->m_iHintPresses);
+}
+
+TEST_F(RaceHintTest, FirstTimeHowToPlayGatesHintAndRepeat)
+{
+    RacingState* race = Start(true);
+    ASSERT_NE(nullptr, race);
+    // The full how-to-play ran and was saved as seen.
+    EXPECT_TRUE(Logged("In 4"));
+    EXPECT_FALSE(GD()->m_bSpinnerHowToPlayFirstTime);
+    GD()->m_bSpinnerHowToPlayFirstTime = true;
+    ASSERT_TRUE(GD()->CanTouchScreen());
+    race->Call("hint_button_touched", nullptr, 0);
+    race->Call("repeat_button_touched", nullptr, 0);
+    EXPECT_EQ(1, race->m_iHintPresses);
+    EXPECT_FALSE(race->m_bReplaying);
+    GD()->m_bSpinnerHowToPlayFirstTime = false;
+    race->Call("repeat_button_touched", nullptr, 0);
+    EXPECT_TRUE(race->m_bReplaying);
+}
+
+TEST_F(RaceHintTest, QuestionRepeatsAfterFifteenQuietSeconds)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    Frames(12 * 60);
+    EXPECT_FALSE(race->m_bReplaying);
+    bool repeated = false;
+    for (int i = 0; i < 5 * 60 && !repeated; ++i) {
+        Frame();
+        repeated = race->m_bReplaying;
+    }
+    EXPECT_TRUE(repeated);
+    // A touch stops the line and closes the window.
+    race->Interupt();
+    EXPECT_LT(race->m_fReplayTimer, math::Fixed());
+    Frame();
+    EXPECT_FALSE(race->m_bReplaying);
+}
+
+class RaceEndTest : public RaceTest {};
+
+TEST_F(RaceEndTest, LevelUpOutOfTwoTwoLogsItsTracker)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    race->m_pLevelManager->ForceSublevel(3);
+    race->m_iSublevel = race->m_iRaceQuestionSubLevel = 3;
+    for (int i = 0; i < 12 && race->m_iSublevel == 3; ++i) {
+        race->m_iWrongAttempts = 0;
+        race->GotCorrectAnswer();
+    }
+    EXPECT_EQ(4, race->m_iSublevel);
+    EXPECT_TRUE(Logged("LogTracker tracker for ID: 45"));
+    // Out of another sublevel: no tracker.
+    const int before = CountLogged("tracker for ID: 45");
+    for (int i = 0; i < 12 && race->m_iSublevel == 4; ++i) {
+        race->m_iWrongAttempts = 0;
+        race->GotCorrectAnswer();
+    }
+    EXPECT_EQ(5, race->m_iSublevel);
+    EXPECT_EQ(before, CountLogged("tracker for ID: 45"));
+}
+
+TEST_F(RaceEndTest, FourQuestionsEndTheRaceAndTheJourneyMovesOn)
+{
+    RacingState* race = Start(false, 4);
+    ASSERT_NE(nullptr, race);
+    const int plays = GD()->m_iMGNumberOfTimesPlayedTracker[1];
+    for (int q = 0; q < 4; ++q) {
+        ASSERT_TRUE(WaitForAnswer(race)) << q;
+        EXPECT_EQ(static_cast<uint32_t>(q + 1), race->m_iQuestionsAsked);
+        if (q == 1) {
+            EXPECT_TRUE(Pick(race, Wrong(race)));
+            race->m_bRetryOpen = true;
+        }
+        EXPECT_TRUE(Pick(race, Right(race)));
+    }
+    EXPECT_TRUE(race->m_bRaceFinished);
+    EXPECT_EQ(3, race->m_iPlayerPoints);
+    EXPECT_EQ(1, race->m_iRivalPoints);
+    for (int i = 0; i < 3000 && State() == race && race->m_iOutroStage < 8; ++i) Frame();
+    EXPECT_EQ(8, race->m_iOutroStage);
+    EXPECT_TRUE(race->m_bRaceOver);
+    EXPECT_EQ(plays + 1, GD()->m_iMGNumberOfTimesPlayedTracker[1]);
+    EXPECT_FALSE(GD()->m_BadgeData.IsBadgeLocked(8));
+    EXPECT_EQ(11, GD()->m_iCurrentLeg);
+}
+
+TEST_F(RaceEndTest, BackButtonLeavesForTheMapWithoutCountingARace)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    const int plays = GD()->m_iMGNumberOfTimesPlayedTracker[1];
+    EXPECT_TRUE(race->Call("Back", nullptr, 0));
+    EXPECT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));
+    EXPECT_EQ(plays, GD()->m_iMGNumberOfTimesPlayedTracker[1]);
+}
+
+}  // namespace

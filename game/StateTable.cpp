@@ -7,6 +7,7 @@
 #include "frontend/PlayMenuState.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/word_problem/WordProblemState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -35,7 +36,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &MapState::Create,
     &PreFlightState::Create,
     &AppleOrchardState::Create,
-    &PlaceholderState::Create<STATE_WORD_PROBLEM>,
+    &WordProblemState::Create,
     &PlaceholderState::Create<STATE_SPINNER>,
     &PlaceholderState::Create<STATE_SHOP>,
     &PlaceholderState::Create<STATE_CHEAT_MENU>,

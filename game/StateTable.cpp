@@ -5,6 +5,7 @@
 #include "frontend/MapState.h"
 #include "frontend/NISState.h"
 #include "frontend/PlayMenuState.h"
+#include "flight/FlightState.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/word_problem/WordProblemState.h"
@@ -26,7 +27,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     nullptr,
     &PlaceholderState::Create<STATE_TEST>,
     &PlayMenuState::Create,
-    &PlaceholderState::Create<STATE_FLIGHT>,
+    &FlightState::Create,
     &PlaceholderState::Create<STATE_VO_TEST>,
     &PlaceholderState::Create<STATE_ACCEL_CALIBRATION>,
     &NISState::Create,

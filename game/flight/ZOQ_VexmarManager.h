@@ -44,7 +44,7 @@ public:
     math::Fixed m_fBobStep;
 };
 
-class ZOQ_VexmarManager {
+class ZOQ_VexmarManager final {
 public:
     // A pool larger than this is refused: a handful fly at once at most.
     static const int kMaxObjects = 32;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "FlightStateTitleFiles.h"
 #include "FlightWorldTestSupport.h"
 #include "flight/ZOQ_VexmarManager.h"
 
@@ -135,6 +136,7 @@ inline std::map<std::string, Bytes> FlightTitleFiles()
         files["theme_gfx/bexil_0" + std::to_string(t) + "_travel.bin"] = WriteLayerList(TravelPictures());
         files["theme_gfx/bexil_0" + std::to_string(t) + "_orchard.bin"] = WriteLayerList(OrchardPictures());
     }
+    for (const auto& f : FlightStateTitleFiles()) files[f.first] = f.second;
     return files;
 }
 

@@ -51,7 +51,7 @@ protected:
         s_sRoot = mkdtemp(szTemplate);
         const std::string src = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
         std::string cmd =
-            "mkdir -p '" + s_sRoot + "/src' && ln -s '" + src + "base' '" + src + "flight' '" + s_sRoot + "/src/'";
+            "mkdir -p '" + s_sRoot + "/src' && ln -s '" + src + "base' '" + src + "flight' '" + src + "shell' '" + src + "frontend' '" + src + "apple_orchard' '" + s_sRoot + "/src/'";
         ASSERT_EQ(0, std::system(cmd.c_str()));
         ztool::TitleOptions options;
         options.sSource = s_sRoot + "/src";

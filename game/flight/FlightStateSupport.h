@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers of the flight state: the sprite behind a gui view, playing a
+// view's animation, and the screen-mode constants of the flight world.
+#include "math/MATH_Fixed.h"
+
+namespace gui {
+class View;
+}
+namespace vornak {
+class Sprite;
+}
+
+namespace zoq {
+
+// The sprite of a sprite view, or null.
+vornak::Sprite* SpriteOf(gui::View* p_pView);
+// Plays an animation on a sprite view, else fires it as an event of the view.
+void PlayViewAnim(gui::View* p_pView, const char* p_szAnim);
+// The name of the animation a sprite view plays, or "".
+const char* ViewAnimName(gui::View* p_pView);
+
+// The theme layer's y at launch height: below it the bexil has landed.
+inline math::Fixed GroundLine(int p_iMode)
+{
+    return math::Fixed(p_iMode == 2 ? -494 : -224);
+}
+// How far ahead of the player the rival may be, beyond the screen width.
+math::Fixed RivalAheadLimit(int p_iMode);
+// The y above which the rival is not placed.
+inline math::Fixed RivalTopLimit(int p_iMode)
+{
+    return p_iMode == 2 ? math::Fixed(-6776.4707) : math::Fixed(-3072);
+}
+// The lowest touch that counts below the HUD's buttons.
+inline math::Fixed TouchLineY(int p_iMode)
+{
+    return math::Fixed(p_iMode == 2 ? 75 : 34);
+}
+
+}  // namespace zoq

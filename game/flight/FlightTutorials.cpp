@@ -1,0 +1,447 @@
+// The intro of every flight, the four tutorials of the first flight and the
+// hint button of the flight state.
+#include "AccelerometerManager.h"
+#include "CLogger.h"
+#include "GameData.h"
+#include "flight/FlightHints.h"
+#include "flight/FlightState.h"
+#include "flight/FlightStateSupport.h"
+#include "flight/ZOQ_Player.h"
+#include "gui/GUI_View.h"
+#include "vornak/VNK_Sprite.h"
+
+namespace zoq {
+
+namespace {
+
+GameData* GD()
+{
+    return GameData::m_pInstance;
+}
+
+bool VoicePlaying()
+{
+    return GD() && GD()->IsVoicePlaying();
+}
+
+void Vo(const char* p_szID, bool p_bQueue = false)
+{
+    if (GD()) GD()->PlayVOByID(p_szID, p_bQueue, false);
+}
+
+bool AccelerometerOn()
+{
+    return io::AccelerometerManager::m_pInstance && io::AccelerometerManager::m_pInstance->m_bAccelerometerOn;
+}
+
+}  // namespace
+
+void FlightState::UpdateIntro(math::Fixed)
+{
+    GameData* gd = GD();
+    if (gd) gd->m_bInputEnabled = false;
+    if (m_iIntroStep == 0) {
+        Vo("MG_FLIGHT_CHAR_INTRO_NARR");
+        m_iIntroStep = 1;
+    } else if (m_iIntroStep == 1) {
+        if (VoicePlaying()) return;
+        char id[48];
+        const int variation = gd ? gd->m_iFlightIntroVariationVO : 0;
+        FlightIntroLine(id, sizeof id, m_iJourney, m_iBexilTheme, variation > 1 ? 0 : variation);
+        Vo(id);
+        if (gd) gd->m_iFlightIntroVariationVO = NextIntroVariation(variation);
+        m_iIntroStep = 2;
+    } else if (m_iIntroStep == 2) {
+        if (VoicePlaying()) return;
+        m_iIntroStep = 3;
+        if (m_pHUDView) m_pHUDView->TriggerEvent("startup", true, 1, -1);
+        PlayViewAnim(m_pLaunchBarView, "slide_on");
+        if (gd && gd->m_bFlightHowToPlayFirstTime) {
+            m_fTutorialTimer = math::Fixed(1);
+            SetStep(&FlightState::UpdateHowToPlay);
+        } else {
+            m_eStage = FS_LAUNCH;
+            if (gd) gd->m_bInputEnabled = true;
+            SetStep(&FlightState::UpdateLaunch);
+            if (gd) gd->Save();
+        }
+    }
+}
+
+void FlightState::StartTutorial(int p_iTutorial)
+{
+    m_iTutorial = p_iTutorial;
+    m_iTutorialStep = 0;
+    m_bInTutorial = true;
+    SetStep(&FlightState::UpdateHowToPlay);
+}
+
+void FlightState::UpdateHowToPlay(math::Fixed p_fDt)
+{
+    m_bInTutorial = true;
+    m_fHintIdleTimer = math::Fixed();
+    if (GD()) GD()->m_bInputEnabled = false;
+    switch (m_iTutorial) {
+        case FT_TAKE_OFF:
+            UpdateTutIntroAndTakeOff(p_fDt);
+            break;
+        case FT_BOOSTING:
+            UpdateTutBoosting(p_fDt);
+            break;
+        case FT_TILT:
+            UpdateTutTiltControl(p_fDt);
+            break;
+        default:
+            UpdateTutStall(p_fDt);
+            break;
+    }
+}
+
+// The waits of a tutorial step: the voice, then the timer (counted down first).
+#define WAIT_VOICE() \
+    if (VoicePlaying()) return
+#define WAIT_TIMER()           \
+    m_fTutorialTimer -= p_fDt; \
+    if (m_fTutorialTimer > math::Fixed()) return
+
+void FlightState::UpdateTutIntroAndTakeOff(math::Fixed p_fDt)
+{
+    vornak::Sprite* bar = SpriteOf(m_pLaunchBarIdle);
+    switch (m_iTutorialStep) {
+        case 0:
+            WAIT_TIMER();
+            Vo("MG_FLIGHT_TUT_01");
+            PlayViewAnim(m_pAButton, "select_a_btn");
+            m_iTutorialStep = 1;
+            m_fTutorialTimer = math::Fixed(1);
+            break;
+        case 1:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            PlayViewAnim(m_pAButton, "press_a_btn");
+            if (bar) {
+                m_pLaunchBarIdle->m_bVisible = true;
+                bar->m_bVisible = true;
+                bar->SetAnim("launch_bar_fill", false);
+                bar->Start();
+                bar->m_fSpeed = math::Fixed(3);
+            }
+            Vo("MG_FLIGHT_TUT_02");
+            m_iTutorialStep = 2;
+            break;
+        case 2:
+            WAIT_VOICE();
+            if (bar && bar->m_iFrame < 99 && !bar->m_bFinished) return;
+            PlayViewAnim(m_pAButton, "normal_a_btn");
+            PlayViewAnim(m_pLaunchBarBorder, "launch_bar_flash");
+            m_fTutorialTimer = math::Fixed(1);
+            if (bar) bar->Stop();
+            m_iTutorialStep = 3;
+            break;
+        case 3:
+            WAIT_TIMER();
+            Vo("MG_FLIGHT_TUT_03");
+            m_iTutorialStep = 4;
+            m_fTutorialTimer = math::Fixed(1);
+            break;
+        case 4:
+            WAIT_TIMER();
+            WAIT_VOICE();
+            Vo("MG_FLIGHT_TUT_07");
+            m_fTutorialTimer = math::Fixed();
+            m_iTutorialStep = 5;
+            break;
+        default:
+            WAIT_VOICE();
+            m_bInTutorial = false;
+            m_iTutorial = FT_BOOSTING;
+            m_iTutorialStep = 0;
+            m_eStage = FS_LAUNCH;
+            if (GD()) GD()->m_bInputEnabled = true;
+            if (bar) bar->SetFrame(0, false);
+            SetStep(&FlightState::UpdateLaunch);
+            break;
+    }
+}
+
+void FlightState::UpdateTutBoosting(math::Fixed p_fDt)
+{
+    switch (m_iTutorialStep) {
+        case 0:
+            if (m_pPlayer) m_pPlayer->m_bVerticalScroll = false;
+            m_bBoostTutorial = true;
+            m_fTutorialTimer = math::Fixed(1);
+            m_bPitchUp = m_bPitchDown = false;
+            Vo("MG_FLIGHT_TUT_BOOST_01");
+            m_iTutorialStep = 1;
+            break;
+        case 1:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_fTutorialTimer = math::Fixed(0.5);
+            Vo("MG_FLIGHT_TUT_BOOST_02");
+            PlayViewAnim(m_pAButton, "select_a_btn");
+            m_iTutorialStep = 2;
+            break;
+        case 2:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_fTutorialTimer = math::Fixed(1.5);
+            Vo("MG_FLIGHT_TUT_BOOST_03");
+            m_iTutorialStep = 3;
+            break;
+        case 3: {
+            WAIT_TIMER();
+            PlayViewAnim(m_pAButton, "press_a_btn");
+            if (!m_pPlayer) return;
+            m_pPlayer->ReduceEnergy(p_fDt);
+            if (vornak::Sprite* fill = SpriteOf(m_pEnergyBarFill)) {
+                int frame =
+                    m_pPlayer->m_fMaxEnergy > math::Fixed()
+                        ? (m_pPlayer->m_fEnergy / m_pPlayer->m_fMaxEnergy * math::Fixed(100) - math::Fixed(1)).ToInt()
+                        : 0;
+                if (frame < 0) frame = 0;
+                fill->SetFrame(frame, false);
+                fill->Stop();
+            }
+            if (m_pPlayer->m_fEnergy <= math::Fixed()) {
+                PlayViewAnim(m_pAButton, "normal_a_btn");
+                PlayViewAnim(m_pEnergyBorder, "energy_bar_negative_hit");
+                m_fTutorialTimer = math::Fixed(0.2);
+                m_iTutorialStep = 4;
+            }
+            break;
+        }
+        case 4:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            Vo("MG_FLIGHT_TUT_BOOST_04");
+            m_iTutorialStep = 5;
+            m_fTutorialTimer = math::Fixed(1);
+            break;
+        case 5:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_fTutorialTimer = math::Fixed(0.5);
+            Vo("MG_FLIGHT_TUT_07");
+            m_iTutorialStep = 6;
+            break;
+        case 6:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_fTutorialTimer = math::Fixed(0.5);
+            Vo("MG_FLIGHT_TUT_BOOST_05");
+            m_iTutorialStep = 7;
+            if (m_pPlayer && GD()) m_pPlayer->m_fEnergy = GD()->GetMaxEnergyAmount();
+            break;
+        default:
+            WAIT_VOICE();
+            m_eStage = FS_FLIGHT;
+            m_iTutorial = FT_TILT;
+            m_iTutorialStep = 0;
+            m_bInTutorial = false;
+            if (GD()) GD()->m_bInputEnabled = true;
+            SetStep(&FlightState::UpdateFlight);
+            break;
+    }
+}
+
+void FlightState::UpdateTutTiltControl(math::Fixed p_fDt)
+{
+    const bool accel = AccelerometerOn();
+    const int mode = GD() ? GD()->m_iScreenMode : 1;
+    switch (m_iTutorialStep) {
+        case 0:
+            if (m_pPlayer) m_pPlayer->m_bVerticalScroll = true;
+            m_iTutorialStep = 1;
+            m_bPitchUp = m_bPitchDown = false;
+            m_bBoostTutorial = false;
+            if (GD() && GD()->m_bFlightHowToPlayFirstTime) {
+                m_fTutorialTimer = math::Fixed(1);
+                Vo("MG_ORCHARD_CHAR_STG1_CA_2");
+                StopBoosting();
+            }
+            break;
+        case 1:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_fTutorialTimer = math::Fixed(1);
+            Vo("MG_FLIGHT_TUT_TILT_01");
+            m_iTutorialStep = 2;
+            break;
+        case 2:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_fTutorialTimer = math::Fixed(0.5);
+            Vo("MG_FLIGHT_TUT_TILT_02");
+            m_iTutorialStep = 3;
+            break;
+        case 3:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_fTutorialTimer = math::Fixed(1);
+            Vo("MG_FLIGHT_TUT_TILT_03");
+            m_iTutorialStep = 4;
+            break;
+        case 4:
+        case 5: {
+            WAIT_VOICE();
+            WAIT_TIMER();
+            const bool right = m_iTutorialStep == 4;
+            if (accel)
+                Vo(right ? "MG_FLIGHT_TUT_TILT_04_ACCEL_01" : "MG_FLIGHT_TUT_TILT_04_ACCEL_02");
+            else
+                Vo(right ? "MG_FLIGHT_TUT_TILT_04_DPAD_01" : "MG_FLIGHT_TUT_TILT_04_DPAD_02");
+            PlayViewAnim(m_pTutorialImage, TutorialPicture(right, accel, mode));
+            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = true;
+            m_iTutorialStep = right ? 5 : 6;
+            m_fTutorialTimer = math::Fixed(2);
+            break;
+        }
+        case 6:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            Vo("MG_FLIGHT_TUT_TILT_05");
+            Vo(accel ? "MG_FLIGHT_TUT_TILT_06_ACCEL" : "MG_FLIGHT_TUT_TILT_06_DPAD", true);
+            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = false;
+            m_iTutorialStep = 7;
+            m_fTutorialTimer = math::Fixed(1);
+            break;
+        case 7:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            Vo("MG_FLIGHT_TUT_07");
+            Vo("MG_FLIGHT_TUT_TILT_END", true);
+            m_iTutorialStep = 8;
+            m_fTutorialTimer = math::Fixed(1);
+            break;
+        default:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_iTutorial = FT_STALL;
+            m_eStage = FS_FLIGHT;
+            m_iTutorialStep = 0;
+            m_bInTutorial = false;
+            if (GD()) GD()->m_bInputEnabled = true;
+            SetStep(&FlightState::UpdateFlight);
+            break;
+    }
+}
+
+void FlightState::UpdateTutStall(math::Fixed p_fDt)
+{
+    GameData* gd = GD();
+    // In the first steps the bexil keeps stuttering.
+    if (m_iTutorialStep <= 2 && m_pPlayer && m_pPlayer->m_pSprite) m_pPlayer->m_pSprite->Update(p_fDt);
+    switch (m_iTutorialStep) {
+        case 0:
+            m_iTutorialStep = 1;
+            m_fTutorialTimer = math::Fixed(1);
+            Vo("MG_FLIGHT_TUT_STALL_01");
+            break;
+        case 1:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            if (gd && m_pPlayer) {
+                const int count = m_iJourney == 3 ? 3 : m_iJourney == 4 ? 4 : 2;
+                gd->GrabRandomAudioHandle(m_pPlayer->m_sStallVO, "MG_FLIGHT_CHAR_STALL_",
+                                          static_cast<BexilTheme>(m_iBexilTheme), count, m_pPlayer->m_iStallVOCount,
+                                          m_pPlayer->m_aStallVOUsed, false, true);
+                gd->PlayVOByID(m_pPlayer->m_sStallVO, false, false);
+            }
+            m_fTutorialTimer = math::Fixed(0.5);
+            m_iTutorialStep = 2;
+            break;
+        case 2:
+            WAIT_VOICE();
+            m_iTutorialStep = 3;
+            break;
+        case 3: {
+            WAIT_VOICE();
+            WAIT_TIMER();
+            const bool accel = AccelerometerOn();
+            Vo(accel ? "MG_FLIGHT_TUT_STALL_02_ACCEL" : "MG_FLIGHT_TUT_STALL_02_DPAD");
+            PlayViewAnim(m_pTutorialImage, TutorialPicture(true, accel, gd ? gd->m_iScreenMode : 1));
+            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = true;
+            m_iTutorialStep = 4;
+            m_fTutorialTimer = math::Fixed(2);
+            break;
+        }
+        case 4:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = false;
+            Vo("MG_FLIGHT_TUT_STALL_03");
+            m_iTutorialStep = 5;
+            m_fTutorialTimer = math::Fixed(0.3);
+            break;
+        default:
+            WAIT_VOICE();
+            WAIT_TIMER();
+            m_iTutorial = FT_STALL;
+            m_eStage = FS_FLIGHT;
+            m_bInTutorial = false;
+            m_iTutorialStep = 0;
+            if (gd) {
+                gd->m_bInputEnabled = true;
+                gd->m_bFlightFirstTimeStall = false;
+                gd->Save();
+                gd->m_bZeroNextFlightStep = true;
+            }
+            SetStep(&FlightState::UpdateFlight);
+            break;
+    }
+}
+
+#undef WAIT_VOICE
+#undef WAIT_TIMER
+
+void FlightState::PlayHintHTP()
+{
+    const FlightHintAction action =
+        ChooseFlightHint(static_cast<FlightStage>(m_eStage), m_bLaunching, m_pPlayer && m_pPlayer->m_bStalled,
+                         GD() && GD()->m_bFlightHowToPlayFirstTime);
+    switch (action) {
+        case HINT_TAKE_OFF_TUTORIAL:
+            StartTutorial(FT_TAKE_OFF);
+            break;
+        case HINT_STALL_TUTORIAL:
+            StartTutorial(FT_STALL);
+            break;
+        case HINT_TILT_TUTORIAL:
+            StartTutorial(FT_TILT);
+            break;
+        case HINT_VOICE:
+            PlayHintVO();
+            break;
+        default:
+            break;
+    }
+    if (HintLogsRecord(action) && CLogger::m_pInstance) {
+        char empty[1] = {'\0'};
+        CLogger::m_pInstance->LogHint(empty, kFlightHintRecord);
+    }
+}
+
+void FlightState::PlayHintVO()
+{
+    if (m_eStage == FS_LAUNCH || (m_bInTutorial && m_iTutorial == FT_BOOSTING)) {
+        Vo("MG_FLIGHT_TUT_01");
+        Vo("MG_FLIGHT_TUT_02", true);
+        PlayViewAnim(m_pAButton, "select_a_btn");
+    } else if (m_eStage == FS_FLIGHT || (m_bInTutorial && m_iTutorial == FT_TILT)) {
+        Vo("MG_FLIGHT_TUT_BOOST_02");
+        Vo("MG_FLIGHT_TUT_BOOST_05", true);
+        if (m_eStage == FS_FLIGHT) {
+            if (m_pPlayer && m_pPlayer->m_bStalled) {
+                Vo("MG_FLIGHT_CHAR_HINT_TILT1");
+            } else {
+                Vo("MG_FLIGHT_CHAR_HINT_BOOST");
+                Vo("MG_FLIGHT_CHAR_HINT_APPLES", true);
+                Vo("MG_FLIGHT_CHAR_HINT_HOOPS", true);
+            }
+        }
+    }
+}
+
+}  // namespace zoq

@@ -16,7 +16,7 @@
 #include "gui/GUI_VornakSprite.h"
 #include "input/IO_Input.h"
 #include "vornak/VNK_Sprite.h"
-#include "WP_PoofEffects.h"
+#include "flight/ZOQ_PFXManager.h"
 
 namespace zoq {
 
@@ -263,8 +263,8 @@ void WordProblemState::LoadAssets()
 void WordProblemState::LoadPFX()
 {
     if (m_pPFXManager != nullptr) return;
-    m_pPFXManager = WP_NewPoofEffects();
-    m_pPoofEffect = WP_AddPoof(m_pPFXManager, "Effects/PFX/PFX_doppleganger_pooof.pfx");
+    m_pPFXManager = new ZOQ_PFXManager();
+    m_pPoofEffect = m_pPFXManager->Add("Effects/PFX/PFX_doppleganger_pooof.pfx", false);
 }
 
 void WordProblemState::Init()
@@ -283,7 +283,7 @@ void WordProblemState::Update(math::Fixed p_fDt)
 {
     ZOQBaseState::Update(p_fDt);
     if (m_pRootView != nullptr) m_pRootView->Process(p_fDt);
-    if (m_pPFXManager != nullptr) WP_UpdatePoofEffects(m_pPFXManager, p_fDt);
+    if (m_pPFXManager != nullptr) m_pPFXManager->Update(p_fDt);
     if (m_bDoppleRunning && m_pDoppleSprite != nullptr) {
         m_fDoppleX += math::Fixed(500) * p_fDt;
         m_pDoppleSprite->m_vPos =
@@ -334,7 +334,7 @@ void WordProblemState::Render()
     for (vornak::Sprite* pSign : m_lSigns)
         if (pSign != nullptr && pSign->m_bVisible) pSign->Render(vornak::Sprite::RENDER_ALL, nullptr, nullptr);
     if (m_pTutorialView != nullptr && m_pTutorialView->m_bVisible) m_pTutorialView->Render(true);
-    if (m_pPFXManager != nullptr) WP_RenderPoofEffects(m_pPFXManager);
+    if (m_pPFXManager != nullptr) m_pPFXManager->Render();
     ZOQBaseState::Render();
 }
 
@@ -347,7 +347,8 @@ void WordProblemState::CleanUp()
     }
     m_QuestionPhase.m_bEnabled = false;
     if (m_pPFXManager != nullptr) {
-        WP_DeletePoofEffects(m_pPFXManager);
+        m_pPFXManager->ClearPFX();
+        delete m_pPFXManager;
         m_pPFXManager = nullptr;
         m_pPoofEffect = nullptr;
     }

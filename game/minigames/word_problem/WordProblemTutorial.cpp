@@ -18,8 +18,12 @@ const char* const kTutorialGuiFile = "gui/mini_game_tutorial.gui";
 
 void PlayViewAnim(gui::View* p_pView, const char* p_szAnim)
 {
+    if (p_pView == nullptr) return;
     gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
-    if (pSprite != nullptr && pSprite->m_pSprite != nullptr) pSprite->SetAnim(p_szAnim);
+    if (pSprite != nullptr && pSprite->m_pSprite != nullptr)
+        pSprite->SetAnim(p_szAnim);
+    else
+        p_pView->TriggerEvent(p_szAnim, false, 1, -1);  // a picture view shows its looks by events
 }
 
 }  // namespace

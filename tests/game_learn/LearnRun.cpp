@@ -4,87 +4,31 @@
 // child did, and the next run resumes or restarts as the profile says.
 // ZOQ_UPDATE_GOLDENS=1 rewrites the golden.
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/GoldenImage.h"
 
 namespace {
 
 const int kTolerance = 8;  // per channel: Mesa may round differently between versions
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char szTemplate[] = "/tmp/zoq_learnrun_XXXXXX";
-        const char* szDir = mkdtemp(szTemplate);
-        m_sPath = szDir != nullptr ? std::string(szDir) + "/" : std::string();
-    }
-    ~TempDir()
-    {
-        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
-    }
-    const std::string& Path() const { return m_sPath; }
+using zoq_test::HostRun;
+using zoq_test::Lines;
+using zoq_test::ReadFile;
 
-private:
-    std::string m_sPath;
-};
-
-std::string ReadFile(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& p_sText)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(p_sText);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool ReadPng(const std::string& p_sPath, std::vector<uint8_t>& p_rRGBA, int& p_rWidth, int& p_rHeight)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, p_sPath.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    p_rWidth = static_cast<int>(image.width);
-    p_rHeight = static_cast<int>(image.height);
-    p_rRGBA.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, p_rRGBA.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
-struct HostRun {
-    int iExit = -1;
-    std::string sLog;
+struct TempDir : zoq_test::TempDir {
+    TempDir() : zoq_test::TempDir("zoq_learnrun") {}
 };
 
 // Runs the host with the players' data under p_sPlayers.
 HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::string& p_sArgs)
 {
-    HostRun r;
-    const std::string sLog = p_dir.Path() + "host.log";
-    const std::string sCommand = std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR +
-                                 "' --player-data '" + p_sPlayers + "' --screenshot-dir '" + p_dir.Path() +
-                                 "' --accelerometer off " + p_sArgs + " '" + ZOQ_GAME_MODULE + "' >'" + sLog + "' 2>&1";
-    const int iStatus = std::system(sCommand.c_str());
-    r.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-    r.sLog = ReadFile(sLog);
-    return r;
+    return zoq_test::RunGameModule(p_dir, "--player-data '" + p_sPlayers + "' --screenshot-dir '" + p_dir.Path() +
+                                              "' --accelerometer off " + p_sArgs);
 }
 
 std::string Script(const char* p_szName)
@@ -94,22 +38,7 @@ std::string Script(const char* p_szName)
 
 void ExpectGolden(const std::string& p_sShot, const std::string& p_sGolden)
 {
-    const std::string sGolden = std::string(ZOQ_LEARN_TEST_DIR) + "golden/" + p_sGolden;
-    const char* szUpdate = std::getenv("ZOQ_UPDATE_GOLDENS");
-    if (szUpdate != nullptr && szUpdate[0] == '1') {
-        std::ofstream(sGolden, std::ios::binary) << ReadFile(p_sShot);
-        return;
-    }
-    std::vector<uint8_t> shot, golden;
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    ASSERT_TRUE(ReadPng(p_sShot, shot, w1, h1)) << "no screenshot " << p_sShot;
-    ASSERT_TRUE(ReadPng(sGolden, golden, w2, h2)) << "no golden " << sGolden;
-    ASSERT_EQ(w1, w2);
-    ASSERT_EQ(h1, h2);
-    int iBad = 0;
-    for (size_t i = 0; i < shot.size(); ++i)
-        if (std::abs(int(shot[i]) - int(golden[i])) > kTolerance) ++iBad;
-    EXPECT_EQ(iBad, 0) << p_sGolden << ": " << iBad << " channel values differ by more than " << kTolerance;
+    zoq_test::ExpectGolden(p_sShot, std::string(ZOQ_LEARN_TEST_DIR) + "golden/" + p_sGolden, kTolerance);
 }
 
 const char kTitleStart[] = "TitleStart product=23055 part=\"ZQ-001-01\" version=\"1.0.0\" mode=1";

@@ -305,6 +305,11 @@ void WordProblemState::UpdateMain(math::Fixed p_fDt)
     if (m_pHostSprite != nullptr) m_pHostSprite->Update(p_fDt);
     if (m_pDoppleSprite != nullptr) m_pDoppleSprite->Update(p_fDt);
     if (m_bStylusMoving) InterpolateItem(p_fDt, m_vStylusStart, m_vStylusAnswer, m_pStylusView);
+    // An equation shows while its bubble is up: the box lives in the bubble's
+    // view, which stays visible while the bubble pops away.
+    for (int b = 0; b < BUBBLES; ++b)
+        if (m_lAnswerTextBoxes[b] != nullptr)
+            m_lAnswerTextBoxes[b]->m_bVisible = m_abBubbleShown[b] && !m_abBubbleHidden[b];
     // The cupcakes are children of the tutorial view and advance with it.
     if (m_pTutorialView != nullptr) m_pTutorialView->Update(p_fDt);
     if (m_QuestionPhase.m_bEnabled) m_QuestionPhase(p_fDt);
@@ -452,6 +457,7 @@ void WordProblemState::UpdateQuestions(math::Fixed)
         str::cpy(m_sCorrectBubbleBuff, sizeof m_sCorrectBubbleBuff, "1");
     int lAnswers[BUBBLES];
     m_iCorrectBubble = WP_PlaceAnswers(std::atoi(m_sCorrectBubbleBuff), iWrong1, iWrong2, lAnswers);
+    DebugPrintf("Right answer in bubble %d\n", m_iCorrectBubble);
     for (int b = 0; b < BUBBLES; ++b) {
         int a = lAnswers[b];
         if (a < 0 || a > rQ.m_iLastAnswerIndex) a = 0;

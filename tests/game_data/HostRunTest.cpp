@@ -1,7 +1,7 @@
 // End to end: the game module in the host, headless, on the sample title.
-// A new player walks journey 1 through the front-end screens and the placeholder
-// states' "next" button; a second run loads what the first saved; the guest writes
-// nothing; a damaged game save starts afresh with the badges kept.
+// A player with journey 1 past its balance scales and orchards walks the rest
+// with the placeholder states' "next" button; a second run loads what it saved; the guest writes nothing; a damaged
+// game save starts afresh with the badges kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,14 +65,22 @@ TEST(GameDataHostTest, AJourneyIsSavedAndLoadedAgain)
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string save = dir.Path() + "players/1/zoq/";
-    // Cut-scene, main menu, journey select, the steps of journey 1, the outro.
-    HostRun r = RunHost(dir, "--frames 6000", JourneyTaps(5400));
+    // A new player has no save yet.
+    HostRun r = RunHost(dir, "--frames 120", "");
+    ASSERT_EQ(0, r.iExit) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "GAME SAVE DATA NOT FOUND"));
+
+    // A save with journey 1 past its last balance scale (step 7, the flight
+    // after it): cut-scene, main menu, journey select, the map, the
+    // remaining steps of journey 1 and the outro.
+    WriteFile(save + "gamesave_3.save", ReadFile(std::string(ZOQ_GAME_DATA_TEST_DIR) + "run/gamesave_3.save"));
+    r = RunHost(dir, "--frames 5000", JourneyTaps(4600));
     ASSERT_EQ(0, r.iExit) << r.sLog;
     std::string game = ReadFile(save + "gamesave_3.save");
     EXPECT_TRUE(Has(game, "\t\t<JourneyLocks value=\"000011\"/>")) << r.sLog;
     EXPECT_TRUE(Has(game, "\t\t<JourneyCompleted value=\"100000\"/>"));
     EXPECT_TRUE(Has(game, "\t\t<m_iLastLeg>\n\t\t\t<0 value=\"13\"/>"));
-    EXPECT_TRUE(Has(r.sLog, "GAME SAVE DATA NOT FOUND"));
+    EXPECT_TRUE(Has(r.sLog, "State wordproblemstate is not built yet")) << r.sLog;
 
     // A second run reads both files and writes them back unchanged in value.
     r = RunHost(dir, "--frames 120", "");

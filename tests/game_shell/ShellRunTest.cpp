@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "support/GoldenImage.h"
@@ -16,6 +18,7 @@ using zoq_test::Count;
 using zoq_test::Has;
 using zoq_test::HostRun;
 using zoq_test::Image;
+using zoq_test::ReadFile;
 using zoq_test::ReadPng;
 using zoq_test::Shot;
 
@@ -36,6 +39,15 @@ void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGold
     zoq_test::ExpectGolden(Shot(p_dir, p_iFrame), std::string(ZOQ_SHELL_TEST_DIR) + "golden/" + p_sGolden, kTolerance);
 }
 
+// Puts a prepared game save of the tests' folder in player 1's folder.
+void PrepareSave(const TempDir& p_dir, const char* p_szName)
+{
+    const std::string zoq = p_dir.Path() + "players/1/zoq/";
+    std::system(("mkdir -p '" + zoq + "'").c_str());
+    std::ofstream(zoq + "gamesave_3.save", std::ios::binary)
+        << ReadFile(std::string(ZOQ_SHELL_TEST_DIR) + "run/" + p_szName);
+}
+
 std::string Script(const char* p_szName)
 {
     return std::string(" --script '") + ZOQ_SHELL_TEST_DIR + "run/" + p_szName + "'";
@@ -45,12 +57,13 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
 {
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
+    PrepareSave(dir, "gamesave_word_problem.save");
     HostRun r = RunHost(dir, "--accelerometer off --screenshot 10,80,2120,2750" + Script("boot_pause_home.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the run ended at frame 2760")) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Loadbg: gfx/nis/startup_1.png"), 1) << r.sLog;
-    EXPECT_EQ(Count(r.sLog, "IN PRE FLIGHT CONSTRUCTOR"), 1) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "State wordproblemstate is not built yet"), 1) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Log Pause"), 1);
     EXPECT_EQ(Count(r.sLog, "Log UnPause"), 1);
     EXPECT_TRUE(Has(r.sLog, "Suspend\n") && Has(r.sLog, "Resume\n")) << r.sLog;
@@ -88,13 +101,14 @@ TEST(ShellRunTest, TheLoadingPictureMovesOnTheSmallScreen)
 TEST(ShellRunTest, NextWalksTheJourneyAndTheExitConfirmationLeadsToTheMainMenu)
 {
     TempDir dir;
+    PrepareSave(dir, "gamesave_last_flights.save");
     HostRun r = RunHost(dir, "--accelerometer off --frames 7000 --screenshot 6100,6230" + Script("journey_exit.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
-    for (const char* szState :
-         {"preflightstate", "flightstate", "appleorchardstate", "spinnerstate", "wordproblemstate"})
+    for (const char* szState : {"flightstate", "spinnerstate", "wordproblemstate"})
         EXPECT_TRUE(Has(r.sLog, std::string("State ") + szState + " is not built yet")) << szState << "\n" << r.sLog;
-    // The map is passed three times by its "Continue"; the outro plays at the end.
-    EXPECT_EQ(Count(r.sLog, "Continue Pressed"), 3) << r.sLog;
+    // The map is passed twice by its "Continue" (where the journey select
+    // leads and at the third waypoint); the outro plays at the end.
+    EXPECT_EQ(Count(r.sLog, "Continue Pressed"), 2) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Loadbg: gfx/nis/journey_01_outro.png")) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "EXIT APP - PopApp() Called"), 1) << r.sLog;
     // Only the home key in the main menu, reached by the confirmed exit, ends the run.

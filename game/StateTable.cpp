@@ -19,6 +19,7 @@
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
+#include "minigames/word_problem/WordProblemState.h"
 #include "ZUL_Hash.h"
 
 namespace zoq {
@@ -47,7 +48,7 @@ const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     &MapState::Create,
     &PreFlightState::Create,
     &AppleOrchardState::Create,
-    &PlaceholderState::Create<STATE_WORD_PROBLEM>,
+    &WordProblemState::Create,
     &RacingState::Create,
     &ShopState::Create,
     &CheatMenuState::Create,

@@ -168,6 +168,10 @@ inline Bytes CharacterSprite(int p_iTheme)
     file.anims.push_back(Anim("talk_02", {cell(0), cell(1), cell(0), cell(1)}, true, 6));
     file.anims.push_back(Anim("correct_01", std::vector<vnktest::WFrame>(6, cell(1)), false));
     file.anims.push_back(Anim("incorrect_01", std::vector<vnktest::WFrame>(6, cell(0)), false));
+    // The word game's dark double plays these (with the "_dg" atlas).
+    file.anims.push_back(Anim("idle_02_dg", std::vector<vnktest::WFrame>(12, cell(0)), true));
+    file.anims.push_back(Anim("talk_02_dg", {cell(0), cell(1), cell(0), cell(1)}, true, 6));
+    file.anims.push_back(Anim("run_01_dg", {cell(0), cell(1)}, true, 8));
     return vnktest::WritePacked(file);
 }
 
@@ -182,7 +186,7 @@ inline std::map<std::string, Bytes> BalanceTitleFiles()
     files["vornak/balance_ui/confirm.vnkbfx"] = ConfirmSprite();
     files["vornak/balance_ui/stylus.vnkbfx"] = StylusSprite();
     files["vornak/balance_ui/back_btn.vnkbfx"] = BackButtonSprite();
-    for (int t = 1; t <= 5; ++t) {
+    for (int t = 1; t <= 6; ++t) {
         const std::string n = std::to_string(t);
         files["vornak/characters/bexil_0" + n + "_mini/bexil_0" + n + "_Mini.vnkbfx"] = CharacterSprite(t);
     }

@@ -123,7 +123,7 @@ TEST_F(HomeMenuTest, ExitConfirmationNoThenYesLeavesForTheMainMenuAfterTheClosin
 TEST_F(HomeMenuTest, PauseMenuIgnoresTouchesForOneSecondAndClosesOnAOrB)
 {
     Enter();
-    ASSERT_TRUE(GoTo(zoq::STATE_WORD_PROBLEM));
+    ASSERT_TRUE(GoTo(zoq::STATE_SPINNER));
     GD()->m_bPauseRequested = true;
     Frame();
     ASSERT_TRUE(Menu()->m_bShown);

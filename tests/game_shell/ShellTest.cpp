@@ -342,7 +342,7 @@ TEST_F(CutSceneExitTest, TheFirstCutSceneLeadsToCalibrationOnlyWithAnAcceleromet
 TEST_F(CutSceneExitTest, PauseButtonAsksForThePauseMenu)
 {
     Enter();
-    ASSERT_TRUE(GoTo(zoq::STATE_WORD_PROBLEM));
+    ASSERT_TRUE(GoTo(zoq::STATE_SPINNER));
     EXPECT_FALSE(game.m_pHomeMenu->m_bShown);
     EXPECT_TRUE(State()->Call("pause", nullptr, 0));
     Frame();

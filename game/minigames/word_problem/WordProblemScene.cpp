@@ -1,0 +1,303 @@
+// The word game's screen: bubbles, gem piles, signs and the two characters.
+#include "GameData.h"
+#include "ShellServices.h"
+#include "WordProblemState.h"
+#include "ZUL_DebugPrintf.h"
+#include "ZUL_HashTable.h"
+#include "ZUL_String.h"
+#include "gui/GUI_TextBox.h"
+#include "gui/GUI_View.h"
+#include "gui/GUI_VornakSprite.h"
+#include "vornak/VNK_Sprite.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
+
+namespace zoq {
+
+namespace {
+
+const char* const kGuiFile = "gui/word_game.gui";
+const char* const kWorldSprite = "vornak/world_game/world_game.vnkb";
+const char* const kVariant = "ganger_bexil_handle";
+const char* const kSignAnims[5] = {nullptr, "normal_sign_plus", "normal_sign_minus", "normal_sign_times",
+                                   "normal_sign_divide"};
+
+gui::VornakSprite* AsSprite(gui::View* p_pView)
+{
+    return dynamic_cast<gui::VornakSprite*>(p_pView);
+}
+
+const char* AnimOf(gui::VornakSprite* p_pView)
+{
+    if (p_pView == nullptr || p_pView->m_pSprite == nullptr) return "";
+    const char* sz = p_pView->m_pSprite->m_currAnim.GetName();
+    return sz != nullptr ? sz : "";
+}
+
+math::Vec2D PosOf(gui::View* p_pView)
+{
+    return p_pView != nullptr ? math::Vec2D(p_pView->m_vPos.x, p_pView->m_vPos.y) : math::Vec2D();
+}
+
+}  // namespace
+
+void WordProblemState::LoadView()
+{
+    if (m_pRootView != nullptr) return;
+    xml::Document doc(kGuiFile, false);
+    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
+    if (pTop == nullptr) {
+        DebugPrintf("WordProblemState: %s has no top element\n", kGuiFile);
+        return;
+    }
+    m_pRootView = new gui::View(pTop, nullptr, true, nullptr);
+    m_pRootView->SetController(this);
+    GameData* gd = GameData::m_pInstance;
+
+    const int iTheme = gd != nullptr ? gd->GetThemeIDForAssets() : 1;
+    const char* const kBackgrounds[4] = {"bg", "bg_2", "bg_3", "bg_4"};
+    for (const char* szBg : kBackgrounds) {
+        gui::View* p = m_pRootView->GetSubview(szBg);
+        if (p != nullptr) p->m_bVisible = false;
+    }
+    const int iShown = (iTheme >= 2 && iTheme <= 4) ? iTheme - 1 : 0;
+    if (iTheme >= 1 && iTheme <= 4)
+        DebugPrintf("\nShow BG %d\n", iTheme);
+    else
+        DebugPrintf("\nDEFAULT CASE: Show BG 1\n");
+    gui::View* pBg = m_pRootView->GetSubview(kBackgrounds[iShown]);
+    if (pBg != nullptr) pBg->m_bVisible = true;
+
+    m_pRootView->TriggerEvent("startup", true, 1, -1);
+
+    auto find = [this](const char* p_szFormat, int p_iNumber) -> gui::View* {
+        char sz[48];
+        str::print(sz, sizeof sz, p_szFormat, p_iNumber);
+        gui::View* p = m_pRootView->GetSubview(sz);
+        if (p == nullptr) DebugPrintf("WordProblemState: view %s is missing\n", sz);
+        return p;
+    };
+    m_pBackButton = find("back_btn", 0);
+    m_pConfirmImage = find("image_btn_confirm", 0);
+    m_pConfirmView = find("view_btn_confirm", 0);
+    for (int b = 0; b < BUBBLES; ++b) {
+        m_lAnswerTextBoxes[b] = AsTextBox(find("textbox_option_%d", b + 1));
+        m_lBubbles[b] = AsSprite(find("image_bubble_%d", b + 1));
+        if (m_lBubbles[b] != nullptr) m_lBubbles[b]->m_bVisible = false;
+    }
+    m_pMiniBubbles = AsSprite(find("image_mini_bubbles", 0));
+    if (m_pMiniBubbles != nullptr) m_pMiniBubbles->m_bVisible = false;
+    m_pStylusView = find("image_stylus", 0);
+    m_pStylusStartSpot = find("stylusStartSpot", 0);
+    m_pHtpAnsSpot = find("htp_ansSpot", 0);
+    m_pHtpDoneSpot = find("htp_doneSpot", 0);
+    m_vStylusStart = PosOf(m_pStylusStartSpot);
+    m_vStylusAnswer = PosOf(m_pHtpAnsSpot);
+    if (m_pStylusView != nullptr) {
+        m_pStylusView->m_bVisible = false;
+        m_pStylusView->SetPos(m_vStylusStart);
+    }
+
+    vornak::Sprite::Preload(kWorldSprite, nullptr, 0);
+    m_bWorldSpriteLoaded = vornak::Sprite::GetPreloadedFile(kWorldSprite) != nullptr;
+    if (m_bWorldSpriteLoaded) {
+        for (vornak::Sprite*& pGem : m_lGems) {
+            pGem = new vornak::Sprite(kWorldSprite, nullptr);
+            pGem->SetAnim("normal_gem_red", false);
+            pGem->m_bVisible = 0;
+        }
+        for (vornak::Sprite*& pSign : m_lSigns) {
+            pSign = new vornak::Sprite(kWorldSprite, nullptr);
+            pSign->SetAnim("normal_sign_plus", false);
+            pSign->m_bVisible = 0;
+        }
+    } else {
+        DebugPrintf("WordProblemState: %s could not be loaded; no gems\n", kWorldSprite);
+    }
+    for (int i = 0; i < 6; ++i) m_lPileSpots[i] = find("spot_arg_%d", i + 1);
+    for (int i = 0; i < 3; ++i) m_lSignSpots[i] = find("spot_arg_%d", i + 7);
+
+    // The characters: the host is the player's own bexil, the doppelganger its
+    // dark double (another bexil in journeys 1 and 5).
+    const int iJourney = gd != nullptr ? gd->m_iThemeID : 1;
+    str::print(m_sHostSpritePath, sizeof m_sHostSpritePath, "vornak/characters/bexil_0%d_mini/bexil_0%d_Mini.vnkb",
+               iTheme, iTheme);
+    m_sDoppleSpritePath[0] = '\0';
+    int iDoppleBexil = iTheme;
+    if (iJourney == 1) iDoppleBexil = 5;
+    if (iJourney == 5) iDoppleBexil = 6;
+    if (iJourney == 1 || iJourney == 5)
+        str::print(m_sDoppleSpritePath, sizeof m_sDoppleSpritePath,
+                   "vornak/characters/bexil_0%d_mini/bexil_0%d_Mini.vnkb", iDoppleBexil, iDoppleBexil);
+    str::cpy(m_sDopplePathUsed, sizeof m_sDopplePathUsed,
+             m_sDoppleSpritePath[0] != '\0' ? m_sDoppleSpritePath : m_sHostSpritePath);
+    {
+        // The atlas is named by its bare file name in relative sprite files and
+        // by its title path in the others: both are replaced.
+        char szFrom[96];
+        char szTo[96];
+        char szFromPath[128];
+        char szToPath[128];
+        str::print(szFrom, sizeof szFrom, "bexil_0%d_Mini_atlas0.png", iDoppleBexil);
+        str::print(szTo, sizeof szTo, "bexil_0%d_Mini_atlas0_dg.png", iDoppleBexil);
+        str::print(szFromPath, sizeof szFromPath, "vornak/characters/bexil_0%d_mini/%s", iDoppleBexil, szFrom);
+        str::print(szToPath, sizeof szToPath, "vornak/characters/bexil_0%d_mini/%s", iDoppleBexil, szTo);
+        ZUL::HashTable<const char*> table(nullptr);
+        table[szFrom] = szTo;
+        table[szFromPath] = szToPath;
+        vornak::Sprite::CreateVariant(kVariant, m_sDopplePathUsed, &table);
+        m_bVariantMade = true;
+    }
+    vornak::Sprite::Preload(m_sHostSpritePath, nullptr, 0);
+    if (vornak::Sprite::GetPreloadedFile(m_sHostSpritePath) != nullptr) {
+        m_pHostSprite = new vornak::Sprite(m_sHostSpritePath, nullptr);
+    } else {
+        DebugPrintf("WordProblemState: %s could not be loaded\n", m_sHostSpritePath);
+        m_sHostSpritePath[0] = '\0';
+    }
+    m_pDoppleSprite = new vornak::Sprite(m_sDopplePathUsed, kVariant);
+
+    m_pGemView = find("View_gem", 0);
+    if (m_pGemView != nullptr) m_pGemView->m_bVisible = false;
+    m_pGemImage = AsSprite(find("Image_gem", 0));
+    m_pPlayerSpot = find("view_playerBexilSpot", 0);
+    m_pDoppleSpot = find("view_doppleBexilSpot", 0);
+    if (m_pHostSprite != nullptr) {
+        m_pHostSprite->m_vPos = PosOf(m_pPlayerSpot);
+        m_pHostSprite->SetFrame(0, false);
+        m_pHostSprite->SetAnim("idle_02", false);
+        m_pHostSprite->m_bFlipX = !m_pHostSprite->m_bFlipX;
+        m_pHostSprite->Start();
+    }
+    if (m_pDoppleSprite != nullptr) {
+        m_pDoppleSprite->m_vPos = PosOf(m_pDoppleSpot);
+        m_pDoppleSprite->SetFrame(0, false);
+        m_pDoppleSprite->SetAnim("idle_02_dg", false);
+        m_pDoppleSprite->SetFrame(5, false);
+        m_pDoppleSprite->Start();
+    }
+    if (gd != nullptr && gd->m_iScreenMode == 0) {
+        gui::View* p = m_pRootView->GetSubview("View_btn_pause");
+        if (p != nullptr) p->m_bVisible = false;
+        p = m_pRootView->GetSubview("view_btn_hint");
+        if (p != nullptr) p->m_bVisible = false;
+    }
+}
+
+void WordProblemState::BubbleAppear(int p_iBubble)
+{
+    if (p_iBubble < 0 || p_iBubble > BUBBLES) return;
+    gui::VornakSprite* pView = p_iBubble < BUBBLES ? m_lBubbles[p_iBubble] : m_pMiniBubbles;
+    if (m_abBubbleShown[p_iBubble]) return;
+    if (p_iBubble < BUBBLES && m_abBubbleHidden[p_iBubble]) {
+        if (pView != nullptr) pView->m_bVisible = false;
+        return;
+    }
+    const char* szAnim = p_iBubble < BUBBLES ? "appear_bubble" : "appear_mini_bubbles";
+    if (str::cmp(AnimOf(pView), szAnim) == 0) return;
+    m_abBubbleShown[p_iBubble] = true;
+    if (pView == nullptr) return;
+    pView->m_bVisible = true;
+    if (pView->m_pSprite != nullptr) pView->m_pSprite->m_fSpeed = math::Fixed(0.5f);
+    pView->SetAnim(szAnim);
+}
+
+void WordProblemState::BubbleDisappear(int p_iBubble)
+{
+    if (p_iBubble < 0 || p_iBubble > BUBBLES) return;
+    gui::VornakSprite* pView = p_iBubble < BUBBLES ? m_lBubbles[p_iBubble] : m_pMiniBubbles;
+    if (!m_abBubbleShown[p_iBubble]) return;
+    if (p_iBubble < BUBBLES && m_abBubbleHidden[p_iBubble]) {
+        if (pView != nullptr) pView->m_bVisible = false;
+        return;
+    }
+    const char* szAnim = p_iBubble < BUBBLES ? "disappear_bubble" : "disappear_mini_bubbles";
+    if (str::cmp(AnimOf(pView), szAnim) == 0) return;
+    m_abBubbleShown[p_iBubble] = false;
+    if (pView == nullptr) return;
+    pView->m_bVisible = true;
+    if (pView->m_pSprite != nullptr) pView->m_pSprite->m_fSpeed = math::Fixed(0.8f);
+    pView->SetAnim(szAnim);
+}
+
+void WordProblemState::ClearVisuals(int)
+{
+    for (vornak::Sprite* pGem : m_lGems)
+        if (pGem != nullptr) pGem->m_bVisible = 0;
+    for (vornak::Sprite* pSign : m_lSigns)
+        if (pSign != nullptr) pSign->m_bVisible = 0;
+    for (int b = 0; b <= BUBBLES; ++b) {
+        BubbleDisappear(b);
+        m_abBubbleShown[b] = false;
+    }
+}
+
+void WordProblemState::BuildGuiPartBasedOnTextbox(int p_iBubble, int p_iPart, bool p_bShow)
+{
+    if (p_iBubble < 0 || p_iBubble >= BUBBLES) return;
+    if (m_abBubbleHidden[p_iBubble] && p_bShow) return;
+    const WP_Equation eq = WP_ParseEquation(AnswerText(p_iBubble));
+    const int x = eq.m_iFirst;
+    const int y = eq.m_iSecond;
+    switch (p_iPart) {
+        case 0:
+            BuildPile(x, m_lPileSpots[2 * p_iBubble], 2 * p_iBubble, 0, p_bShow, 3);
+            break;
+        case 1:
+            BuildSign(eq.m_iOperator, m_lSignSpots[p_iBubble], p_iBubble, p_bShow);
+            break;
+        case 2:
+            BuildPile(y, m_lPileSpots[2 * p_iBubble + 1], 2 * p_iBubble + 1, 0, p_bShow, 3);
+            break;
+        case 3:
+            BuildGuiPartBasedOnTextbox(p_iBubble, 0, p_bShow);
+            BuildGuiPartBasedOnTextbox(p_iBubble, 1, p_bShow);
+            BuildGuiPartBasedOnTextbox(p_iBubble, 2, p_bShow);
+            break;
+        case 4:
+            BuildPile(x, m_lSignSpots[p_iBubble], 2 * p_iBubble, 0, p_bShow, 7);
+            break;
+        case 5:
+            BuildPile(x, m_lSignSpots[p_iBubble], 2 * p_iBubble + 1, y, p_bShow, 7);
+            break;
+        default:
+            break;
+    }
+}
+
+void WordProblemState::BuildPile(int p_iCount, gui::View* p_pSpot, int p_iPile, int p_iGrey, bool p_bShow,
+                                 int p_iPerRow)
+{
+    if (p_iPile < 0 || p_iPile >= WP_PILES) return;
+    // A pile has twenty places: counts outside 0..20 are kept to them.
+    if (p_iCount > WP_PILE_GEMS || p_iCount < 0) {
+        DebugPrintf("WordProblemState: a pile of %d gems is shown as %d\n", p_iCount, p_iCount < 0 ? 0 : WP_PILE_GEMS);
+        p_iCount = p_iCount < 0 ? 0 : WP_PILE_GEMS;
+    }
+    if (p_iGrey < 0) p_iGrey = 0;
+    if (p_iGrey > p_iCount) p_iGrey = p_iCount;
+    GameData* gd = GameData::m_pInstance;
+    const WP_PileSpacing spacing = WP_SpacingForScreen(gd != nullptr ? gd->m_iScreenMode : 1);
+    const math::Vec2D vBase = PosOf(p_pSpot);
+    for (int i = 0; i < p_iCount; ++i) {
+        vornak::Sprite* pGem = m_lGems[WP_PILE_GEMS * p_iPile + i];
+        if (pGem == nullptr) continue;
+        const math::Vec2D vOff = WP_GemOffset(i, p_iPerRow, spacing);
+        pGem->m_vPos = math::Vec2D(vBase.x + vOff.x, vBase.y + vOff.y);
+        pGem->SetAnim(i < p_iCount - p_iGrey ? "normal_gem_red" : "normal_gem_grey", false);
+        pGem->m_bVisible = p_bShow ? 1 : 0;
+    }
+}
+
+void WordProblemState::BuildSign(int p_iOperator, gui::View* p_pSpot, int p_iBubble, bool p_bShow)
+{
+    if (p_iBubble < 0 || p_iBubble >= BUBBLES || m_lSigns[p_iBubble] == nullptr) return;
+    vornak::Sprite* pSign = m_lSigns[p_iBubble];
+    if (p_iOperator >= 1 && p_iOperator <= 4) {
+        pSign->m_vPos = PosOf(p_pSpot);
+        pSign->SetAnim(kSignAnims[p_iOperator], false);
+    }
+    pSign->m_bVisible = p_bShow ? 1 : 0;
+}
+
+}  // namespace zoq

@@ -315,6 +315,14 @@ void Generator::Sounds(const std::string& p_sPath, const std::string& p_sArea)
     }
 }
 
+// A stream serial for an Ogg file, fixed by its name (FNV-1a), below 2^31.
+static uint32_t NameSerial(const std::string& p_sName)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : p_sName) h = (h ^ c) * 16777619u;
+    return h & 0x7FFFFFFFu;
+}
+
 void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
 {
     (void)p_sArea;
@@ -325,8 +333,10 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
         // ID FILE text...
         if (w.size() < 3) Fail(where, "expected: ID FILE TEXT");
         const std::string& file = w[1];
-        if (file.size() < 11 || file.compare(0, 6, "audio/") != 0 || file.compare(file.size() - 4, 4, ".wav") != 0)
-            Fail(where, "a voice line is written to audio/<name>.wav");
+        const bool ogg = file.size() >= 11 && file.compare(file.size() - 4, 4, ".ogg") == 0;
+        if (file.size() < 11 || file.compare(0, 6, "audio/") != 0 ||
+            (!ogg && file.compare(file.size() - 4, 4, ".wav") != 0))
+            Fail(where, "a voice line is written to audio/<name>.ogg or audio/<name>.wav");
         const std::string text = RestAfterWords(line.second, 2);
         AddSound(w[0], file, where);
         Claim(file, where);
@@ -344,10 +354,21 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
             f << text << "\n";
         }
         RunToFile({"espeak-ng", "-v", "en-us", "-s", "150", "-f", "voice.txt", "-w", "voice.wav"}, "voice.wav", where);
-        // Speech keeps its words at 11025 Hz in 8 bits, a quarter of the
-        // bytes espeak-ng writes; no dither, so the bytes repeat exactly.
-        Bytes bytes = RunToFile({"sox", "-R", "-D", "-q", "voice.wav", "-r", "11025", "-b", "8", "voice8.wav"},
-                                "voice8.wav", where);
+        // Speech keeps its words at 11025 Hz, a quarter of the bytes
+        // espeak-ng writes: in 8 bits for a WAV line; in 16 bits, then Vorbis
+        // at its lowest quality, for an Ogg line (a fifth of the WAV's size, the
+        // same number of samples, so a line lasts as long). No dither, and the
+        // stream serial comes from the file name, so the bytes repeat exactly
+        // and do not move when another line is added.
+        Bytes bytes = RunToFile(
+            {"sox", "-R", "-D", "-q", "voice.wav", "-r", "11025", "-b", ogg ? "16" : "8", "voice11.wav"},
+            "voice11.wav", where);
+        if (ogg) {
+            RunToFile({"oggenc", "-Q", "-q", "-1", "--serial", std::to_string(NameSerial(file)), "-o", "voice.ogg",
+                       "voice11.wav"},
+                      "voice.ogg", where)
+                .swap(bytes);
+        }
         m_result.files[file] = std::move(bytes);
     }
 }

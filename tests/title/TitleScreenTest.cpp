@@ -248,7 +248,7 @@ TEST(TitleVoiceTest, AVoiceLinePlaysForItsRealLength)
 {
     standin::Reset();
     standin::SetDebugEcho(false);
-    const std::string voice = RepoPath("title/data/audio/title_welcome.wav");
+    const std::string voice = RepoPath("title/data/audio/title_welcome.ogg");
     const int64_t length = standin::SoundLengthUsec(voice);
     ASSERT_GT(length, 1000000) << "a spoken sentence lasts more than a second";
     TempDir dir;

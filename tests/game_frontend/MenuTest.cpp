@@ -349,7 +349,11 @@ TEST_F(MapTest, ANewMinigameWithoutANewWaypointShowsItsPictureAtOnce)
     EXPECT_GT(map.m_iIgnoreInput, 0);
     map.Call("unlockMinigameScaledDownComplete", nullptr, 0);
     map.UpdateMain(math::Fixed(0.03));  // no more: the icons reveal
-    for (int i = 0; i < 400 && map.m_iIgnoreInput > 0; ++i) map.UpdateMain(math::Fixed(0.03));
+    // The reveal animations play in the view, updated with the screen's functor.
+    for (int i = 0; i < 400 && map.m_iIgnoreInput > 0; ++i) {
+        map.m_pView->Update(math::Fixed(0.03));
+        map.UpdateMain(math::Fixed(0.03));
+    }
     EXPECT_EQ(map.m_iIgnoreInput, 0);
     EXPECT_FALSE(GD()->m_MapData.IsMinigameJustUnlocked(1, 2));
 }

@@ -22,6 +22,21 @@ char* CopyText(const char* p_szText)
     return p;
 }
 
+// The milestones' names (kMilestoneNameSize bytes each) and sublevels in two
+// new arrays, the form the milestone files are checked in; the caller
+// deletes both.
+void CopyMilestones(const ZUL::List<Milestone*>& p_lMilestones, char*& p_rNames, int*& p_rIndices)
+{
+    const uint32_t count = p_lMilestones.GetCount();
+    p_rNames = new char[static_cast<size_t>(count) * CurricularLevel::kMilestoneNameSize]();
+    p_rIndices = new int[count];
+    for (uint32_t i = 0; i < count; ++i) {
+        std::memcpy(p_rNames + i * CurricularLevel::kMilestoneNameSize, p_lMilestones[i]->m_sName,
+                    CurricularLevel::kMilestoneNameSize);
+        p_rIndices[i] = p_lMilestones[i]->m_iSublevel;
+    }
+}
+
 }  // namespace
 
 CurricularLevel::CurricularLevel()
@@ -314,13 +329,9 @@ bool CurricularLevel::CheckForMilestoneStart(bool p_bApply)
         DebugPrintf("No milestones detected.\n");
         return false;
     }
-    char* names = new char[static_cast<size_t>(count) * kMilestoneNameSize]();
-    int* indices = new int[static_cast<size_t>(count)];
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(names + i * kMilestoneNameSize, m_plMilestones[static_cast<uint32_t>(i)]->m_sName,
-                    kMilestoneNameSize);
-        indices[i] = m_plMilestones[static_cast<uint32_t>(i)]->m_iSublevel;
-    }
+    char* names = nullptr;
+    int* indices = nullptr;
+    CopyMilestones(m_plMilestones, names, indices);
     DebugPrintf("Making list of title Milestones.\n");
     bool active = true;
     int start = CheckMilestoneFiles(names, indices, count, m_iSublevel, active);
@@ -350,13 +361,9 @@ bool CurricularLevel::CheckForUnbeatenMilestoneLevel()
         DebugPrintf("CheckForUnbeatenMilestoneLevel() - No milestones detected.\n");
         return m_bMilestoneActive;
     }
-    char* names = new char[static_cast<size_t>(count) * kMilestoneNameSize]();
-    int* indices = new int[static_cast<size_t>(count)];
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(names + i * kMilestoneNameSize, m_plMilestones[static_cast<uint32_t>(i)]->m_sName,
-                    kMilestoneNameSize);
-        indices[i] = m_plMilestones[static_cast<uint32_t>(i)]->m_iSublevel;
-    }
+    char* names = nullptr;
+    int* indices = nullptr;
+    CopyMilestones(m_plMilestones, names, indices);
     m_bMilestoneActive = CheckMilestoneFilesForUnbeatenMilestone(names, indices, count, m_iSublevel);
     if (m_bMilestoneActive)
         DebugPrintf("SubLevel %d is either an un-beaten Milestone level, or it's not a Milestone level at all\n",

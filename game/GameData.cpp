@@ -116,19 +116,7 @@ void GameData::Reset()
     m_bFirstCutSceneOfRun = true;
     str::cpy(m_sNISScript, sizeof(m_sNISScript), kStartupNIS);
 
-    m_bSpinnerHowToPlayFirstTime = true;
-    m_bFlightHowToPlayFirstTime = true;
-    m_bFlightFirstTimeStall = true;
-    m_bWordProblemHowToPlayFirstTime = true;
-    m_bAppleOrchardHowToPlayFirstTime = true;
-    m_bPreFlightVar1HowToPlayFirstTime = true;
-    m_bPreFlightVar2HowToPlayFirstTime = true;
-    m_bMDLIntroFirstTime = true;
-    m_bLastSpinnerProbabilityWasHigh = true;
-    m_iFlightIntroVariationVO = 0;
-    m_iFlightHoopVariationVO = 0;
-    m_iDoppleRororizBeatdownVariationVO = 0;
-    m_iGemCount = 0;
+    ResetFirstTimeFlags();
     m_bAccelerometerCalibrationDone = false;
     m_iAccelerometerOffset = 0;
     m_bAccelerometerUserPreference = true;
@@ -147,6 +135,25 @@ void GameData::Reset()
     m_iEntityListCount = 0;
 
     SetUpSoundChannels();
+}
+
+// The how-to-play and first-time flags, the voice-over variations and the
+// gem count as a new game has them.
+void GameData::ResetFirstTimeFlags()
+{
+    m_bSpinnerHowToPlayFirstTime = true;
+    m_bFlightHowToPlayFirstTime = true;
+    m_bFlightFirstTimeStall = true;
+    m_bWordProblemHowToPlayFirstTime = true;
+    m_bAppleOrchardHowToPlayFirstTime = true;
+    m_bPreFlightVar1HowToPlayFirstTime = true;
+    m_bPreFlightVar2HowToPlayFirstTime = true;
+    m_bMDLIntroFirstTime = true;
+    m_bLastSpinnerProbabilityWasHigh = true;
+    m_iFlightIntroVariationVO = 0;
+    m_iFlightHoopVariationVO = 0;
+    m_iDoppleRororizBeatdownVariationVO = 0;
+    m_iGemCount = 0;
 }
 
 void GameData::ResetPools()
@@ -171,19 +178,7 @@ void GameData::ResetData()
         m_iLastLeg[j] = 0;
         m_iWaypoint[j] = 1;
     }
-    m_bSpinnerHowToPlayFirstTime = true;
-    m_bFlightHowToPlayFirstTime = true;
-    m_bFlightFirstTimeStall = true;
-    m_bWordProblemHowToPlayFirstTime = true;
-    m_bAppleOrchardHowToPlayFirstTime = true;
-    m_bPreFlightVar1HowToPlayFirstTime = true;
-    m_bPreFlightVar2HowToPlayFirstTime = true;
-    m_bMDLIntroFirstTime = true;
-    m_bLastSpinnerProbabilityWasHigh = true;
-    m_iFlightIntroVariationVO = 0;
-    m_iFlightHoopVariationVO = 0;
-    m_iDoppleRororizBeatdownVariationVO = 0;
-    m_iGemCount = 0;
+    ResetFirstTimeFlags();
     m_MapData.ResetData();
     m_BexilData.ResetData();
     m_JourneyData.ResetData();

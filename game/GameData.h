@@ -346,6 +346,7 @@ public:
 
 private:
     void SetTuningDefaults();
+    void ResetFirstTimeFlags();
     void ResetPools();
     bool WriteGameSave();
     bool WritePermanentSave();

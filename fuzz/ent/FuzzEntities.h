@@ -12,6 +12,9 @@
 #include "ent/ENT_Sprite.h"
 #include "ent/ENT_TextBox.h"
 #include "ent/ENT_TexturedQuad.h"
+#include "gfx/2D/GFX_SpriteManager.h"
+#include "gfx/common/GFX_TextureManager.h"
+#include "io/IO_TextTable.h"
 
 namespace fuzzent {
 
@@ -64,6 +67,23 @@ inline void WriteWrapperFiles()
         "<sprite><anim name=\"idle\"><frame file=\"missing.png\"/></anim>"
         "<anim name=\"run\" type=\"TOGGLE\"><frame file=\"missing.png\"/><frame file=\"missing.png\"/></anim></sprite>";
     fuzzgfx::WriteInput("s.xml", reinterpret_cast<const uint8_t*>(kSprite), sizeof kSprite - 1);
+}
+
+// The wrappers' world, made once per process by the caller: the title
+// folder with the wrappers' files, no text language, texture and sprite
+// managers, and a factory knowing the wrapper types (and the base types when
+// p_bBaseTypes is set).
+inline ent::EntityFactory* MakeWrapperFactory(bool p_bBaseTypes)
+{
+    fuzzgfx::Setup();
+    dravik::TextTable::s_strLanguage[0] = 0;
+    WriteWrapperFiles();
+    gfx::TextureManager::m_pInstance = new gfx::TextureManager();
+    gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
+    ent::EntityFactory* f = new ent::EntityFactory;
+    if (p_bBaseTypes) RegisterBaseTypes(*f);
+    RegisterWrapperTypes(*f);
+    return f;
 }
 
 }  // namespace fuzzent

@@ -35,17 +35,7 @@ void Exercise(ent::EntityManager& p_manager)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     if (p_uSize > 1 << 16) return 0;
-    static ent::EntityFactory* s_pFactory = [] {
-        fuzzgfx::Setup();
-        dravik::TextTable::s_strLanguage[0] = 0;
-        fuzzent::WriteWrapperFiles();
-        gfx::TextureManager::m_pInstance = new gfx::TextureManager();
-        gfx::SpriteManager::m_pInstance = new gfx::SpriteManager();
-        ent::EntityFactory* f = new ent::EntityFactory;
-        fuzzent::RegisterBaseTypes(*f);
-        fuzzent::RegisterWrapperTypes(*f);
-        return f;
-    }();
+    static ent::EntityFactory* s_pFactory = fuzzent::MakeWrapperFactory(true);
     ent::EntityFactory::m_pInstance = s_pFactory;
     gfx::SpriteManager::m_pInstance->LoadSprite("s.xml", "s.xml", nullptr);
     fuzzgfx::WriteInput("scene.xml", p_pData, p_uSize);

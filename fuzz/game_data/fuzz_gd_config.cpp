@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    const std::string& dir = fuzzgd::Setup();
+    fuzzgd::Setup();
     if (p_uSize > 64 * 1024) return 0;
-    fuzzgd::WriteFile(dir + "title/GameConfig.cfg", p_pData, p_uSize);
+    fuzzgd::WriteFile("title/GameConfig.cfg", p_pData, p_uSize);
     std::remove(fuzzgd::PlayerFile("gamesave_3.save").c_str());
     std::remove(fuzzgd::PlayerFile("permsave_3.save").c_str());
     GameData* gd = new GameData();

@@ -7,8 +7,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     const std::string& dir = fuzzgd::Setup();
     if (p_uSize > 4096) return 0;
-    const std::string path = dir + "players/1/micromods/a/config.txt";
-    fuzzgd::WriteFile(path, p_pData, p_uSize);
+    const std::string name = "players/1/micromods/a/config.txt";
+    fuzzgd::WriteFile(name, p_pData, p_uSize);
+    const std::string path = dir + name;
     unsigned id = MicromodData::GetNumberFromFile(path.c_str());
     MicromodData mods;
     int found = 0;

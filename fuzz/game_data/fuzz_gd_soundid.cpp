@@ -7,9 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    const std::string& dir = fuzzgd::Setup();
+    fuzzgd::Setup();
     if (p_uSize > 64 * 1024) return 0;
-    fuzzgd::WriteFile(dir + "title/audio/soundid.conf", p_pData, p_uSize);
+    fuzzgd::WriteFile("title/audio/soundid.conf", p_pData, p_uSize);
     GameData* gd = new GameData();
     GameData::m_pInstance = gd;
     gd->InitSoundManager();

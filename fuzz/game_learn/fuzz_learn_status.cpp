@@ -23,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     if (p_uSize > 64 * 1024) return 0;
     static bool s_bTitle = false;
     if (!s_bTitle) {
-        fuzzlearn::WriteText(dir + "title/curriculum/CurriculumInitXML.CIF", kCurriculum);
+        fuzzlearn::WriteText("title/curriculum/CurriculumInitXML.CIF", kCurriculum);
         s_bTitle = true;
     }
     std::remove((dir + "players/1/zoq/Curric.save_temp").c_str());
-    fuzzlearn::WriteFile(dir + "players/1/zoq/Curric.save", p_pData, p_uSize);
+    fuzzlearn::WriteFile("players/1/zoq/Curric.save", p_pData, p_uSize);
     int sublevel = 0;
     tAssesmentState state{};
     {

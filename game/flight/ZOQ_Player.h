@@ -34,6 +34,8 @@ public:
     void LoadAssets() override {}
     void UnloadAssets() override {}
     // Chooses the character's sprite (the rival's own on journeys 1 and 5).
+    // The entity's own Init stays callable beside it.
+    using ZOQ_Entity::Init;
     virtual void Init(bool p_bRival);
 
     void SetPlayerAnimNames();

@@ -35,6 +35,7 @@ public:
     void ResetToDefaults() override;
     void UseVornakSprite(const char* p_szFile) override { ZOQ_Entity::UseVornakSprite(p_szFile); }
     void SetType(eFG_Vexmar p_eType);
+    using ZOQ_Entity::Update;
     void Update(math::Fixed p_fDt, ZOQ_Player* p_pPlayer);
     void PlayVexmarBanter();
 

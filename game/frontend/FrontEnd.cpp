@@ -4,6 +4,7 @@
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "fe/FE_Manager.h"
+#include "gfx/common/GFX_State.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
@@ -89,6 +90,14 @@ void ApplyKeptFadePolicy(ZOQBaseState* p_pState)
         p_pState->m_bUseFades = false;
         fe::Manager::FadeIn(math::Fixed(0), false);
     }
+}
+
+void ClearScreenToBlack()
+{
+    gfx::State* pState = gfx::State::m_pInstance;
+    if (pState == nullptr) return;
+    pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
+    pState->ClearFramebuffer(true, false);
 }
 
 }  // namespace zoq

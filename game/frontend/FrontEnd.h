@@ -23,6 +23,9 @@ constexpr math::Fixed kMaxMenuStep = math::Fixed::FromRaw(2184);
 
 math::Fixed ClampMenuStep(math::Fixed p_fDt);
 
+// Clears the colour buffer to opaque black before a screen draws.
+void ClearScreenToBlack();
+
 // The layout's top view with the controller attached and its "background"
 // moved for the screen mode; null (with a log line) when the file has none.
 gui::View* LoadScreenView(const char* p_szPath, gui::ViewController* p_pController,

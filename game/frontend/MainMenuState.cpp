@@ -165,11 +165,7 @@ void MainMenuState::UpdateMain(math::Fixed p_fDt)
 
 void MainMenuState::Render()
 {
-    gfx::State* pState = gfx::State::m_pInstance;
-    if (pState != nullptr) {
-        pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
-        pState->ClearFramebuffer(true, false);
-    }
+    ClearScreenToBlack();
     if (m_pView != nullptr) m_pView->Render(true);
     ZOQBaseState::Render();
 }

@@ -292,11 +292,7 @@ void MapState::UpdateExit(math::Fixed)
 
 void MapState::Render()
 {
-    gfx::State* pState = gfx::State::m_pInstance;
-    if (pState != nullptr) {
-        pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
-        pState->ClearFramebuffer(true, false);
-    }
+    ClearScreenToBlack();
     if (m_pView != nullptr) m_pView->Render(true);
     ZOQBaseState::Render();
 }

@@ -400,11 +400,7 @@ void NISState::UpdateNIS(math::Fixed p_fDt)
 
 void NISState::Render()
 {
-    gfx::State* pState = gfx::State::m_pInstance;
-    if (pState != nullptr) {
-        pState->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
-        pState->ClearFramebuffer(true, false);
-    }
+    ClearScreenToBlack();
     if (Back() != nullptr) Back()->Render();
     if (Front() != nullptr) Front()->Render();
     if (m_pView != nullptr) m_pView->Render(true);

@@ -1,6 +1,7 @@
 // End to end: the game module in the host, headless, on the sample title. A
 // player whose journey 1 stands before the orchard (waypoint 1 reached, the
-// how-to-play already seen) answers the first question: a wrong slider word and
+// how-to-play already seen) goes through the start-up scene, the menus, the
+// map and the flight placeholder, and answers the first question: a wrong slider word and
 // the right one, every apple onto the shelf, a wrong box and the right one. The activity log, the
 // curriculum file and the screen say so, and two runs give the same bytes.
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ HostRun RunOrchard(const std::string& p_sName)
     const std::string sLog = r.sDir + "host.log";
     const std::string sCommand =
         std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR + "' --player-data '" + r.sDir +
-        "players/' --screenshot-dir '" + r.sDir + "shots' --accelerometer off --screen 320x240 --frames 4200" +
-        " --screenshot 3400,4200 --script '" + src + p_sName + "' '" + ZOQ_GAME_MODULE + "' >'" + sLog + "' 2>&1";
+        "players/' --screenshot-dir '" + r.sDir + "shots' --accelerometer off --screen 320x240 --frames 5860" +
+        " --screenshot 5060,5860 --script '" + src + p_sName + "' '" + ZOQ_GAME_MODULE + "' >'" + sLog + "' 2>&1";
     const int iStatus = std::system(sCommand.c_str());
     r.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
     r.sLog = ReadFile(sLog);
@@ -103,22 +104,22 @@ TEST(OrchardRunTest, FirstQuestionIsAnsweredAndReported)
         << activity;
     EXPECT_NE(ReadFile(r.sDir + "players/1/zoq/Curric.save"), "");
 
-    // Three red apples picked from a tree without greens lie on places 0 to 2.
+    // Five red apples picked from a tree without greens lie on places 0 to 4.
     std::vector<uint8_t> px;
     int w = 0;
-    ASSERT_TRUE(ReadPng(r.sDir + "shots/frame-003400.png", px, w));
+    ASSERT_TRUE(ReadPng(r.sDir + "shots/frame-005060.png", px, w));
     for (int place = 0; place < 10; ++place) {
         const int x = 10 + place * 18 + 9;
         const int y = 170;
         const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
         const bool red = p[0] > 180 && p[1] < 90 && p[2] < 90;
-        EXPECT_EQ(red, place < 3) << "place " << place << " rgb " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        EXPECT_EQ(red, place < 5) << "place " << place << " rgb " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
     }
 
     // A second run gives the same screens and the same activity.
     HostRun again = RunOrchard("one_question.txt");
     ASSERT_EQ(again.iExit, 0);
-    for (const char* shot : {"shots/frame-003400.png", "shots/frame-004200.png"})
+    for (const char* shot : {"shots/frame-005060.png", "shots/frame-005860.png"})
         EXPECT_TRUE(ReadFile(r.sDir + shot) == ReadFile(again.sDir + shot)) << shot;
     EXPECT_EQ(ReadFile(again.sDir + "players/1/zoq/Curric.save"), ReadFile(r.sDir + "players/1/zoq/Curric.save"));
     std::system(("rm -rf '" + r.sDir + "' '" + again.sDir + "'").c_str());

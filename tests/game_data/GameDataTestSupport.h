@@ -3,40 +3,19 @@
 // captured, and one GameData as the singleton.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameData.h"
 #include "StandIn.h"
-#include "io/IO_File.h"
-#include "memory/MEM_Heap.h"
-#include "memory/MEM_sys.h"
+#include "game_common/GameTestSupport.h"
 
 namespace gamedatatest {
 
-inline std::string ReadFile(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void WriteFile(const std::string& p_sPath, const std::string& p_sText)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(p_sPath).parent_path(), ec);
-    std::ofstream out(p_sPath, std::ios::binary | std::ios::trunc);
-    out << p_sText;
-}
+using gametest::ReadFile;
+using gametest::WriteFile;
 
 inline std::vector<std::string> SplitLines(const std::string& p_sText)
 {
@@ -53,34 +32,14 @@ inline std::vector<std::string> SplitLines(const std::string& p_sText)
     return lines;
 }
 
-class GameDataTest : public ::testing::Test {
+class GameDataTest : public gametest::TitleRootTest {
 protected:
+    GameDataTest() : TitleRootTest("zoq_gd") {}
+
     void SetUp() override
     {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
-        // Memory-backed when possible: the saves sync every file they write.
-        char szShm[] = "/dev/shm/zoq_gd_XXXXXX";
-        char szTmp[] = "/tmp/zoq_gd_XXXXXX";
-        const char* root = mkdtemp(szShm);
-        if (!root) root = mkdtemp(szTmp);
-        ASSERT_NE(nullptr, root);
-        m_sRoot = root;
-        m_sTitle = m_sRoot + "/title/";
-        m_sPlayers = m_sRoot + "/players/";
-        mkdir(m_sTitle.c_str(), 0755);
-        mkdir(m_sPlayers.c_str(), 0755);
-        standin::Reset();
-        standin::SetTitlePath(m_sTitle);
-        standin::SetPlayerDataRoot(m_sPlayers);
-        standin::SetPackageID("zoq");
-        standin::SetCurrentPlayer(PlayerID());
-        standin::SetDebugEcho(false);
-        standin::SetDebugCapture(true);
-        standin::ClearCapturedDebugLines();
-        io::File::SetFilenamePrefix("");
+        SetUpRoots(PlayerID());
+        if (HasFatalFailure()) return;
         std::srand(1234);
         if (CreateAtSetUp()) NewGameData();
     }
@@ -88,9 +47,7 @@ protected:
     void TearDown() override
     {
         DeleteGameData();
-        standin::SetDebugCapture(false);
-        std::string sCmd = "rm -rf '" + m_sRoot + "'";
-        ASSERT_EQ(0, std::system(sCmd.c_str()));
+        RemoveRoots();
     }
 
     virtual int PlayerID() const { return 1; }
@@ -112,33 +69,12 @@ protected:
     std::string PlayerDir() const { return m_sPlayers + std::to_string(PlayerID()) + "/zoq/"; }
     std::string GameSavePath() const { return PlayerDir() + "gamesave_3.save"; }
     std::string PermSavePath() const { return PlayerDir() + "permsave_3.save"; }
-    void WriteTitleFile(const std::string& p_sName, const std::string& p_sText) const
-    {
-        WriteFile(m_sTitle + p_sName, p_sText);
-    }
     void MakePlayerDir() const
     {
         std::string cmd = "mkdir -p '" + PlayerDir() + "'";
         ASSERT_EQ(0, std::system(cmd.c_str()));
     }
 
-    bool Logged(const std::string& p_sText) const
-    {
-        for (const std::string& s : standin::CapturedDebugLines())
-            if (s.find(p_sText) != std::string::npos) return true;
-        return false;
-    }
-    int CountLogged(const std::string& p_sText) const
-    {
-        int n = 0;
-        for (const std::string& s : standin::CapturedDebugLines())
-            if (s.find(p_sText) != std::string::npos) ++n;
-        return n;
-    }
-
-    std::string m_sRoot;
-    std::string m_sTitle;
-    std::string m_sPlayers;
     GameData* m_pGD = nullptr;
 };
 

@@ -1,57 +1,29 @@
 // End to end: the game module in the host, headless, on the sample title.
-// A new player walks journey 1 with the placeholder states' "next" button; a
-// second run loads what the first saved; the guest writes nothing; a damaged
+// A player with journey 1 past its balance scales and orchards walks the rest
+// with the placeholder states' "next" button; a second run loads what it saved; the guest writes nothing; a damaged
 // game save starts afresh with the badges kept.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/HostRun.h"
 
 namespace {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char szTemplate[] = "/tmp/zoq_gdhost_XXXXXX";
-        const char* szDir = mkdtemp(szTemplate);
-        m_sPath = szDir ? std::string(szDir) + "/" : std::string();
-    }
-    ~TempDir()
-    {
-        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
-    }
-    const std::string& Path() const { return m_sPath; }
+using zoq_test::HostRun;
+using zoq_test::ReadFile;
 
-private:
-    std::string m_sPath;
+struct TempDir : zoq_test::TempDir {
+    TempDir() : zoq_test::TempDir("zoq_gdhost") {}
 };
-
-std::string ReadFile(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void WriteFile(const std::string& p_sPath, const std::string& p_sText)
 {
     std::filesystem::create_directories(std::filesystem::path(p_sPath).parent_path());
     std::ofstream(p_sPath, std::ios::binary) << p_sText;
 }
-
-struct HostRun {
-    int iExit = -1;
-    std::string sLog;
-};
 
 // A new player's way into journey 1: the start-up cut-scene plays to the
 // main menu, "Play", the game intro skipped, journey 1 on the journey select.
@@ -74,20 +46,13 @@ std::string JourneyTaps(int p_iUntil)
 
 HostRun RunHost(const TempDir& p_dir, const std::string& p_sArgs, const std::string& p_sScript)
 {
-    HostRun r;
     std::string script;
     if (!p_sScript.empty()) {
         WriteFile(p_dir.Path() + "input.txt", p_sScript);
         script = " --script '" + p_dir.Path() + "input.txt'";
     }
-    const std::string sLog = p_dir.Path() + "host.log";
-    const std::string sCommand = std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR +
-                                 "' --player-data '" + p_dir.Path() + "players/' --accelerometer off " + p_sArgs +
-                                 script + " '" + ZOQ_GAME_MODULE + "' >'" + sLog + "' 2>&1";
-    const int iStatus = std::system(sCommand.c_str());
-    r.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-    r.sLog = ReadFile(sLog);
-    return r;
+    return zoq_test::RunGameModule(
+        p_dir, "--player-data '" + p_dir.Path() + "players/' --accelerometer off " + p_sArgs + script);
 }
 
 bool Has(const std::string& p_sText, const std::string& p_sPart)
@@ -100,14 +65,22 @@ TEST(GameDataHostTest, AJourneyIsSavedAndLoadedAgain)
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string save = dir.Path() + "players/1/zoq/";
-    // Cut-scene, main menu, journey select, the steps of journey 1, the outro.
-    HostRun r = RunHost(dir, "--frames 6000", JourneyTaps(5400));
+    // A new player has no save yet.
+    HostRun r = RunHost(dir, "--frames 120", "");
+    ASSERT_EQ(0, r.iExit) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "GAME SAVE DATA NOT FOUND"));
+
+    // A save with journey 1 past its last balance scale (step 7, the flight
+    // after it): cut-scene, main menu, journey select, the map, the
+    // remaining steps of journey 1 and the outro.
+    WriteFile(save + "gamesave_3.save", ReadFile(std::string(ZOQ_GAME_DATA_TEST_DIR) + "run/gamesave_3.save"));
+    r = RunHost(dir, "--frames 5000", JourneyTaps(4600));
     ASSERT_EQ(0, r.iExit) << r.sLog;
     std::string game = ReadFile(save + "gamesave_3.save");
     EXPECT_TRUE(Has(game, "\t\t<JourneyLocks value=\"000011\"/>")) << r.sLog;
     EXPECT_TRUE(Has(game, "\t\t<JourneyCompleted value=\"100000\"/>"));
     EXPECT_TRUE(Has(game, "\t\t<m_iLastLeg>\n\t\t\t<0 value=\"13\"/>"));
-    EXPECT_TRUE(Has(r.sLog, "GAME SAVE DATA NOT FOUND"));
+    EXPECT_TRUE(Has(r.sLog, "State wordproblemstate is not built yet")) << r.sLog;
 
     // A second run reads both files and writes them back unchanged in value.
     r = RunHost(dir, "--frames 120", "");

@@ -1,6 +1,7 @@
 // End to end in this process: the app object on the sample title, a new
 // player walking journey 1 (cut-scenes played to their end, the map's
-// "Continue", the placeholder states' "next" button), both save files checked
+// "Continue", the placeholder states' "next" button, the real minigames'
+// closing step), both save files checked
 // after every step of the journey.
 #include <gtest/gtest.h>
 
@@ -78,7 +79,8 @@ protected:
     }
     // Moves on from the current screen once it takes input, as a player
     // would: a cut-scene plays to its end, the map goes on by its "Continue",
-    // a placeholder by its "next" button.
+    // a placeholder by its "next" button, a real minigame by the step it
+    // takes at its end.
     void Next()
     {
         for (int i = 0; i < 600; ++i) {
@@ -99,6 +101,13 @@ protected:
                 Frame();
             }
             EXPECT_TRUE(bTaken);
+            return;
+        }
+        if (s != nullptr && (s->m_eStateID == zoq::STATE_PREFLIGHT || s->m_eStateID == zoq::STATE_APPLE_ORCHARD)) {
+            // The balance scale and the orchard are played elsewhere; here they
+            // end their visit as they do after their last question.
+            GameData::m_pInstance->NextLevel(s);
+            Frame();
             return;
         }
         standin::InjectTouchDown(230, 162);

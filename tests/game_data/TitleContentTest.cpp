@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "game_common/TuningKeys.h"
 
 namespace {
 
@@ -39,96 +43,11 @@ TEST(TitleContentTest, BadgeNamesAndSoundsAreInTheTitleSources)
 TEST(TitleContentTest, TheTuningFileNamesEveryKey)
 {
     const std::string cfg = ReadFile(std::string(ZOQ_TITLE_DIR) + "../src/base/files/GameConfig.cfg");
-    for (const char* key : {"gravity",
-                            "up_draft",
-                            "pitch_force",
-                            "pitch_up_resistance",
-                            "pitch_down_boost",
-                            "pitch_force_min_speed_threshhold",
-                            "up_draft_min_speed_threshhold",
-                            "tilt_up_angle",
-                            "tilt_down_angle",
-                            "tilt_up_cap",
-                            "tilt_down_cap",
-                            "accelerometer_tilt_up_min",
-                            "accelerometer_tilt_down_min",
-                            "accelerometer_degree_multiplier",
-                            "start_x",
-                            "start_y",
-                            "min_speed",
-                            "max_boost",
-                            "boost_rate",
-                            "boost_reduction_rate",
-                            "max_speed",
-                            "stall_speed",
-                            "launch_factor",
-                            "launch_time_scale",
-                            "launch_max_length",
-                            "launch_reduction_rate",
-                            "energy_reduction_rate",
-                            "dg_catchup_factor",
-                            "dg_player_boost_factor",
-                            "dg_stall_boost_factor",
-                            "dg_boost_factor",
-                            "pursuit_leg",
-                            "max_vexmar_objects",
-                            "vexmar_frequency",
-                            "art_test",
-                            "pfx_path",
-                            "nis_path",
-                            "star_to_gem",
-                            "magic_star_to_gem",
-                            "celestial_collector_stars",
-                            "celestial_collector_filename",
-                            "pegasus_distance",
-                            "pegasus_distance_filename",
-                            "normal_spark_value",
-                            "magic_spark_value",
-                            "hoop_time",
-                            "vexmar_cloud_time",
-                            "small_vexmar_star_value",
-                            "large_vexmar_star_value",
-                            "small_dark_cloud_value",
-                            "large_dark_cloud",
-                            "cloud_bank",
-                            "leg_distance",
-                            "energy_level",
-                            "energy_upgrades",
-                            "take_off_level",
-                            "take_off_upgrades",
-                            "power_level",
-                            "power_upgrades",
-                            "glide_level",
-                            "glide_upgrades",
-                            "lumbi_cheer_squad_level",
-                            "cheer_squad_upgrades",
-                            "lumbi_sixth_sense_level",
-                            "sixth_sense_upgrades",
-                            "corvessa_book_learning_level",
-                            "book_learning_upgrades",
-                            "corvessa_shield_level",
-                            "shield_upgrades",
-                            "nimbrel_karma_level",
-                            "karma_upgrades",
-                            "nimbrel_stare_level",
-                            "stare_upgrades",
-                            "skarra_dash_level",
-                            "dash_upgrades",
-                            "skarra_quorblin_level",
-                            "quorblin_upgrades",
-                            "price_energy",
-                            "price_take_off",
-                            "price_power",
-                            "price_glide",
-                            "price_lumbi_cheer_squad",
-                            "price_lumbi_sixth_sense",
-                            "price_nimbrel_karma",
-                            "price_nimbrel_stare",
-                            "price_corvessa_book_learning",
-                            "price_corvessa_shield",
-                            "price_skarra_dash",
-                            "price_skarra_quorblin"})
-        EXPECT_NE(std::string::npos, cfg.find(std::string(key) + "=\"")) << key;
+    std::vector<std::string> keys(std::begin(gametest::kTuningFlightKeys), std::end(gametest::kTuningFlightKeys));
+    keys.insert(keys.end(), std::begin(gametest::kTuningBexilKeys), std::end(gametest::kTuningBexilKeys));
+    for (const char* item : gametest::kTuningShopItems) keys.push_back(std::string("price_") + item);
+    keys.push_back("leg_distance");
+    for (const std::string& key : keys) EXPECT_NE(std::string::npos, cfg.find(key + "=\"")) << key;
 }
 
 }  // namespace

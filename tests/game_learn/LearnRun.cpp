@@ -1,90 +1,43 @@
 // End to end: the game module in the host, headless, on the sample title, with
-// a profile grade: the balance-scale placeholder's answers move the sublevel
-// up with the level-up banner, the activity log and "Curric.save" hold what a
+// a profile grade and journey 1 standing at the word problem: the word-problem
+// placeholder's answers move the sublevel up with the level-up banner, the activity log and "Curric.save" hold what a
 // child did, and the next run resumes or restarts as the profile says.
 // ZOQ_UPDATE_GOLDENS=1 rewrites the golden.
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/GoldenImage.h"
 
 namespace {
 
 const int kTolerance = 8;  // per channel: Mesa may round differently between versions
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char szTemplate[] = "/tmp/zoq_learnrun_XXXXXX";
-        const char* szDir = mkdtemp(szTemplate);
-        m_sPath = szDir != nullptr ? std::string(szDir) + "/" : std::string();
-    }
-    ~TempDir()
-    {
-        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
-    }
-    const std::string& Path() const { return m_sPath; }
+using zoq_test::HostRun;
+using zoq_test::Lines;
+using zoq_test::ReadFile;
 
-private:
-    std::string m_sPath;
+struct TempDir : zoq_test::TempDir {
+    TempDir() : zoq_test::TempDir("zoq_learnrun") {}
 };
 
-std::string ReadFile(const std::string& p_sPath)
+// Puts the prepared save (journey 1 at the word problem) in a player's folder.
+void PrepareSave(const std::string& p_sPlayers, int p_iPlayer)
 {
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const std::string zoq = p_sPlayers + std::to_string(p_iPlayer) + "/zoq/";
+    std::system(("mkdir -p '" + zoq + "'").c_str());
+    std::ofstream(zoq + "gamesave_3.save", std::ios::binary)
+        << ReadFile(std::string(ZOQ_LEARN_TEST_DIR) + "run/gamesave_3.save");
 }
-
-std::vector<std::string> Lines(const std::string& p_sText)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(p_sText);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool ReadPng(const std::string& p_sPath, std::vector<uint8_t>& p_rRGBA, int& p_rWidth, int& p_rHeight)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, p_sPath.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    p_rWidth = static_cast<int>(image.width);
-    p_rHeight = static_cast<int>(image.height);
-    p_rRGBA.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, p_rRGBA.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
-struct HostRun {
-    int iExit = -1;
-    std::string sLog;
-};
 
 // Runs the host with the players' data under p_sPlayers.
 HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::string& p_sArgs)
 {
-    HostRun r;
-    const std::string sLog = p_dir.Path() + "host.log";
-    const std::string sCommand = std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR +
-                                 "' --player-data '" + p_sPlayers + "' --screenshot-dir '" + p_dir.Path() +
-                                 "' --accelerometer off " + p_sArgs + " '" + ZOQ_GAME_MODULE + "' >'" + sLog + "' 2>&1";
-    const int iStatus = std::system(sCommand.c_str());
-    r.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-    r.sLog = ReadFile(sLog);
-    return r;
+    return zoq_test::RunGameModule(p_dir, "--player-data '" + p_sPlayers + "' --screenshot-dir '" + p_dir.Path() +
+                                              "' --accelerometer off " + p_sArgs);
 }
 
 std::string Script(const char* p_szName)
@@ -94,33 +47,20 @@ std::string Script(const char* p_szName)
 
 void ExpectGolden(const std::string& p_sShot, const std::string& p_sGolden)
 {
-    const std::string sGolden = std::string(ZOQ_LEARN_TEST_DIR) + "golden/" + p_sGolden;
-    const char* szUpdate = std::getenv("ZOQ_UPDATE_GOLDENS");
-    if (szUpdate != nullptr && szUpdate[0] == '1') {
-        std::ofstream(sGolden, std::ios::binary) << ReadFile(p_sShot);
-        return;
-    }
-    std::vector<uint8_t> shot, golden;
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    ASSERT_TRUE(ReadPng(p_sShot, shot, w1, h1)) << "no screenshot " << p_sShot;
-    ASSERT_TRUE(ReadPng(sGolden, golden, w2, h2)) << "no golden " << sGolden;
-    ASSERT_EQ(w1, w2);
-    ASSERT_EQ(h1, h2);
-    int iBad = 0;
-    for (size_t i = 0; i < shot.size(); ++i)
-        if (std::abs(int(shot[i]) - int(golden[i])) > kTolerance) ++iBad;
-    EXPECT_EQ(iBad, 0) << p_sGolden << ": " << iBad << " channel values differ by more than " << kTolerance;
+    zoq_test::ExpectGolden(p_sShot, std::string(ZOQ_LEARN_TEST_DIR) + "golden/" + p_sGolden, kTolerance);
 }
 
 const char kTitleStart[] = "TitleStart product=23055 part=\"ZQ-001-01\" version=\"1.0.0\" mode=1";
 const char kJourneyTracker[] = "AchievementEarned id=27";
-const char kRight[] = "CorrectAnswer question=1 text=\"\" answer=\"\"";
+// A right answer at the list's first sublevel ("1.1") and at its second ("1.2").
+const char kRight[] = "CorrectAnswer question=37 text=\"\" answer=\"\"";
+const char kRightAt2[] = "CorrectAnswer question=38 text=\"\" answer=\"\"";
 
-// The first activity start of the balance scale in a log.
-std::string BalanceStart(const std::vector<std::string>& p_lLines)
+// The first activity start of the word problem in a log.
+std::string WordProblemStart(const std::vector<std::string>& p_lLines)
 {
     for (const std::string& l : p_lLines)
-        if (l.find("ActivityStart code=\"PFW\"") == 0) return l;
+        if (l.find("ActivityStart code=\"WP\"") == 0) return l;
     return "";
 }
 
@@ -129,47 +69,51 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string players = dir.Path() + "players/";
+    PrepareSave(players, 1);
     // Exit code 3 at the close: the minigame still open gets reason 4, the title 2.
-    HostRun r = RunHost(dir, players,
-                        "--grade 1 --exit-code 3 --frames 2360 --screenshot 2346" + Script("balance_five_right.txt"));
+    HostRun r =
+        RunHost(dir, players,
+                "--grade 1 --exit-code 3 --frames 2360 --screenshot 2346" + Script("word_problem_five_right.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // Choosing the first journey earns its tracker before the minigame starts.
     const std::vector<std::string> expected = {kTitleStart,
                                                kJourneyTracker,
-                                               "ActivityStart code=\"PFW\" text=\"\" detail=\"1.1\"",
-                                               kRight,
-                                               kRight,
-                                               kRight,
-                                               kRight,
-                                               kRight,
-                                               "LevelUp sublevel=\"1.2\"",
+                                               "ActivityStart code=\"WP\" text=\"\" detail=\"1.2\"",
+                                               kRightAt2,
+                                               kRightAt2,
+                                               kRightAt2,
+                                               kRightAt2,
+                                               kRightAt2,
+                                               "LevelUp sublevel=\"1.3\"",
                                                "ActivityExit value=0 reason=4",
                                                "TitleExit reason=2"};
     EXPECT_EQ(expected, Lines(ReadFile(players + "1/activity.log"))) << r.sLog;
     const std::string save = ReadFile(players + "1/zoq/Curric.save");
-    EXPECT_NE(std::string::npos, save.find("<m_iSublevelSet0>")) << save;
-    EXPECT_NE(std::string::npos, save.find("<m_iSublevel value=\"1\"/>")) << save;
+    EXPECT_NE(std::string::npos, save.find("<m_iSublevelSet2>")) << save;
+    EXPECT_NE(std::string::npos, save.find("<m_iSublevel value=\"2\"/>")) << save;
     EXPECT_NE(std::string::npos, save.find("<m_iGradeOnProfile value=\"3\"/>")) << save;
+    EXPECT_EQ(std::string::npos, save.find("m_iSublevelSet0")) << save;
     EXPECT_EQ(std::string::npos, save.find("m_iSublevelSet1")) << save;
     char shot[32];
     std::snprintf(shot, sizeof(shot), "frame-%06d.png", 2346);
-    ExpectGolden(dir.Path() + shot, "balance_level_up_480.png");
+    ExpectGolden(dir.Path() + shot, "word_problem_level_up_480.png");
 
     // The same grade resumes at the saved sublevel; another grade restarts
-    // the list at that grade's start (grade 5 starts at "2.2").
+    // the list at that grade's start (grade 5 starts at "2.3").
     struct Next {
         const char* szArgs;
         const char* szDetail;
     };
-    const Next next[] = {{"--grade 1", "1.2"}, {"--grade 5", "2.2"}};
+    const Next next[] = {{"--grade 1", "1.3"}, {"--grade 5", "2.3"}};
     for (const Next& n : next) {
         const std::string again = dir.Path() + "again/";
         std::system(("rm -rf '" + again + "' && mkdir -p '" + again + "1/zoq'").c_str());
         std::system(("cp '" + players + "1/zoq/Curric.save' '" + again + "1/zoq/'").c_str());
-        HostRun r2 = RunHost(dir, again, std::string(n.szArgs) + " --frames 2100" + Script("balance_walk.txt"));
+        PrepareSave(again, 1);
+        HostRun r2 = RunHost(dir, again, std::string(n.szArgs) + " --frames 2100" + Script("word_problem_walk.txt"));
         ASSERT_EQ(r2.iExit, 0) << r2.sLog;
-        EXPECT_EQ(std::string("ActivityStart code=\"PFW\" text=\"\" detail=\"") + n.szDetail + "\"",
-                  BalanceStart(Lines(ReadFile(again + "1/activity.log"))))
+        EXPECT_EQ(std::string("ActivityStart code=\"WP\" text=\"\" detail=\"") + n.szDetail + "\"",
+                  WordProblemStart(Lines(ReadFile(again + "1/activity.log"))))
             << n.szArgs;
     }
 }
@@ -178,15 +122,19 @@ TEST(LearnRunTest, NoProfileWritesNoTitleRecordsAndTheGuestNoStatusFile)
 {
     TempDir dir;
     const std::string players = dir.Path() + "players/";
-    HostRun r = RunHost(dir, players, "--no-profile --frames 2360" + Script("balance_five_right.txt"));
+    PrepareSave(players, 1);
+    HostRun r = RunHost(dir, players, "--no-profile --frames 2360" + Script("word_problem_five_right.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     const std::vector<std::string> expected = {kJourneyTracker,           kRight, kRight, kRight, kRight, kRight,
                                                "LevelUp sublevel=\"1.2\""};
     EXPECT_EQ(expected, Lines(ReadFile(players + "1/activity.log")));
 
-    HostRun g = RunHost(dir, players, "--player 3 --grade 1 --frames 2360" + Script("balance_five_right.txt"));
+    HostRun g = RunHost(dir, players, "--player 3 --grade 1 --frames 2360" + Script("word_problem_five_right.txt"));
     ASSERT_EQ(g.iExit, 0) << g.sLog;
-    EXPECT_TRUE(g.sLog.find("State preflightstate is not built yet") != std::string::npos) << g.sLog;
+    // The guest keeps no game save, so its journey 1 starts at the balance
+    // scale, which saves the curriculum's status as it starts.
+    EXPECT_TRUE(g.sLog.find("IN PRE FLIGHT CONSTRUCTOR") != std::string::npos) << g.sLog;
+    EXPECT_TRUE(g.sLog.find("Preparing to save") != std::string::npos) << g.sLog;
     EXPECT_EQ("", ReadFile(players + "3/zoq/Curric.save"));
     EXPECT_EQ("", ReadFile(players + "-2/zoq/Curric.save"));
 }

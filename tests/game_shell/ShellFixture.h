@@ -22,6 +22,7 @@
 #include "ZOQBaseState.h"
 #include "ZOQGame.h"
 #include "fe/FE_Manager.h"
+#include "game_common/GameTestSupport.h"
 
 namespace shelltest {
 
@@ -29,7 +30,7 @@ const uint64_t kFrameUsec = 16667;
 
 // The app object in this process on the sample title, driven frame by frame
 // as the host drives it: clock, events, Update.
-class AppFixture : public ::testing::Test {
+class AppFixture : public gametest::CapturedLogTest {
 protected:
     void SetUp() override
     {
@@ -97,19 +98,6 @@ protected:
         standin::InjectButtonDown(p_uButton);
         Frame();
         standin::InjectButtonUp(p_uButton);
-    }
-    bool Logged(const std::string& p_sText) const
-    {
-        for (const std::string& s : standin::CapturedDebugLines())
-            if (s.find(p_sText) != std::string::npos) return true;
-        return false;
-    }
-    int CountLogged(const std::string& p_sText) const
-    {
-        int n = 0;
-        for (const std::string& s : standin::CapturedDebugLines())
-            if (s.find(p_sText) != std::string::npos) ++n;
-        return n;
     }
 
     ZOQApp* m_pApp = nullptr;

@@ -14,6 +14,7 @@
 #include "GLO_Logger.h"
 #include "StandIn.h"
 #include "TitleTestSupport.h"
+#include "game_common/TuningKeys.h"
 #include "io/IO_Archiver.h"
 #include "io/IO_File.h"
 #include "io/IO_TextTable.h"
@@ -177,89 +178,9 @@ TEST_F(TitleContentTest, TuningFileHoldsEveryKey)
             if (!std::strcmp(e->GetName(), "Legs")) legs.insert(e->GetAttributeInt("id"));
             if (e->GetAttribute("pursuit_leg")) pursuitLegs.insert(e->GetAttributeInt("pursuit_leg"));
         }
-    static const char* const kFlight[] = {"gravity",
-                                          "up_draft",
-                                          "pitch_force",
-                                          "pitch_up_resistance",
-                                          "pitch_down_boost",
-                                          "pitch_force_min_speed_threshhold",
-                                          "up_draft_min_speed_threshhold",
-                                          "tilt_up_angle",
-                                          "tilt_down_angle",
-                                          "tilt_up_cap",
-                                          "tilt_down_cap",
-                                          "accelerometer_tilt_up_min",
-                                          "accelerometer_tilt_down_min",
-                                          "accelerometer_degree_multiplier",
-                                          "start_x",
-                                          "start_y",
-                                          "min_speed",
-                                          "max_boost",
-                                          "boost_rate",
-                                          "boost_reduction_rate",
-                                          "max_speed",
-                                          "stall_speed",
-                                          "launch_factor",
-                                          "launch_time_scale",
-                                          "launch_max_length",
-                                          "launch_reduction_rate",
-                                          "energy_reduction_rate",
-                                          "dg_catchup_factor",
-                                          "dg_player_boost_factor",
-                                          "dg_stall_boost_factor",
-                                          "dg_boost_factor",
-                                          "pursuit_leg",
-                                          "max_vexmar_objects",
-                                          "vexmar_frequency",
-                                          "art_test",
-                                          "pfx_path",
-                                          "nis_path",
-                                          "star_to_gem",
-                                          "magic_star_to_gem",
-                                          "celestial_collector_stars",
-                                          "celestial_collector_filename",
-                                          "pegasus_distance",
-                                          "pegasus_distance_filename",
-                                          "normal_spark_value",
-                                          "magic_spark_value",
-                                          "hoop_time",
-                                          "vexmar_cloud_time",
-                                          "small_vexmar_star_value",
-                                          "large_vexmar_star_value",
-                                          "small_dark_cloud_value",
-                                          "large_dark_cloud",
-                                          "cloud_bank"};
-    static const char* const kBexil[] = {"energy_level",
-                                         "energy_upgrades",
-                                         "take_off_level",
-                                         "take_off_upgrades",
-                                         "power_level",
-                                         "power_upgrades",
-                                         "glide_level",
-                                         "glide_upgrades",
-                                         "lumbi_cheer_squad_level",
-                                         "cheer_squad_upgrades",
-                                         "lumbi_sixth_sense_level",
-                                         "sixth_sense_upgrades",
-                                         "corvessa_book_learning_level",
-                                         "book_learning_upgrades",
-                                         "corvessa_shield_level",
-                                         "shield_upgrades",
-                                         "nimbrel_karma_level",
-                                         "karma_upgrades",
-                                         "nimbrel_stare_level",
-                                         "stare_upgrades",
-                                         "skarra_dash_level",
-                                         "dash_upgrades",
-                                         "skarra_quorblin_level",
-                                         "quorblin_upgrades"};
-    static const char* const kShop[] = {"energy",          "take_off",          "power",
-                                        "glide",           "lumbi_cheer_squad", "lumbi_sixth_sense",
-                                        "nimbrel_karma",   "nimbrel_stare",     "corvessa_book_learning",
-                                        "corvessa_shield", "skarra_dash",       "skarra_quorblin"};
-    for (const char* k : kFlight) EXPECT_TRUE(found.count(std::string("FlightData/") + k)) << k;
-    for (const char* k : kBexil) EXPECT_TRUE(found.count(std::string("BexilData/") + k)) << k;
-    for (const char* k : kShop) EXPECT_TRUE(found.count(std::string("ShopData/price_") + k)) << k;
+    for (const char* k : gametest::kTuningFlightKeys) EXPECT_TRUE(found.count(std::string("FlightData/") + k)) << k;
+    for (const char* k : gametest::kTuningBexilKeys) EXPECT_TRUE(found.count(std::string("BexilData/") + k)) << k;
+    for (const char* k : gametest::kTuningShopItems) EXPECT_TRUE(found.count(std::string("ShopData/price_") + k)) << k;
     for (const char* k : {"Parallax/index", "Parallax/x", "Parallax/y", "JourneyData/id", "JourneyData/leg_distance"})
         EXPECT_TRUE(found.count(k)) << k;
     EXPECT_EQ(layers, (std::set<int>{0, 1, 2, 3, 4}));

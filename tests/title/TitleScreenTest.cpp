@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "AudioMPI.h"
@@ -82,6 +83,23 @@ protected:
     std::unique_ptr<gfx::MaterialManager> m_pMaterials;
 };
 
+// One frame on a black screen: p_draw queues the drawing, the 2D pass
+// renders what was queued, as the game's frame does.
+void RenderFrame(gfx::RenderQueue& p_queue, const std::function<void()>& p_draw)
+{
+    gfx::State* state = gfx::State::m_pInstance;
+    state->BeginFrame();
+    state->SetClearColor(Fixed(), Fixed(), Fixed(), Fixed(1));
+    state->ClearFramebuffer(false, false);
+    p_draw();
+    state->Begin2D();
+    p_queue.RenderPrimitives(gfx::PRT_ALL);
+    state->End2D();
+    state->EndFrame();
+    p_queue.ResetBatcherBufferIndexes();
+    glFinish();
+}
+
 // One frame on a black screen through the render queue, as the game draws.
 void DrawFrame(gfx::Quad2D& p_background, gfx::TextBox& p_text)
 {
@@ -91,18 +109,10 @@ void DrawFrame(gfx::Quad2D& p_background, gfx::TextBox& p_text)
     gfx::State::m_pInstance->Init();
     std::unique_ptr<gfx::RenderQueue> queue(new gfx::RenderQueue());
     gfx::RenderQueue::m_pActive = queue.get();
-    gfx::State* state = gfx::State::m_pInstance;
-    state->BeginFrame();
-    state->SetClearColor(Fixed(), Fixed(), Fixed(), Fixed(1));
-    state->ClearFramebuffer(false, false);
-    p_background.Render();
-    p_text.Draw();
-    state->Begin2D();
-    queue->RenderPrimitives(gfx::PRT_ALL);
-    state->End2D();
-    state->EndFrame();
-    queue->ResetBatcherBufferIndexes();
-    glFinish();
+    RenderFrame(*queue, [&] {
+        p_background.Render();
+        p_text.Draw();
+    });
     gfx::RenderQueue::m_pActive = nullptr;
     queue.reset();
     delete gfx::State::m_pInstance;
@@ -185,17 +195,7 @@ TEST_F(TitleScreenTest, TheTitleScreenFileDrawsItsPictureAndTexts)
         ASSERT_NE(doc.GetRoot(), nullptr);
         std::unique_ptr<gui::View> root(new gui::View(doc.GetRoot(), nullptr, true, nullptr));
         root->Update(Fixed(1.0 / 60));
-        gfx::State* state = gfx::State::m_pInstance;
-        state->BeginFrame();
-        state->SetClearColor(Fixed(), Fixed(), Fixed(), Fixed(1));
-        state->ClearFramebuffer(false, false);
-        root->Render(true);
-        state->Begin2D();
-        queue->RenderPrimitives(gfx::PRT_ALL);
-        state->End2D();
-        state->EndFrame();
-        queue->ResetBatcherBufferIndexes();
-        glFinish();
+        RenderFrame(*queue, [&] { root->Render(true); });
     }
     gui::View::Cleanup();
     gfx::RenderQueue::m_pActive = nullptr;

@@ -5,48 +5,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/HostRun.h"
 
 namespace {
 
 std::vector<std::string> ReadLines(const std::string& p_sPath)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(p_sPath);
-    std::string sLine;
-    while (std::getline(in, sLine)) lines.push_back(sLine);
-    return lines;
+    return zoq_test::Lines(zoq_test::ReadFile(p_sPath));
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char szTemplate[] = "/tmp/zoq_shell_XXXXXX";
-        const char* szDir = mkdtemp(szTemplate);
-        m_sPath = szDir != nullptr ? std::string(szDir) + "/" : std::string();
-    }
-    ~TempDir()
-    {
-        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
-    }
-    const std::string& Path() const { return m_sPath; }
-
-private:
-    std::string m_sPath;
+struct TempDir : zoq_test::TempDir {
+    TempDir() : zoq_test::TempDir("zoq_shell") {}
 };
 
 int RunHost(const std::string& p_sArgs, const std::string& p_sLogPath)
 {
-    std::string sCommand = std::string("'") + ZOQ_HOST_PROGRAM + "' " + p_sArgs + " >'" + p_sLogPath + "' 2>&1";
-    int iStatus = std::system(sCommand.c_str());
-    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    return zoq_test::RunLogged(ZOQ_HOST_PROGRAM, p_sArgs, p_sLogPath);
 }
 
 TEST(ShellRunTest, TwoStateGameRunsInTheHostAndShutsDownClean)

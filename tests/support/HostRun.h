@@ -1,0 +1,108 @@
+// Helpers for end-to-end tests that run the host program: a temporary
+// directory removed at the end, whole-file reads and a host run whose output
+// goes to a log file. A test target that defines ZOQ_HOST_PROGRAM,
+// ZOQ_GAME_MODULE and ZOQ_TITLE_DIR also gets RunGameModule.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zoq_test {
+
+// A fresh directory under /tmp named after p_szPrefix, removed with all it
+// holds when the object goes. Path() ends in '/', or is empty when the
+// directory could not be made.
+class TempDir {
+public:
+    explicit TempDir(const char* p_szPrefix)
+    {
+        std::string sTemplate = std::string("/tmp/") + p_szPrefix + "_XXXXXX";
+        const char* szDir = mkdtemp(&sTemplate[0]);
+        m_sPath = szDir != nullptr ? std::string(szDir) + "/" : std::string();
+    }
+    ~TempDir()
+    {
+        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_sPath; }
+
+private:
+    std::string m_sPath;
+};
+
+// The whole file, or "" when it cannot be read.
+inline std::string ReadFile(const std::string& p_sPath)
+{
+    std::ifstream in(p_sPath, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::vector<std::string> Lines(const std::string& p_sText)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(p_sText);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs p_szProgram with p_sArgs (quoted by the caller), its output and errors
+// to p_sLogPath; the exit code, or -1 when it did not exit normally.
+inline int RunLogged(const char* p_szProgram, const std::string& p_sArgs, const std::string& p_sLogPath)
+{
+    const std::string sCommand = std::string("'") + p_szProgram + "' " + p_sArgs + " >'" + p_sLogPath + "' 2>&1";
+    const int iStatus = std::system(sCommand.c_str());
+    return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+// How many times p_sText stands in p_sLog.
+inline int Count(const std::string& p_sLog, const std::string& p_sText)
+{
+    int n = 0;
+    for (size_t at = p_sLog.find(p_sText); at != std::string::npos; at = p_sLog.find(p_sText, at + 1)) ++n;
+    return n;
+}
+
+inline bool Has(const std::string& p_sLog, const std::string& p_sText)
+{
+    return p_sLog.find(p_sText) != std::string::npos;
+}
+
+// The host's screenshot of frame p_iFrame in p_dir.
+inline std::string Shot(const TempDir& p_dir, int p_iFrame)
+{
+    char sz[32];
+    std::snprintf(sz, sizeof(sz), "frame-%06d.png", p_iFrame);
+    return p_dir.Path() + sz;
+}
+
+struct HostRun {
+    int iExit = -1;
+    std::string sLog;
+};
+
+#if defined(ZOQ_HOST_PROGRAM) && defined(ZOQ_GAME_MODULE) && defined(ZOQ_TITLE_DIR)
+// The game module in the host on the sample title, with p_sArgs between the
+// title and the module; the log is "host.log" in p_dir.
+inline HostRun RunGameModule(const TempDir& p_dir, const std::string& p_sArgs)
+{
+    HostRun r;
+    const std::string sLog = p_dir.Path() + "host.log";
+    r.iExit = RunLogged(ZOQ_HOST_PROGRAM,
+                        std::string("--title '") + ZOQ_TITLE_DIR + "' " + p_sArgs + " '" + ZOQ_GAME_MODULE + "'", sLog);
+    r.sLog = ReadFile(sLog);
+    return r;
+}
+#endif
+
+}  // namespace zoq_test

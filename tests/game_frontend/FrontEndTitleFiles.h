@@ -122,8 +122,7 @@ inline Bytes Journeys()
         file.anims.push_back(Still(n + "_unlocked_blank_highlighted", {Shade(c, 1)}));
         file.anims.push_back(Still(n + "_pressed", {Shade(c, 2), star}, c.w));
         file.anims.push_back(Still(n + "_unlocked_blank_pressed", {Shade(c, 2)}));
-        file.anims.push_back(Anim(n + "_unlocked_anim",
-                                  {Show({grey}), Show({white}), Show({grey}), Show({white}), Show({c})}, false, 6));
+        file.anims.push_back(Anim(n + "_unlocked_anim", {Show({white}), Show({c})}, false, 20));
     }
     return vnktest::WritePacked(file);
 }
@@ -139,7 +138,7 @@ inline Bytes Chains()
         vnktest::WFrame gone = Show({grey});
         gone.nodes[0].color[3] = 0;
         file.anims.push_back(Anim(n + "unlocked", {gone}, false));
-        file.anims.push_back(Anim(n + "unlocked_anim", {Show({white}), Show({grey}), Show({white}), gone}, false, 8));
+        file.anims.push_back(Anim(n + "unlocked_anim", {Show({white}), gone}, false, 20));
     }
     return vnktest::WritePacked(file);
 }
@@ -187,9 +186,8 @@ inline Bytes Waypoints()
         file.anims.push_back(Still(s + "_unlocked", {yellow}));
         file.anims.push_back(Blink(s + "_locked_flash", grey, red, false));
         file.anims.push_back(Blink(s + "_flash", yellow, white, true));
-        file.anims.push_back(Anim(s + "_unlocked_anim",
-                                  {Show({grey}), Show({white}), Show({grey}), Show({white}), Show({yellow})}, false,
-                                  6));
+        // Short: the unlock sequence waits for it before the minigames' turn.
+        file.anims.push_back(Anim(s + "_unlocked_anim", {Show({white}), Show({yellow})}, false, 20));
         file.anims.push_back(Still(s + "_pressed", {orange}));
     }
     return vnktest::WritePacked(file);
@@ -215,9 +213,7 @@ inline Bytes Minigames()
         file.anims.push_back(Still(n + "highlighted", {Shade(c, 1)}));
         file.anims.push_back(Still(n + "pressed", {Shade(c, 2)}));
         file.anims.push_back(Blink(n + "flash", c, Shade(c, 1), true));
-        file.anims.push_back(Anim(n + "reveal_anim",
-                                  {Show({grey}), Show({Shade(c, 1)}), Show({grey}), Show({Shade(c, 1)}), Show({c})},
-                                  false, 6));
+        file.anims.push_back(Anim(n + "reveal_anim", {Show({Shade(c, 1)}), Show({c})}, false, 20));
     }
     return vnktest::WritePacked(file);
 }

@@ -6,6 +6,7 @@
 #include "ZUL_String.h"
 #include "io/IO_File.h"
 #include "xml/XML_Element.h"
+#include "xml/XML_Escape.h"
 
 namespace {
 const unsigned kLineSize = 1024;
@@ -30,8 +31,12 @@ void SaveLines::Number(const char* p_szName, int p_iValue)
 
 void SaveLines::Text(const char* p_szName, const char* p_szValue)
 {
-    str::print(m_szLine, kLineSize, "\t\t<%s value=\"%s\"/>\n", p_szName, p_szValue);
+    // The value as the engine's XML writer spells it (a double quote becomes
+    // &quot;), so any text reads back whole and cannot end the attribute.
+    str::print(m_szLine, kLineSize, "\t\t<%s value=\"", p_szName);
     Put();
+    if (!xml::WriteValue(m_pFile, p_szValue) || !m_pFile->WriteOk()) m_bOk = false;
+    Raw("\"/>\n");
 }
 
 void SaveLines::Open(const char* p_szName)

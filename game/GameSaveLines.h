@@ -1,7 +1,8 @@
 #pragma once
 // The line forms of the save files and the checked readers of their blocks.
 // Every line is formatted into the caller's 1024-byte buffer and written
-// unchanged; a block entry is an element named by its decimal index.
+// unchanged, except that a text value is written escaped as the engine's XML
+// writer does; a block entry is an element named by its decimal index.
 
 namespace io {
 class File;

@@ -304,8 +304,8 @@ bool PlayMenuState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_
             DebugPrintf("%s: SelectJourney %d is not a journey; ignored\n", kScreen, iJourney + 1);
             return true;
         }
+        // A journey chosen is logged once, when the screen leaves for it.
         SelectJourney(iJourney, true);
-        if (m_iSelection >= 0 && gd != nullptr) LogTracker(27 + m_iSelection);
         return true;
     }
     return ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
@@ -353,6 +353,10 @@ void PlayMenuState::GoToWaypointScreen()
 {
     GameData* gd = GameData::m_pInstance;
     if (m_iSelection < 0 || gd == nullptr) return;
+    // Once the screen is leaving, a further A or touch changes nothing: the
+    // exit animation and the change it ends with run once, and the journey
+    // chosen is logged once.
+    if (m_iNextState != NEXT_NONE) return;
     const int iJourney = m_iSelection + 1;
     gd->m_iThemeID = iJourney;
     if (gd->m_MapData.GetWaypointProgression(iJourney, true) < 1) {
@@ -365,6 +369,7 @@ void PlayMenuState::GoToWaypointScreen()
     }
     if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
     gd->PlaySFXByID("FE_MAIN_SFX_DISAPPEAR", true, false, -1, true);
+    LogTracker(27 + m_iSelection);
 }
 
 void PlayMenuState::GoToWaypointScreenAfterWait(math::Fixed)
@@ -499,7 +504,6 @@ void PlayMenuState::ProcessInput(math::Fixed p_fDt)
         PressBackButton(true);
     } else if ((uPressed & 0x20u) != 0 && m_iSelection >= 0) {
         GoToWaypointScreen();
-        if (gd != nullptr) LogTracker(27 + m_iSelection);
     }
     const bool bSmall = gd != nullptr && gd->m_iScreenMode == 0;
     int iStep = 0;

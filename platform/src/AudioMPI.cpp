@@ -56,10 +56,23 @@ struct Capture {
     std::vector<unsigned char> vBytes;
 };
 
+// Room for the paths and completions of a busy frame, reserved once so that
+// starting, stopping and finishing sounds allocates nothing in a steady frame.
+const size_t kPathReserve = 256;
+const size_t kCompletionReserve = 4 * kAudioMaxVoices;
+
 struct Audio {
+    Audio()
+    {
+        for (Voice& v : aVoices) v.sPath.reserve(kPathReserve);
+        lStopped.reserve(kCompletionReserve);
+        lDue.reserve(kCompletionReserve);
+    }
     Voice aVoices[kAudioMaxVoices];
     tAudioID uiNextID = 1;
     std::vector<Completion> lStopped;  // stopped with a done message, due at dispatch
+    std::vector<Completion> lDue;      // the dispatch's list, kept for its capacity
+    bool bDispatching = false;
     Capture capture;
 };
 
@@ -177,9 +190,26 @@ Samples LoadSamples(const std::string& p_sPath)
     return samples;
 }
 
+// Clears a voice; its path keeps its buffer for the next sound.
 void FreeVoice(Voice& p_v)
 {
+    std::string sPath;
+    sPath.swap(p_v.sPath);
     p_v = Voice();
+    sPath.clear();
+    p_v.sPath.swap(sPath);
+}
+
+// Orders completions by the time they ended, keeping the order of equal times;
+// an insertion sort, since std::stable_sort takes a temporary buffer.
+void SortByEnd(std::vector<Completion>& p_l)
+{
+    for (size_t i = 1; i < p_l.size(); ++i) {
+        const Completion c = p_l[i];
+        size_t j = i;
+        for (; j > 0 && c.uiAt < p_l[j - 1].uiAt; --j) p_l[j] = p_l[j - 1];
+        p_l[j] = c;
+    }
 }
 
 }  // namespace
@@ -189,7 +219,10 @@ void AudioDispatch()
     CatchUp();
     Audio& a = A();
     const uint64_t now = Now();
-    std::vector<Completion> due;
+    // A listener that dispatches again gets a list of its own.
+    std::vector<Completion> nested;
+    std::vector<Completion>& due = a.bDispatching ? nested : a.lDue;
+    due.clear();
     due.swap(a.lStopped);
     for (Voice& v : a.aVoices) {
         if (!v.bUsed) continue;
@@ -207,13 +240,17 @@ void AudioDispatch()
         if (c.pListener) due.push_back(c);
     }
     // In the order the sounds ended; a listener may start or stop sounds.
-    std::stable_sort(due.begin(), due.end(), [](const Completion& x, const Completion& y) { return x.uiAt < y.uiAt; });
+    SortByEnd(due);
+    const bool bOuter = !a.bDispatching;
+    a.bDispatching = true;
     for (size_t i = 0; i < due.size(); ++i) {
         const IEventListener* listener = due[i].pListener;
         if (!listener || !listener->WantsEvent(kAudioCompletedEvent)) continue;
         CAudioEventMessage msg(due[i].data);
         const_cast<IEventListener*>(listener)->Notify(msg);
     }
+    if (bOuter) a.bDispatching = false;
+    due.clear();
 }
 
 void AudioForgetListener(const IEventListener* p_pListener)
@@ -223,6 +260,10 @@ void AudioForgetListener(const IEventListener* p_pListener)
         if (v.pListener == p_pListener) v.pListener = nullptr;
     }
     for (Completion& c : a.lStopped) {
+        if (c.pListener == p_pListener) c.pListener = nullptr;
+    }
+    // A listener gone while a dispatch is under way is not told either.
+    for (Completion& c : a.lDue) {
         if (c.pListener == p_pListener) c.pListener = nullptr;
     }
 }
@@ -355,13 +396,13 @@ void CAudioMPI::StopAudio(tAudioID p_uiID, bool p_bNoDoneMessage)
         c.data.count = v->uiPlays;
         A().lStopped.push_back(c);
     }
-    *v = Voice();
+    FreeVoice(*v);
 }
 
 void CAudioMPI::StopAllAudio()
 {
     CatchUp();
-    for (Voice& v : A().aVoices) v = Voice();
+    for (Voice& v : A().aVoices) FreeVoice(v);
 }
 
 void CAudioMPI::PauseAudio(tAudioID p_uiID)

@@ -10,7 +10,11 @@
 #include <ctime>
 #include <set>
 
+#include "CLogger.h"
 #include "GameDataTestSupport.h"
+#include "ZUL_String.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
 #include "SaveFields.h"
 
 namespace gamedatatest {
@@ -163,6 +167,36 @@ TEST_F(SaveTest, SavedFieldsLoadBackEqual)
         GameData::m_pInstance = loaded;
         loaded->Load();
         EXPECT_EQ("", FirstSavedDifference(*saved, *loaded)) << "seed " << seed;
+        delete saved;
+        m_pGD = loaded;
+    }
+}
+
+TEST_F(SaveTest, AnOddVersionTextIsWrittenEscapedAndReadsBackWhole)
+{
+    CLogger logger;
+    const char* aVersions[] = {"1.0\"b\"", "\"", "a<b>&c/'", "v\"/><x"};
+    for (const char* szVersion : aVersions) {
+        NewGameData();
+        FillSavedFields(*m_pGD, 5);
+        str::cpy(logger.m_sVersion, sizeof logger.m_sVersion, szVersion);
+        m_pGD->Save();
+        for (const std::string& sPath : {GameSavePath(), PermSavePath()}) {
+            std::string sText = ReadFile(sPath);
+            xml::Document doc(&sText[0], static_cast<int>(sText.size()));
+            const xml::Element* pTop = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
+            ASSERT_NE(pTop, nullptr) << szVersion;
+            const xml::Element* pVersion = pTop->IterateChildren(pTop->IterateChildren(nullptr));
+            ASSERT_NE(pVersion, nullptr) << szVersion;
+            EXPECT_STREQ(pVersion->GetName(), "sVersionNo");
+            EXPECT_STREQ(pVersion->GetAttribute("value"), szVersion) << sPath;
+        }
+        GameData* saved = m_pGD;
+        m_pGD = nullptr;
+        GameData* loaded = new GameData();
+        GameData::m_pInstance = loaded;
+        loaded->Load();
+        EXPECT_EQ("", FirstSavedDifference(*saved, *loaded)) << szVersion;
         delete saved;
         m_pGD = loaded;
     }

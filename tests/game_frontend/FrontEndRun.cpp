@@ -68,13 +68,13 @@ TEST(FrontEndRunTest, APreparedSavePlaysTheMapUnlockSequenceAndContinues)
     ASSERT_EQ(std::system(("cp -r '" + std::string(ZOQ_FRONTEND_TEST_DIR) + "players' '" + dir.Path() + "'").c_str()),
               0);
     HostRun r =
-        RunHost(dir, "--accelerometer off --frames 2400 --screenshot 1640,1760,1900,2100" + Script("map_unlock.txt"));
+        RunHost(dir, "--accelerometer off --frames 2400 --screenshot 1640,1790,1900,2100" + Script("map_unlock.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // The map opens without a fade-out, unlocks in one sequence and continues.
     EXPECT_EQ(Count(r.sLog, "UnlockInput, m_iIgnoreInput=0"), 2) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Continue Pressed")) << r.sLog;
     ExpectGolden(dir, 1640, "map_fanfare_480.png");
-    ExpectGolden(dir, 1760, "map_centre_picture_480.png");
+    ExpectGolden(dir, 1790, "map_centre_picture_480.png");
     ExpectGolden(dir, 1900, "map_walk_480.png");
     ExpectGolden(dir, 2100, "map_idle_480.png");
     // The save holds cleared unlock data and the bexil on the new waypoint.

@@ -187,6 +187,34 @@ TEST_F(MenuFixture, JourneySelectDpadFromNoneGoesToJourneyOneAndWraps)
     EXPECT_EQ(menu.m_iSelection, 0);
 }
 
+TEST_F(MenuFixture, JourneySelectLogsTheJourneyChosenOnceAndLeavesOnce)
+{
+    GD()->m_JourneyData.ResetData();
+    for (int i = 1; i < 4; ++i) GD()->m_JourneyData.UnlockNextJourney();  // journeys 1 to 4
+    GD()->m_JourneyData.ResetJustUnlockedJourneyTheme();
+    zoq::PlayMenuState menu(nullptr, nullptr);
+    menu.m_iInputLock = 0;
+    const int iBefore = CountLogged("LogTracker tracker for ID: 30");
+    gui::Param four = Number(4);
+    gui::Param five = Number(5);
+    menu.Call("SelectJourney", &five, 1);  // locked: flashes, nothing chosen
+    EXPECT_EQ(CountLogged("LogTracker tracker for ID: 27"), 0);
+    menu.Call("SelectJourney", &four, 1);  // selects and confirms after 0.15 s
+    EXPECT_EQ(menu.m_iSelection, 3);
+    for (int i = 0; i < 8; ++i) menu.UpdateMain(math::Fixed(0.05));
+    EXPECT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_JOURNEY);
+    // Further presses of A and taps while the screen leaves change nothing.
+    menu.m_iInputLock = 0;
+    io::Input::s_uiQueryPressed = 0x20;
+    menu.ProcessInput(math::Fixed(0));
+    io::Input::s_uiQueryPressed = 0;
+    menu.Call("SelectJourney", &four, 1);
+    menu.Call("SelectJourney", &five, 1);
+    EXPECT_EQ(CountLogged("LogTracker tracker for ID: 30") - iBefore, 1);
+    EXPECT_EQ(menu.m_iSelection, 3);
+    EXPECT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_JOURNEY);
+}
+
 class MapTest : public MenuFixture {
 protected:
     void SetUp() override
@@ -321,7 +349,11 @@ TEST_F(MapTest, ANewMinigameWithoutANewWaypointShowsItsPictureAtOnce)
     EXPECT_GT(map.m_iIgnoreInput, 0);
     map.Call("unlockMinigameScaledDownComplete", nullptr, 0);
     map.UpdateMain(math::Fixed(0.03));  // no more: the icons reveal
-    for (int i = 0; i < 400 && map.m_iIgnoreInput > 0; ++i) map.UpdateMain(math::Fixed(0.03));
+    // The reveal animations play in the view, updated with the screen's functor.
+    for (int i = 0; i < 400 && map.m_iIgnoreInput > 0; ++i) {
+        map.m_pView->Update(math::Fixed(0.03));
+        map.UpdateMain(math::Fixed(0.03));
+    }
     EXPECT_EQ(map.m_iIgnoreInput, 0);
     EXPECT_FALSE(GD()->m_MapData.IsMinigameJustUnlocked(1, 2));
 }

@@ -18,8 +18,12 @@ namespace platform_audio {
 uint32_t StartAudio(const char* p_szPath, uint8_t p_uiVolume, uint8_t p_uiPriority, int8_t p_iPan,
                     const Quendrix::Tavu::IEventListener* p_pListener, uint32_t p_uiPayload, uint32_t p_uiFlags)
 {
-    const uint32_t id = l_audioMPI.StartAudio(Glib::ustring(p_szPath), p_uiVolume, p_uiPriority, p_iPan, p_pListener,
-                                              p_uiPayload, p_uiFlags);
+    // One path object per thread, assigned in place: its buffer grows to the
+    // longest path once, so a looping sound's restart does not allocate.
+    static thread_local Glib::ustring s_sPath;
+    s_sPath = p_szPath;
+    const uint32_t id =
+        l_audioMPI.StartAudio(s_sPath, p_uiVolume, p_uiPriority, p_iPan, p_pListener, p_uiPayload, p_uiFlags);
     if (s_pObserver) s_pObserver->OnStartAudio(p_szPath, p_uiVolume, p_iPan, p_uiFlags, id);
     return id;
 }

@@ -50,6 +50,14 @@ void ReleaseQueue(SoundManager::QueueList*& p_pQueue);
 // Returns the audio id the slot held, for the caller to stop. Lock held.
 uint32_t FreeSlot(int p_iSlot);
 void AppendRequest(tStartRequest* p_pRequest);
+// Start requests are recycled: a looping sound queues one at the end of every
+// play, and that restart must not allocate in a steady frame. Lock held.
+tStartRequest* NewRequest();
+void FreeRequest(tStartRequest* p_pRequest);
+// Makes the recycled requests ready ahead of the first loop (the manager's
+// Init), and deletes them (its Close). Lock held.
+void ReserveRequests();
+void ReleaseFreeRequests();
 void DeleteRequests(int p_iSlotOrAll);
 const int ALL_SLOTS = -1;
 

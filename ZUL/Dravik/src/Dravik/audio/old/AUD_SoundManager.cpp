@@ -84,6 +84,10 @@ void SoundManager::Init()
     detail::RememberTitlePath();
     std::memset(s_vChannelMute, 0, sizeof(s_vChannelMute));
     if (!s_llStartAudioRequests) s_llStartAudioRequests = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, 16);
+    ZUL::Mutex& lock = GetPlayMutex();
+    lock.Lock();
+    detail::ReserveRequests();
+    lock.Unlock();
     m_bVorbisChannelsExceeded = false;
 }
 
@@ -146,6 +150,7 @@ void SoundManager::Close()
     detail::DeleteRequests(detail::ALL_SLOTS);
     delete s_llStartAudioRequests;
     s_llStartAudioRequests = nullptr;
+    detail::ReleaseFreeRequests();
     DestroySlots();
     lock.Unlock();
 }

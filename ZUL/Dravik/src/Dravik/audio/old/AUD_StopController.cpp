@@ -15,6 +15,11 @@ namespace {
 const Quendrix::Tavu::tEventType s_aCompletionEvents[1] = {Quendrix::Tavu::kAudioCompletedEvent};
 StopController l_stopController;
 
+// Requests kept for reuse; a few cover the sounds that loop at one time.
+const int FREE_REQUESTS = 16;
+detail::tStartRequest* l_aFreeRequests[FREE_REQUESTS];
+int l_iFreeRequests = 0;
+
 int FindPlayingSlot(uint32_t p_uiId)
 {
     if (!SoundManager::s_vSounds) return -1;
@@ -41,7 +46,7 @@ void AdvanceQueue(SoundManager::tSoundInfo* p_pInfo)
 
 void QueueStart(int p_iSlot, const SoundManager::tSoundInfo* p_pInfo, const char* p_szPath)
 {
-    detail::tStartRequest* req = new detail::tStartRequest();
+    detail::tStartRequest* req = detail::NewRequest();
     str::cpy(req->m_szPath, sizeof(req->m_szPath), p_szPath);
     req->m_uiVolume = SoundManager::IsChannelMuted(p_pInfo->m_ePreset)
                           ? 0
@@ -104,10 +109,36 @@ void detail::AppendRequest(tStartRequest* p_pRequest)
 {
     if (!SoundManager::s_llStartAudioRequests) {
         DebugPrintf("SoundManager: start request dropped, the manager is not initialised\n");
-        delete p_pRequest;
+        FreeRequest(p_pRequest);
         return;
     }
-    if (!SoundManager::s_llStartAudioRequests->PushBack(p_pRequest)) delete p_pRequest;
+    if (!SoundManager::s_llStartAudioRequests->PushBack(p_pRequest)) FreeRequest(p_pRequest);
+}
+
+detail::tStartRequest* detail::NewRequest()
+{
+    if (l_iFreeRequests > 0) return l_aFreeRequests[--l_iFreeRequests];
+    return new tStartRequest();
+}
+
+void detail::FreeRequest(tStartRequest* p_pRequest)
+{
+    if (!p_pRequest) return;
+    if (l_iFreeRequests < FREE_REQUESTS) {
+        l_aFreeRequests[l_iFreeRequests++] = p_pRequest;
+        return;
+    }
+    delete p_pRequest;
+}
+
+void detail::ReserveRequests()
+{
+    while (l_iFreeRequests < FREE_REQUESTS / 2) l_aFreeRequests[l_iFreeRequests++] = new tStartRequest();
+}
+
+void detail::ReleaseFreeRequests()
+{
+    while (l_iFreeRequests > 0) delete l_aFreeRequests[--l_iFreeRequests];
 }
 
 void detail::DeleteRequests(int p_iSlotOrAll)
@@ -121,7 +152,7 @@ void detail::DeleteRequests(int p_iSlotOrAll)
         tStartRequest* req = static_cast<tStartRequest*>(it.m_pNode->m_pData);
         if (p_iSlotOrAll == ALL_SLOTS || req->m_iSlot == p_iSlotOrAll) {
             list->Remove(it);
-            delete req;
+            FreeRequest(req);
         }
         it = next;
     }
@@ -148,7 +179,7 @@ void SoundManager::UpdateNoFadeOrPan(math::Fixed /*p_fDt*/)
                 detail::FreeSlot(req->m_iSlot);
             }
         }
-        delete req;
+        detail::FreeRequest(req);
     }
     lock.Unlock();
 }

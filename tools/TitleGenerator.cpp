@@ -360,9 +360,9 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
         // same number of samples, so a line lasts as long). No dither, and the
         // stream serial comes from the file name, so the bytes repeat exactly
         // and do not move when another line is added.
-        Bytes bytes = RunToFile(
-            {"sox", "-R", "-D", "-q", "voice.wav", "-r", "11025", "-b", ogg ? "16" : "8", "voice11.wav"},
-            "voice11.wav", where);
+        Bytes bytes =
+            RunToFile({"sox", "-R", "-D", "-q", "voice.wav", "-r", "11025", "-b", ogg ? "16" : "8", "voice11.wav"},
+                      "voice11.wav", where);
         if (ogg) {
             RunToFile({"oggenc", "-Q", "-q", "-1", "--serial", std::to_string(NameSerial(file)), "-o", "voice.ogg",
                        "voice11.wav"},

@@ -90,8 +90,7 @@ TEST_F(DeveloperScreensTest, ViewerRestartsTheEffectFromItsBeginningAndTurnsTheB
     EXPECT_TRUE(s.m_pEffect->m_bRunning);
     EXPECT_TRUE(s.m_pEffect->m_b2D);
     // The running bexil is the flight's character sprite.
-    if (io::File::Exists("vornak/characters/bexil_01/bexil_01_Master.vnkbfx", false))
-        EXPECT_STREQ(zoq::SpriteAnimName(s.m_pSprite), "run_01");
+    EXPECT_STREQ(zoq::SpriteAnimName(s.m_pSprite), "run_01");
     const math::Fixed dt = math::Fixed::FromRaw(2185);
     for (int i = 0; i < 10; ++i) s.Update(dt);
     EXPECT_TRUE(s.m_pEffect->m_bUseWorldMatrix);

@@ -418,23 +418,18 @@ void NISState::SkipNIS()
     Exit();
 }
 
-void NISState::ProcessTouch(math::Fixed p_fDt)
+void NISState::ProcessTouch(math::Fixed)
 {
     io::TouchManager* pTouch = io::TouchManager::m_pInstance;
     if (pTouch != nullptr && pTouch->IsStillTouching(0)) SkipNIS();
-    // A touch during a cut-scene is activity like on any other screen.
-    ZOQBaseState::ProcessTouch(p_fDt);
 }
 
-void NISState::ProcessInput(math::Fixed p_fDt)
+void NISState::ProcessInput(math::Fixed)
 {
     if ((io::Input::s_uiQueryPressed & kButtonA) != 0) {
         DebugPrintf("QMDEBUG: A Pressed toggle m_bPlayVO\n");
         SkipNIS();
     }
-    // The base's handling (inactivity timer, hint button, developer keys) as
-    // in every other screen.
-    ZOQBaseState::ProcessInput(p_fDt);
 }
 
 bool NISState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)

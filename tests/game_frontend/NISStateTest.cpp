@@ -5,7 +5,6 @@
 #include "ShellFixture.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/NISState.h"
-#include "input/IO_Input.h"
 #include "ZUL_String.h"
 #include "xml/XML_Document.h"
 
@@ -215,23 +214,3 @@ TEST_F(NISTest, AScriptWithoutCommandsExitsOnItsFirstFrame)
 }
 
 }  // namespace
-
-TEST_F(NISTest, ButtonsAreActivityAsOnEveryScreen)
-{
-    GD()->m_bCheatsEnabled = false;
-    str::cpy(GD()->m_sNISScript, sizeof GD()->m_sNISScript, "NIS/startup/script.nis");
-    Parse("<NIS><wait duration=\"100\"/></NIS>");
-    const uint32_t aButtons[] = {io::Input::BUTTON_A, io::Input::BUTTON_B, io::Input::BUTTON_HINT};
-    for (uint32_t uButton : aButtons) {
-        m_pState->m_fInactivityTimer = math::Fixed(5);
-        io::Input::s_uiQueryPressed = uButton;
-        m_pState->ProcessInput(kFrame);
-        io::Input::s_uiQueryPressed = 0;
-        EXPECT_EQ(m_pState->m_fInactivityTimer, math::Fixed(0)) << uButton;
-    }
-    // The start-up scene cannot be skipped: A was activity only.
-    EXPECT_FALSE(m_pState->m_bExiting);
-    m_pState->m_fInactivityTimer = math::Fixed(5);
-    m_pState->ProcessInput(kFrame);
-    EXPECT_EQ(m_pState->m_fInactivityTimer, math::Fixed(5));
-}

@@ -213,7 +213,7 @@ void PreFlightState::Render()
     if (m_pHostSprite != nullptr) m_pHostSprite->Render(vornak::Sprite::RENDER_ALL, nullptr, nullptr);
     if (m_pPlayerSprite != nullptr && gd != nullptr && gd->m_iScreenMode != 0)
         m_pPlayerSprite->Render(vornak::Sprite::RENDER_ALL, nullptr, nullptr);
-    auto top = [this](gui::View* p_pView) {
+    auto top = [](gui::View* p_pView) {
         if (p_pView != nullptr && p_pView->m_bVisible) p_pView->Render(true);
     };
     static const char* const kOnTop[] = {"Image_overlay_bush", "view_btn_confirm", "view_btn_hint", "view_btn_repeat",

@@ -1,9 +1,9 @@
 // End to end: the game module in the host, headless, on the sample title. A
 // player whose journey 1 stands before the orchard (waypoint 1 reached, the
 // how-to-play already seen) goes through the start-up scene, the menus, the
-// map and the flight placeholder, and answers the first question: a wrong slider word and
-// the right one, every apple onto the shelf, a wrong box and the right one. The activity log, the
-// curriculum file and the screen say so, and two runs give the same bytes.
+// map, whose "Continue" leads straight to the orchard (the saved leg is the flight's end), and answers the first
+// question: a wrong slider word and the right one, every apple onto the shelf, a wrong box and the right one. The
+// activity log, the curriculum file and the screen say so, and two runs give the same bytes.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -104,7 +104,7 @@ TEST(OrchardRunTest, FirstQuestionIsAnsweredAndReported)
         << activity;
     EXPECT_NE(ReadFile(r.sDir + "players/1/zoq/Curric.save"), "");
 
-    // Five red apples picked from a tree without greens lie on places 0 to 4.
+    // Four green apples picked from a tree without reds lie on places 0 to 3.
     std::vector<uint8_t> px;
     int w = 0;
     ASSERT_TRUE(ReadPng(r.sDir + "shots/frame-005060.png", px, w));
@@ -112,8 +112,9 @@ TEST(OrchardRunTest, FirstQuestionIsAnsweredAndReported)
         const int x = 10 + place * 18 + 9;
         const int y = 170;
         const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        const bool red = p[0] > 180 && p[1] < 90 && p[2] < 90;
-        EXPECT_EQ(red, place < 5) << "place " << place << " rgb " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        const bool green = p[0] < 120 && p[1] > 160 && p[2] < 90;
+        EXPECT_EQ(green, place < 4) << "place " << place << " rgb " << int(p[0]) << "," << int(p[1]) << ","
+                                    << int(p[2]);
     }
 
     // A second run gives the same screens and the same activity.

@@ -84,7 +84,7 @@ TEST(SpinnerRaceRun, HowToPlayFourQuestionsAndAWinTwice)
     EXPECT_TRUE(Has(a.host.sLog, "NEW QUESTION, total questions = 4"));
     EXPECT_FALSE(Has(a.host.sLog, "NEW QUESTION, total questions = 5"));
     EXPECT_TRUE(Has(a.host.sLog, "End Game for Sub Level: 1.2"));
-    EXPECT_TRUE(Has(a.host.sLog, "mg_race_win_rival.wav"));
+    EXPECT_TRUE(Has(a.host.sLog, "mg_race_win_rival.ogg"));
 
     // Activity: the race with its answers (id 26 + sublevel 1), left with
     // reason 1, then the flight.

@@ -1,6 +1,6 @@
 // End to end: the game module in the host, headless, on the sample title, with
-// a profile grade and journey 1 standing at the word problem: the word-problem
-// placeholder's answers move the sublevel up with the level-up banner, the activity log and "Curric.save" hold what a
+// a profile grade and journey 1 standing at the word problem: right answers
+// in the word problem move the sublevel up with the level-up banner, the activity log and "Curric.save" hold what a
 // child did, and the next run resumes or restarts as the profile says.
 // ZOQ_UPDATE_GOLDENS=1 rewrites the golden.
 #include <gtest/gtest.h>
@@ -40,6 +40,15 @@ HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::
                                               "' --accelerometer off " + p_sArgs);
 }
 
+// Puts the prepared curriculum file (two right answers in a row already
+// counted at "1.2") in a player's folder: the visit's three right answers make
+// five in a row.
+void PrepareCurriculum(const std::string& p_sPlayers, int p_iPlayer)
+{
+    std::ofstream(p_sPlayers + std::to_string(p_iPlayer) + "/zoq/Curric.save", std::ios::binary)
+        << ReadFile(std::string(ZOQ_LEARN_TEST_DIR) + "run/Curric.save");
+}
+
 std::string Script(const char* p_szName)
 {
     return std::string(" --script '") + ZOQ_LEARN_TEST_DIR + "run/" + p_szName + "'";
@@ -70,17 +79,16 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     ASSERT_FALSE(dir.Path().empty());
     const std::string players = dir.Path() + "players/";
     PrepareSave(players, 1);
+    PrepareCurriculum(players, 1);
     // Exit code 3 at the close: the minigame still open gets reason 4, the title 2.
     HostRun r =
         RunHost(dir, players,
-                "--grade 1 --exit-code 3 --frames 2360 --screenshot 2346" + Script("word_problem_five_right.txt"));
+                "--grade 1 --exit-code 3 --frames 6800 --screenshot 6660" + Script("word_problem_five_right.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // Choosing the first journey earns its tracker before the minigame starts.
     const std::vector<std::string> expected = {kTitleStart,
                                                kJourneyTracker,
                                                "ActivityStart code=\"WP\" text=\"\" detail=\"1.2\"",
-                                               kRightAt2,
-                                               kRightAt2,
                                                kRightAt2,
                                                kRightAt2,
                                                kRightAt2,
@@ -95,7 +103,7 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     EXPECT_EQ(std::string::npos, save.find("m_iSublevelSet0")) << save;
     EXPECT_EQ(std::string::npos, save.find("m_iSublevelSet1")) << save;
     char shot[32];
-    std::snprintf(shot, sizeof(shot), "frame-%06d.png", 2346);
+    std::snprintf(shot, sizeof(shot), "frame-%06d.png", 6660);
     ExpectGolden(dir.Path() + shot, "word_problem_level_up_480.png");
 
     // The same grade resumes at the saved sublevel; another grade restarts
@@ -110,7 +118,7 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
         std::system(("rm -rf '" + again + "' && mkdir -p '" + again + "1/zoq'").c_str());
         std::system(("cp '" + players + "1/zoq/Curric.save' '" + again + "1/zoq/'").c_str());
         PrepareSave(again, 1);
-        HostRun r2 = RunHost(dir, again, std::string(n.szArgs) + " --frames 2100" + Script("word_problem_walk.txt"));
+        HostRun r2 = RunHost(dir, again, std::string(n.szArgs) + " --frames 3000" + Script("word_problem_walk.txt"));
         ASSERT_EQ(r2.iExit, 0) << r2.sLog;
         EXPECT_EQ(std::string("ActivityStart code=\"WP\" text=\"\" detail=\"") + n.szDetail + "\"",
                   WordProblemStart(Lines(ReadFile(again + "1/activity.log"))))
@@ -123,13 +131,14 @@ TEST(LearnRunTest, NoProfileWritesNoTitleRecordsAndTheGuestNoStatusFile)
     TempDir dir;
     const std::string players = dir.Path() + "players/";
     PrepareSave(players, 1);
-    HostRun r = RunHost(dir, players, "--no-profile --frames 2360" + Script("word_problem_five_right.txt"));
+    HostRun r = RunHost(dir, players, "--no-profile --frames 6800" + Script("word_problem_five_right.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
-    const std::vector<std::string> expected = {kJourneyTracker,           kRight, kRight, kRight, kRight, kRight,
-                                               "LevelUp sublevel=\"1.2\""};
+    // No curriculum file is read without a profile: the visit's three right
+    // answers at "1.1" move nothing.
+    const std::vector<std::string> expected = {kJourneyTracker, kRight, kRight, kRight};
     EXPECT_EQ(expected, Lines(ReadFile(players + "1/activity.log")));
 
-    HostRun g = RunHost(dir, players, "--player 3 --grade 1 --frames 2360" + Script("word_problem_five_right.txt"));
+    HostRun g = RunHost(dir, players, "--player 3 --grade 1 --frames 6800" + Script("word_problem_five_right.txt"));
     ASSERT_EQ(g.iExit, 0) << g.sLog;
     // The guest keeps no game save, so its journey 1 starts at the balance
     // scale, which saves the curriculum's status as it starts.

@@ -123,7 +123,8 @@ TEST_F(HomeMenuTest, ExitConfirmationNoThenYesLeavesForTheMainMenuAfterTheClosin
 TEST_F(HomeMenuTest, PauseMenuIgnoresTouchesForOneSecondAndClosesOnAOrB)
 {
     Enter();
-    ASSERT_TRUE(GoTo(zoq::STATE_SPINNER));
+    // The journey select: its inactivity timer runs on while nothing is touched.
+    ASSERT_TRUE(GoTo(zoq::STATE_BEXIL_SELECT));
     GD()->m_bPauseRequested = true;
     Frame();
     ASSERT_TRUE(Menu()->m_bShown);

@@ -344,7 +344,7 @@ TEST_F(CutSceneExitTest, PauseButtonAsksForThePauseMenu)
     Enter();
     ASSERT_TRUE(GoTo(zoq::STATE_SPINNER));
     EXPECT_FALSE(game.m_pHomeMenu->m_bShown);
-    EXPECT_TRUE(State()->Call("pause", nullptr, 0));
+    EXPECT_TRUE(State()->Call("pause_button_touched", nullptr, 0));
     Frame();
     EXPECT_TRUE(game.m_pHomeMenu->m_bShown);
     EXPECT_TRUE(game.m_pHomeMenu->m_bPauseMode);

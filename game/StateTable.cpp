@@ -1,6 +1,5 @@
 #include "StateTable.h"
 
-#include "PlaceholderState.h"
 #include "flight/FlightState.h"
 #include "frontend/AccelerometerCalibrationState.h"
 #include "frontend/BadgesState.h"
@@ -33,7 +32,7 @@ const char* const s_StateNames[STATE_COUNT + 1] = {
     "shopstate",         "cheatmenustate",   "pfxstate",
     "options",           "credits",          nullptr};
 
-// States without their own class yet are placeholders.
+// The class of each state, in the order of the names above.
 const dravik::StateCreator s_StateCreators[STATE_COUNT] = {
     nullptr,
     &TestState::Create,

@@ -11,9 +11,9 @@ namespace zoq {
 
 class PlaceholderMinigame;
 
-// Stands in for a game state that is not built yet: it carries the state's
-// identity and its part in the shell's protocols (loading screen, home key),
-// shows "gui/placeholder.gui" and lets the player go on ("next") or pause.
+// A plain state for the shell's tests: it carries a state's identity and its
+// part in the shell's protocols (loading screen, home key), shows
+// "gui/placeholder.gui" and lets the player go on ("next") or pause.
 class PlaceholderState : public ZOQBaseState {
 public:
     PlaceholderState(void* p_pParam0, void* p_pParam1, StateNames p_eID);

@@ -1,7 +1,7 @@
 // End to end: the game module in the host, headless, on the sample title.
-// A player with journey 1 past its balance scales and orchards walks the rest
-// with the placeholder states' "next" button; a second run loads what it saved; the guest writes nothing; a damaged
-// game save starts afresh with the badges kept.
+// A player with journey 1 standing before its last step plays the word problem
+// and the outro to the journey's end; a second run loads what it saved; the
+// guest writes nothing; a damaged game save starts afresh with the badges kept.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,9 +27,9 @@ void WriteFile(const std::string& p_sPath, const std::string& p_sText)
 
 // A new player's way into journey 1: the start-up cut-scene plays to the
 // main menu, "Play", the game intro skipped, journey 1 on the journey select.
-// Then every 100 frames a tap on the map's "Continue" and one on the
-// placeholders' "next" (each screen takes only the tap meant for it, once it
-// takes input), p_iUntil the frame of the last pair.
+// Then every 100 frames a tap on the map's "Continue" and one at the middle of
+// the screen (each screen takes only the tap meant for it, once it takes
+// input), p_iUntil the frame of the last pair.
 std::string JourneyTaps(int p_iUntil)
 {
     std::string script =
@@ -70,17 +70,20 @@ TEST(GameDataHostTest, AJourneyIsSavedAndLoadedAgain)
     ASSERT_EQ(0, r.iExit) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "GAME SAVE DATA NOT FOUND"));
 
-    // A save with journey 1 past its last balance scale (step 7, the flight
-    // after it): cut-scene, main menu, journey select, the map, the
-    // remaining steps of journey 1 and the outro.
-    WriteFile(save + "gamesave_3.save", ReadFile(std::string(ZOQ_GAME_DATA_TEST_DIR) + "run/gamesave_3.save"));
-    r = RunHost(dir, "--frames 5000", JourneyTaps(4600));
+    // A save with journey 1 before its last step: cut-scene, main menu,
+    // journey select, the map, the word problem played and the outro.
+    const std::string run = std::string(ZOQ_GAME_DATA_TEST_DIR) + "run/";
+    WriteFile(save + "gamesave_3.save", ReadFile(run + "gamesave_3.save"));
+    WriteFile(save + "permsave_3.save", ReadFile(run + "permsave_3.save"));
+    EXPECT_TRUE(Has(ReadFile(save + "gamesave_3.save"), "\t\t<m_iLastLeg>\n\t\t\t<0 value=\"12\"/>"));
+    r = RunHost(dir, "--grade 1 --frames 16000", ReadFile(run + "last_step.txt"));
     ASSERT_EQ(0, r.iExit) << r.sLog;
     std::string game = ReadFile(save + "gamesave_3.save");
     EXPECT_TRUE(Has(game, "\t\t<JourneyLocks value=\"000011\"/>")) << r.sLog;
     EXPECT_TRUE(Has(game, "\t\t<JourneyCompleted value=\"100000\"/>"));
     EXPECT_TRUE(Has(game, "\t\t<m_iLastLeg>\n\t\t\t<0 value=\"13\"/>"));
-    EXPECT_TRUE(Has(r.sLog, "State wordproblemstate is not built yet")) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "IN WORD PROBLEM CONSTRUCTOR. ThemeID/Journey = 1, Leg = 13")) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "Loadbg: gfx/nis/journey_01_outro.png")) << r.sLog;
 
     // A second run reads both files and writes them back unchanged in value.
     r = RunHost(dir, "--frames 120", "");

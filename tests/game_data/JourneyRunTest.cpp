@@ -1,8 +1,7 @@
 // End to end in this process: the app object on the sample title, a new
 // player walking journey 1 (cut-scenes played to their end, the map's
-// "Continue", the placeholder states' "next" button, the real minigames'
-// closing step), both save files checked
-// after every step of the journey.
+// "Continue", the minigames and the flight state ended by the step they take
+// at their end), both save files checked after every step of the journey.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,8 +78,7 @@ protected:
     }
     // Moves on from the current screen once it takes input, as a player
     // would: a cut-scene plays to its end, the map goes on by its "Continue",
-    // a placeholder by its "next" button, a real minigame by the step it
-    // takes at its end.
+    // a minigame or a flight leg by the step it takes at its end.
     void Next()
     {
         for (int i = 0; i < 600; ++i) {
@@ -103,16 +101,15 @@ protected:
             EXPECT_TRUE(bTaken);
             return;
         }
-        if (s != nullptr && (s->m_eStateID == zoq::STATE_PREFLIGHT || s->m_eStateID == zoq::STATE_APPLE_ORCHARD)) {
-            // The balance scale and the orchard are played elsewhere; here they
-            // end their visit as they do after their last question.
-            GameData::m_pInstance->NextLevel(s);
-            Frame();
-            return;
-        }
-        standin::InjectTouchDown(230, 162);
-        Frame();
-        standin::InjectTouchUp(230, 162);
+        // The minigames and the flight legs are played by their own tests;
+        // here they end their visit as they do after their last question,
+        // race or leg.
+        ASSERT_NE(nullptr, s);
+        ASSERT_TRUE(s->m_eStateID == zoq::STATE_PREFLIGHT || s->m_eStateID == zoq::STATE_APPLE_ORCHARD ||
+                    s->m_eStateID == zoq::STATE_FLIGHT || s->m_eStateID == zoq::STATE_SPINNER ||
+                    s->m_eStateID == zoq::STATE_WORD_PROBLEM)
+            << "no way on from state " << s->m_eStateID;
+        GameData::m_pInstance->NextLevel(s);
         Frame();
     }
     std::string Dir() const { return m_sPlayers + "1/zoq/"; }

@@ -63,7 +63,7 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the run ended at frame 2760")) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Loadbg: gfx/nis/startup_1.png"), 1) << r.sLog;
-    EXPECT_EQ(Count(r.sLog, "State wordproblemstate is not built yet"), 1) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "IN WORD PROBLEM CONSTRUCTOR. ThemeID/Journey = 1, Leg = 13"), 1) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Log Pause"), 1);
     EXPECT_EQ(Count(r.sLog, "Log UnPause"), 1);
     EXPECT_TRUE(Has(r.sLog, "Suspend\n") && Has(r.sLog, "Resume\n")) << r.sLog;
@@ -98,24 +98,25 @@ TEST(ShellRunTest, TheLoadingPictureMovesOnTheSmallScreen)
     EXPECT_GT(shot.At(275, 54)[0], shot.At(100, 150)[0] + 40);
 }
 
-TEST(ShellRunTest, NextWalksTheJourneyAndTheExitConfirmationLeadsToTheMainMenu)
+TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToTheMainMenu)
 {
     TempDir dir;
-    PrepareSave(dir, "gamesave_last_flights.save");
-    HostRun r = RunHost(dir, "--accelerometer off --frames 7000 --screenshot 6100,6230" + Script("journey_exit.txt"));
+    PrepareSave(dir, "gamesave_last_step.save");
+    HostRun r = RunHost(
+        dir, "--accelerometer off --grade 1 --frames 11000 --screenshot 9500,9630" + Script("journey_exit.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
-    for (const char* szState : {"flightstate", "spinnerstate", "wordproblemstate"})
-        EXPECT_TRUE(Has(r.sLog, std::string("State ") + szState + " is not built yet")) << szState << "\n" << r.sLog;
-    // The map is passed twice by its "Continue" (where the journey select
-    // leads and at the third waypoint); the outro plays at the end.
-    EXPECT_EQ(Count(r.sLog, "Continue Pressed"), 2) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "IN WORD PROBLEM CONSTRUCTOR. ThemeID/Journey = 1, Leg = 13"), 1) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "NEW QUESTION, total questions = 3")) << r.sLog;
+    // The map is passed once by its "Continue" (where the journey select
+    // leads); the outro plays at the end.
+    EXPECT_EQ(Count(r.sLog, "Continue Pressed"), 1) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Loadbg: gfx/nis/journey_01_outro.png")) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "EXIT APP - PopApp() Called"), 1) << r.sLog;
     // Only the home key in the main menu, reached by the confirmed exit, ends the run.
-    EXPECT_TRUE(Has(r.sLog, "the run ended at frame 6680")) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "the run ended at frame 10080")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
-    ExpectGolden(dir, 6100, "journey_select_480.png");
-    ExpectGolden(dir, 6230, "exit_confirmation_480.png");
+    ExpectGolden(dir, 9500, "journey_select_480.png");
+    ExpectGolden(dir, 9630, "exit_confirmation_480.png");
 }
 
 }  // namespace

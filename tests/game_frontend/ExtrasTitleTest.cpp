@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/CommittedFiles.h"
 #include "ExtrasTitleFiles.h"
 #include "ShellFixture.h"
 #include "ZUL_String.h"
@@ -27,28 +28,10 @@ namespace {
 
 using namespace shelltest;
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(ExtrasTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
 {
-    const std::string area = std::string(ZOQ_SOURCE_DIR) + "/title/src/frontend/files/";
-    const bool write = std::getenv("ZOQ_WRITE_EXTRAS_FILES") != nullptr;
-    for (const auto& f : extrastest::ExtrasTitleFiles()) {
-        const std::string path = area + f.first;
-        if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(std::string(ZOQ_SOURCE_DIR) + "/title/src/frontend/files/",
+                                   extrastest::ExtrasTitleFiles(), "ZOQ_WRITE_EXTRAS_FILES");
 }
 
 class ExtrasTitleNames : public AppFixture {

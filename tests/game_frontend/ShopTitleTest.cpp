@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/CommittedFiles.h"
 #include "ShellFixture.h"
 #include "ShopTitleFiles.h"
 #include "ZUL_String.h"
@@ -25,28 +26,10 @@ namespace {
 
 using namespace shelltest;
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(ShopTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
 {
-    const std::string area = std::string(ZOQ_SOURCE_DIR) + "/title/src/frontend/files/";
-    const bool write = std::getenv("ZOQ_WRITE_SHOP_FILES") != nullptr;
-    for (const auto& f : shoptest::ShopTitleFiles()) {
-        const std::string path = area + f.first;
-        if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(std::string(ZOQ_SOURCE_DIR) + "/title/src/frontend/files/",
+                                   shoptest::ShopTitleFiles(), "ZOQ_WRITE_SHOP_FILES");
 }
 
 class ShopTitleNames : public AppFixture {

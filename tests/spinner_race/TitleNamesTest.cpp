@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/CommittedFiles.h"
 #include "SpinnerTitleFiles.h"
 #include "StandIn.h"
 #include "io/IO_Archiver.h"
@@ -27,27 +28,9 @@ namespace {
 
 const std::string kArea = std::string(ZOQ_SOURCE_DIR) + "/title/src/spinner_race/";
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(SpinnerTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
 {
-    const bool write = std::getenv("ZOQ_WRITE_SPINNER_FILES") != nullptr;
-    for (const auto& f : spinnertest::SpinnerTitleFiles()) {
-        const std::string path = kArea + "files/" + f.first;
-        if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(kArea + "files/", spinnertest::SpinnerTitleFiles(), "ZOQ_WRITE_SPINNER_FILES");
 }
 
 class SpinnerTitleTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "game_common/CommittedFiles.h"
 #include "ExtrasTitleFiles.h"
+#include "ScreenFixture.h"
 #include "ShellFixture.h"
 #include "ZUL_String.h"
 #include "frontend/FrontEnd.h"
@@ -34,50 +35,13 @@ TEST(ExtrasTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
                                    extrastest::ExtrasTitleFiles(), "ZOQ_WRITE_EXTRAS_FILES");
 }
 
-class ExtrasTitleNames : public AppFixture {
+class ExtrasTitleNames : public frontendtest::ScreenFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        Enter();
-    }
-    void TearDown() override
-    {
-        delete m_pView;
-        AppFixture::TearDown();
-    }
-    gui::View* Load(const char* p_szPath)
-    {
-        delete m_pView;
-        xml::Document doc(p_szPath, false);
-        const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        m_pView = pTop != nullptr ? new gui::View(pTop, nullptr, true, nullptr) : nullptr;
-        return m_pView;
-    }
-    static bool HasCall(gui::View* p_pView, const char* p_szName)
-    {
-        if (p_pView == nullptr) return false;
-        for (int i = 0; gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i)); ++i)
-            if (e->m_sFuncName != nullptr && std::strcmp(e->m_sFuncName, p_szName) == 0) return true;
-        for (int i = 0; i < p_pView->GetChildCount(); ++i)
-            if (HasCall(p_pView->GetChild(static_cast<unsigned>(i)), p_szName)) return true;
-        return false;
-    }
-    void ExpectAnims(gui::View* p_pRoot, const char* p_szView, const std::vector<std::string>& p_anims)
-    {
-        vornak::Sprite* pSprite = zoq::GetVornakSprite(p_pRoot, p_szView);
-        ASSERT_NE(pSprite, nullptr) << p_szView;
-        for (const std::string& a : p_anims) {
-            pSprite->SetAnim(a.c_str(), false);
-            EXPECT_STREQ(zoq::SpriteAnimName(pSprite), a.c_str()) << p_szView;
-        }
-    }
     bool SoundKnown(const char* p_szID) const
     {
         const char* szFile = GD()->GetSoundByID(p_szID);
         return szFile != nullptr && io::File::Exists(szFile, false);
     }
-    gui::View* m_pView = nullptr;
 };
 
 std::string Format(const char* p_szFormat, int p_i)

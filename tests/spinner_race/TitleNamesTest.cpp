@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/ArchivedTitle.h"
 #include "game_common/CommittedFiles.h"
 #include "SpinnerTitleFiles.h"
 #include "StandIn.h"
@@ -33,25 +34,7 @@ TEST(SpinnerTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
     gametest::ExpectCommittedFiles(kArea + "files/", spinnertest::SpinnerTitleFiles(), "ZOQ_WRITE_SPINNER_FILES");
 }
 
-class SpinnerTitleTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        io::File::SetFilenamePrefix("");
-        ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
-    }
-    void TearDown() override
-    {
-        io::Archiver::CloseArchive();
-        io::Archiver::DestroyArchive();
-    }
-};
+class SpinnerTitleTest : public gametest::ArchivedTitleTest {};
 
 void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::set<std::string>& p_rEvents,
              std::set<std::string>& p_rCalls, std::set<std::string>& p_rFiles)

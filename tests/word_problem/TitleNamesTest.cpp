@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/ArchivedTitle.h"
 #include "game_common/CommittedFiles.h"
 #include "StandIn.h"
 #include "WordTitleFiles.h"
@@ -31,25 +32,7 @@ namespace {
 
 const std::string kSrc = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
 
-class WordTitleTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        io::File::SetFilenamePrefix("");
-        ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
-    }
-    void TearDown() override
-    {
-        io::Archiver::CloseArchive();
-        io::Archiver::DestroyArchive();
-    }
-};
+class WordTitleTest : public gametest::ArchivedTitleTest {};
 
 void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::set<std::string>& p_rEvents,
              std::set<std::string>& p_rFiles)

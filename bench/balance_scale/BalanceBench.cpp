@@ -3,14 +3,9 @@
 // side and wobbles while an option value follows the finger.
 #include <benchmark/benchmark.h>
 
+#include "AppRun.h"
 #include "BenchMedian.h"
-#include "CountingNew.h"
-#include "FlightStage.h"
 #include "GameData.h"
-#include "StandIn.h"
-#include "StateTable.h"
-#include "ZOQApp.h"
-#include "ZOQBaseState.h"
 #include "ZOQGame.h"
 #include "gui/GUI_View.h"
 #include "input/IO_Input.h"
@@ -18,53 +13,17 @@
 
 namespace {
 
-const uint64_t kFrameUsec = 16667;
-
-class BalanceRun {
-public:
-    BalanceRun()
-    {
-        standin::Reset();
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        m_pApp = new ZOQApp(nullptr);
-        m_pApp->Enter();
-    }
-    ~BalanceRun()
-    {
-        m_pApp->Exit();
-        delete m_pApp;
-        standin::Reset();
-    }
-    void Frame()
-    {
-        standin::AdvanceClock(kFrameUsec);
-        standin::DispatchEvents();
-        m_pApp->Update();
-    }
-    bool RunUntilMain(zoq::StateNames p_eID)
-    {
-        for (int i = 0; i < 1200; ++i) {
-            zoq::ZOQBaseState* s = zoq::CurrentState();
-            if (s != nullptr && s->m_eStateID == p_eID && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) return true;
-            Frame();
-        }
-        return false;
-    }
-    ZOQApp* m_pApp;
-};
-
 void BM_BalanceFrame(benchmark::State& p_state)
 {
-    BalanceRun run;
-    if (!run.RunUntilMain(zoq::STATE_NIS)) {
+    benchsupport::AppRun run;
+    if (!run.RunUntilMain(zoq::STATE_NIS, 1200)) {
         p_state.SkipWithError("the first state never ran");
         return;
     }
     GameData::m_pInstance->m_bPreFlightVar1HowToPlayFirstTime = false;
     GameData::m_pInstance->m_bPreFlightVar2HowToPlayFirstTime = false;
     zoq::CurrentState()->ChangeState(zoq::StateHash(zoq::STATE_PREFLIGHT), false);
-    if (!run.RunUntilMain(zoq::STATE_PREFLIGHT)) {
+    if (!run.RunUntilMain(zoq::STATE_PREFLIGHT, 1200)) {
         p_state.SkipWithError("the balance scale never ran");
         return;
     }
@@ -95,20 +54,13 @@ void BM_BalanceFrame(benchmark::State& p_state)
         keepMoving();
         run.Frame();
     }
-    long iAllocations = 0, iFrames = 0, iAllocatingFrames = 0;
+    benchsupport::FrameAllocations allocs;
     for (auto _ : p_state) {
         keepMoving();
-        const long iBefore = g_iAllocations.load();
-        run.Frame();
-        const long iNow = g_iAllocations.load() - iBefore;
-        iAllocations += iNow;
-        if (iNow != 0) ++iAllocatingFrames;
-        ++iFrames;
+        allocs.Add(run.CountedFrame());
     }
     pf->m_pSelectedObjView = nullptr;
-    p_state.counters["allocating_frames"] = static_cast<double>(iAllocatingFrames);
-    p_state.counters["allocs_per_frame"] = iFrames > 0 ? static_cast<double>(iAllocations) / iFrames : 0.0;
-    if (iAllocations != 0) p_state.SkipWithError("the steady frame allocated");
+    allocs.Report(p_state);
 }
 BENCHMARK(BM_BalanceFrame)->Unit(benchmark::kMicrosecond);
 

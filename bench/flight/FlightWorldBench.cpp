@@ -15,6 +15,7 @@
 
 #include "BenchMedian.h"
 #include "CountingNew.h"
+#include "ScratchTitle.h"
 #include "GameData.h"
 #include "StandIn.h"
 #include "VnkbWriter.h"
@@ -33,38 +34,13 @@
 namespace {
 
 using namespace vnktest;
+using benchsupport::NullQueue;
+using benchsupport::Put32;
 
 constexpr int32_t kFrameStep = 1092;  // 1/60 s
 constexpr int kObjects = 40;
 
-// Takes what is queued and draws nothing: the cost measured is the world's.
-class NullQueue : public gfx::RenderQueue {
-public:
-    using gfx::RenderQueue::Add;
-    void Add(gfx::Renderable*) override { ++m_iAdded; }
-    void RenderPrimitives(gfx::PrimitiveRenderType) override {}
-    void Render3D(bool) override {}
-    long m_iAdded = 0;
-};
-
-std::string g_sTitle;
-
-void Put(const std::string& p_sPath, const std::vector<uint8_t>& p_bytes)
-{
-    const std::string full = g_sTitle + p_sPath;
-    std::string cmd = "mkdir -p \"$(dirname '" + full + "')\"";
-    if (std::system(cmd.c_str()) != 0) return;
-    FILE* f = std::fopen(full.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(p_bytes.data(), 1, p_bytes.size(), f);
-    std::fclose(f);
-}
-
-void Put32(std::vector<uint8_t>& p_b, size_t p_at, uint32_t p_u)
-{
-    if (p_b.size() < p_at + 4) p_b.resize(p_at + 4);
-    for (int i = 0; i < 4; ++i) p_b[p_at + i] = uint8_t(p_u >> (8 * i));
-}
+benchsupport::ScratchTitle g_Title;
 
 // Four sections of 40 objects of every kind, and a list of three pictures.
 void WriteWorldFiles()
@@ -86,15 +62,15 @@ void WriteWorldFiles()
             objects += 12;
         }
     }
-    Put("sections/bexil_01_travel.bin", s);
+    g_Title.Put("sections/bexil_01_travel.bin", s);
     std::vector<uint8_t> l;
     Put32(l, 0, 1);
     Put32(l, 4, 3);
     l.resize(9 + 72, 0);
     l[8] = 9;
     for (int i = 0; i < 3; ++i) l[9 + 24 * i] = uint8_t('a' + i);
-    Put("theme_gfx/bexil_01_travel.bin", l);
-    Put("theme_gfx/bexil_01_orchard.bin", l);
+    g_Title.Put("theme_gfx/bexil_01_travel.bin", l);
+    g_Title.Put("theme_gfx/bexil_01_orchard.bin", l);
     WFile file;
     const char* const anims[] = {"star_normal_idle",
                                  "star_magic_idle",
@@ -128,16 +104,13 @@ void WriteWorldFiles()
         }
         file.anims.push_back(a);
     }
-    Put("vornak/objects/objects.vnkbfx", WritePacked(file));
+    g_Title.Put("vornak/objects/objects.vnkbfx", WritePacked(file));
 }
 
 struct World {
     World()
     {
-        char szTemplate[] = "/tmp/zoq_bench_flight_XXXXXX";
-        g_sTitle = std::string(mkdtemp(szTemplate)) + "/";
-        standin::SetTitlePath(g_sTitle);
-        standin::SetDebugEcho(false);
+        g_Title.Open("zoq_bench_flight_");
         io::File::SetFilenamePrefix("");
         mem::CreateMasterHeap(0x2000000);
         mem::PushCurrentHeap(mem::g_pMasterHeap);

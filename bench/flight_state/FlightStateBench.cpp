@@ -14,6 +14,7 @@
 
 #include "BenchMedian.h"
 #include "CountingNew.h"
+#include "ScratchTitle.h"
 #include "GameData.h"
 #include "StandIn.h"
 #include "VnkbWriter.h"
@@ -37,41 +38,12 @@
 namespace {
 
 using namespace vnktest;
+using benchsupport::NullQueue;
+using benchsupport::Put32;
 
 constexpr int32_t kFrameStep = 1092;  // 1/60 s
 
-class NullQueue : public gfx::RenderQueue {
-public:
-    using gfx::RenderQueue::Add;
-    void Add(gfx::Renderable*) override { ++m_iAdded; }
-    void RenderPrimitives(gfx::PrimitiveRenderType) override {}
-    void Render3D(bool) override {}
-    long m_iAdded = 0;
-};
-
-std::string g_sTitle;
-
-void PutBytes(const std::string& p_sPath, const std::vector<uint8_t>& p_bytes)
-{
-    const std::string full = g_sTitle + p_sPath;
-    std::string cmd = "mkdir -p \"$(dirname '" + full + "')\"";
-    if (std::system(cmd.c_str()) != 0) return;
-    FILE* f = std::fopen(full.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(p_bytes.data(), 1, p_bytes.size(), f);
-    std::fclose(f);
-}
-
-void PutText(const std::string& p_sPath, const std::string& p_sText)
-{
-    PutBytes(p_sPath, std::vector<uint8_t>(p_sText.begin(), p_sText.end()));
-}
-
-void Put32(std::vector<uint8_t>& p_b, size_t p_at, uint32_t p_u)
-{
-    if (p_b.size() < p_at + 4) p_b.resize(p_at + 4);
-    for (int i = 0; i < 4; ++i) p_b[p_at + i] = uint8_t(p_u >> (8 * i));
-}
+benchsupport::ScratchTitle g_Title;
 
 WAnim Anim(const std::string& p_sName, const char* p_szNode, int p_iSize)
 {
@@ -114,47 +86,44 @@ void WriteFiles()
             objects += 12;
         }
     }
-    PutBytes("sections/bexil_01_boss.bin", s);
+    g_Title.Put("sections/bexil_01_boss.bin", s);
     std::vector<uint8_t> l;
     Put32(l, 0, 1);
     Put32(l, 4, 3);
     l.resize(9 + 72, 0);
     l[8] = 9;
     for (int i = 0; i < 3; ++i) l[9 + 24 * i] = uint8_t('a' + i);
-    PutBytes("theme_gfx/bexil_01_travel.bin", l);
-    PutBytes("theme_gfx/bexil_01_orchard.bin", l);
+    g_Title.Put("theme_gfx/bexil_01_travel.bin", l);
+    g_Title.Put("theme_gfx/bexil_01_orchard.bin", l);
     WFile objectsFile;
     for (const char* name :
          {"star_normal_idle", "star_magic_idle", "spark_normal_idle", "spark_magic_idle", "hoop_front_idle"})
         objectsFile.anims.push_back(Anim(name, "body", 16));
-    PutBytes("vornak/objects/objects.vnkbfx", WritePacked(objectsFile));
+    g_Title.Put("vornak/objects/objects.vnkbfx", WritePacked(objectsFile));
     WFile character;
     for (const char* name : {"boost", "fly", "idle", "land", "launch", "launch_loop", "launch_transition", "ready",
                              "run", "stop", "stutter", "fly_dg"})
         character.anims.push_back(Anim(std::string(name) + "_01", "body_01", 32));
-    PutBytes("vornak/characters/bexil_01/bexil_01_Master.vnkbfx", WritePacked(character));
-    PutBytes("vornak/characters/bexil_05/bexil_05_Master.vnkbfx", WritePacked(character));
-    PutText("Effects/PFX/trail.pfx",
-            "<effect><properties><bool name=\"2D\" value=\"1\"/></properties><emitter><properties>"
-            "<enum name=\"Emitter Type\" value=\"Continuous\" literals=\"Continuous,Burst\"/>"
-            "<float_range name=\"birth rate\" value=\"0, 30, 30\"/>"
-            "<float_range name=\"lifetime\" value=\"0, 0.5, 0.5\"/>"
-            "<int name=\"Num Particles\" value=\"64\"/></properties></emitter></effect>");
+    g_Title.Put("vornak/characters/bexil_01/bexil_01_Master.vnkbfx", WritePacked(character));
+    g_Title.Put("vornak/characters/bexil_05/bexil_05_Master.vnkbfx", WritePacked(character));
+    g_Title.PutText("Effects/PFX/trail.pfx",
+                    "<effect><properties><bool name=\"2D\" value=\"1\"/></properties><emitter><properties>"
+                    "<enum name=\"Emitter Type\" value=\"Continuous\" literals=\"Continuous,Burst\"/>"
+                    "<float_range name=\"birth rate\" value=\"0, 30, 30\"/>"
+                    "<float_range name=\"lifetime\" value=\"0, 0.5, 0.5\"/>"
+                    "<int name=\"Num Particles\" value=\"64\"/></properties></emitter></effect>");
     std::string hud = "<view name=\"hud\" size=\"full\">";
     for (int i = 0; i < 12; ++i)
         hud += "<view name=\"v" + std::to_string(i) + "\" x=\"" + std::to_string(i * 30) +
                "\" y=\"4\" size=\"24,24\"><event type=\"OnTouch\" do=\"call(hint_button_touched)\"/></view>";
     hud += "</view>";
-    PutText("gui/hud.gui", hud);
+    g_Title.PutText("gui/hud.gui", hud);
 }
 
 struct World {
     World()
     {
-        char szTemplate[] = "/tmp/zoq_bench_flightstate_XXXXXX";
-        g_sTitle = std::string(mkdtemp(szTemplate)) + "/";
-        standin::SetTitlePath(g_sTitle);
-        standin::SetDebugEcho(false);
+        g_Title.Open("zoq_bench_flightstate_");
         io::File::SetFilenamePrefix("");
         mem::CreateMasterHeap(0x2000000);
         mem::PushCurrentHeap(mem::g_pMasterHeap);

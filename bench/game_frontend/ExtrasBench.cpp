@@ -3,14 +3,9 @@
 // frame with the allocations counted. Neither may allocate.
 #include <benchmark/benchmark.h>
 
+#include "AppRun.h"
 #include "BenchMedian.h"
-#include "CountingNew.h"
-#include "FlightStage.h"
 #include "GameData.h"
-#include "StandIn.h"
-#include "StateTable.h"
-#include "ZOQApp.h"
-#include "ZOQBaseState.h"
 #include "frontend/BadgesState.h"
 #include "frontend/CreditsState.h"
 #include "gui/GUI_TextBox.h"
@@ -18,59 +13,16 @@
 
 namespace {
 
-const uint64_t kFrameUsec = 16667;
 const int kCreditLines = 100;
 
 enum Scene { SCENE_BADGES, SCENE_CREDITS };
 
-class ExtrasRun {
-public:
-    ExtrasRun()
-    {
-        standin::Reset();
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        standin::SetAccelerometerPresent(false);
-        m_pApp = new ZOQApp(nullptr);
-        m_pApp->Enter();
-    }
-    ~ExtrasRun()
-    {
-        m_pApp->Exit();
-        delete m_pApp;
-        standin::Reset();
-    }
-    void Frame()
-    {
-        standin::AdvanceClock(kFrameUsec);
-        standin::DispatchEvents();
-        m_pApp->Update();
-    }
-    // Runs frames until the current state is a T taking input.
-    template <class T>
-    T* RunUntil()
-    {
-        for (int i = 0; i < 2000; ++i) {
-            T* s = dynamic_cast<T*>(zoq::CurrentState());
-            if (s != nullptr && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) return s;
-            Frame();
-        }
-        return nullptr;
-    }
-    ZOQApp* m_pApp;
-};
-
 void BM_ExtrasFrame(benchmark::State& p_state)
 {
     const Scene eScene = static_cast<Scene>(p_state.range(0));
-    ExtrasRun run;
+    benchsupport::AppRun run(false);
     // The start-up scene first, as the player sees it.
-    for (int i = 0; i < 2000; ++i) {
-        zoq::ZOQBaseState* s = zoq::CurrentState();
-        if (s != nullptr && s->m_eStateID == zoq::STATE_NIS && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) break;
-        run.Frame();
-    }
-    if (zoq::CurrentState() == nullptr) {
+    if (!run.RunUntilMain(zoq::STATE_NIS) && zoq::CurrentState() == nullptr) {
         p_state.SkipWithError("the first state never ran");
         return;
     }
@@ -105,21 +57,16 @@ void BM_ExtrasFrame(benchmark::State& p_state)
     };
     glide();
     for (int i = 0; i < 30; ++i) run.Frame();
-    long iAllocations = 0;
-    long iFrames = 0;
+    benchsupport::FrameAllocations allocs;
     for (auto _ : p_state) {
-        if (pBadges != nullptr && (iFrames % 120) == 119) {
+        if (pBadges != nullptr && (allocs.Frames() % 120) == 119) {
             p_state.PauseTiming();
             glide();
             p_state.ResumeTiming();
         }
-        const long iBefore = g_iAllocations.load();
-        run.Frame();
-        iAllocations += g_iAllocations.load() - iBefore;
-        ++iFrames;
+        allocs.Add(run.CountedFrame());
     }
-    p_state.counters["allocs_per_frame"] = iFrames > 0 ? static_cast<double>(iAllocations) / iFrames : 0.0;
-    if (iAllocations != 0) p_state.SkipWithError("the steady frame allocated");
+    allocs.Report(p_state);
 }
 BENCHMARK(BM_ExtrasFrame)->Arg(SCENE_BADGES)->Arg(SCENE_CREDITS)->Unit(benchmark::kMicrosecond);
 

@@ -4,62 +4,20 @@
 
 #include <cstdlib>
 
+#include "AppRun.h"
 #include "BenchMedian.h"
-#include "CountingNew.h"
-#include "FlightStage.h"
 #include "GameData.h"
-#include "StandIn.h"
-#include "StateTable.h"
-#include "ZOQApp.h"
-#include "ZOQBaseState.h"
 #include "frontend/MapState.h"
 #include "frontend/PlayMenuState.h"
 
 namespace {
 
-const uint64_t kFrameUsec = 16667;
-
 enum Scene { SCENE_MAP_WALK, SCENE_JOURNEY_SELECT };
-
-class FrontEndRun {
-public:
-    FrontEndRun()
-    {
-        standin::Reset();
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        standin::SetAccelerometerPresent(false);
-        m_pApp = new ZOQApp(nullptr);
-        m_pApp->Enter();
-    }
-    ~FrontEndRun()
-    {
-        m_pApp->Exit();
-        delete m_pApp;
-        standin::Reset();
-    }
-    void Frame()
-    {
-        standin::AdvanceClock(kFrameUsec);
-        standin::DispatchEvents();
-        m_pApp->Update();
-    }
-    bool RunUntilMain(zoq::StateNames p_eID)
-    {
-        for (int i = 0; i < 2000; ++i) {
-            zoq::ZOQBaseState* s = zoq::CurrentState();
-            if (s != nullptr && s->m_eStateID == p_eID && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) return true;
-            Frame();
-        }
-        return false;
-    }
-    ZOQApp* m_pApp;
-};
 
 void BM_FrontEndFrame(benchmark::State& p_state)
 {
     const Scene eScene = static_cast<Scene>(p_state.range(0));
-    FrontEndRun run;
+    benchsupport::AppRun run(false);
     if (!run.RunUntilMain(zoq::STATE_NIS) && zoq::CurrentState() == nullptr) {
         p_state.SkipWithError("the first state never ran");
         return;
@@ -90,9 +48,7 @@ void BM_FrontEndFrame(benchmark::State& p_state)
     walk();
     if (std::getenv("ZOQ_BENCH_NO_AUDIO") != nullptr) gd->StopAllAudio(true);
     for (int i = 0; i < 90; ++i) run.Frame();
-    long iAllocations = 0;
-    long iFrames = 0;
-    long iAllocatingFrames = 0;
+    benchsupport::FrameAllocations allocs;
     for (auto _ : p_state) {
         if (pMap != nullptr && !pMap->m_Functor.m_bEnabled) {
             // A new walk starts with its voice line: outside the steady frame.
@@ -101,18 +57,11 @@ void BM_FrontEndFrame(benchmark::State& p_state)
             run.Frame();
             p_state.ResumeTiming();
         }
-        const long iBefore = g_iAllocations.load();
-        run.Frame();
-        long iNow = g_iAllocations.load() - iBefore;
+        const long iNow = run.CountedFrame();
         // The arrival frame saves the game: an event, not the steady frame.
-        if (pMap != nullptr && !pMap->m_Functor.m_bEnabled) iNow = 0;
-        iAllocations += iNow;
-        if (iNow != 0) ++iAllocatingFrames;
-        ++iFrames;
+        allocs.Add(pMap != nullptr && !pMap->m_Functor.m_bEnabled ? 0 : iNow);
     }
-    p_state.counters["allocating_frames"] = static_cast<double>(iAllocatingFrames);
-    p_state.counters["allocs_per_frame"] = iFrames > 0 ? static_cast<double>(iAllocations) / iFrames : 0.0;
-    if (iAllocations != 0) p_state.SkipWithError("the steady frame allocated");
+    allocs.Report(p_state);
 }
 BENCHMARK(BM_FrontEndFrame)->Arg(SCENE_MAP_WALK)->Arg(SCENE_JOURNEY_SELECT)->Unit(benchmark::kMicrosecond);
 

@@ -4,14 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "AccelerometerManager.h"
+#include "AppRun.h"
 #include "BenchMedian.h"
-#include "CountingNew.h"
-#include "FlightStage.h"
 #include "GameData.h"
-#include "StandIn.h"
-#include "StateTable.h"
-#include "ZOQApp.h"
-#include "ZOQBaseState.h"
 #include "frontend/AccelerometerCalibrationState.h"
 #include "frontend/OptionsState.h"
 #include "frontend/ShopState.h"
@@ -19,48 +14,12 @@
 
 namespace {
 
-const uint64_t kFrameUsec = 16667;
-
 enum Scene { SCENE_SHOP, SCENE_OPTIONS, SCENE_CALIBRATION };
-
-class App {
-public:
-    App()
-    {
-        standin::Reset();
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        m_pApp = new ZOQApp(nullptr);
-        m_pApp->Enter();
-    }
-    ~App()
-    {
-        m_pApp->Exit();
-        delete m_pApp;
-        standin::Reset();
-    }
-    void Frame()
-    {
-        standin::AdvanceClock(kFrameUsec);
-        standin::DispatchEvents();
-        m_pApp->Update();
-    }
-    bool RunUntilMain(zoq::StateNames p_eID)
-    {
-        for (int i = 0; i < 2000; ++i) {
-            zoq::ZOQBaseState* s = zoq::CurrentState();
-            if (s != nullptr && s->m_eStateID == p_eID && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) return true;
-            Frame();
-        }
-        return false;
-    }
-    ZOQApp* m_pApp;
-};
 
 void BM_ShopScreenFrame(benchmark::State& p_state)
 {
     const Scene eScene = static_cast<Scene>(p_state.range(0));
-    App app;
+    benchsupport::AppRun app;
     if (!app.RunUntilMain(zoq::STATE_NIS) && zoq::CurrentState() == nullptr) {
         p_state.SkipWithError("the first state never ran");
         return;
@@ -98,10 +57,7 @@ void BM_ShopScreenFrame(benchmark::State& p_state)
     for (int i = 0; i < 30; ++i) app.Frame();
     zoq::AccelerometerCalibrationState* pCal =
         eScene == SCENE_CALIBRATION ? static_cast<zoq::AccelerometerCalibrationState*>(pState) : nullptr;
-    long iAllocations = 0;
-    long iFrames = 0;
-    long iAllocatingFrames = 0;
-    long iFirstAllocating = -1;
+    benchsupport::FrameAllocations allocs;
     for (auto _ : p_state) {
         if (pCal != nullptr && pCal->m_bWaitingToStart) {
             p_state.PauseTiming();
@@ -119,17 +75,9 @@ void BM_ShopScreenFrame(benchmark::State& p_state)
             pAccel->StartCalibration(true, zoq::AccelerometerCalibrationState::kSamples);
             p_state.ResumeTiming();
         }
-        const long iBefore = g_iAllocations.load();
-        app.Frame();
-        const long iNow = g_iAllocations.load() - iBefore;
-        iAllocations += iNow;
-        if (iNow != 0 && iAllocatingFrames++ == 0) iFirstAllocating = iFrames;
-        ++iFrames;
+        allocs.Add(app.CountedFrame());
     }
-    p_state.counters["allocating_frames"] = static_cast<double>(iAllocatingFrames);
-    p_state.counters["first_allocating_frame"] = static_cast<double>(iFirstAllocating);
-    p_state.counters["allocs_per_frame"] = iFrames > 0 ? static_cast<double>(iAllocations) / iFrames : 0.0;
-    if (iAllocations != 0) p_state.SkipWithError("the steady frame allocated");
+    allocs.Report(p_state);
 }
 BENCHMARK(BM_ShopScreenFrame)
     ->Arg(SCENE_SHOP)

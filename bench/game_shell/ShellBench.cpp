@@ -5,62 +5,22 @@
 // sliding over it.
 #include <benchmark/benchmark.h>
 
+#include "AppRun.h"
 #include "BenchMedian.h"
-#include "CountingNew.h"
-#include "FlightStage.h"
 #include "GameData.h"
 #include "HUD.h"
 #include "HomeMenu.h"
-#include "StandIn.h"
-#include "ZOQApp.h"
-#include "ZOQBaseState.h"
 #include "ZOQGame.h"
 
 namespace {
 
-const uint64_t kFrameUsec = 16667;
-
 enum Scene { SCENE_IDLE, SCENE_PAUSE, SCENE_BANNER };
-
-class ShellRun {
-public:
-    ShellRun()
-    {
-        standin::Reset();
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        m_pApp = new ZOQApp(nullptr);
-        m_pApp->Enter();
-    }
-    ~ShellRun()
-    {
-        m_pApp->Exit();
-        delete m_pApp;
-        standin::Reset();
-    }
-    void Frame()
-    {
-        standin::AdvanceClock(kFrameUsec);
-        standin::DispatchEvents();
-        m_pApp->Update();
-    }
-    bool RunUntilMain()
-    {
-        for (int i = 0; i < 400; ++i) {
-            zoq::ZOQBaseState* s = zoq::CurrentState();
-            if (s != nullptr && s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) return true;
-            Frame();
-        }
-        return false;
-    }
-    ZOQApp* m_pApp;
-};
 
 void BM_ShellFrame(benchmark::State& p_state)
 {
     const Scene eScene = static_cast<Scene>(p_state.range(0));
-    ShellRun run;
-    if (!run.RunUntilMain()) {
+    benchsupport::AppRun run;
+    if (!run.RunUntilMain(zoq::STATE_COUNT, 400)) {
         p_state.SkipWithError("the first state never ran");
         return;
     }
@@ -69,9 +29,7 @@ void BM_ShellFrame(benchmark::State& p_state)
     if (eScene == SCENE_BANNER) pBadges->AwardBadge("TXT_SHELL_LEVEL_UP");
     // Warm-up: every buffer of the scene reaches its size.
     for (int i = 0; i < 90; ++i) run.Frame();
-    long iAllocations = 0;
-    long iFrames = 0;
-    long iAllocatingFrames = 0;
+    benchsupport::FrameAllocations allocs;
     for (auto _ : p_state) {
         if (eScene == SCENE_BANNER && !pBadges->m_bBadgeShowing) {
             // A new banner is a new text: outside the steady frame.
@@ -79,16 +37,9 @@ void BM_ShellFrame(benchmark::State& p_state)
             pBadges->AwardBadge("TXT_SHELL_LEVEL_UP");
             p_state.ResumeTiming();
         }
-        const long iBefore = g_iAllocations.load();
-        run.Frame();
-        const long iNow = g_iAllocations.load() - iBefore;
-        iAllocations += iNow;
-        if (iNow != 0) ++iAllocatingFrames;
-        ++iFrames;
+        allocs.Add(run.CountedFrame());
     }
-    p_state.counters["allocating_frames"] = static_cast<double>(iAllocatingFrames);
-    p_state.counters["allocs_per_frame"] = iFrames > 0 ? static_cast<double>(iAllocations) / iFrames : 0.0;
-    if (iAllocations != 0) p_state.SkipWithError("the steady frame allocated");
+    allocs.Report(p_state);
 }
 BENCHMARK(BM_ShellFrame)->Arg(SCENE_IDLE)->Arg(SCENE_PAUSE)->Arg(SCENE_BANNER)->Unit(benchmark::kMicrosecond);
 

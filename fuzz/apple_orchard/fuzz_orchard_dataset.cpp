@@ -6,35 +6,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
-#include "StandIn.h"
-#include "memory/MEM_sys.h"
+#include "FuzzDataSet.h"
 #include "minigames/apple_orchard/AO_Rules.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
 
 using namespace zoq;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    static bool s_bReady = false;
-    if (!s_bReady) {
-        s_bReady = true;
-        mem::CreateMasterHeap(16u << 20);
-        mem::PushCurrentHeap(mem::g_pMasterHeap);
-        standin::SetDebugEcho(false);
-    }
+    fuzzsupport::ReadyRulesHeap();
     if (p_uSize > 64 * 1024) return 0;
-    std::vector<char> text(p_pData, p_pData + p_uSize);
-    text.push_back('\0');
     std::unique_ptr<AO_DataSetManager::AO_Question[]> q(new AO_DataSetManager::AO_Question[300]);
     std::unique_ptr<AO_DataSetManager::AO_Sublevel[]> s(new AO_DataSetManager::AO_Sublevel[6]);
-    {
-        xml::Document doc(text.data(), static_cast<int>(p_uSize));
-        const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        AO_DataSetManager::LoadFromElement(top, q.get(), s.get());
-    }
+    fuzzsupport::LoadTopElement(p_pData, p_uSize, [&](const xml::Element* p_pTop) {
+        AO_DataSetManager::LoadFromElement(p_pTop, q.get(), s.get());
+    });
     std::srand(static_cast<unsigned>(p_uSize));
     for (int r = 0; r < AO_DataSetManager::MAX_SUBLEVELS; ++r) {
         const int used = AO_UsableRecord(s.get(), r);

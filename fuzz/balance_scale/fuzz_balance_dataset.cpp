@@ -6,11 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "StandIn.h"
-#include "memory/MEM_sys.h"
+#include "FuzzDataSet.h"
 #include "minigames/balance_scale/BalanceRules.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
 
 namespace {
 
@@ -21,16 +18,6 @@ using zoq::PF_Rules;
 PF_DataSetManager::PF_Question s_aQuestions[PF_DataSetManager::kMaxQuestions];
 PF_DataSetManager::PF_Sublevel s_aSublevels[PF_DataSetManager::kMaxSublevels];
 
-void Setup()
-{
-    static bool s_bDone = false;
-    if (s_bDone) return;
-    s_bDone = true;
-    mem::CreateMasterHeap(16u << 20);
-    mem::PushCurrentHeap(mem::g_pMasterHeap);
-    standin::SetDebugEcho(false);
-}
-
 void CheckTerminated(const char* p_szText, size_t p_uSize)
 {
     if (std::memchr(p_szText, '\0', p_uSize) == nullptr) std::abort();
@@ -40,18 +27,13 @@ void CheckTerminated(const char* p_szText, size_t p_uSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    Setup();
+    fuzzsupport::ReadyRulesHeap();
     if (p_uSize > 64 * 1024) return 0;
-    std::vector<char> text(p_pData, p_pData + p_uSize);
-    text.push_back('\0');
     PF_DataSetManager::Clear(s_aQuestions, s_aSublevels);
     int loaded = 0;
-    {
-        xml::Document doc(text.data(), static_cast<int>(p_uSize));
-        const xml::Element* root = doc.GetRoot();
-        const xml::Element* top = root ? root->IterateChildren(nullptr) : nullptr;
-        loaded = PF_DataSetManager::LoadFromElement(top, s_aQuestions, s_aSublevels);
-    }
+    fuzzsupport::LoadTopElement(p_pData, p_uSize, [&](const xml::Element* p_pTop) {
+        loaded = PF_DataSetManager::LoadFromElement(p_pTop, s_aQuestions, s_aSublevels);
+    });
     if (loaded < 0 || loaded > PF_DataSetManager::kMaxSublevels) std::abort();
     for (const PF_DataSetManager::PF_Sublevel& s : s_aSublevels) {
         CheckTerminated(s.sublevel_index, sizeof(s.sublevel_index));

@@ -4,17 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "FuzzGfxSupport.h"
-#include "FuzzVornakSupport.h"
+#include "FuzzFlightWorld.h"
 #include "GameData.h"
 #include "VnkbWriter.h"
 #include "flight/FG_EntityLayer.h"
 #include "flight/FG_Entity.h"
 #include "flight/FG_Layer.h"
 #include "flight/ZOQ_Player.h"
-#include "gfx/common/GFX_Camera2D.h"
-#include "gfx/common/GFX_State.h"
-#include "gfx/common/GFX_TextureManager.h"
 
 namespace {
 
@@ -43,27 +39,11 @@ void WriteObjectsSprite()
     fuzzgfx::WriteInput("vornak/objects/objects.vnkbfx", b.data(), b.size());
 }
 
-struct World {
-    World()
-    {
-        fuzzgfx::Setup();
-        WriteObjectsSprite();
-        static fuzzvnk::NullQueue s_queue;
-        gfx::RenderQueue::m_pActive = &s_queue;
-        gfx::TextureManager::m_pInstance = new gfx::TextureManager();
-        gfx::State::Create();
-        gfx::State::m_pInstance->SetCamera2D(&camera);
-        GameData::m_pInstance = new GameData();
-        GameData::m_pInstance->m_bIsGuest = true;
-    }
-    gfx::Camera2D camera;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
 {
-    static World s_world;
+    static fuzzsupport::FlightWorld s_world(&WriteObjectsSprite);
     if (p_uiSize < 1 || p_uiSize > 0x10000) return 0;
     GameData* gd = GameData::m_pInstance;
     gd->m_iScreenMode = (p_pData[0] >> 1) % 3;

@@ -5,16 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "FuzzGfxSupport.h"
-#include "FuzzVornakSupport.h"
+#include "FuzzFlightWorld.h"
 #include "GameData.h"
 #include "flight/FG_Layer.h"
 #include "flight/FlightState.h"
 #include "flight/FlightStateSupport.h"
 #include "flight/ZOQ_Player.h"
-#include "gfx/common/GFX_Camera2D.h"
-#include "gfx/common/GFX_State.h"
-#include "gfx/common/GFX_TextureManager.h"
 
 namespace {
 
@@ -45,26 +41,11 @@ math::Fixed GameData::*const kFields[] = {
 };
 const size_t kNumFields = sizeof(kFields) / sizeof(kFields[0]);
 
-struct World {
-    World()
-    {
-        fuzzgfx::Setup();
-        static fuzzvnk::NullQueue s_queue;
-        gfx::RenderQueue::m_pActive = &s_queue;
-        gfx::TextureManager::m_pInstance = new gfx::TextureManager();
-        gfx::State::Create();
-        gfx::State::m_pInstance->SetCamera2D(&camera);
-        GameData::m_pInstance = new GameData();
-        GameData::m_pInstance->m_bIsGuest = true;
-    }
-    gfx::Camera2D camera;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
 {
-    static World s_world;
+    static fuzzsupport::FlightWorld s_world;
     if (p_uiSize < 2 || p_uiSize > 4096) return 0;
     GameData* gd = GameData::m_pInstance;
     const uint8_t head = p_pData[0];

@@ -6,21 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "StandIn.h"
-#include "memory/MEM_sys.h"
+#include "FuzzDataSet.h"
 #include "minigames/spinner_race/RG_Spinner.h"
 
 using zoq::Spinner;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    static bool s_bReady = false;
-    if (!s_bReady) {
-        s_bReady = true;
-        mem::CreateMasterHeap(16u << 20);
-        mem::PushCurrentHeap(mem::g_pMasterHeap);
-        standin::SetDebugEcho(false);
-    }
+    fuzzsupport::ReadyRulesHeap();
     if (p_uSize > 4096) return 0;
     std::srand(static_cast<unsigned>(p_uSize));
     Spinner sp(nullptr, Spinner::eColourSpinner);

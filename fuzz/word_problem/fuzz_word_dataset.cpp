@@ -10,11 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "StandIn.h"
-#include "memory/MEM_sys.h"
+#include "FuzzDataSet.h"
 #include "minigames/word_problem/WP_Rules.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
 
 using namespace zoq;
 
@@ -37,23 +34,13 @@ void CheckPile(int p_iCount, int p_iPerRow)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    static bool s_bReady = false;
-    if (!s_bReady) {
-        s_bReady = true;
-        mem::CreateMasterHeap(16u << 20);
-        mem::PushCurrentHeap(mem::g_pMasterHeap);
-        standin::SetDebugEcho(false);
-    }
+    fuzzsupport::ReadyRulesHeap();
     if (p_uSize > 64 * 1024) return 0;
-    std::vector<char> text(p_pData, p_pData + p_uSize);
-    text.push_back('\0');
     std::unique_ptr<WP_DataSetManager::WP_Question[]> q(new WP_DataSetManager::WP_Question[300]);
     std::unique_ptr<WP_DataSetManager::WP_Sublevel[]> s(new WP_DataSetManager::WP_Sublevel[8]);
-    {
-        xml::Document doc(text.data(), static_cast<int>(p_uSize));
-        const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        WP_DataSetManager::LoadFromElement(top, q.get(), s.get());
-    }
+    fuzzsupport::LoadTopElement(p_pData, p_uSize, [&](const xml::Element* p_pTop) {
+        WP_DataSetManager::LoadFromElement(p_pTop, q.get(), s.get());
+    });
     std::srand(static_cast<unsigned>(p_uSize));
     for (int n = 0; n < WP_CURRICULUM_SUBLEVELS; ++n) {
         const int used = WP_UsableRecord(s.get(), WP_SublevelDatasetIndex(WP_SublevelName(n)));

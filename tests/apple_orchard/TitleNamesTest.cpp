@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "game_common/ArchivedTitle.h"
 #include "StandIn.h"
 #include "io/IO_Archiver.h"
 #include "io/IO_File.h"
@@ -21,25 +22,7 @@ using namespace zoq;
 
 namespace {
 
-class OrchardTitleTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        io::File::SetFilenamePrefix("");
-        ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
-    }
-    void TearDown() override
-    {
-        io::Archiver::CloseArchive();
-        io::Archiver::DestroyArchive();
-    }
-};
+class OrchardTitleTest : public gametest::ArchivedTitleTest {};
 
 // Every "name" attribute and event type of a screen, and every picture it shows.
 void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::set<std::string>& p_rEvents,

@@ -8,45 +8,15 @@
 #include <vector>
 
 #include "VnkbWriter.h"
+#include "game_common/SpriteParts.h"
 
 namespace balancetest {
 
 typedef vnktest::Bytes Bytes;
+using spriteparts::Anim;
+using spriteparts::Cell;
+using spriteparts::Frame;
 using vnktest::Fx;
-
-inline vnktest::WNode Cell(const std::string& p_sName, const std::string& p_sAtlas, int p_iX, int p_iY, int p_iW,
-                           int p_iH, int p_iPosX, int p_iPosY)
-{
-    vnktest::WNode n;
-    n.name = p_sName;
-    n.resource = p_sAtlas;
-    n.flags = 1;
-    n.width = static_cast<int16_t>(p_iW);
-    n.height = static_cast<uint16_t>(p_iH);
-    n.atlasX = static_cast<int16_t>(p_iX);
-    n.atlasY = static_cast<int16_t>(p_iY);
-    n.matrix[12] = Fx(p_iPosX);
-    n.matrix[13] = Fx(p_iPosY);
-    return n;
-}
-
-inline vnktest::WAnim Anim(const std::string& p_sName, const std::vector<vnktest::WFrame>& p_frames, bool p_bLoop,
-                           int p_iFps = 10)
-{
-    vnktest::WAnim a;
-    a.name = p_sName;
-    a.fps = Fx(p_iFps);
-    a.type = p_bLoop ? 1 : 0;
-    a.frames = p_frames;
-    return a;
-}
-
-inline vnktest::WFrame Frame(const std::vector<vnktest::WNode>& p_nodes)
-{
-    vnktest::WFrame f;
-    f.nodes = p_nodes;
-    return f;
-}
 
 // The scale leans by d pixels: the target pan down by d, the answer pan up.
 inline vnktest::WFrame ScaleFrame(int p_iLean)

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "game_common/CommittedFiles.h"
 #include "BalanceDataSetWriter.h"
 #include "BalanceTitleFiles.h"
 #include "minigames/balance_scale/BalanceRules.h"
@@ -20,14 +21,6 @@ namespace {
 const std::string kSrc = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
 const std::string kArea = kSrc + "balance_scale/";
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 bool HasLineStarting(const std::string& p_sText, const std::string& p_sStart)
 {
     return p_sText.compare(0, p_sStart.size(), p_sStart) == 0 || p_sText.find("\n" + p_sStart) != std::string::npos;
@@ -35,17 +28,7 @@ bool HasLineStarting(const std::string& p_sText, const std::string& p_sStart)
 
 TEST(BalanceTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
 {
-    const bool write = std::getenv("ZOQ_WRITE_BALANCE_FILES") != nullptr;
-    for (const auto& f : balancetest::BalanceTitleFiles()) {
-        const std::string path = kArea + "files/" + f.first;
-        if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(kArea + "files/", balancetest::BalanceTitleFiles(), "ZOQ_WRITE_BALANCE_FILES");
 }
 
 // Whether an element at or below p_pElement satisfies the test.
@@ -59,7 +42,7 @@ bool Any(const xml::Element* p_pElement, const std::function<bool(const xml::Ele
 
 TEST(BalanceTitle, TheScreenHasEveryViewAndEvent)
 {
-    std::string text = ReadDisk(kArea + "files/gui/pre_flight.gui");
+    std::string text = gametest::ReadFile(kArea + "files/gui/pre_flight.gui");
     ASSERT_FALSE(text.empty());
     xml::Document doc(&text[0], static_cast<int>(text.size()));
     const xml::Element* top = doc.GetRoot()->IterateChildren(nullptr, "view");
@@ -126,7 +109,8 @@ TEST(BalanceTitle, EverySoundAndVoiceIsThere)
 {
     std::string ids;
     for (const char* area : {"base", "shell", "data", "balance_scale"})
-        ids += ReadDisk(kSrc + area + "/sounds.txt") + "\n" + ReadDisk(kSrc + area + "/voices.txt") + "\n";
+        ids += gametest::ReadFile(kSrc + area + "/sounds.txt") + "\n" +
+               gametest::ReadFile(kSrc + area + "/voices.txt") + "\n";
     std::vector<std::string> wanted = {"MG_WEIGHT_MUSIC",
                                        "MG_WEIGHT_SFX",
                                        "MG_WEIGHT_SFX_SCALE1",
@@ -176,7 +160,7 @@ TEST(BalanceTitle, EverySoundAndVoiceIsThere)
 
 TEST(BalanceTitle, CurriculumListZeroNamesTheTwelveSublevels)
 {
-    std::string text = ReadDisk(kSrc + "learn/files/curriculum/CurriculumInitXML.CIF");
+    std::string text = gametest::ReadFile(kSrc + "learn/files/curriculum/CurriculumInitXML.CIF");
     xml::Document doc(&text[0], static_cast<int>(text.size()));
     const xml::Element* cur = doc.GetRoot()->IterateChildren(nullptr, "Curriculum");
     ASSERT_NE(nullptr, cur);
@@ -196,7 +180,7 @@ TEST(BalanceTitle, CurriculumListZeroNamesTheTwelveSublevels)
 // question set up over many seeds ends with the needed answers offered.
 TEST(BalanceTitle, SampleDataSetSetsUpEveryQuestion)
 {
-    BalanceArrays d(ReadDisk(kArea + "files/minigame_data/pre_flight_dataset.xml"));
+    BalanceArrays d(gametest::ReadFile(kArea + "files/minigame_data/pre_flight_dataset.xml"));
     ASSERT_EQ(9, d.loaded);
     const char* order[] = {"1.1", "1.2", "1.3", "1.4", "2.1", "2.2", "2.3", "3.2", "3.3"};
     for (int r = 0; r < 9; ++r) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "game_common/CommittedFiles.h"
 #include "FlightTitleFiles.h"
 #include "flight/FG_Layer.h"
 #include "flight/FlightFiles.h"
@@ -18,27 +19,9 @@
 namespace flighttest {
 namespace {
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(FlightTitleFiles, CommittedFilesAreWhatTheCodeMakes)
 {
-    const bool write = std::getenv("ZOQ_WRITE_FLIGHT_FILES") != nullptr;
-    for (const auto& f : FlightTitleFiles()) {
-        const std::string path = std::string(FLIGHT_TITLE_FILES) + f.first;
-        if (write) {
-            std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(std::string(FLIGHT_TITLE_FILES), FlightTitleFiles(), "ZOQ_WRITE_FLIGHT_FILES");
 }
 
 // The title made from the base area and this one (no sounds run), unpacked

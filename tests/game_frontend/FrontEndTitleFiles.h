@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "VnkbWriter.h"
+#include "game_common/SpriteParts.h"
 
 namespace fetitle {
 
 typedef vnktest::Bytes Bytes;
+using spriteparts::Anim;
 using vnktest::Fx;
 
 const char kAtlas[] = "vornak/fe/fe_atlas0.png";
@@ -42,17 +44,6 @@ inline vnktest::WFrame Show(const std::vector<Rect>& p_cells, int p_iW = 0)
         f.nodes.push_back(n);
     }
     return f;
-}
-
-inline vnktest::WAnim Anim(const std::string& p_sName, const std::vector<vnktest::WFrame>& p_frames, bool p_bLoop,
-                           int p_iFps = 10)
-{
-    vnktest::WAnim a;
-    a.name = p_sName;
-    a.fps = Fx(p_iFps);
-    a.type = p_bLoop ? 1 : 0;
-    a.frames = p_frames;
-    return a;
 }
 
 // A still picture: one frame, played once.

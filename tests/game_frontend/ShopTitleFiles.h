@@ -9,48 +9,18 @@
 #include <vector>
 
 #include "VnkbWriter.h"
+#include "game_common/SpriteParts.h"
 
 namespace shoptest {
 
 typedef vnktest::Bytes Bytes;
+using spriteparts::Anim;
+using spriteparts::Cell;
+using spriteparts::Frame;
 using vnktest::Fx;
 
 const char kShopAtlas[] = "vornak/fe_shop/shop_atlas0.png";
 const char kOptionsAtlas[] = "vornak/fe_options/options_atlas0.png";
-
-// One atlas cell drawn with its hotspot at the bottom centre.
-inline vnktest::WNode Cell(const std::string& p_sName, const std::string& p_sAtlas, int p_iX, int p_iY, int p_iW,
-                           int p_iH, int p_iPosX, int p_iPosY)
-{
-    vnktest::WNode n;
-    n.name = p_sName;
-    n.resource = p_sAtlas;
-    n.width = static_cast<int16_t>(p_iW);
-    n.height = static_cast<uint16_t>(p_iH);
-    n.atlasX = static_cast<int16_t>(p_iX);
-    n.atlasY = static_cast<int16_t>(p_iY);
-    n.matrix[12] = Fx(p_iPosX);
-    n.matrix[13] = Fx(p_iPosY);
-    return n;
-}
-
-inline vnktest::WFrame Frame(const std::vector<vnktest::WNode>& p_nodes)
-{
-    vnktest::WFrame f;
-    f.nodes = p_nodes;
-    return f;
-}
-
-inline vnktest::WAnim Anim(const std::string& p_sName, const std::vector<vnktest::WFrame>& p_frames, bool p_bLoop,
-                           int p_iFps = 10)
-{
-    vnktest::WAnim a;
-    a.name = p_sName;
-    a.fps = Fx(p_iFps);
-    a.type = p_bLoop ? 1 : 0;
-    a.frames = p_frames;
-    return a;
-}
 
 // The four looks of an icon, one atlas row each.
 const char* const kLooks[4] = {"enabled", "highlight", "disabled", "alpha"};

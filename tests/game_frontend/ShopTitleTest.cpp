@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game_common/CommittedFiles.h"
+#include "ScreenFixture.h"
 #include "ShellFixture.h"
 #include "ShopTitleFiles.h"
 #include "ZUL_String.h"
@@ -25,71 +27,13 @@ namespace {
 
 using namespace shelltest;
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(ShopTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
 {
-    const std::string area = std::string(ZOQ_SOURCE_DIR) + "/title/src/frontend/files/";
-    const bool write = std::getenv("ZOQ_WRITE_SHOP_FILES") != nullptr;
-    for (const auto& f : shoptest::ShopTitleFiles()) {
-        const std::string path = area + f.first;
-        if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(std::string(ZOQ_SOURCE_DIR) + "/title/src/frontend/files/",
+                                   shoptest::ShopTitleFiles(), "ZOQ_WRITE_SHOP_FILES");
 }
 
-class ShopTitleNames : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        Enter();
-    }
-    void TearDown() override
-    {
-        delete m_pView;
-        AppFixture::TearDown();
-    }
-    gui::View* Load(const char* p_szPath)
-    {
-        delete m_pView;
-        xml::Document doc(p_szPath, false);
-        const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        m_pView = pTop != nullptr ? new gui::View(pTop, nullptr, true, nullptr) : nullptr;
-        return m_pView;
-    }
-    static bool HasCall(gui::View* p_pView, const char* p_szName)
-    {
-        if (p_pView == nullptr) return false;
-        for (int i = 0; gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i)); ++i)
-            if (e->m_sFuncName != nullptr && std::strcmp(e->m_sFuncName, p_szName) == 0) return true;
-        for (int i = 0; i < p_pView->GetChildCount(); ++i)
-            if (HasCall(p_pView->GetChild(static_cast<unsigned>(i)), p_szName)) return true;
-        return false;
-    }
-    // Whether the sprite view plays each animation by that name.
-    void ExpectAnims(const char* p_szView, const std::vector<std::string>& p_anims)
-    {
-        vornak::Sprite* pSprite = zoq::GetVornakSprite(m_pView, p_szView);
-        ASSERT_NE(pSprite, nullptr) << p_szView;
-        for (const std::string& a : p_anims) {
-            pSprite->SetAnim(a.c_str(), false);
-            EXPECT_STREQ(zoq::SpriteAnimName(pSprite), a.c_str()) << p_szView;
-        }
-    }
-    gui::View* m_pView = nullptr;
-};
+class ShopTitleNames : public frontendtest::ScreenFixture {};
 
 std::string Format(const char* p_szFormat, int p_i)
 {

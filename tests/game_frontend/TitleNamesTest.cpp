@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "ScreenFixture.h"
 #include "ShellFixture.h"
 #include "FrontEndTitleFiles.h"
 #include "ZUL_String.h"
@@ -23,37 +24,9 @@ namespace {
 
 using namespace shelltest;
 
-class FrontEndTitleTest : public AppFixture {
+class FrontEndTitleTest : public frontendtest::ScreenFixture {
 protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        Enter();
-    }
-    void TearDown() override
-    {
-        delete m_pView;
-        AppFixture::TearDown();
-    }
-    gui::View* Load(const char* p_szPath)
-    {
-        delete m_pView;
-        xml::Document doc(p_szPath, false);
-        const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        m_pView = pTop != nullptr ? new gui::View(pTop, nullptr, true, nullptr) : nullptr;
-        return m_pView;
-    }
-    static bool HasCall(gui::View* p_pView, const char* p_szName)
-    {
-        if (p_pView == nullptr) return false;
-        for (int i = 0; gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i)); ++i)
-            if (e->m_sFuncName != nullptr && std::strcmp(e->m_sFuncName, p_szName) == 0) return true;
-        for (int i = 0; i < p_pView->GetChildCount(); ++i)
-            if (HasCall(p_pView->GetChild(static_cast<unsigned>(i)), p_szName)) return true;
-        return false;
-    }
     static bool Exists(const char* p_szPath) { return io::File::Exists(p_szPath, false); }
-    gui::View* m_pView = nullptr;
 };
 
 TEST_F(FrontEndTitleTest, ScreensHoldTheirViewsAndCalls)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game_common/ArchivedTitle.h"
+#include "game_common/CommittedFiles.h"
 #include "SpinnerTitleFiles.h"
 #include "StandIn.h"
 #include "io/IO_Archiver.h"
@@ -27,48 +29,12 @@ namespace {
 
 const std::string kArea = std::string(ZOQ_SOURCE_DIR) + "/title/src/spinner_race/";
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(SpinnerTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
 {
-    const bool write = std::getenv("ZOQ_WRITE_SPINNER_FILES") != nullptr;
-    for (const auto& f : spinnertest::SpinnerTitleFiles()) {
-        const std::string path = kArea + "files/" + f.first;
-        if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(kArea + "files/", spinnertest::SpinnerTitleFiles(), "ZOQ_WRITE_SPINNER_FILES");
 }
 
-class SpinnerTitleTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        io::File::SetFilenamePrefix("");
-        ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
-    }
-    void TearDown() override
-    {
-        io::Archiver::CloseArchive();
-        io::Archiver::DestroyArchive();
-    }
-};
+class SpinnerTitleTest : public gametest::ArchivedTitleTest {};
 
 void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::set<std::string>& p_rEvents,
              std::set<std::string>& p_rCalls, std::set<std::string>& p_rFiles)

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game_common/ArchivedTitle.h"
+#include "game_common/CommittedFiles.h"
 #include "StandIn.h"
 #include "WordTitleFiles.h"
 #include "io/IO_Archiver.h"
@@ -30,33 +32,7 @@ namespace {
 
 const std::string kSrc = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
 
-std::string ReadDisk(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class WordTitleTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
-        standin::SetTitlePath(ZOQ_TITLE_DIR);
-        standin::SetDebugEcho(false);
-        io::File::SetFilenamePrefix("");
-        ASSERT_TRUE(io::Archiver::LoadArc("data.arc"));
-    }
-    void TearDown() override
-    {
-        io::Archiver::CloseArchive();
-        io::Archiver::DestroyArchive();
-    }
-};
+class WordTitleTest : public gametest::ArchivedTitleTest {};
 
 void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::set<std::string>& p_rEvents,
              std::set<std::string>& p_rFiles)
@@ -82,17 +58,7 @@ std::string Num(const char* p_szFormat, int p_i)
 
 TEST(WordTitleFiles, CommittedSpriteFilesAreWhatTheCodeMakes)
 {
-    const bool write = std::getenv("ZOQ_WRITE_WORD_FILES") != nullptr;
-    for (const auto& f : wordtest::WordTitleFiles()) {
-        const std::string path = kSrc + "word_problem/files/" + f.first;
-        if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
-        }
-        EXPECT_EQ(std::string(f.second.begin(), f.second.end()), ReadDisk(path)) << f.first << " is stale";
-    }
+    gametest::ExpectCommittedFiles(kSrc + "word_problem/files/", wordtest::WordTitleFiles(), "ZOQ_WRITE_WORD_FILES");
 }
 
 TEST_F(WordTitleTest, ScreenHoldsEveryViewAndEvent)
@@ -168,7 +134,7 @@ TEST_F(WordTitleTest, SpritesPicturesAndEffectAreThere)
         }
         std::string bytes;
         for (const char* area : {"balance_scale", "word_problem"}) {
-            bytes = ReadDisk(kSrc + area + "/files/" + sprite);
+            bytes = gametest::ReadFile(kSrc + area + "/files/" + sprite);
             if (!bytes.empty()) break;
         }
         for (const char* anim :

@@ -1,6 +1,7 @@
 #include "AO_DataSetManager.h"
 
 #include "ZUL_DebugPrintf.h"
+#include "minigames/DataSetFile.h"
 #include "ZUL_String.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
@@ -87,11 +88,8 @@ int AO_DataSetManager::SplitList(const char* p_szValue, char* p_pEntries, unsign
 
 void AO_DataSetManager::LoadDataSet(AO_Question* p_pQuestions, AO_Sublevel* p_pSublevels)
 {
-    xml::Document doc(DATASET_FILE, false);
-    // The reader puts the file's top element under an artificial root.
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) DebugPrintf("AO_DataSetManager: %s has no top-level element\n", DATASET_FILE);
-    LoadFromElement(pTop, p_pQuestions, p_pSublevels);
+    LoadDataSetFile(DATASET_FILE, "AO_DataSetManager",
+                    [&](const xml::Element* p_pTop) { LoadFromElement(p_pTop, p_pQuestions, p_pSublevels); });
 }
 
 void AO_DataSetManager::LoadFromElement(const xml::Element* p_pTop, AO_Question* p_pQuestions,

@@ -2,6 +2,7 @@
 
 #include "WP_Rules.h"
 #include "ZUL_DebugPrintf.h"
+#include "minigames/DataSetFile.h"
 #include "ZUL_String.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
@@ -44,11 +45,8 @@ void WP_DataSetManager::ClearSublevel(WP_Sublevel& p_rSublevel)
 
 void WP_DataSetManager::LoadDataSet(WP_Question* p_pQuestions, WP_Sublevel* p_pSublevels)
 {
-    xml::Document doc(DATASET_FILE, false);
-    // The reader puts the file's top element under an artificial root.
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) DebugPrintf("WP_DataSetManager: %s has no top-level element\n", DATASET_FILE);
-    LoadFromElement(pTop, p_pQuestions, p_pSublevels);
+    LoadDataSetFile(DATASET_FILE, "WP_DataSetManager",
+                    [&](const xml::Element* p_pTop) { LoadFromElement(p_pTop, p_pQuestions, p_pSublevels); });
 }
 
 void WP_DataSetManager::LoadFromElement(const xml::Element* p_pTop, WP_Question* p_pQuestions,

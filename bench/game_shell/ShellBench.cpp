@@ -1,8 +1,8 @@
 // The app object in this process on the sample title, driven as the host
 // drives it (clock, events, Update, which draws), timed per frame with the
-// allocations counted. Three steady frames: the cut-scene placeholder with
-// the HUD and the idle menu; the pause menu up over it; a badge banner
-// sliding over it.
+// allocations counted. Three steady frames: the journey select with the HUD
+// and the idle menu, once its popups and narration are over; the pause menu
+// up over it; a badge banner sliding over it.
 #include <benchmark/benchmark.h>
 
 #include "AppRun.h"
@@ -20,10 +20,11 @@ void BM_ShellFrame(benchmark::State& p_state)
 {
     const Scene eScene = static_cast<Scene>(p_state.range(0));
     benchsupport::AppRun run;
-    if (!run.RunUntilMain(zoq::STATE_COUNT, 400)) {
-        p_state.SkipWithError("the first state never ran");
+    if (run.ChangeTo<zoq::ZOQBaseState>(zoq::STATE_BEXIL_SELECT, [] {}) == nullptr) {
+        p_state.SkipWithError("the journey select never ran");
         return;
     }
+    for (int i = 0; i < 900; ++i) run.Frame();
     BadgeScreen* pBadges = HUD::m_pInstance->m_pBadgeScreen;
     if (eScene == SCENE_PAUSE) GameData::m_pInstance->m_bPauseRequested = true;
     if (eScene == SCENE_BANNER) pBadges->AwardBadge("TXT_SHELL_LEVEL_UP");

@@ -144,7 +144,7 @@ inline std::map<std::string, Bytes> ShopTitleFiles()
 {
     std::map<std::string, Bytes> files;
     files["vornak/fe_shop/powerups.vnkbfx"] = PowerupSprite();
-    files["vornak/fe_shop/specials.vnkbfx"] = SpecialSprite();
+    files["vornak/fe_shop/bexil_upgrades.vnkbfx"] = SpecialSprite();
     files["vornak/fe_shop/stars.vnkbfx"] = StarSprite();
     files["vornak/fe_shop/buy_btn.vnkbfx"] = BuyButtonSprite();
     files["vornak/fe_shop/velisse.vnkbfx"] = ShopkeeperSprite();

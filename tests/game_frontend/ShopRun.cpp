@@ -19,23 +19,15 @@ using zoq_test::TempDir;
 
 const int kTolerance = 8;  // per channel: Mesa may round differently between versions
 
-// Runs the host on a fresh copy of the player folder (if any). The leak
-// checker's own tracer sometimes fails at exit on a loaded machine; such a
-// run is repeated once.
+// Runs the host on a fresh copy of the player folder (if any).
 HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::string& p_sArgs)
 {
-    HostRun r;
-    for (int iTry = 0; iTry < 2; ++iTry) {
-        std::system(("rm -rf '" + p_dir.Path() + "players'").c_str());
-        if (!p_sPlayers.empty())
-            std::system(
-                ("cp -r '" + std::string(ZOQ_FRONTEND_TEST_DIR) + p_sPlayers + "' '" + p_dir.Path() + "players'")
-                    .c_str());
-        r = zoq_test::RunGameModule(
-            p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" + p_dir.Path() + "' " + p_sArgs);
-        if (r.iExit == 0 || !Has(r.sLog, "LeakSanitizer has encountered a fatal error")) break;
-    }
-    return r;
+    std::system(("rm -rf '" + p_dir.Path() + "players'").c_str());
+    if (!p_sPlayers.empty())
+        std::system(
+            ("cp -r '" + std::string(ZOQ_FRONTEND_TEST_DIR) + p_sPlayers + "' '" + p_dir.Path() + "players'").c_str());
+    return zoq_test::RunGameModule(
+        p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" + p_dir.Path() + "' " + p_sArgs);
 }
 
 void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGolden)

@@ -295,10 +295,7 @@ void RacingState::RepeatQuestion()
 
 void RacingState::PlayHintVO()
 {
-    if (HighOdds())
-        PlayHighOddsVO(m_iQuestionVOType);
-    else
-        PlayLowOddsVO(m_iQuestionVOType);
+    PlayOddsVO(HighOdds(), m_iQuestionVOType);
 }
 
 void RacingState::Interupt()
@@ -552,25 +549,12 @@ void RacingState::ProcessInput(math::Fixed p_fDt)
 
 // ---- voice -----------------------------------------------------------------
 
-void RacingState::PlayHighOddsVO(int p_iType)
+void RacingState::PlayOddsVO(bool p_bHigh, int p_iType)
 {
     if (m_bTutorialRunning) return;
     m_iQuestionVOType = static_cast<uint8_t>(p_iType);
     const bool bNumbers = m_iRaceQuestionSubLevel > 6;
-    if (p_iType >= 0 && p_iType <= 2) Voice(kQuestionLines[0][bNumbers ? 1 : 0][p_iType], false);
-    if (bNumbers)
-        PlayCANumber(true);
-    else
-        PlayCAColour(true);
-    FlashWheels(true);
-}
-
-void RacingState::PlayLowOddsVO(int p_iType)
-{
-    if (m_bTutorialRunning) return;
-    m_iQuestionVOType = static_cast<uint8_t>(p_iType);
-    const bool bNumbers = m_iRaceQuestionSubLevel > 6;
-    if (p_iType >= 0 && p_iType <= 2) Voice(kQuestionLines[1][bNumbers ? 1 : 0][p_iType], false);
+    if (p_iType >= 0 && p_iType <= 2) Voice(kQuestionLines[p_bHigh ? 0 : 1][bNumbers ? 1 : 0][p_iType], false);
     if (bNumbers)
         PlayCANumber(true);
     else

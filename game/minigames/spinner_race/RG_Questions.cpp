@@ -148,18 +148,6 @@ int RacingState::DrawSublevel32_35()
     return DrawWithoutRepeat(m_aSubLevel32_35Used, m_iSubLevel32_35Count, 3, 15, 0, 3, false);
 }
 
-void RacingState::DrawHighOddsVO()
-{
-    const int v = DrawWithoutRepeat(m_aHighOddsVOUsed, m_iHighOddsVOCount, 3, 14, m_iOddsVOBase, m_iOddsVORange, true);
-    PlayHighOddsVO(v);
-}
-
-void RacingState::DrawLowOddsVO()
-{
-    const int v = DrawWithoutRepeat(m_aLowOddsVOUsed, m_iLowOddsVOCount, 3, 14, m_iOddsVOBase, m_iOddsVORange, true);
-    PlayLowOddsVO(v);
-}
-
 void RacingState::GenQuestionDataset()
 {
     GameData* gd = GameData::m_pInstance;
@@ -167,49 +155,40 @@ void RacingState::GenQuestionDataset()
     m_iOdds = bLastHigh ? 25 : 75;
     if (gd != nullptr) gd->m_bLastSpinnerProbabilityWasHigh = !bLastHigh;
     m_iRaceQuestionSubLevel = m_iSublevel;
+    // Level 3's wheels from sublevel 3.3 on draw from eight numbers, all others from five colours.
+    if (m_iSublevel >= 0 && m_iSublevel < SUBLEVELS) m_iPaletteSize = m_iSublevel >= 8 ? 8 : 5;
     switch (m_iSublevel) {
         case 0:
-            m_iPaletteSize = 5;
             GenSubLevel_1_3(false);
             break;
         case 1:
-            m_iPaletteSize = 5;
             GenSubLevel_1_4(false);
             break;
         case 2:
-            m_iPaletteSize = 5;
             GenSubLevel_2_1();
             break;
         case 3:
-            m_iPaletteSize = 5;
             GenSubLevel_2_2();
             break;
         case 4:
-            m_iPaletteSize = 5;
             GenSubLevel_2_3();
             break;
         case 5:
-            m_iPaletteSize = 5;
             GenSubLevel_2_4();
             break;
         case 6:
-            m_iPaletteSize = 5;
             GenSubLevel_3_1();
             break;
         case 7:
-            m_iPaletteSize = 5;
             GenSubLevel_3_2();
             break;
         case 8:
-            m_iPaletteSize = 8;
             GenSubLevel_3_3();
             break;
         case 9:
-            m_iPaletteSize = 8;
             GenSubLevel_3_4();
             break;
         case 10:
-            m_iPaletteSize = 8;
             GenSubLevel_3_5();
             break;
         default:
@@ -236,46 +215,43 @@ void RacingState::PaintWheels(Spinner::eSpinnerType p_eType, int p_iSegA, int p_
 
 void RacingState::AskOdds(bool p_bFlipOnLow)
 {
-    if (HighOdds()) {
-        DrawHighOddsVO();
-    } else {
-        DrawLowOddsVO();
-        if (p_bFlipOnLow) m_iAnswerSpinner ^= 1;
-    }
+    // Each odds has its own history of question lines.
+    const bool bHigh = HighOdds();
+    int32_t* pUsed = bHigh ? m_aHighOddsVOUsed : m_aLowOddsVOUsed;
+    int32_t& rCount = bHigh ? m_iHighOddsVOCount : m_iLowOddsVOCount;
+    PlayOddsVO(bHigh, DrawWithoutRepeat(pUsed, rCount, 3, 14, m_iOddsVOBase, m_iOddsVORange, true));
+    if (!bHigh && p_bFlipOnLow) m_iAnswerSpinner ^= 1;
+}
+
+void RacingState::BeginQuestion(int p_iColours, int p_iOddsVORange, int p_iWrongColours)
+{
+    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
+    m_iCA = static_cast<uint8_t>(RandIn(1, p_iColours));
+    m_iOddsVOBase = 0;
+    m_iOddsVORange = p_iOddsVORange;
+    GenWAColours(p_iWrongColours);
+}
+
+void RacingState::AskLikelierWheel(Spinner::eSpinnerType p_eType, int p_iSegments, int p_iLikely, int p_iUnlikely,
+                                   bool p_bRandomStart)
+{
+    const bool bHigh = HighOdds();
+    PaintWheels(p_eType, p_iSegments, bHigh ? p_iLikely : p_iUnlikely, p_bRandomStart, p_iSegments,
+                bHigh ? p_iUnlikely : p_iLikely, p_bRandomStart);
+    DebugPrintf(bHigh ? "High Odds\n" : "Low Odds\n");
+    AskOdds(false);
 }
 
 void RacingState::GenSubLevel_1_3(bool p_bReview)
 {
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 5));
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = p_bReview ? 3 : 2;
-    GenWAColours(1);
-    if (HighOdds()) {
-        PaintWheels(Spinner::eColourSpinner, 6, 5, false, 6, 1, false);
-        DebugPrintf("High Odds\n");
-    } else {
-        PaintWheels(Spinner::eColourSpinner, 6, 1, false, 6, 5, false);
-        DebugPrintf("Low Odds\n");
-    }
-    AskOdds(false);
+    BeginQuestion(5, p_bReview ? 3 : 2, 1);
+    AskLikelierWheel(Spinner::eColourSpinner, 6, 5, 1, false);
 }
 
 void RacingState::GenSubLevel_1_4(bool p_bReview)
 {
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 5));
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = p_bReview ? 3 : 2;
-    GenWAColours(1);
-    if (HighOdds()) {
-        PaintWheels(Spinner::eColourSpinner, 6, 5, true, 6, 1, true);
-        DebugPrintf("High Odds\n");
-    } else {
-        PaintWheels(Spinner::eColourSpinner, 6, 1, true, 6, 5, true);
-        DebugPrintf("Low Odds\n");
-    }
-    AskOdds(false);
+    BeginQuestion(5, p_bReview ? 3 : 2, 1);
+    AskLikelierWheel(Spinner::eColourSpinner, 6, 5, 1, true);
 }
 
 void RacingState::GenSubLevel_2_1()
@@ -290,11 +266,7 @@ void RacingState::GenSubLevel_2_1()
 
 void RacingState::GenSubLevel_2_2()
 {
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 5));
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = 3;
-    GenWAColours(1);
+    BeginQuestion(5, 3, 1);
     const int v = RandIn(0, 1);
     bool bFlip = false;
     if (HighOdds()) {
@@ -318,11 +290,7 @@ void RacingState::GenSubLevel_2_2()
 
 void RacingState::GenSubLevel_2_3()
 {
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 5));
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = 3;
-    GenWAColours(2);
+    BeginQuestion(5, 3, 2);
     const int v = RandIn(0, 1);
     const int w = v == 1 ? RandIn(0, 1) : 0;
     if (HighOdds()) {
@@ -333,7 +301,6 @@ void RacingState::GenSubLevel_2_3()
             PaintWheels(Spinner::eColourSpinner, 4, 3, true, 4, 1 + w, false);
             DebugPrintf("High Odds 2, Version: %d\n", w);
         }
-        DrawHighOddsVO();
     } else {
         if (v == 0) {
             PaintWheels(Spinner::eColourSpinner, 4, 1, true, 4, 2, false);
@@ -342,17 +309,13 @@ void RacingState::GenSubLevel_2_3()
             PaintWheels(Spinner::eColourSpinner, 4, 1, false, 4, 2 + w, true);
             DebugPrintf("Low Odds 2, Version: %d\n", w);
         }
-        DrawLowOddsVO();
     }
+    AskOdds(false);
 }
 
 void RacingState::GenSubLevel_2_4()
 {
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 5));
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = 3;
-    GenWAColours(3);
+    BeginQuestion(5, 3, 3);
     const int v = RandIn(0, 2);
     const int w = v == 2 ? RandIn(0, 1) : 0;
     static const int kHigh[3][2] = {{1, 0}, {2, 1}, {3, 1}};
@@ -381,44 +344,22 @@ void RacingState::GenSubLevel_3_1()
 
 void RacingState::GenSubLevel_3_2()
 {
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 5));
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = 3;
-    GenWAColours(1);
+    BeginQuestion(5, 3, 1);
     const int m = std::rand() % 3 == 0 ? 2 : 3;
     const int f = RandIn(0, 1);
-    if (HighOdds()) {
-        PaintWheels(Spinner::eNumberSpinner, 4, m, true, 4, f, true);
-        DebugPrintf("High Odds\n");
-    } else {
-        PaintWheels(Spinner::eNumberSpinner, 4, f, true, 4, m, true);
-        DebugPrintf("Low Odds\n");
-    }
-    AskOdds(false);
+    AskLikelierWheel(Spinner::eNumberSpinner, 4, m, f, true);
 }
 
 void RacingState::GenSubLevel_3_3()
 {
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 8));
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = 3;
-    GenWAColours(5);
+    BeginQuestion(8, 3, 5);
     static const int kSegments[3] = {6, 4, 3};
     static const int kMaxAsked[3] = {5, 3, 2};
     const int r = RandIn(0, 2);
     const int n = kSegments[r];
     const int m = RandIn(1, kMaxAsked[r]);
     const int f = RandIn(0, m - 1);
-    if (HighOdds()) {
-        PaintWheels(Spinner::eNumberSpinner, n, m, true, n, f, true);
-        DebugPrintf("High Odds\n");
-    } else {
-        PaintWheels(Spinner::eNumberSpinner, n, f, true, n, m, true);
-        DebugPrintf("Low Odds\n");
-    }
-    AskOdds(false);
+    AskLikelierWheel(Spinner::eNumberSpinner, n, m, f, true);
 }
 
 void RacingState::GenSubLevel_3_4()
@@ -445,12 +386,8 @@ void RacingState::GenSubLevel_3_4()
             c = RandIn(1, 5);
             break;
     }
-    m_iAnswerSpinner = static_cast<uint8_t>(RandIn(0, 1));
-    m_iCA = static_cast<uint8_t>(RandIn(1, 8));
+    BeginQuestion(8, 3, 5);
     DebugPrintf("CA Index: %d\n", m_iCA);
-    m_iOddsVOBase = 0;
-    m_iOddsVORange = 3;
-    GenWAColours(5);
     // Wheel B must be strictly less likely than wheel A; no asked segment
     // always is.
     const int32_t aRatio = RatioRaw(c, N);

@@ -107,8 +107,6 @@ public:
     int DrawSublevel11_14();
     int DrawSublevel22_24();
     int DrawSublevel32_35();
-    void DrawHighOddsVO();
-    void DrawLowOddsVO();
     void SetQuestionString();
     void ResetHighOddsVO();
     void ResetLowOddsVO();
@@ -133,8 +131,8 @@ public:
     void PlayHintVO();
     void PlayHTP();
     void Interupt();
-    void PlayHighOddsVO(int p_iType);
-    void PlayLowOddsVO(int p_iType);
+    // Says question line p_iType of the high or low odds, then the asked value, and flashes the wheels.
+    void PlayOddsVO(bool p_bHigh, int p_iType);
     void PlayCAColour(bool p_bQueue);
     void PlayCANumber(bool p_bQueue);
     void PlayCAVO();
@@ -244,6 +242,13 @@ private:
     void PaintWheels(Spinner::eSpinnerType p_eType, int p_iSegA, int p_iCountA, bool p_bRsA, int p_iSegB, int p_iCountB,
                      bool p_bRsB);
     void AskOdds(bool p_bFlipOnLow);
+    // Draws the answer wheel and the asked value (1..p_iColours), sets the odds voice range and draws
+    // the wrong values.
+    void BeginQuestion(int p_iColours, int p_iOddsVORange, int p_iWrongColours);
+    // Paints two wheels of p_iSegments with the asked value p_iLikely and p_iUnlikely times: the answer
+    // wheel holds the likelier count on high odds, the other one on low odds; then asks.
+    void AskLikelierWheel(Spinner::eSpinnerType p_eType, int p_iSegments, int p_iLikely, int p_iUnlikely,
+                          bool p_bRandomStart);
     void ApplySublevelChange(int p_iResult);
     void Voice(const char* p_szID, bool p_bQueue);
     void Sfx(const char* p_szID);

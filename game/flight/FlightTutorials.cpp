@@ -29,6 +29,28 @@ void Vo(const char* p_szID, bool p_bQueue = false)
     if (GD()) GD()->PlayVOByID(p_szID, p_bQueue, false);
 }
 
+// A spoken tutorial step: once the voice has ended and then the timer has run out, says p_szVO (and
+// queues p_szQueued), sets the timer for the next step and moves on to it. False while it waits.
+bool SayNext(math::Fixed& r_fTimer, int& r_iStep, math::Fixed p_fDt, const char* p_szVO, math::Fixed p_fNextTimer,
+             const char* p_szQueued = nullptr)
+{
+    if (VoicePlaying()) return false;
+    r_fTimer -= p_fDt;
+    if (r_fTimer > math::Fixed()) return false;
+    Vo(p_szVO);
+    if (p_szQueued) Vo(p_szQueued, true);
+    r_fTimer = p_fNextTimer;
+    ++r_iStep;
+    return true;
+}
+
+// Shows the tutorial picture p_szAnim.
+void ShowPicture(gui::View* p_pImage, const char* p_szAnim)
+{
+    PlayViewAnim(p_pImage, p_szAnim);
+    if (p_pImage) p_pImage->m_bVisible = true;
+}
+
 bool AccelerometerOn()
 {
     return io::AccelerometerManager::m_pInstance && io::AccelerometerManager::m_pInstance->m_bAccelerometerOn;
@@ -166,6 +188,9 @@ void FlightState::UpdateTutIntroAndTakeOff(math::Fixed p_fDt)
 
 void FlightState::UpdateTutBoosting(math::Fixed p_fDt)
 {
+    const auto Say = [&](const char* p_szVO, math::Fixed p_fNextTimer, const char* p_szQueued = nullptr) {
+        return SayNext(m_fTutorialTimer, m_iTutorialStep, p_fDt, p_szVO, p_fNextTimer, p_szQueued);
+    };
     switch (m_iTutorialStep) {
         case 0:
             if (m_pPlayer) m_pPlayer->m_bVerticalScroll = false;
@@ -176,19 +201,10 @@ void FlightState::UpdateTutBoosting(math::Fixed p_fDt)
             m_iTutorialStep = 1;
             break;
         case 1:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            m_fTutorialTimer = math::Fixed(0.5);
-            Vo("MG_FLIGHT_TUT_BOOST_02");
-            PlayViewAnim(m_pAButton, "select_a_btn");
-            m_iTutorialStep = 2;
+            if (Say("MG_FLIGHT_TUT_BOOST_02", math::Fixed(0.5))) PlayViewAnim(m_pAButton, "select_a_btn");
             break;
         case 2:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            m_fTutorialTimer = math::Fixed(1.5);
-            Vo("MG_FLIGHT_TUT_BOOST_03");
-            m_iTutorialStep = 3;
+            Say("MG_FLIGHT_TUT_BOOST_03", math::Fixed(1.5));
             break;
         case 3: {
             WAIT_TIMER();
@@ -213,26 +229,14 @@ void FlightState::UpdateTutBoosting(math::Fixed p_fDt)
             break;
         }
         case 4:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            Vo("MG_FLIGHT_TUT_BOOST_04");
-            m_iTutorialStep = 5;
-            m_fTutorialTimer = math::Fixed(1);
+            Say("MG_FLIGHT_TUT_BOOST_04", math::Fixed(1));
             break;
         case 5:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            m_fTutorialTimer = math::Fixed(0.5);
-            Vo("MG_FLIGHT_TUT_07");
-            m_iTutorialStep = 6;
+            Say("MG_FLIGHT_TUT_07", math::Fixed(0.5));
             break;
         case 6:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            m_fTutorialTimer = math::Fixed(0.5);
-            Vo("MG_FLIGHT_TUT_BOOST_05");
-            m_iTutorialStep = 7;
-            if (m_pPlayer && GD()) m_pPlayer->m_fEnergy = GD()->GetMaxEnergyAmount();
+            if (Say("MG_FLIGHT_TUT_BOOST_05", math::Fixed(0.5)) && m_pPlayer && GD())
+                m_pPlayer->m_fEnergy = GD()->GetMaxEnergyAmount();
             break;
         default:
             WAIT_VOICE();
@@ -250,6 +254,9 @@ void FlightState::UpdateTutTiltControl(math::Fixed p_fDt)
 {
     const bool accel = AccelerometerOn();
     const int mode = GD() ? GD()->m_iScreenMode : 1;
+    const auto Say = [&](const char* p_szVO, math::Fixed p_fNextTimer, const char* p_szQueued = nullptr) {
+        return SayNext(m_fTutorialTimer, m_iTutorialStep, p_fDt, p_szVO, p_fNextTimer, p_szQueued);
+    };
     switch (m_iTutorialStep) {
         case 0:
             if (m_pPlayer) m_pPlayer->m_bVerticalScroll = true;
@@ -263,57 +270,30 @@ void FlightState::UpdateTutTiltControl(math::Fixed p_fDt)
             }
             break;
         case 1:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            m_fTutorialTimer = math::Fixed(1);
-            Vo("MG_FLIGHT_TUT_TILT_01");
-            m_iTutorialStep = 2;
+            Say("MG_FLIGHT_TUT_TILT_01", math::Fixed(1));
             break;
         case 2:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            m_fTutorialTimer = math::Fixed(0.5);
-            Vo("MG_FLIGHT_TUT_TILT_02");
-            m_iTutorialStep = 3;
+            Say("MG_FLIGHT_TUT_TILT_02", math::Fixed(0.5));
             break;
         case 3:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            m_fTutorialTimer = math::Fixed(1);
-            Vo("MG_FLIGHT_TUT_TILT_03");
-            m_iTutorialStep = 4;
+            Say("MG_FLIGHT_TUT_TILT_03", math::Fixed(1));
             break;
         case 4:
         case 5: {
-            WAIT_VOICE();
-            WAIT_TIMER();
             const bool right = m_iTutorialStep == 4;
-            if (accel)
-                Vo(right ? "MG_FLIGHT_TUT_TILT_04_ACCEL_01" : "MG_FLIGHT_TUT_TILT_04_ACCEL_02");
-            else
-                Vo(right ? "MG_FLIGHT_TUT_TILT_04_DPAD_01" : "MG_FLIGHT_TUT_TILT_04_DPAD_02");
-            PlayViewAnim(m_pTutorialImage, TutorialPicture(right, accel, mode));
-            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = true;
-            m_iTutorialStep = right ? 5 : 6;
-            m_fTutorialTimer = math::Fixed(2);
+            const char* vo = accel ? (right ? "MG_FLIGHT_TUT_TILT_04_ACCEL_01" : "MG_FLIGHT_TUT_TILT_04_ACCEL_02")
+                                   : (right ? "MG_FLIGHT_TUT_TILT_04_DPAD_01" : "MG_FLIGHT_TUT_TILT_04_DPAD_02");
+            if (Say(vo, math::Fixed(2))) ShowPicture(m_pTutorialImage, TutorialPicture(right, accel, mode));
             break;
         }
         case 6:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            Vo("MG_FLIGHT_TUT_TILT_05");
-            Vo(accel ? "MG_FLIGHT_TUT_TILT_06_ACCEL" : "MG_FLIGHT_TUT_TILT_06_DPAD", true);
-            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = false;
-            m_iTutorialStep = 7;
-            m_fTutorialTimer = math::Fixed(1);
+            if (Say("MG_FLIGHT_TUT_TILT_05", math::Fixed(1),
+                    accel ? "MG_FLIGHT_TUT_TILT_06_ACCEL" : "MG_FLIGHT_TUT_TILT_06_DPAD") &&
+                m_pTutorialImage)
+                m_pTutorialImage->m_bVisible = false;
             break;
         case 7:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            Vo("MG_FLIGHT_TUT_07");
-            Vo("MG_FLIGHT_TUT_TILT_END", true);
-            m_iTutorialStep = 8;
-            m_fTutorialTimer = math::Fixed(1);
+            Say("MG_FLIGHT_TUT_07", math::Fixed(1), "MG_FLIGHT_TUT_TILT_END");
             break;
         default:
             WAIT_VOICE();
@@ -331,6 +311,9 @@ void FlightState::UpdateTutTiltControl(math::Fixed p_fDt)
 void FlightState::UpdateTutStall(math::Fixed p_fDt)
 {
     GameData* gd = GD();
+    const auto Say = [&](const char* p_szVO, math::Fixed p_fNextTimer, const char* p_szQueued = nullptr) {
+        return SayNext(m_fTutorialTimer, m_iTutorialStep, p_fDt, p_szVO, p_fNextTimer, p_szQueued);
+    };
     // In the first steps the bexil keeps stuttering.
     if (m_iTutorialStep <= 2 && m_pPlayer && m_pPlayer->m_pSprite) m_pPlayer->m_pSprite->Update(p_fDt);
     switch (m_iTutorialStep) {
@@ -357,23 +340,14 @@ void FlightState::UpdateTutStall(math::Fixed p_fDt)
             m_iTutorialStep = 3;
             break;
         case 3: {
-            WAIT_VOICE();
-            WAIT_TIMER();
             const bool accel = AccelerometerOn();
-            Vo(accel ? "MG_FLIGHT_TUT_STALL_02_ACCEL" : "MG_FLIGHT_TUT_STALL_02_DPAD");
-            PlayViewAnim(m_pTutorialImage, TutorialPicture(true, accel, gd ? gd->m_iScreenMode : 1));
-            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = true;
-            m_iTutorialStep = 4;
-            m_fTutorialTimer = math::Fixed(2);
+            if (Say(accel ? "MG_FLIGHT_TUT_STALL_02_ACCEL" : "MG_FLIGHT_TUT_STALL_02_DPAD", math::Fixed(2)))
+                ShowPicture(m_pTutorialImage, TutorialPicture(true, accel, gd ? gd->m_iScreenMode : 1));
             break;
         }
         case 4:
-            WAIT_VOICE();
-            WAIT_TIMER();
-            if (m_pTutorialImage) m_pTutorialImage->m_bVisible = false;
-            Vo("MG_FLIGHT_TUT_STALL_03");
-            m_iTutorialStep = 5;
-            m_fTutorialTimer = math::Fixed(0.3);
+            if (Say("MG_FLIGHT_TUT_STALL_03", math::Fixed(0.3)) && m_pTutorialImage)
+                m_pTutorialImage->m_bVisible = false;
             break;
         default:
             WAIT_VOICE();

@@ -51,6 +51,18 @@ void ShowPicture(gui::View* p_pImage, const char* p_szAnim)
     if (p_pImage) p_pImage->m_bVisible = true;
 }
 
+// Ends the running tutorial: p_iNext is the one the hint button shows next, and the flight goes on at
+// p_eStage through p_pStep with the input back on.
+void EndTutorial(FlightState& r_Flight, int p_iNext, FlightStage p_eStage, FlightState::Step p_pStep)
+{
+    r_Flight.m_bInTutorial = false;
+    r_Flight.m_iTutorial = p_iNext;
+    r_Flight.m_iTutorialStep = 0;
+    r_Flight.m_eStage = p_eStage;
+    if (GD()) GD()->m_bInputEnabled = true;
+    r_Flight.SetStep(p_pStep);
+}
+
 bool AccelerometerOn()
 {
     return io::AccelerometerManager::m_pInstance && io::AccelerometerManager::m_pInstance->m_bAccelerometerOn;
@@ -175,13 +187,8 @@ void FlightState::UpdateTutIntroAndTakeOff(math::Fixed p_fDt)
             break;
         default:
             WAIT_VOICE();
-            m_bInTutorial = false;
-            m_iTutorial = FT_BOOSTING;
-            m_iTutorialStep = 0;
-            m_eStage = FS_LAUNCH;
-            if (GD()) GD()->m_bInputEnabled = true;
             if (bar) bar->SetFrame(0, false);
-            SetStep(&FlightState::UpdateLaunch);
+            EndTutorial(*this, FT_BOOSTING, FS_LAUNCH, &FlightState::UpdateLaunch);
             break;
     }
 }
@@ -240,12 +247,7 @@ void FlightState::UpdateTutBoosting(math::Fixed p_fDt)
             break;
         default:
             WAIT_VOICE();
-            m_eStage = FS_FLIGHT;
-            m_iTutorial = FT_TILT;
-            m_iTutorialStep = 0;
-            m_bInTutorial = false;
-            if (GD()) GD()->m_bInputEnabled = true;
-            SetStep(&FlightState::UpdateFlight);
+            EndTutorial(*this, FT_TILT, FS_FLIGHT, &FlightState::UpdateFlight);
             break;
     }
 }
@@ -298,12 +300,7 @@ void FlightState::UpdateTutTiltControl(math::Fixed p_fDt)
         default:
             WAIT_VOICE();
             WAIT_TIMER();
-            m_iTutorial = FT_STALL;
-            m_eStage = FS_FLIGHT;
-            m_iTutorialStep = 0;
-            m_bInTutorial = false;
-            if (GD()) GD()->m_bInputEnabled = true;
-            SetStep(&FlightState::UpdateFlight);
+            EndTutorial(*this, FT_STALL, FS_FLIGHT, &FlightState::UpdateFlight);
             break;
     }
 }
@@ -352,17 +349,12 @@ void FlightState::UpdateTutStall(math::Fixed p_fDt)
         default:
             WAIT_VOICE();
             WAIT_TIMER();
-            m_iTutorial = FT_STALL;
-            m_eStage = FS_FLIGHT;
-            m_bInTutorial = false;
-            m_iTutorialStep = 0;
+            EndTutorial(*this, FT_STALL, FS_FLIGHT, &FlightState::UpdateFlight);
             if (gd) {
-                gd->m_bInputEnabled = true;
                 gd->m_bFlightFirstTimeStall = false;
                 gd->Save();
                 gd->m_bZeroNextFlightStep = true;
             }
-            SetStep(&FlightState::UpdateFlight);
             break;
     }
 }

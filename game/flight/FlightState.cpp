@@ -552,11 +552,13 @@ void FlightState::UpdateMain(math::Fixed p_fDt)
     if (m_pThemeLayer) {
         m_fAltitude = m_pThemeLayer->m_vPos.y - m_pPlayer->m_vPos.y - m_pThemeLayer->m_vWorldPos.y;
         if (m_fAltitude > m_fAltitudePeak) m_fAltitudePeak = m_fAltitude;
+        // The leg and altitude readout is only written for the cheat build's debug text.
         const int unit = mode == 2 ? 68 : 32;
-        str::print(m_szDebugText, kDebugTextSize, "Leg Distance: %f\nDistTravelled: %d\nAlt: %d, Alt Peak: %d",
-                   static_cast<double>(LegDistance()), m_pPlayer->m_iLegSectionsFlown,
-                   static_cast<int>((m_fAltitude / math::Fixed(unit)).ToInt()),
-                   static_cast<int>((m_fAltitudePeak / math::Fixed(unit)).ToInt()));
+        if (gd && gd->m_bCheatsEnabled)
+            str::print(m_szDebugText, kDebugTextSize, "Leg Distance: %f\nDistTravelled: %d\nAlt: %d, Alt Peak: %d",
+                       static_cast<double>(LegDistance()), m_pPlayer->m_iLegSectionsFlown,
+                       static_cast<int>((m_fAltitude / math::Fixed(unit)).ToInt()),
+                       static_cast<int>((m_fAltitudePeak / math::Fixed(unit)).ToInt()));
     }
     if (m_fSummaryInputDelay > math::Fixed()) m_fSummaryInputDelay -= p_fDt;
 }

@@ -5,6 +5,7 @@
 #include "CurricularLevel.h"
 #include "GameData.h"
 #include "LevelManager.h"
+#include "RaceShared.h"
 #include "RacingState.h"
 #include "ShellServices.h"
 #include "ZUL_DebugPrintf.h"
@@ -21,29 +22,12 @@
 
 namespace zoq {
 
+using namespace race;
+
 namespace {
 
 const char* const kClick = "h_ZELM_DefaultClickSfx_6";
 const char* const kSelect = "L_ZELM_MenuSelectSfx_6";
-const math::Fixed kHalf = math::Fixed::FromRaw(0x8000);
-const int kMinigame = 1;
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-int Journey()
-{
-    GameData* gd = GD();
-    return gd != nullptr ? gd->m_iThemeID : 1;
-}
-
-bool VoicePlaying()
-{
-    GameData* gd = GD();
-    return gd != nullptr && gd->IsVoicePlaying();
-}
 
 int ParamInt(gui::Param* p_pParams, int p_iCount)
 {

@@ -1,4 +1,5 @@
 #include "RacingState.h"
+#include "RaceShared.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,37 +34,20 @@
 
 namespace zoq {
 
+using namespace race;
+
 namespace {
 
 const char* const kGuiFile = "gui/spinner.gui";
 const char* const kVariant = "rororiz_bexil";
 const char* const kBoostSfx = "MG_RACE_SFX_BOOST2";
-const math::Fixed kHalf = math::Fixed::FromRaw(0x8000);
 // The bexil's speed falls by this factor (0.99989) each outro frame.
 const math::Fixed kSlowing = math::Fixed::FromRaw(0xFFF9);
-const int kMinigame = 1;
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-int Journey()
-{
-    GameData* gd = GD();
-    return gd != nullptr ? gd->m_iThemeID : 1;
-}
 
 int ScreenMode()
 {
     GameData* gd = GD();
     return gd != nullptr ? gd->m_iScreenMode : 1;
-}
-
-bool VoicePlaying()
-{
-    GameData* gd = GD();
-    return gd != nullptr && gd->IsVoicePlaying();
 }
 
 math::Fixed GroundY()

@@ -38,6 +38,15 @@ void Sfx(const char* p_szID)
     if (GD()) GD()->PlaySFXByID(p_szID, false, false, -1, false);
 }
 
+// Puts the completion bar and the bexil marker at the bar's frame, which the shop shows again.
+void ShowBarFrame(FlightState& r_Flight)
+{
+    const int frame = r_Flight.m_fBarFrame.ToInt();
+    if (r_Flight.m_pDistanceBar) r_Flight.m_pDistanceBar->SetFrame(frame, false);
+    if (r_Flight.m_pBexilMarker) r_Flight.m_pBexilMarker->SetFrame(frame, false);
+    if (GD()) GD()->m_iShopCompletionFrame = frame;
+}
+
 void ShowNumber(gui::TextBox* p_pBox, int p_iValue)
 {
     if (!p_pBox) return;
@@ -317,19 +326,13 @@ void FlightState::UpdateCompletionBarAnimation(math::Fixed p_fDt)
         StartSummaryCounters();
     }
     Sfx("FE_SUMMARY_SFX_PROGRESSBAR");
-    const int frame = m_fBarFrame.ToInt();
-    if (m_pDistanceBar) m_pDistanceBar->SetFrame(frame, false);
-    if (m_pBexilMarker) m_pBexilMarker->SetFrame(frame, false);
-    if (GD()) GD()->m_iShopCompletionFrame = frame;
+    ShowBarFrame(*this);
 }
 
 void FlightState::FinishCompletionBarAnimation()
 {
     m_fBarFrame = m_fBarTarget;
-    const int frame = m_fBarFrame.ToInt();
-    if (m_pDistanceBar) m_pDistanceBar->SetFrame(frame, false);
-    if (m_pBexilMarker) m_pBexilMarker->SetFrame(frame, false);
-    if (GD()) GD()->m_iShopCompletionFrame = frame;
+    ShowBarFrame(*this);
 }
 
 void FlightState::StartSummaryCounters()

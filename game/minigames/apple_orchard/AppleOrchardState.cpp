@@ -17,8 +17,7 @@
 #include "gui/GUI_VornakSprite.h"
 #include "input/IO_Input.h"
 #include "vornak/VNK_Sprite.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
+#include "minigames/GuiTree.h"
 
 namespace zoq {
 
@@ -351,13 +350,8 @@ void AppleOrchardState::LoadAssets()
 void AppleOrchardState::LoadView()
 {
     if (m_pRoot != nullptr) return;
-    xml::Document doc(kGuiFile, false);
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) {
-        DebugPrintf("AppleOrchardState: %s has no top element\n", kGuiFile);
-        return;
-    }
-    m_pRoot = new gui::View(pTop, nullptr, true, nullptr);
+    m_pRoot = LoadGuiTree(kGuiFile, "AppleOrchardState");
+    if (m_pRoot == nullptr) return;
     m_pRoot->SetController(this);
 
     const int iTheme = AssetTheme();
@@ -427,13 +421,8 @@ void AppleOrchardState::LoadView()
 void AppleOrchardState::LoadDynamicTutorialScreen()
 {
     if (m_pTutorialRoot != nullptr) return;
-    xml::Document doc(kTutorialGuiFile, false);
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) {
-        DebugPrintf("AppleOrchardState: %s has no top element\n", kTutorialGuiFile);
-        return;
-    }
-    m_pTutorialRoot = new gui::View(pTop, nullptr, true, nullptr);
+    m_pTutorialRoot = LoadGuiTree(kTutorialGuiFile, "AppleOrchardState");
+    if (m_pTutorialRoot == nullptr) return;
     Show(m_pTutorialRoot, false);
     for (int i = 0; i < APPLES; ++i) {
         char sz[40];
@@ -1765,15 +1754,7 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
             Click();
         }
     } else if (str::cmp(p_szFunction, "hint_button_touched") == 0) {
-        if (m_bHintAllowed) {
-            m_bHintAllowed = false;
-            Sfx(kSelect);
-            ZeroOutInactivityTimers();
-            LogHint();
-            PlayHint(m_fDt);
-        } else {
-            Click();
-        }
+        AskForHint(m_fDt);
     } else if (str::icmp(p_szFunction, "confirm_btn_ontouch") == 0) {
         if (m_iStage == 1) {
             Click();
@@ -1788,6 +1769,20 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
     }
     if (!m_bTutorialActive) ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
     return true;
+}
+
+// The hint button or key: a hint when one is allowed now, else the refusing click.
+void AppleOrchardState::AskForHint(math::Fixed p_fDt)
+{
+    if (!m_bHintAllowed) {
+        Click();
+        return;
+    }
+    m_bHintAllowed = false;
+    Sfx(kSelect);
+    ZeroOutInactivityTimers();
+    LogHint();
+    PlayHint(p_fDt);
 }
 
 void AppleOrchardState::ProcessInput(math::Fixed p_fDt)
@@ -1832,17 +1827,7 @@ void AppleOrchardState::ProcessInput(math::Fixed p_fDt)
             m_iDpadDirection = (uPressed & io::Input::BUTTON_RIGHT) ? 1 : -1;
             DpadSelectionChange(0);
         }
-        if (uPressed & io::Input::BUTTON_HINT) {
-            if (m_bHintAllowed) {
-                m_bHintAllowed = false;
-                Sfx(kSelect);
-                ZeroOutInactivityTimers();
-                LogHint();
-                PlayHint(p_fDt);
-            } else {
-                Click();
-            }
-        }
+        if (uPressed & io::Input::BUTTON_HINT) AskForHint(p_fDt);
         ZOQBaseState::ProcessInput(p_fDt);
     } else if (uPressed & io::Input::BUTTON_HINT) {
         Click();

@@ -54,6 +54,7 @@ public:
     void CheckAnswer(math::Fixed p_fDt);
     void RepeatQuestion(math::Fixed p_fDt);
     void PlayHint(math::Fixed p_fDt);
+    void AskForHint(math::Fixed p_fDt);
     void ZeroOutInactivityTimers();
     void ClearAllGuiHighlights();
     void PressBackButton(bool p_bPlayAnim);

@@ -139,6 +139,7 @@ void PreFlightState::LoadView()
     }
     m_pFixedAnswerView = View("view_fixed_answer_basket_1");
     m_pAnswerArea = View("view_detectableAnsArea");
+    m_pStylusView = View("image_stylus");
     for (int i = 0; i < 5; ++i) {
         std::snprintf(name, sizeof(name), "view_answer_shadow_%d", i + 1);
         m_aShadows[i] = View(name);

@@ -151,7 +151,8 @@ PreFlightState::PreFlightState(void* p_pParam0, void* p_pParam1)
       m_aAnswerViews(),
       m_pFixedAnswerView(nullptr),
       m_pAnswerArea(nullptr),
-      m_aShadows()
+      m_aShadows(),
+      m_pStylusView(nullptr)
 {
     DebugPrintf("\nIN PRE FLIGHT CONSTRUCTOR\n");
     m_eStateID = STATE_PREFLIGHT;
@@ -255,6 +256,7 @@ void PreFlightState::CleanUp()
     std::memset(m_aTargetViews, 0, sizeof(m_aTargetViews));
     std::memset(m_aAnswerViews, 0, sizeof(m_aAnswerViews));
     std::memset(m_aShadows, 0, sizeof(m_aShadows));
+    m_pStylusView = nullptr;
     ZOQBaseState::CleanUp();
 }
 
@@ -353,12 +355,7 @@ void PreFlightState::SetupQuestionSceneOnly()
     for (int i = 0; i < kOptionSlots; ++i) {
         if (i >= m_iMaxOptionSlots || !s.optionUsed[i]) continue;
         SetTextboxValue(LookTextBox("option", i + 1), s.options[i]);
-        gui::View* ring = View(nullptr);
-        char ringName[32];
-        std::snprintf(ringName, sizeof(ringName), "view_option_ring_%d", i + 1);
-        ring = View(ringName);
-        gui::View* option = LookView("view_option", i + 1);
-        if (option != nullptr && ring != nullptr) option->SetPos(math::Vec2D(ring->m_vPos.x, ring->m_vPos.y));
+        ReturnOptionHome(LookView("view_option", i + 1), i + 1);
         ShowGuiBasedOnSubLevel("option", i + 1, true, true, false, false, false);
         m_aOptionSlotState[i] = 1;
     }
@@ -1112,11 +1109,7 @@ void PreFlightState::WrongAnswerAutoHint_New()
     m_iNumAnswersPlaced = 0;
     for (int i = 0; i < kOptionSlots; ++i) {
         if (m_aOptionSlotState[i] != 0) continue;
-        char ring[32];
-        std::snprintf(ring, sizeof(ring), "view_option_ring_%d", i + 1);
-        gui::View* home = View(ring);
-        gui::View* option = LookView("view_option", i + 1);
-        if (option != nullptr && home != nullptr) option->SetPos(math::Vec2D(home->m_vPos.x, home->m_vPos.y));
+        ReturnOptionHome(LookView("view_option", i + 1), i + 1);
         ShowGuiBasedOnSubLevel("option", i + 1, true, true, false, false, false);
         m_aOptionSlotState[i] = 1;
     }
@@ -1146,18 +1139,41 @@ void PreFlightState::TutorialSetupInit()
     m_vAnswerSpot = pos("answerSpot_1");
     m_vAnswerSpot2 = pos("answerSpot_2");
     m_vButtonSpot = pos("buttonSpot");
-    gui::View* stylus = View("image_stylus");
-    if (stylus != nullptr) {
-        stylus->SetPos(m_vStylusStart);
-        stylus->m_bVisible = false;
+    if (m_pStylusView != nullptr) {
+        m_pStylusView->SetPos(m_vStylusStart);
+        m_pStylusView->m_bVisible = false;
     }
+}
+
+// The stylus shows its pressed frame and its next move starts from the beginning.
+void PreFlightState::PressTutorialStylus()
+{
+    gui::VornakSprite* stylus = AsSprite(m_pStylusView);
+    if (stylus != nullptr) {
+        stylus->SetAnim("press_stylus");
+        if (stylus->m_pSprite) {
+            stylus->m_pSprite->SetFrame(5, false);
+            stylus->m_pSprite->Stop();
+        }
+    }
+    m_fStylusTime = 0;
+    m_fTutorialTimer = 0;
+}
+
+// An option value goes back to its ring.
+void PreFlightState::ReturnOptionHome(gui::View* p_pOption, int p_iSlot)
+{
+    char ring[32];
+    std::snprintf(ring, sizeof(ring), "view_option_ring_%d", p_iSlot);
+    gui::View* home = View(ring);
+    if (p_pOption != nullptr && home != nullptr) p_pOption->SetPos(math::Vec2D(home->m_vPos.x, home->m_vPos.y));
 }
 
 void PreFlightState::UpdateTutorialStylus(math::Fixed p_fDt, const math::Vec2D& p_vFrom, const math::Vec2D& p_vTo,
                                           gui::View* p_pCarried)
 {
     m_fStylusTime += p_fDt;
-    gui::View* stylus = View("image_stylus");
+    gui::View* stylus = m_pStylusView;
     if (stylus == nullptr) return;
     const math::Fixed t = m_fStylusTime > math::Fixed(1) ? math::Fixed(1) : m_fStylusTime;
     const math::Vec2D p(p_vFrom.x + (p_vTo.x - p_vFrom.x) * t, p_vFrom.y + (p_vTo.y - p_vFrom.y) * t);
@@ -1170,7 +1186,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
     const bool pile = IsPileLook();
     auto say = [&](const char* p_szPile, const char* p_szBasket) { SayLine(pile ? p_szPile : p_szBasket, false); };
     auto sfx = [&](const char* p_szPile, const char* p_szBasket) { PlaySFX(pile ? p_szPile : p_szBasket); };
-    gui::VornakSprite* stylus = AsSprite(View("image_stylus"));
+    gui::VornakSprite* stylus = AsSprite(m_pStylusView);
     switch (m_iTutorialPhase) {
         case 0:
             if (VoicePlaying()) break;
@@ -1217,15 +1233,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
             UpdateTutorialStylus(p_fDt, m_vStylusStart, m_vOptionPoint, nullptr);
             m_fTutorialTimer += p_fDt;
             if (!VoicePlaying()) {
-                if (stylus != nullptr) {
-                    stylus->SetAnim("press_stylus");
-                    if (stylus->m_pSprite) {
-                        stylus->m_pSprite->SetFrame(5, false);
-                        stylus->m_pSprite->Stop();
-                    }
-                }
-                m_fStylusTime = 0;
-                m_fTutorialTimer = 0;
+                PressTutorialStylus();
                 m_iTutorialPhase = 4;
             }
             break;
@@ -1261,15 +1269,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
             break;
         case 9:
             if (VoicePlaying()) break;
-            if (stylus != nullptr) {
-                stylus->SetAnim("press_stylus");
-                if (stylus->m_pSprite) {
-                    stylus->m_pSprite->SetFrame(5, false);
-                    stylus->m_pSprite->Stop();
-                }
-            }
-            m_fStylusTime = 0;
-            m_fTutorialTimer = 0;
+            PressTutorialStylus();
             m_iTutorialPhase = 10;
             break;
         case 10:
@@ -1334,12 +1334,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
             fe::Manager::FadeIn(kHalfSecond, false);
             m_bGamePhaseEnabled = false;
             // The value the stylus carried goes back to its slot.
-            if (m_pTutorialCarried != nullptr && m_iTutorialOptionIndex >= 1) {
-                char ring[32];
-                std::snprintf(ring, sizeof(ring), "view_option_ring_%d", m_iTutorialOptionIndex);
-                gui::View* home = View(ring);
-                if (home != nullptr) m_pTutorialCarried->SetPos(math::Vec2D(home->m_vPos.x, home->m_vPos.y));
-            }
+            if (m_iTutorialOptionIndex >= 1) ReturnOptionHome(m_pTutorialCarried, m_iTutorialOptionIndex);
             m_pTutorialCarried = nullptr;
             SetupQuestion();
             break;

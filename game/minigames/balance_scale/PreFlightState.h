@@ -125,6 +125,8 @@ public:
     void WrongAnswerAutoHint();
     void WA_Hint_DeFlash(math::Fixed p_fDt);
     void TutorialSetupInit();
+    void PressTutorialStylus();
+    void ReturnOptionHome(gui::View* p_pOption, int p_iSlot);
     void UpdateTutorialStylus(math::Fixed p_fDt, const math::Vec2D& p_vFrom, const math::Vec2D& p_vTo,
                               gui::View* p_pCarried);
     void PlayZQQuillsumTutorial(const char* p_szTutorialId, int p_iOperand1, int p_iOperand2, int p_iResult);
@@ -244,6 +246,7 @@ public:
     gui::View* m_pFixedAnswerView;
     gui::View* m_pAnswerArea;
     gui::View* m_aShadows[5];
+    gui::View* m_pStylusView;  // the tutorial's stylus
 };
 
 }  // namespace zoq

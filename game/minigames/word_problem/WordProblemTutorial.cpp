@@ -7,8 +7,7 @@
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
+#include "minigames/GuiTree.h"
 
 namespace zoq {
 
@@ -31,13 +30,8 @@ void PlayViewAnim(gui::View* p_pView, const char* p_szAnim)
 void WordProblemState::LoadDynamicTutorialScreen()
 {
     if (m_pTutorialView != nullptr) return;
-    xml::Document doc(kTutorialGuiFile, false);
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) {
-        DebugPrintf("WordProblemState: %s has no top element\n", kTutorialGuiFile);
-        return;
-    }
-    m_pTutorialView = new gui::View(pTop, nullptr, true, nullptr);
+    m_pTutorialView = LoadGuiTree(kTutorialGuiFile, "WordProblemState");
+    if (m_pTutorialView == nullptr) return;
     m_pTutorialView->m_bVisible = false;
     for (int i = 0; i < CUPCAKES; ++i) {
         char sz[40];

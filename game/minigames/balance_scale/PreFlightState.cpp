@@ -382,14 +382,19 @@ void PreFlightState::SetupQuestion()
     }
 }
 
+void PreFlightState::ComputeAnswer(int (&p_aResult)[2])
+{
+    PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(p_aResult, m_aAnswerSlotState, LookTextBox("target", 1),
+                                                              LookTextBox("answer", 1), LookTextBox("answer", 2),
+                                                              LookTextBox("answer", 3), m_szQuestionAnswer);
+}
+
 void PreFlightState::CheckAnswer(math::Fixed)
 {
     switch (m_iCheckPhase) {
         case 0: {
             int result[2];
-            PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(
-                result, m_aAnswerSlotState, LookTextBox("target", 1), LookTextBox("answer", 1),
-                LookTextBox("answer", 2), LookTextBox("answer", 3), m_szQuestionAnswer);
+            ComputeAnswer(result);
             m_iCheckPhase = result[0] == 0 ? 1 : 3;
             break;
         }
@@ -434,9 +439,7 @@ void PreFlightState::CheckAnswerWaitForVOToFinish(math::Fixed)
             if (VoicePlaying()) break;
             if (!m_bDPadMode) PlayViewAnim("image_btn_confirm", "normal_confirm");
             int result[2];
-            PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(
-                result, m_aAnswerSlotState, LookTextBox("target", 1), LookTextBox("answer", 1),
-                LookTextBox("answer", 2), LookTextBox("answer", 3), m_szQuestionAnswer);
+            ComputeAnswer(result);
             // The exact sum always gives one of the three verdicts.
             m_iScaleResult = result[1];
             m_iCheckPhase = result[1] == 0 ? 1 : 3;
@@ -491,14 +494,14 @@ void PreFlightState::CheckAnswerWaitForVOToFinish(math::Fixed)
     }
 }
 
-void PreFlightState::GotCorrectAnswerAdmin()
+// The level manager hears of the answer; a move up to a tracked sublevel is logged and shown.
+void PreFlightState::RecordAnswer(bool p_bCorrect)
 {
     GameData* gd = GD();
-    if (gd != nullptr) gd->GotCA(MG_BALANCE_SCALE);
     if (m_bAutoLevellingOff) m_bAssessAnswer = false;
     m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
     const eSublevelChange r =
-        m_pLevelMgr->QuestionAnswered(true, "", m_szQuestionAnswer, m_iQuestionSubLevel + 1, m_bAssessAnswer);
+        m_pLevelMgr->QuestionAnswered(p_bCorrect, "", m_szQuestionAnswer, m_iQuestionSubLevel + 1, m_bAssessAnswer);
     if (r != SUBLEVEL_UNCHANGED) {
         m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
         if (r == SUBLEVEL_UP) {
@@ -508,6 +511,13 @@ void PreFlightState::GotCorrectAnswerAdmin()
             if (gd != nullptr) gd->ShowLevelUp();
         }
     }
+}
+
+void PreFlightState::GotCorrectAnswerAdmin()
+{
+    GameData* gd = GD();
+    if (gd != nullptr) gd->GotCA(MG_BALANCE_SCALE);
+    RecordAnswer(true);
     m_bAssessAnswer = false;
 }
 
@@ -516,19 +526,7 @@ void PreFlightState::GotWrongAnswerAdmin()
     m_bNoWrongAnswerThisVisit = false;
     GameData* gd = GD();
     if (gd != nullptr) gd->GotWA(MG_BALANCE_SCALE);
-    if (m_bAutoLevellingOff) m_bAssessAnswer = false;
-    m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
-    const eSublevelChange r =
-        m_pLevelMgr->QuestionAnswered(false, "", m_szQuestionAnswer, m_iQuestionSubLevel + 1, m_bAssessAnswer);
-    if (r != SUBLEVEL_UNCHANGED) {
-        m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
-        if (r == SUBLEVEL_UP) {
-            const char* name = PF_Rules::SublevelName(m_iAbsoluteSubLevel);
-            if (std::strcmp(name, "1.4") == 0) LogTracker(42);
-            if (std::strcmp(name, "2.3") == 0) LogTracker(43);
-            if (gd != nullptr) gd->ShowLevelUp();
-        }
-    }
+    RecordAnswer(false);
     WrongAnswerAutoHint_New();
     m_bAssessAnswer = false;
 }
@@ -886,15 +884,7 @@ void PreFlightState::ZeroOutInactivityTimers()
 {
     m_fInactivityTimer = 0;
     ShowView("view_target_ring_1", false);
-    char name[32];
-    for (int i = 1; i <= 4; ++i) {
-        std::snprintf(name, sizeof(name), "view_option_ring_%d", i);
-        ShowView(name, false);
-    }
-    for (int i = 1; i <= 3; ++i) {
-        std::snprintf(name, sizeof(name), "view_answer_ring_%d", i);
-        ShowView(name, false);
-    }
+    WA_Hint_DeFlash(math::Fixed(0));
 }
 
 void PreFlightState::ThingsToDoForHint()
@@ -918,20 +908,18 @@ void PreFlightState::ThingsToDoForHint()
     if (m_iHintLevel == 1) {
         m_iHintLevel = 2;
         Hint2_1();
-    } else if (m_iHintLevel == 2) {
-        m_iHintLevel = 3;
-        if (set == 2 || set == 3 || set == 5 || set == 6) {
-            PlayZQQuillsumTutorial(nullptr, m_iNumForZQBaseTut[0], m_iNumForZQBaseTut[1], m_iNumForZQBaseTut[2]);
-        } else {
-            m_iHintLevel = 1;
-            TutorialSetupInit();
-            SetGamePhase(&PreFlightState::TutorialVar1Start);
-        }
-    } else {
-        m_iHintLevel = 1;
-        TutorialSetupInit();
-        SetGamePhase(&PreFlightState::TutorialVar1Start);
+        return;
     }
+    // In sets 2, 3, 5 and 6 the second hint is the math-facts tutorial; any other hint after the first shows how
+    // to play, and the hints start over.
+    if (m_iHintLevel == 2 && (set == 2 || set == 3 || set == 5 || set == 6)) {
+        m_iHintLevel = 3;
+        PlayZQQuillsumTutorial(nullptr, m_iNumForZQBaseTut[0], m_iNumForZQBaseTut[1], m_iNumForZQBaseTut[2]);
+        return;
+    }
+    m_iHintLevel = 1;
+    TutorialSetupInit();
+    SetGamePhase(&PreFlightState::TutorialVar1Start);
 }
 
 void PreFlightState::Hint1_1(math::Fixed)
@@ -1115,17 +1103,15 @@ void PreFlightState::WrongAnswerAutoHint_New()
     }
 }
 
+// Every option and answer ring goes out.
 void PreFlightState::WA_Hint_DeFlash(math::Fixed)
 {
     char name[32];
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= kOptionSlots; ++i) {
         std::snprintf(name, sizeof(name), "view_option_ring_%d", i);
         ShowView(name, false);
     }
-    for (int i = 1; i <= 3; ++i) {
-        std::snprintf(name, sizeof(name), "view_answer_ring_%d", i);
-        ShowView(name, false);
-    }
+    for (int i = 0; i < kAnswerSlots; ++i) ShowView(m_aAnswerViews[i][2], false);
 }
 
 void PreFlightState::TutorialSetupInit()

@@ -74,6 +74,8 @@ public:
     void TutorialVar1Start(math::Fixed p_fDt);
     void AnimateScale(math::Fixed p_fDt);
     void AnimateScaleEndPlayAnswerVO(math::Fixed p_fDt);
+    void RecordAnswer(bool p_bCorrect);
+    void ComputeAnswer(int (&p_aResult)[2]);
     void GotCorrectAnswerAdmin();
     void GotWrongAnswerAdmin();
 

@@ -210,14 +210,7 @@ AppleOrchardState::AppleOrchardState(void* p_pParam0, void* p_pParam1)
         m_lAppleFalling[i] = m_lAppleSelected[i] = false;
         m_lShelfColour[i] = APPLE_NONE;
     }
-    m_pSlider = m_pShelf = m_pConfirm = m_pBack = m_pStylus = m_pStylusStart = nullptr;
-    for (int i = 0; i < APPLES; ++i)
-        m_lTreeApples[i] = m_lTreeTouch[i] = m_lTreeRings[i] = m_lShelfApples[i] = m_lShelfRings[i] = m_lPlates[i] =
-            m_lCupcakes[i] = nullptr;
-    for (int i = 0; i < SLOTS; ++i) {
-        m_lSlots[i] = m_lBoxViews[i] = m_lBoxImages[i] = nullptr;
-        m_lSlotTexts[i] = m_lBoxNum[i] = m_lBoxDenom[i] = m_lBoxWhole[i] = nullptr;
-    }
+    ForgetViews();
     GameData* gd = GameData::m_pInstance;
     DebugPrintf(
         "\nIN APPLE ORCHARD CONSTRUCTOR. ThemeID/Journey = %d, Leg = %d, Waypoint = %d\n", gd ? gd->m_iThemeID : 0,
@@ -345,6 +338,19 @@ void AppleOrchardState::LoadAssets()
     ZOQBaseState::LoadAssets();
     LoadView();
     LoadDynamicTutorialScreen();
+}
+
+// The looked-up views belong to the two roots: deleting a root deletes them.
+void AppleOrchardState::ForgetViews()
+{
+    m_pSlider = m_pShelf = m_pConfirm = m_pBack = m_pStylus = m_pStylusStart = nullptr;
+    for (int i = 0; i < APPLES; ++i)
+        m_lTreeApples[i] = m_lTreeTouch[i] = m_lTreeRings[i] = m_lShelfApples[i] = m_lShelfRings[i] = m_lPlates[i] =
+            m_lCupcakes[i] = nullptr;
+    for (int i = 0; i < SLOTS; ++i) {
+        m_lSlots[i] = m_lBoxViews[i] = m_lBoxImages[i] = nullptr;
+        m_lSlotTexts[i] = m_lBoxNum[i] = m_lBoxDenom[i] = m_lBoxWhole[i] = nullptr;
+    }
 }
 
 void AppleOrchardState::LoadView()
@@ -537,15 +543,7 @@ void AppleOrchardState::CleanUp()
         gd->StopSFX();
     }
     m_StepFunctor.m_bEnabled = false;
-    // The looked-up views belong to the two roots: deleting a root deletes them.
-    m_pSlider = m_pShelf = m_pConfirm = m_pBack = m_pStylus = m_pStylusStart = nullptr;
-    for (int i = 0; i < APPLES; ++i)
-        m_lTreeApples[i] = m_lTreeTouch[i] = m_lTreeRings[i] = m_lShelfApples[i] = m_lShelfRings[i] = m_lPlates[i] =
-            m_lCupcakes[i] = nullptr;
-    for (int i = 0; i < SLOTS; ++i) {
-        m_lSlots[i] = m_lBoxViews[i] = m_lBoxImages[i] = nullptr;
-        m_lSlotTexts[i] = m_lBoxNum[i] = m_lBoxDenom[i] = m_lBoxWhole[i] = nullptr;
-    }
+    ForgetViews();
     if (m_pCharacter != nullptr) {
         delete m_pCharacter;
         m_pCharacter = nullptr;
@@ -711,10 +709,7 @@ void AppleOrchardState::UpdateQuestions(math::Fixed p_fDt)
     m_iApplesLeft = m_iGreenOnTree + m_iRedOnTree;
     SetUpTree(m_iGreenOnTree, m_iRedOnTree);
 
-    SetAllSliderSlotNormalAnim();
-    SetAllFracBoxNormalAnim();
-    m_iSelectedSlot = m_iSelectedBox = -1;
-    SetUpSlider(rQ);
+    ClearSliderAndBoxes(rQ);
     GetFractionValues();
 
     str::print(m_sQuestionString, sizeof m_sQuestionString, "Apples: Green=%d, Red=%d, Slider: CA=%s, Fraction: CA=%s",
@@ -1132,10 +1127,7 @@ void AppleOrchardState::SetupSceneForSliderHowToPlay(math::Fixed)
     m_iRedOnTree = rQ.m_iRedApples;
     m_iApplesLeft = m_iGreenOnTree + m_iRedOnTree;
     SetUpTree(APPLES, 0);
-    SetAllSliderSlotNormalAnim();
-    SetAllFracBoxNormalAnim();
-    m_iSelectedSlot = m_iSelectedBox = -1;
-    SetUpSlider(rQ);
+    ClearSliderAndBoxes(rQ);
     if (m_pStylus != nullptr && m_pStylusStart != nullptr)
         m_pStylus->SetPos(math::Vec2D(m_pStylusStart->m_vPos.x, m_pStylusStart->m_vPos.y));
     Show(m_pStylus, true);
@@ -1254,6 +1246,15 @@ void AppleOrchardState::TreeAppleTouched(int p_iApple)
     }
 }
 
+// Nothing is selected and the slider shows the question's choices.
+void AppleOrchardState::ClearSliderAndBoxes(const AO_DataSetManager::AO_Question& p_rQ)
+{
+    SetAllSliderSlotNormalAnim();
+    SetAllFracBoxNormalAnim();
+    m_iSelectedSlot = m_iSelectedBox = -1;
+    SetUpSlider(p_rQ);
+}
+
 void AppleOrchardState::SetAllFracBoxNormalAnim()
 {
     for (gui::View* pBox : m_lBoxImages)
@@ -1290,11 +1291,7 @@ void AppleOrchardState::AskFractionQuestionVO(math::Fixed)
         case 1:
             if (!StepWait(math::Fixed(0.5f), true)) return;
             m_bInputAllowed = false;
-            for (int i = 0; i < m_Boxes.m_iBoxes; ++i) {
-                if (m_bOptionBoxIn[i]) continue;
-                Slide(m_lBoxViews[i], true);
-                m_bOptionBoxIn[i] = true;
-            }
+            SlideInBoxes();
             Voice(m_Boxes.m_bAskGreen ? "MG_ORCHARD_CHAR_STG2_Q1" : "MG_ORCHARD_CHAR_STG2_Q2");
             m_fStepTimer = 0;
             break;
@@ -1307,12 +1304,7 @@ void AppleOrchardState::AskFractionQuestionVO(math::Fixed)
             break;
         case 3:
             if (VoicePlaying()) return;
-            if (!m_bRepeating)
-                for (int i = 0; i < m_Boxes.m_iBoxes; ++i) {
-                    if (m_bOptionBoxIn[i]) continue;
-                    Slide(m_lBoxViews[i], true);
-                    m_bOptionBoxIn[i] = true;
-                }
+            if (!m_bRepeating) SlideInBoxes();
             m_bHintAllowed = m_bRepeatAllowed = true;
             m_StepFunctor.m_bEnabled = false;
             return;
@@ -1320,6 +1312,16 @@ void AppleOrchardState::AskFractionQuestionVO(math::Fixed)
             return;
     }
     ++m_iStep;
+}
+
+// The fraction boxes not yet in slide in.
+void AppleOrchardState::SlideInBoxes()
+{
+    for (int i = 0; i < m_Boxes.m_iBoxes; ++i) {
+        if (m_bOptionBoxIn[i]) continue;
+        Slide(m_lBoxViews[i], true);
+        m_bOptionBoxIn[i] = true;
+    }
 }
 
 void AppleOrchardState::Fraction_CA_VO(math::Fixed)

@@ -126,6 +126,9 @@ private:
     void SetUpSlider(const AO_DataSetManager::AO_Question& p_rQ);
     void SetUpTree(int p_iGreen, int p_iRed);
     void SetAllFracBoxNormalAnim();
+    void ClearSliderAndBoxes(const AO_DataSetManager::AO_Question& p_rQ);
+    void SlideInBoxes();
+    void ForgetViews();
     void FlashSlot(int p_iPosition);
     void ShowShelfRings(bool p_bGreen, bool p_bRedAlso);
     void HideShelfRings();

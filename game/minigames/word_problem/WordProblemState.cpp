@@ -57,6 +57,16 @@ void PlayViewAnim(gui::View* p_pView, const char* p_szAnim)
     if (pSprite != nullptr && pSprite->m_pSprite != nullptr) pSprite->SetAnim(p_szAnim);
 }
 
+// The log hears that the activity ended.
+void LogExit()
+{
+    CLogger* pLog = CLogger::m_pInstance;
+    if (pLog != nullptr) {
+        pLog->m_iActivityExitReason = 1;
+        pLog->LogGadgetStop();
+    }
+}
+
 }  // namespace
 
 dravik::BaseState* WordProblemState::Create(void* p_pParam0, void* p_pParam1)
@@ -551,11 +561,7 @@ void WordProblemState::NextQuestion()
 
 void WordProblemState::EndVisit()
 {
-    CLogger* pLog = CLogger::m_pInstance;
-    if (pLog != nullptr) {
-        pLog->m_iActivityExitReason = 1;
-        pLog->LogGadgetStop();
-    }
+    LogExit();
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr) return;
     gd->PlayedMinigame(MapMinigames(2));
@@ -566,11 +572,7 @@ void WordProblemState::PressBackButton(bool p_bPressed)
 {
     if (p_bPressed) PlayViewAnim(m_pBackButton, "press_back_btn");
     if (m_pRootView != nullptr) m_pRootView->TriggerEvent("finish", true, 1, -1);
-    CLogger* pLog = CLogger::m_pInstance;
-    if (pLog != nullptr) {
-        pLog->m_iActivityExitReason = 1;
-        pLog->LogGadgetStop();
-    }
+    LogExit();
     m_QuestionPhase.m_bEnabled = false;
     ChangeState(StateHash(STATE_MAP), true);
 }

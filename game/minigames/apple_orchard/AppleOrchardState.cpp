@@ -17,7 +17,7 @@
 #include "gui/GUI_VornakSprite.h"
 #include "input/IO_Input.h"
 #include "vornak/VNK_Sprite.h"
-#include "minigames/GuiTree.h"
+#include "minigames/MinigameCommon.h"
 
 namespace zoq {
 
@@ -253,12 +253,7 @@ gui::View* AppleOrchardState::Find(const char* p_szFormat, int p_iNumber)
 
 void AppleOrchardState::PlayAnim(gui::View* p_pView, const char* p_szAnim)
 {
-    if (p_pView == nullptr) return;
-    gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
-    if (pSprite != nullptr && pSprite->m_pSprite != nullptr)
-        pSprite->SetAnim(p_szAnim);
-    else
-        p_pView->TriggerEvent(p_szAnim, false, 1, -1);
+    ShowViewLook(p_pView, p_szAnim);
 }
 
 void AppleOrchardState::Show(gui::View* p_pView, bool p_bShow)
@@ -320,14 +315,6 @@ void AppleOrchardState::LogHint()
                 m_iRealSubLevel + AO_QUESTION_ID_BASE);
     char szEmpty[1] = {'\0'};
     if (CLogger::m_pInstance != nullptr) CLogger::m_pInstance->LogHint(szEmpty, m_iRealSubLevel + AO_QUESTION_ID_BASE);
-}
-
-void AppleOrchardState::LogExit()
-{
-    CLogger* pLog = CLogger::m_pInstance;
-    if (pLog == nullptr) return;
-    pLog->m_iActivityExitReason = 1;
-    pLog->LogGadgetStop();
 }
 
 // ---- loading and lifecycle ---------------------------------------------------
@@ -851,7 +838,7 @@ void AppleOrchardState::PlayOutro(math::Fixed)
         case 2:
             if (VoicePlaying()) return;
             CharacterAnim("idle_02");
-            LogExit();
+            LogActivityExit();
             gd->PlayedMinigame(MapMinigames(3));
             ++m_iStep;
             m_StepFunctor.m_bEnabled = false;
@@ -866,7 +853,7 @@ void AppleOrchardState::PressBackButton(bool p_bPlayAnim)
 {
     if (p_bPlayAnim) PlayAnim(m_pBack, "press_back_btn");
     if (m_pRoot != nullptr) m_pRoot->TriggerEvent("finish", true, 1, -1);
-    LogExit();
+    LogActivityExit();
     m_StepFunctor.m_bEnabled = false;
     ChangeState(StateHash(STATE_MAP), false);
 }

@@ -134,7 +134,6 @@ private:
     void HideShelfRings();
     void LogHint();
     void ReportFractionAnswer(bool p_bCorrect);
-    void LogExit();
     bool ColourOfApple(int p_iApple) const { return m_lAppleColour[p_iApple] == APPLE_GREEN; }
 
     // Step functions of the question cycle.

@@ -9,7 +9,7 @@
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
-#include "minigames/GuiTree.h"
+#include "minigames/MinigameCommon.h"
 
 namespace zoq {
 

@@ -5,6 +5,7 @@
 
 #include "CLogger.h"
 #include "GameData.h"
+#include "minigames/MinigameCommon.h"
 #include "LevelManager.h"
 #include "ShellServices.h"
 #include "StateTable.h"
@@ -55,16 +56,6 @@ void PlayViewAnim(gui::View* p_pView, const char* p_szAnim)
 {
     gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
     if (pSprite != nullptr && pSprite->m_pSprite != nullptr) pSprite->SetAnim(p_szAnim);
-}
-
-// The log hears that the activity ended.
-void LogExit()
-{
-    CLogger* pLog = CLogger::m_pInstance;
-    if (pLog != nullptr) {
-        pLog->m_iActivityExitReason = 1;
-        pLog->LogGadgetStop();
-    }
 }
 
 }  // namespace
@@ -561,7 +552,7 @@ void WordProblemState::NextQuestion()
 
 void WordProblemState::EndVisit()
 {
-    LogExit();
+    LogActivityExit();
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr) return;
     gd->PlayedMinigame(MapMinigames(2));
@@ -572,7 +563,7 @@ void WordProblemState::PressBackButton(bool p_bPressed)
 {
     if (p_bPressed) PlayViewAnim(m_pBackButton, "press_back_btn");
     if (m_pRootView != nullptr) m_pRootView->TriggerEvent("finish", true, 1, -1);
-    LogExit();
+    LogActivityExit();
     m_QuestionPhase.m_bEnabled = false;
     ChangeState(StateHash(STATE_MAP), true);
 }

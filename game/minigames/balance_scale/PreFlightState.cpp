@@ -152,7 +152,9 @@ PreFlightState::PreFlightState(void* p_pParam0, void* p_pParam1)
       m_pFixedAnswerView(nullptr),
       m_pAnswerArea(nullptr),
       m_aShadows(),
-      m_pStylusView(nullptr)
+      m_pStylusView(nullptr),
+      m_aOnTopViews(),
+      m_aOptionViews()
 {
     DebugPrintf("\nIN PRE FLIGHT CONSTRUCTOR\n");
     m_eStateID = STATE_PREFLIGHT;
@@ -257,6 +259,8 @@ void PreFlightState::CleanUp()
     std::memset(m_aAnswerViews, 0, sizeof(m_aAnswerViews));
     std::memset(m_aShadows, 0, sizeof(m_aShadows));
     m_pStylusView = nullptr;
+    std::memset(m_aOnTopViews, 0, sizeof(m_aOnTopViews));
+    std::memset(m_aOptionViews, 0, sizeof(m_aOptionViews));
     ZOQBaseState::CleanUp();
 }
 
@@ -793,7 +797,7 @@ void PreFlightState::IntroPhase(math::Fixed)
             if (FirstTimeTutorialDue()) {
                 SetGamePhase(&PreFlightState::TutorialVar1Start);
             } else {
-                ShowView("image_stylus", false);
+                ShowView(m_pStylusView, false);
                 m_bGamePhaseEnabled = false;
                 SetupQuestion();
             }
@@ -1178,7 +1182,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
             if (VoicePlaying()) break;
             m_QMCanTouchScreen = false;
             say("MG_WEIGHT_CHAR_H2P_ALT_01", "MG_WEIGHT_CHAR_H2P_ALT_05");
-            ShowView("image_stylus", true);
+            ShowView(m_pStylusView, true);
             ShowView("view_target_ring_1", true);
             m_iTutorialPhase = 1;
             break;
@@ -1303,7 +1307,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
                 m_bTutorialEnabledConfirm = false;
             }
             fe::Manager::FadeOut(kHalfSecond, math::Fixed(0), math::Fixed(0), math::Fixed(0), false);
-            ShowView("image_stylus", false);
+            ShowView(m_pStylusView, false);
             ++m_iTutorialPhase;
             break;
         case 18:

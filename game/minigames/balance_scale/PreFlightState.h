@@ -248,7 +248,9 @@ public:
     gui::View* m_pFixedAnswerView;
     gui::View* m_pAnswerArea;
     gui::View* m_aShadows[5];
-    gui::View* m_pStylusView;  // the tutorial's stylus
+    gui::View* m_pStylusView;                    // the tutorial's stylus
+    gui::View* m_aOnTopViews[5];                 // bush overlay, confirm, hint, repeat and back buttons
+    gui::View* m_aOptionViews[kOptionSlots][2];  // basket, pile
 };
 
 }  // namespace zoq

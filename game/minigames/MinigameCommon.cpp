@@ -2,6 +2,8 @@
 
 #include "CLogger.h"
 #include "ZUL_DebugPrintf.h"
+#include "ZUL_String.h"
+#include "gui/GUI_Event.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "xml/XML_Document.h"
@@ -28,6 +30,15 @@ void ShowViewLook(gui::View* p_pView, const char* p_szLook)
         pSprite->SetAnim(p_szLook);
     else
         p_pView->TriggerEvent(p_szLook, false, 1, -1);
+}
+
+int CallParamInt(gui::Param* p_pParams, int p_iCount)
+{
+    if (p_pParams == nullptr || p_iCount < 1) return -1;
+    if (p_pParams[0].m_eType == gui::Param::TYPE_NUMBER) return p_pParams[0].m_fValue.ToInt();
+    if (p_pParams[0].m_eType == gui::Param::TYPE_TEXT && p_pParams[0].m_sValue != nullptr)
+        return str::toInt(p_pParams[0].m_sValue);
+    return -1;
 }
 
 void LogActivityExit()

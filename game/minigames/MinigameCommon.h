@@ -3,7 +3,8 @@
 
 namespace gui {
 class View;
-}
+struct Param;
+}  // namespace gui
 
 namespace zoq {
 
@@ -13,6 +14,9 @@ gui::View* LoadGuiTree(const char* p_szFile, const char* p_szOwner);
 
 // A sprite view plays the named animation; a picture view shows its looks by events of that name.
 void ShowViewLook(gui::View* p_pView, const char* p_szLook);
+
+// The integer part of a call's first parameter (a number, or a text holding one); -1 when it has none.
+int CallParamInt(gui::Param* p_pParams, int p_iCount);
 
 // The log hears that the activity ended.
 void LogActivityExit();

@@ -122,16 +122,6 @@ const char* const kDpadPhase3[7] = {"image_option_box_1", "image_option_box_2", 
                                     "image_option_box_4", "image_option_box_5", "image_btn_hint",
                                     "image_btn_repeat"};
 
-// The integer part of a call's first parameter (a number, or a text holding one).
-int ParamInt(gui::Param* p_pParams, int p_iCount)
-{
-    if (p_pParams == nullptr || p_iCount < 1) return -1;
-    if (p_pParams[0].m_eType == gui::Param::TYPE_NUMBER) return p_pParams[0].m_fValue.ToInt();
-    if (p_pParams[0].m_eType == gui::Param::TYPE_TEXT && p_pParams[0].m_sValue != nullptr)
-        return str::toInt(p_pParams[0].m_sValue);
-    return -1;
-}
-
 BexilTheme AssetTheme()
 {
     GameData* gd = GameData::m_pInstance;
@@ -1673,7 +1663,7 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
 {
     if (p_szFunction == nullptr) return true;
     GameData* gd = GameData::m_pInstance;
-    const int iParam = ParamInt(p_pParams, p_iCount);
+    const int iParam = CallParamInt(p_pParams, p_iCount);
     if (str::cmp(p_szFunction, "pause_button_touched") == 0) {
         if (m_bTutorialActive)
             Click();

@@ -34,16 +34,6 @@ const char* const kDpadSelectAnim[WordProblemState::DPAD_ELEMENTS] = {"select_bu
 const char* const kDpadNormalAnim[WordProblemState::DPAD_ELEMENTS] = {"normal_bubble", "normal_bubble", "normal_bubble",
                                                                       "normal_hint", "normal_repeat"};
 
-// The integer part of a call's first parameter (a number, or a text holding one); -1 when it has none.
-int ParamInt(gui::Param* p_pParams, int p_iCount)
-{
-    if (p_pParams == nullptr || p_iCount < 1) return -1;
-    if (p_pParams[0].m_eType == gui::Param::TYPE_NUMBER) return p_pParams[0].m_fValue.ToInt();
-    if (p_pParams[0].m_eType == gui::Param::TYPE_TEXT && p_pParams[0].m_sValue != nullptr)
-        return str::toInt(p_pParams[0].m_sValue);
-    return -1;
-}
-
 const char* SpriteAnimName(gui::View* p_pView)
 {
     gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
@@ -596,7 +586,7 @@ bool WordProblemState::Call(const char* p_szFunction, gui::Param* p_pParams, int
     if ((bHint || bRepeat || bBubble) && (!m_bCanAnswer || m_bTutorialActive)) {
         Click();
     } else if (bBubble) {
-        const int b = ParamInt(p_pParams, p_iCount);
+        const int b = CallParamInt(p_pParams, p_iCount);
         if (b < 0 || b >= BUBBLES) {
             // Only three bubbles exist: another number answers nothing.
             DebugPrintf("WordProblemState: bubbleTouched %d is not a bubble\n", b);

@@ -803,9 +803,7 @@ bool PreFlightState::Call(const char* p_szFunction, gui::Param* p_pParams, int p
             StartConfirm();
         }
     } else if (isExact("hint_btn_ondown")) {
-        m_QMCanTouchScreen = false;
-        if (gd != nullptr) gd->PlaySFXByID("L_ZELM_MenuSelectSfx_6", true, false, -1, true);
-        ThingsToDoForHint();
+        StartHint();
     }
     ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
     return true;
@@ -864,9 +862,7 @@ void PreFlightState::ProcessInput(math::Fixed p_fDt)
     }
     if (pressed & io::Input::BUTTON_HINT) {
         if (m_QMCanTouchScreen) {
-            m_QMCanTouchScreen = false;
-            if (gd != nullptr) gd->PlaySFXByID("L_ZELM_MenuSelectSfx_6", true, false, -1, true);
-            ThingsToDoForHint();
+            StartHint();
         } else if (gd != nullptr) {
             gd->PlaySFXByID("h_ZELM_DefaultClickSfx_6", true, false, -1, true);
         }

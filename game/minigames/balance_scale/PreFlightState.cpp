@@ -359,9 +359,7 @@ void PreFlightState::SetupQuestionSceneOnly()
     for (int i = 0; i < kOptionSlots; ++i) {
         if (i >= m_iMaxOptionSlots || !s.optionUsed[i]) continue;
         SetTextboxValue(LookTextBox("option", i + 1), s.options[i]);
-        ReturnOptionHome(LookView("view_option", i + 1), i + 1);
-        ShowGuiBasedOnSubLevel("option", i + 1, true, true, false, false, false);
-        m_aOptionSlotState[i] = 1;
+        PutOptionBack(i);
     }
     for (int i = 0; i < 5; ++i) ShowView(m_aShadows[i], s.shadow[i]);
 }
@@ -891,6 +889,14 @@ void PreFlightState::ZeroOutInactivityTimers()
     WA_Hint_DeFlash(math::Fixed(0));
 }
 
+// The hint button or key was pressed while touches count: no more until the hint has played.
+void PreFlightState::StartHint()
+{
+    m_QMCanTouchScreen = false;
+    if (GD() != nullptr) GD()->PlaySFXByID("L_ZELM_MenuSelectSfx_6", true, false, -1, true);
+    ThingsToDoForHint();
+}
+
 void PreFlightState::ThingsToDoForHint()
 {
     ZeroOutInactivityTimers();
@@ -1101,9 +1107,7 @@ void PreFlightState::WrongAnswerAutoHint_New()
     m_iNumAnswersPlaced = 0;
     for (int i = 0; i < kOptionSlots; ++i) {
         if (m_aOptionSlotState[i] != 0) continue;
-        ReturnOptionHome(LookView("view_option", i + 1), i + 1);
-        ShowGuiBasedOnSubLevel("option", i + 1, true, true, false, false, false);
-        m_aOptionSlotState[i] = 1;
+        PutOptionBack(i);
     }
 }
 
@@ -1148,6 +1152,14 @@ void PreFlightState::PressTutorialStylus()
     }
     m_fStylusTime = 0;
     m_fTutorialTimer = 0;
+}
+
+// The option of slot index p_iIndex stands on its ring again, shown and free to take.
+void PreFlightState::PutOptionBack(int p_iIndex)
+{
+    ReturnOptionHome(LookView("view_option", p_iIndex + 1), p_iIndex + 1);
+    ShowGuiBasedOnSubLevel("option", p_iIndex + 1, true, true, false, false, false);
+    m_aOptionSlotState[p_iIndex] = 1;
 }
 
 // An option value goes back to its ring.

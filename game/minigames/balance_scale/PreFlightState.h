@@ -120,6 +120,7 @@ public:
     // Voice, hints and tutorials.
     void SayVariant(const char* p_szBase, int p_iFamily, int p_iCount, bool p_bWithCode, int p_iTheme, bool p_bQueue);
     void ThingsToDoForHint();
+    void StartHint();
     void Hint2_1();
     void Hint1_2_FlashCorrectAnswer(bool p_bOn);
     void ZeroOutInactivityTimers();
@@ -129,6 +130,7 @@ public:
     void TutorialSetupInit();
     void PressTutorialStylus();
     void ReturnOptionHome(gui::View* p_pOption, int p_iSlot);
+    void PutOptionBack(int p_iIndex);
     void UpdateTutorialStylus(math::Fixed p_fDt, const math::Vec2D& p_vFrom, const math::Vec2D& p_vTo,
                               gui::View* p_pCarried);
     void PlayZQQuillsumTutorial(const char* p_szTutorialId, int p_iOperand1, int p_iOperand2, int p_iResult);

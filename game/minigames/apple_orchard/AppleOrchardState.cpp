@@ -17,8 +17,7 @@
 #include "gui/GUI_VornakSprite.h"
 #include "input/IO_Input.h"
 #include "vornak/VNK_Sprite.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
+#include "minigames/MinigameCommon.h"
 
 namespace zoq {
 
@@ -123,16 +122,6 @@ const char* const kDpadPhase3[7] = {"image_option_box_1", "image_option_box_2", 
                                     "image_option_box_4", "image_option_box_5", "image_btn_hint",
                                     "image_btn_repeat"};
 
-// The integer part of a call's first parameter (a number, or a text holding one).
-int ParamInt(gui::Param* p_pParams, int p_iCount)
-{
-    if (p_pParams == nullptr || p_iCount < 1) return -1;
-    if (p_pParams[0].m_eType == gui::Param::TYPE_NUMBER) return p_pParams[0].m_fValue.ToInt();
-    if (p_pParams[0].m_eType == gui::Param::TYPE_TEXT && p_pParams[0].m_sValue != nullptr)
-        return str::toInt(p_pParams[0].m_sValue);
-    return -1;
-}
-
 BexilTheme AssetTheme()
 {
     GameData* gd = GameData::m_pInstance;
@@ -211,14 +200,7 @@ AppleOrchardState::AppleOrchardState(void* p_pParam0, void* p_pParam1)
         m_lAppleFalling[i] = m_lAppleSelected[i] = false;
         m_lShelfColour[i] = APPLE_NONE;
     }
-    m_pSlider = m_pShelf = m_pConfirm = m_pBack = m_pStylus = m_pStylusStart = nullptr;
-    for (int i = 0; i < APPLES; ++i)
-        m_lTreeApples[i] = m_lTreeTouch[i] = m_lTreeRings[i] = m_lShelfApples[i] = m_lShelfRings[i] = m_lPlates[i] =
-            m_lCupcakes[i] = nullptr;
-    for (int i = 0; i < SLOTS; ++i) {
-        m_lSlots[i] = m_lBoxViews[i] = m_lBoxImages[i] = nullptr;
-        m_lSlotTexts[i] = m_lBoxNum[i] = m_lBoxDenom[i] = m_lBoxWhole[i] = nullptr;
-    }
+    ForgetViews();
     GameData* gd = GameData::m_pInstance;
     DebugPrintf(
         "\nIN APPLE ORCHARD CONSTRUCTOR. ThemeID/Journey = %d, Leg = %d, Waypoint = %d\n", gd ? gd->m_iThemeID : 0,
@@ -261,12 +243,7 @@ gui::View* AppleOrchardState::Find(const char* p_szFormat, int p_iNumber)
 
 void AppleOrchardState::PlayAnim(gui::View* p_pView, const char* p_szAnim)
 {
-    if (p_pView == nullptr) return;
-    gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
-    if (pSprite != nullptr && pSprite->m_pSprite != nullptr)
-        pSprite->SetAnim(p_szAnim);
-    else
-        p_pView->TriggerEvent(p_szAnim, false, 1, -1);
+    ShowViewLook(p_pView, p_szAnim);
 }
 
 void AppleOrchardState::Show(gui::View* p_pView, bool p_bShow)
@@ -330,14 +307,6 @@ void AppleOrchardState::LogHint()
     if (CLogger::m_pInstance != nullptr) CLogger::m_pInstance->LogHint(szEmpty, m_iRealSubLevel + AO_QUESTION_ID_BASE);
 }
 
-void AppleOrchardState::LogExit()
-{
-    CLogger* pLog = CLogger::m_pInstance;
-    if (pLog == nullptr) return;
-    pLog->m_iActivityExitReason = 1;
-    pLog->LogGadgetStop();
-}
-
 // ---- loading and lifecycle ---------------------------------------------------
 
 void AppleOrchardState::LoadAssets()
@@ -348,16 +317,24 @@ void AppleOrchardState::LoadAssets()
     LoadDynamicTutorialScreen();
 }
 
+// The looked-up views belong to the two roots: deleting a root deletes them.
+void AppleOrchardState::ForgetViews()
+{
+    m_pSlider = m_pShelf = m_pConfirm = m_pBack = m_pStylus = m_pStylusStart = nullptr;
+    for (int i = 0; i < APPLES; ++i)
+        m_lTreeApples[i] = m_lTreeTouch[i] = m_lTreeRings[i] = m_lShelfApples[i] = m_lShelfRings[i] = m_lPlates[i] =
+            m_lCupcakes[i] = nullptr;
+    for (int i = 0; i < SLOTS; ++i) {
+        m_lSlots[i] = m_lBoxViews[i] = m_lBoxImages[i] = nullptr;
+        m_lSlotTexts[i] = m_lBoxNum[i] = m_lBoxDenom[i] = m_lBoxWhole[i] = nullptr;
+    }
+}
+
 void AppleOrchardState::LoadView()
 {
     if (m_pRoot != nullptr) return;
-    xml::Document doc(kGuiFile, false);
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) {
-        DebugPrintf("AppleOrchardState: %s has no top element\n", kGuiFile);
-        return;
-    }
-    m_pRoot = new gui::View(pTop, nullptr, true, nullptr);
+    m_pRoot = LoadGuiTree(kGuiFile, "AppleOrchardState");
+    if (m_pRoot == nullptr) return;
     m_pRoot->SetController(this);
 
     const int iTheme = AssetTheme();
@@ -427,13 +404,8 @@ void AppleOrchardState::LoadView()
 void AppleOrchardState::LoadDynamicTutorialScreen()
 {
     if (m_pTutorialRoot != nullptr) return;
-    xml::Document doc(kTutorialGuiFile, false);
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) {
-        DebugPrintf("AppleOrchardState: %s has no top element\n", kTutorialGuiFile);
-        return;
-    }
-    m_pTutorialRoot = new gui::View(pTop, nullptr, true, nullptr);
+    m_pTutorialRoot = LoadGuiTree(kTutorialGuiFile, "AppleOrchardState");
+    if (m_pTutorialRoot == nullptr) return;
     Show(m_pTutorialRoot, false);
     for (int i = 0; i < APPLES; ++i) {
         char sz[40];
@@ -548,15 +520,7 @@ void AppleOrchardState::CleanUp()
         gd->StopSFX();
     }
     m_StepFunctor.m_bEnabled = false;
-    // The looked-up views belong to the two roots: deleting a root deletes them.
-    m_pSlider = m_pShelf = m_pConfirm = m_pBack = m_pStylus = m_pStylusStart = nullptr;
-    for (int i = 0; i < APPLES; ++i)
-        m_lTreeApples[i] = m_lTreeTouch[i] = m_lTreeRings[i] = m_lShelfApples[i] = m_lShelfRings[i] = m_lPlates[i] =
-            m_lCupcakes[i] = nullptr;
-    for (int i = 0; i < SLOTS; ++i) {
-        m_lSlots[i] = m_lBoxViews[i] = m_lBoxImages[i] = nullptr;
-        m_lSlotTexts[i] = m_lBoxNum[i] = m_lBoxDenom[i] = m_lBoxWhole[i] = nullptr;
-    }
+    ForgetViews();
     if (m_pCharacter != nullptr) {
         delete m_pCharacter;
         m_pCharacter = nullptr;
@@ -722,10 +686,7 @@ void AppleOrchardState::UpdateQuestions(math::Fixed p_fDt)
     m_iApplesLeft = m_iGreenOnTree + m_iRedOnTree;
     SetUpTree(m_iGreenOnTree, m_iRedOnTree);
 
-    SetAllSliderSlotNormalAnim();
-    SetAllFracBoxNormalAnim();
-    m_iSelectedSlot = m_iSelectedBox = -1;
-    SetUpSlider(rQ);
+    ClearSliderAndBoxes(rQ);
     GetFractionValues();
 
     str::print(m_sQuestionString, sizeof m_sQuestionString, "Apples: Green=%d, Red=%d, Slider: CA=%s, Fraction: CA=%s",
@@ -867,7 +828,7 @@ void AppleOrchardState::PlayOutro(math::Fixed)
         case 2:
             if (VoicePlaying()) return;
             CharacterAnim("idle_02");
-            LogExit();
+            LogActivityExit();
             gd->PlayedMinigame(MapMinigames(3));
             ++m_iStep;
             m_StepFunctor.m_bEnabled = false;
@@ -882,7 +843,7 @@ void AppleOrchardState::PressBackButton(bool p_bPlayAnim)
 {
     if (p_bPlayAnim) PlayAnim(m_pBack, "press_back_btn");
     if (m_pRoot != nullptr) m_pRoot->TriggerEvent("finish", true, 1, -1);
-    LogExit();
+    LogActivityExit();
     m_StepFunctor.m_bEnabled = false;
     ChangeState(StateHash(STATE_MAP), false);
 }
@@ -1143,10 +1104,7 @@ void AppleOrchardState::SetupSceneForSliderHowToPlay(math::Fixed)
     m_iRedOnTree = rQ.m_iRedApples;
     m_iApplesLeft = m_iGreenOnTree + m_iRedOnTree;
     SetUpTree(APPLES, 0);
-    SetAllSliderSlotNormalAnim();
-    SetAllFracBoxNormalAnim();
-    m_iSelectedSlot = m_iSelectedBox = -1;
-    SetUpSlider(rQ);
+    ClearSliderAndBoxes(rQ);
     if (m_pStylus != nullptr && m_pStylusStart != nullptr)
         m_pStylus->SetPos(math::Vec2D(m_pStylusStart->m_vPos.x, m_pStylusStart->m_vPos.y));
     Show(m_pStylus, true);
@@ -1265,6 +1223,15 @@ void AppleOrchardState::TreeAppleTouched(int p_iApple)
     }
 }
 
+// Nothing is selected and the slider shows the question's choices.
+void AppleOrchardState::ClearSliderAndBoxes(const AO_DataSetManager::AO_Question& p_rQ)
+{
+    SetAllSliderSlotNormalAnim();
+    SetAllFracBoxNormalAnim();
+    m_iSelectedSlot = m_iSelectedBox = -1;
+    SetUpSlider(p_rQ);
+}
+
 void AppleOrchardState::SetAllFracBoxNormalAnim()
 {
     for (gui::View* pBox : m_lBoxImages)
@@ -1301,11 +1268,7 @@ void AppleOrchardState::AskFractionQuestionVO(math::Fixed)
         case 1:
             if (!StepWait(math::Fixed(0.5f), true)) return;
             m_bInputAllowed = false;
-            for (int i = 0; i < m_Boxes.m_iBoxes; ++i) {
-                if (m_bOptionBoxIn[i]) continue;
-                Slide(m_lBoxViews[i], true);
-                m_bOptionBoxIn[i] = true;
-            }
+            SlideInBoxes();
             Voice(m_Boxes.m_bAskGreen ? "MG_ORCHARD_CHAR_STG2_Q1" : "MG_ORCHARD_CHAR_STG2_Q2");
             m_fStepTimer = 0;
             break;
@@ -1318,12 +1281,7 @@ void AppleOrchardState::AskFractionQuestionVO(math::Fixed)
             break;
         case 3:
             if (VoicePlaying()) return;
-            if (!m_bRepeating)
-                for (int i = 0; i < m_Boxes.m_iBoxes; ++i) {
-                    if (m_bOptionBoxIn[i]) continue;
-                    Slide(m_lBoxViews[i], true);
-                    m_bOptionBoxIn[i] = true;
-                }
+            if (!m_bRepeating) SlideInBoxes();
             m_bHintAllowed = m_bRepeatAllowed = true;
             m_StepFunctor.m_bEnabled = false;
             return;
@@ -1331,6 +1289,16 @@ void AppleOrchardState::AskFractionQuestionVO(math::Fixed)
             return;
     }
     ++m_iStep;
+}
+
+// The fraction boxes not yet in slide in.
+void AppleOrchardState::SlideInBoxes()
+{
+    for (int i = 0; i < m_Boxes.m_iBoxes; ++i) {
+        if (m_bOptionBoxIn[i]) continue;
+        Slide(m_lBoxViews[i], true);
+        m_bOptionBoxIn[i] = true;
+    }
 }
 
 void AppleOrchardState::Fraction_CA_VO(math::Fixed)
@@ -1695,7 +1663,7 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
 {
     if (p_szFunction == nullptr) return true;
     GameData* gd = GameData::m_pInstance;
-    const int iParam = ParamInt(p_pParams, p_iCount);
+    const int iParam = CallParamInt(p_pParams, p_iCount);
     if (str::cmp(p_szFunction, "pause_button_touched") == 0) {
         if (m_bTutorialActive)
             Click();
@@ -1765,15 +1733,7 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
             Click();
         }
     } else if (str::cmp(p_szFunction, "hint_button_touched") == 0) {
-        if (m_bHintAllowed) {
-            m_bHintAllowed = false;
-            Sfx(kSelect);
-            ZeroOutInactivityTimers();
-            LogHint();
-            PlayHint(m_fDt);
-        } else {
-            Click();
-        }
+        AskForHint(m_fDt);
     } else if (str::icmp(p_szFunction, "confirm_btn_ontouch") == 0) {
         if (m_iStage == 1) {
             Click();
@@ -1788,6 +1748,20 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
     }
     if (!m_bTutorialActive) ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
     return true;
+}
+
+// The hint button or key: a hint when one is allowed now, else the refusing click.
+void AppleOrchardState::AskForHint(math::Fixed p_fDt)
+{
+    if (!m_bHintAllowed) {
+        Click();
+        return;
+    }
+    m_bHintAllowed = false;
+    Sfx(kSelect);
+    ZeroOutInactivityTimers();
+    LogHint();
+    PlayHint(p_fDt);
 }
 
 void AppleOrchardState::ProcessInput(math::Fixed p_fDt)
@@ -1832,17 +1806,7 @@ void AppleOrchardState::ProcessInput(math::Fixed p_fDt)
             m_iDpadDirection = (uPressed & io::Input::BUTTON_RIGHT) ? 1 : -1;
             DpadSelectionChange(0);
         }
-        if (uPressed & io::Input::BUTTON_HINT) {
-            if (m_bHintAllowed) {
-                m_bHintAllowed = false;
-                Sfx(kSelect);
-                ZeroOutInactivityTimers();
-                LogHint();
-                PlayHint(p_fDt);
-            } else {
-                Click();
-            }
-        }
+        if (uPressed & io::Input::BUTTON_HINT) AskForHint(p_fDt);
         ZOQBaseState::ProcessInput(p_fDt);
     } else if (uPressed & io::Input::BUTTON_HINT) {
         Click();

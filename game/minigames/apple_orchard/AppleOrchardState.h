@@ -54,6 +54,7 @@ public:
     void CheckAnswer(math::Fixed p_fDt);
     void RepeatQuestion(math::Fixed p_fDt);
     void PlayHint(math::Fixed p_fDt);
+    void AskForHint(math::Fixed p_fDt);
     void ZeroOutInactivityTimers();
     void ClearAllGuiHighlights();
     void PressBackButton(bool p_bPlayAnim);
@@ -125,12 +126,14 @@ private:
     void SetUpSlider(const AO_DataSetManager::AO_Question& p_rQ);
     void SetUpTree(int p_iGreen, int p_iRed);
     void SetAllFracBoxNormalAnim();
+    void ClearSliderAndBoxes(const AO_DataSetManager::AO_Question& p_rQ);
+    void SlideInBoxes();
+    void ForgetViews();
     void FlashSlot(int p_iPosition);
     void ShowShelfRings(bool p_bGreen, bool p_bRedAlso);
     void HideShelfRings();
     void LogHint();
     void ReportFractionAnswer(bool p_bCorrect);
-    void LogExit();
     bool ColourOfApple(int p_iApple) const { return m_lAppleColour[p_iApple] == APPLE_GREEN; }
 
     // Step functions of the question cycle.

@@ -139,6 +139,16 @@ void PreFlightState::LoadView()
     }
     m_pFixedAnswerView = View("view_fixed_answer_basket_1");
     m_pAnswerArea = View("view_detectableAnsArea");
+    m_pStylusView = View("image_stylus");
+    static const char* const kOnTop[] = {"Image_overlay_bush", "view_btn_confirm", "view_btn_hint", "view_btn_repeat",
+                                         "back_btn"};
+    for (int i = 0; i < 5; ++i) m_aOnTopViews[i] = View(kOnTop[i]);
+    for (int i = 0; i < kOptionSlots; ++i) {
+        std::snprintf(name, sizeof(name), "view_option_basket_%d", i + 1);
+        m_aOptionViews[i][0] = View(name);
+        std::snprintf(name, sizeof(name), "view_option_pile_%d", i + 1);
+        m_aOptionViews[i][1] = View(name);
+    }
     for (int i = 0; i < 5; ++i) {
         std::snprintf(name, sizeof(name), "view_answer_shadow_%d", i + 1);
         m_aShadows[i] = View(name);
@@ -216,25 +226,20 @@ void PreFlightState::Render()
     auto top = [](gui::View* p_pView) {
         if (p_pView != nullptr && p_pView->m_bVisible) p_pView->Render(true);
     };
-    static const char* const kOnTop[] = {"Image_overlay_bush", "view_btn_confirm", "view_btn_hint", "view_btn_repeat",
-                                         "back_btn"};
-    for (const char* name : kOnTop) top(View(name));
+    for (gui::View* v : m_aOnTopViews) top(v);
     top(m_pSelectedObjView);
     for (gui::View* v : m_aShadows) top(v);
     for (int i = 0; i < kAnswerSlots; ++i) top(m_aAnswerViews[i][2]);
     top(m_pFixedAnswerView);
-    char name[64];
-    for (int i = 1; i <= kOptionSlots; ++i) {
-        std::snprintf(name, sizeof(name), "view_option_basket_%d", i);
-        top(View(name));
-        std::snprintf(name, sizeof(name), "view_option_pile_%d", i);
-        top(View(name));
+    for (int i = 0; i < kOptionSlots; ++i) {
+        top(m_aOptionViews[i][0]);
+        top(m_aOptionViews[i][1]);
     }
     for (int i = 0; i < kAnswerSlots; ++i) {
         top(m_aAnswerViews[i][1]);
         top(m_aAnswerViews[i][0]);
     }
-    top(View("image_stylus"));
+    top(m_pStylusView);
     ZOQBaseState::Render();
 }
 
@@ -798,9 +803,7 @@ bool PreFlightState::Call(const char* p_szFunction, gui::Param* p_pParams, int p
             StartConfirm();
         }
     } else if (isExact("hint_btn_ondown")) {
-        m_QMCanTouchScreen = false;
-        if (gd != nullptr) gd->PlaySFXByID("L_ZELM_MenuSelectSfx_6", true, false, -1, true);
-        ThingsToDoForHint();
+        StartHint();
     }
     ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
     return true;
@@ -859,9 +862,7 @@ void PreFlightState::ProcessInput(math::Fixed p_fDt)
     }
     if (pressed & io::Input::BUTTON_HINT) {
         if (m_QMCanTouchScreen) {
-            m_QMCanTouchScreen = false;
-            if (gd != nullptr) gd->PlaySFXByID("L_ZELM_MenuSelectSfx_6", true, false, -1, true);
-            ThingsToDoForHint();
+            StartHint();
         } else if (gd != nullptr) {
             gd->PlaySFXByID("h_ZELM_DefaultClickSfx_6", true, false, -1, true);
         }

@@ -151,7 +151,10 @@ PreFlightState::PreFlightState(void* p_pParam0, void* p_pParam1)
       m_aAnswerViews(),
       m_pFixedAnswerView(nullptr),
       m_pAnswerArea(nullptr),
-      m_aShadows()
+      m_aShadows(),
+      m_pStylusView(nullptr),
+      m_aOnTopViews(),
+      m_aOptionViews()
 {
     DebugPrintf("\nIN PRE FLIGHT CONSTRUCTOR\n");
     m_eStateID = STATE_PREFLIGHT;
@@ -255,6 +258,9 @@ void PreFlightState::CleanUp()
     std::memset(m_aTargetViews, 0, sizeof(m_aTargetViews));
     std::memset(m_aAnswerViews, 0, sizeof(m_aAnswerViews));
     std::memset(m_aShadows, 0, sizeof(m_aShadows));
+    m_pStylusView = nullptr;
+    std::memset(m_aOnTopViews, 0, sizeof(m_aOnTopViews));
+    std::memset(m_aOptionViews, 0, sizeof(m_aOptionViews));
     ZOQBaseState::CleanUp();
 }
 
@@ -353,14 +359,7 @@ void PreFlightState::SetupQuestionSceneOnly()
     for (int i = 0; i < kOptionSlots; ++i) {
         if (i >= m_iMaxOptionSlots || !s.optionUsed[i]) continue;
         SetTextboxValue(LookTextBox("option", i + 1), s.options[i]);
-        gui::View* ring = View(nullptr);
-        char ringName[32];
-        std::snprintf(ringName, sizeof(ringName), "view_option_ring_%d", i + 1);
-        ring = View(ringName);
-        gui::View* option = LookView("view_option", i + 1);
-        if (option != nullptr && ring != nullptr) option->SetPos(math::Vec2D(ring->m_vPos.x, ring->m_vPos.y));
-        ShowGuiBasedOnSubLevel("option", i + 1, true, true, false, false, false);
-        m_aOptionSlotState[i] = 1;
+        PutOptionBack(i);
     }
     for (int i = 0; i < 5; ++i) ShowView(m_aShadows[i], s.shadow[i]);
 }
@@ -385,14 +384,19 @@ void PreFlightState::SetupQuestion()
     }
 }
 
+void PreFlightState::ComputeAnswer(int (&p_aResult)[2])
+{
+    PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(p_aResult, m_aAnswerSlotState, LookTextBox("target", 1),
+                                                              LookTextBox("answer", 1), LookTextBox("answer", 2),
+                                                              LookTextBox("answer", 3), m_szQuestionAnswer);
+}
+
 void PreFlightState::CheckAnswer(math::Fixed)
 {
     switch (m_iCheckPhase) {
         case 0: {
             int result[2];
-            PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(
-                result, m_aAnswerSlotState, LookTextBox("target", 1), LookTextBox("answer", 1),
-                LookTextBox("answer", 2), LookTextBox("answer", 3), m_szQuestionAnswer);
+            ComputeAnswer(result);
             m_iCheckPhase = result[0] == 0 ? 1 : 3;
             break;
         }
@@ -437,9 +441,7 @@ void PreFlightState::CheckAnswerWaitForVOToFinish(math::Fixed)
             if (VoicePlaying()) break;
             if (!m_bDPadMode) PlayViewAnim("image_btn_confirm", "normal_confirm");
             int result[2];
-            PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(
-                result, m_aAnswerSlotState, LookTextBox("target", 1), LookTextBox("answer", 1),
-                LookTextBox("answer", 2), LookTextBox("answer", 3), m_szQuestionAnswer);
+            ComputeAnswer(result);
             // The exact sum always gives one of the three verdicts.
             m_iScaleResult = result[1];
             m_iCheckPhase = result[1] == 0 ? 1 : 3;
@@ -494,14 +496,14 @@ void PreFlightState::CheckAnswerWaitForVOToFinish(math::Fixed)
     }
 }
 
-void PreFlightState::GotCorrectAnswerAdmin()
+// The level manager hears of the answer; a move up to a tracked sublevel is logged and shown.
+void PreFlightState::RecordAnswer(bool p_bCorrect)
 {
     GameData* gd = GD();
-    if (gd != nullptr) gd->GotCA(MG_BALANCE_SCALE);
     if (m_bAutoLevellingOff) m_bAssessAnswer = false;
     m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
     const eSublevelChange r =
-        m_pLevelMgr->QuestionAnswered(true, "", m_szQuestionAnswer, m_iQuestionSubLevel + 1, m_bAssessAnswer);
+        m_pLevelMgr->QuestionAnswered(p_bCorrect, "", m_szQuestionAnswer, m_iQuestionSubLevel + 1, m_bAssessAnswer);
     if (r != SUBLEVEL_UNCHANGED) {
         m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
         if (r == SUBLEVEL_UP) {
@@ -511,6 +513,13 @@ void PreFlightState::GotCorrectAnswerAdmin()
             if (gd != nullptr) gd->ShowLevelUp();
         }
     }
+}
+
+void PreFlightState::GotCorrectAnswerAdmin()
+{
+    GameData* gd = GD();
+    if (gd != nullptr) gd->GotCA(MG_BALANCE_SCALE);
+    RecordAnswer(true);
     m_bAssessAnswer = false;
 }
 
@@ -519,19 +528,7 @@ void PreFlightState::GotWrongAnswerAdmin()
     m_bNoWrongAnswerThisVisit = false;
     GameData* gd = GD();
     if (gd != nullptr) gd->GotWA(MG_BALANCE_SCALE);
-    if (m_bAutoLevellingOff) m_bAssessAnswer = false;
-    m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
-    const eSublevelChange r =
-        m_pLevelMgr->QuestionAnswered(false, "", m_szQuestionAnswer, m_iQuestionSubLevel + 1, m_bAssessAnswer);
-    if (r != SUBLEVEL_UNCHANGED) {
-        m_iAbsoluteSubLevel = m_pLevelMgr->GetSublevelNum();
-        if (r == SUBLEVEL_UP) {
-            const char* name = PF_Rules::SublevelName(m_iAbsoluteSubLevel);
-            if (std::strcmp(name, "1.4") == 0) LogTracker(42);
-            if (std::strcmp(name, "2.3") == 0) LogTracker(43);
-            if (gd != nullptr) gd->ShowLevelUp();
-        }
-    }
+    RecordAnswer(false);
     WrongAnswerAutoHint_New();
     m_bAssessAnswer = false;
 }
@@ -798,7 +795,7 @@ void PreFlightState::IntroPhase(math::Fixed)
             if (FirstTimeTutorialDue()) {
                 SetGamePhase(&PreFlightState::TutorialVar1Start);
             } else {
-                ShowView("image_stylus", false);
+                ShowView(m_pStylusView, false);
                 m_bGamePhaseEnabled = false;
                 SetupQuestion();
             }
@@ -889,15 +886,15 @@ void PreFlightState::ZeroOutInactivityTimers()
 {
     m_fInactivityTimer = 0;
     ShowView("view_target_ring_1", false);
-    char name[32];
-    for (int i = 1; i <= 4; ++i) {
-        std::snprintf(name, sizeof(name), "view_option_ring_%d", i);
-        ShowView(name, false);
-    }
-    for (int i = 1; i <= 3; ++i) {
-        std::snprintf(name, sizeof(name), "view_answer_ring_%d", i);
-        ShowView(name, false);
-    }
+    WA_Hint_DeFlash(math::Fixed(0));
+}
+
+// The hint button or key was pressed while touches count: no more until the hint has played.
+void PreFlightState::StartHint()
+{
+    m_QMCanTouchScreen = false;
+    if (GD() != nullptr) GD()->PlaySFXByID("L_ZELM_MenuSelectSfx_6", true, false, -1, true);
+    ThingsToDoForHint();
 }
 
 void PreFlightState::ThingsToDoForHint()
@@ -921,20 +918,18 @@ void PreFlightState::ThingsToDoForHint()
     if (m_iHintLevel == 1) {
         m_iHintLevel = 2;
         Hint2_1();
-    } else if (m_iHintLevel == 2) {
-        m_iHintLevel = 3;
-        if (set == 2 || set == 3 || set == 5 || set == 6) {
-            PlayZQQuillsumTutorial(nullptr, m_iNumForZQBaseTut[0], m_iNumForZQBaseTut[1], m_iNumForZQBaseTut[2]);
-        } else {
-            m_iHintLevel = 1;
-            TutorialSetupInit();
-            SetGamePhase(&PreFlightState::TutorialVar1Start);
-        }
-    } else {
-        m_iHintLevel = 1;
-        TutorialSetupInit();
-        SetGamePhase(&PreFlightState::TutorialVar1Start);
+        return;
     }
+    // In sets 2, 3, 5 and 6 the second hint is the math-facts tutorial; any other hint after the first shows how
+    // to play, and the hints start over.
+    if (m_iHintLevel == 2 && (set == 2 || set == 3 || set == 5 || set == 6)) {
+        m_iHintLevel = 3;
+        PlayZQQuillsumTutorial(nullptr, m_iNumForZQBaseTut[0], m_iNumForZQBaseTut[1], m_iNumForZQBaseTut[2]);
+        return;
+    }
+    m_iHintLevel = 1;
+    TutorialSetupInit();
+    SetGamePhase(&PreFlightState::TutorialVar1Start);
 }
 
 void PreFlightState::Hint1_1(math::Fixed)
@@ -1112,27 +1107,19 @@ void PreFlightState::WrongAnswerAutoHint_New()
     m_iNumAnswersPlaced = 0;
     for (int i = 0; i < kOptionSlots; ++i) {
         if (m_aOptionSlotState[i] != 0) continue;
-        char ring[32];
-        std::snprintf(ring, sizeof(ring), "view_option_ring_%d", i + 1);
-        gui::View* home = View(ring);
-        gui::View* option = LookView("view_option", i + 1);
-        if (option != nullptr && home != nullptr) option->SetPos(math::Vec2D(home->m_vPos.x, home->m_vPos.y));
-        ShowGuiBasedOnSubLevel("option", i + 1, true, true, false, false, false);
-        m_aOptionSlotState[i] = 1;
+        PutOptionBack(i);
     }
 }
 
+// Every option and answer ring goes out.
 void PreFlightState::WA_Hint_DeFlash(math::Fixed)
 {
     char name[32];
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= kOptionSlots; ++i) {
         std::snprintf(name, sizeof(name), "view_option_ring_%d", i);
         ShowView(name, false);
     }
-    for (int i = 1; i <= 3; ++i) {
-        std::snprintf(name, sizeof(name), "view_answer_ring_%d", i);
-        ShowView(name, false);
-    }
+    for (int i = 0; i < kAnswerSlots; ++i) ShowView(m_aAnswerViews[i][2], false);
 }
 
 void PreFlightState::TutorialSetupInit()
@@ -1146,18 +1133,49 @@ void PreFlightState::TutorialSetupInit()
     m_vAnswerSpot = pos("answerSpot_1");
     m_vAnswerSpot2 = pos("answerSpot_2");
     m_vButtonSpot = pos("buttonSpot");
-    gui::View* stylus = View("image_stylus");
-    if (stylus != nullptr) {
-        stylus->SetPos(m_vStylusStart);
-        stylus->m_bVisible = false;
+    if (m_pStylusView != nullptr) {
+        m_pStylusView->SetPos(m_vStylusStart);
+        m_pStylusView->m_bVisible = false;
     }
+}
+
+// The stylus shows its pressed frame and its next move starts from the beginning.
+void PreFlightState::PressTutorialStylus()
+{
+    gui::VornakSprite* stylus = AsSprite(m_pStylusView);
+    if (stylus != nullptr) {
+        stylus->SetAnim("press_stylus");
+        if (stylus->m_pSprite) {
+            stylus->m_pSprite->SetFrame(5, false);
+            stylus->m_pSprite->Stop();
+        }
+    }
+    m_fStylusTime = 0;
+    m_fTutorialTimer = 0;
+}
+
+// The option of slot index p_iIndex stands on its ring again, shown and free to take.
+void PreFlightState::PutOptionBack(int p_iIndex)
+{
+    ReturnOptionHome(LookView("view_option", p_iIndex + 1), p_iIndex + 1);
+    ShowGuiBasedOnSubLevel("option", p_iIndex + 1, true, true, false, false, false);
+    m_aOptionSlotState[p_iIndex] = 1;
+}
+
+// An option value goes back to its ring.
+void PreFlightState::ReturnOptionHome(gui::View* p_pOption, int p_iSlot)
+{
+    char ring[32];
+    std::snprintf(ring, sizeof(ring), "view_option_ring_%d", p_iSlot);
+    gui::View* home = View(ring);
+    if (p_pOption != nullptr && home != nullptr) p_pOption->SetPos(math::Vec2D(home->m_vPos.x, home->m_vPos.y));
 }
 
 void PreFlightState::UpdateTutorialStylus(math::Fixed p_fDt, const math::Vec2D& p_vFrom, const math::Vec2D& p_vTo,
                                           gui::View* p_pCarried)
 {
     m_fStylusTime += p_fDt;
-    gui::View* stylus = View("image_stylus");
+    gui::View* stylus = m_pStylusView;
     if (stylus == nullptr) return;
     const math::Fixed t = m_fStylusTime > math::Fixed(1) ? math::Fixed(1) : m_fStylusTime;
     const math::Vec2D p(p_vFrom.x + (p_vTo.x - p_vFrom.x) * t, p_vFrom.y + (p_vTo.y - p_vFrom.y) * t);
@@ -1170,13 +1188,13 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
     const bool pile = IsPileLook();
     auto say = [&](const char* p_szPile, const char* p_szBasket) { SayLine(pile ? p_szPile : p_szBasket, false); };
     auto sfx = [&](const char* p_szPile, const char* p_szBasket) { PlaySFX(pile ? p_szPile : p_szBasket); };
-    gui::VornakSprite* stylus = AsSprite(View("image_stylus"));
+    gui::VornakSprite* stylus = AsSprite(m_pStylusView);
     switch (m_iTutorialPhase) {
         case 0:
             if (VoicePlaying()) break;
             m_QMCanTouchScreen = false;
             say("MG_WEIGHT_CHAR_H2P_ALT_01", "MG_WEIGHT_CHAR_H2P_ALT_05");
-            ShowView("image_stylus", true);
+            ShowView(m_pStylusView, true);
             ShowView("view_target_ring_1", true);
             m_iTutorialPhase = 1;
             break;
@@ -1217,15 +1235,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
             UpdateTutorialStylus(p_fDt, m_vStylusStart, m_vOptionPoint, nullptr);
             m_fTutorialTimer += p_fDt;
             if (!VoicePlaying()) {
-                if (stylus != nullptr) {
-                    stylus->SetAnim("press_stylus");
-                    if (stylus->m_pSprite) {
-                        stylus->m_pSprite->SetFrame(5, false);
-                        stylus->m_pSprite->Stop();
-                    }
-                }
-                m_fStylusTime = 0;
-                m_fTutorialTimer = 0;
+                PressTutorialStylus();
                 m_iTutorialPhase = 4;
             }
             break;
@@ -1261,15 +1271,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
             break;
         case 9:
             if (VoicePlaying()) break;
-            if (stylus != nullptr) {
-                stylus->SetAnim("press_stylus");
-                if (stylus->m_pSprite) {
-                    stylus->m_pSprite->SetFrame(5, false);
-                    stylus->m_pSprite->Stop();
-                }
-            }
-            m_fStylusTime = 0;
-            m_fTutorialTimer = 0;
+            PressTutorialStylus();
             m_iTutorialPhase = 10;
             break;
         case 10:
@@ -1317,7 +1319,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
                 m_bTutorialEnabledConfirm = false;
             }
             fe::Manager::FadeOut(kHalfSecond, math::Fixed(0), math::Fixed(0), math::Fixed(0), false);
-            ShowView("image_stylus", false);
+            ShowView(m_pStylusView, false);
             ++m_iTutorialPhase;
             break;
         case 18:
@@ -1334,12 +1336,7 @@ void PreFlightState::TutorialVar1Start(math::Fixed p_fDt)
             fe::Manager::FadeIn(kHalfSecond, false);
             m_bGamePhaseEnabled = false;
             // The value the stylus carried goes back to its slot.
-            if (m_pTutorialCarried != nullptr && m_iTutorialOptionIndex >= 1) {
-                char ring[32];
-                std::snprintf(ring, sizeof(ring), "view_option_ring_%d", m_iTutorialOptionIndex);
-                gui::View* home = View(ring);
-                if (home != nullptr) m_pTutorialCarried->SetPos(math::Vec2D(home->m_vPos.x, home->m_vPos.y));
-            }
+            if (m_iTutorialOptionIndex >= 1) ReturnOptionHome(m_pTutorialCarried, m_iTutorialOptionIndex);
             m_pTutorialCarried = nullptr;
             SetupQuestion();
             break;

@@ -74,6 +74,8 @@ public:
     void TutorialVar1Start(math::Fixed p_fDt);
     void AnimateScale(math::Fixed p_fDt);
     void AnimateScaleEndPlayAnswerVO(math::Fixed p_fDt);
+    void RecordAnswer(bool p_bCorrect);
+    void ComputeAnswer(int (&p_aResult)[2]);
     void GotCorrectAnswerAdmin();
     void GotWrongAnswerAdmin();
 
@@ -118,6 +120,7 @@ public:
     // Voice, hints and tutorials.
     void SayVariant(const char* p_szBase, int p_iFamily, int p_iCount, bool p_bWithCode, int p_iTheme, bool p_bQueue);
     void ThingsToDoForHint();
+    void StartHint();
     void Hint2_1();
     void Hint1_2_FlashCorrectAnswer(bool p_bOn);
     void ZeroOutInactivityTimers();
@@ -125,6 +128,9 @@ public:
     void WrongAnswerAutoHint();
     void WA_Hint_DeFlash(math::Fixed p_fDt);
     void TutorialSetupInit();
+    void PressTutorialStylus();
+    void ReturnOptionHome(gui::View* p_pOption, int p_iSlot);
+    void PutOptionBack(int p_iIndex);
     void UpdateTutorialStylus(math::Fixed p_fDt, const math::Vec2D& p_vFrom, const math::Vec2D& p_vTo,
                               gui::View* p_pCarried);
     void PlayZQQuillsumTutorial(const char* p_szTutorialId, int p_iOperand1, int p_iOperand2, int p_iResult);
@@ -244,6 +250,9 @@ public:
     gui::View* m_pFixedAnswerView;
     gui::View* m_pAnswerArea;
     gui::View* m_aShadows[5];
+    gui::View* m_pStylusView;                    // the tutorial's stylus
+    gui::View* m_aOnTopViews[5];                 // bush overlay, confirm, hint, repeat and back buttons
+    gui::View* m_aOptionViews[kOptionSlots][2];  // basket, pile
 };
 
 }  // namespace zoq

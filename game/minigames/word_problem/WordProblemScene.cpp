@@ -9,8 +9,7 @@
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
+#include "minigames/MinigameCommon.h"
 
 namespace zoq {
 
@@ -44,13 +43,8 @@ math::Vec2D PosOf(gui::View* p_pView)
 void WordProblemState::LoadView()
 {
     if (m_pRootView != nullptr) return;
-    xml::Document doc(kGuiFile, false);
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) {
-        DebugPrintf("WordProblemState: %s has no top element\n", kGuiFile);
-        return;
-    }
-    m_pRootView = new gui::View(pTop, nullptr, true, nullptr);
+    m_pRootView = LoadGuiTree(kGuiFile, "WordProblemState");
+    if (m_pRootView == nullptr) return;
     m_pRootView->SetController(this);
     GameData* gd = GameData::m_pInstance;
 

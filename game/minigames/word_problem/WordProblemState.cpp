@@ -5,6 +5,7 @@
 
 #include "CLogger.h"
 #include "GameData.h"
+#include "minigames/MinigameCommon.h"
 #include "LevelManager.h"
 #include "ShellServices.h"
 #include "StateTable.h"
@@ -32,16 +33,6 @@ const char* const kDpadSelectAnim[WordProblemState::DPAD_ELEMENTS] = {"select_bu
                                                                       "select_hint", "select_repeat"};
 const char* const kDpadNormalAnim[WordProblemState::DPAD_ELEMENTS] = {"normal_bubble", "normal_bubble", "normal_bubble",
                                                                       "normal_hint", "normal_repeat"};
-
-// The integer part of a call's first parameter (a number, or a text holding one); -1 when it has none.
-int ParamInt(gui::Param* p_pParams, int p_iCount)
-{
-    if (p_pParams == nullptr || p_iCount < 1) return -1;
-    if (p_pParams[0].m_eType == gui::Param::TYPE_NUMBER) return p_pParams[0].m_fValue.ToInt();
-    if (p_pParams[0].m_eType == gui::Param::TYPE_TEXT && p_pParams[0].m_sValue != nullptr)
-        return str::toInt(p_pParams[0].m_sValue);
-    return -1;
-}
 
 const char* SpriteAnimName(gui::View* p_pView)
 {
@@ -551,11 +542,7 @@ void WordProblemState::NextQuestion()
 
 void WordProblemState::EndVisit()
 {
-    CLogger* pLog = CLogger::m_pInstance;
-    if (pLog != nullptr) {
-        pLog->m_iActivityExitReason = 1;
-        pLog->LogGadgetStop();
-    }
+    LogActivityExit();
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr) return;
     gd->PlayedMinigame(MapMinigames(2));
@@ -566,11 +553,7 @@ void WordProblemState::PressBackButton(bool p_bPressed)
 {
     if (p_bPressed) PlayViewAnim(m_pBackButton, "press_back_btn");
     if (m_pRootView != nullptr) m_pRootView->TriggerEvent("finish", true, 1, -1);
-    CLogger* pLog = CLogger::m_pInstance;
-    if (pLog != nullptr) {
-        pLog->m_iActivityExitReason = 1;
-        pLog->LogGadgetStop();
-    }
+    LogActivityExit();
     m_QuestionPhase.m_bEnabled = false;
     ChangeState(StateHash(STATE_MAP), true);
 }
@@ -603,7 +586,7 @@ bool WordProblemState::Call(const char* p_szFunction, gui::Param* p_pParams, int
     if ((bHint || bRepeat || bBubble) && (!m_bCanAnswer || m_bTutorialActive)) {
         Click();
     } else if (bBubble) {
-        const int b = ParamInt(p_pParams, p_iCount);
+        const int b = CallParamInt(p_pParams, p_iCount);
         if (b < 0 || b >= BUBBLES) {
             // Only three bubbles exist: another number answers nothing.
             DebugPrintf("WordProblemState: bubbleTouched %d is not a bubble\n", b);

@@ -7,8 +7,7 @@
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
-#include "xml/XML_Document.h"
-#include "xml/XML_Element.h"
+#include "minigames/MinigameCommon.h"
 
 namespace zoq {
 
@@ -16,28 +15,13 @@ namespace {
 
 const char* const kTutorialGuiFile = "gui/mini_game_tutorial.gui";
 
-void PlayViewAnim(gui::View* p_pView, const char* p_szAnim)
-{
-    if (p_pView == nullptr) return;
-    gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
-    if (pSprite != nullptr && pSprite->m_pSprite != nullptr)
-        pSprite->SetAnim(p_szAnim);
-    else
-        p_pView->TriggerEvent(p_szAnim, false, 1, -1);  // a picture view shows its looks by events
-}
-
 }  // namespace
 
 void WordProblemState::LoadDynamicTutorialScreen()
 {
     if (m_pTutorialView != nullptr) return;
-    xml::Document doc(kTutorialGuiFile, false);
-    const xml::Element* pTop = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    if (pTop == nullptr) {
-        DebugPrintf("WordProblemState: %s has no top element\n", kTutorialGuiFile);
-        return;
-    }
-    m_pTutorialView = new gui::View(pTop, nullptr, true, nullptr);
+    m_pTutorialView = LoadGuiTree(kTutorialGuiFile, "WordProblemState");
+    if (m_pTutorialView == nullptr) return;
     m_pTutorialView->m_bVisible = false;
     for (int i = 0; i < CUPCAKES; ++i) {
         char sz[40];
@@ -136,7 +120,7 @@ void WordProblemState::ReadHowToPlay(math::Fixed p_fDt)
             break;
         case 11:
             if (VoicePlaying()) return;
-            PlayViewAnim(m_pStylusView, "press_stylus");
+            ShowViewLook(m_pStylusView, "press_stylus");
             m_fPhaseTimer = 0;
             m_iHowToPlayStep = 12;
             break;
@@ -265,7 +249,7 @@ void WordProblemState::RunCupcakeTutorial(bool p_bPercent)
                 if (pCupcake == nullptr) continue;
                 if (m_lCupcakePlates[i] != nullptr)
                     pCupcake->SetPos(math::Vec2D(m_lCupcakePlates[i]->m_vPos.x, m_lCupcakePlates[i]->m_vPos.y));
-                PlayViewAnim(pCupcake, "normal_cupcake");
+                ShowViewLook(pCupcake, "normal_cupcake");
                 pCupcake->m_bVisible = false;
             }
             if (pWord != nullptr) {
@@ -286,7 +270,7 @@ void WordProblemState::RunCupcakeTutorial(bool p_bPercent)
             m_bCupcakesDrawn = true;
             m_iDynTutStep = 3;
             m_fPhaseTimer = 0;
-            for (int i = 0; i < m_iCupcakesToAnimate && i < CUPCAKES; ++i) PlayViewAnim(m_lCupcakes[i], "anim_cupcake");
+            for (int i = 0; i < m_iCupcakesToAnimate && i < CUPCAKES; ++i) ShowViewLook(m_lCupcakes[i], "anim_cupcake");
             break;
         case 3:
             if (VoicePlaying()) return;

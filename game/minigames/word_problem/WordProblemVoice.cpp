@@ -88,31 +88,16 @@ void WordProblemState::ReadQuestion(math::Fixed)
     m_bCanAnswer = false;
     m_iReadStep = 0;
     DebugPrintf("\n IN ReadQuestion - CanTouchScreen FALSE \n");
-    switch (m_iCurrSubLevelIndex) {
-        case 0:
-        case 2:
-            SetQuestionPhase(&WordProblemState::ReadAddQuestion);
-            break;
-        case 1:
-        case 3:
-            SetQuestionPhase(&WordProblemState::ReadSubtractQuestion);
-            break;
-        case 4:
-            SetQuestionPhase(&WordProblemState::ReadMultiplyQuestion);
-            break;
-        case 5:
-            SetQuestionPhase(&WordProblemState::ReadDivideQuestion);
-            break;
-        case 6:
-            SetQuestionPhase(&WordProblemState::ReadQtyQuestion);
-            break;
-        case 7:
-            SetQuestionPhase(&WordProblemState::ReadQtyPercentageQuestion);
-            break;
-        default:
-            SetQuestionPhase(&WordProblemState::ReadAddQuestion);
-            break;
-    }
+    // The reader of each sublevel's questions; another index reads as an addition.
+    static const QuestionPhase kReaders[] = {
+        &WordProblemState::ReadAddQuestion,      &WordProblemState::ReadSubtractQuestion,
+        &WordProblemState::ReadAddQuestion,      &WordProblemState::ReadSubtractQuestion,
+        &WordProblemState::ReadMultiplyQuestion, &WordProblemState::ReadDivideQuestion,
+        &WordProblemState::ReadQtyQuestion,      &WordProblemState::ReadQtyPercentageQuestion,
+    };
+    const int i = m_iCurrSubLevelIndex;
+    const bool bKnown = i >= 0 && i < static_cast<int>(sizeof kReaders / sizeof kReaders[0]);
+    SetQuestionPhase(bKnown ? kReaders[i] : &WordProblemState::ReadAddQuestion);
 }
 
 void WordProblemState::ReadAddQuestion(math::Fixed)

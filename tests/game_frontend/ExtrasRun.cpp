@@ -43,9 +43,8 @@ TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
               "<savegame>\n\t\t<iMagicNumber value=\"1189641421\"/>\n\t\t<sVersionNo value=\"1.0.0\"/>\n"
               "\t\t<BadgeData value=\"LNLLLLLLLLLLLLLLLLLLLLLLL\"/>\n"
               "\t\t<iOtherMagicNumber value=\"1189641421\"/>\n</savegame>\n");
-    HostRun r = RunGameModule(dir, "--player-data '" + dir.Path() + "players/' --screenshot-dir '" + dir.Path() +
-                                       "' --accelerometer off --frames 2500 --screenshot 1200,1900,2150" +
-                                       Script("extras_menus.txt"));
+    HostRun r = RunWithPlayers(
+        dir, "--accelerometer off --frames 2500 --screenshot 1200,1900,2150" + Script("extras_menus.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Micromod with ID 2 downloaded!")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "MODS Pressed")) << r.sLog;
@@ -66,9 +65,8 @@ TEST(ExtrasRunTest, CheatMenuGivesGemsAdvancesAWaypointAndSavesOnBack)
 {
     TempDir dir("zoq_extras_run");
     ASSERT_FALSE(dir.Path().empty());
-    HostRun r = RunGameModule(dir, "--player-data '" + dir.Path() + "players/' --screenshot-dir '" + dir.Path() +
-                                       "' --accelerometer off --cheats --frames 1500 --screenshot 1200" +
-                                       Script("cheat_menu.txt"));
+    HostRun r =
+        RunWithPlayers(dir, "--accelerometer off --cheats --frames 1500 --screenshot 1200" + Script("cheat_menu.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "GiveGems Pressed"), 3) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "AdvanceWaypoint Pressed")) << r.sLog;

@@ -26,8 +26,7 @@ HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::
     if (!p_sPlayers.empty())
         std::system(
             ("cp -r '" + std::string(ZOQ_FRONTEND_TEST_DIR) + p_sPlayers + "' '" + p_dir.Path() + "players'").c_str());
-    return zoq_test::RunGameModule(
-        p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" + p_dir.Path() + "' " + p_sArgs);
+    return zoq_test::RunWithPlayers(p_dir, p_sArgs);
 }
 
 void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGolden)

@@ -123,13 +123,7 @@ TEST_F(OrchardTitleTest, ScreensHoldEveryViewAndEvent)
 TEST_F(OrchardTitleTest, EveryLineAndSoundHasAnId)
 {
     std::set<std::string> ids;
-    {
-        xml::Document doc("audio/soundid.conf", false);
-        const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        ASSERT_NE(top, nullptr);
-        for (const xml::Element* e = top->IterateChildren(nullptr, "sound"); e; e = top->IterateChildren(e, "sound"))
-            if (e->GetAttribute("id")) ids.insert(e->GetAttribute("id"));
-    }
+    ASSERT_NO_FATAL_FAILURE(gametest::ReadSoundIds(ids));
     std::vector<std::string> want = {"MG_ORCHARD_MUSIC",
                                      "MG_ORCHARD_SFX_PICK",
                                      "MG_ORCHARD_SFX_DROP",
@@ -223,18 +217,6 @@ TEST_F(OrchardTitleTest, QuestionFileHoldsSixSublevelsOfSoundQuestions)
 
 TEST_F(OrchardTitleTest, CurriculumListThreeNamesTheSevenSublevels)
 {
-    xml::Document doc("curriculum/CurriculumInitXML.CIF", false);
-    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    ASSERT_NE(top, nullptr);
-    const xml::Element* list = top->FindChild("CurriculumList3");
-    ASSERT_NE(list, nullptr);
-    const xml::Element* levels = list->FindChild("Levels");
-    ASSERT_NE(levels, nullptr);
-    int i = 0;
-    for (const xml::Element* e = levels->IterateChildren(nullptr, "Sublevel"); e;
-         e = levels->IterateChildren(e, "Sublevel"), ++i) {
-        ASSERT_LT(i, AO_CURRICULUM_SUBLEVELS);
-        EXPECT_STREQ(e->GetAttribute("Name"), kAOSublevelsList[i]);
-    }
-    EXPECT_EQ(i, AO_CURRICULUM_SUBLEVELS);
+    gametest::ExpectSublevelNames(
+        "CurriculumList3", std::vector<std::string>(kAOSublevelsList, kAOSublevelsList + AO_CURRICULUM_SUBLEVELS));
 }

@@ -153,13 +153,7 @@ TEST_F(WordTitleTest, SpritesPicturesAndEffectAreThere)
 TEST_F(WordTitleTest, EveryLineAndSoundHasAnId)
 {
     std::set<std::string> ids;
-    {
-        xml::Document doc("audio/soundid.conf", false);
-        const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        ASSERT_NE(top, nullptr);
-        for (const xml::Element* e = top->IterateChildren(nullptr, "sound"); e; e = top->IterateChildren(e, "sound"))
-            if (e->GetAttribute("id")) ids.insert(e->GetAttribute("id"));
-    }
+    ASSERT_NO_FATAL_FAILURE(gametest::ReadSoundIds(ids));
     std::vector<std::string> want = {"MG_WORD_MUS",
                                      "MG_RACE_SFX_END_POOF",
                                      "MG_RACE_SFX_END_STINGER",
@@ -253,18 +247,6 @@ TEST_F(WordTitleTest, QuestionFileHoldsEightSublevelsInOrder)
 
 TEST_F(WordTitleTest, CurriculumListTwoNamesTheElevenSublevels)
 {
-    xml::Document doc("curriculum/CurriculumInitXML.CIF", false);
-    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    ASSERT_NE(top, nullptr);
-    const xml::Element* list = top->FindChild("CurriculumList2");
-    ASSERT_NE(list, nullptr);
-    const xml::Element* levels = list->FindChild("Levels");
-    ASSERT_NE(levels, nullptr);
-    int i = 0;
-    for (const xml::Element* e = levels->IterateChildren(nullptr, "Sublevel"); e;
-         e = levels->IterateChildren(e, "Sublevel"), ++i) {
-        ASSERT_LT(i, WP_CURRICULUM_SUBLEVELS);
-        EXPECT_STREQ(e->GetAttribute("Name"), kWPSublevelsList[i]);
-    }
-    EXPECT_EQ(i, WP_CURRICULUM_SUBLEVELS);
+    gametest::ExpectSublevelNames(
+        "CurriculumList2", std::vector<std::string>(kWPSublevelsList, kWPSublevelsList + WP_CURRICULUM_SUBLEVELS));
 }

@@ -22,6 +22,8 @@ using namespace zoq;
 
 namespace {
 
+using gametest::Num;
+
 class OrchardTitleTest : public gametest::ArchivedTitleTest {};
 
 // Every "name" attribute and event type of a screen, and every picture it shows.
@@ -34,13 +36,6 @@ void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::se
         if (std::string(e->GetName()) == "event" && e->GetAttribute("type")) p_rEvents.insert(e->GetAttribute("type"));
         Collect(e, p_rNames, p_rEvents, p_rImages);
     }
-}
-
-std::string Num(const char* p_szFormat, int p_i)
-{
-    char sz[64];
-    std::snprintf(sz, sizeof sz, p_szFormat, p_i);
-    return sz;
 }
 
 }  // namespace

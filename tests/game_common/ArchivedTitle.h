@@ -4,6 +4,7 @@
 // sound ids and curriculum lists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ protected:
         io::Archiver::DestroyArchive();
     }
 };
+
+// p_szFormat with the number p_i put in, e.g. Num("image_%d", 3).
+inline std::string Num(const char* p_szFormat, int p_i)
+{
+    char sz[64];
+    std::snprintf(sz, sizeof sz, p_szFormat, p_i);
+    return sz;
+}
 
 // Adds the ids of the sounds in the title's audio/soundid.conf to p_rIds.
 inline void ReadSoundIds(std::set<std::string>& p_rIds)

@@ -30,6 +30,8 @@ using namespace zoq;
 
 namespace {
 
+using gametest::Num;
+
 const std::string kSrc = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
 
 class WordTitleTest : public gametest::ArchivedTitleTest {};
@@ -45,13 +47,6 @@ void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::se
         if (std::string(e->GetName()) == "event" && e->GetAttribute("do")) p_rEvents.insert(e->GetAttribute("do"));
         Collect(e, p_rNames, p_rEvents, p_rFiles);
     }
-}
-
-std::string Num(const char* p_szFormat, int p_i)
-{
-    char sz[64];
-    std::snprintf(sz, sizeof sz, p_szFormat, p_i);
-    return sz;
 }
 
 }  // namespace

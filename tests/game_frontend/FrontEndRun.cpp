@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "support/GoldenImage.h"
+#include "FrontEndRunSupport.h"
 
 namespace {
 
-const int kTolerance = 8;  // per channel: Mesa may round differently between versions
-
+using frontendrun::ExpectGolden;
+using frontendrun::Script;
 using zoq_test::Count;
 using zoq_test::Has;
 using zoq_test::HostRun;
@@ -21,19 +21,6 @@ using zoq_test::Shot;
 struct TempDir : zoq_test::TempDir {
     TempDir() : zoq_test::TempDir("zoq_frontendrun") {}
 };
-
-// Compares a screenshot with its golden; with ZOQ_UPDATE_GOLDENS set it
-// replaces the golden instead.
-void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGolden)
-{
-    zoq_test::ExpectGolden(Shot(p_dir, p_iFrame), std::string(ZOQ_FRONTEND_TEST_DIR) + "golden/" + p_sGolden,
-                           kTolerance);
-}
-
-std::string Script(const char* p_szName)
-{
-    return std::string(" --script '") + ZOQ_FRONTEND_TEST_DIR + "run/" + p_szName + "'";
-}
 
 TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
 {

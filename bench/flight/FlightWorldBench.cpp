@@ -35,7 +35,6 @@ namespace {
 
 using namespace vnktest;
 using benchsupport::NullQueue;
-using benchsupport::Put32;
 
 constexpr int32_t kFrameStep = 1092;  // 1/60 s
 constexpr int kObjects = 40;
@@ -45,30 +44,13 @@ benchsupport::ScratchTitle g_Title;
 // Four sections of 40 objects of every kind, and a list of three pictures.
 void WriteWorldFiles()
 {
-    std::vector<uint8_t> s;
-    Put32(s, 0, 1);
-    Put32(s, 4, 4);
-    s.resize(12, 0);
-    s[8] = 12;
-    size_t objects = 12 + 16 * 4;
-    for (int sec = 0; sec < 4; ++sec) {
-        Put32(s, 12 + 16 * sec, 480);
-        Put32(s, 12 + 16 * sec + 8, kObjects);
-        Put32(s, 12 + 16 * sec + 12, uint32_t(objects));
-        for (int i = 0; i < kObjects; ++i) {
-            Put32(s, objects, uint32_t((10 + 11 * i) << 16));
-            Put32(s, objects + 4, uint32_t((40 + (i * 37 + sec * 13) % 200) << 16));
-            Put32(s, objects + 8, uint32_t((i + sec) % 10));
-            objects += 12;
-        }
-    }
-    g_Title.Put("sections/bexil_01_travel.bin", s);
-    std::vector<uint8_t> l;
-    Put32(l, 0, 1);
-    Put32(l, 4, 3);
-    l.resize(9 + 72, 0);
-    l[8] = 9;
-    for (int i = 0; i < 3; ++i) l[9 + 24 * i] = uint8_t('a' + i);
+    g_Title.Put("sections/bexil_01_travel.bin",
+                benchsupport::SectionFile(4, kObjects, [](int sec, int i, int& x, int& y, int& kind) {
+                    x = 10 + 11 * i;
+                    y = 40 + (i * 37 + sec * 13) % 200;
+                    kind = (i + sec) % 10;
+                }));
+    const std::vector<uint8_t> l = benchsupport::ThreePictureLayerList();
     g_Title.Put("theme_gfx/bexil_01_travel.bin", l);
     g_Title.Put("theme_gfx/bexil_01_orchard.bin", l);
     WFile file;

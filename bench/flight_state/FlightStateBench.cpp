@@ -39,7 +39,6 @@ namespace {
 
 using namespace vnktest;
 using benchsupport::NullQueue;
-using benchsupport::Put32;
 
 constexpr int32_t kFrameStep = 1092;  // 1/60 s
 
@@ -69,30 +68,13 @@ WAnim Anim(const std::string& p_sName, const char* p_szNode, int p_iSize)
 
 void WriteFiles()
 {
-    std::vector<uint8_t> s;
-    Put32(s, 0, 1);
-    Put32(s, 4, 2);
-    s.resize(12, 0);
-    s[8] = 12;
-    size_t objects = 12 + 32;
-    for (int sec = 0; sec < 2; ++sec) {
-        Put32(s, 12 + 16 * sec, 480);
-        Put32(s, 12 + 16 * sec + 8, 20);
-        Put32(s, 12 + 16 * sec + 12, uint32_t(objects));
-        for (int i = 0; i < 20; ++i) {
-            Put32(s, objects, uint32_t((10 + 22 * i) << 16));
-            Put32(s, objects + 4, uint32_t((40 + (i * 37) % 200) << 16));
-            Put32(s, objects + 8, uint32_t(i % 5));
-            objects += 12;
-        }
-    }
-    g_Title.Put("sections/bexil_01_boss.bin", s);
-    std::vector<uint8_t> l;
-    Put32(l, 0, 1);
-    Put32(l, 4, 3);
-    l.resize(9 + 72, 0);
-    l[8] = 9;
-    for (int i = 0; i < 3; ++i) l[9 + 24 * i] = uint8_t('a' + i);
+    g_Title.Put("sections/bexil_01_boss.bin",
+                benchsupport::SectionFile(2, 20, [](int, int i, int& x, int& y, int& kind) {
+                    x = 10 + 22 * i;
+                    y = 40 + (i * 37) % 200;
+                    kind = i % 5;
+                }));
+    const std::vector<uint8_t> l = benchsupport::ThreePictureLayerList();
     g_Title.Put("theme_gfx/bexil_01_travel.bin", l);
     g_Title.Put("theme_gfx/bexil_01_orchard.bin", l);
     WFile objectsFile;

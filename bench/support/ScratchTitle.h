@@ -68,6 +68,46 @@ inline void Put32(std::vector<uint8_t>& p_b, size_t p_at, uint32_t p_u)
     for (int i = 0; i < 4; ++i) p_b[p_at + i] = uint8_t(p_u >> (8 * i));
 }
 
+// A section file of p_iSections sections, each 480 wide with p_iObjects
+// objects; p_place(section, i, x, y, kind) gives object i its place in whole
+// pixels and its kind.
+template <class Place>
+std::vector<uint8_t> SectionFile(int p_iSections, int p_iObjects, Place p_place)
+{
+    std::vector<uint8_t> s;
+    Put32(s, 0, 1);
+    Put32(s, 4, uint32_t(p_iSections));
+    s.resize(12, 0);
+    s[8] = 12;
+    size_t objects = 12 + 16 * size_t(p_iSections);
+    for (int sec = 0; sec < p_iSections; ++sec) {
+        Put32(s, 12 + 16 * sec, 480);
+        Put32(s, 12 + 16 * sec + 8, uint32_t(p_iObjects));
+        Put32(s, 12 + 16 * sec + 12, uint32_t(objects));
+        for (int i = 0; i < p_iObjects; ++i) {
+            int x = 0, y = 0, kind = 0;
+            p_place(sec, i, x, y, kind);
+            Put32(s, objects, uint32_t(x << 16));
+            Put32(s, objects + 4, uint32_t(y << 16));
+            Put32(s, objects + 8, uint32_t(kind));
+            objects += 12;
+        }
+    }
+    return s;
+}
+
+// A layer list of three pictures, "a", "b" and "c".
+inline std::vector<uint8_t> ThreePictureLayerList()
+{
+    std::vector<uint8_t> l;
+    Put32(l, 0, 1);
+    Put32(l, 4, 3);
+    l.resize(9 + 72, 0);
+    l[8] = 9;
+    for (int i = 0; i < 3; ++i) l[9 + 24 * i] = uint8_t('a' + i);
+    return l;
+}
+
 }  // namespace benchsupport
 
 #endif

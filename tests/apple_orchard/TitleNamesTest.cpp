@@ -22,6 +22,8 @@ using namespace zoq;
 
 namespace {
 
+using gametest::Num;
+
 class OrchardTitleTest : public gametest::ArchivedTitleTest {};
 
 // Every "name" attribute and event type of a screen, and every picture it shows.
@@ -34,13 +36,6 @@ void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::se
         if (std::string(e->GetName()) == "event" && e->GetAttribute("type")) p_rEvents.insert(e->GetAttribute("type"));
         Collect(e, p_rNames, p_rEvents, p_rImages);
     }
-}
-
-std::string Num(const char* p_szFormat, int p_i)
-{
-    char sz[64];
-    std::snprintf(sz, sizeof sz, p_szFormat, p_i);
-    return sz;
 }
 
 }  // namespace
@@ -123,13 +118,7 @@ TEST_F(OrchardTitleTest, ScreensHoldEveryViewAndEvent)
 TEST_F(OrchardTitleTest, EveryLineAndSoundHasAnId)
 {
     std::set<std::string> ids;
-    {
-        xml::Document doc("audio/soundid.conf", false);
-        const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        ASSERT_NE(top, nullptr);
-        for (const xml::Element* e = top->IterateChildren(nullptr, "sound"); e; e = top->IterateChildren(e, "sound"))
-            if (e->GetAttribute("id")) ids.insert(e->GetAttribute("id"));
-    }
+    ASSERT_NO_FATAL_FAILURE(gametest::ReadSoundIds(ids));
     std::vector<std::string> want = {"MG_ORCHARD_MUSIC",
                                      "MG_ORCHARD_SFX_PICK",
                                      "MG_ORCHARD_SFX_DROP",
@@ -223,18 +212,6 @@ TEST_F(OrchardTitleTest, QuestionFileHoldsSixSublevelsOfSoundQuestions)
 
 TEST_F(OrchardTitleTest, CurriculumListThreeNamesTheSevenSublevels)
 {
-    xml::Document doc("curriculum/CurriculumInitXML.CIF", false);
-    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    ASSERT_NE(top, nullptr);
-    const xml::Element* list = top->FindChild("CurriculumList3");
-    ASSERT_NE(list, nullptr);
-    const xml::Element* levels = list->FindChild("Levels");
-    ASSERT_NE(levels, nullptr);
-    int i = 0;
-    for (const xml::Element* e = levels->IterateChildren(nullptr, "Sublevel"); e;
-         e = levels->IterateChildren(e, "Sublevel"), ++i) {
-        ASSERT_LT(i, AO_CURRICULUM_SUBLEVELS);
-        EXPECT_STREQ(e->GetAttribute("Name"), kAOSublevelsList[i]);
-    }
-    EXPECT_EQ(i, AO_CURRICULUM_SUBLEVELS);
+    gametest::ExpectSublevelNames(
+        "CurriculumList3", std::vector<std::string>(kAOSublevelsList, kAOSublevelsList + AO_CURRICULUM_SUBLEVELS));
 }

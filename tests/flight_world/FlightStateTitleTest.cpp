@@ -10,43 +10,16 @@
 #include <sstream>
 
 #include "FlightStateTitleFiles.h"
-#include "FlightWorldTestSupport.h"
+#include "GeneratedFlightTitle.h"
 #include "io/IO_File.h"
-#include "tools/TitleGenerator.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
 namespace flighttest {
 namespace {
 
-class FlightStateTitleTest : public FlightWorldTest {
+class FlightStateTitleTest : public GeneratedFlightTitle<FlightStateTitleTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        char szTemplate[] = "/tmp/zoq_flightstate_title_XXXXXX";
-        s_sRoot = mkdtemp(szTemplate);
-        const std::string src = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
-        std::string cmd = "mkdir -p '" + s_sRoot + "/src' && ln -s '" + src + "base' '" + src + "flight' '" + src +
-                          "shell' '" + src + "frontend' '" + src + "apple_orchard' '" + s_sRoot + "/src/'";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ztool::TitleOptions options;
-        options.sSource = s_sRoot + "/src";
-        options.sLoose = s_sRoot + "/title";
-        options.bAudio = options.bVoices = false;
-        std::ostringstream log;
-        s_sError = ztool::GenerateTitle(options, log).sError;
-    }
-    static void TearDownTestSuite()
-    {
-        std::string cmd = "rm -rf '" + s_sRoot + "'";
-        if (std::system(cmd.c_str()) != 0) s_sRoot.clear();
-    }
-    void SetUp() override
-    {
-        FlightWorldTest::SetUp();
-        ASSERT_EQ("", s_sError);
-        standin::SetTitlePath(s_sRoot + "/title/");
-    }
     std::string Text(const std::string& p_sPath)
     {
         std::ifstream in(s_sRoot + "/title/" + p_sPath, std::ios::binary);
@@ -54,12 +27,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    static std::string s_sRoot;
-    static std::string s_sError;
 };
-
-std::string FlightStateTitleTest::s_sRoot;
-std::string FlightStateTitleTest::s_sError;
 
 // Every "name" attribute of a screen's elements.
 void Names(const xml::Element* p_pEl, std::set<std::string>& p_rNames)

@@ -10,9 +10,9 @@
 
 #include "game_common/CommittedFiles.h"
 #include "FlightTitleFiles.h"
+#include "GeneratedFlightTitle.h"
 #include "flight/FG_Layer.h"
 #include "flight/FlightFiles.h"
-#include "tools/TitleGenerator.h"
 #include <unistd.h>
 #include "io/IO_File.h"
 
@@ -26,37 +26,8 @@ TEST(FlightTitleFiles, CommittedFilesAreWhatTheCodeMakes)
 
 // The title made from the base area and this one (no sounds run), unpacked
 // into a folder and read as the game reads it.
-class FlightTitleTest : public FlightWorldTest {
+class FlightTitleTest : public GeneratedFlightTitle<FlightTitleTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        char szTemplate[] = "/tmp/zoq_flight_title_XXXXXX";
-        s_sRoot = mkdtemp(szTemplate);
-        const std::string src = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
-        std::string cmd = "mkdir -p '" + s_sRoot + "/src' && ln -s '" + src + "base' '" + src + "flight' '" + src +
-                          "shell' '" + src + "frontend' '" + src + "apple_orchard' '" + s_sRoot + "/src/'";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ztool::TitleOptions options;
-        options.sSource = s_sRoot + "/src";
-        options.sLoose = s_sRoot + "/title";
-        options.bAudio = options.bVoices = false;
-        std::ostringstream log;
-        s_sError = ztool::GenerateTitle(options, log).sError;
-    }
-    static void TearDownTestSuite()
-    {
-        std::string cmd = "rm -rf '" + s_sRoot + "'";
-        if (std::system(cmd.c_str()) != 0) s_sRoot.clear();
-    }
-    void SetUp() override
-    {
-        FlightWorldTest::SetUp();
-        ASSERT_EQ("", s_sError);
-        standin::SetTitlePath(s_sRoot + "/title/");
-    }
-    static std::string s_sRoot;
-    static std::string s_sError;
-
     Bytes Read(const std::string& p_sPath)
     {
         io::File* f = io::File::Open(p_sPath.c_str(), io::File::FM_READ_BINARY, false);
@@ -69,9 +40,6 @@ protected:
         return out;
     }
 };
-
-std::string FlightTitleTest::s_sRoot;
-std::string FlightTitleTest::s_sError;
 
 TEST_F(FlightTitleTest, EverySpriteAnimationIsThereWithACollisionShape)
 {

@@ -8,28 +8,17 @@
 #include <fstream>
 #include <string>
 
-#include "support/GoldenImage.h"
-#include "support/HostRun.h"
+#include "FrontEndRunSupport.h"
 
 namespace {
 
 using namespace zoq_test;
-
-const int kTolerance = 8;  // per channel: Mesa may round differently between versions
+using frontendrun::ExpectGolden;
+using frontendrun::Script;
 
 void WriteText(const std::string& p_sPath, const std::string& p_sText)
 {
     std::ofstream(p_sPath, std::ios::binary) << p_sText;
-}
-
-std::string Script(const char* p_szName)
-{
-    return std::string(" --script '") + ZOQ_FRONTEND_TEST_DIR + "run/" + p_szName + "'";
-}
-
-std::string Golden(const char* p_szName)
-{
-    return std::string(ZOQ_FRONTEND_TEST_DIR) + "golden/" + p_szName;
 }
 
 TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
@@ -43,9 +32,8 @@ TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
               "<savegame>\n\t\t<iMagicNumber value=\"1189641421\"/>\n\t\t<sVersionNo value=\"1.0.0\"/>\n"
               "\t\t<BadgeData value=\"LNLLLLLLLLLLLLLLLLLLLLLLL\"/>\n"
               "\t\t<iOtherMagicNumber value=\"1189641421\"/>\n</savegame>\n");
-    HostRun r = RunGameModule(dir, "--player-data '" + dir.Path() + "players/' --screenshot-dir '" + dir.Path() +
-                                       "' --accelerometer off --frames 2500 --screenshot 1200,1900,2150" +
-                                       Script("extras_menus.txt"));
+    HostRun r = RunWithPlayers(
+        dir, "--accelerometer off --frames 2500 --screenshot 1200,1900,2150" + Script("extras_menus.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "Micromod with ID 2 downloaded!")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "MODS Pressed")) << r.sLog;
@@ -57,25 +45,24 @@ TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
     EXPECT_TRUE(Has(sGame, "<MicromodsPreviouslyDownloaded value=\"00100000\"/>")) << sGame;
     const std::string sPermanent = ReadFile(sPlayer + "zoq/permsave_3.save");
     EXPECT_TRUE(Has(sPermanent, "<BadgeData value=\"LULLLLLLLLLLLLLLLLLLLLLLL\"/>")) << sPermanent;
-    ExpectGolden(Shot(dir, 1200), Golden("micromods_on_480.png"), kTolerance);
-    ExpectGolden(Shot(dir, 1900), Golden("badges_480.png"), kTolerance);
-    ExpectGolden(Shot(dir, 2150), Golden("badges_second_480.png"), kTolerance);
+    ExpectGolden(dir, 1200, "micromods_on_480.png");
+    ExpectGolden(dir, 1900, "badges_480.png");
+    ExpectGolden(dir, 2150, "badges_second_480.png");
 }
 
 TEST(ExtrasRunTest, CheatMenuGivesGemsAdvancesAWaypointAndSavesOnBack)
 {
     TempDir dir("zoq_extras_run");
     ASSERT_FALSE(dir.Path().empty());
-    HostRun r = RunGameModule(dir, "--player-data '" + dir.Path() + "players/' --screenshot-dir '" + dir.Path() +
-                                       "' --accelerometer off --cheats --frames 1500 --screenshot 1200" +
-                                       Script("cheat_menu.txt"));
+    HostRun r =
+        RunWithPlayers(dir, "--accelerometer off --cheats --frames 1500 --screenshot 1200" + Script("cheat_menu.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "GiveGems Pressed"), 3) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "AdvanceWaypoint Pressed")) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "BackButtonPress Pressed")) << r.sLog;
     const std::string sGame = ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save");
     EXPECT_TRUE(Has(sGame, "GemCount value=\"4\"")) << sGame;
-    ExpectGolden(Shot(dir, 1200), Golden("cheat_menu_480.png"), kTolerance);
+    ExpectGolden(dir, 1200, "cheat_menu_480.png");
 }
 
 }  // namespace

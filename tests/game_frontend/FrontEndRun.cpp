@@ -5,46 +5,28 @@
 
 #include <string>
 
-#include "support/GoldenImage.h"
+#include "FrontEndRunSupport.h"
 
 namespace {
 
-const int kTolerance = 8;  // per channel: Mesa may round differently between versions
-
+using frontendrun::ExpectGolden;
+using frontendrun::Script;
 using zoq_test::Count;
 using zoq_test::Has;
 using zoq_test::HostRun;
 using zoq_test::ReadFile;
+using zoq_test::RunWithPlayers;
 using zoq_test::Shot;
 
 struct TempDir : zoq_test::TempDir {
     TempDir() : zoq_test::TempDir("zoq_frontendrun") {}
 };
 
-HostRun RunHost(const TempDir& p_dir, const std::string& p_sArgs)
-{
-    return zoq_test::RunGameModule(
-        p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" + p_dir.Path() + "' " + p_sArgs);
-}
-
-// Compares a screenshot with its golden; with ZOQ_UPDATE_GOLDENS set it
-// replaces the golden instead.
-void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGolden)
-{
-    zoq_test::ExpectGolden(Shot(p_dir, p_iFrame), std::string(ZOQ_FRONTEND_TEST_DIR) + "golden/" + p_sGolden,
-                           kTolerance);
-}
-
-std::string Script(const char* p_szName)
-{
-    return std::string(" --script '") + ZOQ_FRONTEND_TEST_DIR + "run/" + p_szName + "'";
-}
-
 TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
 {
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
-    HostRun r = RunHost(
+    HostRun r = RunWithPlayers(
         dir, "--accelerometer off --frames 2200 --screenshot 300,850,1100,1450,1700" + Script("journey_start.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // The touch at frame 200 lands in the start-up scene, which plays to its end.
@@ -67,8 +49,8 @@ TEST(FrontEndRunTest, APreparedSavePlaysTheMapUnlockSequenceAndContinues)
     ASSERT_FALSE(dir.Path().empty());
     ASSERT_EQ(std::system(("cp -r '" + std::string(ZOQ_FRONTEND_TEST_DIR) + "players' '" + dir.Path() + "'").c_str()),
               0);
-    HostRun r =
-        RunHost(dir, "--accelerometer off --frames 2400 --screenshot 1640,1790,1900,2100" + Script("map_unlock.txt"));
+    HostRun r = RunWithPlayers(
+        dir, "--accelerometer off --frames 2400 --screenshot 1640,1790,1900,2100" + Script("map_unlock.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // The map opens without a fade-out, unlocks in one sequence and continues.
     EXPECT_EQ(Count(r.sLog, "UnlockInput, m_iIgnoreInput=0"), 2) << r.sLog;

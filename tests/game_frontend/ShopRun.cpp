@@ -7,17 +7,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/GoldenImage.h"
+#include "FrontEndRunSupport.h"
 
 namespace {
 
+using frontendrun::ExpectGolden;
+using frontendrun::Script;
 using zoq_test::Count;
 using zoq_test::Has;
 using zoq_test::HostRun;
 using zoq_test::ReadFile;
 using zoq_test::TempDir;
-
-const int kTolerance = 8;  // per channel: Mesa may round differently between versions
 
 // Runs the host on a fresh copy of the player folder (if any).
 HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::string& p_sArgs)
@@ -26,19 +26,7 @@ HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::
     if (!p_sPlayers.empty())
         std::system(
             ("cp -r '" + std::string(ZOQ_FRONTEND_TEST_DIR) + p_sPlayers + "' '" + p_dir.Path() + "players'").c_str());
-    return zoq_test::RunGameModule(
-        p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" + p_dir.Path() + "' " + p_sArgs);
-}
-
-void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGolden)
-{
-    zoq_test::ExpectGolden(zoq_test::Shot(p_dir, p_iFrame), std::string(ZOQ_FRONTEND_TEST_DIR) + "golden/" + p_sGolden,
-                           kTolerance);
-}
-
-std::string Script(const char* p_szName)
-{
-    return std::string(" --script '") + ZOQ_FRONTEND_TEST_DIR + "run/" + p_szName + "'";
+    return zoq_test::RunWithPlayers(p_dir, p_sArgs);
 }
 
 // The value of a saved number, or "" when the file does not hold it.

@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,14 +34,12 @@ struct RaceRun {
 
 RaceRun RunRace(const TempDir& p_dir)
 {
-    const std::string zoq = p_dir.Path() + "players/1/zoq/";
-    std::system(("mkdir -p '" + zoq + "'").c_str());
-    std::ofstream(zoq + "gamesave_3.save", std::ios::binary) << ReadFile(kRunDir + "gamesave_3.save");
-    std::ofstream(zoq + "permsave_3.save", std::ios::binary) << ReadFile(kRunDir + "permsave_3.save");
+    const std::string zoq = zoq_test::PreparePlayer(p_dir, kRunDir);
     RaceRun r;
-    r.host = zoq_test::RunGameModule(p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" +
-                                                p_dir.Path() + "' --accelerometer off --grade 0 --frames 6500" +
-                                                " --screenshot 2600,4200,6500 --script '" + kRunDir + "race.txt'");
+    r.host = zoq_test::RunWithPlayers(p_dir,
+                                      "--accelerometer off --grade 0 --frames 6500 --screenshot 2600,4200,6500"
+                                      " --script '" +
+                                          kRunDir + "race.txt'");
     r.sActivity = ReadFile(p_dir.Path() + "players/1/activity.log");
     r.sGameSave = ReadFile(zoq + "gamesave_3.save");
     r.sPermSave = ReadFile(zoq + "permsave_3.save");

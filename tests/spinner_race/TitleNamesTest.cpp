@@ -145,13 +145,7 @@ TEST_F(SpinnerTitleTest, PicturesEffectsAndWheelAnimations)
 TEST_F(SpinnerTitleTest, EverySoundAndVoiceIdIsDefined)
 {
     std::set<std::string> defined;
-    {
-        xml::Document doc("audio/soundid.conf", false);
-        const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        ASSERT_NE(top, nullptr);
-        for (const xml::Element* e = top->IterateChildren(nullptr, "sound"); e; e = top->IterateChildren(e, "sound"))
-            if (e->GetAttribute("id")) defined.insert(e->GetAttribute("id"));
-    }
+    ASSERT_NO_FATAL_FAILURE(gametest::ReadSoundIds(defined));
     std::vector<std::string> ids = {"MG_RACE_SFX_UI_SPIN",
                                     "MG_RACE_SFX_UI_ON",
                                     "MG_RACE_SFX_UI_OFF",
@@ -209,20 +203,9 @@ TEST_F(SpinnerTitleTest, EverySoundAndVoiceIdIsDefined)
 
 TEST_F(SpinnerTitleTest, CurriculumListOneHasTheElevenSublevels)
 {
-    xml::Document doc("curriculum/CurriculumInitXML.CIF", false);
-    ASSERT_NE(doc.GetRoot(), nullptr);
-    const xml::Element* top = doc.GetRoot()->IterateChildren(nullptr);
-    ASSERT_NE(top, nullptr);
-    const xml::Element* list = top->FindChild("CurriculumList1");
-    ASSERT_NE(list, nullptr);
-    const xml::Element* levels = list->FindChild("Levels");
-    ASSERT_NE(levels, nullptr);
-    std::vector<std::string> names;
-    for (const xml::Element* e = levels->IterateChildren(nullptr); e; e = levels->IterateChildren(e))
-        if (e->GetAttribute("Name")) names.push_back(e->GetAttribute("Name"));
-    std::vector<std::string> want;
-    for (int i = 0; i < zoq::RacingState::SUBLEVELS; ++i) want.push_back(zoq::RacingState::m_lRGSublevels[i]);
-    EXPECT_EQ(want, names);
+    gametest::ExpectSublevelNames(
+        "CurriculumList1", std::vector<std::string>(zoq::RacingState::m_lRGSublevels,
+                                                    zoq::RacingState::m_lRGSublevels + zoq::RacingState::SUBLEVELS));
 }
 
 }  // namespace

@@ -82,6 +82,29 @@ inline bool Has(const std::string& p_sLog, const std::string& p_sText)
     return p_sLog.find(p_sText) != std::string::npos;
 }
 
+// Whether the parts stand in p_sText in this order (others may stand between them).
+inline bool InOrder(const std::string& p_sText, const std::vector<std::string>& p_lParts)
+{
+    size_t pos = 0;
+    for (const std::string& part : p_lParts) {
+        pos = p_sText.find(part, pos);
+        if (pos == std::string::npos) return false;
+        pos += part.size();
+    }
+    return true;
+}
+
+// Player 1's save folder in p_dir ("players/1/zoq/"), made and given the
+// prepared saves gamesave_3.save and permsave_3.save from p_sFrom.
+inline std::string PreparePlayer(const TempDir& p_dir, const std::string& p_sFrom)
+{
+    const std::string zoq = p_dir.Path() + "players/1/zoq/";
+    std::system(("mkdir -p '" + zoq + "'").c_str());
+    for (const char* szSave : {"gamesave_3.save", "permsave_3.save"})
+        std::ofstream(zoq + szSave, std::ios::binary) << ReadFile(p_sFrom + szSave);
+    return zoq;
+}
+
 // The host's screenshot of frame p_iFrame in p_dir.
 inline std::string Shot(const TempDir& p_dir, int p_iFrame)
 {
@@ -106,6 +129,14 @@ inline HostRun RunGameModule(const TempDir& p_dir, const std::string& p_sArgs)
                         std::string("--title '") + ZOQ_TITLE_DIR + "' " + p_sArgs + " '" + ZOQ_GAME_MODULE + "'", sLog);
     r.sLog = ReadFile(sLog);
     return r;
+}
+
+// RunGameModule with the players' folders under "players/" in p_dir and the
+// screenshots in p_dir.
+inline HostRun RunWithPlayers(const TempDir& p_dir, const std::string& p_sArgs)
+{
+    return RunGameModule(
+        p_dir, "--player-data '" + p_dir.Path() + "players/' --screenshot-dir '" + p_dir.Path() + "' " + p_sArgs);
 }
 #endif
 

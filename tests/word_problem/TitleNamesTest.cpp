@@ -30,6 +30,8 @@ using namespace zoq;
 
 namespace {
 
+using gametest::Num;
+
 const std::string kSrc = std::string(ZOQ_SOURCE_DIR) + "/title/src/";
 
 class WordTitleTest : public gametest::ArchivedTitleTest {};
@@ -45,13 +47,6 @@ void Collect(const xml::Element* p_pEl, std::set<std::string>& p_rNames, std::se
         if (std::string(e->GetName()) == "event" && e->GetAttribute("do")) p_rEvents.insert(e->GetAttribute("do"));
         Collect(e, p_rNames, p_rEvents, p_rFiles);
     }
-}
-
-std::string Num(const char* p_szFormat, int p_i)
-{
-    char sz[64];
-    std::snprintf(sz, sizeof sz, p_szFormat, p_i);
-    return sz;
 }
 
 }  // namespace
@@ -153,13 +148,7 @@ TEST_F(WordTitleTest, SpritesPicturesAndEffectAreThere)
 TEST_F(WordTitleTest, EveryLineAndSoundHasAnId)
 {
     std::set<std::string> ids;
-    {
-        xml::Document doc("audio/soundid.conf", false);
-        const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-        ASSERT_NE(top, nullptr);
-        for (const xml::Element* e = top->IterateChildren(nullptr, "sound"); e; e = top->IterateChildren(e, "sound"))
-            if (e->GetAttribute("id")) ids.insert(e->GetAttribute("id"));
-    }
+    ASSERT_NO_FATAL_FAILURE(gametest::ReadSoundIds(ids));
     std::vector<std::string> want = {"MG_WORD_MUS",
                                      "MG_RACE_SFX_END_POOF",
                                      "MG_RACE_SFX_END_STINGER",
@@ -253,18 +242,6 @@ TEST_F(WordTitleTest, QuestionFileHoldsEightSublevelsInOrder)
 
 TEST_F(WordTitleTest, CurriculumListTwoNamesTheElevenSublevels)
 {
-    xml::Document doc("curriculum/CurriculumInitXML.CIF", false);
-    const xml::Element* top = doc.GetRoot() ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
-    ASSERT_NE(top, nullptr);
-    const xml::Element* list = top->FindChild("CurriculumList2");
-    ASSERT_NE(list, nullptr);
-    const xml::Element* levels = list->FindChild("Levels");
-    ASSERT_NE(levels, nullptr);
-    int i = 0;
-    for (const xml::Element* e = levels->IterateChildren(nullptr, "Sublevel"); e;
-         e = levels->IterateChildren(e, "Sublevel"), ++i) {
-        ASSERT_LT(i, WP_CURRICULUM_SUBLEVELS);
-        EXPECT_STREQ(e->GetAttribute("Name"), kWPSublevelsList[i]);
-    }
-    EXPECT_EQ(i, WP_CURRICULUM_SUBLEVELS);
+    gametest::ExpectSublevelNames(
+        "CurriculumList2", std::vector<std::string>(kWPSublevelsList, kWPSublevelsList + WP_CURRICULUM_SUBLEVELS));
 }

@@ -66,11 +66,22 @@ function(zoq_gtest name)
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
+  # The shared file writers are linked from their libraries (tests/FileWriters.cmake).
+  list(FILTER srcs EXCLUDE REGEX "/tests/(gfx/textures/TextureFileWriter|vornak/VnkbWriter|gfx3d/MeshFiles|gfx3d/PodWriter)\\.cpp$")
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM zoq_gtest_pch)
+  # Test sources compile in batches of eight: each batch loads the precompiled
+  # header and instantiates GoogleTest's templates once. Names local to a test
+  # file must therefore be unique within its program (shared helpers go in the
+  # folder's support header). GCC takes a batched source for a header and would
+  # warn about fixtures in anonymous namespaces.
+  if(ZOQ_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   # One CTest test per suite, <name>:<suite>, found once the executable is
   # linked (cmake/ZoqGTestSuites.cmake); before that a <name>_NOT_BUILT test
   # fails in their place.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "ZUL_String.h"
 #include "frontend/FrontEnd.h"
 #include "gui/GUI_Event.h"
 #include "gui/GUI_View.h"
@@ -17,6 +18,14 @@
 #include "xml/XML_Element.h"
 
 namespace frontendtest {
+
+// A name made from a printf pattern with one number, such as a numbered view.
+inline std::string Format(const char* p_szFormat, int p_i)
+{
+    char sz[64];
+    str::print(sz, sizeof sz, p_szFormat, p_i);
+    return sz;
+}
 
 class ScreenFixture : public shelltest::AppFixture {
 protected:

@@ -35,12 +35,7 @@ TEST(ShopTitle, CommittedSpriteFilesAreWhatTheCodeMakes)
 
 class ShopTitleNames : public frontendtest::ScreenFixture {};
 
-std::string Format(const char* p_szFormat, int p_i)
-{
-    char sz[64];
-    str::print(sz, sizeof sz, p_szFormat, p_i);
-    return sz;
-}
+using frontendtest::Format;
 
 TEST_F(ShopTitleNames, ShopLayoutHasEveryViewAnimationAndCall)
 {

@@ -19,6 +19,9 @@
 
 namespace gfx3dtest {
 
+// 1.0 in the 16.16 fixed-point bits of the model files.
+inline constexpr int ONE = 0x10000;
+
 // A fresh title directory per test, where model files are written and read
 // by name; the engine's error and warning lines are captured.
 class ModelFileTest : public ::testing::Test {

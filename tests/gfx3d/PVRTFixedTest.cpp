@@ -5,12 +5,13 @@
 
 #include <cstring>
 
+#include "Gfx3dTestSupport.h"
 #include "gfx/3D/PVR/GFX_PVRTFixed.h"
 #include "math/MATH_Fixed.h"
 
 namespace {
 
-const int ONE = 0x10000;
+using gfx3dtest::ONE;
 
 PVRTMATRIXx Filled(int p_v)
 {

@@ -11,7 +11,7 @@ using namespace podtest;
 
 namespace {
 
-const int ONE = 0x10000;
+using gfx3dtest::ONE;
 
 bool Same(const PVRTMATRIXx& p_a, const PVRTMATRIXx& p_b)
 {

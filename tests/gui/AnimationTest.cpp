@@ -20,7 +20,7 @@ using math::Fixed;
 
 namespace {
 
-const Fixed kFrame30 = Fixed::FromRaw(2185);
+using guitest::kFrame30;
 
 typedef ZUL::sptr<gui::Animation> AnimPtr;
 

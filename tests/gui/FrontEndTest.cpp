@@ -18,7 +18,7 @@ using math::Fixed;
 
 namespace {
 
-const Fixed kFrame30 = Fixed::FromRaw(2185);
+using guitest::kFrame30;
 std::vector<std::string> g_log;
 
 // A controller that notes its updates, draws and deletion under its tag.

@@ -57,6 +57,9 @@ inline math::Fixed F(double p_d)
     return math::Fixed(p_d);
 }
 
+// One frame at 30 Hz, in seconds.
+inline const math::Fixed kFrame30 = math::Fixed::FromRaw(2185);
+
 // Every call the views make on their controller, in order.
 class RecordingController : public gui::ViewController {
 public:

@@ -15,11 +15,6 @@ pfx::Particle At(const math::Vec3D& p_pos, const math::Vec3D& p_vel)
     return p;
 }
 
-math::Vec3D V(double x, double y, double z)
-{
-    return math::Vec3D(F(x), F(y), F(z));
-}
-
 TEST(CollisionAffector, PlaneReflectsParticlesMovingIntoIt)
 {
     pfx::CollisionAffector aff;

@@ -9,18 +9,6 @@
 namespace pfxtest {
 namespace {
 
-math::Vec3D V(double x, double y, double z)
-{
-    return math::Vec3D(F(x), F(y), F(z));
-}
-
-void ExpectVec(const math::Vec3D& p_expected, const math::Vec3D& p_actual, int p_iTolerance = 0)
-{
-    EXPECT_NEAR(p_expected.x.Raw(), p_actual.x.Raw(), p_iTolerance);
-    EXPECT_NEAR(p_expected.y.Raw(), p_actual.y.Raw(), p_iTolerance);
-    EXPECT_NEAR(p_expected.z.Raw(), p_actual.z.Raw(), p_iTolerance);
-}
-
 class MeshTest : public PfxTest {
 protected:
     void SetUp() override

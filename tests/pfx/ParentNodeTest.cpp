@@ -9,18 +9,6 @@
 namespace pfxtest {
 namespace {
 
-math::Vec3D V(double x, double y, double z)
-{
-    return math::Vec3D(F(x), F(y), F(z));
-}
-
-void ExpectVec(const math::Vec3D& p_expected, const math::Vec3D& p_actual)
-{
-    EXPECT_EQ(p_expected.x.Raw(), p_actual.x.Raw());
-    EXPECT_EQ(p_expected.y.Raw(), p_actual.y.Raw());
-    EXPECT_EQ(p_expected.z.Raw(), p_actual.z.Raw());
-}
-
 // The node stands at (100, 0, 0), turned half a turn about z: its rotation
 // is exactly diag(-1, -1, 1).
 class ParentNodeTest : public PfxTest {

@@ -22,6 +22,19 @@ inline math::Fixed F(double p_d)
     return math::Fixed(p_d);
 }
 
+inline math::Vec3D V(double x, double y, double z)
+{
+    return math::Vec3D(F(x), F(y), F(z));
+}
+
+// The three components equal to within p_iTolerance raw units.
+inline void ExpectVec(const math::Vec3D& p_expected, const math::Vec3D& p_actual, int p_iTolerance = 0)
+{
+    EXPECT_NEAR(p_expected.x.Raw(), p_actual.x.Raw(), p_iTolerance);
+    EXPECT_NEAR(p_expected.y.Raw(), p_actual.y.Raw(), p_iTolerance);
+    EXPECT_NEAR(p_expected.z.Raw(), p_actual.z.Raw(), p_iTolerance);
+}
+
 inline math::Fixed Raw(int32_t p_i)
 {
     return math::Fixed::FromRaw(p_i);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Counted.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -133,11 +135,7 @@ TEST(HashTable, EmptyAndNullKeysStayConsistent)
     EXPECT_EQ(table.GetCount(), 0u);
 }
 
-struct Counted : ZUL::Shareable<Counted> {
-    explicit Counted(int* p_pDeleted) : m_pDeleted(p_pDeleted) {}
-    virtual ~Counted() { ++*m_pDeleted; }
-    int* m_pDeleted;
-};
+using libtest::Counted;
 
 TEST(HashTable, SharedPointerValuesKeepCountsThroughResize)
 {

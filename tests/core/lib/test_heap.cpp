@@ -11,8 +11,8 @@
 
 namespace {
 
-// Storage aligned well beyond any alignment code.
-struct alignas(512) Storage {
+// HeapStorage aligned well beyond any alignment code.
+struct alignas(512) HeapStorage {
     uint8_t bytes[8192];
 };
 
@@ -40,7 +40,7 @@ bool CapturedContains(const char* p_sText)
 
 TEST(Heap, AllocatesFromTheHighEnd)
 {
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 1000);
     EXPECT_EQ(mem::Heap::GetAllocationOverhead(), 12u);
     EXPECT_EQ(heap.GetBytesAvailable(), 1000u);
@@ -66,7 +66,7 @@ TEST(Heap, AvailableBytesAfterEachAllocation)
         {10, 0, 976, 12, 988}, {100, mem::kAllocLow, 864, 100, 12}, {1, 0, 848, 4, 972}, {0, 0, 836, 0, 960},
         {8, 4, 816, 8, 192},  // 64-byte alignment: the tail is no multiple of 64, so it stays low
     };
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 1000);
     std::vector<void*> live;
     for (const Step& st : steps) {
@@ -88,7 +88,7 @@ TEST(Heap, SmallTailIsAbsorbed)
         uint32_t recorded;
     } cases[] = {{24, 28}, {20, 28}, {16, 16}, {28, 28}};
     for (const Case& c : cases) {
-        Storage s;
+        HeapStorage s;
         mem::Heap heap(s.bytes, 40);
         void* p = heap.Alloc(c.request, mem::kAllocLow, 0);
         ASSERT_NE(p, nullptr);
@@ -105,7 +105,7 @@ TEST(Heap, FreeingInAnyOrderCoalesces)
     int order[kBlocks] = {0, 1, 2, 3, 4};
     int permutations = 0;
     do {
-        Storage s;
+        HeapStorage s;
         mem::Heap heap(s.bytes, 1024);
         void* p[kBlocks];
         for (int i = 0; i < kBlocks; ++i) p[i] = heap.Alloc(16 + 8 * i);
@@ -122,7 +122,7 @@ TEST(Heap, FreeingInAnyOrderCoalesces)
 
 TEST(Heap, MiddleFreedLastJoinsThreeBlocks)
 {
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 96);
     void* a = heap.Alloc(20, mem::kAllocLow, 0);
     void* b = heap.Alloc(20, mem::kAllocLow, 0);
@@ -138,7 +138,7 @@ TEST(Heap, MiddleFreedLastJoinsThreeBlocks)
 
 TEST(Heap, FlagsAlignmentAndZeroing)
 {
-    Storage s;
+    HeapStorage s;
     std::memset(s.bytes, 0xAB, sizeof(s.bytes));
     mem::Heap heap(s.bytes, sizeof(s.bytes));
     for (uint32_t code = 0; code < 8; ++code) {
@@ -159,7 +159,7 @@ TEST(Heap, FlagsAlignmentAndZeroing)
 
 TEST(Heap, FailuresLeaveTheHeapUnchanged)
 {
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 200);
     void* a = heap.Alloc(50);
     uint32_t before = heap.GetBytesAvailable();
@@ -181,7 +181,7 @@ TEST(Heap, FailuresLeaveTheHeapUnchanged)
 
 TEST(Heap, BadFreesAreRefused)
 {
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 512);
     uint8_t* p = static_cast<uint8_t*>(heap.Alloc(32));
     standin::SetDebugCapture(true);
@@ -214,7 +214,7 @@ TEST(Heap, BigAllocIsReported)
 
 TEST(Heap, SplitAndSubHeaps)
 {
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 4096);
     uint8_t* p = static_cast<uint8_t*>(heap.Alloc(100));
     EXPECT_EQ(heap.SplitAllocation(p, 90), nullptr);  // 8 bytes would remain
@@ -239,7 +239,7 @@ TEST(Heap, SplitAndSubHeaps)
 
 TEST(Heap, OperatorsUseTheHeap)
 {
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 1024);
     uint32_t* a = new (&heap) uint32_t[4];
     EXPECT_EQ(heap.GetAllocationSize(a), 16u);
@@ -254,7 +254,7 @@ TEST(HeapDeathTest, DestroyingWithLiveAllocationsAsserts)
 {
     EXPECT_DEATH(
         {
-            Storage s;
+            HeapStorage s;
             mem::Heap heap(s.bytes, 256);
             heap.Alloc(8);
         },
@@ -263,7 +263,7 @@ TEST(HeapDeathTest, DestroyingWithLiveAllocationsAsserts)
 
 TEST(CurrentHeapStack, PushAndPopAreBounded)
 {
-    Storage s;
+    HeapStorage s;
     mem::Heap heap(s.bytes, 256);
     mem::Heap* before = mem::g_pCurrentHeap;
     int depth = mem::g_iCurrentHeapStackDepth;
@@ -290,7 +290,7 @@ TEST(CurrentHeapStack, MasterHeapIsTheBottomEntry)
     EXPECT_EQ(mem::g_pMasterHeap->GetBytesAvailable(), 0x700000u);
     ASSERT_EQ(mem::g_iCurrentHeapStackDepth, -1);
     EXPECT_TRUE(mem::PushCurrentHeap(mem::g_pMasterHeap));
-    Storage s;
+    HeapStorage s;
     mem::Heap other(s.bytes, 256);
     EXPECT_TRUE(mem::PushCurrentHeap(&other));
     EXPECT_EQ(mem::g_pCurrentHeap, &other);

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct alignas(16) Storage {
+struct alignas(16) ListStorage {
     uint8_t bytes[8192];
 };
 
@@ -40,7 +40,7 @@ int Descending(void* a, void* b)
 class LinkedListTest : public testing::Test {
 protected:
     LinkedListTest() : m_heap(m_storage.bytes, sizeof(m_storage.bytes)) {}
-    Storage m_storage;
+    ListStorage m_storage;
     mem::Heap m_heap;
 };
 

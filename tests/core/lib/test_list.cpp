@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Counted.h"
+
 #include <string>
 #include <vector>
 
@@ -10,11 +12,7 @@
 
 namespace {
 
-struct Counted : ZUL::Shareable<Counted> {
-    explicit Counted(int* p_pDeleted) : m_pDeleted(p_pDeleted) {}
-    virtual ~Counted() { ++*m_pDeleted; }
-    int* m_pDeleted;
-};
+using libtest::Counted;
 
 // Capacity after each Add, for growth rule and step.
 TEST(List, CapacitiesGrowByTheRule)

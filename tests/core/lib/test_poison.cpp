@@ -18,7 +18,7 @@
 
 namespace {
 
-struct alignas(16) Storage {
+struct alignas(16) PoisonStorage {
     uint8_t bytes[8192];
 };
 
@@ -40,7 +40,7 @@ struct Fault {
 const Fault kFaults[] = {
     {"HeapReadAfterFree",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          void* p = heap.Alloc(64);
          heap.Free(p);
@@ -48,7 +48,7 @@ const Fault kFaults[] = {
      }},
     {"HeapWriteAfterFreeIntoACoalescedBlock",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          void* p = heap.Alloc(64);
          void* q = heap.Alloc(64);
@@ -58,14 +58,14 @@ const Fault kFaults[] = {
      }},
     {"HeapNeverAllocated",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          heap.Alloc(64);  // from the high end: the low end was never handed out
          Read(s.bytes, 100);
      }},
     {"HeapPastTheEndOfABlock",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          heap.Alloc(64, mem::kAllocLow, 0);
          uint8_t* p = static_cast<uint8_t*>(heap.Alloc(64, mem::kAllocLow, 0));
@@ -73,7 +73,7 @@ const Fault kFaults[] = {
      }},
     {"SubHeapReadAfterFree",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          mem::Heap* sub = heap.CreateSubHeap(2048, 0);
          void* p = sub->Alloc(40);
@@ -82,7 +82,7 @@ const Fault kFaults[] = {
      }},
     {"MemoryPoolReadAfterFree",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::MemoryPool pool(s.bytes, 1024, 32);
          void* p = pool.Alloc();
          pool.Free(p);
@@ -90,7 +90,7 @@ const Fault kFaults[] = {
      }},
     {"SimplePoolWriteOverTheFreeLink",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::SimpleMemoryPool pool(s.bytes, 1024, 24);
          void* p = pool.Alloc();
          pool.Free(p);
@@ -98,7 +98,7 @@ const Fault kFaults[] = {
      }},
     {"DynamicPoolSliceNeverHandedOut",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          mem::DynamicSimpleMemoryPool pool(&heap, 24, 8);
          uint8_t* p = static_cast<uint8_t*>(pool.Alloc());
@@ -106,7 +106,7 @@ const Fault kFaults[] = {
      }},
     {"DynamicMemoryPoolReadAfterFree",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          mem::DynamicMemoryPool pool(&heap, 24, 8);
          void* p = pool.Alloc();
@@ -115,7 +115,7 @@ const Fault kFaults[] = {
      }},
     {"LinkedListNodeAfterRemove",
      [] {
-         Storage s;
+         PoisonStorage s;
          mem::Heap heap(s.bytes, sizeof(s.bytes));
          ZUL::LinkedList list(&heap, nullptr, 4);
          int a = 1, b = 2;
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PoisonDeathTest, ::testing::ValuesIn(kFaults),
 // memory of a freed block.
 TEST(Poison, LiveBlocksAreNotReported)
 {
-    Storage s;
+    PoisonStorage s;
     mem::Heap heap(s.bytes, sizeof(s.bytes));
     for (uint32_t n : {1u, 13u, 64u, 100u}) {
         uint8_t* p = static_cast<uint8_t*>(heap.Alloc(n));

@@ -11,13 +11,13 @@
 
 namespace {
 
-struct alignas(16) Storage {
+struct alignas(16) PoolStorage {
     uint8_t bytes[4096];
 };
 
 TEST(SimpleMemoryPool, HandsOutSlicesInAddressOrder)
 {
-    Storage s;
+    PoolStorage s;
     mem::SimpleMemoryPool pool(s.bytes, 48, 12);
     uint8_t* expected[] = {s.bytes, s.bytes + 12, s.bytes + 24, s.bytes + 36};
     for (uint8_t* e : expected) EXPECT_EQ(pool.Alloc(), e);
@@ -34,7 +34,7 @@ TEST(SimpleMemoryPool, HandsOutSlicesInAddressOrder)
 
 TEST(SimpleMemoryPool, SlicesRoundUpAndPartialTailsAreNotUsed)
 {
-    Storage s;
+    PoolStorage s;
     mem::SimpleMemoryPool pool(s.bytes, 30, 10);  // slices of 12: two whole ones
     EXPECT_EQ(pool.GetSliceSize(), 12u);
     EXPECT_EQ(pool.Alloc(), s.bytes);
@@ -44,7 +44,7 @@ TEST(SimpleMemoryPool, SlicesRoundUpAndPartialTailsAreNotUsed)
 
 TEST(MemoryPool, SlicesCarryHeaders)
 {
-    Storage s;
+    PoolStorage s;
     const uint32_t size = mem::MemoryPool::ComputeRequiredSize(10, 3);
     EXPECT_EQ(size, 72u);
     mem::MemoryPool pool(s.bytes, size, 10);
@@ -69,7 +69,7 @@ TEST(MemoryPool, SliceSizesThatWrapWhenRoundedGiveNoSlices)
 {
     const uint32_t sizes[] = {0xFFFFFFF1u, 0xFFFFFFF4u, 0xFFFFFFF8u, 0xFFFFFFFCu, 0xFFFFFFFDu, 0xFFFFFFFFu};
     for (uint32_t size : sizes) {
-        Storage s;
+        PoolStorage s;
         mem::SimpleMemoryPool simple(s.bytes, sizeof(s.bytes), size);
         EXPECT_EQ(simple.Alloc(), nullptr) << size;
         EXPECT_EQ(simple.Alloc(4u), nullptr) << size;
@@ -83,7 +83,7 @@ TEST(MemoryPool, SliceSizesThatWrapWhenRoundedGiveNoSlices)
 
 TEST(DynamicSimpleMemoryPool, GrowsAChunkAtATime)
 {
-    Storage s;
+    PoolStorage s;
     mem::Heap heap(s.bytes, sizeof(s.bytes));
     {
         mem::DynamicSimpleMemoryPool pool(&heap, 12, 2);
@@ -115,7 +115,7 @@ TEST(DynamicSimpleMemoryPool, GrowsAChunkAtATime)
 
 TEST(DynamicSimpleMemoryPool, ExhaustedOrMissingHeapGivesNull)
 {
-    Storage s;
+    PoolStorage s;
     mem::Heap heap(s.bytes, 128);
     mem::DynamicSimpleMemoryPool pool(&heap, 12, 16);  // a chunk does not fit
     EXPECT_EQ(pool.Alloc(), nullptr);
@@ -125,7 +125,7 @@ TEST(DynamicSimpleMemoryPool, ExhaustedOrMissingHeapGivesNull)
 
 TEST(DynamicMemoryPool, FreesThroughTheSliceHeader)
 {
-    Storage s;
+    PoolStorage s;
     mem::Heap heap(s.bytes, sizeof(s.bytes));
     {
         mem::DynamicMemoryPool pool(&heap, 10, 2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FixedHelpers.h"
+
 #include <cmath>
 #include <limits>
 
@@ -9,10 +11,7 @@ using math::Fixed;
 
 namespace {
 
-Fixed R(int32_t p_iRaw)
-{
-    return Fixed::FromRaw(p_iRaw);
-}
+using mathtest::R;
 
 struct FloatCase {
     float value;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FixedHelpers.h"
+
 #include "math/MATH_AxisAlignedBox.h"
 #include "math/MATH_BoundVol2D.h"
 #include "math/MATH_BoundingSphere.h"
@@ -15,14 +17,9 @@ using namespace math;
 
 namespace {
 
-Fixed F(float p_f)
-{
-    return Fixed(p_f);
-}
-Vec3D V3(float x, float y, float z)
-{
-    return Vec3D(F(x), F(y), F(z));
-}
+using mathtest::F;
+using mathtest::V3;
+
 Vec2D V2(float x, float y)
 {
     return Vec2D(F(x), F(y));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FixedHelpers.h"
+
 #include <cstdlib>
 #include <random>
 
@@ -17,14 +19,8 @@ using math::Vec3D;
 
 namespace {
 
-Fixed R(int32_t p_iRaw)
-{
-    return Fixed::FromRaw(p_iRaw);
-}
-Fixed F(float p_f)
-{
-    return Fixed(p_f);
-}
+using mathtest::F;
+using mathtest::R;
 
 // The sixteen raw elements, with only the listed ones non-zero.
 struct Sparse {

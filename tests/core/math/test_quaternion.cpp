@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FixedHelpers.h"
+
 #include <cstdlib>
 
 #include "math/MATH_Quaternion.h"
@@ -12,14 +14,8 @@ using math::Vec3D;
 
 namespace {
 
-Fixed R(int32_t p_iRaw)
-{
-    return Fixed::FromRaw(p_iRaw);
-}
-Fixed F(float p_f)
-{
-    return Fixed(p_f);
-}
+using mathtest::F;
+using mathtest::R;
 
 void ExpectRaw(const Quaternion& q, int32_t w, int32_t x, int32_t y, int32_t z)
 {

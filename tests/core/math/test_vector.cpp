@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FixedHelpers.h"
+
 #include "math/MATH_Trig.h"
 #include "math/MATH_Vec2D.h"
 #include "math/MATH_Vec3D.h"
@@ -11,14 +13,8 @@ using math::Vec3D;
 
 namespace {
 
-Fixed R(int32_t p_iRaw)
-{
-    return Fixed::FromRaw(p_iRaw);
-}
-Vec3D V3(float x, float y, float z)
-{
-    return Vec3D(Fixed(x), Fixed(y), Fixed(z));
-}
+using mathtest::R;
+using mathtest::V3;
 
 void ExpectRaw(const Vec3D& v, int32_t x, int32_t y, int32_t z)
 {

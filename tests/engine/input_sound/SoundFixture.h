@@ -14,6 +14,12 @@
 
 namespace soundtest {
 
+// A fixed-point value from a decimal, for volumes and pans.
+inline math::Fixed F(double p_d)
+{
+    return math::Fixed(p_d);
+}
+
 // A platform that answers the pure questions with fixed values.
 class TestPlatform : public dravik::Platform {
 public:

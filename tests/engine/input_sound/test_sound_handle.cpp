@@ -14,10 +14,7 @@ using soundtest::Call;
 
 namespace {
 
-math::Fixed F(double p_d)
-{
-    return math::Fixed(p_d);
-}
+using soundtest::F;
 
 class SoundHandleTest : public soundtest::SoundTest {};
 

@@ -15,10 +15,7 @@ using soundtest::Call;
 
 namespace {
 
-math::Fixed F(double p_d)
-{
-    return math::Fixed(p_d);
-}
+using soundtest::F;
 
 bool LogHas(const std::string& p_sText)
 {

@@ -16,8 +16,6 @@ using gfx::Batcher;
 using gfx::RenderQueue;
 namespace glrec = zoqtest::glrec;
 
-const uint8_t kWhite[4] = {255, 255, 255, 255};
-
 // A batchable renderable of any number of vertices and optional indices.
 class TestMesh : public gfx::Renderable {
 public:

@@ -26,6 +26,9 @@
 
 namespace queuetest {
 
+// Opaque white, the vertex colour most quads are queued with.
+inline constexpr uint8_t kWhite[4] = {255, 255, 255, 255};
+
 // A material from the text of one material element; null when it fails.
 inline ZUL::sptr<gfx::Material> LoadMaterial(const std::string& p_sText)
 {

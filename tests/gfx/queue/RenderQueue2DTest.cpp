@@ -13,8 +13,6 @@ namespace {
 using gfx::RenderQueue;
 namespace glrec = zoqtest::glrec;
 
-const uint8_t kWhite[4] = {255, 255, 255, 255};
-
 class RenderQueue2DTest : public QueueTest {
 protected:
     void SetUp() override

@@ -1,7 +1,8 @@
 // End to end: the game module in the host, headless, on the sample title. A
 // prepared save (journey 1, the flight tutorial seen) walks from the menus to
-// the map and continues into a flight: launch, boost, steer, land, summary,
-// relaunch; a second save stands before the pursuit leg and catches the rival.
+// the map and continues into a flight: launch, boost through stars and a trail
+// of hoops, steer, land, summary, relaunch; a second save stands before the
+// pursuit leg, meets Vexmar's objects and catches the rival.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -85,11 +86,11 @@ std::string SaveValue(const std::string& p_sSave, const std::string& p_sKey)
 
 }  // namespace
 
-TEST(FlightRunTest, ALegTwoFlightLaunchesBoostsLandsSummarisesAndRelaunches)
+TEST(FlightRunTest, ALegTwoFlightLaunchesCollectsStarsAndHoopsLandsSummarisesAndRelaunches)
 {
     TempDir dir;
-    HostRun r =
-        RunFlight(dir, "leg2.txt", 1, "--accelerometer off --grade 1 --frames 4400 --screenshot 3060,3500,3900,4200");
+    HostRun r = RunFlight(dir, "leg2.txt", 1,
+                          "--accelerometer off --grade 1 --frames 4400 --screenshot 3060,3390,3500,3700,3900,4200");
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // Half the bar: the strength of frame 50 or so, then the launch limits.
     EXPECT_TRUE(InOrder(r.sLog, {"LogGadgetStart", "Launch Start", "After StartVel: 2450.000000, -1400.000000",
@@ -112,10 +113,28 @@ TEST(FlightRunTest, ALegTwoFlightLaunchesBoostsLandsSummarisesAndRelaunches)
     const std::string perm = ReadFile(dir.Path() + "players/1/zoq/permsave_3.save");
     const size_t gems = r.sLog.find("Gems Calculated: ");
     ASSERT_NE(gems, std::string::npos);
-    EXPECT_EQ(SaveValue(game, "m_iGemCount"), std::to_string(std::atoi(r.sLog.c_str() + gems + 17)));
-    EXPECT_EQ(SaveValue(perm, "BadgeData").substr(0, 1), "N") << perm;
+    const int gemsWon = std::atoi(r.sLog.c_str() + gems + 17);
+    EXPECT_EQ(SaveValue(game, "m_iGemCount"), std::to_string(gemsWon));
+    // Stars were caught on the way: the summary turned them into gems (badge
+    // 2); the stars short of a gem stay for the next flight of the leg.
+    EXPECT_GT(gemsWon, 0);
+    const std::string kept = "star_counter , m_pPlayer->GetStats()->m_iStars = ";
+    const size_t left = r.sLog.find(kept);
+    ASSERT_NE(left, std::string::npos) << r.sLog;
+    EXPECT_GT(std::atoi(r.sLog.c_str() + left + kept.size()), 0);
+    // The first-flight badge, the gems badge and the badge for three hoops in
+    // one flight.
+    const std::string badges = SaveValue(perm, "BadgeData");
+    ASSERT_GE(badges.size(), 4u) << perm;
+    EXPECT_EQ(badges[0], 'N') << badges;
+    EXPECT_EQ(badges[2], 'N') << badges;
+    EXPECT_EQ(badges[3], 'N') << badges;
     ExpectGolden(dir, 3060, "leg2_launch_bar_480.png");
+    // The third hoop's badge on screen among the stars of the level flight.
+    ExpectGolden(dir, 3390, "leg2_hoop_badge_480.png");
     ExpectGolden(dir, 3500, "leg2_dive_480.png");
+    // The summary before counting: the stars and the magic star of the flight.
+    ExpectGolden(dir, 3700, "leg2_summary_stars_480.png");
     ExpectGolden(dir, 3900, "leg2_summary_480.png");
     ExpectGolden(dir, 4200, "leg2_relaunch_480.png");
 }
@@ -123,7 +142,8 @@ TEST(FlightRunTest, ALegTwoFlightLaunchesBoostsLandsSummarisesAndRelaunches)
 TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)
 {
     TempDir dir;
-    HostRun r = RunFlight(dir, "leg8.txt", 7, "--accelerometer off --grade 1 --frames 4700 --screenshot 3600,3800");
+    HostRun r =
+        RunFlight(dir, "leg8.txt", 7, "--accelerometer off --grade 1 --frames 4700 --screenshot 3400,3600,3800");
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // The sighting, the capture (once), the dive to the ground, the impact.
     EXPECT_TRUE(InOrder(r.sLog, {"DoppleRororiz VO: MG_FLIGHT_CHAR_J1_CAPTURE1_1",
@@ -139,8 +159,11 @@ TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)
     const size_t at = game.find("<m_iLastLeg>");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(game.find("<0 value=\"8\"/>", at), game.find("<0 value=", at)) << game.substr(at, 80);
-    // Vexmar's objects fly on this leg.
-    EXPECT_NE(r.sLog.find("MG_FLIGHT_CHAR_VEXMAR_"), std::string::npos);
+    // Vexmar's objects fly on this leg: spawned at the right edge ("fY"), one
+    // comes into view (its banter line is asked for) and shows on screen.
+    EXPECT_GE(Count(r.sLog, "fY = "), 1) << r.sLog;
+    EXPECT_TRUE(InOrder(r.sLog, {"fY = ", "MG_FLIGHT_CHAR_VEXMAR_"})) << r.sLog;
+    ExpectGolden(dir, 3400, "leg8_vexmar_480.png");
     ExpectGolden(dir, 3600, "leg8_capture_480.png");
     ExpectGolden(dir, 3800, "leg8_summary_480.png");
 }

@@ -94,20 +94,95 @@ inline Bytes TutorialSpriteFile()
     return vnktest::WritePacked(file);
 }
 
-// Four sections a file; between them every kind appears. Pursuit files carry
-// more of the antagonist's stars and clouds.
+// A placed object: x from the section's left edge, h the height above the
+// bexil's take-off line, the kind.
+struct Placed {
+    int x, h, kind;
+};
+
+// The pick-up layer starts kTakeOffLine pixels above the bexil's height at
+// take-off and (with the title's parallax of 0) scrolls one to one with the
+// bexil, so a record at y = kTakeOffLine - h lies h pixels above the take-off
+// line. A launch from half the bar levels out at about 1100 and sinks slowly;
+// the objects gather at the heights of that level flight, some a little
+// above or below so that steering matters.
+const int kTakeOffLine = 3296;
+
+// Four sections a file; between them every kind appears. Travel sections
+// hold stars, sparks and hoops (one a trail of three hoops to line up with),
+// a cloud bank, the shield and the windmill; pursuit files add the
+// antagonist's stars and dark clouds, mostly off the level line.
 inline Bytes SectionFileOf(int p_iJourney, bool p_bPursuit)
 {
+    static const std::vector<Placed> travel[4] = {
+        // An arc of stars with a magic star at the top.
+        {{40, 1000, 0},
+         {100, 1030, 0},
+         {160, 1055, 0},
+         {220, 1070, 1},
+         {280, 1055, 0},
+         {340, 1030, 0},
+         {400, 1000, 0},
+         {250, 600, 2}},
+        // A trail of hoops with stars between, a cloud bank above.
+        {{40, 1110, 0},
+         {120, 1105, 4},
+         {200, 1100, 0},
+         {280, 1095, 4},
+         {360, 1090, 0},
+         {440, 1085, 4},
+         {240, 1350, 9},
+         {300, 700, 3}},
+        // Sparks rising, the windmill low, the shield and a cloud bank high.
+        {{60, 1000, 2},
+         {140, 1010, 0},
+         {220, 1020, 0},
+         {300, 1030, 2},
+         {380, 1040, 3},
+         {420, 400, 11},
+         {200, 1250, 10},
+         {440, 1300, 9}},
+        // Two rows of stars around a hoop.
+        {{50, 1150, 0},
+         {120, 1150, 0},
+         {190, 1150, 0},
+         {270, 1080, 4},
+         {350, 1000, 0},
+         {410, 1000, 0},
+         {460, 1000, 1},
+         {230, 800, 2}},
+    };
+    static const std::vector<Placed> pursuit[4] = {
+        // A row of stars under small Vexmar stars.
+        {{40, 1050, 0},
+         {120, 1050, 0},
+         {200, 1050, 0},
+         {280, 1050, 0},
+         {80, 1250, 5},
+         {240, 1300, 5},
+         {360, 1230, 5},
+         {440, 1100, 1}},
+        // A hoop between stars, dark clouds above.
+        {{60, 1080, 0}, {160, 1070, 0}, {260, 1060, 4}, {360, 1050, 0}, {200, 1300, 7}, {320, 1380, 8}, {440, 1040, 2}},
+        // Sparks under a large Vexmar star.
+        {{60, 1000, 2}, {160, 1020, 0}, {260, 1040, 3}, {360, 1060, 0}, {220, 1280, 6}, {440, 1100, 1}, {120, 700, 11}},
+        // A row of stars and a hoop; a cloud bank, a dark cloud and a large
+        // Vexmar star above, the shield between.
+        {{40, 1100, 0},
+         {140, 1100, 0},
+         {240, 1100, 0},
+         {340, 1000, 4},
+         {200, 1350, 9},
+         {300, 1260, 7},
+         {400, 1200, 10},
+         {460, 1320, 6}},
+    };
     std::vector<WSection> sections;
-    const int travel[4][6] = {{0, 0, 1, 2, 4, 0}, {0, 3, 9, 0, 10, 0}, {2, 0, 4, 0, 11, 1}, {0, 5, 7, 6, 8, 0}};
-    const int pursuit[4][6] = {{5, 0, 7, 0, 6, 2}, {8, 0, 9, 5, 0, 4}, {6, 1, 7, 3, 0, 10}, {11, 0, 5, 8, 0, 0}};
     for (int s = 0; s < 4; ++s) {
         WSection sec;
         sec.width = 480 + 40 * ((s + p_iJourney) % 3);
-        for (int i = 0; i < 6; ++i) {
-            const int kind = p_bPursuit ? pursuit[s][i] : travel[s][i];
-            sec.objects.push_back({40 + 75 * i, 60 + ((i * 53 + s * 31 + p_iJourney * 17) % 150), kind});
-        }
+        for (const Placed& o : (p_bPursuit ? pursuit : travel)[s])
+            sec.objects.push_back({o.x, kTakeOffLine - o.h, o.kind});
         sections.push_back(sec);
     }
     return WriteSectionFile(sections);

@@ -72,6 +72,9 @@ function(zoq_gtest name)
   target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TARGET zoq_sanitizer_defaults)
+    target_link_libraries(${name} PRIVATE zoq_sanitizer_defaults)
+  endif()
   target_precompile_headers(${name} REUSE_FROM zoq_gtest_pch)
   # Test sources compile in batches of eight: each batch loads the precompiled
   # header and instantiates GoogleTest's templates once. Names local to a test

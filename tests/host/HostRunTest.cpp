@@ -259,6 +259,20 @@ TEST(HostRun, WindowWithoutADisplayIsAClearError)
         << result.m_sErr;
 }
 
+// A module's dynamic TLS block that starts 16 bytes into a page: the leak
+// check at the host's exit runs to its end (it crashed in its tracer when the
+// sanitizer runtime guessed the block's bounds from the bytes before it).
+TEST(HostRun, ATlsBlockAtThePageStartLeavesTheLeakCheckAtExitWorking)
+{
+    HostResult result = RunHost({hosttest::TlsBlockModule()});
+    ASSERT_TRUE(result.m_bExited) << result.m_sErr;
+    if (result.m_sOut.find("tls block page offset 0x10\n") == std::string::npos)
+        GTEST_SKIP() << "the block did not land 16 bytes into a page: " << result.m_sOut;
+    EXPECT_EQ(3, result.m_iStatus) << result.m_sErr;
+    EXPECT_NE(std::string::npos, result.m_sErr.find("returned no app")) << result.m_sErr;
+    EXPECT_EQ(std::string::npos, result.m_sErr.find("LeakSanitizer")) << result.m_sErr;
+}
+
 TEST(HostRun, HelpDescribesTheOptions)
 {
     HostResult result = RunHost({"--help"});

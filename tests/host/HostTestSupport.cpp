@@ -81,6 +81,11 @@ std::string NoCreateModule()
     return ZOQ_NOCREATE_MODULE;
 }
 
+std::string TlsBlockModule()
+{
+    return ZOQ_TLSBLOCK_MODULE;
+}
+
 std::string DemoModule()
 {
     return ZOQ_DEMO_MODULE;

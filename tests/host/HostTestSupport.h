@@ -33,6 +33,7 @@ HostResult RunHost(const std::vector<std::string>& p_lArgs);
 std::string HostProgram();
 std::string RecorderModule();
 std::string NoCreateModule();
+std::string TlsBlockModule();
 std::string DemoModule();
 
 std::string ReadFile(const std::string& p_sPath);

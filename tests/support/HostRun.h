@@ -58,13 +58,10 @@ inline std::vector<std::string> Lines(const std::string& p_sText)
 
 // Runs p_szProgram with p_sArgs (quoted by the caller), its output and errors
 // to p_sLogPath; the exit code, or -1 when it did not exit normally. The
-// program runs without the leak check at exit: its tracer thread crashes at
-// the end of some host runs on this machine, which says nothing of the
-// program; the in-process tests check the same code for leaks.
+// program inherits the test's environment, leak check included.
 inline int RunLogged(const char* p_szProgram, const std::string& p_sArgs, const std::string& p_sLogPath)
 {
-    const std::string sCommand = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
-                                 p_szProgram + "' " + p_sArgs + " >'" + p_sLogPath + "' 2>&1";
+    const std::string sCommand = std::string("'") + p_szProgram + "' " + p_sArgs + " >'" + p_sLogPath + "' 2>&1";
     const int iStatus = std::system(sCommand.c_str());
     return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
 }

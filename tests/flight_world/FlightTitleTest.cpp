@@ -142,6 +142,21 @@ TEST_F(FlightTitleTest, IntroTutorialHintAndPickupSoundsHaveIds)
         for (int v = 1; v <= 2; ++v)
             ids.push_back("MG_FLIGHT_CHAR_INTRO_J" + std::to_string(j) + "_" + std::to_string(theme[j]) + "_" +
                           std::to_string(v));
+    // Pick-up, hoop and hazard lines per asset theme: magic-star lines (2, 1,
+    // 2, 1: journeys 3, 5 and 6 pick from one), 4 spark lines, 2 hoop lines
+    // and cloud-bank lines (up to 6, 8 for Skarra's journeys 5 and 6); then
+    // the other hazards' three lines and the banter for Vexmar's five objects.
+    const int stars[5] = {0, 2, 1, 2, 1};
+    for (int t = 1; t <= 4; ++t) {
+        const std::string th = std::to_string(t) + "_";
+        for (int k = 1; k <= stars[t]; ++k) ids.push_back("MG_FLIGHT_CHAR_STAR_" + th + std::to_string(k));
+        for (int k = 1; k <= 4; ++k) ids.push_back("MG_FLIGHT_CHAR_PICKUP_" + th + std::to_string(k));
+        for (int k = 1; k <= 2; ++k) ids.push_back("MG_FLIGHT_CHAR_HOOP_" + th + std::to_string(k));
+        for (int k = 1; k <= (t == 4 ? 8 : 6); ++k) ids.push_back("MG_FLIGHT_CHAR_HAZARD_" + th + std::to_string(k));
+        for (const char* o : {"PIG", "CHOC", "PEPPER", "BALLOON", "BUNNY"})
+            ids.push_back(std::string("MG_FLIGHT_CHAR_VEXMAR_") + o + "_" + th + "1");
+    }
+    for (int k = 1; k <= 3; ++k) ids.push_back("MG_FLIGHT_CHAR_HAZARD_NIBR" + std::to_string(k));
     for (const std::string& id : ids) EXPECT_NE(std::string::npos, text.find("\"" + id + "\"")) << id;
 }
 

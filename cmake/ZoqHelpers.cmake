@@ -66,8 +66,10 @@ function(zoq_gtest name)
     file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
-  # The shared file writers are linked from their libraries (tests/FileWriters.cmake).
-  list(FILTER srcs EXCLUDE REGEX "/tests/(gfx/textures/TextureFileWriter|vornak/VnkbWriter|gfx3d/MeshFiles|gfx3d/PodWriter)\\.cpp$")
+  # The shared file writers come from their libraries (tests/FileWriters.cmake).
+  if(ZOQ_WRITER_SOURCES)
+    list(REMOVE_ITEM srcs ${ZOQ_WRITER_SOURCES})
+  endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})

@@ -2,6 +2,9 @@
 # is compiled once, into a static library, rather than into every program that
 # makes its files.
 set(ZOQ_WRITERS ${CMAKE_SOURCE_DIR}/tests)
+# Every writer source; a test program that takes a whole folder leaves these out.
+set(ZOQ_WRITER_SOURCES ${ZOQ_WRITERS}/gfx/textures/TextureFileWriter.cpp ${ZOQ_WRITERS}/vornak/VnkbWriter.cpp
+  ${ZOQ_WRITERS}/gfx3d/MeshFiles.cpp ${ZOQ_WRITERS}/gfx3d/PodWriter.cpp)
 
 # PNG, ZUT, RLE and BMP texture files.
 add_library(zoq_texture_writer STATIC ${ZOQ_WRITERS}/gfx/textures/TextureFileWriter.cpp)

@@ -5,6 +5,16 @@
 #include "XmlEdit.h"
 #include "xml/XML_Element.h"
 
+namespace {
+
+// One more, up to what the save file keeps.
+void Count(int& p_rCounter)
+{
+    if (p_rCounter < tAssesmentState::MAX_COUNTER) ++p_rCounter;
+}
+
+}  // namespace
+
 tAutoSublevelParameters tAutoSublevelParameters::Defaults()
 {
     return tAutoSublevelParameters{10, 8, 5, 5, 4, 3};
@@ -84,9 +94,9 @@ eSublevelChange AutoSubleveler::CASelected(bool p_bMilestone)
         return QuestionEnded(p_bMilestone);
     }
     tAssesmentState& s = m_tState;
-    ++s.m_iQuestionsThisEval;
-    ++s.m_iCAsThisEval;
-    ++s.m_iCAsInARow;
+    Count(s.m_iQuestionsThisEval);
+    Count(s.m_iCAsThisEval);
+    Count(s.m_iCAsInARow);
     s.m_iWAsInARow = 0;
     if (s.m_iQuestionsThisEval == s.m_iCAsInARow && !p_bMilestone &&
         s.m_iQuestionsThisEval == m_tParams.m_iFasttrackUpThreshold) {
@@ -109,8 +119,11 @@ eSublevelChange AutoSubleveler::WASelected(bool p_bMilestone)
     }
     tAssesmentState& s = m_tState;
     if (w > 1) m_iWAsThisQuestion = 1;
-    if (s.m_iWAsInARow == s.m_iQuestionsThisEval) s.m_iWAsInARow = s.m_iQuestionsThisEval + 1;
-    ++s.m_iQuestionsThisEval;
+    if (s.m_iWAsInARow == s.m_iQuestionsThisEval) {
+        s.m_iWAsInARow = s.m_iQuestionsThisEval;
+        Count(s.m_iWAsInARow);
+    }
+    Count(s.m_iQuestionsThisEval);
     s.m_iCAsInARow = 0;
     if (w > 1) return SUBLEVEL_UNCHANGED;
     return QuestionEnded(p_bMilestone);

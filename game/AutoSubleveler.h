@@ -23,6 +23,9 @@ struct tAssesmentState {
     int m_iCAsThisEval;
     int m_iCAsInARow;
     int m_iWAsInARow;
+    // The most a counter holds: what a save file may store. Counting stops
+    // there, so a state read back from its file equals the one written.
+    static constexpr int MAX_COUNTER = 0x7FFF;
     // A new buffer (new[], eight characters) holding the number.
     static char* GetString(int p_iValue);
     // Writes the four counters as attributes of the element.

@@ -21,8 +21,6 @@ namespace {
 
 const char kCurriculumFile[] = "curriculum/CurriculumInitXML.CIF";
 const int kGuestPlayer = 3;
-// Saved counters beyond this are not believed (a period is a few questions).
-const int kMaxCounter = 0x7FFF;
 
 const char* Version()
 {
@@ -34,9 +32,11 @@ int SessionID()
     return CLogger::m_pInstance ? CLogger::m_pInstance->m_iSessionID : 0;
 }
 
+// Saved counters beyond the cap are not believed (a period is a few questions).
 int ClampCounter(int p_iValue)
 {
-    return p_iValue < 0 ? 0 : (p_iValue > kMaxCounter ? kMaxCounter : p_iValue);
+    const int iMax = tAssesmentState::MAX_COUNTER;
+    return p_iValue < 0 ? 0 : (p_iValue > iMax ? iMax : p_iValue);
 }
 
 // The file's top element, or null when it has none.

@@ -224,6 +224,32 @@ TEST_F(LevelManagerTest, StoredSublevelOutsideTheListAndDamagedElements)
     EXPECT_EQ(2, again.GetSublevelNum());
 }
 
+TEST_F(LevelManagerTest, CountersAtTheirCapCountNoFurtherSoTheSavedStateReadsBackAsLeft)
+{
+    // A damaged file's counters are cut to the cap; answers then count no
+    // further, so what is saved is what the next run reads back.
+    WriteFile(SavePath(),
+              "<CurriculumStatusSaveFile><m_sVersion value=\"1.0.0\"><m_iSublevelSet0>"
+              "<AssessmentState m_iQuestionsThisEval=\"0\" m_iCAsThisEval=\"40000\" m_iCAsInARow=\"32766\""
+              " m_iWAsInARow=\"0\"/><m_iSublevel value=\"1\"/><m_iGradeOnProfile value=\"5\"/>"
+              "</m_iSublevelSet0></m_sVersion></CurriculumStatusSaveFile>");
+    tAssesmentState left{};
+    {
+        LevelManager m(0);
+        for (int i = 0; i < 3; ++i) m.QuestionAnswered(true, "", "", 1, true);
+        left = m.m_tSet.m_tSubleveler.m_tState;
+        EXPECT_EQ(3, left.m_iQuestionsThisEval);
+        EXPECT_EQ(tAssesmentState::MAX_COUNTER, left.m_iCAsThisEval);
+        EXPECT_EQ(tAssesmentState::MAX_COUNTER, left.m_iCAsInARow);
+    }
+    LevelManager again(0);
+    const tAssesmentState& read = again.m_tSet.m_tSubleveler.m_tState;
+    EXPECT_EQ(left.m_iQuestionsThisEval, read.m_iQuestionsThisEval);
+    EXPECT_EQ(left.m_iCAsThisEval, read.m_iCAsThisEval);
+    EXPECT_EQ(left.m_iCAsInARow, read.m_iCAsInARow);
+    EXPECT_EQ(left.m_iWAsInARow, read.m_iWAsInARow);
+}
+
 TEST_F(LevelManagerTest, FailedWritesKeepThePreviousFile)
 {
     delete new LevelManager(0);

@@ -10,7 +10,10 @@ const uint32_t kMaxNodes = 64;
 
 void Evaluate(CPVRTModelPOD& p_model)
 {
-    const int frames[] = {0, 0x8000, 0x18000, int(p_model.frameCount) * 0x10000 - 0x8000, -0x18000, 0x7fffffff};
+    // Half a frame before the last; a count too large for a 16.16 frame is cut.
+    const int64_t last = int64_t(p_model.frameCount) * 0x10000 - 0x8000;
+    const int nearEnd = last > 0x7fffffff ? 0x7fffffff : int(last);
+    const int frames[] = {0, 0x8000, 0x18000, nearEnd, -0x18000, 0x7fffffff};
     const uint32_t nodes = p_model.nodeCount < kMaxNodes ? p_model.nodeCount : kMaxNodes;
     PVRTMATRIXx m;
     PVRTVECTOR3x a, b, c;

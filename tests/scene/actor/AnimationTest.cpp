@@ -242,7 +242,7 @@ TEST_F(AnimationTest, EventsFadeTheScreenOncePerCrossing)
 {
     AnimSpec wave;
     wave.attrs = {{"name", "wave"}, {"start", "0"}, {"end", "9"}, {"type", "play_once"}};
-    wave.events = {{{{"time", "5"}, {"do", "fade_out(0.5, 255, 0, 0)"}}},
+    wave.events = {{{{"time", "5"}, {"do", "fade_out(0.5, 255, 0, -510)"}}},
                    {{{"time", "5"}, {"do", "fade_in(2)"}}},
                    {{{"time", "5"}, {"do", "fade_out(1, 2)"}}},
                    {{{"time", "5"}, {"do", "fade_in(soon)"}}},
@@ -256,7 +256,7 @@ TEST_F(AnimationTest, EventsFadeTheScreenOncePerCrossing)
     ASSERT_NE(nullptr, v);
     EXPECT_EQ(Fixed(1), v->m_cColor.r) << "255 of 255 is full red";
     EXPECT_EQ(Fixed(), v->m_cColor.g);
-    EXPECT_EQ(Fixed(), v->m_cColor.b);
+    EXPECT_EQ(Fixed(-2), v->m_cColor.b) << "a negative number divides by 255 like a positive one";
     gui::FadeAnim halfSecond;  // the speed the fade view gets for the parsed 0.5 s
     halfSecond.SetDuration(str::toFlt("0.5"));
     EXPECT_EQ((std::vector<std::string>{"65536 " + std::to_string(halfSecond.GetSpeed().Raw()), "0 32768"}),

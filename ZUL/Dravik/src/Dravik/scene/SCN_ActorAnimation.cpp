@@ -27,7 +27,8 @@ const int32_t kMinTrackWeightRaw = 6;
 math::Fixed Divide(math::Fixed p_a, math::Fixed p_b)
 {
     if (p_b.Raw() == 0) return math::Fixed();
-    int64_t q = (int64_t(p_a.Raw()) << 16) / p_b.Raw();
+    // Scaled by multiplying: a left shift of a negative number is undefined.
+    int64_t q = int64_t(p_a.Raw()) * 65536 / p_b.Raw();
     if (q > 0x7fffffff) q = 0x7fffffff;
     if (q < -0x7fffffffLL - 1) q = -0x7fffffffLL - 1;
     return math::Fixed::FromRaw(int32_t(q));

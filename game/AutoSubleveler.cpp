@@ -119,10 +119,7 @@ eSublevelChange AutoSubleveler::WASelected(bool p_bMilestone)
     }
     tAssesmentState& s = m_tState;
     if (w > 1) m_iWAsThisQuestion = 1;
-    if (s.m_iWAsInARow == s.m_iQuestionsThisEval) {
-        s.m_iWAsInARow = s.m_iQuestionsThisEval;
-        Count(s.m_iWAsInARow);
-    }
+    if (s.m_iWAsInARow == s.m_iQuestionsThisEval) Count(s.m_iWAsInARow);
     Count(s.m_iQuestionsThisEval);
     s.m_iCAsInARow = 0;
     if (w > 1) return SUBLEVEL_UNCHANGED;

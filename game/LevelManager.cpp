@@ -1,5 +1,6 @@
 #include "LevelManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,8 +36,7 @@ int SessionID()
 // Saved counters beyond the cap are not believed (a period is a few questions).
 int ClampCounter(int p_iValue)
 {
-    const int iMax = tAssesmentState::MAX_COUNTER;
-    return p_iValue < 0 ? 0 : (p_iValue > iMax ? iMax : p_iValue);
+    return std::clamp(p_iValue, 0, tAssesmentState::MAX_COUNTER);
 }
 
 // The file's top element, or null when it has none.

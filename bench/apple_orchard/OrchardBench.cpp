@@ -7,8 +7,8 @@
 
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
-#include "LevelManager.h"
+#include "data/GameData.h"
+#include "learn/LevelManager.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
-#include "ZOQGame.h"
+#include "data/GameData.h"
+#include "shell/ZOQGame.h"
 #include "gui/GUI_View.h"
 #include "input/IO_Input.h"
 #include "minigames/balance_scale/PreFlightState.h"

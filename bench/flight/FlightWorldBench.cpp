@@ -16,7 +16,7 @@
 #include "BenchMedian.h"
 #include "CountingNew.h"
 #include "ScratchTitle.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "StandIn.h"
 #include "VnkbWriter.h"
 #include "flight/FG_EntityLayer.h"

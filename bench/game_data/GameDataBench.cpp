@@ -14,7 +14,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "StandIn.h"
 #include "audio/old/AUD_SoundManager.h"
 #include "io/IO_File.h"

@@ -5,7 +5,7 @@
 
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "frontend/BadgesState.h"
 #include "frontend/CreditsState.h"
 #include "gui/GUI_TextBox.h"

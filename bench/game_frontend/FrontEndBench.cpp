@@ -6,7 +6,7 @@
 
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "frontend/MapState.h"
 #include "frontend/PlayMenuState.h"
 

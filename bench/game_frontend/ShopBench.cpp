@@ -3,10 +3,10 @@
 // process on the sample title, timed per frame with the allocations counted.
 #include <benchmark/benchmark.h>
 
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "frontend/AccelerometerCalibrationState.h"
 #include "frontend/OptionsState.h"
 #include "frontend/ShopState.h"

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "CLogger.h"
-#include "LevelManager.h"
+#include "learn/CLogger.h"
+#include "learn/LevelManager.h"
 #include "StandIn.h"
 #include "io/IO_File.h"
 #include "memory/MEM_sys.h"

@@ -7,10 +7,10 @@
 
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
-#include "HUD.h"
-#include "HomeMenu.h"
-#include "ZOQGame.h"
+#include "data/GameData.h"
+#include "shell/HUD.h"
+#include "shell/HomeMenu.h"
+#include "shell/ZOQGame.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "minigames/spinner_race/RacingState.h"
 #include "pfx/PFX_Effect.h"
 

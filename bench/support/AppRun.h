@@ -13,11 +13,11 @@
 #include <cstdlib>
 
 #include "CountingNew.h"
-#include "FlightStage.h"
+#include "shell/FlightStage.h"
 #include "StandIn.h"
-#include "StateTable.h"
-#include "ZOQApp.h"
-#include "ZOQBaseState.h"
+#include "shell/StateNames.h"
+#include "shell/ZOQApp.h"
+#include "shell/ZOQBaseState.h"
 
 namespace benchsupport {
 

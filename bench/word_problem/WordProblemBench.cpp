@@ -8,7 +8,7 @@
 
 #include "AppRun.h"
 #include "BenchMedian.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 #include "minigames/word_problem/WordProblemState.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "FuzzFlightWorld.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "VnkbWriter.h"
 #include "flight/FG_EntityLayer.h"
 #include "flight/FG_Entity.h"

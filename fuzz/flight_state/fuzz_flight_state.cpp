@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "FuzzFlightWorld.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "flight/FG_Layer.h"
 #include "flight/FlightState.h"
 #include "flight/FlightStateSupport.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "FuzzTitle.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "game_data/SaveFields.h"
 
 namespace fuzzgd {

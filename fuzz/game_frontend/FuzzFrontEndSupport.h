@@ -8,7 +8,7 @@
 #include <string>
 
 #include "GLO_Platform.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "StandIn.h"
 #include "fe/FE_Manager.h"
 #include "gfx/GfxTestPlatform.h"

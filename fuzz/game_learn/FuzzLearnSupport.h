@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "CLogger.h"
+#include "learn/CLogger.h"
 #include "FuzzTitle.h"
 #include "StandIn.h"
 

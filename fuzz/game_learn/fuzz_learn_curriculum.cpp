@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FuzzLearnSupport.h"
-#include "SublevelSet.h"
+#include "learn/SublevelSet.h"
 #include "xml/XML_Document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CLogger.h"
+#include "learn/CLogger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {

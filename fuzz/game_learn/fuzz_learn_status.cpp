@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "FuzzLearnSupport.h"
-#include "LevelManager.h"
+#include "learn/LevelManager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // container view, which is then processed and drawn.
 #include <cstdint>
 
-#include "CreditsManager.h"
+#include "shell/CreditsManager.h"
 #include "FuzzShellSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)

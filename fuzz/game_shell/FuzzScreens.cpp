@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "FuzzShellSupport.h"
-#include "HUD.h"
-#include "HomeMenu.h"
-#include "LoadingScreen.h"
+#include "shell/HUD.h"
+#include "shell/HomeMenu.h"
+#include "shell/LoadingScreen.h"
 
 namespace {
 

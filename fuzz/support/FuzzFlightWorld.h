@@ -8,7 +8,7 @@
 
 #include "FuzzGfxSupport.h"
 #include "FuzzVornakSupport.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"

@@ -1,6 +1,6 @@
 #include "flight/BexilCam.h"
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "flight/ZOQ_Player.h"
 #include "gfx/common/GFX_State.h"
 

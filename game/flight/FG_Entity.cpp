@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "flight/ZOQ_Player.h"

@@ -5,7 +5,7 @@
 // its pool is re-spawned with the new section's objects.
 #include <cstdint>
 
-#include "GameTypes.h"
+#include "data/GameTypes.h"
 #include "flight/FG_Entity.h"
 #include "math/MATH_Vec2D.h"
 

@@ -2,7 +2,7 @@
 // An endlessly scrolling parallax layer: two side-by-side tiles that move
 // against the player's velocity; when the leading tile has left the view on
 // the left it jumps behind the other one and takes a new picture.
-#include "GameTypes.h"
+#include "data/GameTypes.h"
 #include "ZUL_SharedPtr.h"
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gfx/common/GFX_Texture.h"

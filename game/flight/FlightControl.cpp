@@ -2,11 +2,11 @@
 // the flight state.
 #include <cstring>
 
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "AppManager.h"
-#include "CLogger.h"
-#include "GameData.h"
-#include "StateTable.h"
+#include "learn/CLogger.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "flight/FG_Layer.h"

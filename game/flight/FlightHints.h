@@ -2,7 +2,7 @@
 // The choices of the flight's intro, tutorials and hint button that depend
 // only on the flight's situation: which picture and line a tilt or stall
 // step shows, what the hint button does, and the intro's voice line.
-#include "GameTypes.h"
+#include "data/GameTypes.h"
 
 namespace zoq {
 

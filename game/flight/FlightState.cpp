@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "AppManager.h"
-#include "CLogger.h"
-#include "FlightStage.h"
-#include "GameData.h"
-#include "StateTable.h"
+#include "learn/CLogger.h"
+#include "shell/FlightStage.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_HashTable.h"
 #include "ZUL_String.h"

@@ -3,8 +3,8 @@
 // with a timed bar, glides, boosts on its energy, is steered by the d-pad or
 // the tilt of the device, collects pick-ups, chases the dark rival on the
 // pursuit legs, lands and shows a summary that turns stars into gems.
-#include "GameTypes.h"
-#include "ZOQBaseState.h"
+#include "data/GameTypes.h"
+#include "shell/ZOQBaseState.h"
 #include "ZUL_Functor.h"
 #include "math/MATH_Vec2D.h"
 

@@ -2,8 +2,8 @@
 // state: the distance bar, the star and magic-star counters and the gems.
 #include <cstring>
 
-#include "GameData.h"
-#include "ShellServices.h"
+#include "data/GameData.h"
+#include "shell/ShellServices.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "flight/FG_Layer.h"

@@ -1,8 +1,8 @@
 // The intro of every flight, the four tutorials of the first flight and the
 // hint button of the flight state.
-#include "AccelerometerManager.h"
-#include "CLogger.h"
-#include "GameData.h"
+#include "shell/AccelerometerManager.h"
+#include "learn/CLogger.h"
+#include "data/GameData.h"
 #include "flight/FlightHints.h"
 #include "flight/FlightState.h"
 #include "flight/FlightStateSupport.h"

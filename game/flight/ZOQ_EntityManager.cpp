@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "ZUL_DebugPrintf.h"
 #include "flight/FG_Entity.h"
 #include "flight/ZOQ_Player.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "ZUL_String.h"
 
 namespace zoq {

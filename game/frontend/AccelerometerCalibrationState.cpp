@@ -1,10 +1,10 @@
 #include "AccelerometerCalibrationState.h"
 
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "AppManager.h"
 #include "FrontEnd.h"
-#include "GameData.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gui/GUI_TextBox.h"

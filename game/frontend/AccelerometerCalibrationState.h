@@ -1,7 +1,7 @@
 #ifndef GAME_FRONTEND_ACCELEROMETERCALIBRATIONSTATE_H
 #define GAME_FRONTEND_ACCELEROMETERCALIBRATIONSTATE_H
 
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 
 namespace gui {
 class View;

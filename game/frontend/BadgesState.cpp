@@ -1,8 +1,8 @@
 #include "BadgesState.h"
 
 #include "CallParams.h"
-#include "GameData.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_State.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "CreditsManager.h"
-#include "GameData.h"
-#include "StateTable.h"
+#include "shell/CreditsManager.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_State.h"

@@ -1,6 +1,6 @@
 #include "FrontEnd.h"
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "fe/FE_Manager.h"

@@ -4,7 +4,7 @@
 // What the front-end screens share: loading a screen's layout, finding the
 // sprites in it, the fade on entry, the clamped time step and the delayed
 // call that runs a member function after a wait.
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "ZUL_Functor.h"
 #include "math/MATH_Fixed.h"
 

@@ -1,9 +1,9 @@
 #include "MainMenuState.h"
 
-#include "AccelerometerManager.h"
-#include "GameData.h"
-#include "LoadingScreen.h"
-#include "StateTable.h"
+#include "shell/AccelerometerManager.h"
+#include "data/GameData.h"
+#include "shell/LoadingScreen.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_State.h"

@@ -2,7 +2,7 @@
 #define GAME_FRONTEND_MAINMENUSTATE_H
 
 #include "FrontEnd.h"
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 
 namespace gui {
 class View;

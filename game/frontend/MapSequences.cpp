@@ -1,7 +1,7 @@
 // The journey map's timed sequences: the unlock sequence after progress and
 // the spoken summary of a completed journey. Both run through the map's own
 // functor, one call a frame with the clamped time step.
-#include "GameData.h"
+#include "data/GameData.h"
 #include "MapState.h"
 #include "ZUL_String.h"
 #include "gui/GUI_View.h"

@@ -2,7 +2,7 @@
 #define GAME_FRONTEND_MAPSTATE_H
 
 #include "FrontEnd.h"
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "math/MATH_Vec2D.h"
 
 namespace gui {

@@ -1,9 +1,9 @@
 #include "MicroModsState.h"
 
 #include "CallParams.h"
-#include "GameData.h"
-#include "ShellServices.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/ShellServices.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_State.h"

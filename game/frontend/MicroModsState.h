@@ -2,8 +2,8 @@
 #define GAME_FRONTEND_MICROMODSSTATE_H
 
 #include "FrontEnd.h"
-#include "GameTypes.h"
-#include "ZOQBaseState.h"
+#include "data/GameTypes.h"
+#include "shell/ZOQBaseState.h"
 
 namespace gui {
 class View;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "FrontEnd.h"
-#include "GameData.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "fe/FE_Manager.h"

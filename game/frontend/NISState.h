@@ -1,7 +1,7 @@
 #ifndef GAME_FRONTEND_NISSTATE_H
 #define GAME_FRONTEND_NISSTATE_H
 
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "ZUL_List.h"
 #include "math/MATH_Fixed.h"
 #include "math/MATH_Vec2D.h"

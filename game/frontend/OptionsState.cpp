@@ -1,9 +1,9 @@
 #include "OptionsState.h"
 
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "FrontEnd.h"
-#include "GameData.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gui/GUI_View.h"

@@ -1,6 +1,6 @@
 #include "PFXState.h"
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "ZUL_DebugPrintf.h"
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_State.h"

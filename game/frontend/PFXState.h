@@ -1,7 +1,7 @@
 #ifndef GAME_FRONTEND_PFXSTATE_H
 #define GAME_FRONTEND_PFXSTATE_H
 
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "math/MATH_Vec2D.h"
 #include "ondrel/OND_Lines.h"
 

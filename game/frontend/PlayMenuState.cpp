@@ -1,9 +1,9 @@
 #include "PlayMenuState.h"
 
-#include "GameData.h"
-#include "LoadingScreen.h"
-#include "ShellServices.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/LoadingScreen.h"
+#include "shell/ShellServices.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gui/GUI_Animation.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "GameData.h"
-#include "LoadingScreen.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/LoadingScreen.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gui/GUI_Event.h"

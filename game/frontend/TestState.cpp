@@ -1,7 +1,7 @@
 #include "TestState.h"
 
 #include "AppManager.h"
-#include "GameData.h"
+#include "data/GameData.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_State.h"
 #include "gui/GUI_TextBox.h"

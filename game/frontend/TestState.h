@@ -1,7 +1,7 @@
 #ifndef GAME_FRONTEND_TESTSTATE_H
 #define GAME_FRONTEND_TESTSTATE_H
 
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 
 namespace zoq {
 

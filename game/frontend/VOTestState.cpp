@@ -1,7 +1,7 @@
 #include "VOTestState.h"
 
-#include "GameData.h"
-#include "StateTable.h"
+#include "data/GameData.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gfx/common/GFX_RenderQueue.h"

@@ -1,7 +1,7 @@
 #ifndef GAME_FRONTEND_VOTESTSTATE_H
 #define GAME_FRONTEND_VOTESTSTATE_H
 
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 
 namespace gfx {
 class Quad2D;

@@ -1,6 +1,6 @@
 #include "minigames/MinigameCommon.h"
 
-#include "CLogger.h"
+#include "learn/CLogger.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gui/GUI_Event.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "LevelManager.h"
+#include "learn/LevelManager.h"
 #include "ShellFixture.h"
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 #include "minigames/balance_scale/PreFlightState.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "FlightStateTitleFiles.h"
 #include "FlightWorldTestSupport.h"
 #include "flight/FG_Layer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "StandIn.h"
 #include "VornakTestSupport.h"
 #include "flight/FG_Entity.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "StandIn.h"
 #include "game_common/GameTestSupport.h"
 

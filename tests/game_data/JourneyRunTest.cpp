@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
-#include "FlightStage.h"
-#include "GameData.h"
+#include "shell/FlightStage.h"
+#include "data/GameData.h"
 #include "StandIn.h"
-#include "StateTable.h"
-#include "ZOQApp.h"
-#include "ZOQBaseState.h"
+#include "shell/StateNames.h"
+#include "shell/ZOQApp.h"
+#include "shell/ZOQBaseState.h"
 
 namespace {
 

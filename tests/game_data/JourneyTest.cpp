@@ -1,6 +1,6 @@
 // The journey step machine, screen modes and the journey-to-asset mapping.
 #include "GameDataTestSupport.h"
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "ZUL_Hash.h"
 #include "ZUL_String.h"
 

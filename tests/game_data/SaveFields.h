@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "GameData.h"
+#include "data/GameData.h"
 
 namespace gamedatatest {
 

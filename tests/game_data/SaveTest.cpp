@@ -10,7 +10,7 @@
 #include <ctime>
 #include <set>
 
-#include "CLogger.h"
+#include "learn/CLogger.h"
 #include "GameDataTestSupport.h"
 #include "ZUL_String.h"
 #include "xml/XML_Document.h"

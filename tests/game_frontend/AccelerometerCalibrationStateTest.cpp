@@ -1,7 +1,7 @@
 // The tilt calibration: its sequence from the instructions to the confirm,
 // 100 samples one a frame, the sparkles' timing, the done step whichever of
 // the samples and the layout's animation ends last, and its two ways out.
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "ShellFixture.h"
 #include "audio/old/AUD_Sound.h"
 #include "frontend/AccelerometerCalibrationState.h"

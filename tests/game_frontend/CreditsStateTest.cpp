@@ -1,6 +1,6 @@
 // The credits screen: the speed per screen height, the clamped step, the
 // wrap once the text has left the top, the alpha targets and the back action.
-#include "CreditsManager.h"
+#include "shell/CreditsManager.h"
 #include "ExtrasFixture.h"
 #include "frontend/CreditsState.h"
 #include "gui/GUI_View.h"

@@ -1,7 +1,7 @@
 // The options: no fade on entry, the startup lock, the narrated introduction
 // and its end for good on a touch, the erase confirmation, leaving after the
 // exit animation, and the steering choice.
-#include "AccelerometerManager.h"
+#include "shell/AccelerometerManager.h"
 #include "ShellFixture.h"
 #include "audio/old/AUD_Sound.h"
 #include "frontend/FrontEnd.h"

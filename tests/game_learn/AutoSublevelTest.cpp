@@ -2,7 +2,7 @@
 // answers ('R' right, 'W' wrong) with the result of every answer, the
 // sublevel after them and the counters.
 #include "LearnTestSupport.h"
-#include "SublevelSet.h"
+#include "learn/SublevelSet.h"
 #include "xml/XML_Document.h"
 
 namespace learntest {

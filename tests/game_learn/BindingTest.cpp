@@ -1,9 +1,9 @@
 // What the game data hands to the platform through the learning side: the
 // trackers and pauses in the activity log, badges in the player's profile,
 // and the save files stamped with the version read from "meta.inf".
-#include "GameData.h"
+#include "data/GameData.h"
 #include "LearnTestSupport.h"
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 
 namespace learntest {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "LearnTestSupport.h"
 #include "Milestones.h"
-#include "SublevelSet.h"
+#include "learn/SublevelSet.h"
 #include "xml/XML_Document.h"
 
 namespace learntest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CLogger.h"
+#include "learn/CLogger.h"
 #include "StandIn.h"
 #include "game_common/GameTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 
 #include "LearnTestSupport.h"
-#include "LevelManager.h"
+#include "learn/LevelManager.h"
 #include "xml/XML_Document.h"
 
 namespace learntest {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "LearnTestSupport.h"
-#include "SublevelSet.h"
+#include "learn/SublevelSet.h"
 #include "io/IO_Archiver.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"

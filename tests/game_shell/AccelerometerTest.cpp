@@ -2,8 +2,8 @@
 // preference, fed directly and through the platform's events.
 #include <gtest/gtest.h>
 
-#include "AccelerometerManager.h"
-#include "GameData.h"
+#include "shell/AccelerometerManager.h"
+#include "data/GameData.h"
 #include "StandIn.h"
 
 namespace {

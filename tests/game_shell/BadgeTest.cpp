@@ -2,7 +2,7 @@
 // animation, the queue's bound and texts that are missing.
 #include "ShellFixture.h"
 
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 

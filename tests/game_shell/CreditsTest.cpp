@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "CreditsManager.h"
+#include "shell/CreditsManager.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 

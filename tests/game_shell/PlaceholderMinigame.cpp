@@ -1,9 +1,9 @@
 #include "PlaceholderMinigame.h"
 
-#include "CLogger.h"
-#include "GameData.h"
-#include "LevelManager.h"
-#include "ShellServices.h"
+#include "learn/CLogger.h"
+#include "data/GameData.h"
+#include "learn/LevelManager.h"
+#include "shell/ShellServices.h"
 #include "ZUL_DebugPrintf.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"

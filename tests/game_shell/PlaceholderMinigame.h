@@ -1,7 +1,7 @@
 #ifndef GAME_PLACEHOLDERMINIGAME_H
 #define GAME_PLACEHOLDERMINIGAME_H
 
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 
 class LevelManager;
 namespace gui {

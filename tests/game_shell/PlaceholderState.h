@@ -1,7 +1,7 @@
 #ifndef GAME_PLACEHOLDERSTATE_H
 #define GAME_PLACEHOLDERSTATE_H
 
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 
 namespace gui {
 class View;

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "PlaceholderState.h"
+#include "shell/StateTable.h"
 #include "ZUL_Hash.h"
 #include "input/IO_Input.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "StandIn.h"
-#include "StringRecord.h"
+#include "shell/StringRecord.h"
 
 namespace {
 

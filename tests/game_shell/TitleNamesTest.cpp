@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 #include "gui/GUI_Event.h"
 #include "gui/GUI_View.h"
 #include "xml/XML_Document.h"

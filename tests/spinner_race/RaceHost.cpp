@@ -4,7 +4,7 @@
 // the end of the race.
 #include <string>
 
-#include "LevelManager.h"
+#include "learn/LevelManager.h"
 #include "ShellFixture.h"
 #include "StandIn.h"
 #include "flight/ZOQ_Player.h"

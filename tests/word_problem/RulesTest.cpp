@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "minigames/word_problem/WP_Rules.h"
 
 using namespace zoq;

@@ -3,7 +3,7 @@
 
 #include "AO_DataSetManager.h"
 #include "AO_Rules.h"
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "ZUL_Functor.h"
 
 class LevelManager;

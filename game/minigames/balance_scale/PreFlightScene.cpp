@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GameData.h"
-#include "LevelManager.h"
+#include "data/GameData.h"
+#include "learn/LevelManager.h"
 #include "PreFlightState.h"
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_State.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "AppManager.h"
-#include "CLogger.h"
-#include "GameData.h"
-#include "LevelManager.h"
-#include "ShellServices.h"
-#include "StateTable.h"
+#include "learn/CLogger.h"
+#include "data/GameData.h"
+#include "learn/LevelManager.h"
+#include "shell/ShellServices.h"
+#include "shell/StateNames.h"
 #include "SystemData.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_Hash.h"

@@ -4,7 +4,7 @@
 #include "BalanceDataSet.h"
 #include "BalanceRules.h"
 #include "FractionMath.h"
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "math/MATH_Vec2D.h"
 
 class LevelManager;

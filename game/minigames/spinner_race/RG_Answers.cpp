@@ -1,13 +1,13 @@
 // Answers, hints, tutorials and voice lines of the spinner race.
 #include <cstdlib>
 
-#include "CLogger.h"
-#include "CurricularLevel.h"
-#include "GameData.h"
-#include "LevelManager.h"
+#include "learn/CLogger.h"
+#include "learn/CurricularLevel.h"
+#include "data/GameData.h"
+#include "learn/LevelManager.h"
 #include "RaceShared.h"
 #include "RacingState.h"
-#include "ShellServices.h"
+#include "shell/ShellServices.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_Camera2D.h"

@@ -2,7 +2,7 @@
 // the race's current sublevel.
 #include <cstdlib>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "RacingState.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"

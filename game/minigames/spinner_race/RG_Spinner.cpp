@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Quad2D.h"

@@ -1,7 +1,7 @@
 // What the race's source files share: the game data and the voice channel.
 #pragma once
 
-#include "GameData.h"
+#include "data/GameData.h"
 #include "math/MATH_Fixed.h"
 
 namespace zoq {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "RG_Spinner.h"
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "ZUL_Functor.h"
 #include "math/MATH_Vec2D.h"
 

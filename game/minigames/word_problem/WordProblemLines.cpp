@@ -1,6 +1,6 @@
 // The characters' lines around the questions: intro, praise, the exchange
 // after each question and the closing scene of the visit.
-#include "GameData.h"
+#include "data/GameData.h"
 #include "WordProblemState.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"

@@ -1,6 +1,6 @@
 // The word game's screen: bubbles, gem piles, signs and the two characters.
-#include "GameData.h"
-#include "ShellServices.h"
+#include "data/GameData.h"
+#include "shell/ShellServices.h"
 #include "WordProblemState.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_HashTable.h"

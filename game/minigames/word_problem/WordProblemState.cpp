@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CLogger.h"
-#include "GameData.h"
+#include "learn/CLogger.h"
+#include "data/GameData.h"
 #include "minigames/MinigameCommon.h"
-#include "LevelManager.h"
-#include "ShellServices.h"
-#include "StateTable.h"
+#include "learn/LevelManager.h"
+#include "shell/ShellServices.h"
+#include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "gui/GUI_Event.h"

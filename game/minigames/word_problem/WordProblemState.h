@@ -3,7 +3,7 @@
 
 #include "WP_DataSetManager.h"
 #include "WP_Rules.h"
-#include "ZOQBaseState.h"
+#include "shell/ZOQBaseState.h"
 #include "ZUL_Functor.h"
 #include "math/MATH_Vec2D.h"
 

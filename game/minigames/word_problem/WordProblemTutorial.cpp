@@ -1,5 +1,5 @@
 // The how-to-play demonstration and the picture tutorials of the first hint.
-#include "GameData.h"
+#include "data/GameData.h"
 #include "WordProblemState.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"

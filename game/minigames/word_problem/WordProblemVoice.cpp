@@ -1,6 +1,6 @@
 // Reading a question aloud while its pictures build, the help after a wrong
 // answer, the hints and the idle prompt.
-#include "GameData.h"
+#include "data/GameData.h"
 #include "WordProblemState.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"

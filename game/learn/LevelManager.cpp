@@ -1,0 +1,341 @@
+#include "learn/LevelManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "learn/CLogger.h"
+#include "PlayerProfile.h"
+#include "SystemData.h"
+#include "data/XmlEdit.h"
+#include "ZUL_DebugPrintf.h"
+#include "ZUL_String.h"
+#include "io/IO_File.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
+
+const char* const LevelManager::kSaveName = "Curric.save";
+const char* const LevelManager::kTempName = "Curric.save_temp";
+
+namespace {
+
+const char kCurriculumFile[] = "curriculum/CurriculumInitXML.CIF";
+const int kGuestPlayer = 3;
+
+const char* Version()
+{
+    return CLogger::m_pInstance ? CLogger::m_pInstance->m_sVersion : "";
+}
+
+int SessionID()
+{
+    return CLogger::m_pInstance ? CLogger::m_pInstance->m_iSessionID : 0;
+}
+
+// Saved counters beyond the cap are not believed (a period is a few questions).
+int ClampCounter(int p_iValue)
+{
+    return std::clamp(p_iValue, 0, tAssesmentState::MAX_COUNTER);
+}
+
+// The file's top element, or null when it has none.
+xml::Element* TopOf(const xml::Document& p_rDocument)
+{
+    xml::Element* root = p_rDocument.GetRoot();
+    return root ? root->m_pFirstChild : nullptr;
+}
+
+std::string Number(int p_iValue)
+{
+    char text[12];
+    std::snprintf(text, sizeof(text), "%d", p_iValue);
+    return text;
+}
+
+// A version text as an attribute value: the reader ends a value at a quote.
+std::string Escaped(const char* p_szText)
+{
+    std::string out;
+    for (const char* p = p_szText; *p; ++p) {
+        if (*p == '"')
+            out += "&quot;";
+        else
+            out += *p;
+    }
+    return out;
+}
+
+// The player's data directory exists before the first file goes in.
+bool OpenPlayerDirectory()
+{
+    Quendrix::Tavu::CSystemData* system = Quendrix::Tavu::CSystemData::Instance();
+    RQN::CSystem player;
+    Glib::ustring dir = system->GetLocalDataPath(player.GetCurrentPlayerID(), system->GetCurrentGamePackageID());
+    if (Quendrix::Tavu::BaseUtils::DirectoryExists(dir) || Quendrix::Tavu::BaseUtils::CreateDirectory(dir)) return true;
+    DebugPrintf("Curric.save: cannot create the player directory %s\n", dir.c_str());
+    return false;
+}
+
+}  // namespace
+
+LevelManager::LevelManager(int p_iList) : m_iGradeOnProfile(kUnknownGrade), m_iCurriculumList(p_iList)
+{
+    {
+        xml::Document curriculum(kCurriculumFile, false);
+        m_tSet.Init(curriculum, p_iList);
+    }
+    GetGradeToCheck();
+    int grade = GetProfileGrade();
+    DebugPrintf("m_iGradeOnProfile = %d\n", m_iGradeOnProfile);
+    DebugPrintf("iProfileGrade = %d\n", grade);
+    if (grade != m_iGradeOnProfile && m_tSet.m_tLevel.ResetWithBASEGradeChange()) {
+        m_iGradeOnProfile = grade;
+        m_tSet.NewProfileGrade(grade);
+    } else {
+        LoadFromXML();
+        if (CheckSessionID())
+            m_tSet.CheckForUnbeatenMilestoneLevel();
+        else
+            m_tSet.CheckMilestoneLevel(true);
+    }
+    DebugPrintf("Preparing to save\n");
+    SaveToXML();
+    DebugPrintf("saved\n");
+}
+
+LevelManager::~LevelManager()
+{
+    SaveToXML();
+}
+
+int LevelManager::GradeIndex(int p_iPlatformGrade)
+{
+    if (p_iPlatformGrade == 254) return 0;
+    if (p_iPlatformGrade == 255) return 1;
+    return p_iPlatformGrade + 2;
+}
+
+int LevelManager::GetProfileGrade()
+{
+    RQN::CSystem system;
+    RQN::CPlayerProfile profile(system.GetCurrentPlayerID());
+    return GradeIndex(profile.GetGrade());
+}
+
+bool LevelManager::SaveExists()
+{
+    return io::File::Exists(kSaveName, true);
+}
+
+void LevelManager::ListName(char* p_szOut, int p_iSize) const
+{
+    std::snprintf(p_szOut, static_cast<size_t>(p_iSize), "m_iSublevelSet%d", m_iCurriculumList);
+}
+
+xml::Element* LevelManager::ValidVersion(const xml::Document& p_rDocument)
+{
+    xml::Element* top = TopOf(p_rDocument);
+    xml::Element* version = top ? top->m_pFirstChild : nullptr;
+    if (version == nullptr || version->GetName() == nullptr || std::strcmp(version->GetName(), "m_sVersion") != 0)
+        return nullptr;
+    const char* value = version->GetAttribute("value");
+    if (value == nullptr || std::strcmp(value, Version()) != 0) return nullptr;
+    return version;
+}
+
+xml::Element* LevelManager::ListElement(xml::Element* p_pVersion) const
+{
+    if (p_pVersion == nullptr) return nullptr;
+    char name[32];
+    ListName(name, sizeof(name));
+    return XmlEdit::FindChild(p_pVersion, name);
+}
+
+void LevelManager::GetGradeToCheck()
+{
+    m_iGradeOnProfile = kUnknownGrade;
+    if (!SaveExists()) {
+        m_tSet.m_tLevel.FirstTimeRound();
+        return;
+    }
+    xml::Document doc(kSaveName, true);
+    if (TopOf(doc) == nullptr) return;
+    xml::Element* list = ListElement(ValidVersion(doc));
+    const xml::Element* grade = list ? list->FindChild("m_iGradeOnProfile") : nullptr;
+    const char* value = grade ? grade->GetAttribute("value") : nullptr;
+    if (value == nullptr) {
+        m_tSet.m_tLevel.FirstTimeRound();
+        return;
+    }
+    m_iGradeOnProfile = str::toInt(value);
+}
+
+void LevelManager::LoadFromXML()
+{
+    if (!SaveExists()) {
+        DebugPrintf("No curriculum status file yet\n");
+        return;
+    }
+    xml::Document doc(kSaveName, true);
+    xml::Element* version = ValidVersion(doc);
+    if (version == nullptr) {
+        DebugPrintf("Invalid or Old version number - not a valid save file\n");
+        return;
+    }
+    xml::Element* list = ListElement(version);
+    if (list == nullptr) return;
+    if (const xml::Element* e = list->FindChild("AssessmentState")) {
+        tAssesmentState& s = m_tSet.m_tSubleveler.m_tState;
+        s.m_iQuestionsThisEval = ClampCounter(e->GetAttributeInt("m_iQuestionsThisEval"));
+        s.m_iCAsThisEval = ClampCounter(e->GetAttributeInt("m_iCAsThisEval"));
+        s.m_iCAsInARow = ClampCounter(e->GetAttributeInt("m_iCAsInARow"));
+        s.m_iWAsInARow = ClampCounter(e->GetAttributeInt("m_iWAsInARow"));
+        m_tSet.m_tSubleveler.m_iWAsThisQuestion = 0;
+    }
+    if (const xml::Element* e = list->FindChild("m_iSublevel")) {
+        const char* value = e->GetAttribute("value");
+        if (value != nullptr) {
+            int sublevel = str::toInt(value);
+            m_tSet.m_tLevel.SetSublevel(sublevel);
+            DebugPrintf(">>> Getting sublevel: %d", sublevel);
+        }
+    }
+    // "m_iSavedCYOLevel" is kept in the file but means nothing any more.
+    if (const xml::Element* e = list->FindChild("m_piAchieveArray")) m_tSet.SetAchievementsFromXMLNode(e);
+}
+
+bool LevelManager::CheckSessionID()
+{
+    if (!SaveExists()) return false;
+    xml::Document doc(kSaveName, true);
+    xml::Element* list = ListElement(ValidVersion(doc));
+    const xml::Element* session = list ? list->FindChild("m_iSessionID") : nullptr;
+    const char* value = session ? session->GetAttribute("value") : nullptr;
+    return value != nullptr && Number(SessionID()) == value;
+}
+
+bool LevelManager::SaveToXML()
+{
+    RQN::CSystem system;
+    if (system.GetCurrentPlayerID() == kGuestPlayer) return true;
+    if (!OpenPlayerDirectory()) return false;
+    if (!SaveExists()) return CreateCurricSave();
+    xml::Document doc(kSaveName, true);
+    xml::Element* top = TopOf(doc);
+    xml::Element* version = top ? top->m_pFirstChild : nullptr;
+    if (version == nullptr || version->GetName() == nullptr || std::strcmp(version->GetName(), "m_sVersion") != 0)
+        return CreateCurricSave();
+    if (ValidVersion(doc) == nullptr) {
+        DebugPrintf("Invalid or Old version number - not a valid save file\n");
+        return CreateCurricSave();
+    }
+
+    XmlEdit edit;
+    const tAssesmentState& state = m_tSet.m_tSubleveler.m_tState;
+    const std::string sublevel = Number(m_tSet.m_tLevel.GetSublevelNum());
+    const std::string session = Number(SessionID());
+    const std::string grade = Number(m_iGradeOnProfile);
+    xml::Element* list = ListElement(version);
+    if (list != nullptr) {
+        // Elements a damaged or older file lacks are added, so every value is
+        // written somewhere.
+        xml::Element* e = XmlEdit::FindChild(list, "m_piAchieveArray");
+        m_tSet.GetAchievementsAsXMLNode(e ? e : edit.AddChild(list, "m_piAchieveArray"), edit);
+        e = XmlEdit::FindChild(list, "AssessmentState");
+        state.ToXMLNode(e ? e : edit.AddChild(list, "AssessmentState"), edit);
+        static const char* const kValues[4] = {"m_iSavedCYOLevel", "m_iSublevel", "m_iSessionID", "m_iGradeOnProfile"};
+        const char* values[4] = {"-1", sublevel.c_str(), session.c_str(), grade.c_str()};
+        for (int i = 0; i < 4; ++i) {
+            e = XmlEdit::FindChild(list, kValues[i]);
+            edit.SetValueAttribute(e ? e : edit.AddChild(list, kValues[i]), values[i]);
+        }
+    } else {
+        char name[32];
+        ListName(name, sizeof(name));
+        list = edit.AddChild(version, name);
+        state.ToXMLNode(edit.AddChild(list, "AssessmentState"), edit);
+        m_tSet.GetAchievementsAsXMLNode(edit.AddChild(list, "m_piAchieveArray"), edit);
+        edit.AddAttribute(edit.AddChild(list, "m_iSavedCYOLevel"), "value", "-1");
+        edit.AddAttribute(edit.AddChild(list, "m_iSublevel"), "value", sublevel.c_str());
+        edit.AddAttribute(edit.AddChild(list, "m_iSessionID"), "value", session.c_str());
+        edit.AddAttribute(edit.AddChild(list, "m_iGradeOnProfile"), "value", grade.c_str());
+    }
+
+    if (!doc.UpdateFile(kTempName, true)) {
+        DebugPrintf("Curric.save not written: the temporary file failed\n");
+        return false;
+    }
+    char from[io::File::MAX_FILENAME_LENGTH];
+    char to[io::File::MAX_FILENAME_LENGTH];
+    io::File::GetFullName(kTempName, from, sizeof(from), true, false);
+    io::File::GetFullName(kSaveName, to, sizeof(to), true, false);
+    if (std::rename(from, to) != 0) {
+        DebugPrintf("Curric.save not written: cannot rename %s\n", from);
+        return false;
+    }
+    return true;
+}
+
+bool LevelManager::CreateCurricSave()
+{
+    const tAssesmentState& s = m_tSet.m_tSubleveler.m_tState;
+    std::string text = "<CurriculumStatusSaveFile>\n";
+    text += "\t<m_sVersion value=\"" + Escaped(Version()) + "\">\n";
+    text += "\t\t<m_iSublevelSet" + Number(m_iCurriculumList) + ">\n";
+    text += "\t\t\t<AssessmentState m_iQuestionsThisEval=\"" + Number(s.m_iQuestionsThisEval) + "\" m_iCAsThisEval=\"" +
+            Number(s.m_iCAsThisEval) + "\" m_iCAsInARow=\"" + Number(s.m_iCAsInARow) + "\" m_iWAsInARow=\"" +
+            Number(s.m_iWAsInARow) + "\" />\n";
+    int needed = m_tSet.GetAchievementsAsXMLString(nullptr, 0);
+    if (needed > 0) {
+        std::string line(static_cast<size_t>(needed) + 1, '\0');
+        m_tSet.GetAchievementsAsXMLString(&line[0], needed + 1);
+        line.resize(static_cast<size_t>(needed));
+        text += "\t\t" + line;
+    }
+    text += "\t\t<m_iSublevel value=\"" + Number(m_tSet.m_tLevel.GetSublevelNum()) + "\" />\n";
+    text += "\t\t<m_iSavedCYOLevel value=\"-1\" />\n";
+    text += "\t\t<m_iGradeOnProfile value=\"" + Number(m_iGradeOnProfile) + "\" />\n";
+    text += "\t\t<m_iSessionID value=\"" + Number(SessionID()) + "\" />\n";
+    text += "\t\t</m_iSublevelSet" + Number(m_iCurriculumList) + ">\n";
+    text += "\t</m_sVersion>\n";
+    text += "</CurriculumStatusSaveFile>\n";
+
+    if (!OpenPlayerDirectory()) return false;
+    io::File* pFile = io::File::Open(kSaveName, io::File::FM_WRITE_BINARY, true);
+    if (pFile == nullptr) {
+        DebugPrintf("Curric.save not written\n");
+        return false;
+    }
+    bool ok = pFile->Write(text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
+    ok = io::File::Close(pFile) && ok;
+    if (!ok) DebugPrintf("Curric.save not written\n");
+    return ok;
+}
+
+eSublevelChange LevelManager::QuestionAnswered(bool p_bCorrect, const char* p_szText, const char* p_szAnswer,
+                                               int p_iQuestionID, bool p_bAssessed)
+{
+    DebugPrintf("Question answered: %s, p_iQID: %d, p_bAssesed: %d\n", p_bCorrect ? "CA" : "WA", p_iQuestionID,
+                p_bAssessed ? 1 : 0);
+    if (!p_bAssessed) {
+        if (CLogger::m_pInstance != nullptr)
+            CLogger::m_pInstance->LogUserAnswer(p_bCorrect, const_cast<char*>(p_szText), const_cast<char*>(p_szAnswer),
+                                                p_iQuestionID);
+        return SUBLEVEL_UNCHANGED;
+    }
+    eSublevelChange change = m_tSet.QuestionAnswered(p_bCorrect, p_szText, p_szAnswer, p_iQuestionID);
+    if (change != SUBLEVEL_UNCHANGED) {
+        const char* name = m_tSet.m_tLevel.GetSublevelName();
+        DebugPrintf("Sublevel changed to %s\n", name ? name : "");
+    }
+    return change;
+}
+
+void LevelManager::ForceSublevel(int p_iSublevel)
+{
+    const char* name = p_iSublevel >= 0 ? m_tSet.m_tLevel.GetSublevelName(static_cast<unsigned>(p_iSublevel)) : nullptr;
+    DebugPrintf("ForceSublevel called for level %s\n", name ? name : "");
+    m_tSet.ClearAssessment();
+    m_tSet.m_tLevel.SetSublevel(p_iSublevel);
+}

@@ -156,6 +156,7 @@ void FlightState::UpdateLaunch(math::Fixed)
     m_bLaunching = true;
     m_bLaunchTransition = false;
     m_bLaunchLevelled = false;
+    m_bLaunchTransitionAnimPlayed = false;  // each launch levels out with its own transition
     if (gd && (gd->m_iFGPhase == FG_PHASE_PURSUIT || gd->m_iFGPhase == FG_PHASE_PURSUIT_DISTANCE_REACHED)) {
         m_pPlayer->m_iSectionsFlown = 0;
         m_pPlayer->m_iLegSectionsFlown = 0;

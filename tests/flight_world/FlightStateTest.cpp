@@ -210,6 +210,32 @@ TEST_F(FlightStateTest, LaunchClimbTurnsOneStepAFrameAndNeverHangs)
     EXPECT_EQ(dir.x, Fx(0.7071));  // dir itself is not turned
 }
 
+// The climb levels out with the transition animation once in each launch run:
+// a later frame of the same run does not start it again, and the next launch
+// of the visit (a second flight) plays it again.
+TEST_F(FlightStateTest, EveryLaunchPlaysTheTransitionOnce)
+{
+    const char* const kTransition = P()->GetAnimName(ZOQ_Player::ANIM_LAUNCH_TRANSITION);
+    const char* const kLoop = P()->GetAnimName(ZOQ_Player::ANIM_LAUNCH_LOOP);
+    for (int launch = 1; launch <= 3; ++launch) {
+        m_pState->m_eStage = FS_LAUNCH;
+        m_pState->m_bLaunched = false;
+        m_pState->UpdateLaunch(Fx(0.01));
+        ASSERT_TRUE(m_pState->m_bLaunching);
+        m_pState->m_eStage = FS_FLIGHT;
+        P()->SetAnim(ZOQ_Player::ANIM_LAUNCH_LOOP);
+        // 500 is at most 0.8 x 800 + 200: the transition starts.
+        P()->m_fLaunchSpeed = P()->m_fSpeed = Fx(500);
+        m_pState->ApplyAirForces(Fx(0.01));
+        EXPECT_TRUE(m_pState->m_bLaunchTransition) << launch;
+        EXPECT_STREQ(P()->m_pSprite->m_currAnim.GetName(), kTransition) << "launch " << launch;
+        // The next frame of the same run leaves whatever plays by then.
+        P()->SetAnim(ZOQ_Player::ANIM_LAUNCH_LOOP);
+        m_pState->ApplyAirForces(Fx(0.01));
+        EXPECT_STREQ(P()->m_pSprite->m_currAnim.GetName(), kLoop) << "launch " << launch;
+    }
+}
+
 TEST_F(FlightStateTest, DpadBitsSteerByScreenMode)
 {
     struct Case {

@@ -494,6 +494,10 @@ TEST_F(FlightStateTest, StarsTurnIntoGemsAndTheRestStays)
         {100, 10, 99, 9, 0, 99, 9},
         // Ratios under 1.0 would divide by zero: they count as 1.
         {0.5, 0, 7, 3, 10, 0, 0},
+        // A gem costs whole stars, the same number the summary's counter
+        // counts per gem: 2 for a ratio of 2.5, so 11 stars make 5 gems and 1
+        // stays.
+        {2.5, 1, 11, 0, 5, 1, 0},
     };
     for (const Case& c : cases) {
         m_pGD->m_fStarToGem = Fx(c.starToGem);

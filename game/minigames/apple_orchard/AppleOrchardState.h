@@ -3,6 +3,7 @@
 
 #include "AO_DataSetManager.h"
 #include "AO_Rules.h"
+#include "data/GameTypes.h"
 #include "shell/ZOQBaseState.h"
 #include "ZUL_Functor.h"
 
@@ -109,16 +110,22 @@ public:
 
 private:
     enum AppleColour { APPLE_NONE = 0, APPLE_GREEN = 1, APPLE_RED = 2 };
+    static const char* const kSlotNormal[SLOTS];
+    static const char* const kSlotFlash[SLOTS];
+    static const char* const kSlotSelect[SLOTS];
 
     void SetStep(Step p_pStep);
     bool StepWait(math::Fixed p_fSeconds, bool p_bAny);
     void LoadView();
     void LoadDynamicTutorialScreen();
+    // The shared view and voice helpers, for this state's root and name.
     gui::View* Find(const char* p_szFormat, int p_iNumber = 0);
     void PlayAnim(gui::View* p_pView, const char* p_szAnim);
     void Show(gui::View* p_pView, bool p_bShow);
     void Slide(gui::View* p_pView, bool p_bIn);
     void Voice(const char* p_szID);
+    // The theme the screen's pictures and the character's voice are drawn for.
+    static BexilTheme AssetTheme();
     void Sfx(const char* p_szID);
     void Click();
     bool VoicePlaying() const;

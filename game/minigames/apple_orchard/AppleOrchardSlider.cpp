@@ -29,6 +29,13 @@ void AppleOrchardState::SetAllSliderSlotNormalAnim()
     if (m_pSlider != nullptr) m_pSlider->Enable();
 }
 
+const char* AppleOrchardState::ShownWord(int p_iSlot) const
+{
+    if (p_iSlot < 0 || p_iSlot >= SLOTS || !m_lSlotShown[p_iSlot] || m_lSlotTexts[p_iSlot] == nullptr) return "";
+    const char* sz = m_lSlotTexts[p_iSlot]->GetText();
+    return sz != nullptr ? sz : "";
+}
+
 void AppleOrchardState::FlashSlot(int p_iPosition)
 {
     if (p_iPosition >= 1 && p_iPosition <= SLOTS) PlayAnim(m_lSlots[p_iPosition - 1], kSlotFlash[p_iPosition - 1]);

@@ -1,0 +1,38 @@
+// The orchard in the app object: the slider judged by position, the answer
+// position set at every question, a given-up question and the badge of a
+// visit without a wrong answer, and the id an answer is logged with.
+#include "OrchardStateFixture.h"
+
+namespace orchardtest {
+namespace {
+
+// The answer shares its position with other words ("certain,sure"): whichever
+// of them the set-up shows, the position is right, and the answer position is
+// set anew at every question, whatever the last question left in it.
+TEST_F(OrchardStateTest, TheAnswerPositionIsRightWhicheverOfItsWordsShows)
+{
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    ao->m_pLevelMgr->ForceSublevel(1);  // "1.2": "impossible,no chance" ... "certain,sure"
+    // Set-ups until one shows another word than the answer word on the answer's position.
+    int right = -1;
+    for (int i = 0; i < 200; ++i) {
+        ao->m_iCorrectSlot = 2;  // what an earlier question may have left
+        ao->UpdateQuestions(math::Fixed(0));
+        right = RightSlot(Question());
+        ASSERT_GE(right, 0) << Question().m_sCA_A;
+        EXPECT_EQ(right, ao->m_iCorrectSlot) << Question().m_sCA_A << " shown " << SlotWord(right);
+        if (strcasecmp(SlotWord(right).c_str(), Question().m_sCA_A) != 0) break;
+    }
+    ASSERT_NE(0, strcasecmp(SlotWord(right).c_str(), Question().m_sCA_A));
+    ASSERT_TRUE(WaitForSlider());
+    const std::string shown = SlotWord(right);
+    TouchSlot(right);
+    Frames(2);
+    EXPECT_EQ(1, CountLogged("Correct Part 1")) << shown << " for " << Question().m_sCA_A;
+    EXPECT_EQ(0, CountLogged("WRONG Part 1"));
+    EXPECT_EQ(2, ao->m_iPart);
+}
+
+}  // namespace
+}  // namespace orchardtest

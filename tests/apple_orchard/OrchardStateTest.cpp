@@ -34,5 +34,32 @@ TEST_F(OrchardStateTest, TheAnswerPositionIsRightWhicheverOfItsWordsShows)
     EXPECT_EQ(2, ao->m_iPart);
 }
 
+// Two questions each given up after four wrong slider answers: no Part B, so
+// nothing is reported, but the visit had wrong answers and earns no badge 10.
+TEST_F(OrchardStateTest, AVisitOfGivenUpQuestionsEarnsNoBadgeForNoWrongAnswer)
+{
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    for (int q = 1; q <= 2; ++q) {
+        for (int w = 1; w <= 4; ++w) {
+            ASSERT_TRUE(WaitForSlider()) << q << " " << w;
+            const int right = RightSlot(Question());
+            int wrong = -1;
+            for (int k = 0; k < zoq::AppleOrchardState::SLOTS && wrong < 0; ++k)
+                if (k != right && !SlotWord(k).empty()) wrong = k;
+            ASSERT_GE(wrong, 0);
+            TouchSlot(wrong);
+        }
+        if (q == 1)
+            for (int i = 0; i < 3000 && ao->m_iQuestionsAsked == q; ++i) Frame();
+    }
+    EXPECT_EQ(8, CountLogged("WRONG Part 1"));
+    EXPECT_EQ(0, CountLogged("WRONG Part 2"));
+    // The outro closes the visit and the journey goes on.
+    for (int i = 0; i < 4000 && State() == ao; ++i) Frame();
+    ASSERT_NE(State(), ao);
+    EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
+}
+
 }  // namespace
 }  // namespace orchardtest

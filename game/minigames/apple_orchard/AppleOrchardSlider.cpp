@@ -243,6 +243,8 @@ void AppleOrchardState::Slider_WA_VO(math::Fixed p_fDt)
         case 4:
             if (!StepWait(math::Fixed(1), true)) return;
             m_StepFunctor.m_bEnabled = false;
+            // A question given up after wrong answers is no visit without a wrong answer.
+            m_bNoWrongAnswers = false;
             NextQuestion();
             return;
         default:

@@ -61,5 +61,28 @@ TEST_F(OrchardStateTest, AVisitOfGivenUpQuestionsEarnsNoBadgeForNoWrongAnswer)
     EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
 }
 
+// An answer is logged with its question's id (the sublevel the question was
+// asked on, plus 13), also after the sublevel has moved during the question.
+TEST_F(OrchardStateTest, AnswersAreLoggedWithTheQuestionsOwnId)
+{
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    const int id = ao->m_iQuestionSubLevel + 13;
+    // The level moved on in the middle of the question (as an assessed Part B
+    // answer may move it); the slider answers that follow keep the id.
+    ao->m_iRealSubLevel = ao->m_iQuestionSubLevel + 2;
+    const int right = RightSlot(Question());
+    const int wrong = right == 0 ? 4 : 0;
+    ASSERT_FALSE(SlotWord(wrong).empty());
+    TouchSlot(wrong);
+    ASSERT_TRUE(WaitForSlider());
+    TouchSlot(right);
+    const std::string log = ActivityLog();
+    const std::string ownId = "question=" + std::to_string(id) + " text=\"slider\"";
+    size_t n = 0;
+    for (size_t at = log.find(ownId); at != std::string::npos; at = log.find(ownId, at + 1)) ++n;
+    EXPECT_EQ(2u, n) << log;
+}
+
 }  // namespace
 }  // namespace orchardtest

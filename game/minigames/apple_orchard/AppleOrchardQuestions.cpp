@@ -181,7 +181,8 @@ void AppleOrchardState::CheckAnswer(math::Fixed)
 {
     char szEmpty[1] = {'\0'};
     char szSlider[] = "slider";
-    const int iID = m_iRealSubLevel + AO_QUESTION_ID_BASE;
+    // The question's own id: the sublevel it was asked on, even after an answer moved the level.
+    const int iID = m_iQuestionSubLevel + AO_QUESTION_ID_BASE;
     CLogger* pLog = CLogger::m_pInstance;
     if (m_iPart == 1) {
         if (m_iSelectedSlot < 0 || m_iSelectedSlot >= SLOTS) {
@@ -235,7 +236,7 @@ void AppleOrchardState::ReportFractionAnswer(bool p_bCorrect)
     GameData* gd = GameData::m_pInstance;
     char szEmpty[1] = {'\0'};
     char szFraction[] = "fraction";
-    const int iID = m_iRealSubLevel + AO_QUESTION_ID_BASE;
+    const int iID = m_iQuestionSubLevel + AO_QUESTION_ID_BASE;
     if (!p_bCorrect) {
         m_bNoWrongAnswers = false;
         if (gd != nullptr) gd->GotWA(MapMinigames(3));

@@ -36,6 +36,12 @@ const char* AppleOrchardState::ShownWord(int p_iSlot) const
     return sz != nullptr ? sz : "";
 }
 
+void AppleOrchardState::ShowWord(int p_iSlot, const char* p_szWord)
+{
+    if (p_iSlot < 0 || p_iSlot >= SLOTS || !m_lSlotShown[p_iSlot] || m_lSlotTexts[p_iSlot] == nullptr) return;
+    m_lSlotTexts[p_iSlot]->SetText(p_szWord != nullptr ? p_szWord : "");
+}
+
 void AppleOrchardState::FlashSlot(int p_iPosition)
 {
     if (p_iPosition >= 1 && p_iPosition <= SLOTS) PlayAnim(m_lSlots[p_iPosition - 1], kSlotFlash[p_iPosition - 1]);

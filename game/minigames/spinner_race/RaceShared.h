@@ -1,4 +1,5 @@
-// What the race's source files share: the game data and the voice channel.
+// What the race's source files share: the game data, the voice channel, the
+// screen mode and the ground line.
 #pragma once
 
 #include "data/GameData.h"
@@ -10,6 +11,9 @@ namespace race {
 const math::Fixed kHalf = math::Fixed::FromRaw(0x8000);
 // The race's number among the minigames.
 const int kMinigame = 1;
+
+// The boost's sound effect.
+const char* const kBoostSfx = "MG_RACE_SFX_BOOST2";
 
 inline GameData* GD()
 {
@@ -26,6 +30,17 @@ inline bool VoicePlaying()
 {
     GameData* gd = GD();
     return gd != nullptr && gd->IsVoicePlaying();
+}
+
+inline int ScreenMode()
+{
+    GameData* gd = GD();
+    return gd != nullptr ? gd->m_iScreenMode : 1;
+}
+
+inline math::Fixed GroundY()
+{
+    return ScreenMode() == 2 ? math::Fixed(71) : math::Fixed(32);
 }
 
 }  // namespace race

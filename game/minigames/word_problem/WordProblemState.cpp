@@ -1,4 +1,5 @@
 #include "WordProblemState.h"
+#include "shell/StateHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -165,8 +166,7 @@ WordProblemState::~WordProblemState()
 
 void WordProblemState::Voice(const char* p_szID, bool p_bQueue)
 {
-    if (GameData::m_pInstance != nullptr && p_szID != nullptr)
-        GameData::m_pInstance->PlayVOByID(p_szID, p_bQueue, false);
+    PlayVoice(p_szID, p_bQueue);
 }
 
 void WordProblemState::Sfx(const char* p_szID)

@@ -90,6 +90,7 @@ void PreFlightState::SetupQuestionSceneOnly()
     for (int i = 0; i < kAnswerSlots; ++i) m_aAnswerSlotState[i] = i < m_iMaxAnswerSlots ? 0 : -1;
     m_iNumAnswersNeeded = s.numAnswersNeeded;
     for (int i = 0; i < 3; ++i) m_iNumForZQBaseTut[i] = s.numForTutorial[i];
+    m_bTutorialSumWhole = s.wholeNumberSum;
 
     if (m_bFirstSlotFixed) {
         char text[16];

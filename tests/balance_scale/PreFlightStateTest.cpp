@@ -242,4 +242,21 @@ TEST_F(PreFlightTest, NoTutorialShowsTheWholePartsOfAFractionSum)
     }
 }
 
+// A right answer to a question with fractions is logged with the values the
+// child placed, never with their whole parts alone.
+TEST_F(PreFlightTest, AFractionAnswerIsLoggedAsPlaced)
+{
+    standin::WriteProfile(1, 1);
+    standin::SetCurrentPlayer(1);
+    PreFlightState* pf = Start(1, 5);  // "2.1"
+    ASSERT_NE(nullptr, pf);
+    const auto& q = pf->m_aQuestions[pf->m_iCurrQuestionIndex];
+    const std::string placed = std::string(q.correct_answer_1) + "+" + q.correct_answer_2;
+    ASSERT_TRUE(AnswerRight(pf));
+    for (int i = 0; i < 3000 && pf->m_bAssessAnswer; ++i) Frame();
+    const std::string log = gametest::ReadFile(m_sPlayers + "1/activity.log");
+    EXPECT_NE(std::string::npos, log.find("CorrectAnswer question=6 text=\"\" answer=\"" + placed + "\"")) << log;
+    EXPECT_EQ(std::string::npos, log.find("answer=\"0+0\"")) << log;
+}
+
 }  // namespace

@@ -132,6 +132,11 @@ void PreFlightState::ComputeAnswer(int (&p_aResult)[2])
     PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(p_aResult, m_aAnswerSlotState, LookTextBox("target", 1),
                                                               LookTextBox("answer", 1), LookTextBox("answer", 2),
                                                               LookTextBox("answer", 3), m_szQuestionAnswer);
+    // The answer is logged as the child placed it: the judge's text holds only
+    // whole parts ("0+0" for 2/4 + 2/4).
+    PF_FractionAndIntMath::MATH_MixedNumber placed[3];
+    for (int i = 0; i < 3; ++i) placed[i] = PF_FractionAndIntMath::GetTextBoxMathValue(LookTextBox("answer", i + 1));
+    PF_FractionAndIntMath::PlacedAnswerText(m_szQuestionAnswer, sizeof(m_szQuestionAnswer), m_aAnswerSlotState, placed);
 }
 
 void PreFlightState::CheckAnswer(math::Fixed)

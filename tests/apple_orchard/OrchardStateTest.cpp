@@ -1,7 +1,12 @@
 // The orchard in the app object: the slider judged by position, the answer
 // position set at every question, a given-up question and the badge of a
 // visit without a wrong answer, and the id an answer is logged with.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
 #include "OrchardStateFixture.h"
+#include "audio/old/AUD_Sound.h"
 
 namespace orchardtest {
 namespace {
@@ -59,6 +64,91 @@ TEST_F(OrchardStateTest, AVisitOfGivenUpQuestionsEarnsNoBadgeForNoWrongAnswer)
     for (int i = 0; i < 4000 && State() == ao; ++i) Frame();
     ASSERT_NE(State(), ao);
     EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
+}
+
+// A whole visit of two questions, Part A and Part B, as a child plays it: the
+// badge for a visit without a wrong answer follows what happened.
+class OrchardVisitTest : public OrchardStateTest {
+protected:
+    void StopVoice() { GD()->m_pSounds[GameData::CH_VOICE]->StopIfPlaying(); }
+    bool RunUntil(const std::function<bool()>& p_done, int p_iMax = 4000)
+    {
+        for (int i = 0; i < p_iMax; ++i) {
+            if (State() != m_pAO) return false;
+            if (p_done()) return true;
+            StopVoice();
+            Frame();
+        }
+        return false;
+    }
+    // The box whose fraction is the question's (exact fractions).
+    int RightBox()
+    {
+        int num = 0, den = 1;
+        std::sscanf(Question().m_sCA_B, "%d/%d", &num, &den);
+        for (int b = 0; b < m_pAO->m_Boxes.m_iBoxes; ++b)
+            if (std::atoi(m_pAO->m_Boxes.m_lNum[b]) * den == num * std::atoi(m_pAO->m_Boxes.m_lDenom[b])) return b;
+        return -1;
+    }
+    // Answers the question in both parts; a wrong box first when asked.
+    bool PlayQuestion(bool p_bWrongBoxFirst)
+    {
+        if (!WaitForSlider()) return false;
+        TouchSlot(RightSlot(Question()));
+        if (!RunUntil([&] { return m_pAO->m_iPart == 2 && m_pAO->m_iStage == 1 && m_pAO->m_bInputAllowed; }))
+            return false;
+        for (int i = 0; i < zoq::AppleOrchardState::APPLES; ++i) Event("tree_apple_ontouch", i);
+        auto boxesOpen = [&] { return m_pAO->m_iStage == 2 && m_pAO->m_bInputAllowed && !m_pAO->StepRunning(); };
+        if (!RunUntil(boxesOpen)) return false;
+        const int right = RightBox();
+        if (right < 0) return false;
+        if (p_bWrongBoxFirst) {
+            Event("optionbox_touched", right == 0 ? 1 : 0);
+            if (!RunUntil(boxesOpen)) return false;
+        }
+        const int asked = m_pAO->m_iQuestionsAsked;
+        Event("optionbox_touched", right);
+        return RunUntil([&] { return m_pAO->m_iQuestionsAsked > asked || m_pAO->InOutro(); });
+    }
+};
+
+// Two visits in a row: the first with a wrong box keeps the badge locked, the
+// second answered right throughout earns it.
+TEST_F(OrchardVisitTest, TheBadgeForNoWrongAnswerFollowsTheVisit)
+{
+    struct Case {
+        bool wrongBox[2];
+        bool earned;
+    };
+    const Case cases[] = {
+        {{false, true}, false},
+        {{false, false}, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        zoq::AppleOrchardState* ao = nullptr;
+        if (first) {
+            ao = Start();
+        } else {
+            State()->ChangeState(zoq::StateHash(zoq::STATE_APPLE_ORCHARD), false);
+            for (int i = 0; i < 600 && State() == nullptr; ++i) Frame();
+            if (RunUntilMain(zoq::STATE_APPLE_ORCHARD, 600)) {
+                m_pAO = static_cast<zoq::AppleOrchardState*>(State());
+                ao = WaitForSlider() ? m_pAO : nullptr;
+            }
+        }
+        first = false;
+        ASSERT_NE(nullptr, ao);
+        ASSERT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
+        for (int q = 0; q < 2; ++q) ASSERT_TRUE(PlayQuestion(c.wrongBox[q])) << q;
+        for (int i = 0; i < 4000 && State() == ao; ++i) {
+            StopVoice();
+            Frame();
+        }
+        ASSERT_NE(State(), ao);
+        EXPECT_EQ(c.earned, !GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10))) << c.wrongBox[1];
+        RunUntilMain(State()->m_eStateID, 1200);
+    }
 }
 
 // An answer is logged with its question's id (the sublevel the question was

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
+#include "ZUL_Hash.h"
 #include "scene/SCN_AutonamedRegistry.h"
 #include "scene/SCN_Scene3D.h"
 
@@ -148,6 +149,22 @@ TEST_F(SceneRegistryTest, RenamingGoesThroughTheRegistryForTopLevelNodes)
     tree->AddChild(loose);
     EXPECT_FALSE(m_scene.m_registry.UpdateName(loose, "x"));
     m_scene.DestroyNode(tree, true);
+}
+
+// "treefjGSi" and "treeMhEra" share a hash: the registry finds a node only
+// under its own name, and a name of a taken hash is numbered.
+TEST_F(SceneRegistryTest, FindAnswersOnlyWithTheNameAsked)
+{
+    ASSERT_EQ(ZUL::StringToHash("treefjGSi", 0), ZUL::StringToHash("treeMhEra", 0));
+    scene::Node* tree = Added("treefjGSi");
+    EXPECT_EQ(m_scene.m_registry.Find("treefjGSi"), tree);
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra"), nullptr);
+    scene::Node* other = Added("treeMhEra");
+    EXPECT_STREQ(other->GetName(), "treeMhEra_0");
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra_0"), other);
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra"), nullptr);
+    EXPECT_EQ(m_scene.m_registry.Find("treefjGSi"), tree);
+    m_scene.CleanUp();
 }
 
 TEST_F(SceneRegistryTest, NodesOfASharedNameLeaveTheOtherNodesEntryAlone)

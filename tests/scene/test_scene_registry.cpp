@@ -167,6 +167,26 @@ TEST_F(SceneRegistryTest, FindAnswersOnlyWithTheNameAsked)
     m_scene.CleanUp();
 }
 
+// A registered node whose name is cleared is named as a node added without
+// a name: Node_0, or the first free number after it.
+TEST_F(SceneRegistryTest, ClearingANameGivesTheAutomaticName)
+{
+    scene::Node* a = Added("a");
+    a->SetName(nullptr);
+    EXPECT_STREQ(a->GetName(), "Node_0");
+    EXPECT_EQ(m_scene.m_registry.Find("Node_0"), a);
+    EXPECT_EQ(m_scene.m_registry.Find("a"), nullptr);
+    scene::Node* b = Added("b");
+    b->SetName(nullptr);
+    EXPECT_STREQ(b->GetName(), "Node_1");
+    EXPECT_EQ(m_scene.m_registry.Find("Node_1"), b);
+    // An empty name is a name: taken, it is numbered after its '_'.
+    scene::Node* c = Added("c");
+    c->SetName("");
+    EXPECT_STREQ(c->GetName(), "_0");
+    m_scene.CleanUp();
+}
+
 TEST_F(SceneRegistryTest, NodesOfASharedNameLeaveTheOtherNodesEntryAlone)
 {
     scene::Node* crate = Added("crate");

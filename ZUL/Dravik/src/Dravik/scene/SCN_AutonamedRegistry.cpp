@@ -99,8 +99,10 @@ bool AutonamedRegistry::UpdateName(Node* p_pNode, const char* p_sName)
     char oldKey[kNameBufferSize];
     str::cpy(oldKey, sizeof(oldKey), key);
     m_table.Remove(oldKey);
+    // No name at all starts from the automatic name, as a node added
+    // without one does.
     char name[kNameBufferSize];
-    str::cpy(name, sizeof(name), p_sName ? p_sName : "");
+    str::cpy(name, sizeof(name), p_sName ? p_sName : s_strAutoNamePrefix);
     if (!FindAutoName(name)) {
         m_table[oldKey] = p_pNode;
         dravik::Logger::LogWarning("scene: no free name like %.64s; the node keeps the name %.64s",

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <exception>
 #include <iostream>
 
@@ -41,6 +43,13 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
 {
     if (!IsDirectory(p_rOptions.m_sTitleDir)) {
         p_rError = "--title: '" + p_rOptions.m_sTitleDir + "' is not a directory";
+        return false;
+    }
+    // The players' root is made when missing, but a file in its place (or in
+    // the place of a folder above it) would fail every save of the run.
+    struct stat info;
+    if (stat(p_rOptions.m_sPlayerDataDir.c_str(), &info) == 0 ? !S_ISDIR(info.st_mode) : errno == ENOTDIR) {
+        p_rError = "--player-data: '" + p_rOptions.m_sPlayerDataDir + "' is not a directory";
         return false;
     }
     if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir)) {

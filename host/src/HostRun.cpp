@@ -101,6 +101,9 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetClockMode(p_rOptions.m_bRealTime ? standin::ClockMode::Real : standin::ClockMode::Virtual);
     standin::SetExitCode(static_cast<uint8_t>(p_rOptions.m_uExitCode));
     const int player = static_cast<int>(p_rOptions.m_uPlayer);
+    // A run that was killed may have left a write cut short: its temporary
+    // file is removed before the app starts, so they never pile up.
+    standin::RemoveStaleTemporaries(p_rOptions.m_sPlayerDataDir + std::to_string(player));
     if (p_rOptions.m_bNoProfile)
         standin::RemoveProfile(player);
     else if (p_rOptions.m_iGrade >= 0 && !standin::WriteProfile(player, p_rOptions.m_iGrade))

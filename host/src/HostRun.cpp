@@ -136,6 +136,10 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
             FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr);
             result = loop.Run();
             ReportEnd(loop, p_rOut);
+            if (standin::PoppedOnError() && result == kExitOk) {
+                p_rErr << "zoqhost: the app could not run and closed itself (its log above says why)\n";
+                result = kExitApp;
+            }
         }
         // The app's code lives in the module: release it before unloading.
     }

@@ -92,6 +92,8 @@ bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeigh
 
 // ---- App manager records ---------------------------------------------------
 int PopAppCount();
+// The app closed itself with PopAppOnError: it could not run.
+bool PoppedOnError();
 struct PushedApp {
     std::string sPath;
     std::string sParams;

@@ -51,7 +51,8 @@ const char s_sUsage[] =
     "H hint, Q/W shoulders, left mouse button touch.\n"
     "\n"
     "exit status: 0 the app ran and exited, 2 bad option or input script,\n"
-    "3 the module cannot be loaded or has no CreateApp, 4 the platform failed.\n";
+    "3 the module cannot be loaded or has no CreateApp, 4 the platform failed,\n"
+    "5 the app could not run (its title cannot be read) and closed itself.\n";
 
 struct ScreenMode {
     const char* m_sName;

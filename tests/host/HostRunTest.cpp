@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -168,6 +171,7 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
         {{recorder, "--frames"}, nullptr, 2, "zoqhost: --frames needs a value"},
         {{}, nullptr, 2, "zoqhost: no module given"},
         {{recorder, "--script", "@none.txt"}, nullptr, 2, "zoqhost: @none.txt: cannot open the input script"},
+        {{recorder, "--frames", "2", "--script", "@"}, nullptr, 2, "zoqhost: @: is a directory, not an input script"},
         {{recorder, "--script", "@script.txt"},
          "1 button down a\n2 button down select\n",
          2,
@@ -185,6 +189,14 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
          4,
          "zoqhost: cannot create the audio capture file"},
         {{recorder, "--title", "@nodir"}, nullptr, 2, "zoqhost: --title: '@nodir/' is not a directory"},
+        {{recorder, "--frames", "2", "--player-data", "@script.txt"},
+         "1 button down a\n",
+         2,
+         "zoqhost: --player-data: '@script.txt/' is not a directory"},
+        {{recorder, "--frames", "2", "--player-data", "@script.txt/players"},
+         "1 button down a\n",
+         2,
+         "zoqhost: --player-data: '@script.txt/players/' is not a directory"},
         {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"},
          nullptr,
          2,
@@ -283,3 +295,42 @@ TEST(HostRun, HelpDescribesTheOptions)
 }
 
 }  // namespace
+
+// A write cut short by a kill leaves its temporary file beside the target.
+// When the host starts the app, every such file in the current player's
+// folders is gone; the player's files, files that only look alike and the
+// other players' folders are left alone.
+TEST(HostRun, StaleTemporariesOfThePlayerAreRemovedAtStart)
+{
+    TempDir dir;
+    const std::string players = dir.Path() + "players/";
+    struct File {
+        const char* m_szPath;
+        bool m_bRemoved;
+    };
+    const File files[] = {
+        {"1/zoq/.gamesave_3.save.tmpAb12Cd", true},
+        {"1/zoq/.permsave_3.save.tmp000000", true},
+        {"1/zoq/.Curric.save.tmpzzZZ99", true},
+        {"1/.profile.txt.tmpQ1w2E3", true},
+        {"1/micromods/pack/.data.xml.tmpAAAAAA", true},
+        {"1/zoq/gamesave_3.save", false},
+        {"1/zoq/.gamesave_3.save", false},
+        {"1/zoq/.gamesave_3.save.tmpAb12C", false},
+        {"1/zoq/.gamesave_3.save.tmpAb12Cde", false},
+        {"1/zoq/.gamesave_3.save.tmpAb-2Cd", false},
+        {"1/zoq/gamesave_3.save.tmpAb12Cd", false},
+        {"1/zoq/..tmpAb12Cd", false},
+        {"2/zoq/.gamesave_3.save.tmpAb12Cd", false},
+    };
+    for (const File& f : files) {
+        std::filesystem::create_directories(std::filesystem::path(players + f.m_szPath).parent_path());
+        WriteFile(players + f.m_szPath, "x");
+    }
+    HostResult result;
+    RunRecorder(dir, {"--frames", "1", "--player-data", players}, "", result);
+    ASSERT_TRUE(result.m_bExited) << result.m_sErr;
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    for (const File& f : files)
+        EXPECT_EQ(f.m_bRemoved, access((players + f.m_szPath).c_str(), F_OK) != 0) << f.m_szPath;
+}

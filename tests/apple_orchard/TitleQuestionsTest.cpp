@@ -1,11 +1,14 @@
 // Every question of the title's orchard data set, in the app: for each
 // sublevel of the curriculum the questions of its record are set up in turn.
 // Part A: the right position is the one among whose words the answer word is;
-// every word it may show is judged right by touch, and the d-pad and A judge
+// every word it may show is judged right by touch (the voice reading the word
+// shown, by the word table), and the d-pad and A judge
 // the right position right and every other shown position wrong. Part B: the
 // right box holds the asked colour's share of the tree (count over all apples,
 // which is the question's fraction), and each box offered is judged by it.
 // Every answer is logged with the question's id.
+#include <strings.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -19,6 +22,36 @@ namespace orchardtest {
 namespace {
 
 using zoq::AppleOrchardState;
+
+// The line that reads each slider word, by the word's position (1..5).
+struct WordLine {
+    int position;
+    const char* word;
+    const char* line;
+};
+const WordLine kWordLines[] = {
+    {1, "impossible", "DAT_APPLE_Q1_IMPOSSIBLE"},
+    {1, "no chance", "DAT_APPLE_Q1_NOCHANCE"},
+    {1, "0percent", "DAT_APPLE_Q1_0PC"},
+    {2, "unlikely", "DAT_APPLE_Q1_UNLIKELY"},
+    {2, "possible", "DAT_APPLE_Q1_POSSIBLE"},
+    {3, "50-50", "DAT_APPLE_Q1_5050"},
+    {3, "equally likely", "DAT_APPLE_Q1_EQUALLYLIKELY"},
+    {3, "50percent", "DAT_APPLE_Q1_50PC"},
+    {4, "likely", "DAT_APPLE_Q1_LIKELY"},
+    {4, "probable", "DAT_APPLE_Q1_PROBABLE"},
+    {5, "certain", "DAT_APPLE_Q1_CERTAIN"},
+    {5, "sure", "DAT_APPLE_Q1_SURE"},
+    {5, "definite", "DAT_APPLE_Q1_DEFINITE"},
+    {5, "100percent", "DAT_APPLE_Q1_100PC"},
+};
+
+std::string LineOf(int p_iPosition, const std::string& p_sWord)
+{
+    for (const WordLine& w : kWordLines)
+        if (w.position == p_iPosition && strcasecmp(w.word, p_sWord.c_str()) == 0) return w.line;
+    return "";
+}
 
 class OrchardTitleQuestions : public OrchardStateTest {
 protected:
@@ -41,9 +74,12 @@ protected:
         m_pAO->m_bCheckAfterWord = false;
         StopVoice();
     }
+    // Touches the position and runs until its word has been judged; the
+    // line that read the word is kept in m_sSpoken.
     void QuickTouchSlot(int p_iSlot)
     {
         Event("slider_slot_ontouch", p_iSlot);
+        m_sSpoken = GD()->m_pSounds[GameData::CH_VOICE]->m_szName;
         for (int i = 0; i < 400 && (m_pAO->m_bCheckAfterWord || m_pAO->WaitingToJudgeWord()); ++i) {
             StopVoice();
             Frame();
@@ -57,6 +93,7 @@ protected:
         return n;
     }
     int m_iRecord = -1;
+    std::string m_sSpoken;
 };
 
 TEST_F(OrchardTitleQuestions, EveryQuestionIsJudgedByItsOwnPositionAndFraction)
@@ -100,6 +137,8 @@ TEST_F(OrchardTitleQuestions, EveryQuestionIsJudgedByItsOwnPositionAndFraction)
                 const int before = CountLogged("Correct Part 1");
                 const int logged = ActivityCount("CorrectAnswer " + id + "text=\"slider\"");
                 QuickTouchSlot(right);
+                // The voice reads the word shown, from the word table.
+                EXPECT_EQ(LineOf(right + 1, opt.m_lWords[w]), m_sSpoken) << where << " showing " << opt.m_lWords[w];
                 EXPECT_EQ(before + 1, CountLogged("Correct Part 1")) << where << " showing " << opt.m_lWords[w];
                 EXPECT_EQ(logged + 1, ActivityCount("CorrectAnswer " + id + "text=\"slider\"")) << where;
             }
@@ -125,7 +164,9 @@ TEST_F(OrchardTitleQuestions, EveryQuestionIsJudgedByItsOwnPositionAndFraction)
                 if (SlotWord(k).empty()) continue;
                 const int before = CountLogged("WRONG Part 1");
                 const int logged = ActivityCount("WrongAnswer " + id + "text=\"slider\"");
+                const std::string shown = SlotWord(k);
                 QuickTouchSlot(k);
+                EXPECT_EQ(LineOf(k + 1, shown), m_sSpoken) << where << " position " << k + 1 << " showing " << shown;
                 EXPECT_EQ(before + 1, CountLogged("WRONG Part 1")) << where << " position " << k + 1;
                 EXPECT_EQ(logged + 1, ActivityCount("WrongAnswer " + id + "text=\"slider\"")) << where;
             }

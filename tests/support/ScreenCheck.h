@@ -130,15 +130,17 @@ inline bool IsLayerEndProbe(const std::string& p_sLine, const std::string& p_sLo
 }
 
 // The lines of a run's log that say a file the run asked for is not in the
-// title: a picture, screen or sound that failed to open (the ".zut" tried
-// before its ".png" and the probe past a layer's last picture are not), or a
-// layer without pictures.
-inline std::string MissingTitleFiles(const std::string& p_sLog)
+// title p_sTitleDir: a picture, screen or sound of the title that failed to
+// open (the ".zut" tried before its ".png" and the probe past a layer's last
+// picture are not; nor are the player's own files), or a layer without
+// pictures.
+inline std::string MissingTitleFiles(const std::string& p_sLog, const std::string& p_sTitleDir)
 {
     std::istringstream in(p_sLog);
     std::string out;
     for (std::string line; std::getline(in, line);) {
-        const bool bOpen = line.find("Failed to open file") != std::string::npos;
+        const bool bOpen =
+            line.find("Failed to open file") != std::string::npos && line.find("\"" + p_sTitleDir) != std::string::npos;
         const bool bProbe = line.find(".zut\"") != std::string::npos || IsLayerEndProbe(line, p_sLog);
         if ((bOpen && !bProbe) || line.find("no files found for this layer") != std::string::npos ||
             line.find("FG_Layer: no pictures") != std::string::npos ||
@@ -147,5 +149,12 @@ inline std::string MissingTitleFiles(const std::string& p_sLog)
     }
     return out;
 }
+
+#ifdef ZOQ_TITLE_DIR
+inline std::string MissingTitleFiles(const std::string& p_sLog)
+{
+    return MissingTitleFiles(p_sLog, ZOQ_TITLE_DIR);
+}
+#endif
 
 }  // namespace zoq_test

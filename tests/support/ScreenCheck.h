@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "support/GoldenImage.h"
@@ -110,51 +109,5 @@ inline ::testing::AssertionResult NothingOfColour(const Image& p_shot, const cha
     if (n == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << p_szWhat << ": " << n << " pixels show where nothing should";
 }
-
-// Whether the failed open on p_sLine is the probe that ends a flight layer's
-// numbered pictures: "DIR/NAME_0K.png" after the layer found K - 1 >= 1
-// pictures in DIR ("LoadGFX : Found K-1 files in DIR").
-inline bool IsLayerEndProbe(const std::string& p_sLine, const std::string& p_sLog)
-{
-    const size_t q = p_sLine.find('"');
-    const size_t e = q == std::string::npos ? q : p_sLine.find('"', q + 1);
-    if (e == std::string::npos) return false;
-    const std::string path = p_sLine.substr(q + 1, e - q - 1);
-    const size_t slash = path.rfind('/'), under = path.rfind('_'), dot = path.rfind(".png");
-    if (slash == std::string::npos || under == std::string::npos || dot == std::string::npos || under < slash ||
-        dot != path.size() - 4)
-        return false;
-    const int k = std::atoi(path.substr(under + 1, dot - under - 1).c_str());
-    return k >= 2 && p_sLog.find("Found " + std::to_string(k - 1) + " files in " + path.substr(0, slash) + "\n") !=
-                         std::string::npos;
-}
-
-// The lines of a run's log that say a file the run asked for is not in the
-// title p_sTitleDir: a picture, screen or sound of the title that failed to
-// open (the ".zut" tried before its ".png" and the probe past a layer's last
-// picture are not; nor are the player's own files), or a layer without
-// pictures.
-inline std::string MissingTitleFiles(const std::string& p_sLog, const std::string& p_sTitleDir)
-{
-    std::istringstream in(p_sLog);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        const bool bOpen =
-            line.find("Failed to open file") != std::string::npos && line.find("\"" + p_sTitleDir) != std::string::npos;
-        const bool bProbe = line.find(".zut\"") != std::string::npos || IsLayerEndProbe(line, p_sLog);
-        if ((bOpen && !bProbe) || line.find("no files found for this layer") != std::string::npos ||
-            line.find("FG_Layer: no pictures") != std::string::npos ||
-            line.find("Failed to load sound file") != std::string::npos)
-            out += line + "\n";
-    }
-    return out;
-}
-
-#ifdef ZOQ_TITLE_DIR
-inline std::string MissingTitleFiles(const std::string& p_sLog)
-{
-    return MissingTitleFiles(p_sLog, ZOQ_TITLE_DIR);
-}
-#endif
 
 }  // namespace zoq_test

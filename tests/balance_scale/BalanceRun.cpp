@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/HostRun.h"
+
 namespace {
 
 class TempDir {
@@ -88,6 +90,7 @@ HostRun RunHost(const TempDir& p_dir)
     const int status = std::system(command.c_str());
     r.iExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.sLog = ReadFile(p_dir.Path() + "host.log");
+    EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog, ZOQ_TITLE_DIR), "");
     r.sActivity = ReadFile(players + "1/activity.log");
     ReadPng(p_dir.Path() + "frame-003700.png", r.placed);
     ReadPng(p_dir.Path() + "frame-004200.png", r.judged);

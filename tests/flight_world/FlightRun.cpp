@@ -12,6 +12,7 @@
 
 #include "support/GoldenImage.h"
 #include "support/HostRun.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -139,6 +140,18 @@ TEST(FlightRunTest, ALegTwoFlightLaunchesCollectsStarsAndHoopsLandsSummarisesAnd
     ExpectGolden(dir, 3700, "leg2_summary_stars_480.png");
     ExpectGolden(dir, 3900, "leg2_summary_480.png");
     ExpectGolden(dir, 4200, "leg2_relaunch_480.png");
+    // The summary as a child sees it: its heading, the counts and the labels
+    // of its two buttons drawn over their pictures, each readable (the panel
+    // stands at (60, 30), its buttons at (20, 172) and (240, 172) in it).
+    Image summary;
+    ASSERT_TRUE(ReadPng(Shot(dir, 3900), summary));
+    const zoq_test::ScreenText texts[] = {
+        {"summary_title", 60, 38, 360, 28, {40, 40, 90}},  {"star_counter", 150, 140, 70, 24, {40, 40, 90}},
+        {"gem_counter", 290, 156, 80, 24, {40, 40, 90}},   {"store_label", 80, 209, 100, 20, {255, 255, 255}},
+        {"fly_label", 300, 209, 100, 20, {255, 255, 255}},
+    };
+    for (const zoq_test::ScreenText& t : texts) EXPECT_TRUE(zoq_test::TextReadable(summary, t));
+    EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "");
 }
 
 TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)

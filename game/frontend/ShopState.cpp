@@ -234,6 +234,8 @@ void ShopState::Exit()
 bool ShopState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
 {
     if (p_szFunction == nullptr) return false;
+    // Once the shop has chosen where it goes, only button clicks still sound.
+    if (IsLeaving() && !str::equals(p_szFunction, "PlaySFX", true)) return false;
     if (str::equals(p_szFunction, "Back", false)) {
         DebugPrintf("\nBackButtonPress Pressed\n");
         GoToPreviousScreen(false);
@@ -271,6 +273,7 @@ bool ShopState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCou
 
 void ShopState::ProcessInput(math::Fixed p_fDt)
 {
+    if (IsLeaving()) return;
     const uint32_t uPressed = io::Input::s_uiQueryPressed;
     if (uPressed & io::Input::BUTTON_HOME) {
         ZOQBaseState::ChangeState(StateHash(STATE_MAIN_MENU), false);
@@ -738,6 +741,9 @@ void ShopState::UpdateWaitBeforeCallingFunction(math::Fixed p_fDt)
 
 void ShopState::GoToPreviousScreen(bool p_bPressAnim)
 {
+    // The first way out stands: a second B must not take the journey on again
+    // or, with the from-the-flight flag cleared by the first, go to the map.
+    if (IsLeaving()) return;
     GameData* gd = GD();
     if (gd != nullptr) gd->StopDialogue();
     if (gd == nullptr || !gd->m_bShopFromFlight) {

@@ -87,7 +87,9 @@ ShopState::ShopState(void* p_pParam0, void* p_pParam1)
       m_bLeavingByBack(false),
       m_bAfterBuyPending(false),
       m_bBuyLocked(false),
-      m_fBuyLockTimer(0)
+      m_fBuyLockTimer(0),
+      m_iBoughtIndex(-1),
+      m_eBoughtKind(UPGRADE_NONE)
 {
     // The shell and its tools tell the states apart by this id.
     m_eStateID = STATE_SHOP;
@@ -652,9 +654,16 @@ void ShopState::BuyCurrentSelectedUpgrade()
     } else if (iPrice > gd->m_iGemCount) {
         PlayVO("FE_SHOP_VEL_INTRO_GEMS_NO", false, false);
     } else {
+        // A purchase still waiting for its update shows its new state first.
+        if (m_bAfterBuyPending) {
+            m_bAfterBuyPending = false;
+            StartAfterBuyingAnimation();
+        }
         gd->m_iGemCount -= iPrice;
         IncrementSelectedUpgradeLevel();
         m_bAfterBuyPending = true;
+        m_eBoughtKind = m_eSelectedKind;
+        m_iBoughtIndex = m_iSelectedIndex;
         m_bBuyLocked = true;
         PlaySFX("L_ZELM_MenuSelectSfx_6");
         gd->PlayVOAfterZELM("FE_SHOP_VEL_BUY_DONE");
@@ -689,6 +698,16 @@ void ShopState::CheckForBexilPowerSuperStar()
 
 void ShopState::StartAfterBuyingAnimation()
 {
+    // The update is for the upgrade bought, whatever is selected now: the
+    // bought one stands in as the selection while its price, stars and icon
+    // are shown, then the child's selection comes back.
+    const UpgradeType eNowKind = m_eSelectedKind;
+    const int iNowIndex = m_iSelectedIndex;
+    if (m_eBoughtKind != UPGRADE_NONE && m_iBoughtIndex >= 0) {
+        m_eSelectedKind = m_eBoughtKind;
+        m_iSelectedIndex = m_iBoughtIndex;
+    }
+    const bool bStillSelected = m_eSelectedKind == eNowKind && m_iSelectedIndex == iNowIndex;
     const bool bSoldOut = IsCurrentSelectedUpgradeSoldOut();
     gui::TextBox* pPrice = GetCurrentSelectedUpgradePriceTextBox();
     if (bSoldOut) {
@@ -699,7 +718,12 @@ void ShopState::StartAfterBuyingAnimation()
         PlayLevelUpAnimationForCurrentSelectedUpgrade();
     }
     ShowNumber(m_pGemCount, GD() != nullptr ? GD()->m_iGemCount : 0);
-    if (bSoldOut) {
+    m_eBoughtKind = UPGRADE_NONE;
+    m_iBoughtIndex = -1;
+    if (!bStillSelected) {
+        m_eSelectedKind = eNowKind;
+        m_iSelectedIndex = iNowIndex;
+    } else if (bSoldOut) {
         m_eSelectedKind = UPGRADE_NONE;
         m_iSelectedIndex = -1;
         UpdateBuyButton();

@@ -58,6 +58,59 @@ protected:
     }
 };
 
+TEST_F(ShopAfterBuyTest, TheBoughtUpgradeShowsItsNextPriceAndStarsWhenAnotherIsSelectedMeanwhile)
+{
+    ShopState shop(nullptr, nullptr);
+    ASSERT_TRUE(Pick(shop, "BexilGeneralUpgrade", 1));
+    shop.Call("BuyButtonPress", nullptr, 0);
+    ASSERT_EQ(GD()->m_iGemCount, 90);
+    // Another upgrade is selected while the thank-you line plays.
+    ASSERT_TRUE(Pick(shop, "BexilGeneralUpgrade", 2));
+    ThankYouHeard(shop);
+    // Upgrade 1 is at level 1: its next purchase costs 20, its stars show 1.
+    EXPECT_EQ(BoxText(shop.m_pGeneralPrices[0]), "20");
+    EXPECT_EQ(SpriteAnim(shop, "powerup_stars_1"), "powerup_stars_1");
+    EXPECT_EQ(BoxText(shop.m_pGeneralPrices[1]), "10");
+    EXPECT_EQ(SpriteAnim(shop, "powerup_stars_2"), "powerup_stars_0");
+    EXPECT_EQ(BoxText(shop.m_pGemCount), "90");
+    // The child's new selection stands.
+    EXPECT_EQ(shop.m_eSelectedKind, ShopState::UPGRADE_GENERAL);
+    EXPECT_EQ(shop.m_iSelectedIndex, 1);
+}
+
+TEST_F(ShopAfterBuyTest, ASoldOutUpgradeShowsNoPriceAndItsDisabledIconWhenAnotherIsSelectedMeanwhile)
+{
+    struct Case {
+        const char* szBuy;
+        int iBuy;
+        const char* szIcon;
+        const char* szDisabled;
+        const char* szThen;
+        int iThen;
+    } cases[] = {
+        {"BexilGeneralUpgrade", 4, "powerup_4", "powerup_4_disabled", "BexilGeneralUpgrade", 1},
+        {"BexilSpecificUpgrade", 1, "bexil_special_1", "bexil_1_special_1_disabled", "BexilGeneralUpgrade", 2},
+    };
+    for (const Case& c : cases) {
+        GD()->m_BexilData.ResetData();
+        GD()->m_BexilData.m_iGeneralLevel[3] = 4;  // one purchase from sold out
+        GD()->m_iGemCount = 100;
+        ShopState shop(nullptr, nullptr);
+        ASSERT_TRUE(Pick(shop, c.szBuy, c.iBuy)) << c.szIcon;
+        shop.Call("BuyButtonPress", nullptr, 0);
+        ASSERT_TRUE(Pick(shop, c.szThen, c.iThen)) << c.szIcon;
+        ThankYouHeard(shop);
+        gui::TextBox* pPrice =
+            c.szBuy[5] == 'G' ? shop.m_pGeneralPrices[c.iBuy - 1] : shop.m_pSpecificPrices[c.iBuy - 1];
+        ASSERT_NE(pPrice, nullptr);
+        EXPECT_FALSE(pPrice->m_bVisible) << c.szIcon;
+        EXPECT_EQ(SpriteAnim(shop, c.szIcon), c.szDisabled);
+        // The other upgrade stays selected, its price shown, the buy button on.
+        EXPECT_EQ(shop.m_iSelectedIndex, c.iThen - 1) << c.szIcon;
+        EXPECT_EQ(SpriteAnim(shop, "Image_buy_btn_2"), "normal_buy_btn") << c.szIcon;
+    }
+}
+
 TEST_F(ShopAfterBuyTest, ASecondBackWhileTheShopLeavesChangesNothing)
 {
     // Opened from a finished flight leg during the journey: B takes the journey on.

@@ -123,4 +123,28 @@ TEST_F(MapLeaveTest, OnceTheMapHasChosenLaterInputChangesNothing)
     }
 }
 
+TEST_F(MapLeaveTest, ANewWaypointWithoutANewMinigameIsShownOnce)
+{
+    GD()->m_MapData.ResetData();
+    GD()->m_MapData.UnlockWaypoint(1, 1);  // waypoint 1 new, no minigame new
+    ASSERT_EQ(GD()->m_MapData.GetLastUnlockedWaypoint(1), 1);
+    ASSERT_EQ(GD()->m_MapData.GetNextJustUnlockedMinigame(1, -1), -1);
+    {
+        zoq::MapState map(nullptr, nullptr);
+        map.Call("startup_anim_finished", nullptr, 0);
+        ASSERT_EQ(map.m_iWaypointBeingUnlocked, 1);
+        for (int i = 0; i < 600 && map.m_iIgnoreInput > 0; ++i) {
+            map.m_pView->Update(math::Fixed(0.03));
+            map.UpdateMain(math::Fixed(0.03));
+        }
+        EXPECT_EQ(map.m_iIgnoreInput, 0);
+    }
+    EXPECT_EQ(GD()->m_MapData.GetLastUnlockedWaypoint(1), -1);
+    // The saved map agrees: read back, the next visit has nothing to unlock.
+    GD()->m_MapData.UnlockWaypoint(1, 2);  // changed in memory only
+    GD()->Load();
+    EXPECT_EQ(GD()->m_MapData.GetLastUnlockedWaypoint(1), -1);
+    EXPECT_EQ(GD()->m_MapData.GetWaypointProgression(1, false), 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // journey's step, unlocks what the step opens, asks for the next state and
 // saves. Also places a view on a node of a sprite view.
 #include "data/GameData.h"
+#include "shell/ShellServices.h"
 #include "shell/ZOQBaseState.h"
 #include "ZUL_Hash.h"
 #include "ZUL_DebugPrintf.h"
@@ -148,6 +149,7 @@ void GameData::NextLevel(zoq::ZOQBaseState* p_pState)
                 m_JourneyData.CompleteJourney(6);
                 str::cpy(m_sNISScript, sizeof(m_sNISScript), kGameOutro);
                 go("nisstate");
+                zoq::LogTracker(48);  // the game finished
             } else if (J == 5) {
                 m_JourneyData.CompleteJourney(5);
                 if (m_JourneyData.IsJourneyLocked(6)) {

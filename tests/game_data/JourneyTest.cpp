@@ -299,6 +299,25 @@ TEST_F(JourneyTest, TheLastStepCompletesAndUnlocksJourneys)
     }
 }
 
+TEST_F(JourneyTest, FinishingJourneySixWritesTheGameFinishedRecordToTheActivityLog)
+{
+    ASSERT_TRUE(standin::WriteProfile(1, 3));
+    const std::string sLog = m_sPlayers + "1/activity.log";
+    const std::string sFinished = "AchievementEarned id=48";
+    for (int J = 1; J <= 6; ++J) {
+        NewGameData();
+        std::remove(sLog.c_str());
+        m_pGD->m_iThemeID = J;
+        m_pGD->m_iCurrentLeg = 13;
+        m_pGD->NextLevel(&state);
+        const std::string sText = ReadFile(sLog);
+        // Only the end of the last journey finishes the game, once.
+        size_t n = 0;
+        for (size_t at = sText.find(sFinished); at != std::string::npos; at = sText.find(sFinished, at + 1)) ++n;
+        EXPECT_EQ(n, J == 6 ? 1u : 0u) << "journey " << J << ": " << sText;
+    }
+}
+
 TEST_F(JourneyTest, AWholeFirstPassOfJourneyOne)
 {
     const char* want[] = {"nisstate",     "flightstate",    "mapstate",         "preflightstate", "flightstate",

@@ -64,6 +64,11 @@ void GameData::NextLevel(zoq::ZOQBaseState* p_pState)
             RequestStateChange(p_pState, "mapstate");
             m_bNextStateHidesLoadingScreen = true;
             m_bKeepLoadingScreen = false;
+            // The map visit is this step's whole activity, done once the map
+            // shows the new waypoint: the map resumes the journey (its current
+            // leg is the last one started) from the next step, not by this
+            // step again with the waypoint now reached.
+            m_iLastLeg[J - 1] = L + 1;
         }
     };
     auto go = [&](const char* p_szState) {

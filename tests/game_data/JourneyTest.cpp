@@ -95,7 +95,8 @@ TEST_F(JourneyTest, EachStepAsksForItsStateUnlocksAndSaves)
                 unsigned got = Step(J, row.L, progression);
                 EXPECT_EQ(H(toMap ? "mapstate" : (odd ? row.odd : row.even)), got);
                 EXPECT_EQ(row.L + 1, m_pGD->m_iCurrentLeg);
-                EXPECT_EQ(row.L, m_pGD->m_iLastLeg[J - 1]);
+                // A map visit is done once the map shows: the journey resumes after it.
+                EXPECT_EQ(toMap ? row.L + 1 : row.L, m_pGD->m_iLastLeg[J - 1]);
                 for (int j = 0; j < 6; ++j) {
                     if (j != J - 1) {
                         EXPECT_EQ(0, m_pGD->m_iLastLeg[j]);

@@ -147,4 +147,29 @@ TEST_F(MapLeaveTest, ANewWaypointWithoutANewMinigameIsShownOnce)
     EXPECT_EQ(GD()->m_MapData.GetWaypointProgression(1, false), 1);
 }
 
+TEST_F(MapLeaveTest, AfterAMapVisitContinueTakesTheJourneyOnToTheNextStep)
+{
+    // A new player's first pass: the map visit of steps 2, 5 and 8, then on.
+    struct Case {
+        int iStep;
+        int iProgressionBefore;
+        zoq::StateNames eNext;  // the state of the step after the visit
+    } cases[] = {{2, 0, zoq::STATE_PREFLIGHT}, {5, 1, zoq::STATE_PREFLIGHT}, {8, 2, zoq::STATE_FLIGHT}};
+    for (const Case& c : cases) {
+        GD()->m_MapData.ResetData();
+        for (int w = 0; w < c.iProgressionBefore; ++w) GD()->m_MapData.UnlockNextWaypoint(1);
+        GD()->m_MapData.UpdateUnlockedData(1);
+        GD()->m_bPlayingJourney = true;
+        GD()->m_iCurrentLeg = c.iStep;
+        GD()->NextLevel(nullptr);  // the step visits the map
+        ASSERT_EQ(GD()->m_MapData.GetWaypointProgression(1, false), c.iProgressionBefore + 1) << c.iStep;
+        zoq::MapState map(nullptr, nullptr);
+        Idle(map);
+        map.Call("Continue", nullptr, 0);
+        EXPECT_EQ(map.m_uiNextState, zoq::StateHash(c.eNext)) << c.iStep;
+        EXPECT_EQ(GD()->m_iLastLeg[0], c.iStep + 1) << c.iStep;
+        EXPECT_EQ(GD()->m_iCurrentLeg, c.iStep + 2) << c.iStep;
+    }
+}
+
 }  // namespace

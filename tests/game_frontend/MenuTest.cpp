@@ -252,6 +252,28 @@ TEST_F(MenuFixture, JourneySelectLogsTheJourneyChosenOnceAndLeavesOnce)
     EXPECT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_JOURNEY);
 }
 
+TEST_F(MenuFixture, JourneySelectTakesNoJourneyOnceBackWasPressed)
+{
+    GD()->m_JourneyData.ResetData();
+    zoq::PlayMenuState menu(nullptr, nullptr);
+    menu.m_iInputLock = 0;
+    io::Input::s_uiQueryPressed = 0x40;  // B: back to the main menu
+    menu.ProcessInput(math::Fixed(0));
+    io::Input::s_uiQueryPressed = 0;
+    ASSERT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_MAIN_MENU);
+    const int iSelection = menu.m_iSelection;
+    GD()->ResetZELMVO();
+    gui::Param two = Number(2);
+    menu.Call("SelectJourney", &two, 1);  // a tap on (locked) journey 2 during the fade
+    // Nothing is selected or named while the screen leaves.
+    EXPECT_EQ(menu.m_iSelection, iSelection);
+    EXPECT_FALSE(GD()->m_bZELMVOPending);
+    for (int i = 0; i < 8; ++i) menu.UpdateMain(math::Fixed(0.05));
+    EXPECT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_MAIN_MENU);
+    EXPECT_EQ(menu.m_uiNextState, zoq::StateHash(zoq::STATE_MAIN_MENU));
+    EXPECT_EQ(CountLogged("LogTracker tracker for ID: 27"), 0);
+}
+
 class MapTest : public MenuFixture {
 protected:
     void SetUp() override

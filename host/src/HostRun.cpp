@@ -98,6 +98,9 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetCurrentPlayer(static_cast<int>(p_rOptions.m_uPlayer));
     standin::SetCheatsEnabled(p_rOptions.m_bCheats);
     standin::SetAccelerometerPresent(p_rOptions.m_bAccelerometer);
+    // The clock starts where the option pins it or from the wall clock, in
+    // both modes: on the device it runs on between launches.
+    standin::SetClockUsec(ClockStartUsec(p_rOptions));
     standin::SetClockMode(p_rOptions.m_bRealTime ? standin::ClockMode::Real : standin::ClockMode::Virtual);
     standin::SetExitCode(static_cast<uint8_t>(p_rOptions.m_uExitCode));
     const int player = static_cast<int>(p_rOptions.m_uPlayer);

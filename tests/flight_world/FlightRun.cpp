@@ -169,11 +169,12 @@ TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)
     EXPECT_EQ(Count(r.sLog, "Impact!!!!"), 1);
     // Caught (phase 4) and the orchard drawn after the leg end (phase 1) by the landing.
     EXPECT_NE(r.sLog.find(", phase 1\n"), std::string::npos) << r.sLog;
-    // The continue moved the journey on: leg 8 is the last leg played.
+    // The continue moved the journey on: step 8 shows the new waypoint on the
+    // map, a visit done once the map shows, so the journey resumes at step 9.
     const std::string game = ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save");
     const size_t at = game.find("<m_iLastLeg>");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(game.find("<0 value=\"8\"/>", at), game.find("<0 value=", at)) << game.substr(at, 80);
+    EXPECT_EQ(game.find("<0 value=\"9\"/>", at), game.find("<0 value=", at)) << game.substr(at, 80);
     // Vexmar's objects fly on this leg: spawned at the right edge ("fY") and
     // shown on screen. Every voice line the run asks for, the banter of the
     // object in view among them, is in the title and loads.

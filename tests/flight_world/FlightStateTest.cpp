@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "shell/AccelerometerManager.h"
+#include "AppManager.h"
 #include "FlightStateTitleFiles.h"
 #include "FlightWorldTestSupport.h"
 #include "flight/FG_Layer.h"
@@ -141,6 +142,17 @@ TEST_F(FlightStateTest, UpdatePlayerFrameByFrame)
         // Velocity: the direction (the engine's unit vector of (3, 0)) times
         // speed plus the boost above 1.0.
         EXPECT_NEAR(D(P()->m_vVelocity.x), D(unit.x) * (r.speed + r.boostFactor - 1), 0.05) << r.what;
+    }
+}
+
+TEST_F(FlightStateTest, LeavingTheFlightInTheAirLetsTheInactivityTimerRunAgain)
+{
+    for (FlightStage eStage : {FS_LAUNCH, FS_FLIGHT, FS_LANDING, FS_SUMMARY}) {
+        FlightState* pFlight = new FlightState(nullptr, nullptr);
+        pFlight->m_eStage = eStage;
+        Quendrix::Tavu::CAppManager::Instance()->EnableInactivity(false);  // as at take-off
+        delete pFlight;  // B, back or home: the state manager deletes the state
+        EXPECT_TRUE(standin::InactivityEnabled()) << eStage;
     }
 }
 

@@ -3,7 +3,7 @@
 // files, and real files that Debian packages install), and reading every
 // entry of a generated archive through io::File against the raw LZMA decoder
 // on the same streams. The ratios of the medians are printed at the end
-// (ours / reference throughput; at least 1.0 for XML and 0.9 for the archive
+// (ours / reference throughput; at least 3.0 for XML and 1.0 for the archive
 // is the target).
 
 #include "BenchMedian.h"
@@ -346,14 +346,14 @@ int main(int argc, char** argv)
     RegisterRealDocuments();
     benchsupport::MedianReporter cReporter;
     benchsupport::RunWithMedians(argc, argv, cReporter);
-    PrintRatio(cReporter, "xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 1.0);
-    PrintRatio(cReporter, "xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 1.0);
+    PrintRatio(cReporter, "xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 3.0);
+    PrintRatio(cReporter, "xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 3.0);
     for (const RealDocument& d : s_aRealDocuments) {
         const std::string name = std::string("BM_XmlReal") + d.m_szLabel;
         PrintRatio(cReporter, std::string("xml ") + d.m_szLabel + " vs tinyxml2", name + "_Ours", name + "_Tinyxml2",
-                   1.0);
+                   3.0);
     }
-    PrintRatio(cReporter, "archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 0.9);
+    PrintRatio(cReporter, "archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 1.0);
     io::Archiver::CloseArchive();
     io::Archiver::DestroyArchive();
     if (!g_sBenchTitle.empty()) {

@@ -59,6 +59,7 @@ private:
     ZUL::ExpList<char>* m_pNames;
     ZUL::ExpList<Element>* m_pElements;
     ZUL::ExpList<Attribute>* m_pAttributes;
+    bool m_bAmpersands;  // while parsing: the text holds an '&', so values are checked for "&quot;"
 };
 
 }  // namespace xml

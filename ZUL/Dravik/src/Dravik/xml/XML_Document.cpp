@@ -271,10 +271,10 @@ public:
 
 private:
     static const int kSlots = 2;
-    // Large enough for the pools of the largest files read (a few MB of
+    // Large enough for the pools of the largest files read (about 2.5 MB of
     // text), so that reading such a file again does not fault in fresh
-    // memory and clear it.
-    static const uint64_t kMaxBytes = 8u << 20;
+    // memory and clear it; at most 2 x 3 x 4 MB stay kept.
+    static const uint64_t kMaxBytes = 4u << 20;
     ZUL::ExpList<T>* m_a[kSlots] = {};
     ZUL::Mutex m_lock;
 };

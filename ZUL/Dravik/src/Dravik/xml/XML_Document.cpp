@@ -96,6 +96,22 @@ inline const char* FindByte(const char* p_p, const char* p_pEnd, char p_c)
     return p_p;
 }
 
+// The first p_c or p_d from p_p on, or p_pEnd when there is neither.
+inline const char* FindEither(const char* p_p, const char* p_pEnd, char p_c, char p_d)
+{
+#if defined(__SSE2__)
+    const __m128i vC = _mm_set1_epi8(p_c), vD = _mm_set1_epi8(p_d);
+    while (p_pEnd - p_p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_p));
+        const int iMask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vC), _mm_cmpeq_epi8(v, vD)));
+        if (iMask) return p_p + __builtin_ctz(unsigned(iMask));
+        p_p += 16;
+    }
+#endif
+    while (p_p < p_pEnd && *p_p != p_c && *p_p != p_d) ++p_p;
+    return p_p;
+}
+
 // Copies p_uiCount bytes; names and values are mostly short, and a short
 // copy done here in a few moves costs less than a call.
 inline void CopyBytes(char* p_pTo, const char* p_pFrom, size_t p_uiCount)
@@ -376,12 +392,12 @@ void Document::ParseText(const char* p_pText, int p_iLength)
     m_iLength = 0;
 }
 
-unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bValue)
+unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bHasAmpersand)
 {
     unsigned uiOffset = m_pNames->GetCount();
     // Names and most values are copied whole; only a value holding an '&'
-    // (looked for only when the text has one) is copied byte by byte.
-    if (!p_bValue || !m_bAmpersands || FindByte(p_p, p_p + p_iLength, '&') == p_p + p_iLength) {
+    // (the caller found one while looking for its end) is copied byte by byte.
+    if (!p_bHasAmpersand) {
         if (char* pOut = m_pNames->Extend(uint32_t(p_iLength) + 1)) {
             CopyBytes(pOut, p_p, size_t(p_iLength));
             pOut[p_iLength] = '\0';
@@ -390,7 +406,7 @@ unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bValue)
     }
     for (int i = 0; i < p_iLength; ++i) {
         // The writer spells a double quote inside a value as &quot;.
-        if (p_bValue && p_p[i] == '&' && p_iLength - i >= 6 && std::memcmp(p_p + i, kQuot, 6) == 0) {
+        if (p_p[i] == '&' && p_iLength - i >= 6 && std::memcmp(p_p + i, kQuot, 6) == 0) {
             m_pNames->Add('"');
             i += 5;
             continue;
@@ -539,10 +555,17 @@ bool Document::ReadAttribute(unsigned p_uiElement)
         p = SkipSpaces(p + 1, pEnd);
         if (p < pEnd && *p == '"') {
             ++p;
-            const char* pQuote = FindByte(p, pEnd, '"');
+            // The closing quote, noting on the way whether the value holds an
+            // '&' (looked for only when the text has one).
+            bool bAmpersand = false;
+            const char* pQuote = m_bAmpersands ? FindEither(p, pEnd, '"', '&') : FindByte(p, pEnd, '"');
+            if (pQuote < pEnd && *pQuote == '&') {
+                bAmpersand = true;
+                pQuote = FindByte(pQuote, pEnd, '"');
+            }
             if (pQuote < pEnd) {
                 // Value offsets are stored plus one so that 0 keeps meaning "no value".
-                unsigned uiValue = AddText(p, int(pQuote - p), true);
+                unsigned uiValue = AddText(p, int(pQuote - p), bAmpersand);
                 (*m_pAttributes)[uiNew - 1].m_szValue = AsNumber<char>(uiValue + 1);
                 p = SkipSpaces(pQuote + 1, pEnd);
                 bRead = p < pEnd;

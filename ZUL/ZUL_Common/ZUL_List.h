@@ -65,6 +65,18 @@ public:
         m_uCount += n;
     }
 
+    // Adds p_uCount slots at the end and returns the first of them, for the
+    // caller to fill (they hold whatever the array held); null, with nothing
+    // added, when the list cannot grow that far.
+    T* Extend(uint32_t p_uCount)
+    {
+        const uint32_t count = m_uCount;
+        if (p_uCount > UINT32_MAX - count) return nullptr;
+        if (count + p_uCount > m_uCapacity && !Grow(count + p_uCount - m_uCapacity)) return nullptr;
+        m_uCount = count + p_uCount;
+        return m_pData + count;
+    }
+
     T& operator[](uint32_t p_uIndex) { return m_pData[p_uIndex]; }
     const T& operator[](uint32_t p_uIndex) const { return m_pData[p_uIndex]; }
     uint32_t GetCount() const { return m_uCount; }

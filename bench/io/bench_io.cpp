@@ -3,7 +3,7 @@
 // files, and real files that Debian packages install), and reading every
 // entry of a generated archive through io::File against the raw LZMA decoder
 // on the same streams. The ratios of the medians are printed at the end
-// (ours / reference throughput; at least 1.0 for XML and 0.9 for the archive
+// (ours / reference throughput; at least 3.0 for XML and 1.0 for the archive
 // is the target).
 
 #include "BenchMedian.h"
@@ -317,12 +317,48 @@ void BM_Archive_RawDecoder(benchmark::State& p_rState)
     p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
 }
 
+// The reference fed as the archive feeds it: the same streams given to the
+// decoder 1024 bytes at a time, the input buffer the archive's entries are
+// read through. Its time over the whole-stream decode is the share that
+// buffer requires.
+void BM_Archive_RawDecoder1KInput(benchmark::State& p_rState)
+{
+    const ArchiveFixture& f = Archive();
+    const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
+    std::vector<unsigned char> aOut(256 * 1024);
+    for (auto _ : p_rState) {
+        for (size_t i = 0; i < f.m_vStreams.size(); ++i) {
+            CLzmaDec cDec;
+            LzmaDec_Construct(&cDec);
+            LzmaDec_Allocate(&cDec, aProps, LZMA_PROPS_SIZE, &g_cRawAlloc);
+            LzmaDec_Init(&cDec);
+            const Byte* pIn = reinterpret_cast<const Byte*>(f.m_vStreams[i].data());
+            size_t uiInLeft = f.m_vStreams[i].size(), uiProduced = 0;
+            while (uiProduced < f.m_vRawSizes[i] && uiInLeft > 0) {
+                SizeT uiIn = uiInLeft < 1024 ? uiInLeft : 1024;
+                SizeT uiOut = f.m_vRawSizes[i] - uiProduced;
+                ELzmaStatus eStatus;
+                if (LzmaDec_DecodeToBuf(&cDec, aOut.data() + uiProduced, &uiOut, pIn, &uiIn, LZMA_FINISH_ANY,
+                                        &eStatus) != SZ_OK)
+                    break;
+                pIn += uiIn;
+                uiInLeft -= uiIn;
+                uiProduced += uiOut;
+            }
+            LzmaDec_Free(&cDec, &g_cRawAlloc);
+            benchmark::DoNotOptimize(aOut.data());
+        }
+    }
+    p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
+}
+
 BENCHMARK(BM_XmlScreen_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlScreen_Tinyxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlMaterials_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlMaterials_Tinyxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_FileReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_RawDecoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_RawDecoder1KInput)->Unit(benchmark::kMillisecond);
 
 // The ratio of the medians, reference time over ours (ours' throughput over
 // the reference's), against its target.
@@ -346,14 +382,16 @@ int main(int argc, char** argv)
     RegisterRealDocuments();
     benchsupport::MedianReporter cReporter;
     benchsupport::RunWithMedians(argc, argv, cReporter);
-    PrintRatio(cReporter, "xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 1.0);
-    PrintRatio(cReporter, "xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 1.0);
+    PrintRatio(cReporter, "xml screen vs tinyxml2", "BM_XmlScreen_Ours", "BM_XmlScreen_Tinyxml2", 3.0);
+    PrintRatio(cReporter, "xml materials vs tinyxml2", "BM_XmlMaterials_Ours", "BM_XmlMaterials_Tinyxml2", 3.0);
     for (const RealDocument& d : s_aRealDocuments) {
         const std::string name = std::string("BM_XmlReal") + d.m_szLabel;
         PrintRatio(cReporter, std::string("xml ") + d.m_szLabel + " vs tinyxml2", name + "_Ours", name + "_Tinyxml2",
-                   1.0);
+                   3.0);
     }
-    PrintRatio(cReporter, "archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 0.9);
+    PrintRatio(cReporter, "archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 1.0);
+    PrintRatio(cReporter, "raw decoder, 1 KB input steps", "BM_Archive_RawDecoder1KInput", "BM_Archive_RawDecoder",
+               0.0);
     io::Archiver::CloseArchive();
     io::Archiver::DestroyArchive();
     if (!g_sBenchTitle.empty()) {

@@ -235,6 +235,28 @@ TEST_F(GuiTest, ColourAndVectorTextsReadAsTheScannerReadsThem)
         EXPECT_EQ(p.y, math::Fixed(v[1])) << t;
         EXPECT_EQ(p.z, math::Fixed(v[2])) << t;
     }
+    // Percentage pairs: each token, up to a '%', ',' or blank, as "%f" reads
+    // it, over a hundred; a token it cannot read counts as 0.
+    const char* const percentages[] = {"40%,20%", "-5%,+7%", "1234567%,1", "12345678%,2", "2.5%,1e1%", "0x10%,3",
+                                       "\n9%,4",  "abc%,5",  "50",         "%%,60",       "7%8%9%",    ""};
+    for (const char* t : percentages) {
+        float want[2] = {0, 0};
+        std::string sText(t);
+        int iToken = 0;
+        for (size_t i = 0; i < sText.size() && iToken < 2;) {
+            const size_t start = sText.find_first_not_of("%, \t", i);
+            if (start == std::string::npos) break;
+            size_t end = sText.find_first_of("%, \t", start);
+            if (end == std::string::npos) end = sText.size();
+            float f = 0;
+            if (std::sscanf(sText.substr(start, end - start).c_str(), "%f", &f) != 1) f = 0;
+            want[iToken++] = f;
+            i = end;
+        }
+        const math::Vec2D got = gui::View::ParseVec2DPercentage(t);
+        EXPECT_EQ(got.x, math::Fixed(static_cast<float>(math::Fixed(want[0])) / 100.0f)) << t;
+        EXPECT_EQ(got.y, math::Fixed(static_cast<float>(math::Fixed(want[1])) / 100.0f)) << t;
+    }
     // One component of a vector pair: blanks around it do not count.
     const char* const components[] = {"12", "-3", " 4 ", "2.5", "1e1", "12345678", "0x8"};
     for (const char* t : components) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The engine's heaps and pools hand out memory that AddressSanitizer sees as
 // one big allocation. Under the sanitizer they mark the bytes that are free
@@ -51,12 +52,22 @@ inline void UnpoisonBytes(const void* p_p, size_t p_uSize)
 // Copies bookkeeping bytes that may lie in poisoned memory (a free slice's
 // link, the header of a block a caller frees twice) without a report: only
 // the allocators themselves use it.
+// Without the sanitizer nothing is poisoned, and a plain copy (a load or two)
+// does; under it, bytes are copied one by one through volatile pointers so
+// that the compiler makes no call to the sanitizer's checked memcpy of them.
+#ifdef MEM_ASAN
 MEM_NO_ASAN inline void CopyBookkeeping(void* p_pTo, const void* p_pFrom, size_t p_uSize)
 {
     volatile uint8_t* pTo = static_cast<volatile uint8_t*>(p_pTo);
     const volatile uint8_t* pFrom = static_cast<const volatile uint8_t*>(p_pFrom);
     for (size_t i = 0; i < p_uSize; ++i) pTo[i] = pFrom[i];
 }
+#else
+inline void CopyBookkeeping(void* p_pTo, const void* p_pFrom, size_t p_uSize)
+{
+    std::memcpy(p_pTo, p_pFrom, p_uSize);
+}
+#endif
 
 }  // namespace mem
 

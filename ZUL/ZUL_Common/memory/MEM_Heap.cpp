@@ -243,12 +243,16 @@ void Heap::Free(void* p_pMemory)
     Hold hold(m_lock);
     uint8_t* user = static_cast<uint8_t*>(p_pMemory);
     uint8_t* block = user - kHeaderSize;
-    if (user < m_pStorage + kHeaderSize || user > m_pStorageEnd ||
-        !OwnsBlock(block, (ReadSizeWord(block) & kSizeMask) + kHeaderSize)) {
+    if (user < m_pStorage + kHeaderSize || user > m_pStorageEnd) {
         DebugPrintf("Heap: Free of %p, which this heap did not hand out\n", p_pMemory);
         return;
     }
-    ReleaseMemory(block, (ReadSizeWord(block) & kSizeMask) + kHeaderSize);
+    const uint32_t uSize = (ReadSizeWord(block) & kSizeMask) + kHeaderSize;
+    if (!OwnsBlock(block, uSize)) {
+        DebugPrintf("Heap: Free of %p, which this heap did not hand out\n", p_pMemory);
+        return;
+    }
+    ReleaseMemory(block, uSize);
 }
 
 void Heap::ReleaseMemory(uint8_t* p_pBlock, uint32_t p_uSize)

@@ -93,6 +93,27 @@ TEST(ExpList, ByteAddGrowsAtOnce)
     EXPECT_EQ(full.GetCount(), 116u);
 }
 
+// Extend hands out slots at the end to fill in place, growing as a byte Add
+// of the same count does; a count that cannot fit changes nothing.
+TEST(ExpList, ExtendHandsOutSlotsAtTheEnd)
+{
+    ZUL::ExpList<char> list(16, nullptr);
+    list.Add('a');
+    char* p = list.Extend(100);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, list.GetData() + 1);
+    EXPECT_EQ(list.GetCount(), 101u);
+    EXPECT_EQ(list.GetCapacity(), 128u);
+    EXPECT_EQ(list[0], 'a');
+    p[99] = 'z';
+    EXPECT_EQ(list[100], 'z');
+    EXPECT_EQ(list.Extend(0), list.GetData() + 101);
+    EXPECT_EQ(list.Extend(UINT32_MAX), nullptr);
+    EXPECT_EQ(list.Extend(0x7FFFFFFFu), nullptr);
+    EXPECT_EQ(list.GetCount(), 101u);
+    EXPECT_EQ(list.GetCapacity(), 128u);
+}
+
 TEST(List, RemoveFindAndClear)
 {
     struct Case {

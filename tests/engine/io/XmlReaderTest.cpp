@@ -131,6 +131,23 @@ TEST(XmlReader, PoolsAreKeptForTheNextDocument)
 #endif
 }
 
+// Names, values and the gaps between tags of every length from empty to
+// well past the reader's 16-byte steps, each delimiter at every offset:
+// each is read whole, and "&quot;" becomes a quote wherever it falls.
+TEST(XmlReader, NamesValuesAndGapsOfEveryLength)
+{
+    for (size_t n = 0; n <= 40; ++n) {
+        SCOPED_TRACE("length " + std::to_string(n));
+        const std::string sGap(n, '\n'), sName = "n" + std::string(n, 'm'), sValue(n, 'v');
+        // No '&' anywhere in the text, then the same with one inside values.
+        Parsed plain(sGap + "<" + sName + " " + sName + "=\"" + sValue + "\">" + sGap + "</" + sName + ">" + sGap +
+                     "<b/>");
+        EXPECT_EQ("root\n " + sName + " " + sName + "=[" + sValue + "]\n b\n", Dump(plain.Top()));
+        Parsed quoted(sGap + "<a x=\"" + sValue + "&quot;" + sValue + "\" y=\"" + sValue + "&amp;\"/>");
+        EXPECT_EQ("root\n a x=[" + sValue + "\"" + sValue + "] y=[" + sValue + "&amp;]\n", Dump(quoted.Top()));
+    }
+}
+
 TEST(XmlReader, TypedGetters)
 {
     Parsed c(

@@ -1,6 +1,8 @@
 // View layout: sizes inherited from ancestors, the available area,
 // alignment with margins, percentages and the screen-space measures.
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
@@ -22,6 +24,28 @@ math::Vec2D PlatformScreenSize()
 math::Fixed Floor(math::Fixed p_f)
 {
     return math::Fixed::FromRaw(p_f.Raw() & ~0xFFFF);
+}
+
+// The value "%f" reads from the token [p_p, p_pEnd) when the token is an
+// optional sign and one to seven decimal digits (every such integer is a
+// float, so the value is exact); false for any other token.
+bool ReadPlainIntegerToken(const char* p_p, const char* p_pEnd, float& p_fOut)
+{
+    const bool bNegative = p_p < p_pEnd && *p_p == '-';
+    if (p_p < p_pEnd && (*p_p == '-' || *p_p == '+')) ++p_p;
+    if (p_p == p_pEnd || p_pEnd - p_p > 7) return false;
+    int32_t iValue = 0;
+    for (; p_p < p_pEnd; ++p_p) {
+        if (*p_p < '0' || *p_p > '9') return false;
+        iValue = iValue * 10 + (*p_p - '0');
+    }
+    p_fOut = bNegative ? -static_cast<float>(iValue) : static_cast<float>(iValue);
+    return true;
+}
+
+bool IsPercentSeparator(char p_c)
+{
+    return p_c == '%' || p_c == ',' || p_c == ' ' || p_c == '\t';
 }
 
 }  // namespace
@@ -263,26 +287,26 @@ math::Vec2D View::ParseVec2DPercentage(const char* p_szText)
 {
     math::Fixed aValues[2];
     if (p_szText == nullptr) return math::Vec2D();
-    char* sCopy = str::dup(p_szText);
     int iToken = 0;
-    char* p = sCopy;
+    const char* p = p_szText;
     while (*p != '\0' && iToken < 2) {
-        while (*p == '%' || *p == ',' || *p == ' ' || *p == '\t') ++p;
+        while (IsPercentSeparator(*p)) ++p;
         if (*p == '\0') break;
-        char* start = p;
-        while (*p != '\0' && *p != '%' && *p != ',' && *p != ' ' && *p != '\t') ++p;
-        char cSaved = *p;
-        *p = '\0';
+        const char* start = p;
+        while (*p != '\0' && !IsPercentSeparator(*p)) ++p;
+        // Plain integers, the usual form, are read here; any other token
+        // goes to the scanner on a copy of its own.
         float f = 0.0f;
-        if (std::sscanf(start, "%f", &f) != 1) {
-            dravik::Logger::LogError("Incorrect number of parameters in View::ParseVec2DPercentage");
-            f = 0.0f;
+        if (!ReadPlainIntegerToken(start, p, f)) {
+            std::string sToken(start, p);
+            if (std::sscanf(sToken.c_str(), "%f", &f) != 1) {
+                dravik::Logger::LogError("Incorrect number of parameters in View::ParseVec2DPercentage");
+                f = 0.0f;
+            }
         }
         math::Fixed v(f);
         aValues[iToken++] = math::Fixed(static_cast<float>(v) / 100.0f);
-        *p = cSaved;
     }
-    delete[] sCopy;
     return math::Vec2D(aValues[0], aValues[1]);
 }
 

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xml {
 
@@ -53,9 +56,99 @@ void LinkLast(Pool& p_pool, T*& p_rpFirst, unsigned p_uiNew)
     rFirst.m_pPrev = AsNumber<T>(p_uiNew);
 }
 
+// Character classes of the reader, one table lookup per byte: whitespace,
+// the bytes that end an element name and those that end an attribute name.
+enum : unsigned char { kSpace = 1, kEndsName = 2, kEndsAttributeName = 4 };
+
+struct CharClasses {
+    unsigned char m_a[256];
+    CharClasses() : m_a()
+    {
+        for (unsigned char c : {' ', '\t', '\n', '\r'}) m_a[c] = kSpace | kEndsName | kEndsAttributeName;
+        for (unsigned char c : {'>', '/'}) m_a[c] = kEndsName | kEndsAttributeName;
+        m_a[static_cast<unsigned char>('=')] = kEndsAttributeName;
+    }
+};
+const CharClasses s_cClasses;
+
+inline bool Is(char p_c, unsigned char p_uClass)
+{
+    return (s_cClasses.m_a[static_cast<unsigned char>(p_c)] & p_uClass) != 0;
+}
+
 inline bool IsSpace(char p_c)
 {
-    return p_c == ' ' || p_c == '\t' || p_c == '\n' || p_c == '\r';
+    return Is(p_c, kSpace);
+}
+
+// The first p_c from p_p on, or p_pEnd when there is none.
+inline const char* FindByte(const char* p_p, const char* p_pEnd, char p_c)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8(p_c);
+    while (p_pEnd - p_p >= 16) {
+        const int iMask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p_p)), v));
+        if (iMask) return p_p + __builtin_ctz(unsigned(iMask));
+        p_p += 16;
+    }
+#endif
+    while (p_p < p_pEnd && *p_p != p_c) ++p_p;
+    return p_p;
+}
+
+// The first p_c or p_d from p_p on, or p_pEnd when there is neither.
+inline const char* FindEither(const char* p_p, const char* p_pEnd, char p_c, char p_d)
+{
+#if defined(__SSE2__)
+    const __m128i vC = _mm_set1_epi8(p_c), vD = _mm_set1_epi8(p_d);
+    while (p_pEnd - p_p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_p));
+        const int iMask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vC), _mm_cmpeq_epi8(v, vD)));
+        if (iMask) return p_p + __builtin_ctz(unsigned(iMask));
+        p_p += 16;
+    }
+#endif
+    while (p_p < p_pEnd && *p_p != p_c && *p_p != p_d) ++p_p;
+    return p_p;
+}
+
+// Copies p_uiCount bytes; names and values are mostly short, and a short
+// copy done here in a few moves costs less than a call.
+inline void CopyBytes(char* p_pTo, const char* p_pFrom, size_t p_uiCount)
+{
+    if (p_uiCount > 16) {
+        std::memcpy(p_pTo, p_pFrom, p_uiCount);
+    } else if (p_uiCount >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, p_pFrom, 8);
+        std::memcpy(&b, p_pFrom + p_uiCount - 8, 8);
+        std::memcpy(p_pTo, &a, 8);
+        std::memcpy(p_pTo + p_uiCount - 8, &b, 8);
+    } else if (p_uiCount >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p_pFrom, 4);
+        std::memcpy(&b, p_pFrom + p_uiCount - 4, 4);
+        std::memcpy(p_pTo, &a, 4);
+        std::memcpy(p_pTo + p_uiCount - 4, &b, 4);
+    } else if (p_uiCount > 0) {
+        p_pTo[0] = p_pFrom[0];
+        p_pTo[p_uiCount / 2] = p_pFrom[p_uiCount / 2];
+        p_pTo[p_uiCount - 1] = p_pFrom[p_uiCount - 1];
+    }
+}
+
+// The first byte from p_p on that is not whitespace, or p_pEnd.
+inline const char* SkipSpaces(const char* p_p, const char* p_pEnd)
+{
+    while (p_p < p_pEnd && IsSpace(*p_p)) ++p_p;
+    return p_p;
+}
+
+// The first byte from p_p on of class p_uClass, or p_pEnd.
+inline const char* FindClass(const char* p_p, const char* p_pEnd, unsigned char p_uClass)
+{
+    while (p_p < p_pEnd && !Is(*p_p, p_uClass)) ++p_p;
+    return p_p;
 }
 
 const char kQuot[] = "&quot;";
@@ -74,19 +167,64 @@ void Document::Init()
     m_pNames = nullptr;
     m_pElements = nullptr;
     m_pAttributes = nullptr;
+    m_bAmpersands = false;
 }
 
 namespace {
-unsigned CountOf(const char* p_pText, int p_iLength, char p_c)
+#if defined(__SSE2__)
+// Sum of the 16 byte counters of p_v.
+uint64_t SumBytes(__m128i p_v)
 {
-    unsigned uiCount = 0;
-    const char* p = p_pText;
-    const char* pEnd = p_pText + p_iLength;
-    while (p < pEnd && (p = static_cast<const char*>(std::memchr(p, p_c, size_t(pEnd - p)))) != nullptr) {
-        ++uiCount;
-        ++p;
+    const __m128i s = _mm_sad_epu8(p_v, _mm_setzero_si128());
+    return uint64_t(_mm_cvtsi128_si32(s)) + uint64_t(_mm_extract_epi16(s, 4));
+}
+#endif
+
+// The marks that bound the pools: how many '<' the text holds, how many of
+// them open a closing tag ("</") and how many '=' it holds; one pass.
+struct Marks {
+    uint64_t m_uiLt = 0;
+    uint64_t m_uiClosing = 0;
+    uint64_t m_uiEq = 0;
+    uint64_t m_uiAmp = 0;
+};
+
+Marks CountMarks(const char* p_pText, int p_iLength)
+{
+    const size_t n = size_t(p_iLength);
+    size_t i = 0;
+    Marks c;
+#if defined(__SSE2__)
+    // 16 bytes at a time (and the 16 after each byte, for "</") into byte
+    // counters, added up before they can wrap.
+    const __m128i vLt = _mm_set1_epi8('<'), vEq = _mm_set1_epi8('='), vSlash = _mm_set1_epi8('/');
+    const __m128i vAmp = _mm_set1_epi8('&');
+    while (n - i >= 17) {
+        __m128i accLt = _mm_setzero_si128(), accClosing = _mm_setzero_si128(), accEq = _mm_setzero_si128();
+        __m128i accAmp = _mm_setzero_si128();
+        for (int k = 0; k < 255 && n - i >= 17; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_pText + i));
+            const __m128i vNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_pText + i + 1));
+            const __m128i isLt = _mm_cmpeq_epi8(v, vLt);
+            accLt = _mm_sub_epi8(accLt, isLt);
+            accClosing = _mm_sub_epi8(accClosing, _mm_and_si128(isLt, _mm_cmpeq_epi8(vNext, vSlash)));
+            accEq = _mm_sub_epi8(accEq, _mm_cmpeq_epi8(v, vEq));
+            accAmp = _mm_sub_epi8(accAmp, _mm_cmpeq_epi8(v, vAmp));
+        }
+        c.m_uiLt += SumBytes(accLt);
+        c.m_uiClosing += SumBytes(accClosing);
+        c.m_uiEq += SumBytes(accEq);
+        c.m_uiAmp += SumBytes(accAmp);
     }
-    return uiCount;
+#endif
+    for (; i < n; ++i) {
+        const bool bLt = p_pText[i] == '<';
+        c.m_uiLt += bLt;
+        c.m_uiClosing += bLt && i + 1 < n && p_pText[i + 1] == '/';
+        c.m_uiEq += p_pText[i] == '=';
+        c.m_uiAmp += p_pText[i] == '&';
+    }
+    return c;
 }
 
 uint32_t Step(uint64_t p_uiBound)
@@ -149,7 +287,10 @@ public:
 
 private:
     static const int kSlots = 2;
-    static const uint64_t kMaxBytes = 2u << 20;
+    // Large enough for the pools of the largest files read (about 2.5 MB of
+    // text), so that reading such a file again does not fault in fresh
+    // memory and clear it; at most 2 x 3 x 4 MB stay kept.
+    static const uint64_t kMaxBytes = 4u << 20;
     ZUL::ExpList<T>* m_a[kSlots] = {};
     ZUL::Mutex m_lock;
 };
@@ -171,15 +312,19 @@ ZUL::ExpList<T>* TakePool(uint64_t p_uiBound)
 }  // namespace
 
 // The pools are sized once from bounds taken from the text (every element
-// needs a '<', every attribute with a value an '=', and each start tag adds at
-// most one attribute without a value), so a parse never copies a pool.
+// needs a '<' that does not open a closing tag, every attribute with a value
+// an '=', and each start tag adds at most one attribute without a value), so
+// a parse never copies a pool.
 void Document::MakePools(const char* p_pText, int p_iLength)
 {
     uint64_t uiElements = 1, uiAttributes = 0;
+    m_bAmpersands = false;
     if (p_pText && p_iLength > 0) {
-        unsigned uiLt = CountOf(p_pText, p_iLength, '<');
-        uiElements += uiLt;
-        uiAttributes = uint64_t(CountOf(p_pText, p_iLength, '=')) + uiLt;
+        const Marks c = CountMarks(p_pText, p_iLength);
+        m_bAmpersands = c.m_uiAmp != 0;
+        const uint64_t uiStartTags = c.m_uiLt - c.m_uiClosing;
+        uiElements += uiStartTags;
+        uiAttributes = c.m_uiEq + uiStartTags;
     }
     uint64_t uiNames = uint64_t(p_iLength > 0 ? p_iLength : 0) + uiElements + uiAttributes + 8;
     m_pNames = TakePool<char>(uiNames);
@@ -247,12 +392,21 @@ void Document::ParseText(const char* p_pText, int p_iLength)
     m_iLength = 0;
 }
 
-unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bValue)
+unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bHasAmpersand)
 {
     unsigned uiOffset = m_pNames->GetCount();
+    // Names and most values are copied whole; only a value holding an '&'
+    // (the caller found one while looking for its end) is copied byte by byte.
+    if (!p_bHasAmpersand) {
+        if (char* pOut = m_pNames->Extend(uint32_t(p_iLength) + 1)) {
+            CopyBytes(pOut, p_p, size_t(p_iLength));
+            pOut[p_iLength] = '\0';
+        }
+        return uiOffset;
+    }
     for (int i = 0; i < p_iLength; ++i) {
         // The writer spells a double quote inside a value as &quot;.
-        if (p_bValue && p_p[i] == '&' && p_iLength - i >= 6 && std::memcmp(p_p + i, kQuot, 6) == 0) {
+        if (p_p[i] == '&' && p_iLength - i >= 6 && std::memcmp(p_p + i, kQuot, 6) == 0) {
             m_pNames->Add('"');
             i += 5;
             continue;
@@ -280,20 +434,15 @@ unsigned Document::NewElement(unsigned p_uiNameOffset)
 
 void Document::SkipSpace()
 {
-    while (m_iPos < m_iLength && IsSpace(m_pText[m_iPos])) ++m_iPos;
+    m_iPos = int(SkipSpaces(m_pText + m_iPos, m_pText + m_iLength) - m_pText);
 }
 
 // End of a name starting at the read position: the next whitespace, '>' or
 // '/' (and '=' for attribute names).
 int Document::NameEnd(bool p_bStopAtEquals) const
 {
-    int i = m_iPos;
-    while (i < m_iLength) {
-        char c = m_pText[i];
-        if (IsSpace(c) || c == '>' || c == '/' || (p_bStopAtEquals && c == '=')) break;
-        ++i;
-    }
-    return i;
+    const unsigned char uClass = p_bStopAtEquals ? kEndsAttributeName : kEndsName;
+    return int(FindClass(m_pText + m_iPos, m_pText + m_iLength, uClass) - m_pText);
 }
 
 void Document::CloseCurrent()
@@ -305,9 +454,10 @@ void Document::CloseCurrent()
 
 bool Document::ReadTag()
 {
-    const void* pLt = m_iPos < m_iLength ? std::memchr(m_pText + m_iPos, '<', size_t(m_iLength - m_iPos)) : nullptr;
-    if (!pLt) return false;
-    m_iPos = int(static_cast<const char*>(pLt) - m_pText);
+    if (m_iPos >= m_iLength) return false;
+    const char* pLt = FindByte(m_pText + m_iPos, m_pText + m_iLength, '<');
+    if (pLt == m_pText + m_iLength) return false;
+    m_iPos = int(pLt - m_pText);
     int iLeft = m_iLength - m_iPos;
     const char* p = m_pText + m_iPos;
     if (iLeft >= 2 && p[1] == '?') {
@@ -333,9 +483,9 @@ bool Document::ReadTag()
         if (m_iPos >= m_iLength || iEnd == m_iPos) return false;
         // A closing tag closes the current element whatever name it carries.
         CloseCurrent();
-        const void* pGt = std::memchr(m_pText + iEnd, '>', size_t(m_iLength - iEnd));
-        if (!pGt) return false;
-        m_iPos = int(static_cast<const char*>(pGt) - m_pText) + 1;
+        const char* pGt = FindByte(m_pText + iEnd, m_pText + m_iLength, '>');
+        if (pGt == m_pText + m_iLength) return false;
+        m_iPos = int(pGt - m_pText) + 1;
         return true;
     }
     ++m_iPos;
@@ -384,32 +534,46 @@ bool Document::ReadStartTag()
 
 bool Document::ReadAttribute(unsigned p_uiElement)
 {
-    int iEnd = NameEnd(true);
-    if (iEnd == m_iPos) return false;
+    // The read position is kept in a local and stored once: the copies into
+    // the text pool would otherwise make the compiler reload it after each.
+    const char* const pText = m_pText;
+    const char* const pEnd = pText + m_iLength;
+    const char* const pName = pText + m_iPos;
+    const char* p = FindClass(pName, pEnd, kEndsAttributeName);
+    if (p == pName) return false;
     Attribute cAttribute;
-    cAttribute.m_szName = AsNumber<char>(AddText(m_pText + m_iPos, iEnd - m_iPos, false));
+    cAttribute.m_szName = AsNumber<char>(AddText(pName, int(p - pName), false));
     cAttribute.m_szValue = nullptr;
     cAttribute.m_pPrev = nullptr;
     cAttribute.m_pNext = nullptr;
     m_pAttributes->Add(cAttribute);
     unsigned uiNew = m_pAttributes->GetCount();
     LinkLast(*m_pAttributes, (*m_pElements)[p_uiElement - 1].m_pFirstAttribute, uiNew);
-    m_iPos = iEnd;
-    SkipSpace();
-    if (m_iPos >= m_iLength || m_pText[m_iPos] != '=') return false;
-    ++m_iPos;
-    SkipSpace();
-    if (m_iPos >= m_iLength || m_pText[m_iPos] != '"') return false;
-    ++m_iPos;
-    const void* pQuote = std::memchr(m_pText + m_iPos, '"', size_t(m_iLength - m_iPos));
-    if (!pQuote) return false;
-    int iValueEnd = int(static_cast<const char*>(pQuote) - m_pText);
-    // Value offsets are stored plus one so that 0 keeps meaning "no value".
-    unsigned uiValue = AddText(m_pText + m_iPos, iValueEnd - m_iPos, true);
-    (*m_pAttributes)[uiNew - 1].m_szValue = AsNumber<char>(uiValue + 1);
-    m_iPos = iValueEnd + 1;
-    SkipSpace();
-    return m_iPos < m_iLength;
+    bool bRead = false;
+    p = SkipSpaces(p, pEnd);
+    if (p < pEnd && *p == '=') {
+        p = SkipSpaces(p + 1, pEnd);
+        if (p < pEnd && *p == '"') {
+            ++p;
+            // The closing quote, noting on the way whether the value holds an
+            // '&' (looked for only when the text has one).
+            bool bAmpersand = false;
+            const char* pQuote = m_bAmpersands ? FindEither(p, pEnd, '"', '&') : FindByte(p, pEnd, '"');
+            if (pQuote < pEnd && *pQuote == '&') {
+                bAmpersand = true;
+                pQuote = FindByte(pQuote, pEnd, '"');
+            }
+            if (pQuote < pEnd) {
+                // Value offsets are stored plus one so that 0 keeps meaning "no value".
+                unsigned uiValue = AddText(p, int(pQuote - p), bAmpersand);
+                (*m_pAttributes)[uiNew - 1].m_szValue = AsNumber<char>(uiValue + 1);
+                p = SkipSpaces(pQuote + 1, pEnd);
+                bRead = p < pEnd;
+            }
+        }
+    }
+    m_iPos = int(p - pText);
+    return bRead;
 }
 
 void Document::Finish()

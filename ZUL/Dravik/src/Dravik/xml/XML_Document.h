@@ -43,7 +43,9 @@ private:
     bool ReadStartTag();
     bool ReadAttribute(unsigned p_uiElement);
     int NameEnd(bool p_bStopAtEquals) const;
-    unsigned AddText(const char* p_p, int p_iLength, bool p_bValue);
+    // Copies a name or value into the text pool; p_bHasAmpersand (a value
+    // holding an '&') turns each "&quot;" in it into a quote.
+    unsigned AddText(const char* p_p, int p_iLength, bool p_bHasAmpersand);
     void SkipSpace();
     void CloseCurrent();
     unsigned NewElement(unsigned p_uiNameOffset);
@@ -59,6 +61,7 @@ private:
     ZUL::ExpList<char>* m_pNames;
     ZUL::ExpList<Element>* m_pElements;
     ZUL::ExpList<Attribute>* m_pAttributes;
+    bool m_bAmpersands;  // while parsing: the text holds an '&', so values are checked for "&quot;"
 };
 
 }  // namespace xml

@@ -32,7 +32,7 @@ MaterialInstance::MaterialInstance(Material* p_pParent) : parent(p_pParent), nam
     textureCount = parent->instanceTextureCount;
     SetParamDataBufferSize(parent->instanceDataSize);
     SetName(parent->name);
-    parent->instances.PushBack(this);
+    if (parent->instances.PushBack(this)) m_pListNode = parent->instances.Last().m_pNode;
 }
 
 MaterialInstance::~MaterialInstance()
@@ -40,7 +40,8 @@ MaterialInstance::~MaterialInstance()
     Material* pParent = parent;
     parent = nullptr;
     if (!pParent) return;
-    pParent->instances.Remove(static_cast<void*>(this));
+    if (m_pListNode != nullptr) pParent->instances.Remove(ZUL::ListIterator(m_pListNode));
+    m_pListNode = nullptr;
     if (--pParent->m_iRefCount == 0) delete pParent;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ZUL_LinkedList.h"
 #include "ZUL_SharedPtr.h"
 #include "ent/ENT_ISerializable.h"
 #include "gfx/common/GFX_MaterialParamCache.h"
@@ -51,7 +52,15 @@ public:
 
 private:
     friend class Material;
-    void Orphan() { parent = nullptr; }
+    void Orphan()
+    {
+        parent = nullptr;
+        m_pListNode = nullptr;
+    }
+    // This instance's node in its material's list of instances, so that it
+    // leaves the list without searching it (the list is never sorted, so the
+    // node keeps holding this instance); null when it is in no list.
+    ZUL::LinkedListNode* m_pListNode = nullptr;
 };
 
 }  // namespace gfx

@@ -56,11 +56,14 @@ private:
     {
         parent = nullptr;
         m_pListNode = nullptr;
+        m_pListChunk = nullptr;
     }
-    // This instance's node in its material's list of instances, so that it
-    // leaves the list without searching it (the list is never sorted, so the
-    // node keeps holding this instance); null when it is in no list.
+    // This instance's node in its material's list of instances and the pool
+    // chunk the node lives in, so that it leaves the list without searching
+    // the list or the pool (the list is never sorted, so the node keeps
+    // holding this instance); null when it is in no list.
     ZUL::LinkedListNode* m_pListNode = nullptr;
+    const mem::PoolChunk* m_pListChunk = nullptr;
 };
 
 }  // namespace gfx

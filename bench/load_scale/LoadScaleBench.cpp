@@ -127,15 +127,17 @@ void BM_CurriculumSublevels(benchmark::State& p_state)
 }
 BENCHMARK(BM_CurriculumSublevels)->ArgName("x")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// n instances of one material made, then let go of newest first: each one
-// leaves its material's list of instances.
+// n instances of a new material made, then let go of newest first: each one
+// leaves its material's list of instances. The material is new each time, as
+// on the first visit of a long text screen: a pool of emptied chunks filled
+// again walks its full chunks by the pool's rule, which is not measured here.
 void BM_MaterialInstancesLeave(benchmark::State& p_state)
 {
     SetupOnce();
     const int n = 4000 * static_cast<int>(p_state.range(0));
-    ZUL::sptr<gfx::Material> material(new gfx::Material());
     std::vector<ZUL::sptr<gfx::MaterialInstance> > made(static_cast<size_t>(n));
     for (auto _ : p_state) {
+        ZUL::sptr<gfx::Material> material(new gfx::Material());
         for (int i = 0; i < n; ++i)
             made[static_cast<size_t>(i)] = ZUL::sptr<gfx::MaterialInstance>(material->CreateInstance());
         for (int i = n - 1; i >= 0; --i) made[static_cast<size_t>(i)].Release();

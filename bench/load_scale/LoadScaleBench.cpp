@@ -1,8 +1,10 @@
 // Loads that must grow linearly with their file: each case runs at 1x, 2x, 4x
 // and 8x its base size, and the program ends with the time per element at 8x
 // over the time per element at 1x (1.0: linear; 8.0: quadratic).
-//  - a cut-scene script read into its command list (the XML parse included);
-//  - a curriculum list read into its sublevel lists (the XML parse included);
+//  - a cut-scene script read into a new player's command list from its parsed
+//    document (the XML parse itself is measured by the XML benchmarks);
+//  - a curriculum list read into a new set's sublevel lists from its parsed
+//    document;
 //  - material instances of one material let go of newest first, as when a
 //    screen of many glyph quads is left;
 //  - one word without a break laid out in a text box narrower than the word.
@@ -78,15 +80,14 @@ void BM_CutSceneScript(benchmark::State& p_state)
 {
     SetupOnce();
     const int n = 16384 * static_cast<int>(p_state.range(0));
-    const std::string text = ScriptText(n);
-    zoq::NISState* pState = new zoq::NISState(nullptr, nullptr);
+    std::string text = ScriptText(n);
+    const xml::Document doc(&text[0], static_cast<int>(text.size()));
     for (auto _ : p_state) {
-        std::string copy = text;
-        xml::Document doc(&copy[0], static_cast<int>(copy.size()));
+        zoq::NISState* pState = new zoq::NISState(nullptr, nullptr);
         pState->ParseScript(doc, "bench.nis");
         benchmark::DoNotOptimize(pState->m_lCommands.GetCount());
+        delete pState;
     }
-    delete pState;
     p_state.counters["per_element_ns"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -113,10 +114,9 @@ void BM_CurriculumSublevels(benchmark::State& p_state)
 {
     SetupOnce();
     const int n = 25000 * static_cast<int>(p_state.range(0));
-    const std::string text = CurriculumText(n);
+    std::string text = CurriculumText(n);
+    const xml::Document doc(&text[0], static_cast<int>(text.size()));
     for (auto _ : p_state) {
-        std::string copy = text;
-        xml::Document doc(&copy[0], static_cast<int>(copy.size()));
         SublevelSet* pSet = new SublevelSet();
         pSet->Init(doc, 1);
         benchmark::DoNotOptimize(pSet->m_tLevel.m_lSublevelNames.GetCount());

@@ -74,6 +74,14 @@ public:
 
     bool HasKey(const char* p_sKey) const { return Search(KeyHash(p_sKey)) >= 0; }
 
+    // The text stored under the key's hash: the key itself, or another text
+    // of the same hash; null when there is none.
+    const char* StoredKey(const char* p_sKey) const
+    {
+        const int found = m_uCount == 0 ? -1 : Search(KeyHash(p_sKey));
+        return found < 0 ? nullptr : m_pEntries[found].key;
+    }
+
     bool TryGetValue(const char* p_sKey, T& p_out) const
     {
         if (m_uCount == 0) return false;

@@ -2,6 +2,7 @@
 // journey's step, unlocks what the step opens, asks for the next state and
 // saves. Also places a view on a node of a sprite view.
 #include "data/GameData.h"
+#include "shell/ShellServices.h"
 #include "shell/ZOQBaseState.h"
 #include "ZUL_Hash.h"
 #include "ZUL_DebugPrintf.h"
@@ -63,6 +64,11 @@ void GameData::NextLevel(zoq::ZOQBaseState* p_pState)
             RequestStateChange(p_pState, "mapstate");
             m_bNextStateHidesLoadingScreen = true;
             m_bKeepLoadingScreen = false;
+            // The map visit is this step's whole activity, done once the map
+            // shows the new waypoint: the map resumes the journey (its current
+            // leg is the last one started) from the next step, not by this
+            // step again with the waypoint now reached.
+            m_iLastLeg[J - 1] = L + 1;
         }
     };
     auto go = [&](const char* p_szState) {
@@ -148,6 +154,7 @@ void GameData::NextLevel(zoq::ZOQBaseState* p_pState)
                 m_JourneyData.CompleteJourney(6);
                 str::cpy(m_sNISScript, sizeof(m_sNISScript), kGameOutro);
                 go("nisstate");
+                zoq::LogTracker(48);  // the game finished
             } else if (J == 5) {
                 m_JourneyData.CompleteJourney(5);
                 if (m_JourneyData.IsJourneyLocked(6)) {

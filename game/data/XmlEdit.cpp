@@ -13,6 +13,11 @@ void XmlEdit::SetValue(xml::Attribute* p_pAttribute, const char* p_szValue)
     p_pAttribute->m_szValue = Keep(p_szValue);
 }
 
+void XmlEdit::SetName(xml::Element* p_pElement, const char* p_szName)
+{
+    p_pElement->m_szName = Keep(p_szName);
+}
+
 xml::Attribute* XmlEdit::AddAttribute(xml::Element* p_pElement, const char* p_szName, const char* p_szValue)
 {
     m_lAttributes.emplace_back();

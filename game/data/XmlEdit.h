@@ -15,6 +15,8 @@ public:
     void SetValue(xml::Attribute* p_pAttribute, const char* p_szValue);
     // Appends an attribute (at the end of the ring).
     xml::Attribute* AddAttribute(xml::Element* p_pElement, const char* p_szName, const char* p_szValue);
+    // Gives the element a new name.
+    void SetName(xml::Element* p_pElement, const char* p_szName);
     // Appends a child element (at the end of the ring).
     xml::Element* AddChild(xml::Element* p_pParent, const char* p_szName);
     // The attribute of that name (without regard to case), or null.

@@ -29,7 +29,8 @@ void Collision2D::SetVerts(const math::Vec2D* p_pVerts, int p_iCount)
 bool Collision2D::CollidesWith(const Collision2D* p_pOther) const
 {
     if (!p_pOther || !m_bEnabled || !p_pOther->m_bEnabled) return false;
-    if (m_iNumVerts < 2 || p_pOther->m_iNumVerts < 1) return false;
+    // A point or a segment is no area: fewer than three corners on either side never collide.
+    if (m_iNumVerts < 3 || p_pOther->m_iNumVerts < 3) return false;
     return math::SAT(m_pVerts, m_iNumVerts, p_pOther->m_pVerts, p_pOther->m_iNumVerts);
 }
 

@@ -16,7 +16,8 @@ public:
 
     // Copies p_iCount corners; the array is made anew only when the count changes.
     void SetVerts(const math::Vec2D* p_pVerts, int p_iCount);
-    // Both polygons enabled and no separating axis among this polygon's edge normals.
+    // Both polygons enabled, each with three corners or more, and no separating
+    // axis among this polygon's edge normals.
     bool CollidesWith(const Collision2D* p_pOther) const;
     void SetColor(int p_r, int p_g, int p_b);
     // Draws the outline of the first four corners; needs four corners.

@@ -170,6 +170,9 @@ FlightState::FlightState(void* p_pParam0, void* p_pParam1)
 FlightState::~FlightState()
 {
     CleanUp();
+    // The timer is off while the bexil flies; however the flight is left
+    // (B or back in the air, the summary, home), the next state has it on.
+    if (Quendrix::Tavu::CAppManager* app = Quendrix::Tavu::CAppManager::Instance()) app->EnableInactivity(true);
 }
 
 // ---- loading ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "flight/FlightState.h"
 #include "flight/FlightStateSupport.h"
 #include "flight/ZOQ_Player.h"
+#include "shell/StateHelpers.h"
 #include "gui/GUI_View.h"
 #include "vornak/VNK_Sprite.h"
 
@@ -24,11 +25,6 @@ bool VoicePlaying()
     return GD() && GD()->IsVoicePlaying();
 }
 
-void Vo(const char* p_szID, bool p_bQueue = false)
-{
-    if (GD()) GD()->PlayVOByID(p_szID, p_bQueue, false);
-}
-
 // A spoken tutorial step: once the voice has ended and then the timer has run out, says p_szVO (and
 // queues p_szQueued), sets the timer for the next step and moves on to it. False while it waits.
 bool SayNext(math::Fixed& r_fTimer, int& r_iStep, math::Fixed p_fDt, const char* p_szVO, math::Fixed p_fNextTimer,
@@ -37,8 +33,8 @@ bool SayNext(math::Fixed& r_fTimer, int& r_iStep, math::Fixed p_fDt, const char*
     if (VoicePlaying()) return false;
     r_fTimer -= p_fDt;
     if (r_fTimer > math::Fixed()) return false;
-    Vo(p_szVO);
-    if (p_szQueued) Vo(p_szQueued, true);
+    PlayVoice(p_szVO);
+    if (p_szQueued) PlayVoice(p_szQueued, true);
     r_fTimer = p_fNextTimer;
     ++r_iStep;
     return true;
@@ -75,14 +71,14 @@ void FlightState::UpdateIntro(math::Fixed)
     GameData* gd = GD();
     if (gd) gd->m_bInputEnabled = false;
     if (m_iIntroStep == 0) {
-        Vo("MG_FLIGHT_CHAR_INTRO_NARR");
+        PlayVoice("MG_FLIGHT_CHAR_INTRO_NARR");
         m_iIntroStep = 1;
     } else if (m_iIntroStep == 1) {
         if (VoicePlaying()) return;
         char id[48];
         const int variation = gd ? gd->m_iFlightIntroVariationVO : 0;
         FlightIntroLine(id, sizeof id, m_iJourney, m_iBexilTheme, variation > 1 ? 0 : variation);
-        Vo(id);
+        PlayVoice(id);
         if (gd) gd->m_iFlightIntroVariationVO = NextIntroVariation(variation);
         m_iIntroStep = 2;
     } else if (m_iIntroStep == 2) {
@@ -144,7 +140,7 @@ void FlightState::UpdateTutIntroAndTakeOff(math::Fixed p_fDt)
     switch (m_iTutorialStep) {
         case 0:
             WAIT_TIMER();
-            Vo("MG_FLIGHT_TUT_01");
+            PlayVoice("MG_FLIGHT_TUT_01");
             PlayViewAnim(m_pAButton, "select_a_btn");
             m_iTutorialStep = 1;
             m_fTutorialTimer = math::Fixed(1);
@@ -160,7 +156,7 @@ void FlightState::UpdateTutIntroAndTakeOff(math::Fixed p_fDt)
                 bar->Start();
                 bar->m_fSpeed = math::Fixed(3);
             }
-            Vo("MG_FLIGHT_TUT_02");
+            PlayVoice("MG_FLIGHT_TUT_02");
             m_iTutorialStep = 2;
             break;
         case 2:
@@ -174,14 +170,14 @@ void FlightState::UpdateTutIntroAndTakeOff(math::Fixed p_fDt)
             break;
         case 3:
             WAIT_TIMER();
-            Vo("MG_FLIGHT_TUT_03");
+            PlayVoice("MG_FLIGHT_TUT_03");
             m_iTutorialStep = 4;
             m_fTutorialTimer = math::Fixed(1);
             break;
         case 4:
             WAIT_TIMER();
             WAIT_VOICE();
-            Vo("MG_FLIGHT_TUT_07");
+            PlayVoice("MG_FLIGHT_TUT_07");
             m_fTutorialTimer = math::Fixed();
             m_iTutorialStep = 5;
             break;
@@ -204,7 +200,7 @@ void FlightState::UpdateTutBoosting(math::Fixed p_fDt)
             m_bBoostTutorial = true;
             m_fTutorialTimer = math::Fixed(1);
             m_bPitchUp = m_bPitchDown = false;
-            Vo("MG_FLIGHT_TUT_BOOST_01");
+            PlayVoice("MG_FLIGHT_TUT_BOOST_01");
             m_iTutorialStep = 1;
             break;
         case 1:
@@ -267,7 +263,7 @@ void FlightState::UpdateTutTiltControl(math::Fixed p_fDt)
             m_bBoostTutorial = false;
             if (GD() && GD()->m_bFlightHowToPlayFirstTime) {
                 m_fTutorialTimer = math::Fixed(1);
-                Vo("MG_ORCHARD_CHAR_STG1_CA_2");
+                PlayVoice("MG_ORCHARD_CHAR_STG1_CA_2");
                 StopBoosting();
             }
             break;
@@ -317,7 +313,7 @@ void FlightState::UpdateTutStall(math::Fixed p_fDt)
         case 0:
             m_iTutorialStep = 1;
             m_fTutorialTimer = math::Fixed(1);
-            Vo("MG_FLIGHT_TUT_STALL_01");
+            PlayVoice("MG_FLIGHT_TUT_STALL_01");
             break;
         case 1:
             WAIT_VOICE();
@@ -392,19 +388,19 @@ void FlightState::PlayHintHTP()
 void FlightState::PlayHintVO()
 {
     if (m_eStage == FS_LAUNCH || (m_bInTutorial && m_iTutorial == FT_BOOSTING)) {
-        Vo("MG_FLIGHT_TUT_01");
-        Vo("MG_FLIGHT_TUT_02", true);
+        PlayVoice("MG_FLIGHT_TUT_01");
+        PlayVoice("MG_FLIGHT_TUT_02", true);
         PlayViewAnim(m_pAButton, "select_a_btn");
     } else if (m_eStage == FS_FLIGHT || (m_bInTutorial && m_iTutorial == FT_TILT)) {
-        Vo("MG_FLIGHT_TUT_BOOST_02");
-        Vo("MG_FLIGHT_TUT_BOOST_05", true);
+        PlayVoice("MG_FLIGHT_TUT_BOOST_02");
+        PlayVoice("MG_FLIGHT_TUT_BOOST_05", true);
         if (m_eStage == FS_FLIGHT) {
             if (m_pPlayer && m_pPlayer->m_bStalled) {
-                Vo("MG_FLIGHT_CHAR_HINT_TILT1");
+                PlayVoice("MG_FLIGHT_CHAR_HINT_TILT1");
             } else {
-                Vo("MG_FLIGHT_CHAR_HINT_BOOST");
-                Vo("MG_FLIGHT_CHAR_HINT_APPLES", true);
-                Vo("MG_FLIGHT_CHAR_HINT_HOOPS", true);
+                PlayVoice("MG_FLIGHT_CHAR_HINT_BOOST");
+                PlayVoice("MG_FLIGHT_CHAR_HINT_APPLES", true);
+                PlayVoice("MG_FLIGHT_CHAR_HINT_HOOPS", true);
             }
         }
     }

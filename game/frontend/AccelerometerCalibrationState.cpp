@@ -262,6 +262,8 @@ void AccelerometerCalibrationState::DoneState()
 bool AccelerometerCalibrationState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
 {
     if (p_szFunction == nullptr) return false;
+    // Once the screen has chosen where it goes, only button clicks still sound.
+    if (IsLeaving() && !str::equals(p_szFunction, "PlaySFX", true)) return false;
     GameData* gd = GD();
     if (str::equals(p_szFunction, "confirm_btn_ontouch", true)) {
         // Asked before the click, whose sound would cut the voice line that
@@ -271,7 +273,10 @@ bool AccelerometerCalibrationState::Call(const char* p_szFunction, gui::Param* p
         PlaySFX("L_ZELM_MenuSelectSfx_6");
         if (m_bWaitingToStart) {
             StartCalibrating();
-        } else if (bCanTouch) {
+        } else if (bCanTouch && m_bDoneShown) {
+            // The confirm takes one tap until the samples are in and the
+            // button is enabled again: a second tap must not end the first run
+            // with no calibration.
             m_iStep = 4;
             m_bConfirmed = true;
         }
@@ -295,6 +300,7 @@ bool AccelerometerCalibrationState::Call(const char* p_szFunction, gui::Param* p
 
 void AccelerometerCalibrationState::ProcessInput(math::Fixed)
 {
+    if (IsLeaving()) return;
     if (m_pBackButton == nullptr || !m_pBackButton->m_bVisible || !m_bBackAllowed) return;
     if ((io::Input::s_uiQueryPressed & io::Input::BUTTON_B) == 0) return;
     Trigger(m_pView, "finish", true);

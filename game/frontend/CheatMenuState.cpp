@@ -277,6 +277,11 @@ void CheatMenuState::ResetData()
 {
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr) return;
+    // The journeys start again from their first step, as after the options' erase.
+    for (int j = 0; j < GameData::JOURNEYS; ++j) {
+        gd->m_iLastLeg[j] = 0;
+        gd->m_iWaypoint[j] = 1;
+    }
     gd->m_BexilData.ResetData();
     gd->m_JourneyData.ResetData();
     gd->m_MapData.ResetData();

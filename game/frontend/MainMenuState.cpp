@@ -184,7 +184,7 @@ void MainMenuState::CleanUp()
 
 void MainMenuState::ProcessInput(math::Fixed p_fDt)
 {
-    if (m_iInputLock > 0) return;
+    if (m_iInputLock > 0 || IsLeaving()) return;
     GameData* gd = GameData::m_pInstance;
     const uint32_t uPressed = io::Input::s_uiQueryPressed;
     const bool bSmall = gd != nullptr && gd->m_iScreenMode == 0;
@@ -224,7 +224,9 @@ bool MainMenuState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_
         }
         return false;
     }
-    if (m_iInputLock > 0) return false;
+    // Once an option is chosen, the menu plays its exit and leaves for it: no
+    // second choice, and no spoken name to wait for.
+    if (m_iInputLock > 0 || IsLeaving()) return false;
     struct Button {
         const char* m_szCall;
         const char* m_szLog;
@@ -317,6 +319,7 @@ void MainMenuState::PlayVOForOption(int p_iButton)
 void MainMenuState::PrepareToChangeState(StateNames p_eTarget)
 {
     m_eTarget = p_eTarget;
+    MarkLeaving();
     if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
 }
 

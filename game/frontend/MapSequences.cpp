@@ -46,6 +46,12 @@ void MapState::UpdateWaypointUnlockedAnimation(math::Fixed)
     m_Functor.m_bEnabled = false;
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr || gd->m_MapData.GetNextJustUnlockedMinigame(Journey(), -1) == -1) {
+        // The sequence ends here: the waypoint's unlock is shown once, so its
+        // unlock data is cleared and saved as at every other end.
+        if (gd != nullptr) {
+            gd->m_MapData.UpdateUnlockedData(Journey());
+            gd->Save();
+        }
         MoveToWaypoint(w < 0 ? m_iCurrentWaypoint : w, false);
         SelectMinigame(-1, false);
         UnlockInput();

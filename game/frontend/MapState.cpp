@@ -325,7 +325,7 @@ void MapState::UnlockInput()
 bool MapState::PassesGate() const
 {
     GameData* gd = GameData::m_pInstance;
-    return m_iIgnoreInput <= 0 && gd != nullptr && gd->CanTouchScreen() && !gd->IsVoicePlaying();
+    return !IgnoreInput() && gd != nullptr && gd->CanTouchScreen() && !gd->IsVoicePlaying();
 }
 
 void MapState::ContinueJourney()
@@ -359,6 +359,8 @@ bool MapState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCoun
         return true;
     }
     if (str::icmp(p_szFunction, "Shop") == 0) {
+        // The shop passes no gate, but once the map has chosen where it goes it stays chosen.
+        if (IsLeaving()) return false;
         DebugPrintf("\nShop Pressed\n");
         if (gd != nullptr) {
             gd->PlayVOAfterZELM("FE_MAP_BN_SHOP");
@@ -623,25 +625,23 @@ void MapState::ProcessInput(math::Fixed p_fDt)
     GameData* gd = GameData::m_pInstance;
     const uint32_t uPressed = io::Input::s_uiQueryPressed;
     if ((uPressed & 0x10u) != 0) ChangeState(StateHash(STATE_MAIN_MENU), false);
-    if ((uPressed & 0x20u) != 0) {
+    if ((uPressed & 0x20u) != 0 && !IgnoreInput()) {
         DebugPrintf("KEY A Pressed\n");
         if (m_iSelectedMinigame < 0) {
             if (IsJourneyCompleted())
                 m_Functor.SetMethod(&MapState::UpdateCompletedJourneySpeal);
-            else if (gd != nullptr) {
-                gd->m_bPlayingJourney = true;
-                gd->NextLevel(this);
-                gd->m_bKeepLoadingScreen = false;
-            }
+            else
+                ContinueJourney();  // locked like "Continue": one press, one step
         } else {
             GoToSelectedMinigame();
         }
     }
-    if ((uPressed & 0x40u) != 0) {
+    if ((uPressed & 0x40u) != 0 && !IgnoreInput()) {
         DebugPrintf("KEY B Pressed\n");
         if (gd != nullptr) gd->PlaySFXByID("L_ZELM_BackSfx_6", true, false, -1, true);
         PressBackButton(true);
     }
+    if (IgnoreInput()) return;
     const bool bSmall = gd != nullptr && gd->m_iScreenMode == 0;
     const uint32_t uPrev = bSmall ? 0x1u : 0x8u;
     const uint32_t uNext = bSmall ? 0x2u : 0x4u;
@@ -665,6 +665,9 @@ void MapState::PressBackButton(bool p_bPressAnim)
 {
     if (p_bPressAnim) PlaySpriteAnim(GetVornakSprite(m_pView, "back_btn"), "press_back_btn");
     m_szNextState = s_StateNames[STATE_BEXIL_SELECT];
+    // The exit animation leaves for the journey select; nothing else may be chosen meanwhile.
+    LockInput();
+    MarkLeaving();
     if (m_pView != nullptr) {
         m_pView->TriggerEvent("finish", true, 1, -1);
         if (IsJourneyCompleted()) m_pView->TriggerEvent("hideGem", true, 1, -1);

@@ -69,7 +69,8 @@ public:
     void GetAnimationNameForWaypoint(int p_iWaypoint, EWaypointStates p_eState, char* p_szOut, int p_iSize) const;
     void LockInput();
     void UnlockInput();
-    bool IgnoreInput() const { return m_iIgnoreInput > 0; }
+    // Locked, or the map has already chosen where it goes.
+    bool IgnoreInput() const { return m_iIgnoreInput > 0 || IsLeaving(); }
     void PressBackButton(bool p_bPressAnim);
     void WaitBeforeCallingFunction(math::Fixed p_fDelay, TFunctor<MapState, math::Fixed>::Method p_pTarget,
                                    TFunctor<MapState, math::Fixed>* p_pFunctor);

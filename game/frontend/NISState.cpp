@@ -423,7 +423,9 @@ void NISState::SkipNIS()
 {
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr) return;
-    const bool bAllowed = (gd->IsNISSkippable() && m_bSkipShown && !m_bExiting) || gd->m_bCheatsEnabled;
+    // A scene that already leaves is not skipped again, cheats or not.
+    if (m_bExiting || IsLeaving()) return;
+    const bool bAllowed = (gd->IsNISSkippable() && m_bSkipShown) || gd->m_bCheatsEnabled;
     if (!bAllowed) return;
     gd->PlaySFXByID(kSkipSfx, true, false, -1, true);
     gd->StopDialogue();

@@ -288,7 +288,8 @@ bool PlayMenuState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_
         StartUnlockAnimation();
         return true;
     }
-    if (m_iInputLock > 0) return true;
+    // Locked, or the screen has already chosen where it goes.
+    if (m_iInputLock > 0 || IsLeaving()) return true;
     if (str::icmp(p_szFunction, "Back") == 0) {
         PressBackButton(false);
         return true;
@@ -495,7 +496,7 @@ void PlayMenuState::UpdateUnlockJourneyBadgeAnimation(math::Fixed)
 
 void PlayMenuState::ProcessInput(math::Fixed p_fDt)
 {
-    if (m_iInputLock > 0) return;
+    if (m_iInputLock > 0 || IsLeaving()) return;
     GameData* gd = GameData::m_pInstance;
     const uint32_t uPressed = io::Input::s_uiQueryPressed;
     if ((uPressed & 0x10u) != 0) ChangeState(StateHash(STATE_MAIN_MENU), false);

@@ -87,7 +87,9 @@ ShopState::ShopState(void* p_pParam0, void* p_pParam1)
       m_bLeavingByBack(false),
       m_bAfterBuyPending(false),
       m_bBuyLocked(false),
-      m_fBuyLockTimer(0)
+      m_fBuyLockTimer(0),
+      m_iBoughtIndex(-1),
+      m_eBoughtKind(UPGRADE_NONE)
 {
     // The shell and its tools tell the states apart by this id.
     m_eStateID = STATE_SHOP;
@@ -234,6 +236,8 @@ void ShopState::Exit()
 bool ShopState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
 {
     if (p_szFunction == nullptr) return false;
+    // Once the shop has chosen where it goes, only button clicks still sound.
+    if (IsLeaving() && !str::equals(p_szFunction, "PlaySFX", true)) return false;
     if (str::equals(p_szFunction, "Back", false)) {
         DebugPrintf("\nBackButtonPress Pressed\n");
         GoToPreviousScreen(false);
@@ -271,6 +275,7 @@ bool ShopState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCou
 
 void ShopState::ProcessInput(math::Fixed p_fDt)
 {
+    if (IsLeaving()) return;
     const uint32_t uPressed = io::Input::s_uiQueryPressed;
     if (uPressed & io::Input::BUTTON_HOME) {
         ZOQBaseState::ChangeState(StateHash(STATE_MAIN_MENU), false);
@@ -649,9 +654,16 @@ void ShopState::BuyCurrentSelectedUpgrade()
     } else if (iPrice > gd->m_iGemCount) {
         PlayVO("FE_SHOP_VEL_INTRO_GEMS_NO", false, false);
     } else {
+        // A purchase still waiting for its update shows its new state first.
+        if (m_bAfterBuyPending) {
+            m_bAfterBuyPending = false;
+            StartAfterBuyingAnimation();
+        }
         gd->m_iGemCount -= iPrice;
         IncrementSelectedUpgradeLevel();
         m_bAfterBuyPending = true;
+        m_eBoughtKind = m_eSelectedKind;
+        m_iBoughtIndex = m_iSelectedIndex;
         m_bBuyLocked = true;
         PlaySFX("L_ZELM_MenuSelectSfx_6");
         gd->PlayVOAfterZELM("FE_SHOP_VEL_BUY_DONE");
@@ -686,6 +698,16 @@ void ShopState::CheckForBexilPowerSuperStar()
 
 void ShopState::StartAfterBuyingAnimation()
 {
+    // The update is for the upgrade bought, whatever is selected now: the
+    // bought one stands in as the selection while its price, stars and icon
+    // are shown, then the child's selection comes back.
+    const UpgradeType eNowKind = m_eSelectedKind;
+    const int iNowIndex = m_iSelectedIndex;
+    if (m_eBoughtKind != UPGRADE_NONE && m_iBoughtIndex >= 0) {
+        m_eSelectedKind = m_eBoughtKind;
+        m_iSelectedIndex = m_iBoughtIndex;
+    }
+    const bool bStillSelected = m_eSelectedKind == eNowKind && m_iSelectedIndex == iNowIndex;
     const bool bSoldOut = IsCurrentSelectedUpgradeSoldOut();
     gui::TextBox* pPrice = GetCurrentSelectedUpgradePriceTextBox();
     if (bSoldOut) {
@@ -696,7 +718,12 @@ void ShopState::StartAfterBuyingAnimation()
         PlayLevelUpAnimationForCurrentSelectedUpgrade();
     }
     ShowNumber(m_pGemCount, GD() != nullptr ? GD()->m_iGemCount : 0);
-    if (bSoldOut) {
+    m_eBoughtKind = UPGRADE_NONE;
+    m_iBoughtIndex = -1;
+    if (!bStillSelected) {
+        m_eSelectedKind = eNowKind;
+        m_iSelectedIndex = iNowIndex;
+    } else if (bSoldOut) {
         m_eSelectedKind = UPGRADE_NONE;
         m_iSelectedIndex = -1;
         UpdateBuyButton();
@@ -738,6 +765,9 @@ void ShopState::UpdateWaitBeforeCallingFunction(math::Fixed p_fDt)
 
 void ShopState::GoToPreviousScreen(bool p_bPressAnim)
 {
+    // The first way out stands: a second B must not take the journey on again
+    // or, with the from-the-flight flag cleared by the first, go to the map.
+    if (IsLeaving()) return;
     GameData* gd = GD();
     if (gd != nullptr) gd->StopDialogue();
     if (gd == nullptr || !gd->m_bShopFromFlight) {

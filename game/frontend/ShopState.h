@@ -119,6 +119,10 @@ public:
     bool m_bAfterBuyPending;
     bool m_bBuyLocked;
     math::Fixed m_fBuyLockTimer;
+    // The upgrade the pending after-buy update is for: the child may select
+    // another while the thank-you line plays.
+    int m_iBoughtIndex;
+    UpgradeType m_eBoughtKind;
 
 private:
     void ShopkeeperTalks();

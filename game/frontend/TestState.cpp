@@ -34,6 +34,12 @@ void TestState::Init()
     LoadAssets();
 }
 
+// The inactivity timer switched off in Init runs again once the screen goes.
+void TestState::CleanUp()
+{
+    Quendrix::Tavu::CAppManager::Instance()->EnableInactivity(true);
+}
+
 void TestState::LoadAssets()
 {
     ZOQBaseState::LoadAssets();

@@ -19,7 +19,7 @@ public:
     void Update(math::Fixed p_fDt) override;
     void UpdateMain(math::Fixed) override {}
     void Render() override;
-    void CleanUp() override {}
+    void CleanUp() override;
     void Exit() override { CleanUp(); }
     void ProcessInput(math::Fixed p_fDt) override;
 };

@@ -1,6 +1,7 @@
 #include "learn/CLogger.h"
 
 #include <cstring>
+#include <string>
 
 #include "AppManager.h"
 #include "KernelMPI.h"
@@ -28,6 +29,14 @@ int HexDigit(char p_c)
 bool IsLineEnd(char p_c)
 {
     return p_c == '\n' || p_c == '\r';
+}
+
+// The text without the line breaks at its end ("" for none).
+std::string WithoutLineEnds(const char* p_szText)
+{
+    std::string s = p_szText != nullptr ? p_szText : "";
+    while (!s.empty() && IsLineEnd(s.back())) s.pop_back();
+    return s;
 }
 
 // Copies a quoted value: the text after the opening quote, at most p_iMax
@@ -217,10 +226,14 @@ void CLogger::LogHint(char* p_szText, int p_iQuestionID)
 void CLogger::LogUserAnswer(bool p_bCorrect, char* p_szText, char* p_szAnswer, int p_iQuestionID)
 {
     uint16_t id = static_cast<uint16_t>(p_iQuestionID);
+    // A minigame's text may end in the line break of its debug print; the
+    // record keeps the words only.
+    const std::string sText = WithoutLineEnds(p_szText);
+    const std::string sAnswer = WithoutLineEnds(p_szAnswer);
     if (p_bCorrect)
-        CLogFile::Instance()->Append(LogData::Skelvane::CCorrectAnswer(id, p_szText, p_szAnswer));
+        CLogFile::Instance()->Append(LogData::Skelvane::CCorrectAnswer(id, sText.c_str(), sAnswer.c_str()));
     else
-        CLogFile::Instance()->Append(LogData::Skelvane::CWrongAnswer(id, p_szText, p_szAnswer));
+        CLogFile::Instance()->Append(LogData::Skelvane::CWrongAnswer(id, sText.c_str(), sAnswer.c_str()));
 }
 
 void CLogger::LogSublevelUp(char* p_szSublevel)

@@ -21,6 +21,7 @@ const char* const LevelManager::kTempName = "Curric.save_temp";
 namespace {
 
 const char kCurriculumFile[] = "curriculum/CurriculumInitXML.CIF";
+const char kTopName[] = "CurriculumStatusSaveFile";
 const int kGuestPlayer = 3;
 
 const char* Version()
@@ -160,6 +161,7 @@ void LevelManager::GetGradeToCheck()
         return;
     }
     xml::Document doc(kSaveName, true);
+    ReportDamage(doc);
     if (TopOf(doc) == nullptr) return;
     xml::Element* list = ListElement(ValidVersion(doc));
     const xml::Element* grade = list ? list->FindChild("m_iGradeOnProfile") : nullptr;
@@ -169,6 +171,34 @@ void LevelManager::GetGradeToCheck()
         return;
     }
     m_iGradeOnProfile = str::toInt(value);
+}
+
+void LevelManager::ReportDamage(const xml::Document& p_rDocument) const
+{
+    const xml::Element* top = TopOf(p_rDocument);
+    if (top == nullptr) {
+        DebugPrintf("LevelManager: Curric.save CORRUPT - nothing in it can be read; the curriculum starts afresh\n");
+        return;
+    }
+    const char* name = top->GetName() ? top->GetName() : "";
+    if (std::strcmp(name, kTopName) != 0)
+        DebugPrintf("LevelManager: Curric.save CORRUPT - its top element is <%.40s>; <%s> is written\n", name,
+                    kTopName);
+    const xml::Element* version = top->m_pFirstChild;
+    if (version == nullptr || version->GetName() == nullptr || std::strcmp(version->GetName(), "m_sVersion") != 0) {
+        DebugPrintf("LevelManager: Curric.save CORRUPT - no m_sVersion; the curriculum starts afresh\n");
+        return;
+    }
+    // Every list the game writes holds all of these; a file cut short lacks
+    // the last ones. What was read is still used.
+    static const char* const kParts[] = {"AssessmentState",  "m_piAchieveArray",  "m_iSublevel",
+                                         "m_iSavedCYOLevel", "m_iGradeOnProfile", "m_iSessionID"};
+    const xml::Element* list = ListElement(ValidVersion(p_rDocument));
+    if (list == nullptr) return;
+    for (const char* part : kParts)
+        if (XmlEdit::FindChild(list, part) == nullptr)
+            DebugPrintf("LevelManager: Curric.save CORRUPT - m_iSublevelSet%d has no %s; what was read is kept\n",
+                        m_iCurriculumList, part);
 }
 
 void LevelManager::LoadFromXML()
@@ -232,6 +262,8 @@ bool LevelManager::SaveToXML()
     }
 
     XmlEdit edit;
+    // A damaged top element is written back under its right name.
+    if (top->GetName() == nullptr || std::strcmp(top->GetName(), kTopName) != 0) edit.SetName(top, kTopName);
     const tAssesmentState& state = m_tSet.m_tSubleveler.m_tState;
     const std::string sublevel = Number(m_tSet.m_tLevel.GetSublevelNum());
     const std::string session = Number(SessionID());
@@ -280,7 +312,7 @@ bool LevelManager::SaveToXML()
 bool LevelManager::CreateCurricSave()
 {
     const tAssesmentState& s = m_tSet.m_tSubleveler.m_tState;
-    std::string text = "<CurriculumStatusSaveFile>\n";
+    std::string text = std::string("<") + kTopName + ">\n";
     text += "\t<m_sVersion value=\"" + Escaped(Version()) + "\">\n";
     text += "\t\t<m_iSublevelSet" + Number(m_iCurriculumList) + ">\n";
     text += "\t\t\t<AssessmentState m_iQuestionsThisEval=\"" + Number(s.m_iQuestionsThisEval) + "\" m_iCAsThisEval=\"" +
@@ -299,7 +331,7 @@ bool LevelManager::CreateCurricSave()
     text += "\t\t<m_iSessionID value=\"" + Number(SessionID()) + "\" />\n";
     text += "\t\t</m_iSublevelSet" + Number(m_iCurriculumList) + ">\n";
     text += "\t</m_sVersion>\n";
-    text += "</CurriculumStatusSaveFile>\n";
+    text += std::string("</") + kTopName + ">\n";
 
     if (!OpenPlayerDirectory()) return false;
     io::File* pFile = io::File::Open(kSaveName, io::File::FM_WRITE_BINARY, true);

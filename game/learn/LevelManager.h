@@ -50,6 +50,8 @@ private:
     static xml::Element* ValidVersion(const xml::Document& p_rDocument);
     xml::Element* ListElement(xml::Element* p_pVersion) const;
     void ListName(char* p_szOut, int p_iSize) const;
+    // Logs the damage of a save that this game cannot have written.
+    void ReportDamage(const xml::Document& p_rDocument) const;
 };
 
 #endif

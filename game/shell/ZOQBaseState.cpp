@@ -40,6 +40,7 @@ ZOQBaseState::ZOQBaseState(void*, void*)
       m_fInactivityTimer(0),
       m_bAutoLevellingOff(false),
       m_bUseFades(true),
+      m_bLeaving(false),
       m_eStateID(STATE_BASE),
       m_iQuestionSubLevel(0),
       m_pDebugTextBox(nullptr),
@@ -74,8 +75,11 @@ void ZOQBaseState::Update(math::Fixed p_fDt)
     if (gd != nullptr && gd->IsVoicePlaying()) m_fInactivityTimer = 0;
     PlayPendingVoiceLine();
     if (io::TouchManager::m_pInstance != nullptr) io::TouchManager::m_pInstance->Update(p_fDt);
-    ProcessTouch(p_fDt);
-    ProcessInput(p_fDt);
+    // A state that has chosen where it goes takes no more presses.
+    if (!m_bLeaving) {
+        ProcessTouch(p_fDt);
+        ProcessInput(p_fDt);
+    }
     if (m_PhaseFunctor.m_bEnabled) m_PhaseFunctor(p_fDt);
 
     if (gd != nullptr && gd->m_bCheatsEnabled && m_pDebugTextBox != nullptr) {
@@ -125,6 +129,7 @@ void ZOQBaseState::ApplyDeveloperKeys(uint32_t p_uPressed)
 void ZOQBaseState::ChangeState(unsigned p_hState, bool p_bKeepLoadingScreen)
 {
     m_uiNextState = p_hState;
+    m_bLeaving = true;
     if (m_bUseFades) fe::Manager::FadeOut(kFadeSeconds, math::Fixed(0), math::Fixed(0), math::Fixed(0), false);
     SetPhase(RequiresLoadingScreen() ? &ZOQBaseState::UpdatePreExit : &ZOQBaseState::UpdateExit);
     if (GameData::m_pInstance != nullptr) GameData::m_pInstance->m_bKeepLoadingScreen = p_bKeepLoadingScreen;

@@ -79,6 +79,11 @@ public:
     void SetPhase(Phase p_pPhase) { m_PhaseFunctor.SetMethod(p_pPhase); }
     bool IsPhase(Phase p_pPhase) const { return m_PhaseFunctor.m_bEnabled && m_PhaseFunctor.m_pMethod == p_pPhase; }
 
+    // Set once the state has chosen where it goes (ChangeState, or a screen's
+    // own exit animation): from then on a press or a touch changes nothing.
+    bool IsLeaving() const { return m_bLeaving; }
+    void MarkLeaving() { m_bLeaving = true; }
+
     static constexpr int kDebugTextSize = 256;
 
     TFunctor<ZOQBaseState, math::Fixed> m_PhaseFunctor;
@@ -89,6 +94,7 @@ public:
     math::Fixed m_fInactivityTimer;
     bool m_bAutoLevellingOff;
     bool m_bUseFades;
+    bool m_bLeaving;
     StateNames m_eStateID;
     int m_iQuestionSubLevel;
     gui::TextBox* m_pDebugTextBox;

@@ -2,8 +2,10 @@
 
 #include "shell/AccelerometerManager.h"
 #include "AppManager.h"
+#include "SystemData.h"
 #include "learn/CLogger.h"
 #include "shell/FlightStage.h"
+#include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "GLO_StateManager.h"
 #include "data/GameData.h"
@@ -21,6 +23,7 @@
 #include "gfx/common/GFX_TextureManager.h"
 #include "input/IO_Input.h"
 #include "io/IO_Archiver.h"
+#include "io/IO_File.h"
 #include "io/IO_TextTable.h"
 #include "pfx/PFX_EmitterBatch.h"
 
@@ -39,7 +42,10 @@ const char* const kClickSfx = "h_ZELM_DefaultClickSfx_6";
 
 }  // namespace
 
-ZOQGame::ZOQGame() : m_iFrameCount(0), m_fFrameTimer(0), m_pHomeMenu(nullptr), m_bUseArchive(false) {}
+ZOQGame::ZOQGame()
+    : m_iFrameCount(0), m_fFrameTimer(0), m_pHomeMenu(nullptr), m_bUseArchive(false), m_bTitleUnreadable(false)
+{
+}
 
 ZOQGame::~ZOQGame() {}
 
@@ -47,7 +53,16 @@ void ZOQGame::Init()
 {
     dravik::Platform* pPlatform = dravik::Platform::m_pPlatform;
     if (pPlatform != nullptr) pPlatform->DisableIdleTimer();
-    if (m_bUseArchive) io::Archiver::LoadArc("data.arc");
+    const char* szWhy = "";
+    if (m_bUseArchive && !LoadTitle(szWhy)) {
+        // Nothing runs on an unreadable title: no activity record, no save,
+        // and the player's files stay as they are.
+        const Glib::ustring path = Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath();
+        dravik::Logger::LogError("The title in %s cannot be read: %s. The game closes.\n", path.c_str(), szWhy);
+        m_bTitleUnreadable = true;
+        Quendrix::Tavu::CAppManager::Instance()->PopAppOnError();
+        return;
+    }
     gfx::RenderQueue::m_pActive = new gfx::RenderQueue(0, 0);
     dravik::TextTable::Load("font/text.csv", "ENGLISH", nullptr, 0, nullptr);
     GameData* gd = GameData::m_pInstance;
@@ -70,6 +85,24 @@ void ZOQGame::Init()
         dravik::StateManager::RegisterState(StateHash(static_cast<StateNames>(i)), s_StateCreators[i]);
     const bool bArtTest = gd != nullptr && gd->m_bArtTest;
     dravik::StateManager::ChangeState(StateHash(bArtTest ? STATE_PFX : STATE_NIS), nullptr, nullptr);
+}
+
+bool ZOQGame::LoadTitle(const char*& p_rszWhy)
+{
+    if (io::Archiver::LoadArc("data.arc")) return true;
+    // Without an archive every file is read from the title's folder, which
+    // must then hold the title's files loose.
+    const Glib::ustring path = Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath();
+    if (Quendrix::Tavu::BaseUtils::FileExists(path + "data.arc") ||
+        Quendrix::Tavu::BaseUtils::DirectoryExists(path + "data.arc")) {
+        p_rszWhy = "its data.arc is not an archive that can be read";
+        return false;
+    }
+    if (!io::File::Exists("font/text.csv", false) || !io::File::Exists("GameConfig.cfg", false)) {
+        p_rszWhy = "it has no data.arc, nor its files (font/text.csv, GameConfig.cfg) loose";
+        return false;
+    }
+    return true;
 }
 
 void ZOQGame::Update(math::Fixed p_fDt)
@@ -229,7 +262,7 @@ void ZOQGame::Cleanup()
     if (CLogger::m_pInstance != nullptr) CLogger::m_pInstance->LogTitleStop();
     delete HUD::m_pInstance;
     HUD::m_pInstance = nullptr;
-    if (GameData::m_pInstance != nullptr) GameData::m_pInstance->Save();
+    if (GameData::m_pInstance != nullptr && !m_bTitleUnreadable) GameData::m_pInstance->Save();
     delete io::AccelerometerManager::m_pInstance;
     io::AccelerometerManager::m_pInstance = nullptr;
     delete m_pHomeMenu;
@@ -244,6 +277,7 @@ void ZOQGame::Cleanup()
     g_bLoadingAssets = false;
     g_bHasCalledLoadAssets = false;
     g_bLoadingScreenComplete = true;
+    m_bTitleUnreadable = false;
     m_iFrameCount = 0;
     m_fFrameTimer = 0;
 }

@@ -40,9 +40,14 @@ public:
     math::Fixed m_fFrameTimer;
     HomeMenu* m_pHomeMenu;
     bool m_bUseArchive;
+    // Set when the title could not be read: the game closes at once and
+    // leaves everything of the player's as it was.
+    bool m_bTitleUnreadable;
 
 private:
     void CountFrame(math::Fixed p_fDt);
+    // Loads the archive; false, with the reason, when the title cannot be read.
+    bool LoadTitle(const char*& p_rszWhy);
 };
 
 }  // namespace zoq

@@ -19,7 +19,8 @@ int FrameLoop::Run()
 {
     m_iResult = kExitOk;
     m_iPopCount = standin::PopAppCount();
-    if (!m_rOptions.m_bRealTime) standin::SetClockUsec(0);
+    // Frames are counted from the clock's start value (ConfigurePlatform).
+    m_uClockBase = standin::ClockUsec();
     m_rApp.Enter();
     // Real-time frames are paced from the end of Enter, which may take long.
     m_tStart = std::chrono::steady_clock::now();
@@ -62,7 +63,7 @@ void FrameLoop::WaitForFrame()
     if (m_rOptions.m_bRealTime)
         std::this_thread::sleep_until(m_tStart + std::chrono::microseconds(usec));
     else
-        standin::SetClockUsec(usec);
+        standin::SetClockUsec(m_uClockBase + usec);
 }
 
 void FrameLoop::ApplyScriptEvents()

@@ -46,7 +46,8 @@ private:
     std::ostream& m_rErr;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;
-    uint32_t m_uFrame = 0;  // the frame being run, from 1
+    uint32_t m_uFrame = 0;      // the frame being run, from 1
+    uint64_t m_uClockBase = 0;  // the platform clock at Enter
     bool m_bSuspended = false;
     int m_iPopCount = 0;
     int m_iResult = 0;

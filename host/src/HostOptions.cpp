@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace zoqhost {
@@ -23,6 +24,9 @@ const char s_sUsage[] =
     "                        the platform clock advances by S every frame\n"
     "  --real-time           the platform clock follows the wall clock instead;\n"
     "                        frames are paced at the step\n"
+    "  --clock-start MS      the platform clock at the start, in milliseconds\n"
+    "                        (default: taken from the wall clock, so that each\n"
+    "                        run differs; pin it to repeat a run exactly)\n"
     "  --headless            draw into an off-screen buffer (default)\n"
     "  --window              draw into an X11 window: arrow keys are the d-pad,\n"
     "                        the mouse is the touch screen; closing it exits;\n"
@@ -51,7 +55,8 @@ const char s_sUsage[] =
     "H hint, Q/W shoulders, left mouse button touch.\n"
     "\n"
     "exit status: 0 the app ran and exited, 2 bad option or input script,\n"
-    "3 the module cannot be loaded or has no CreateApp, 4 the platform failed.\n";
+    "3 the module cannot be loaded or has no CreateApp, 4 the platform failed,\n"
+    "5 the app could not run (its title cannot be read) and closed itself.\n";
 
 struct ScreenMode {
     const char* m_sName;
@@ -170,6 +175,10 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
     } else if (p_sName == "--screen") {
         ok = ParseScreen(p_sValue, p_rOptions);
         expected = "320x240, 480x272 or 1024x600";
+    } else if (p_sName == "--clock-start") {
+        ok = ParseCount(p_sValue, p_rOptions.m_uClockStartMs);
+        expected = "a whole number of milliseconds";
+        p_rOptions.m_bClockPinned = ok;
     } else if (p_sName == "--frames") {
         ok = ParseCount(p_sValue, p_rOptions.m_uFrames);
         expected = "a whole number of frames";
@@ -212,7 +221,7 @@ bool IsValueOption(const std::string& p_sName)
     static const char* const s_aNames[] = {"--module",     "--title",          "--player-data",   "--player",
                                            "--screen",     "--frames",         "--step",          "--script",
                                            "--screenshot", "--screenshot-dir", "--audio-capture", "--accelerometer",
-                                           "--grade",      "--exit-code",      "--milestone"};
+                                           "--grade",      "--exit-code",      "--milestone",     "--clock-start"};
     for (const char* name : s_aNames)
         if (p_sName == name) return true;
     return false;
@@ -237,6 +246,16 @@ void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
 }
 
 }  // namespace
+
+uint64_t ClockStartUsec(const Options& p_rOptions)
+{
+    if (p_rOptions.m_bClockPinned) return static_cast<uint64_t>(p_rOptions.m_uClockStartMs) * 1000u;
+    // Milliseconds of the wall clock, kept below 10^9 so that the game's
+    // 32-bit millisecond reading (its seed and session id) stays positive.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const uint64_t ms = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    return (ms % 1000000000u) * 1000u;
+}
 
 bool ParseCount(const std::string& p_sText, uint32_t& p_rValue)
 {

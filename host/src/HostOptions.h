@@ -20,6 +20,8 @@ struct Options {
     uint32_t m_uStepNum = 1;  // fixed time step in seconds, as a fraction
     uint32_t m_uStepDen = 60;
     bool m_bRealTime = false;                // clock follows the wall clock
+    bool m_bClockPinned = false;             // --clock-start given: the clock starts at m_uClockStartMs
+    uint32_t m_uClockStartMs = 0;            // the platform clock at Enter, in milliseconds, when pinned
     bool m_bWindow = false;                  // X11 window instead of a headless pbuffer
     std::string m_sScript;                   // input script file, empty for none
     std::vector<uint32_t> m_vScreenshots;    // frames to save as PNG, sorted, unique
@@ -42,6 +44,10 @@ enum class ParseResult {
 // Parses argv[1..argc-1]. Accepts "--name value" and "--name=value"; a single
 // argument that is not an option names the module.
 ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError);
+
+// The platform clock at Enter, in microseconds: the pinned value, else one
+// taken from the wall clock, so that runs differ as launches on the device do.
+uint64_t ClockStartUsec(const Options& p_rOptions);
 
 // The text printed by --help.
 const char* UsageText();

@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <exception>
 #include <iostream>
 
@@ -41,6 +43,13 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
 {
     if (!IsDirectory(p_rOptions.m_sTitleDir)) {
         p_rError = "--title: '" + p_rOptions.m_sTitleDir + "' is not a directory";
+        return false;
+    }
+    // The players' root is made when missing, but a file in its place (or in
+    // the place of a folder above it) would fail every save of the run.
+    struct stat info;
+    if (stat(p_rOptions.m_sPlayerDataDir.c_str(), &info) == 0 ? !S_ISDIR(info.st_mode) : errno == ENOTDIR) {
+        p_rError = "--player-data: '" + p_rOptions.m_sPlayerDataDir + "' is not a directory";
         return false;
     }
     if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir)) {
@@ -89,9 +98,15 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetCurrentPlayer(static_cast<int>(p_rOptions.m_uPlayer));
     standin::SetCheatsEnabled(p_rOptions.m_bCheats);
     standin::SetAccelerometerPresent(p_rOptions.m_bAccelerometer);
+    // The clock starts where the option pins it or from the wall clock, in
+    // both modes: on the device it runs on between launches.
+    standin::SetClockUsec(ClockStartUsec(p_rOptions));
     standin::SetClockMode(p_rOptions.m_bRealTime ? standin::ClockMode::Real : standin::ClockMode::Virtual);
     standin::SetExitCode(static_cast<uint8_t>(p_rOptions.m_uExitCode));
     const int player = static_cast<int>(p_rOptions.m_uPlayer);
+    // A run that was killed may have left a write cut short: its temporary
+    // file is removed before the app starts, so they never pile up.
+    standin::RemoveStaleTemporaries(p_rOptions.m_sPlayerDataDir + std::to_string(player));
     if (p_rOptions.m_bNoProfile)
         standin::RemoveProfile(player);
     else if (p_rOptions.m_iGrade >= 0 && !standin::WriteProfile(player, p_rOptions.m_iGrade))
@@ -124,6 +139,10 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
             FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr);
             result = loop.Run();
             ReportEnd(loop, p_rOut);
+            if (standin::PoppedOnError() && result == kExitOk) {
+                p_rErr << "zoqhost: the app could not run and closed itself (its log above says why)\n";
+                result = kExitApp;
+            }
         }
         // The app's code lives in the module: release it before unloading.
     }

@@ -10,10 +10,11 @@ namespace zoqhost {
 
 // Exit status of the host program.
 enum ExitCode {
-    kExitOk = 0,       // the app ran and exited
-    kExitUsage = 2,    // bad option or input script
-    kExitModule = 3,   // module missing, unloadable, without CreateApp or without an app
-    kExitPlatform = 4  // the stand-in failed (audio capture, screenshot)
+    kExitOk = 0,        // the app ran and exited
+    kExitUsage = 2,     // bad option or input script
+    kExitModule = 3,    // module missing, unloadable, without CreateApp or without an app
+    kExitPlatform = 4,  // the stand-in failed (audio capture, screenshot)
+    kExitApp = 5        // the app could not run and closed itself on an error
 };
 
 // Platform time of a frame on the virtual clock: frame 1 runs at 0, each

@@ -3,6 +3,8 @@
 #include "HostOptions.h"
 #include "StandIn.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -186,6 +188,13 @@ uint32_t ButtonFromName(const std::string& p_sName)
 bool InputScript::LoadFile(const std::string& p_sPath, int p_iWidth, int p_iHeight, std::string& p_rError)
 {
     m_lEvents.clear();
+    // A folder opens as a stream that reads nothing: the run would go on
+    // without the input it was meant to have.
+    struct stat info;
+    if (stat(p_sPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        p_rError = p_sPath + ": is a directory, not an input script";
+        return false;
+    }
     std::ifstream file(p_sPath, std::ios::binary);
     if (!file) {
         p_rError = p_sPath + ": cannot open the input script";

@@ -13,6 +13,10 @@ public:
 
     // The app asks to be closed; the host calls its Exit after the frame.
     tErrType PopApp();
+    // The app cannot run (its title cannot be read) and asks to be closed,
+    // having written why to the debug output: as PopApp, and the host then
+    // ends with a non-zero status.
+    tErrType PopAppOnError();
     // Another app over this one: recorded, not run.
     tErrType PushApp(const Glib::ustring& p_sPath, const Glib::ustring* p_pParams);
     // True lets the inactivity timer run, false stops it.

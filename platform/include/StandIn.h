@@ -92,6 +92,8 @@ bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeigh
 
 // ---- App manager records ---------------------------------------------------
 int PopAppCount();
+// The app closed itself with PopAppOnError: it could not run.
+bool PoppedOnError();
 struct PushedApp {
     std::string sPath;
     std::string sParams;
@@ -116,6 +118,11 @@ int64_t SoundLengthUsec(const std::string& p_sPath);
 // a power cut would: the previous file must then be left as it was.
 enum class AtomicFault { Off, Flush, Sync, Rename };
 void InjectAtomicFault(AtomicFault p_eFault);
+// Removes the temporary files that writes cut short (by a kill or a power
+// cut) left in p_sDir and the folders below it, as the device does when an
+// app starts: nothing is being written then, so every one is stale. Returns
+// how many were removed.
+int RemoveStaleTemporaries(const std::string& p_sDir);
 
 // ---- Player profile, milestones, exit code ------------------------------
 // Writes the player's profile file with the grade (254 and 255 the pre-school

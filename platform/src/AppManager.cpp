@@ -9,6 +9,7 @@
 namespace {
 struct AppRecords {
     int iPopCount = 0;
+    bool bPoppedOnError = false;
     std::vector<standin::PushedApp> lPushed;
     bool bInactivity = true;
     uint8_t uExitCode = 0;
@@ -47,6 +48,12 @@ tErrType CAppManager::PushApp(const Glib::ustring& p_sPath, const Glib::ustring*
     return kNoErr;
 }
 
+tErrType CAppManager::PopAppOnError()
+{
+    Records().bPoppedOnError = true;
+    return PopApp();
+}
+
 U8 CAppManager::GetExitCode() const
 {
     return Records().uExitCode;
@@ -69,6 +76,10 @@ void SetExitCode(uint8_t p_uCode)
 int PopAppCount()
 {
     return Records().iPopCount;
+}
+bool PoppedOnError()
+{
+    return Records().bPoppedOnError;
 }
 const std::vector<PushedApp>& PushedApps()
 {

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -181,9 +182,63 @@ int fcloseAtomic(FILE* p_pStream)
     return 0;
 }
 
+namespace {
+
+// The name of a temporary file of OpenTemp: "." + the target's name + ".tmp"
+// + the six letters or digits mkstemp puts in.
+bool IsTemporaryName(const std::string& p_sName)
+{
+    const size_t kSuffix = 4 + 6;
+    if (p_sName.size() < 1 + 1 + kSuffix || p_sName[0] != '.') return false;
+    const size_t at = p_sName.size() - kSuffix;
+    if (p_sName.compare(at, 4, ".tmp") != 0) return false;
+    for (size_t i = at + 4; i < p_sName.size(); ++i) {
+        const char c = p_sName[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Removes the temporaries in p_sDir and the folders below it; the number removed.
+int RemoveTemporariesIn(const std::string& p_sDir, int p_iDepth)
+{
+    DIR* dir = opendir(p_sDir.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> lSubdirs;
+    int iRemoved = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = p_sDir + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            lSubdirs.push_back(path);
+        } else if (S_ISREG(st.st_mode) && IsTemporaryName(name)) {
+            if (unlink(path.c_str()) == 0) {
+                standin::detail::Log("[platform] removed the stale temporary file %s", path.c_str());
+                ++iRemoved;
+            }
+        }
+    }
+    closedir(dir);
+    if (p_iDepth > 0)
+        for (const std::string& sub : lSubdirs) iRemoved += RemoveTemporariesIn(sub, p_iDepth - 1);
+    return iRemoved;
+}
+
+}  // namespace
+
 namespace standin {
 void InjectAtomicFault(AtomicFault p_eFault)
 {
     g_eFault = p_eFault;
+}
+
+int RemoveStaleTemporaries(const std::string& p_sDir)
+{
+    // The player's folder, its title folders and the folders of their
+    // downloaded content: a few levels cover every file of the player's.
+    return RemoveTemporariesIn(p_sDir, 4);
 }
 }  // namespace standin

@@ -10,6 +10,7 @@
 
 #include "support/GoldenImage.h"
 #include "support/HostRun.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ zoq_test::HostRun RunOrchard(const TempDir& p_dir, const std::string& p_sName)
     const std::string src = std::string(ZOQ_ORCHARD_TEST_DIR) + "run/";
     zoq_test::PreparePlayer(p_dir, src);
     return zoq_test::RunWithPlayers(p_dir,
-                                    "--accelerometer off --screen 320x240 --frames 5860 --screenshot 5060,5860"
+                                    "--accelerometer off --frames 5860 --screenshot 5060,5300,5860"
                                     " --script '" +
                                         src + p_sName + "'");
 }
@@ -61,6 +62,25 @@ TEST(OrchardRunTest, FirstQuestionIsAnsweredAndReported)
         EXPECT_EQ(green, place < 4) << "place " << place << " rgb " << int(p[0]) << "," << int(p[1]) << ","
                                     << int(p[2]);
     }
+
+    // The two fraction boxes offered, the second one chosen: each number and
+    // slash is drawn on its box and readable.
+    ASSERT_TRUE(zoq_test::ReadPng(Shot(first, 5300), shot));
+    const zoq_test::Rgb ink = {90, 50, 20};
+    for (int box = 0; box < 2; ++box) {
+        const int y = 48 + 42 * box + 10;
+        for (const zoq_test::ScreenText& t : {zoq_test::ScreenText{"numerator", 300, y, 32, 20, ink},
+                                              zoq_test::ScreenText{"slash", 330, y, 16, 20, ink},
+                                              zoq_test::ScreenText{"denominator", 344, y, 32, 20, ink}})
+            EXPECT_TRUE(zoq_test::TextReadable(shot, t)) << "box " << box + 1;
+    }
+    // What is parked off the screen stays out of sight: the three boxes not
+    // offered (right of the two shown) and the slider, slid out below the
+    // bottom edge.
+    EXPECT_TRUE(zoq_test::NothingOfColour(shot, "beside the boxes offered", 377, 40, 103, 220, ink));
+    EXPECT_TRUE(zoq_test::NothingOfColour(shot, "below the boxes offered", 300, 132, 180, 120, ink));
+    EXPECT_TRUE(zoq_test::NothingOfColour(shot, "parked slider", 0, 250, 240, 22, {255, 255, 255}));
+    EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "");
 
     // A second run gives the same screens and the same activity.
     zoq_test::HostRun again = RunOrchard(second, "one_question.txt");

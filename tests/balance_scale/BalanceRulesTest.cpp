@@ -227,3 +227,26 @@ TEST(BalanceRules, TutorialAppParameters)
         EXPECT_STREQ(params, c.params ? c.params : "unchanged");
     }
 }
+
+// The math-facts tutorial adds whole numbers: it fits a question whose two
+// addends are whole numbers, and then shows that question's own sum.
+TEST(BalanceRules, TheTutorialSumIsTheQuestionsOwn)
+{
+    struct Case {
+        const char *target, *a1, *a2;
+        bool whole;
+        int sum[3];  // operands and result when whole
+    } cases[] = {
+        {"9", "4", "5", true, {4, 5, 9}}, {"12", "5", "7", true, {5, 7, 12}}, {"1", "2/4", "2/4", false, {}},
+        {"3", "2 1/2", "1/2", false, {}}, {"2", "1 1/3", "2/3", false, {}},   {"3", "3/4", "2 1/4", false, {}},
+    };
+    for (const Case& c : cases) {
+        PF_Rules::SetUp s;
+        PF_Rules::SetUpQuestion(Question(c.target, c.a1, c.a2, "-1", "1/4,2/4,3/4,1,2,3,4,5,6,7"), Record(false, 2, 4),
+                                s);
+        EXPECT_EQ(s.wholeNumberSum, c.whole) << c.a1 << " + " << c.a2;
+        if (c.whole) {
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(s.numForTutorial[i], c.sum[i]) << c.a1 << " + " << c.a2;
+        }
+    }
+}

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/HostRun.h"
+
 namespace {
 
 class TempDir {
@@ -80,7 +82,7 @@ HostRun RunHost(const TempDir& p_dir)
 {
     HostRun r;
     const std::string players = p_dir.Path() + "players/";
-    const std::string command = std::string("'") + ZOQ_HOST_PROGRAM + "' --title '" + ZOQ_TITLE_DIR +
+    const std::string command = std::string("'") + ZOQ_HOST_PROGRAM + "' --clock-start 0 --title '" + ZOQ_TITLE_DIR +
                                 "' --player-data '" + players + "' --screenshot-dir '" + p_dir.Path() +
                                 "' --accelerometer off --grade 1 --frames 4250 --screenshot 3700,4200 --script '" +
                                 ZOQ_BALANCE_TEST_DIR + "run/one_answer.txt' '" + ZOQ_GAME_MODULE + "' >'" +
@@ -88,6 +90,7 @@ HostRun RunHost(const TempDir& p_dir)
     const int status = std::system(command.c_str());
     r.iExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.sLog = ReadFile(p_dir.Path() + "host.log");
+    EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog, ZOQ_TITLE_DIR), "");
     r.sActivity = ReadFile(players + "1/activity.log");
     ReadPng(p_dir.Path() + "frame-003700.png", r.placed);
     ReadPng(p_dir.Path() + "frame-004200.png", r.judged);

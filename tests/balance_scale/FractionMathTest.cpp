@@ -215,3 +215,30 @@ TEST(BalanceFractionMath, FormatMatchesTheNotation)
         EXPECT_STREQ(out, t);
     }
 }
+
+// What the child placed, as the pan shows it: fractions and mixed numbers
+// stay as they are written, never their whole parts alone.
+TEST(BalanceFractionMath, PlacedAnswerTextKeepsTheValuesAsWritten)
+{
+    struct Case {
+        const char* slots[3];
+        int filled[3];
+        const char* text;
+    } cases[] = {
+        {{"2/4", "2/4", "0"}, {1, 1, 0}, "2/4+2/4"}, {{"2 1/2", "1/2", "0"}, {1, 1, 0}, "2 1/2+1/2"},
+        {{"3", "4", "0"}, {1, 1, 0}, "3+4"},         {{"1/2", "1/4", "1"}, {1, 1, 2}, "1/2+1/4+1"},
+        {{"9", "6", "9"}, {0, 1, -1}, "6"},          {{"1", "1", "1"}, {0, 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        const Value slots[3] = {Parse(c.slots[0]), Parse(c.slots[1]), Parse(c.slots[2])};
+        char text[PF_FractionAndIntMath::kAnswerTextSize];
+        PF_FractionAndIntMath::PlacedAnswerText(text, sizeof(text), c.filled, slots);
+        EXPECT_STREQ(text, c.text);
+    }
+    // A short buffer is cut, never overrun.
+    const Value slots[3] = {Parse("2 1/2"), Parse("1/2"), Parse("3")};
+    const int filled[3] = {1, 1, 1};
+    char small[6];
+    PF_FractionAndIntMath::PlacedAnswerText(small, sizeof(small), filled, slots);
+    EXPECT_LT(std::strlen(small), sizeof(small));
+}

@@ -214,4 +214,49 @@ TEST_F(PreFlightTest, SecondHintInTheBasketLookStartsTheTutorialApp)
     EXPECT_TRUE(pf->m_QMCanTouchScreen);
 }
 
+// The math-facts tutorial adds whole numbers. The fraction sets "2.1" and
+// "2.2" reach it at their second hint: no question there has a whole-number
+// sum, so no tutorial starts (the whole parts alone, 0 + 0 = 0 for 2/4 + 2/4,
+// are not the question's sum), and touching is allowed again.
+TEST_F(PreFlightTest, NoTutorialShowsTheWholePartsOfAFractionSum)
+{
+    PreFlightState* pf = Start(1);
+    ASSERT_NE(nullptr, pf);
+    for (int sublevel : {5, 6}) {  // "2.1", "2.2"
+        pf->m_pLevelMgr->ForceSublevel(sublevel);
+        pf->m_bAutoLevellingOff = true;  // the record's questions in order
+        for (int n = 0; n < 4; ++n) {
+            pf->SetupQuestionSceneOnly();
+            const auto& q = pf->m_aQuestions[pf->m_iCurrQuestionIndex];
+            ASSERT_NE(nullptr, std::strchr(q.correct_answer_1, '/')) << q.correct_answer_1;
+            ASSERT_TRUE(WaitForInput(pf));
+            pf->m_iHintLevel = 2;  // the first hint has been given
+            const size_t before = standin::PushedApps().size();
+            pf->Call("hint_btn_ondown", nullptr, 0);
+            ASSERT_TRUE(WaitForInput(pf));
+            EXPECT_EQ(before, standin::PushedApps().size())
+                << q.correct_answer_1 << " + " << q.correct_answer_2 << " = " << q.target_value << ": "
+                << standin::PushedApps().back().sParams;
+            EXPECT_TRUE(pf->m_QMCanTouchScreen);
+        }
+    }
+}
+
+// A right answer to a question with fractions is logged with the values the
+// child placed, never with their whole parts alone.
+TEST_F(PreFlightTest, AFractionAnswerIsLoggedAsPlaced)
+{
+    standin::WriteProfile(1, 1);
+    standin::SetCurrentPlayer(1);
+    PreFlightState* pf = Start(1, 5);  // "2.1"
+    ASSERT_NE(nullptr, pf);
+    const auto& q = pf->m_aQuestions[pf->m_iCurrQuestionIndex];
+    const std::string placed = std::string(q.correct_answer_1) + "+" + q.correct_answer_2;
+    ASSERT_TRUE(AnswerRight(pf));
+    for (int i = 0; i < 3000 && pf->m_bAssessAnswer; ++i) Frame();
+    const std::string log = gametest::ReadFile(m_sPlayers + "1/activity.log");
+    EXPECT_NE(std::string::npos, log.find("CorrectAnswer question=6 text=\"\" answer=\"" + placed + "\"")) << log;
+    EXPECT_EQ(std::string::npos, log.find("answer=\"0+0\"")) << log;
+}
+
 }  // namespace

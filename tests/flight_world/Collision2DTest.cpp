@@ -72,5 +72,35 @@ TEST_F(Collision2DTest, OnlyTwoEnabledOverlappingPolygonsCollide)
     EXPECT_FALSE(a.CollidesWith(nullptr));
 }
 
+// A point or a segment has no area: with fewer than three corners on either
+// side nothing collides, however the corners lie; three corners are enough.
+TEST_F(Collision2DTest, PolygonsUnderThreeCornersNeverCollide)
+{
+    // A segment at x 0..10 on y 0; a triangle adds (0, 10). Far from a square
+    // at x 1000, whichever shape asks, nothing collides.
+    const math::Vec2D thin[3] = {{Fx(0), Fx(0)}, {Fx(10), Fx(0)}, {Fx(0), Fx(10)}};
+    for (int corners = 1; corners <= 3; ++corners) {
+        for (bool thinFirst : {true, false}) {
+            Collision2D shape, far;
+            shape.SetVerts(thin, corners);
+            Square(far, 1000, 0, 10);
+            shape.m_bEnabled = far.m_bEnabled = true;
+            const bool hit = thinFirst ? shape.CollidesWith(&far) : far.CollidesWith(&shape);
+            EXPECT_FALSE(hit) << corners << " corners, thin first " << thinFirst;
+        }
+    }
+    // On top of a square: a triangle collides, a segment or a point does not.
+    const int kCorners[] = {1, 2, 3};
+    const bool kHit[] = {false, false, true};
+    for (int i = 0; i < 3; ++i) {
+        Collision2D shape, sq;
+        shape.SetVerts(thin, kCorners[i]);
+        Square(sq, 0, 0, 10);
+        shape.m_bEnabled = sq.m_bEnabled = true;
+        EXPECT_EQ(shape.CollidesWith(&sq), kHit[i]) << kCorners[i];
+        EXPECT_EQ(sq.CollidesWith(&shape), kHit[i]) << kCorners[i];
+    }
+}
+
 }  // namespace
 }  // namespace flighttest

@@ -12,6 +12,7 @@
 
 #include "support/GoldenImage.h"
 #include "support/HostRun.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -139,6 +140,18 @@ TEST(FlightRunTest, ALegTwoFlightLaunchesCollectsStarsAndHoopsLandsSummarisesAnd
     ExpectGolden(dir, 3700, "leg2_summary_stars_480.png");
     ExpectGolden(dir, 3900, "leg2_summary_480.png");
     ExpectGolden(dir, 4200, "leg2_relaunch_480.png");
+    // The summary as a child sees it: its heading, the counts and the labels
+    // of its two buttons drawn over their pictures, each readable (the panel
+    // stands at (60, 30), its buttons at (20, 172) and (240, 172) in it).
+    Image summary;
+    ASSERT_TRUE(ReadPng(Shot(dir, 3900), summary));
+    const zoq_test::ScreenText texts[] = {
+        {"summary_title", 60, 38, 360, 28, {40, 40, 90}},  {"star_counter", 150, 140, 70, 24, {40, 40, 90}},
+        {"gem_counter", 290, 156, 80, 24, {40, 40, 90}},   {"store_label", 80, 209, 100, 20, {255, 255, 255}},
+        {"fly_label", 300, 209, 100, 20, {255, 255, 255}},
+    };
+    for (const zoq_test::ScreenText& t : texts) EXPECT_TRUE(zoq_test::TextReadable(summary, t));
+    EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "");
 }
 
 TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)
@@ -156,11 +169,12 @@ TEST(FlightRunTest, ThePursuitLegCatchesTheRivalAndMovesTheJourneyOn)
     EXPECT_EQ(Count(r.sLog, "Impact!!!!"), 1);
     // Caught (phase 4) and the orchard drawn after the leg end (phase 1) by the landing.
     EXPECT_NE(r.sLog.find(", phase 1\n"), std::string::npos) << r.sLog;
-    // The continue moved the journey on: leg 8 is the last leg played.
+    // The continue moved the journey on: step 8 shows the new waypoint on the
+    // map, a visit done once the map shows, so the journey resumes at step 9.
     const std::string game = ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save");
     const size_t at = game.find("<m_iLastLeg>");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(game.find("<0 value=\"8\"/>", at), game.find("<0 value=", at)) << game.substr(at, 80);
+    EXPECT_EQ(game.find("<0 value=\"9\"/>", at), game.find("<0 value=", at)) << game.substr(at, 80);
     // Vexmar's objects fly on this leg: spawned at the right edge ("fY") and
     // shown on screen. Every voice line the run asks for, the banter of the
     // object in view among them, is in the title and loads.

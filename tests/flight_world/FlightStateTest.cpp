@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "shell/AccelerometerManager.h"
+#include "AppManager.h"
 #include "FlightStateTitleFiles.h"
 #include "FlightWorldTestSupport.h"
 #include "flight/FG_Layer.h"
@@ -144,6 +145,17 @@ TEST_F(FlightStateTest, UpdatePlayerFrameByFrame)
     }
 }
 
+TEST_F(FlightStateTest, LeavingTheFlightInTheAirLetsTheInactivityTimerRunAgain)
+{
+    for (FlightStage eStage : {FS_LAUNCH, FS_FLIGHT, FS_LANDING, FS_SUMMARY}) {
+        FlightState* pFlight = new FlightState(nullptr, nullptr);
+        pFlight->m_eStage = eStage;
+        Quendrix::Tavu::CAppManager::Instance()->EnableInactivity(false);  // as at take-off
+        delete pFlight;  // B, back or home: the state manager deletes the state
+        EXPECT_TRUE(standin::InactivityEnabled()) << eStage;
+    }
+}
+
 TEST_F(FlightStateTest, DiveGainsSpeedAndThePitchShowsNoFurtherThanTheCaps)
 {
     // 30 degrees nose down: + dt x speed x (30 / 60) x 30 %.
@@ -208,6 +220,32 @@ TEST_F(FlightStateTest, LaunchClimbTurnsOneStepAFrameAndNeverHangs)
     m_pState->RotatePlayer(Fx(0.1), &dir);
     EXPECT_NEAR(D(FlightState::ToDegrees(FlightState::PitchOf(P()->m_vHeading))), -9, 0.2);
     EXPECT_EQ(dir.x, Fx(0.7071));  // dir itself is not turned
+}
+
+// The climb levels out with the transition animation once in each launch run:
+// a later frame of the same run does not start it again, and the next launch
+// of the visit (a second flight) plays it again.
+TEST_F(FlightStateTest, EveryLaunchPlaysTheTransitionOnce)
+{
+    const char* const kTransition = P()->GetAnimName(ZOQ_Player::ANIM_LAUNCH_TRANSITION);
+    const char* const kLoop = P()->GetAnimName(ZOQ_Player::ANIM_LAUNCH_LOOP);
+    for (int launch = 1; launch <= 3; ++launch) {
+        m_pState->m_eStage = FS_LAUNCH;
+        m_pState->m_bLaunched = false;
+        m_pState->UpdateLaunch(Fx(0.01));
+        ASSERT_TRUE(m_pState->m_bLaunching);
+        m_pState->m_eStage = FS_FLIGHT;
+        P()->SetAnim(ZOQ_Player::ANIM_LAUNCH_LOOP);
+        // 500 is at most 0.8 x 800 + 200: the transition starts.
+        P()->m_fLaunchSpeed = P()->m_fSpeed = Fx(500);
+        m_pState->ApplyAirForces(Fx(0.01));
+        EXPECT_TRUE(m_pState->m_bLaunchTransition) << launch;
+        EXPECT_STREQ(P()->m_pSprite->m_currAnim.GetName(), kTransition) << "launch " << launch;
+        // The next frame of the same run leaves whatever plays by then.
+        P()->SetAnim(ZOQ_Player::ANIM_LAUNCH_LOOP);
+        m_pState->ApplyAirForces(Fx(0.01));
+        EXPECT_STREQ(P()->m_pSprite->m_currAnim.GetName(), kLoop) << "launch " << launch;
+    }
 }
 
 TEST_F(FlightStateTest, DpadBitsSteerByScreenMode)
@@ -468,6 +506,10 @@ TEST_F(FlightStateTest, StarsTurnIntoGemsAndTheRestStays)
         {100, 10, 99, 9, 0, 99, 9},
         // Ratios under 1.0 would divide by zero: they count as 1.
         {0.5, 0, 7, 3, 10, 0, 0},
+        // A gem costs whole stars, the same number the summary's counter
+        // counts per gem: 2 for a ratio of 2.5, so 11 stars make 5 gems and 1
+        // stays.
+        {2.5, 1, 11, 0, 5, 1, 0},
     };
     for (const Case& c : cases) {
         m_pGD->m_fStarToGem = Fx(c.starToGem);

@@ -150,20 +150,17 @@ TEST_F(JourneyRunTest, ANewPlayerWalksJourneyOneToItsEnd)
             Next();
             ASSERT_TRUE(RunUntilMain(zoq::STATE_PREFLIGHT));
         }
-        if (want[L] == zoq::STATE_MAP) {
-            // A new waypoint shows on the map first, which stands on the step
-            // last played; its "Continue" takes that step again, now to the
-            // waypoint's minigame.
-            EXPECT_EQ(L, gd->m_iCurrentLeg);
-            Next();
-            ASSERT_TRUE(RunUntilMain(L == 8 ? zoq::STATE_SPINNER : zoq::STATE_APPLE_ORCHARD));
-        }
+        // A new waypoint shows on the map first. The visit is the step's whole
+        // activity: the map stands on the next step, and its "Continue" (the
+        // next round of the loop) takes that one, as the first pass goes.
         EXPECT_EQ(L + 1, gd->m_iCurrentLeg);
+        const int iLastLeg = want[L] == zoq::STATE_MAP ? L + 1 : L;
         const std::string game = ReadFile(Dir() + "gamesave_3.save");
         const std::string perm = ReadFile(Dir() + "permsave_3.save");
         ASSERT_EQ(3226, std::count(game.begin(), game.end(), '\n'));
         ASSERT_EQ(25, std::count(perm.begin(), perm.end(), '\n'));
-        EXPECT_NE(std::string::npos, game.find("\t\t<m_iLastLeg>\n\t\t\t<0 value=\"" + std::to_string(L) + "\"/>"));
+        EXPECT_NE(std::string::npos,
+                  game.find("\t\t<m_iLastLeg>\n\t\t\t<0 value=\"" + std::to_string(iLastLeg) + "\"/>"));
         const int progression = L >= 8 ? 3 : L >= 5 ? 2 : L >= 2 ? 1 : 0;
         EXPECT_NE(std::string::npos,
                   game.find("\t\t<WaypointJourneyLevel>\n\t\t\t<0 value=\"" + std::to_string(progression) + "\"/>"));

@@ -95,7 +95,8 @@ TEST_F(JourneyTest, EachStepAsksForItsStateUnlocksAndSaves)
                 unsigned got = Step(J, row.L, progression);
                 EXPECT_EQ(H(toMap ? "mapstate" : (odd ? row.odd : row.even)), got);
                 EXPECT_EQ(row.L + 1, m_pGD->m_iCurrentLeg);
-                EXPECT_EQ(row.L, m_pGD->m_iLastLeg[J - 1]);
+                // A map visit is done once the map shows: the journey resumes after it.
+                EXPECT_EQ(toMap ? row.L + 1 : row.L, m_pGD->m_iLastLeg[J - 1]);
                 for (int j = 0; j < 6; ++j) {
                     if (j != J - 1) {
                         EXPECT_EQ(0, m_pGD->m_iLastLeg[j]);
@@ -296,6 +297,25 @@ TEST_F(JourneyTest, TheLastStepCompletesAndUnlocksJourneys)
                     logs.push_back(t);
                 }
         EXPECT_EQ(c.logs, logs);
+    }
+}
+
+TEST_F(JourneyTest, FinishingJourneySixWritesTheGameFinishedRecordToTheActivityLog)
+{
+    ASSERT_TRUE(standin::WriteProfile(1, 3));
+    const std::string sLog = m_sPlayers + "1/activity.log";
+    const std::string sFinished = "AchievementEarned id=48";
+    for (int J = 1; J <= 6; ++J) {
+        NewGameData();
+        std::remove(sLog.c_str());
+        m_pGD->m_iThemeID = J;
+        m_pGD->m_iCurrentLeg = 13;
+        m_pGD->NextLevel(&state);
+        const std::string sText = ReadFile(sLog);
+        // Only the end of the last journey finishes the game, once.
+        size_t n = 0;
+        for (size_t at = sText.find(sFinished); at != std::string::npos; at = sText.find(sFinished, at + 1)) ++n;
+        EXPECT_EQ(n, J == 6 ? 1u : 0u) << "journey " << J << ": " << sText;
     }
 }
 

@@ -182,4 +182,35 @@ TEST_F(CalibrationTest, FromTheOptionsBackAndConfirmBothReturnThere)
     EXPECT_EQ(cal.m_uiNextState, zoq::StateHash(zoq::STATE_OPTIONS));
 }
 
+TEST_F(CalibrationTest, OnTheFirstRunASecondTapBeforeTheSamplesAreInConfirmsNothing)
+{
+    // A second tap 2 frames after the first, or once "Hold still." has ended
+    // with 85 of the 100 samples in.
+    for (int iFrames : {2, 85}) {
+        GD()->m_bCalibrationFirstTime = true;
+        GD()->m_bAccelerometerCalibrationDone = false;
+        AccelerometerCalibrationState cal(nullptr, nullptr);
+        ToWaiting(cal);
+        cal.Call("confirm_btn_ontouch", nullptr, 0);
+        Samples(cal, iFrames);
+        GD()->ResetZELMVO();
+        GD()->StopDialogue();
+        ASSERT_TRUE(GD()->CanTouchScreen()) << iFrames;
+        cal.Call("confirm_btn_ontouch", nullptr, 0);
+        Samples(cal, 3);
+        EXPECT_FALSE(cal.m_bConfirmed) << iFrames;
+        EXPECT_EQ(cal.m_uiNextState, 0u) << iFrames;
+        EXPECT_TRUE(GD()->m_bCalibrationFirstTime) << iFrames;
+        // The calibration runs on to its end; then a tap confirms it.
+        Samples(cal, 100);
+        cal.Call("calibration_anim_finished", nullptr, 0);
+        EXPECT_TRUE(GD()->m_bAccelerometerCalibrationDone) << iFrames;
+        GD()->StopDialogue();
+        cal.Call("confirm_btn_ontouch", nullptr, 0);
+        cal.UpdateMain(math::Fixed(0));
+        EXPECT_EQ(cal.m_uiNextState, zoq::StateHash(zoq::STATE_MAIN_MENU)) << iFrames;
+        EXPECT_FALSE(GD()->m_bCalibrationFirstTime) << iFrames;
+    }
+}
+
 }  // namespace

@@ -116,6 +116,22 @@ TEST_F(CheatMenuTest, ResetsEraseProgressOrBadgesAndSave)
     EXPECT_STREQ(s.m_pGemsText->GetText(), "Gems 0");
 }
 
+TEST_F(CheatMenuTest, ResetDataStartsEveryJourneyAgainFromItsIntro)
+{
+    for (int j = 0; j < GameData::JOURNEYS; ++j) GD()->m_iLastLeg[j] = 7;
+    CheatMenuState s(nullptr, nullptr);
+    s.Call("ResetData", nullptr, 0);
+    GD()->m_iLastLeg[2] = 9;  // in memory only: the file is read back below
+    GD()->Load();
+    for (int j = 0; j < GameData::JOURNEYS; ++j) EXPECT_EQ(GD()->m_iLastLeg[j], 0) << j;
+    // The journey select resumes journey 1 from its last step: the intro.
+    GD()->m_iThemeID = 1;
+    GD()->m_bPlayingJourney = true;
+    GD()->m_iCurrentLeg = GD()->m_iLastLeg[0];
+    GD()->NextLevel(nullptr);
+    EXPECT_STREQ(GD()->m_sNISScript, "NIS/journey_01_intro/journey_01_intro.nis");
+}
+
 TEST_F(CheatMenuTest, BLeavesWithAFadeAndBackButtonPressSaves)
 {
     {

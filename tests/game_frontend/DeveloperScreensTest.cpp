@@ -36,6 +36,15 @@ TEST_F(DeveloperScreensTest, TestScreenStopsInactivityAndRefreshesItsStatusEvery
     EXPECT_EQ(VoiceLines(), std::vector<std::string>{"MG_FLIGHT_TUT_07"});
 }
 
+TEST_F(DeveloperScreensTest, TestScreenLetsTheInactivityTimerRunAgainWhenItGoes)
+{
+    {
+        zoq::TestState s(nullptr, nullptr);
+        ASSERT_FALSE(standin::InactivityEnabled());
+    }
+    EXPECT_TRUE(standin::InactivityEnabled());
+}
+
 TEST_F(DeveloperScreensTest, VoiceTestRepeatsEveryHalfSecondAndKeepsItsCountAcrossAPause)
 {
     zoq::VOTestState s(nullptr, nullptr);

@@ -68,4 +68,17 @@ TEST(FrontEndRunTest, APreparedSavePlaysTheMapUnlockSequenceAndContinues)
     EXPECT_LT(sSave.find("<0 value=\"-1\"/>", at), sSave.find("</LastUnlockedWaypoint>"));
 }
 
+TEST(FrontEndRunTest, ATouchWhileTheMainMenuLeavesNeitherChoosesAgainNorStopsTheIntro)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    HostRun r =
+        RunWithPlayers(dir, "--cheats --accelerometer off --frames 2400" + Script("play_touch_while_leaving.txt"));
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    EXPECT_EQ(Count(r.sLog, "PlayMenu Pressed"), 0) << r.sLog;
+    EXPECT_TRUE(Has(r.sLog, "Loadbg: gfx/nis/intro_2.png")) << r.sLog;
+    // The intro ends and the journey select opens.
+    EXPECT_TRUE(Has(r.sLog, "gfx/fe/play_bg")) << r.sLog;
+}
+
 }  // namespace

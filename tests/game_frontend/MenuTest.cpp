@@ -120,6 +120,43 @@ TEST_F(MenuFixture, MainMenuLeavesWithoutAFadeOnlyForMicromodsBadgesAndOptions)
     }
 }
 
+TEST_F(MenuFixture, MainMenuTakesOneChoiceItsExitLeavesForThatOne)
+{
+    struct Case {
+        uint32_t uFirstKey;    // A on play, or 0 for a touch on play
+        const char* szSecond;  // a second touch, or null for a second A
+    } cases[] = {{0x20, "Badges"}, {0x20, "PlayMenu"}, {0x20, nullptr}, {0, "Options"}, {0, nullptr}, {0, "Cheats"}};
+    for (const Case& c : cases) {
+        zoq::MainMenuState menu(nullptr, nullptr);
+        menu.m_iInputLock = 0;
+        GD()->ResetZELMVO();
+        if (c.uFirstKey != 0) {
+            menu.m_iSelection = zoq::MainMenuState::BTN_PLAY;
+            io::Input::s_uiQueryPressed = c.uFirstKey;
+            menu.ProcessInput(math::Fixed(0));
+            io::Input::s_uiQueryPressed = 0;
+        } else {
+            menu.Call("PlayMenu", nullptr, 0);
+        }
+        ASSERT_EQ(menu.m_eTarget, zoq::STATE_NIS);
+        const bool bSpeakBefore = GD()->m_bZELMVOPending;
+        if (c.szSecond != nullptr) {
+            menu.Call(c.szSecond, nullptr, 0);
+        } else {
+            io::Input::s_uiQueryPressed = 0x20;
+            menu.ProcessInput(math::Fixed(0));
+            io::Input::s_uiQueryPressed = 0;
+        }
+        EXPECT_EQ(menu.m_eTarget, zoq::STATE_NIS) << (c.szSecond ? c.szSecond : "A");
+        EXPECT_EQ(GD()->m_bZELMVOPending, bSpeakBefore) << (c.szSecond ? c.szSecond : "A");
+        menu.Call("finish_anim_finished", nullptr, 0);
+        GD()->StopDialogue();
+        GD()->ResetZELMVO();
+        menu.m_Functor.Call(math::Fixed(0));
+        EXPECT_EQ(menu.m_uiNextState, zoq::StateHash(zoq::STATE_NIS)) << (c.szSecond ? c.szSecond : "A");
+    }
+}
+
 TEST_F(MenuFixture, MainMenuCallsWaitForTheStartupAndTheTitleNarrationPlaysOnceARun)
 {
     {
@@ -213,6 +250,28 @@ TEST_F(MenuFixture, JourneySelectLogsTheJourneyChosenOnceAndLeavesOnce)
     EXPECT_EQ(CountLogged("LogTracker tracker for ID: 30") - iBefore, 1);
     EXPECT_EQ(menu.m_iSelection, 3);
     EXPECT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_JOURNEY);
+}
+
+TEST_F(MenuFixture, JourneySelectTakesNoJourneyOnceBackWasPressed)
+{
+    GD()->m_JourneyData.ResetData();
+    zoq::PlayMenuState menu(nullptr, nullptr);
+    menu.m_iInputLock = 0;
+    io::Input::s_uiQueryPressed = 0x40;  // B: back to the main menu
+    menu.ProcessInput(math::Fixed(0));
+    io::Input::s_uiQueryPressed = 0;
+    ASSERT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_MAIN_MENU);
+    const int iSelection = menu.m_iSelection;
+    GD()->ResetZELMVO();
+    gui::Param two = Number(2);
+    menu.Call("SelectJourney", &two, 1);  // a tap on (locked) journey 2 during the fade
+    // Nothing is selected or named while the screen leaves.
+    EXPECT_EQ(menu.m_iSelection, iSelection);
+    EXPECT_FALSE(GD()->m_bZELMVOPending);
+    for (int i = 0; i < 8; ++i) menu.UpdateMain(math::Fixed(0.05));
+    EXPECT_EQ(menu.m_iNextState, zoq::PlayMenuState::NEXT_MAIN_MENU);
+    EXPECT_EQ(menu.m_uiNextState, zoq::StateHash(zoq::STATE_MAIN_MENU));
+    EXPECT_EQ(CountLogged("LogTracker tracker for ID: 27"), 0);
 }
 
 class MapTest : public MenuFixture {

@@ -235,4 +235,18 @@ TEST_F(NISTest, ALongScriptGrowsEachListOnce)
     EXPECT_EQ(m_pState->m_lFadeTimes.GetCapacity(), 512u);
 }
 
+TEST_F(NISTest, ASkipWhileTheSceneLeavesDoesNothingEvenWithCheats)
+{
+    GD()->m_bCheatsEnabled = true;
+    GD()->m_bFirstCutSceneOfRun = false;
+    GD()->m_iCurrentLeg = 0;
+    Parse("<NIS><wait duration=\"5\"/></NIS>");
+    // The home menu's quit sends the scene to the main menu.
+    m_pState->ChangeState(zoq::StateHash(zoq::STATE_MAIN_MENU), true);
+    m_pState->Call("skip_nis", nullptr, 0);
+    EXPECT_EQ(m_pState->m_uiNextState, zoq::StateHash(zoq::STATE_MAIN_MENU));
+    EXPECT_FALSE(m_pState->m_bExiting);
+    GD()->m_bCheatsEnabled = false;
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
+#include "io/IO_TextTable.h"
 #include "vornak/VNK_Sprite.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
@@ -68,6 +69,22 @@ TEST_F(ShopTitleNames, ShopLayoutHasEveryViewAnimationAndCall)
     ExpectAnims("Image_velisse", {"talk_shop_01", "idle_shop_01"});
     for (const char* szCall : {"BexilGeneralUpgrade", "BexilSpecificUpgrade", "BuyButtonPress", "Back"})
         EXPECT_TRUE(HasCall(pView, szCall)) << szCall;
+}
+
+// The gem count reads right for any number: its label is a heading before
+// the number ("Gems: 1"), not a plural after it ("1 gems").
+TEST_F(ShopTitleNames, GemCountReadsAsALabelThenTheNumber)
+{
+    gui::View* pView = Load("gui/shop.gui");
+    ASSERT_NE(pView, nullptr);
+    auto* pLabel = dynamic_cast<gui::TextBox*>(pView->GetSubview("gem_label"));
+    auto* pCount = dynamic_cast<gui::TextBox*>(pView->GetSubview("player_gem_count"));
+    ASSERT_NE(pLabel, nullptr);
+    ASSERT_NE(pCount, nullptr);
+    EXPECT_LE(pLabel->m_vPos.x + pLabel->m_vSize.x, pCount->m_vPos.x);
+    ASSERT_NE(pLabel->GetText(), nullptr);
+    const char* szShown = dravik::TextTable::GetContent(pLabel->GetText());
+    EXPECT_STREQ(szShown != nullptr ? szShown : pLabel->GetText(), "Gems:");
 }
 
 TEST_F(ShopTitleNames, OptionsAndCalibrationLayoutsHaveEveryViewAnimationAndCall)

@@ -126,6 +126,36 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     }
 }
 
+// The number after p_sKey in the log, or -1 when it is not there.
+long NumberAfter(const std::string& p_sLog, const std::string& p_sKey)
+{
+    const size_t at = p_sLog.find(p_sKey);
+    return at == std::string::npos ? -1 : std::strtol(p_sLog.c_str() + at + p_sKey.size(), nullptr, 10);
+}
+
+TEST(LearnRunTest, EachLaunchHasItsOwnSeedAndSessionIdUnlessTheClockIsPinned)
+{
+    // Two launches without a pinned clock, as a child starts the game twice.
+    long seeds[2] = {0, 0};
+    long sessions[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        const std::string sLog = dir.Path() + "host.log";
+        ASSERT_EQ(zoq_test::RunLogged(ZOQ_HOST_PROGRAM,
+                                      std::string("--title '") + ZOQ_TITLE_DIR + "' --player-data '" + dir.Path() +
+                                          "players/' --accelerometer off --frames 20 '" + ZOQ_GAME_MODULE + "'",
+                                      sLog),
+                  0);
+        const std::string sText = ReadFile(sLog);
+        seeds[i] = NumberAfter(sText, "MY SEED = ");
+        sessions[i] = NumberAfter(sText, "CLogger created a session id: ");
+        EXPECT_GT(seeds[i], 0) << sText;
+        EXPECT_GT(sessions[i], 0) << sText;
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
+    EXPECT_NE(sessions[0], sessions[1]);
+}
+
 TEST(LearnRunTest, NoProfileWritesNoTitleRecordsAndTheGuestNoStatusFile)
 {
     TempDir dir;

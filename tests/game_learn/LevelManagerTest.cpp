@@ -338,5 +338,112 @@ TEST_F(LevelManagerTest, AFileThatCannotBeReplacedIsReported)
     EXPECT_TRUE(Exists(SavePath() + "/x"));
 }
 
+// Bytes that no writer of ours makes: a fixed pseudo-random sequence.
+std::string RandomBytes(size_t p_uCount)
+{
+    std::string bytes(p_uCount, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xFF);
+    }
+    return bytes;
+}
+
+// A damaged status file is named in the log as damaged, and the list then
+// starts as on a first visit and is written afresh; nothing in these files
+// can be read.
+TEST_F(LevelManagerTest, ADamagedFileIsReportedAndTheCurriculumStartsAfresh)
+{
+    const std::string cases[] = {
+        "",
+        std::string(4096, '\0'),
+        RandomBytes(8192),
+        "<CurriculumStatusSaveFile><m_iSublevelSet0><m_iSublevel value=\"3\"/></m_iSublevelSet0>"
+        "</CurriculumStatusSaveFile>",
+    };
+    for (const std::string& text : cases) {
+        WriteFile(SavePath(), text);
+        standin::ClearCapturedDebugLines();
+        LevelManager* m = new LevelManager(0);
+        EXPECT_TRUE(Logged("Curric.save CORRUPT")) << text.size();
+        EXPECT_EQ(kFirstVisit, Save()) << text.size();
+        delete m;
+    }
+}
+
+// A file cut short is named as damaged, and the lists it still holds whole
+// keep their progress. The list it was cut in has lost its grade, so it
+// starts again from the profile grade, as a list without a grade does.
+TEST_F(LevelManagerTest, AFileCutShortIsReportedAndWhatCanBeReadIsKept)
+{
+    const std::string whole =
+        "<CurriculumStatusSaveFile>\n"
+        "\t<m_sVersion value=\"1.0.0\">\n"
+        "\t\t<m_iSublevelSet1>\n"
+        "\t\t\t<AssessmentState m_iQuestionsThisEval=\"1\" m_iCAsThisEval=\"1\" m_iCAsInARow=\"1\" "
+        "m_iWAsInARow=\"0\"/>\n"
+        "\t\t\t<m_piAchieveArray/>\n"
+        "\t\t\t<m_iSublevel value=\"1\"/>\n"
+        "\t\t\t<m_iSavedCYOLevel value=\"-1\"/>\n"
+        "\t\t\t<m_iGradeOnProfile value=\"5\"/>\n"
+        "\t\t\t<m_iSessionID value=\"12\"/>\n"
+        "\t\t</m_iSublevelSet1>\n"
+        "\t\t<m_iSublevelSet0>\n"
+        "\t\t\t<AssessmentState m_iQuestionsThisEval=\"2\" m_iCAsThisEval=\"2\" m_iCAsInARow=\"2\" "
+        "m_iWAsInARow=\"0\"/>\n"
+        "\t\t\t<m_piAchieveArray 7=\"1\" 1234=\"0\"/>\n"
+        "\t\t\t<m_iSublevel value=\"2\"/>\n"
+        "\t\t\t<m_iSavedCYOLevel value=\"-1\"/>\n"
+        "\t\t\t<m_iGradeOnProfile value=\"5\"/>\n"
+        "\t\t\t<m_iSessionID value=\"12\"/>\n"
+        "\t\t</m_iSublevelSet0>\n"
+        "\t</m_sVersion>\n"
+        "</CurriculumStatusSaveFile>\n";
+    // Cut inside list 0's grade element: its grade and session are lost.
+    WriteFile(SavePath(),
+              whole.substr(0, whole.find("<m_iGradeOnProfile value=\"5\"/>\n\t\t\t<m_iSessionID value=\"12\"/>"
+                                         "\n\t\t</m_iSublevelSet0>") +
+                                  12));
+    delete new LevelManager(0);
+    EXPECT_TRUE(Logged("Curric.save CORRUPT - m_iSublevelSet0 has no m_iGradeOnProfile"));
+    EXPECT_TRUE(Logged("Curric.save CORRUPT - m_iSublevelSet0 has no m_iSessionID"));
+    EXPECT_FALSE(Logged("m_iSublevelSet0 has no m_iSublevel;"));
+    const std::string text = Save();
+    EXPECT_NE(std::string::npos, text.find("<CurriculumStatusSaveFile>\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("</CurriculumStatusSaveFile>\n")) << text;
+    const size_t list0 = text.find("<m_iSublevelSet0>");
+    EXPECT_NE(std::string::npos, text.find("<m_iGradeOnProfile value=\"5\"/>", list0)) << text;
+    EXPECT_NE(std::string::npos, text.find("<m_iSessionID value=\"777\"/>", list0)) << text;
+    standin::ClearCapturedDebugLines();
+    LevelManager list1(1);
+    EXPECT_FALSE(Logged("CORRUPT"));
+    EXPECT_EQ(1, list1.GetSublevelNum());
+    EXPECT_EQ(1, list1.m_tSet.m_tSubleveler.m_tState.m_iCAsInARow);
+}
+
+// A top element of another name is named as damaged and written back under
+// the right name; the progress under it is read and kept.
+TEST_F(LevelManagerTest, AGarbledTopElementIsRewrittenWithTheRightName)
+{
+    std::string text = kFirstVisit;
+    text.replace(text.find("<m_iSublevel value=\"1\""), 22, "<m_iSublevel value=\"2\"");
+    std::string garbled = text;
+    garbled.replace(garbled.find("CurriculumStatusSaveFile"), 24, "CurriculumStatus\x7fSaveFi\x01");
+    garbled.replace(garbled.rfind("CurriculumStatusSaveFile"), 24, "CurriculumStatus\x7fSaveFi\x01");
+    WriteFile(SavePath(), garbled);
+    LevelManager* m = new LevelManager(0);
+    EXPECT_TRUE(Logged("Curric.save CORRUPT - its top element is"));
+    EXPECT_EQ(2, m->GetSublevelNum());
+    const std::string written = Save();
+    EXPECT_EQ(0u, written.find("<CurriculumStatusSaveFile>\n")) << written;
+    EXPECT_NE(std::string::npos, written.find("\n</CurriculumStatusSaveFile>\n")) << written;
+    EXPECT_EQ(std::string::npos, written.find('\x7f')) << written;
+    EXPECT_NE(std::string::npos, written.find("<m_iSublevel value=\"2\"/>")) << written;
+    delete m;
+}
+
 }  // namespace
 }  // namespace learntest

@@ -116,6 +116,34 @@ TEST_F(LoggerTest, NoProfileWritesOnlyAnswersHintsLevelsAndRewards)
     EXPECT_EQ(expected, LogLines());
 }
 
+// An answer's texts are recorded without the line break a minigame's text
+// ends in (the orchard's assessment text is also a debug line); breaks inside
+// a text stay, escaped.
+TEST_F(LoggerTest, AnswerTextsLoseTheirTrailingLineBreaks)
+{
+    struct Case {
+        const char* szText;
+        const char* szAnswer;
+        const char* szRecord;
+    };
+    const Case cases[] = {
+        {"Assess: slider=WA fraction=WA\n", "",
+         "WrongAnswer question=13 text=\"Assess: slider=WA fraction=WA\" answer=\"\""},
+        {"slider\r\n", "3/4\n\n", "WrongAnswer question=13 text=\"slider\" answer=\"3/4\""},
+        {"two\nlines", "", "WrongAnswer question=13 text=\"two\\nlines\" answer=\"\""},
+        {"\n", "\r", "WrongAnswer question=13 text=\"\" answer=\"\""},
+    };
+    m_pLogger->LogTitleStart();
+    m_pLogger->LogGadgetStart("AOP", "3.1");
+    std::vector<std::string> expected = {"TitleStart product=23055 part=\"ZQ-001-01\" version=\"1.0.0\" mode=1",
+                                         "ActivityStart code=\"AOP\" text=\"\" detail=\"3.1\""};
+    for (const Case& c : cases) {
+        m_pLogger->LogUserAnswer(false, const_cast<char*>(c.szText), const_cast<char*>(c.szAnswer), 13);
+        expected.push_back(c.szRecord);
+    }
+    EXPECT_EQ(expected, LogLines());
+}
+
 // The exit code read at the title's close sets both reasons; a minigame still
 // open is closed first with the activity reason.
 TEST_F(LoggerTest, QuitMidActivityByExitCode)

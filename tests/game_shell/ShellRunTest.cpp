@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/GoldenImage.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -117,6 +119,41 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
     ExpectGolden(dir, 9500, "journey_select_480.png");
     ExpectGolden(dir, 9630, "exit_confirmation_480.png");
+}
+
+// The main menu as a child sees it on each screen: every file the boot asked
+// for is in the title, and each label the screen shows is drawn over its
+// button and readable against what lies behind it. The layout is placed for
+// 480x272 from the top-left corner: the larger screen shows it whole, the
+// smaller one its left part (the options button lies past its right edge).
+TEST(ShellRunTest, TheMainMenuOnEveryScreenFindsItsFilesAndShowsReadableLabels)
+{
+    const zoq_test::Rgb white = {255, 255, 255};
+    const zoq_test::ScreenText title = {"title", 0, 30, 480, 40, {27, 42, 74}};
+    const zoq_test::ScreenText play = {"play", 140, 135, 200, 24, white};
+    const zoq_test::ScreenText mods = {"mods", 20, 195, 100, 24, white};
+    const zoq_test::ScreenText badges = {"badges", 190, 215, 100, 24, {50, 35, 10}};
+    const zoq_test::ScreenText options = {"options", 360, 195, 100, 24, white};
+    struct Case {
+        const char* szScreen;
+        std::vector<zoq_test::ScreenText> lTexts;
+    };
+    const Case cases[] = {
+        {"320x240", {title, play, mods, badges}},
+        {"480x272", {title, play, mods, badges, options}},
+        {"1024x600", {title, play, mods, badges, options}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        PrepareSave(dir, "gamesave_word_problem.save");
+        HostRun r =
+            RunHost(dir, std::string("--accelerometer off --screen ") + c.szScreen + " --frames 750 --screenshot 750");
+        ASSERT_EQ(r.iExit, 0) << c.szScreen << r.sLog;
+        EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "") << c.szScreen;
+        Image shot;
+        ASSERT_TRUE(ReadPng(Shot(dir, 750), shot)) << c.szScreen;
+        for (const zoq_test::ScreenText& t : c.lTexts) EXPECT_TRUE(zoq_test::TextReadable(shot, t)) << c.szScreen;
+    }
 }
 
 }  // namespace

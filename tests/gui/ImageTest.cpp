@@ -318,6 +318,87 @@ TEST_F(ImageTest, AFlippedClippedAtlasImageReadsBack)
     EXPECT_EQ(Px(120, 120), (RGBA{0, 0, 0, 255}));
 }
 
+// An image saved and read back shows the same picture: an atlas entry is
+// written under its name, with its atlas, and a picture that replaced the
+// entry is written as the whole texture it shows.
+TEST_F(ImageTest, SavedImagesReadBackToTheSamePicture)
+{
+    Put("ui/atlas.xml", AtlasXml("gfx/quads.png", {{"box", Rect(10, 20, 74, 52)}}));
+    gfxtest::Bytes png = gfxtest::MakeRgbaPng(8, 2, gfxtest::Bytes(8 * 2 * 4, 255));
+    Put("gfx/wide.png", std::string(png.begin(), png.end()));
+    const struct {
+        El element;
+        const char* newImage;  // given by SetImage after loading, or null
+        const char* image;     // the texture shown
+        const char* atlas;
+        std::vector<int> sub;  // x, y, width, height; empty for the whole texture
+        double w, h;
+    } cases[] = {
+        {El("image").A("atlas", "ui/atlas.xml").A("image", "box"),
+         nullptr,
+         "gfx/quads.png",
+         "ui/atlas.xml",
+         {10, 20, 64, 32},
+         64,
+         32},
+        {El("image").A("atlas", "ui/atlas.xml").A("image", "box").A("vertical_flip", "true"),
+         nullptr,
+         "gfx/quads.png",
+         "ui/atlas.xml",
+         {10, 20, 64, 32},
+         64,
+         32},
+        // An entry the atlas lacks stays that entry.
+        {El("image").A("atlas", "ui/atlas.xml").A("image", "gone"),
+         nullptr,
+         "gfx/quads.png",
+         "ui/atlas.xml",
+         {0, 0, 0, 0},
+         0,
+         0},
+        {El("image").A("atlas", "ui/atlas.xml").A("image", "box"), "gfx/wide.png", "gfx/wide.png", "", {}, 8, 2},
+        {El("image").A("image", "gfx/quads.png").A("subimage", "1,2,3,1"),
+         nullptr,
+         "gfx/quads.png",
+         "",
+         {1, 2, 3, 1},
+         3,
+         1},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<gui::View> root;
+        gui::Image* img = LoadImage(c.element, root);
+        ASSERT_NE(img, nullptr);
+        if (c.newImage != nullptr) img->SetImage(c.newImage);
+        xml::Writer::Element e;
+        img->SaveAttributes(&e);
+        El again("image");
+        for (unsigned i = 0; i < e.m_lNames.GetCount(); ++i) again.A(e.m_lNames[i], e.m_lValues[i]);
+        const std::string xml = again.Xml();
+        std::unique_ptr<gui::View> root2;
+        gui::Image* back = LoadImage(again, root2);
+        ASSERT_NE(back, nullptr) << xml;
+        EXPECT_STREQ(back->GetImagePath(), c.image) << xml;
+        EXPECT_STREQ(back->GetAtlasPath(), c.atlas) << xml;
+        ASSERT_NE(back->GetQuad(), nullptr) << xml;
+        int x, y, w, h;
+        back->GetQuad()->GetSubImage(&x, &y, &w, &h);
+        if (c.sub.empty()) {
+            EXPECT_EQ(x, -1) << xml;  // the quad is not cut
+        } else {
+            EXPECT_EQ((std::vector<int>{x, y, w, h}), c.sub) << xml;
+        }
+        EXPECT_EQ(Size(back), Size(c.w, c.h)) << xml;
+        EXPECT_EQ(back->m_bFlipVertical, img->m_bFlipVertical) << xml;
+        // Saved again, the same attributes.
+        xml::Writer::Element e2;
+        back->SaveAttributes(&e2);
+        El twice("image");
+        for (unsigned i = 0; i < e2.m_lNames.GetCount(); ++i) twice.A(e2.m_lNames[i], e2.m_lValues[i]);
+        EXPECT_EQ(twice.Xml(), xml);
+    }
+}
+
 // ---- property set
 
 TEST_F(ImageTest, PropertySetNamesInOrderWithTheCurrentValues)

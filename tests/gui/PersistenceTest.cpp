@@ -252,3 +252,48 @@ TEST_F(PersistenceTest, SlideSpeedsReadBackToTheSameSpeed)
     auto doc = Load(El("view").C(El("anim").A("name", "s").A("type", "slide").A("end", "0.5,0.5").A("speed", "12345")));
     EXPECT_EQ(SaveText(doc->GetChild(0)).find("speed=\"0\""), std::string::npos) << SaveText(doc->GetChild(0));
 }
+
+// A slide part read as "curr" on a view placed by percentages holds a
+// coordinate that no number text reads back as exactly (33% of 480 is
+// 158.3935546875, 10380480 raw; the nearest texts read 10380476 and
+// 10380482): it is written "curr" and reads back to the same raw value.
+// Parts that have an exact number text keep it, with and without percentages.
+TEST_F(PersistenceTest, SlidePartsAtTheViewsOwnPlaceReadBackExactly)
+{
+    struct Case {
+        const char* szPct;
+        const char* szStart;
+        const char* szEnd;
+        const char* szStartText;
+        const char* szEndText;
+    };
+    const Case cases[] = {
+        {"false", "curr,curr", "curr,5", "start=\"curr,curr\"", "end=\"curr,5\""},
+        {"false", "12.5,curr", "-3,0.25", "start=\"12.5,curr\"", "end=\"-3,0.25\""},
+        {"true", "curr,10%", "50%,curr", ",10%\"", "end=\"50%,"},
+    };
+    for (const Case& c : cases) {
+        auto first = Load(El("view")
+                              .A("name", "root")
+                              .C(El("view")
+                                     .A("name", "v")
+                                     .A("x", "33%")
+                                     .A("y", "17.3%")
+                                     .A("size", "20,20")
+                                     .C(El("anim")
+                                            .A("name", "s")
+                                            .A("type", "slide")
+                                            .A("percentage", c.szPct)
+                                            .A("start", c.szStart)
+                                            .A("end", c.szEnd))));
+        gui::View* v = first->GetSubview("v");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->m_vPos.x.Raw(), 10380480) << "33% of 480";
+        const std::string text = SaveText(v);
+        EXPECT_NE(text.find(c.szStartText), std::string::npos) << text;
+        EXPECT_NE(text.find(c.szEndText), std::string::npos) << text;
+        auto second = Load("<view name=\"root\">" + text + "</view>");
+        ASSERT_NE(second->GetSubview("v"), nullptr) << text;
+        EXPECT_EQ(Dump(second->GetSubview("v")), Dump(v)) << text;
+    }
+}

@@ -70,6 +70,43 @@ TEST_F(PlaceholderTest, KeepsEveryAttributeAndItsTypeName)
     EXPECT_EQ(static_cast<gui::UnKnown*>(bareCopy.get())->GetAttributes(), nullptr);
 }
 
+// Each attribute is written once, whether the view wrote it under a name of
+// its own or the placeholder kept it, and the saved element reads back to
+// the same view.
+TEST_F(PlaceholderTest, SavesEachAttributeOnce)
+{
+    const std::vector<std::pair<std::string, std::string>> cases[] = {
+        {{"name", "g"}, {"x", "10"}, {"y", "6"}, {"size", "40,20"}, {"spin", "fast"}},
+        {{"x", "25%"}, {"width", "30"}, {"height", "12"}, {"align_x", "center"}, {"scale_x", "2"}, {"tag", "7"}},
+        {{"name", "z"}, {"x", "0"}, {"rotation", "90"}, {"color", "255,0,0,255"}},
+    };
+    for (const auto& attrs : cases) {
+        El g("gizmo");
+        for (const auto& a : attrs) g.A(a.first, a.second);
+        auto root = Load(El("view").A("size", "200,100").C(g).Xml());
+        gui::View* v = root->GetChild(0)->GetChild(0);
+        ASSERT_NE(v, nullptr);
+        xml::Writer::Element e;
+        v->SaveAttributes(&e);
+        std::vector<std::string> names;
+        El again("gizmo");
+        for (uint32_t i = 0; i < e.m_lNames.GetCount(); ++i) {
+            names.push_back(e.m_lNames[i]);
+            again.A(e.m_lNames[i], e.m_lValues[i]);
+        }
+        for (const std::string& n : names) EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << again.Xml();
+        for (const auto& a : attrs) EXPECT_EQ(std::count(names.begin(), names.end(), a.first), 1) << a.first;
+        auto root2 = Load(El("view").A("size", "200,100").C(again).Xml());
+        gui::View* back = root2->GetChild(0)->GetChild(0);
+        ASSERT_NE(back, nullptr) << again.Xml();
+        EXPECT_EQ(back->m_vPos.x, v->m_vPos.x) << again.Xml();
+        EXPECT_EQ(back->m_vPos.y, v->m_vPos.y) << again.Xml();
+        EXPECT_EQ(back->m_vSize.x, v->m_vSize.x) << again.Xml();
+        EXPECT_EQ(back->m_vSize.y, v->m_vSize.y) << again.Xml();
+        EXPECT_EQ(Kept(static_cast<gui::UnKnown*>(back)).size(), names.size()) << again.Xml();
+    }
+}
+
 // The rectangle takes the parent's size when the view has none and is drawn
 // white at half alpha over black.
 TEST_F(PlaceholderTest, DrawsAHalfTransparentRectangleOfItsParentsSize)

@@ -67,6 +67,56 @@ TEST_F(ScrollViewTest, ContentThatFitsNeverScrollsAndTapsReachTheWidgets)
     EXPECT_EQ(X(), F(0));
 }
 
+// A tap reaches only what is drawn: beside a clipping scroll view nothing of
+// its content shows, and a widget half under the edge is touched on its
+// shown half only.
+TEST_F(ScrollViewTest, TapsReachOnlyTheContentTheClipShows)
+{
+    const struct {
+        bool clip;
+        int x, y;             // the tap
+        const char* touched;  // the widget's call, or null
+    } cases[] = {
+        {true, 320, 30, nullptr},                          // right of the view, where the widget at 300 is hidden
+        {false, 320, 30, "far"},                           // no clip: the widget is drawn there
+        {true, 120, 30, "inside"},                         // inside the view
+        {true, 210, 30, "edge"},                           // the shown part of the widget across the edge
+        {true, 220, 30, "edge"},                           // the edge itself
+        {true, 230, 30, nullptr},                          // its hidden part
+        {false, 230, 30, "edge"},  {true, 70, 80, "low"},  // a widget across the bottom: its shown part
+        {true, 70, 130, nullptr},  {false, 70, 130, "low"},
+    };
+    for (const auto& c : cases) {
+        El sv("scroll_view");
+        sv.A("name", "sv").A("x", "20").A("y", "10").A("size", "200,100").A("clip", c.clip ? "true" : "false");
+        El content("view");
+        content.A("name", "content").A("size", "600,150");
+        const struct {
+            const char* name;
+            int x, y, w, h;
+        } widgets[] = {
+            {"far", 280, 0, 50, 50}, {"inside", 80, 0, 40, 50}, {"edge", 180, 0, 50, 50}, {"low", 40, 60, 20, 70}};
+        for (const auto& w : widgets)
+            content.C(El("view")
+                          .A("name", w.name)
+                          .A("x", std::to_string(w.x))
+                          .A("y", std::to_string(w.y))
+                          .A("size", std::to_string(w.w) + "," + std::to_string(w.h))
+                          .Ev("OnTouch", std::string("call(") + w.name + ")"));
+        m_root = Load(El("view").C(sv.C(content)));
+        m_root->SetController(&m_ctl);
+        m_ctl.calls.clear();
+        Touch(m_root.get(), c.x, c.y, true);
+        Touch(m_root.get(), c.x, c.y, false);
+        std::vector<std::string> touched;
+        for (const std::string& call : m_ctl.calls)
+            for (const auto& w : widgets)
+                if (call == std::string("call ") + w.name) touched.push_back(w.name);
+        EXPECT_EQ(touched, c.touched != nullptr ? std::vector<std::string>{c.touched} : std::vector<std::string>{})
+            << c.clip << " " << c.x << "," << c.y;
+    }
+}
+
 TEST_F(ScrollViewTest, ASmallMoveIsATapAndAFarOneADragThatTakesTheTouch)
 {
     gui::ScrollView* sv = Make("600", {});

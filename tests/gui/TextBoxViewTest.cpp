@@ -11,7 +11,9 @@
 #include "gfx/2D/GFX_Font.h"
 #include "gui/GUI_ScrollView.h"
 #include "gui/GUI_TextBox.h"
+#include "io/IO_File.h"
 #include "io/IO_TextTable.h"
+#include "xml/XML_Writer.h"
 
 namespace guitest {
 namespace {
@@ -351,6 +353,28 @@ TEST_F(TextBoxViewTest, AppliedValuesChangeTheTextBox)
     EXPECT_EQ(Text(*l, "text").size(), 255u);
     Apply(*l, t);
     EXPECT_EQ(std::string(t->GetText()), sLong);
+}
+
+// A saved text box reads back with its whole text, however long.
+TEST_F(TextBoxViewTest, SavedTextsReadBackWhole)
+{
+    std::string sMixed;
+    for (int i = 0; i < 40; ++i) sMixed += "a<b & \"c\" ";  // 400 characters with escapes
+    const std::string texts[] = {"hi", std::string(255, 'y'), std::string(256, 'y'), std::string(307, 'z'), sMixed};
+    for (const std::string& text : texts) {
+        auto root = Load(El("textbox").A("font", "font/f").A("text_size", "10").A("size", "400,40").Xml());
+        First(root)->SetText(text.c_str());
+        io::File* f = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 256);
+        {
+            xml::Writer w(f);
+            First(root)->Save(&w, false, 0, 0);
+        }
+        const std::string saved(reinterpret_cast<char*>(f->GetMemFileBufferPtr()), size_t(f->GetSize()));
+        io::File::Close(f);
+        auto back = Load(saved);
+        ASSERT_GT(back->GetChildCount(), 0) << saved;
+        EXPECT_EQ(std::string(First(back)->GetText()), text) << saved;
+    }
 }
 
 TEST_F(TextBoxViewTest, AppliedFontFilesAndTheirLanguage)

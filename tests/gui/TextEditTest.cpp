@@ -99,6 +99,25 @@ TEST_F(TextEditTest, PasswordsPromptsAndTapsOnTheParent)
     Touch(m_root.get(), 400, 200, false);
 }
 
+// A password shows one star per character kept, for any length.
+TEST_F(TextEditTest, PasswordsShowOneStarPerCharacterKept)
+{
+    const struct {
+        const char* maxLength;
+        int typed, kept;
+    } cases[] = {{"0", 255, 255}, {"0", 256, 256}, {"0", 300, 300}, {"280", 300, 280}, {"5", 9, 5}};
+    for (const auto& c : cases) {
+        gui::TextEdit* t = Make({{"password", "true"}, {"max_length", c.maxLength}});
+        Tap(60, 60);
+        ASSERT_TRUE(t->IsEditing());
+        for (int i = 0; i < c.typed; ++i) io::Keyboard::KeyPressed('a' + i % 26);
+        EXPECT_EQ(std::string(t->GetTypedText()).size(), size_t(c.kept)) << c.typed;
+        EXPECT_EQ(std::string(t->GetTextBox()->GetText()), std::string(size_t(c.kept), '*')) << c.typed;
+        io::Keyboard::BackspacePressed();
+        EXPECT_EQ(std::string(t->GetTextBox()->GetText()), std::string(size_t(c.kept - 1), '*')) << c.typed;
+    }
+}
+
 TEST_F(TextEditTest, TheCursorBlinksEveryEleventhFrameAndKeysMissADestroyedField)
 {
     gui::TextEdit* t = Make({{"max_length", "-4"}});

@@ -35,6 +35,24 @@ TEST(HostOptions, DefaultsWithOnlyAModule)
     EXPECT_FALSE(options.m_bWindow);
     EXPECT_FALSE(options.m_bCheats);
     EXPECT_TRUE(options.m_bAccelerometer);
+    EXPECT_FALSE(options.m_bClockPinned);
+}
+
+TEST(HostOptions, ClockStartPinsTheClockInMilliseconds)
+{
+    Options options;
+    std::string error;
+    ASSERT_EQ(ParseResult::Run, Parse({"--clock-start", "1234", "m.so"}, options, error)) << error;
+    EXPECT_TRUE(options.m_bClockPinned);
+    EXPECT_EQ(zoqhost::ClockStartUsec(options), 1234000u);
+    ASSERT_EQ(ParseResult::Run, Parse({"--clock-start=0", "m.so"}, options, error)) << error;
+    EXPECT_EQ(zoqhost::ClockStartUsec(options), 0u);
+    // Unpinned: a start from the wall clock, below 10^9 ms.
+    Options free;
+    ASSERT_EQ(ParseResult::Run, Parse({"m.so"}, free, error)) << error;
+    EXPECT_LT(zoqhost::ClockStartUsec(free), 1000000000000u);
+    EXPECT_EQ(ParseResult::Error, Parse({"--clock-start", "-5", "m.so"}, options, error));
+    EXPECT_NE(std::string::npos, error.find("--clock-start: '-5' is not a whole number of milliseconds")) << error;
 }
 
 TEST(HostOptions, CheatsAndAccelerometerSwitches)

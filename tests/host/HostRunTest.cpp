@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -30,7 +33,8 @@ std::vector<std::string> Record(const TempDir& p_rDir, bool p_bTimes)
 std::vector<std::string> RunRecorder(const TempDir& p_rDir, std::vector<std::string> p_lArgs,
                                      const std::string& p_sScript, HostResult& p_rResult)
 {
-    p_lArgs.insert(p_lArgs.begin(), {"--title", p_rDir.Path(), hosttest::RecorderModule()});
+    // The clock pinned at 0: the records hold the frames' times from the start.
+    p_lArgs.insert(p_lArgs.begin(), {"--title", p_rDir.Path(), "--clock-start", "0", hosttest::RecorderModule()});
     if (!p_sScript.empty()) {
         WriteFile(p_rDir.Path() + "script.txt", p_sScript);
         p_lArgs.insert(p_lArgs.end(), {"--script", p_rDir.Path() + "script.txt"});
@@ -131,8 +135,8 @@ TEST(HostRun, SoundCompletesWhenItsLengthHasPassedOnTheVirtualClock)
         TempDir dir;
         hosttest::WriteWav(dir.Path() + "beep.wav", c.m_uRate, c.m_uSamples);
         WriteFile(dir.Path() + "recorder.cfg", "sound " + dir.Path() + "beep.wav\n");
-        HostResult result = RunHost({"--title", dir.Path(), "--frames", "40", "--step", c.m_sStep, "--audio-capture",
-                                     dir.Path() + "mix.wav", hosttest::RecorderModule()});
+        HostResult result = RunHost({"--title", dir.Path(), "--clock-start", "0", "--frames", "40", "--step", c.m_sStep,
+                                     "--audio-capture", dir.Path() + "mix.wav", hosttest::RecorderModule()});
         EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
         std::vector<std::string> record = Record(dir, false);
         ASSERT_GE(record.size(), 2u);
@@ -168,6 +172,7 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
         {{recorder, "--frames"}, nullptr, 2, "zoqhost: --frames needs a value"},
         {{}, nullptr, 2, "zoqhost: no module given"},
         {{recorder, "--script", "@none.txt"}, nullptr, 2, "zoqhost: @none.txt: cannot open the input script"},
+        {{recorder, "--frames", "2", "--script", "@"}, nullptr, 2, "zoqhost: @: is a directory, not an input script"},
         {{recorder, "--script", "@script.txt"},
          "1 button down a\n2 button down select\n",
          2,
@@ -185,6 +190,14 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
          4,
          "zoqhost: cannot create the audio capture file"},
         {{recorder, "--title", "@nodir"}, nullptr, 2, "zoqhost: --title: '@nodir/' is not a directory"},
+        {{recorder, "--frames", "2", "--player-data", "@script.txt"},
+         "1 button down a\n",
+         2,
+         "zoqhost: --player-data: '@script.txt/' is not a directory"},
+        {{recorder, "--frames", "2", "--player-data", "@script.txt/players"},
+         "1 button down a\n",
+         2,
+         "zoqhost: --player-data: '@script.txt/players/' is not a directory"},
         {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"},
          nullptr,
          2,
@@ -229,8 +242,8 @@ TEST(HostRun, RealTimePacesFramesAtTheStep)
 {
     TempDir dir;
     auto start = std::chrono::steady_clock::now();
-    HostResult result =
-        RunHost({"--title", dir.Path(), "--real-time", "--step", "1/20", "--frames", "6", hosttest::RecorderModule()});
+    HostResult result = RunHost({"--title", dir.Path(), "--clock-start", "0", "--real-time", "--step", "1/20",
+                                 "--frames", "6", hosttest::RecorderModule()});
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
     EXPECT_GE(elapsed, std::chrono::milliseconds(250));
@@ -247,6 +260,44 @@ TEST(HostRun, RealTimePacesFramesAtTheStep)
         EXPECT_EQ(i, number);
         EXPECT_GE(usec, (i - 1) * 50000) << record[i];
     }
+}
+
+// The time of update 1 in a recorder run with the given options.
+unsigned FirstUpdateUsec(const std::vector<std::string>& p_lArgs)
+{
+    TempDir dir;
+    std::vector<std::string> args = {"--title", dir.Path(), "--frames", "2"};
+    args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
+    args.push_back(hosttest::RecorderModule());
+    HostResult result = RunHost(args);
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    std::vector<std::string> record = Record(dir, true);
+    if (record.size() < 2) return 0;
+    std::istringstream line(record[1]);
+    std::string word;
+    unsigned number = 0;
+    unsigned usec = 0;
+    line >> word >> number >> usec;
+    return usec;
+}
+
+TEST(HostRun, TheClockStartsFromTheWallClockUnlessPinned)
+{
+    // Pinned: the same start every run, on the virtual and on the real clock.
+    EXPECT_EQ(FirstUpdateUsec({"--clock-start", "5000"}), 5000000u);
+    EXPECT_EQ(FirstUpdateUsec({"--clock-start", "5000"}), 5000000u);
+    const unsigned real = FirstUpdateUsec({"--clock-start", "7000", "--real-time"});
+    EXPECT_GE(real, 7000000u);
+    EXPECT_LT(real, 7000000u + 20000000u);
+    // Not pinned: as on the device, where the clock runs on between launches,
+    // no two runs start at the same time, and none at 0.
+    const unsigned a = FirstUpdateUsec({});
+    const unsigned b = FirstUpdateUsec({});
+    const unsigned c = FirstUpdateUsec({"--real-time"});
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, 0u);
+    EXPECT_NE(c, 0u);
+    EXPECT_NE(c, a);
 }
 
 TEST(HostRun, WindowWithoutADisplayIsAClearError)
@@ -283,3 +334,42 @@ TEST(HostRun, HelpDescribesTheOptions)
 }
 
 }  // namespace
+
+// A write cut short by a kill leaves its temporary file beside the target.
+// When the host starts the app, every such file in the current player's
+// folders is gone; the player's files, files that only look alike and the
+// other players' folders are left alone.
+TEST(HostRun, StaleTemporariesOfThePlayerAreRemovedAtStart)
+{
+    TempDir dir;
+    const std::string players = dir.Path() + "players/";
+    struct File {
+        const char* m_szPath;
+        bool m_bRemoved;
+    };
+    const File files[] = {
+        {"1/zoq/.gamesave_3.save.tmpAb12Cd", true},
+        {"1/zoq/.permsave_3.save.tmp000000", true},
+        {"1/zoq/.Curric.save.tmpzzZZ99", true},
+        {"1/.profile.txt.tmpQ1w2E3", true},
+        {"1/micromods/pack/.data.xml.tmpAAAAAA", true},
+        {"1/zoq/gamesave_3.save", false},
+        {"1/zoq/.gamesave_3.save", false},
+        {"1/zoq/.gamesave_3.save.tmpAb12C", false},
+        {"1/zoq/.gamesave_3.save.tmpAb12Cde", false},
+        {"1/zoq/.gamesave_3.save.tmpAb-2Cd", false},
+        {"1/zoq/gamesave_3.save.tmpAb12Cd", false},
+        {"1/zoq/..tmpAb12Cd", false},
+        {"2/zoq/.gamesave_3.save.tmpAb12Cd", false},
+    };
+    for (const File& f : files) {
+        std::filesystem::create_directories(std::filesystem::path(players + f.m_szPath).parent_path());
+        WriteFile(players + f.m_szPath, "x");
+    }
+    HostResult result;
+    RunRecorder(dir, {"--frames", "1", "--player-data", players}, "", result);
+    ASSERT_TRUE(result.m_bExited) << result.m_sErr;
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    for (const File& f : files)
+        EXPECT_EQ(f.m_bRemoved, access((players + f.m_szPath).c_str(), F_OK) != 0) << f.m_szPath;
+}

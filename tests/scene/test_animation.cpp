@@ -2,6 +2,7 @@
 // tracks (cross-fades and weights).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -128,6 +129,45 @@ TEST_F(AnimationTest, PlayOnceFinishesOnceAndRestartsThroughItsTrack)
     EXPECT_FALSE(a->m_bFinished);
     EXPECT_EQ(a->m_fCursor, F(0));
     EXPECT_EQ(track.m_pNext, nullptr);
+}
+
+// A step of many minutes (one update after a long pause) ends as any step
+// past the span does: a play-once animation finishes on its end frame, a
+// loop lands in its span, a toggle stays between its ends.
+TEST_F(AnimationTest, LongStepsStayInsideTheSpan)
+{
+    const int kOnce = scene::Animation::MODE_PLAY_ONCE, kLoop = scene::Animation::MODE_LOOP,
+              kToggle = scene::Animation::MODE_TOGGLE;
+    const struct {
+        double start, end;
+        int mode;
+        double dt;
+        double cursor;  // the cursor afterwards; -1 when only the span is asked
+        int finished, looped;
+    } cases[] = {
+        {0, 30, kOnce, 1100, 30, 1, 0},     {0, 30, kOnce, 2000, 30, 1, 0},   {30, 0, kOnce, 1100, 0, 1, 0},
+        {0, 30, kOnce, 40, 30, 1, 0},       {0, 30, kLoop, 1100, 30, 0, 1},   {30, 0, kLoop, 1100, 0, 0, 1},
+        {0, 30, kLoop, 40, 30, 0, 1},       {0, 10, kToggle, 1100, -1, 0, 0}, {10, 0, kToggle, 2000, -1, 0, 0},
+        {0, 10, kToggle, 1092.5, -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        m_events.clear();
+        scene::Animation* a = Make(c.start, c.end, c.mode);
+        a->AddCallback(&m_events, Record, scene::Animation::CALLBACK_FRAME_EVENT, 5);
+        a->Update(F(c.dt));
+        const double lo = std::min(c.start, c.end), hi = std::max(c.start, c.end);
+        EXPECT_GE(a->m_fCursor, F(lo)) << c.start << ".." << c.end << " mode " << c.mode << " dt " << c.dt;
+        EXPECT_LE(a->m_fCursor, F(hi)) << c.start << ".." << c.end << " mode " << c.mode << " dt " << c.dt;
+        if (c.cursor >= 0) {
+            EXPECT_EQ(a->m_fCursor, F(c.cursor)) << c.mode << " dt " << c.dt;
+        }
+        EXPECT_EQ(Count(m_events, scene::Animation::CALLBACK_FINISHED), c.finished) << c.mode << " dt " << c.dt;
+        EXPECT_EQ(Count(m_events, scene::Animation::CALLBACK_LOOPED), c.looped) << c.mode << " dt " << c.dt;
+        EXPECT_EQ(static_cast<bool>(a->m_bFinished), c.finished == 1);
+        if (c.mode != kToggle) {
+            EXPECT_EQ(Count(m_events, scene::Animation::CALLBACK_FRAME_EVENT), 1);
+        }
+    }
 }
 
 TEST_F(AnimationTest, BackwardSpansRunDown)

@@ -240,6 +240,58 @@ TEST_F(NodeTest, RemoveChildIgnoresNullAndStrangers)
     EXPECT_EQ(child.GetParent(), nullptr);
 }
 
+// A node that leaves its parent, by RemoveChild or by the parent's
+// destruction, reports its world values from its own transform alone: its
+// world position, its world box, and a moved flag for the octree.
+TEST_F(NodeTest, ANodeThatLeavesItsParentUpdatesItsWorldValues)
+{
+    const struct {
+        double px, py, pz, scale;
+        bool turned;
+        bool destroyParent;
+    } cases[] = {
+        {10, 0, 0, 1, false, false},
+        {10, 0, 0, 2, true, false},
+        {-3, 4, 5, 1, false, true},
+        {10, 0, 0, 2, true, true},
+    };
+    for (const auto& c : cases) {
+        auto* parent = new scene::Node(nullptr, false);
+        scene::Node child(nullptr, false), grandchild(nullptr, false);
+        parent->SetPos(F(c.px), F(c.py), F(c.pz));
+        parent->SetScale(F(c.scale));
+        if (c.turned) parent->SetOrientation(math::Vec3D::ZAXIS, kQuarterTurn);
+        parent->AddChild(&child);
+        child.AddChild(&grandchild);
+        child.SetPos(F(1), F(0), F(0));
+        grandchild.SetPos(F(0), F(2), F(0));
+        child.m_boundingBox = math::AxisAlignedBox(math::Vec3D(F(-1), F(-1), F(-1)), math::Vec3D(F(1), F(1), F(1)));
+        // Read in the parent's frame, then taken as the octree takes them.
+        grandchild.GetDerivedPos();
+        child.GetBoundingBoxTransformed();
+        child.m_bMoved = 0;
+        grandchild.m_bMoved = 0;
+
+        if (c.destroyParent)
+            delete parent;
+        else
+            parent->RemoveChild(&child);
+        EXPECT_EQ(child.GetParent(), nullptr);
+        EXPECT_TRUE(child.TransformDirty());
+        EXPECT_TRUE(grandchild.TransformDirty());
+        EXPECT_TRUE(NearVec(child.GetDerivedPos(), 1, 0, 0, 0)) << c.px << " " << c.turned;
+        EXPECT_TRUE(NearVec(child.GetDerivedScale(), 1, 1, 1, 0));
+        EXPECT_TRUE(NearVec(grandchild.GetDerivedPos(), 1, 2, 0, 0));
+        EXPECT_TRUE(child.m_bMoved);
+        EXPECT_TRUE(grandchild.m_bMoved);
+        const math::AxisAlignedBox& box = *child.GetBoundingBoxTransformed();
+        EXPECT_TRUE(NearVec(box.min, 0, -1, -1, 0));
+        EXPECT_TRUE(NearVec(box.max, 2, 1, 1, 0));
+        if (!c.destroyParent) delete parent;
+        child.RemoveChild(&grandchild);
+    }
+}
+
 TEST_F(NodeTest, WorldBoxesFollowTheTransformAndTheChildren)
 {
     scene::Node parent(nullptr, false), a(nullptr, false), b(nullptr, false);

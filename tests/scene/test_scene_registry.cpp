@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SceneTestSupport.h"
+#include "ZUL_Hash.h"
 #include "scene/SCN_AutonamedRegistry.h"
 #include "scene/SCN_Scene3D.h"
 
@@ -148,6 +149,42 @@ TEST_F(SceneRegistryTest, RenamingGoesThroughTheRegistryForTopLevelNodes)
     tree->AddChild(loose);
     EXPECT_FALSE(m_scene.m_registry.UpdateName(loose, "x"));
     m_scene.DestroyNode(tree, true);
+}
+
+// "treefjGSi" and "treeMhEra" share a hash: the registry finds a node only
+// under its own name, and a name of a taken hash is numbered.
+TEST_F(SceneRegistryTest, FindAnswersOnlyWithTheNameAsked)
+{
+    ASSERT_EQ(ZUL::StringToHash("treefjGSi", 0), ZUL::StringToHash("treeMhEra", 0));
+    scene::Node* tree = Added("treefjGSi");
+    EXPECT_EQ(m_scene.m_registry.Find("treefjGSi"), tree);
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra"), nullptr);
+    scene::Node* other = Added("treeMhEra");
+    EXPECT_STREQ(other->GetName(), "treeMhEra_0");
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra_0"), other);
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra"), nullptr);
+    EXPECT_EQ(m_scene.m_registry.Find("treefjGSi"), tree);
+    m_scene.CleanUp();
+}
+
+// A registered node whose name is cleared is named as a node added without
+// a name: Node_0, or the first free number after it.
+TEST_F(SceneRegistryTest, ClearingANameGivesTheAutomaticName)
+{
+    scene::Node* a = Added("a");
+    a->SetName(nullptr);
+    EXPECT_STREQ(a->GetName(), "Node_0");
+    EXPECT_EQ(m_scene.m_registry.Find("Node_0"), a);
+    EXPECT_EQ(m_scene.m_registry.Find("a"), nullptr);
+    scene::Node* b = Added("b");
+    b->SetName(nullptr);
+    EXPECT_STREQ(b->GetName(), "Node_1");
+    EXPECT_EQ(m_scene.m_registry.Find("Node_1"), b);
+    // An empty name is a name: taken, it is numbered after its '_'.
+    scene::Node* c = Added("c");
+    c->SetName("");
+    EXPECT_STREQ(c->GetName(), "_0");
+    m_scene.CleanUp();
 }
 
 TEST_F(SceneRegistryTest, NodesOfASharedNameLeaveTheOtherNodesEntryAlone)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/GoldenImage.h"
+#include "support/ScreenCheck.h"
 #include "support/HostRun.h"
 
 namespace {
@@ -82,6 +83,8 @@ TEST(SpinnerRaceRun, HowToPlayFourQuestionsAndAWinTwice)
     EXPECT_FALSE(Has(a.host.sLog, "NEW QUESTION, total questions = 5"));
     EXPECT_TRUE(Has(a.host.sLog, "End Game for Sub Level: 1.2"));
     EXPECT_TRUE(Has(a.host.sLog, "mg_race_win_rival.ogg"));
+    // Every picture, layer and sound the race asked for is in the title.
+    EXPECT_EQ("", zoq_test::MissingTitleFiles(a.host.sLog));
 
     // Activity: the race with its answers (id 26 + sublevel 1), left with
     // reason 1, then the flight.
@@ -104,27 +107,27 @@ TEST(SpinnerRaceRun, HowToPlayFourQuestionsAndAWinTwice)
     EXPECT_TRUE(Has(a.sCurric, "<m_iSublevelSet1>"));
     EXPECT_TRUE(Has(a.sCurric, "<m_iSublevel value=\"1\"/>"));
 
-    // Pixels: after the first answer wheel 1 shows green on five segments and
-    // orange on one, wheel 2 the other way round, both with a green centre.
+    // Pixels: after the first answer wheel 1 shows orange on five segments and
+    // pink on one, wheel 2 the other way round, both with a pink centre.
     zoq_test::Image shot;
     ASSERT_TRUE(zoq_test::ReadPng(zoq_test::Shot(first, 2600), shot));
-    const int green[3] = {77, 187, 74}, orange[3] = {245, 154, 42};
-    int greenCount[2] = {0, 0}, orangeCount[2] = {0, 0};
+    const int pink[3] = {242, 127, 184}, orange[3] = {245, 154, 42};
+    int pinkCount[2] = {0, 0}, orangeCount[2] = {0, 0};
     const int cx[2] = {166, 317};
     for (int w = 0; w < 2; ++w) {
-        EXPECT_TRUE(Near(shot.At(cx[w], 110), green[0], green[1], green[2])) << w;
+        EXPECT_TRUE(Near(shot.At(cx[w], 110), pink[0], pink[1], pink[2])) << w;
         for (int s = 0; s < 6; ++s) {
             const double a6 = s * 3.14159265 / 3.0;
             const uint8_t* p =
                 shot.At(cx[w] + static_cast<int>(30 * std::sin(a6)), 110 - static_cast<int>(30 * std::cos(a6)));
-            greenCount[w] += Near(p, green[0], green[1], green[2]);
+            pinkCount[w] += Near(p, pink[0], pink[1], pink[2]);
             orangeCount[w] += Near(p, orange[0], orange[1], orange[2]);
         }
     }
-    EXPECT_EQ(5, greenCount[0]);
-    EXPECT_EQ(1, orangeCount[0]);
-    EXPECT_EQ(1, greenCount[1]);
-    EXPECT_EQ(5, orangeCount[1]);
+    EXPECT_EQ(5, orangeCount[0]);
+    EXPECT_EQ(1, pinkCount[0]);
+    EXPECT_EQ(1, orangeCount[1]);
+    EXPECT_EQ(5, pinkCount[1]);
 
     // After the last boost the bexil runs two boosts (2 x 46.875) ahead.
     ASSERT_TRUE(zoq_test::ReadPng(zoq_test::Shot(first, 4200), shot));

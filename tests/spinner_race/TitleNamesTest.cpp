@@ -126,6 +126,13 @@ TEST_F(SpinnerTitleTest, PicturesEffectsAndWheelAnimations)
     for (const char* f : {"Effects/PFX/PFX_sparkles.pfx", "Effects/PFX/PFX_bexil_hoof_dust.pfx",
                           "Effects/PFX/PFX_bexil_hoof_boost.pfx"})
         EXPECT_TRUE(io::File::Exists(f, false)) << f;
+    // The race's sky, clouds and background layers have their first picture
+    // in every character theme.
+    for (int theme = 1; theme <= 4; ++theme)
+        for (const char* layer : {"sky", "clouds", "background"}) {
+            std::snprintf(sz, sizeof sz, "theme_gfx/bexil_0%d_travel/%s_01.png", theme, layer);
+            EXPECT_TRUE(io::File::Exists(sz, false)) << sz;
+        }
 
     // The wheel: animations 1 to 5 with their segment and number nodes and the
     // centre disc, read back from the written file.

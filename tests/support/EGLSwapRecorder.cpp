@@ -1,5 +1,6 @@
 #include "EGLSwapRecorder.h"
 
+#include <GLES/gl.h>
 #include <dlfcn.h>
 
 namespace zoqtest {
@@ -8,6 +9,7 @@ namespace eglrec {
 namespace {
 
 std::vector<Swap> g_swaps;
+unsigned g_uFlushes = 0;
 void (*g_pfnObserver)(EGLDisplay, EGLSurface) = nullptr;
 
 }  // namespace
@@ -15,6 +17,7 @@ void (*g_pfnObserver)(EGLDisplay, EGLSurface) = nullptr;
 void Reset()
 {
     g_swaps.clear();
+    g_uFlushes = 0;
     g_pfnObserver = nullptr;
 }
 
@@ -34,9 +37,18 @@ void SetObserver(void (*p_pfnObserver)(EGLDisplay, EGLSurface))
 extern "C" EGLBoolean EGLAPIENTRY eglSwapBuffers(EGLDisplay p_display, EGLSurface p_surface)
 {
     using namespace zoqtest::eglrec;
-    g_swaps.push_back(Swap{p_display, p_surface});
+    g_swaps.push_back(Swap{p_display, p_surface, g_uFlushes});
+    g_uFlushes = 0;
     if (g_pfnObserver != nullptr) g_pfnObserver(p_display, p_surface);
     typedef EGLBoolean(EGLAPIENTRY * SwapFunction)(EGLDisplay, EGLSurface);
     static const SwapFunction s_pfnReal = reinterpret_cast<SwapFunction>(dlsym(RTLD_NEXT, "eglSwapBuffers"));
     return s_pfnReal != nullptr ? s_pfnReal(p_display, p_surface) : EGL_FALSE;
+}
+
+extern "C" GL_API void GL_APIENTRY glFlush(void)
+{
+    ++zoqtest::eglrec::g_uFlushes;
+    typedef void(GL_APIENTRY * FlushFunction)(void);
+    static const FlushFunction s_pfnReal = reinterpret_cast<FlushFunction>(dlsym(RTLD_NEXT, "glFlush"));
+    if (s_pfnReal != nullptr) s_pfnReal();
 }

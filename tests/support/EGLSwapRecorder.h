@@ -1,10 +1,10 @@
 #pragma once
 // A recording seam for the buffer swap. Link the object library
-// `zoq_egl_swap_recorder` into a test executable: its definition of
-// eglSwapBuffers takes the place of libEGL's for the code linked into the
-// executable, notes every call, tells the observer (if one is set), and then
-// hands the call on to the real eglSwapBuffers, so a real context keeps
-// working.
+// `zoq_egl_swap_recorder` into a test executable: its definitions of
+// eglSwapBuffers and glFlush take the place of the libraries' for the code
+// linked into the executable, note every call, tell the observer (if one is
+// set) of a swap, and then hand the call on to the real function, so a real
+// context keeps working.
 #include <EGL/egl.h>
 
 #include <vector>
@@ -15,6 +15,7 @@ namespace eglrec {
 struct Swap {
     EGLDisplay display;
     EGLSurface surface;
+    unsigned flushesBefore;  // glFlush calls since the previous swap (or the reset)
 };
 
 // Forgets the swaps seen so far and the observer.

@@ -1,9 +1,11 @@
 // Helpers for end-to-end tests that run the host program: a temporary
 // directory removed at the end, whole-file reads and a host run whose output
 // goes to a log file. A test target that defines ZOQ_HOST_PROGRAM,
-// ZOQ_GAME_MODULE and ZOQ_TITLE_DIR also gets RunGameModule.
+// ZOQ_GAME_MODULE and ZOQ_TITLE_DIR also gets RunGameModule, which fails the
+// test when the run asked for a file the title does not have.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +112,45 @@ inline std::string Shot(const TempDir& p_dir, int p_iFrame)
     return p_dir.Path() + sz;
 }
 
+// Whether the failed open on p_sLine is the probe that ends a flight layer's
+// numbered pictures: "DIR/NAME_0K.png" after the layer found K - 1 >= 1
+// pictures in DIR ("LoadGFX : Found K-1 files in DIR").
+inline bool IsLayerEndProbe(const std::string& p_sLine, const std::string& p_sLog)
+{
+    const size_t q = p_sLine.find('"');
+    const size_t e = q == std::string::npos ? q : p_sLine.find('"', q + 1);
+    if (e == std::string::npos) return false;
+    const std::string path = p_sLine.substr(q + 1, e - q - 1);
+    const size_t slash = path.rfind('/'), under = path.rfind('_'), dot = path.rfind(".png");
+    if (slash == std::string::npos || under == std::string::npos || dot == std::string::npos || under < slash ||
+        dot != path.size() - 4)
+        return false;
+    const int k = std::atoi(path.substr(under + 1, dot - under - 1).c_str());
+    return k >= 2 && p_sLog.find("Found " + std::to_string(k - 1) + " files in " + path.substr(0, slash) + "\n") !=
+                         std::string::npos;
+}
+
+// The lines of a run's log that say a file the run asked for is not in the
+// title p_sTitleDir: a picture, screen or sound of the title that failed to
+// open (the ".zut" tried before its ".png" and the probe past a layer's last
+// picture are not; nor are the player's own files), or a layer without
+// pictures.
+inline std::string MissingTitleFiles(const std::string& p_sLog, const std::string& p_sTitleDir)
+{
+    std::istringstream in(p_sLog);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        const bool bOpen =
+            line.find("Failed to open file") != std::string::npos && line.find("\"" + p_sTitleDir) != std::string::npos;
+        const bool bProbe = line.find(".zut\"") != std::string::npos || IsLayerEndProbe(line, p_sLog);
+        if ((bOpen && !bProbe) || line.find("no files found for this layer") != std::string::npos ||
+            line.find("FG_Layer: no pictures") != std::string::npos ||
+            line.find("Failed to load sound file") != std::string::npos)
+            out += line + "\n";
+    }
+    return out;
+}
+
 struct HostRun {
     int iExit = -1;
     std::string sLog;
@@ -117,15 +158,26 @@ struct HostRun {
 
 #if defined(ZOQ_HOST_PROGRAM) && defined(ZOQ_GAME_MODULE) && defined(ZOQ_TITLE_DIR)
 // The game module in the host on the sample title, with p_sArgs between the
-// title and the module; the log is "host.log" in p_dir.
+// title and the module; the log is "host.log" in p_dir. The clock is pinned
+// so that a run repeats exactly.
 inline HostRun RunGameModule(const TempDir& p_dir, const std::string& p_sArgs)
 {
     HostRun r;
     const std::string sLog = p_dir.Path() + "host.log";
-    r.iExit = RunLogged(ZOQ_HOST_PROGRAM,
-                        std::string("--title '") + ZOQ_TITLE_DIR + "' " + p_sArgs + " '" + ZOQ_GAME_MODULE + "'", sLog);
+    r.iExit = RunLogged(
+        ZOQ_HOST_PROGRAM,
+        std::string("--title '") + ZOQ_TITLE_DIR + "' --clock-start 0 " + p_sArgs + " '" + ZOQ_GAME_MODULE + "'", sLog);
     r.sLog = ReadFile(sLog);
+    // Every run on the sample title checks that the title has every file the
+    // run asked for.
+    const std::string missing = MissingTitleFiles(r.sLog, ZOQ_TITLE_DIR);
+    if (!missing.empty()) ADD_FAILURE() << "files the run asked for are not in the title:\n" << missing;
     return r;
+}
+
+inline std::string MissingTitleFiles(const std::string& p_sLog)
+{
+    return MissingTitleFiles(p_sLog, ZOQ_TITLE_DIR);
 }
 
 // RunGameModule with the players' folders under "players/" in p_dir and the

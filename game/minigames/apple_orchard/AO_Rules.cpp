@@ -109,6 +109,24 @@ const AO_WordLines* AO_FindWordLines(int p_iPosition, const char* p_szWord)
     return nullptr;
 }
 
+int AO_AnswerSlot(const AO_DataSetManager::AO_Question& p_rQuestion)
+{
+    char szAnswer[sizeof p_rQuestion.m_sCA_A];
+    str::cpy(szAnswer, sizeof szAnswer, p_rQuestion.m_sCA_A);
+    const char* szTrimmed = str::trim(szAnswer);
+    for (int k = 0; k < AO_DataSetManager::SLIDER_POSITIONS; ++k) {
+        const AO_DataSetManager::AO_SliderOption& rOpt = p_rQuestion.m_lSliderOptions[k];
+        int n = str::toInt(rOpt.m_sNumWords);
+        if (n > AO_DataSetManager::MAX_SLIDER_WORDS) n = AO_DataSetManager::MAX_SLIDER_WORDS;
+        for (int w = 0; w < n; ++w) {
+            char szWord[sizeof rOpt.m_lWords[w]];
+            str::cpy(szWord, sizeof szWord, rOpt.m_lWords[w]);
+            if (str::icmp(str::trim(szWord), szTrimmed) == 0) return k;
+        }
+    }
+    return -1;
+}
+
 int AO_FlashAroundFirst(int p_iCorrectSlot)
 {
     if (p_iCorrectSlot <= 1) return 1;

@@ -38,6 +38,11 @@ struct AO_WordLines {
 };
 const AO_WordLines* AO_FindWordLines(int p_iPosition, const char* p_szWord);
 
+// The 0-based slider position whose words hold the answer word (without
+// regard to case or outer blanks), whichever of them is shown; -1 when no
+// shown position holds it.
+int AO_AnswerSlot(const AO_DataSetManager::AO_Question& p_rQuestion);
+
 // The first of the three positions (1-based) that flash around a 0-based
 // right slot on the second wrong slider answer.
 int AO_FlashAroundFirst(int p_iCorrectSlot);

@@ -111,13 +111,11 @@ void AppleOrchardState::SetUpSlider(const AO_DataSetManager::AO_Question& p_rQ)
         if (m_lSlotTexts[k] != nullptr) m_lSlotTexts[k]->SetText(szWord);
         m_lSlotShown[k] = true;
         Show(m_lSlots[k], true);
-        char szA[64];
-        char szB[64];
-        str::cpy(szA, sizeof szA, szWord);
-        str::cpy(szB, sizeof szB, p_rQ.m_sCA_A);
-        if (str::icmp(str::trim(szA), str::trim(szB)) == 0) m_iCorrectSlot = k;
     }
     for (gui::TextBox* pText : m_lSlotTexts) Show(pText, false);
+    // The answer is a position: it is right whichever of its words was drawn.
+    m_iCorrectSlot = AO_AnswerSlot(p_rQ);
+    if (m_iCorrectSlot < 0) DebugPrintf("AppleOrchardState: no slider position holds \"%s\"\n", p_rQ.m_sCA_A);
 }
 
 void AppleOrchardState::UpdateQuestions(math::Fixed p_fDt)
@@ -183,7 +181,8 @@ void AppleOrchardState::CheckAnswer(math::Fixed)
 {
     char szEmpty[1] = {'\0'};
     char szSlider[] = "slider";
-    const int iID = m_iRealSubLevel + AO_QUESTION_ID_BASE;
+    // The question's own id: the sublevel it was asked on, even after an answer moved the level.
+    const int iID = m_iQuestionSubLevel + AO_QUESTION_ID_BASE;
     CLogger* pLog = CLogger::m_pInstance;
     if (m_iPart == 1) {
         if (m_iSelectedSlot < 0 || m_iSelectedSlot >= SLOTS) {
@@ -194,9 +193,7 @@ void AppleOrchardState::CheckAnswer(math::Fixed)
         char szWord[64] = "";
         if (m_lSlotTexts[m_iSelectedSlot] != nullptr)
             str::cpy(szWord, sizeof szWord, m_lSlotTexts[m_iSelectedSlot]->GetText());
-        char szCA[64];
-        str::cpy(szCA, sizeof szCA, m_lAOQuestions[m_iQuestionIndex].m_sCA_A);
-        const bool bRight = str::icmp(str::trim(szWord), str::trim(szCA)) == 0;
+        const bool bRight = m_iSelectedSlot == m_iCorrectSlot;
         if (m_bFirstA) str::print(m_szPartA, sizeof m_szPartA, "Part A: %s", szWord);
         m_bFirstA = false;
         if (!bRight) {
@@ -239,7 +236,7 @@ void AppleOrchardState::ReportFractionAnswer(bool p_bCorrect)
     GameData* gd = GameData::m_pInstance;
     char szEmpty[1] = {'\0'};
     char szFraction[] = "fraction";
-    const int iID = m_iRealSubLevel + AO_QUESTION_ID_BASE;
+    const int iID = m_iQuestionSubLevel + AO_QUESTION_ID_BASE;
     if (!p_bCorrect) {
         m_bNoWrongAnswers = false;
         if (gd != nullptr) gd->GotWA(MapMinigames(3));

@@ -29,6 +29,19 @@ void AppleOrchardState::SetAllSliderSlotNormalAnim()
     if (m_pSlider != nullptr) m_pSlider->Enable();
 }
 
+const char* AppleOrchardState::ShownWord(int p_iSlot) const
+{
+    if (p_iSlot < 0 || p_iSlot >= SLOTS || !m_lSlotShown[p_iSlot] || m_lSlotTexts[p_iSlot] == nullptr) return "";
+    const char* sz = m_lSlotTexts[p_iSlot]->GetText();
+    return sz != nullptr ? sz : "";
+}
+
+void AppleOrchardState::ShowWord(int p_iSlot, const char* p_szWord)
+{
+    if (p_iSlot < 0 || p_iSlot >= SLOTS || !m_lSlotShown[p_iSlot] || m_lSlotTexts[p_iSlot] == nullptr) return;
+    m_lSlotTexts[p_iSlot]->SetText(p_szWord != nullptr ? p_szWord : "");
+}
+
 void AppleOrchardState::FlashSlot(int p_iPosition)
 {
     if (p_iPosition >= 1 && p_iPosition <= SLOTS) PlayAnim(m_lSlots[p_iPosition - 1], kSlotFlash[p_iPosition - 1]);
@@ -236,6 +249,8 @@ void AppleOrchardState::Slider_WA_VO(math::Fixed p_fDt)
         case 4:
             if (!StepWait(math::Fixed(1), true)) return;
             m_StepFunctor.m_bEnabled = false;
+            // A question given up after wrong answers is no visit without a wrong answer.
+            m_bNoWrongAnswers = false;
             NextQuestion();
             return;
         default:

@@ -108,7 +108,22 @@ public:
     AO_FractionBoxes m_Boxes;
     AO_Shelf m_Shelf;
 
+    // What the question cycle does now: a step runs, the touched word waits to
+    // be judged, the outro plays.
+    bool StepRunning() const { return m_StepFunctor.m_bEnabled; }
+    bool WaitingToJudgeWord() const { return StepIs(&AppleOrchardState::ClickOnSliderSlotWaitToCheckAnswer); }
+    bool InOutro() const { return StepIs(&AppleOrchardState::PlayOutro); }
+    // The word slider position p_iSlot (0-based) shows; "" when hidden or none.
+    const char* ShownWord(int p_iSlot) const;
+    // Shows another word on a shown position, as the set-up may draw it.
+    void ShowWord(int p_iSlot, const char* p_szWord);
+    // The record's question (0-based) the next set-up asks while auto-levelling is off.
+    void SetOrderedQuestion(int p_iNumber) { m_iOrderedCounter = p_iNumber; }
+    // Stops the question cycle's step: the game waits for input.
+    void StopStep() { m_StepFunctor.m_bEnabled = false; }
+
 private:
+    bool StepIs(Step p_pStep) const { return m_StepFunctor.m_bEnabled && m_StepFunctor.m_pMethod == p_pStep; }
     enum AppleColour { APPLE_NONE = 0, APPLE_GREEN = 1, APPLE_RED = 2 };
     static const char* const kSlotNormal[SLOTS];
     static const char* const kSlotFlash[SLOTS];

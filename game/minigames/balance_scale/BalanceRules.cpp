@@ -172,9 +172,11 @@ void PF_Rules::SetUpQuestion(const PF_DataSetManager::PF_Question& p_rQuestion,
         v2 =
             pool.DrawFitting([&](const Value& v) { return v.whole != v1.whole && v.whole != t.whole; }, "second value");
     }
+    const Value addend2 = PF_FractionAndIntMath::StrToFractionMathFormat(p_rQuestion.correct_answer_2);
     o.numForTutorial[0] = v1.whole;
-    o.numForTutorial[1] = PF_FractionAndIntMath::StrToFractionMathFormat(p_rQuestion.correct_answer_2).whole;
+    o.numForTutorial[1] = addend2.whole;
     o.numForTutorial[2] = o.numForTutorial[0] + o.numForTutorial[1];
+    o.wholeNumberSum = v1.fraction == 0 && addend2.fraction == 0;
 
     Value v3 = kZero;
     const bool hasThird = !IsNone(p_rQuestion.correct_answer_3);

@@ -56,6 +56,9 @@ public:
         Value fixedAnswer;
         int numAnswersNeeded;
         int numForTutorial[3];
+        // Both addends are whole numbers: the math-facts tutorial, which adds
+        // whole numbers, shows the question's own sum.
+        bool wholeNumberSum;
         bool shadow[kShadows];  // shadow n + 1
     };
 

@@ -164,4 +164,21 @@ void PF_FractionAndIntMath::FormatValue(char* p_szOut, int p_iSize, const MATH_M
                       p_value.denominator);
 }
 
+void PF_FractionAndIntMath::PlacedAnswerText(char* p_szOut, int p_iSize, const int* p_pSlotFilled,
+                                             const MATH_MixedNumber* p_pSlots)
+{
+    if (p_szOut == nullptr || p_iSize <= 0) return;
+    p_szOut[0] = '\0';
+    int used = 0;
+    for (int i = 0; i < 3 && p_pSlotFilled != nullptr && p_pSlots != nullptr; ++i) {
+        if (p_pSlotFilled[i] <= 0) continue;
+        char value[32];
+        FormatValue(value, sizeof(value), p_pSlots[i]);
+        const int n =
+            std::snprintf(p_szOut + used, static_cast<size_t>(p_iSize - used), "%s%s", used > 0 ? "+" : "", value);
+        if (n < 0 || n >= p_iSize - used) break;  // cut at the end of the buffer
+        used += n;
+    }
+}
+
 }  // namespace zoq

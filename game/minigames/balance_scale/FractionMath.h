@@ -58,6 +58,11 @@ public:
 
     // Writes the value as the texts show it ("%d", "%d/%d", "%d %d/%d").
     static void FormatValue(char* p_szOut, int p_iSize, const MATH_MixedNumber& p_value);
+
+    // The values of the filled answer slots (state above 0) as the child placed
+    // them, in slot order, joined by '+' ("2/4+2/4", "3+4"); "" when none.
+    static void PlacedAnswerText(char* p_szOut, int p_iSize, const int* p_pSlotFilled,
+                                 const MATH_MixedNumber* p_pSlots);
 };
 
 }  // namespace zoq

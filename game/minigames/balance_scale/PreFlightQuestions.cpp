@@ -90,6 +90,7 @@ void PreFlightState::SetupQuestionSceneOnly()
     for (int i = 0; i < kAnswerSlots; ++i) m_aAnswerSlotState[i] = i < m_iMaxAnswerSlots ? 0 : -1;
     m_iNumAnswersNeeded = s.numAnswersNeeded;
     for (int i = 0; i < 3; ++i) m_iNumForZQBaseTut[i] = s.numForTutorial[i];
+    m_bTutorialSumWhole = s.wholeNumberSum;
 
     if (m_bFirstSlotFixed) {
         char text[16];
@@ -131,6 +132,11 @@ void PreFlightState::ComputeAnswer(int (&p_aResult)[2])
     PF_FractionAndIntMath::CheckAnswerTextboxValuesAndCompute(p_aResult, m_aAnswerSlotState, LookTextBox("target", 1),
                                                               LookTextBox("answer", 1), LookTextBox("answer", 2),
                                                               LookTextBox("answer", 3), m_szQuestionAnswer);
+    // The answer is logged as the child placed it: the judge's text holds only
+    // whole parts ("0+0" for 2/4 + 2/4).
+    PF_FractionAndIntMath::MATH_MixedNumber placed[3];
+    for (int i = 0; i < 3; ++i) placed[i] = PF_FractionAndIntMath::GetTextBoxMathValue(LookTextBox("answer", i + 1));
+    PF_FractionAndIntMath::PlacedAnswerText(m_szQuestionAnswer, sizeof(m_szQuestionAnswer), m_aAnswerSlotState, placed);
 }
 
 void PreFlightState::CheckAnswer(math::Fixed)

@@ -69,6 +69,7 @@ PreFlightState::PreFlightState(void* p_pParam0, void* p_pParam1)
       m_iTransitionPhase(0),
       m_bNoWrongAnswerThisVisit(true),
       m_iNumForZQBaseTut(),
+      m_bTutorialSumWhole(false),
       m_iSequentialQuestion(-1),
       m_iWrongAnswerCount(0),
       m_iNumAnswersNeeded(0),

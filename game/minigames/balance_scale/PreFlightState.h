@@ -173,6 +173,8 @@ public:
     int m_iTransitionPhase;
     bool m_bNoWrongAnswerThisVisit;
     int m_iNumForZQBaseTut[3];
+    // The question adds whole numbers: the math-facts tutorial can show its own sum.
+    bool m_bTutorialSumWhole;
     int m_iSequentialQuestion;
     int m_iWrongAnswerCount;
     int m_iNumAnswersNeeded;

@@ -279,7 +279,11 @@ void PreFlightState::PlayZQQuillsumTutorial(const char*, int p_iOperand1, int p_
 {
     if (GD() != nullptr) GD()->m_bTutorialInputH4X = true;
     char params[256];
-    if (QuillsumTutorialParams(p_iOperand1, p_iOperand2, params, sizeof(params))) {
+    // The tutorial adds whole numbers: for a sum of fractions it would show the
+    // whole parts alone, a sum that is not the question's, so none starts.
+    if (!m_bTutorialSumWhole) {
+        DebugPrintf("No math-facts tutorial for a question with fractions\n");
+    } else if (QuillsumTutorialParams(p_iOperand1, p_iOperand2, params, sizeof(params))) {
         char path[256];
         const Glib::ustring base = Quendrix::Tavu::CSystemData::Instance()->GetBaseTutorialPath();
         std::snprintf(path, sizeof(path), "%sEnglishQuillsumTutorial.so", base.c_str());

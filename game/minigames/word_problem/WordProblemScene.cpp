@@ -2,6 +2,7 @@
 #include "data/GameData.h"
 #include "shell/ShellServices.h"
 #include "WordProblemState.h"
+#include "shell/StateHelpers.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_HashTable.h"
 #include "ZUL_String.h"
@@ -64,12 +65,8 @@ void WordProblemState::LoadView()
 
     m_pRootView->TriggerEvent("startup", true, 1, -1);
 
-    auto find = [this](const char* p_szFormat, int p_iNumber) -> gui::View* {
-        char sz[48];
-        str::print(sz, sizeof sz, p_szFormat, p_iNumber);
-        gui::View* p = m_pRootView->GetSubview(sz);
-        if (p == nullptr) DebugPrintf("WordProblemState: view %s is missing\n", sz);
-        return p;
+    auto find = [this](const char* p_szFormat, int p_iNumber) {
+        return FindNumberedView(m_pRootView, p_szFormat, p_iNumber, "WordProblemState");
     };
     m_pBackButton = find("back_btn", 0);
     m_pConfirmImage = find("image_btn_confirm", 0);

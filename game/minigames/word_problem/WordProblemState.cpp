@@ -1,4 +1,5 @@
 #include "WordProblemState.h"
+#include "shell/StateHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -165,8 +166,7 @@ WordProblemState::~WordProblemState()
 
 void WordProblemState::Voice(const char* p_szID, bool p_bQueue)
 {
-    if (GameData::m_pInstance != nullptr && p_szID != nullptr)
-        GameData::m_pInstance->PlayVOByID(p_szID, p_bQueue, false);
+    PlayVoice(p_szID, p_bQueue);
 }
 
 void WordProblemState::Sfx(const char* p_szID)
@@ -207,7 +207,22 @@ void WordProblemState::BubbleAnim(int p_iBubble, const char* p_szAnim)
 bool WordProblemState::BubbleGone(int p_iBubble) const
 {
     if (p_iBubble < 0 || p_iBubble >= BUBBLES) return false;
+    // A bubble taken away after a wrong answer stays gone for the rest of the question.
+    if (m_abBubbleHidden[p_iBubble]) return true;
     return str::cmp(SpriteAnimName(m_lBubbles[p_iBubble]), "disappear_bubble") == 0;
+}
+
+void WordProblemState::MoveDpadOffGoneBubble()
+{
+    const int k = m_iDpadSelectIndex;
+    if (k < 0 || k >= BUBBLES || !BubbleGone(k)) return;
+    for (int i = 1; i < DPAD_ELEMENTS; ++i) {
+        const int next = (k + i) % DPAD_ELEMENTS;
+        if (!BubbleGone(next)) {
+            m_iDpadSelectIndex = next;
+            return;
+        }
+    }
 }
 
 const char* WordProblemState::AnswerText(int p_iBubble) const
@@ -728,8 +743,16 @@ void WordProblemState::DpadSelectionChange()
 
 void WordProblemState::PressCurrButtonViewSelected()
 {
-    DpadSelectionChange();
     const int k = m_iDpadSelectIndex;
+    if (BubbleGone(k)) {
+        // As a touch on it: a click, and the selection moves to a bubble still there.
+        Click();
+        MoveDpadOffGoneBubble();
+        DpadSelectionChange();
+        m_bDpadPressBusy = false;
+        return;
+    }
+    DpadSelectionChange();
     if (k >= 0 && k < BUBBLES) {
         m_iSelectedBubble = k;
         // As with a touch: one answer, then no more until the game asks again.

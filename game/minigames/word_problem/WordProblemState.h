@@ -117,6 +117,8 @@ public:
 
     void SetQuestionPhase(QuestionPhase p_pPhase) { m_QuestionPhase.SetMethod(p_pPhase); }
     bool BubbleGone(int p_iBubble) const;
+    // The d-pad selection leaves a bubble that has gone for the next element still there.
+    void MoveDpadOffGoneBubble();
 
     // ---- state (read by the tests and the debug overlay) ----
     LevelManager* m_pLevelMgr;

@@ -264,6 +264,7 @@ void WordProblemState::ReaderEnd(bool p_bQty, bool p_bPercent)
             }
             if (m_iSelectedBubble >= 0 && m_iSelectedBubble < BUBBLES && m_iWA_Count == 1)
                 m_abBubbleHidden[m_iSelectedBubble] = true;
+            MoveDpadOffGoneBubble();
             m_iReadStep = kReadFirstFollowUp + 2;
             return;
         case kReadFirstFollowUp + 2:
@@ -353,6 +354,7 @@ void WordProblemState::PlayWA_VO(math::Fixed p_fDt)
             m_fPhaseTimer = 0;
             if (m_iSelectedBubble >= 0 && m_iSelectedBubble < BUBBLES && m_iWA_Count == 1)
                 m_abBubbleHidden[m_iSelectedBubble] = true;
+            MoveDpadOffGoneBubble();
             ReadQuestion(p_fDt);
             break;
         case 6:

@@ -87,7 +87,7 @@ TEST_F(XmlWriterTest, ExactOutput)
     }
 }
 
-TEST_F(XmlWriterTest, ElementRecordCopiesAndCutsValues)
+TEST_F(XmlWriterTest, ElementRecordCopiesValuesWhole)
 {
     xml::Writer::Element cElement;
     cElement.m_szName = "node";
@@ -97,10 +97,11 @@ TEST_F(XmlWriterTest, ElementRecordCopiesAndCutsValues)
     cElement.m_bOwnsNames = true;
     std::string sLong(300, 'x');
     cElement.AddValue(sLong.c_str());
-    EXPECT_EQ(255u, std::strlen(cElement.m_lValues[0]));
+    EXPECT_NE(cElement.m_lValues[0], sLong.c_str());  // a copy
+    EXPECT_EQ(300u, std::strlen(cElement.m_lValues[0]));
     xml::Writer cWriter(m_pFile);
     cWriter.WriteElement(&cElement, true);
-    EXPECT_EQ("<node long=\"" + std::string(255, 'x') + "\" />", Text(m_pFile));
+    EXPECT_EQ("<node long=\"" + std::string(300, 'x') + "\" />", Text(m_pFile));
 }
 
 // Whatever a value holds, what the writer writes the reader reads back.

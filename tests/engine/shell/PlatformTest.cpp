@@ -393,6 +393,28 @@ TEST_F(PlatformTest, DevicePlatformOwnsTheGLContextAndPresentsWithoutAGame)
     EXPECT_EQ(Platform::m_pPlatform, nullptr);
 }
 
+// A swap on the headless pbuffer presents nothing, so nothing flushes the
+// frame's commands unless the platform does: every frame is flushed before
+// its swap, with a game and without one.
+TEST_F(PlatformTest, EveryFrameIsFlushedBeforeItsSwap)
+{
+    standin::SetScreenSize(480, 272);
+    Platform::Init(0, math::Fixed(60), true, false);
+    dravik::ZibbetPlatform* pDevice = static_cast<dravik::ZibbetPlatform*>(Platform::m_pPlatform);
+    ASSERT_NE(pDevice->m_pGLConfig, nullptr);
+    zoqtest::eglrec::Reset();
+    pDevice->Render(math::Fixed(0));
+    NotingGame game;
+    dravik::Game::m_pGame = &game;
+    pDevice->Render(math::Fixed(0));
+    pDevice->Render(math::Fixed(0));
+    dravik::Game::m_pGame = nullptr;
+    ASSERT_EQ(zoqtest::eglrec::Swaps().size(), 3u);
+    for (const zoqtest::eglrec::Swap& swap : zoqtest::eglrec::Swaps()) EXPECT_GE(swap.flushesBefore, 1u);
+    zoqtest::eglrec::Reset();
+    Platform::Cleanup();
+}
+
 // A game whose Update runs a given step, as a game state would.
 class StepGame : public NotingGame {
 public:

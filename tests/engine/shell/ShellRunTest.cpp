@@ -23,7 +23,7 @@ struct TempDir : zoq_test::TempDir {
 
 int RunHost(const std::string& p_sArgs, const std::string& p_sLogPath)
 {
-    return zoq_test::RunLogged(ZOQ_HOST_PROGRAM, p_sArgs, p_sLogPath);
+    return zoq_test::RunLogged(ZOQ_HOST_PROGRAM, "--clock-start 0 " + p_sArgs, p_sLogPath);
 }
 
 TEST(ShellRunTest, TwoStateGameRunsInTheHostAndShutsDownClean)

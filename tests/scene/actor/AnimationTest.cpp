@@ -293,6 +293,46 @@ TEST_F(AnimationTest, BonesInTheWorldAndBoneNames)
     EXPECT_EQ(0u, names.GetCount());
 }
 
+// Two actors of one model share its skeleton. Each blends two tracks and is
+// updated in turn; asking either for a bone (as an effect on a bone does
+// every update) gives its own pose and leaves the palettes it draws with as
+// its own update made them.
+TEST_F(AnimationTest, ActorsOfOneModelAnswerAndDrawWithTheirOwnPose)
+{
+    Actor* a = MakeActor();
+    Actor* b = m_pScene->CreateActor("bones.actor", "other", math::Vec3D(), math::Vec3D());
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(Body(a)->GetSkeleton(), Body(b)->GetSkeleton()) << "the mesh cache shares the skeleton";
+    const struct {
+        Actor* actor;
+        double x, frame;  // the actor's place and the frame both its tracks hold
+    } actors[] = {{a, 100, 0}, {b, -50, 6}};
+    for (const auto& c : actors) {
+        c.actor->SetPos(Fixed(c.x), Fixed(), Fixed());
+        c.actor->GetTransform();  // the bone query takes the transform as last computed
+        c.actor->SetAnimTrackWeight(1, Fixed(1), Fixed());
+        c.actor->SetAnim("run", Fixed(), 0, false, Fixed(-1));
+        c.actor->SetAnim("walk", Fixed(), 1, false, Fixed(-1));
+        for (const char* name : {"run", "walk"}) {
+            c.actor->GetAnimation(name)->m_fCursor = Fixed(c.frame);
+            c.actor->GetAnimation(name)->m_bPaused = 1;
+        }
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : actors) c.actor->Update(Fixed());
+        for (const auto& c : actors) {
+            math::Matrix4 m;
+            c.actor->GetBoneMatrix(&m, "root");  // the root bone lies at x = frame, y = 1
+            EXPECT_NEAR(c.x + c.frame, m[12].ToFloat(), 0.001) << c.x << " round " << round;
+            EXPECT_NEAR(1.0, m[13].ToFloat(), 0.001);
+            // The root bone is entry 0 of batch 0; its bind pose lies at x 0.
+            for (const auto& d : actors)
+                EXPECT_NEAR(d.frame, Body(d.actor)->m_pPalettes[0][0][12].ToFloat(), 0.001)
+                    << "palette of " << d.x << " after asking " << c.x;
+        }
+    }
+}
+
 TEST_F(AnimationTest, AnimationResourcesJoinTheSharedDefinition)
 {
     Actor* a = MakeActor();

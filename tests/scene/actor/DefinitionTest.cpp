@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ActorTestSupport.h"
+#include "ZUL_Hash.h"
 #include "ZUL_String.h"
 #include "scene/SCN_ActorDefinition.h"
 
@@ -44,6 +45,42 @@ TEST_F(DefinitionTest, LoadingTwiceParsesOnceAndTheLastUnloadDeletesTheCache)
     EXPECT_EQ(nullptr, Actor::m_pDefinitions);
     Actor::UnloadActorDefinition("a.actor");
     EXPECT_TRUE(Logged("Trying to unload actor definition when not loaded"));
+}
+
+// Two paths of one hash ("treefjGSi" and "treeMhEra") are two definitions:
+// each actor gets its own file's, and each is released on its own.
+TEST_F(DefinitionTest, PathsOfOneHashAreCachedApart)
+{
+    ASSERT_EQ(ZUL::StringToHash("treefjGSi", 0), ZUL::StringToHash("treeMhEra", 0));
+    DefinitionSpec plain, lods;
+    lods.lodsElement = true;
+    lods.lods = {"10", "200"};
+    for (int order = 0; order < 2; ++order) {
+        WriteText("treefjGSi", DefinitionXml(plain));
+        WriteText("treeMhEra", DefinitionXml(lods));
+        Actor* first = m_pScene->CreateActor("treefjGSi", "a", math::Vec3D(), math::Vec3D());
+        Actor* second = m_pScene->CreateActor("treeMhEra", "b", math::Vec3D(), math::Vec3D());
+        Actor* again = m_pScene->CreateActor("treeMhEra", "c", math::Vec3D(), math::Vec3D());
+        ASSERT_NE(first->m_pDefinition, second->m_pDefinition);
+        EXPECT_EQ(second->m_pDefinition, again->m_pDefinition);
+        EXPECT_STREQ("treefjGSi", first->m_pDefinition->m_sName);
+        EXPECT_STREQ("treeMhEra", second->m_pDefinition->m_sName);
+        EXPECT_EQ(0u, first->m_pDefinition->m_lLODDistances.GetCount());
+        EXPECT_EQ(2u, second->m_pDefinition->m_lLODDistances.GetCount());
+        EXPECT_EQ(1u, first->m_lLODRoots.GetCount());
+        EXPECT_EQ(3u, second->m_lLODRoots.GetCount());
+        EXPECT_EQ(2, second->m_pDefinition->m_iRefCount);
+        // Either may go first; the other stays found.
+        Actor* gone = order == 0 ? first : second;
+        Actor* kept = order == 0 ? second : first;
+        ActorDefinition* keptDefinition = kept->m_pDefinition;
+        m_pScene->DestroyNode(gone, true);
+        if (order == 1) m_pScene->DestroyNode(again, true);
+        Actor* back = m_pScene->CreateActor(keptDefinition->m_sName, "d", math::Vec3D(), math::Vec3D());
+        EXPECT_EQ(keptDefinition, back->m_pDefinition);
+        m_pScene->CleanUp();
+        EXPECT_EQ(nullptr, Actor::m_pDefinitions);
+    }
 }
 
 TEST_F(DefinitionTest, AnimationsTypesAndLodDistances)

@@ -200,6 +200,54 @@ TEST_F(CameraTest, AcceptCullsAgainstTheFrustum)
     EXPECT_TRUE(culler->Accept(&ahead));
 }
 
+// The camera culls what lies nearer than its near distance or farther than
+// its far one, and nothing between: small boxes straight ahead at a table of
+// distances, for cameras placed and turned, with the depth each projects to.
+TEST_F(CameraTest, AcceptCullsByTheNearAndFarDistances)
+{
+    const struct {
+        double nearD, farD;
+        bool turned;  // placed at (5, 0, 10) looking along -x, else at the origin looking along -z
+        double distance;
+        bool accepted;
+    } cases[] = {
+        {1, 100, false, 0.5, false},       {1, 100, false, 0.9, false},       {1, 100, false, 1.5, true},
+        {1, 100, false, 1.9, true},        {1, 100, false, 10, true},         {1, 100, false, 99, true},
+        {1, 100, false, 101, false},       {1, 100, false, 150, false},       {1, 100, false, 1000, false},
+        {1, 100, false, -5, false},        {1, 100, true, 0.5, false},        {1, 100, true, 1.5, true},
+        {1, 100, true, 99, true},          {1, 100, true, 150, false},        {0.1, 10000, false, 0.05, false},
+        {0.1, 10000, false, 0.2, true},    {0.1, 10000, false, 5000, true},   {0.1, 10000, false, 9990, true},
+        {0.1, 10000, false, 10010, false}, {0.1, 10000, false, 20000, false},
+    };
+    for (const auto& c : cases) {
+        scene::Camera3D camera(nullptr);
+        camera.m_fNear = F(c.nearD);
+        camera.m_fFar = F(c.farD);
+        math::Vec3D centre = V(0, 0, -c.distance);
+        if (c.turned) {
+            camera.SetPos(F(5), F(0), F(10));
+            camera.SetOrientation(math::Vec3D::YAXIS, math::FIXED_HALF_PI);
+            centre = V(5 - c.distance, 0, 10);
+        }
+        camera.Apply();
+        const math::Fixed half = F(0.01);
+        scene::Node node(nullptr, false);
+        Box(node, math::Vec3D(centre.x - half, centre.y - half, centre.z - half),
+            math::Vec3D(centre.x + half, centre.y + half, centre.z + half));
+        EXPECT_EQ(camera.Accept(&node), c.accepted)
+            << c.nearD << ".." << c.farD << " turned " << c.turned << " at " << c.distance;
+        // The projection agrees: a point ahead lies inside the depth range
+        // -1..1 exactly when it is accepted (away from the far plane, where
+        // the 16.16 projection rounds the depth by a few thousandths).
+        if (c.distance > 0 && c.farD <= 1000 && (c.distance < 0.9 * c.farD || c.distance > 1.4 * c.farD)) {
+            math::Vec3D screen;
+            camera.Project(&screen, centre);
+            const bool inDepth = screen.z >= F(-1) && screen.z <= F(1);
+            EXPECT_EQ(inDepth, c.accepted) << "depth " << screen.z.ToFloat() << " at " << c.distance;
+        }
+    }
+}
+
 TEST_F(CameraTest, AcceptTakesTheBoxMidpointRoundedDown)
 {
     // One plane x + d >= 0 (d in raw units); the other five accept everything.

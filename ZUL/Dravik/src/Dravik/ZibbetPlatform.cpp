@@ -1,6 +1,7 @@
 #include "ZibbetPlatform.h"
 
 #include <EGL/egl.h>
+#include <GLES/gl.h>
 
 #include "DisplayMPI.h"
 #include "TavuOpenGLConfig.h"
@@ -36,7 +37,12 @@ void ZibbetPlatform::Cleanup()
 void ZibbetPlatform::Render(math::Fixed p_fDt)
 {
     Platform::Render(p_fDt);
-    if (m_pGLConfig != nullptr) eglSwapBuffers(m_pGLConfig->eglDisplay, m_pGLConfig->eglSurface);
+    if (m_pGLConfig == nullptr) return;
+    // A swap on a pbuffer presents nothing and so flushes nothing: without the
+    // flush a software renderer queues frame after frame of commands, and its
+    // memory grows with every frame. A window's swap flushes anyway.
+    glFlush();
+    eglSwapBuffers(m_pGLConfig->eglDisplay, m_pGLConfig->eglSurface);
 }
 
 }  // namespace dravik

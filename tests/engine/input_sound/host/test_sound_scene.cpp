@@ -101,7 +101,8 @@ TEST(SoundSceneInHost, LoopChainAndFadeAreHeardAtTheRightTimes)
                << "60 button down a\n62 button up a\n150 button down b\n152 button up b\n";
     }
     const std::string wav = title + "capture.wav";
-    const std::string cmd = std::string(ZOQ_HOST_PROGRAM) + " --module " ZOQ_SOUND_SCENE_MODULE " --title " + title +
+    const std::string cmd = std::string(ZOQ_HOST_PROGRAM) +
+                            " --clock-start 0 --module " ZOQ_SOUND_SCENE_MODULE " --title " + title +
                             " --player-data " + title + "players/ --frames 240 --script " + title +
                             "input.txt --audio-capture " + wav + " > " + title + "host.log 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -24,18 +24,27 @@ math::Fixed Percent(math::Fixed p_f, const void*)
 }
 
 // "x,y" of two str::toFlt texts; as percentages with a percent sign when asked.
-void FormatPair(const math::Vec2D& p_v, bool p_bPercent, char* p_szOut, unsigned p_uSize)
+// A part that no number text reads back as exactly (str::toFlt reaches only
+// some fractions) but that is the view's own coordinate, as a part read as
+// "curr" is, is written "curr": the reader gives it that coordinate again.
+void FormatPair(const math::Vec2D& p_v, bool p_bPercent, const View* p_pView, char* p_szOut, unsigned p_uSize)
 {
     char a[2][48];
     const math::Fixed c[2] = {p_v.x, p_v.y};
     for (int i = 0; i < 2; ++i) {
+        bool bExact;
         if (p_bPercent) {
-            FormatFixedToFltMapped(c[i], Percent, nullptr, static_cast<int64_t>(c[i].Raw()) * 100, 256, a[i],
-                                   sizeof(a[i]) - 1);
+            // The shortest percentage that reads back exactly, else any near one.
+            const int64_t iCentre = static_cast<int64_t>(c[i].Raw()) * 100;
+            bExact =
+                FormatFixedToFltInRange(c[i], Percent, nullptr, iCentre - 100, iCentre + 100, a[i], sizeof(a[i]) - 1) ||
+                FormatFixedToFltMapped(c[i], Percent, nullptr, iCentre, 256, a[i], sizeof(a[i]) - 1);
             str::cat(a[i], sizeof(a[i]), "%");
         } else {
-            FormatFixedToFlt(c[i], a[i], sizeof(a[i]));
+            bExact = FormatFixedToFlt(c[i], a[i], sizeof(a[i]));
         }
+        const math::Fixed fOwn = p_pView == nullptr ? math::Fixed() : i == 0 ? p_pView->m_vPos.x : p_pView->m_vPos.y;
+        if (!bExact && p_pView != nullptr && c[i] == fOwn) str::cpy(a[i], sizeof(a[i]), "curr");
     }
     std::snprintf(p_szOut, p_uSize, "%s,%s", a[0], a[1]);
 }
@@ -221,8 +230,8 @@ void SlideAnim::SaveAttributes(xml::Writer::Element* p_pElement)
 {
     Animation::SaveAttributes(p_pElement);
     char s[112], e[112];
-    FormatPair(m_vStart, m_bUsePercentage, s, sizeof(s));
-    FormatPair(m_vEnd, m_bUsePercentage, e, sizeof(e));
+    FormatPair(m_vStart, m_bUsePercentage, m_pOwnerView, s, sizeof(s));
+    FormatPair(m_vEnd, m_bUsePercentage, m_pOwnerView, e, sizeof(e));
     if (IsABMActive(0)) AddAttribute(p_pElement, "start", s);
     AddAttribute(p_pElement, "percentage", m_bUsePercentage ? "true" : "false");
     AddAttribute(p_pElement, "end", e);
@@ -272,8 +281,8 @@ void ScaleAnim::SaveAttributes(xml::Writer::Element* p_pElement)
     Animation::SaveAttributes(p_pElement);
     char s[112], e[112];
     // The reader takes "start" as a pair only when "end" holds a comma.
-    FormatPair(m_vStart, false, s, sizeof(s));
-    FormatPair(m_vEnd, false, e, sizeof(e));
+    FormatPair(m_vStart, false, nullptr, s, sizeof(s));
+    FormatPair(m_vEnd, false, nullptr, e, sizeof(e));
     AddStartEnd(this, p_pElement, s, e);
 }
 

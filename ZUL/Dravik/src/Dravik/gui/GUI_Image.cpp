@@ -45,6 +45,7 @@ Image::Image()
     : View(static_cast<const xml::Element*>(nullptr), nullptr, false, nullptr),
       m_szImage(NewPath("")),
       m_szAtlas(NewPath("")),
+      m_szAtlasEntry(nullptr),
       m_pQuad(nullptr),
       m_bSubImage(false),
       m_bPixelPerfectOn(false),
@@ -59,6 +60,7 @@ Image::Image(const char* p_szImage, const char* p_szName, View* p_pParent)
     : View(p_szName, p_pParent),
       m_szImage(NewPath(p_szImage)),
       m_szAtlas(NewPath("")),
+      m_szAtlasEntry(nullptr),
       m_pQuad(nullptr),
       m_bSubImage(false),
       m_bPixelPerfectOn(false),
@@ -72,6 +74,7 @@ Image::Image(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSe
     : View(p_pElement, p_pParent, false, p_pSetter),
       m_szImage(nullptr),
       m_szAtlas(nullptr),
+      m_szAtlasEntry(nullptr),
       m_pQuad(nullptr),
       m_bSubImage(false),
       m_bPixelPerfectOn(false),
@@ -94,6 +97,7 @@ Image::~Image()
     delete m_pQuad;
     delete[] m_szImage;
     delete[] m_szAtlas;
+    delete[] m_szAtlasEntry;
 }
 
 View* Image::CreateFromXML(const xml::Element* p_pElement, View* p_pParent, IncludeFileParamSetter* p_pSetter)
@@ -108,9 +112,12 @@ void Image::ParseXml(const xml::Element* p_pElement)
     const char* szAtlas = p_pElement->GetAttribute("atlas");
     delete[] m_szImage;
     delete[] m_szAtlas;
+    delete[] m_szAtlasEntry;
     m_szImage = NewPath("");
     m_szAtlas = NewPath("");
+    m_szAtlasEntry = nullptr;
     if (szAtlas != nullptr) {
+        m_szAtlasEntry = str::dup(szImage != nullptr ? szImage : "");
         SetABM(37, true);
         if (Atlas::m_pInstance == nullptr) Atlas::m_pInstance = new Atlas();
         char szPath[kPathSize];
@@ -200,6 +207,9 @@ void Image::SetImage(const char* p_szPath)
 {
     delete[] m_szImage;
     m_szImage = NewPath(p_szPath);
+    // The whole texture is shown now, no atlas entry.
+    delete[] m_szAtlasEntry;
+    m_szAtlasEntry = nullptr;
     m_spTexture = LoadTexture(m_szImage, 11);
     if (m_pQuad != nullptr) {
         m_pQuad->SetTexture(m_spTexture, false);
@@ -337,6 +347,8 @@ void Image::Copy(Image* p_pTarget) const
     delete[] p_pTarget->m_szAtlas;
     p_pTarget->m_szImage = NewPath(m_szImage);
     p_pTarget->m_szAtlas = NewPath(m_szAtlas);
+    delete[] p_pTarget->m_szAtlasEntry;
+    p_pTarget->m_szAtlasEntry = m_szAtlasEntry != nullptr ? str::dup(m_szAtlasEntry) : nullptr;
     p_pTarget->m_spTexture = LoadTexture(m_szImage, 3);
     delete p_pTarget->m_pQuad;
     p_pTarget->m_pQuad = m_szImage[0] != '\0' ? new gfx::Quad2D(p_pTarget->m_spTexture) : nullptr;
@@ -356,8 +368,11 @@ void Image::Copy(Image* p_pTarget) const
 void Image::SaveAttributes(xml::Writer::Element* p_pElement)
 {
     if (p_pElement == nullptr) return;
-    AddAttribute(p_pElement, "image", m_szImage);
-    if (IsABMActive(37)) AddAttribute(p_pElement, "atlas", m_szAtlas);
+    // An atlas entry is read back by its name in the atlas; the atlas's
+    // texture path there would name an entry that is not in it.
+    const bool bAtlasEntry = IsABMActive(37) && m_szAtlasEntry != nullptr;
+    AddAttribute(p_pElement, "image", bAtlasEntry ? m_szAtlasEntry : m_szImage);
+    if (bAtlasEntry) AddAttribute(p_pElement, "atlas", m_szAtlas);
     if (IsABMActive(41)) AddAttribute(p_pElement, "horizontal_flip", m_bFlipHorizontal ? "true" : "false");
     if (IsABMActive(42)) AddAttribute(p_pElement, "vertical_flip", m_bFlipVertical ? "true" : "false");
     // The sub-image rectangle as read (the reader takes it only without an atlas).

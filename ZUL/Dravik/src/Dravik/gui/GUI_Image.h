@@ -58,6 +58,9 @@ public:
 
     char* m_szImage;
     char* m_szAtlas;
+    // The atlas entry the view shows, as the file named it; null when the
+    // picture is no atlas entry (none read, or replaced by SetImage).
+    char* m_szAtlasEntry;
     gfx::Quad2D* m_pQuad;
     ZUL::sptr<gfx::Texture> m_spTexture;
     math::Fixed m_fSubX, m_fSubY, m_fSubW, m_fSubH;

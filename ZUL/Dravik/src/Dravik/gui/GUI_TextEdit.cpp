@@ -2,6 +2,8 @@
 // prompt, passwords, a maximum length, and the expose mode.
 #include "gui/GUI_TextEdit.h"
 
+#include <string>
+
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "ZUL_String.h"
@@ -273,11 +275,9 @@ void TextEdit::UpdateTextBoxText()
         m_pTextBox->SetText(m_szText != nullptr ? m_szText : "");
         return;
     }
-    char stars[kBufferSize];
-    int n = m_iLength < static_cast<int>(kBufferSize) - 1 ? m_iLength : static_cast<int>(kBufferSize) - 1;
-    for (int i = 0; i < n; ++i) stars[i] = '*';
-    stars[n] = '\0';
-    m_pTextBox->SetText(stars);
+    // One star per character kept, however long the text.
+    const std::string stars(static_cast<size_t>(m_iLength > 0 ? m_iLength : 0), '*');
+    m_pTextBox->SetText(stars.c_str());
 }
 
 void TextEdit::_KeyHandler(io::Keyboard::KeyType p_eType, int p_iKey, void* p_pUser)

@@ -9,6 +9,19 @@
 
 namespace gui {
 
+namespace {
+
+// Whether one of the first p_uCount names of the element is p_szName (names
+// compare in any case, as the reader matches them).
+bool Written(xml::Writer::Element* p_pElement, unsigned p_uCount, const char* p_szName)
+{
+    for (unsigned i = 0; i < p_uCount; ++i)
+        if (str::icmp(p_pElement->m_lNames[i], p_szName) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 // The placeholder's colour: white at half alpha.
 const gfx::Color4 s_bgColor = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(0.5)};
 
@@ -100,8 +113,12 @@ void UnKnown::SaveAttributes(xml::Writer::Element* p_pElement)
 {
     if (p_pElement == nullptr) return;
     View::SaveAttributes(p_pElement);
+    // The view's own names need not match their mask bits ("x" is written
+    // under bit "pos_x"), so what it wrote is looked up in the element.
+    const unsigned uWritten = p_pElement->m_lNames.GetCount();
     for (const AttributeRecord* r = m_pFirstAttribute; r != nullptr; r = r->m_pNext)
-        if (!IsABMActive(r->m_szName)) AddAttribute(p_pElement, r->m_szName, r->m_szValue);
+        if (!IsABMActive(r->m_szName) && !Written(p_pElement, uWritten, r->m_szName))
+            AddAttribute(p_pElement, r->m_szName, r->m_szValue);
 }
 
 View* UnKnown::Clone() const

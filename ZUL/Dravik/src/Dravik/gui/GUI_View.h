@@ -300,6 +300,9 @@ public:
     math::Vec3D GetLocalPos(const math::Vec2D& p_vPoint) const;
     bool PointInView(const math::Vec2D& p_vPoint) const;
     bool ShouldClip() const;
+    // Whether a point in screen pixels lies in the clip
+    // rectangle that draws this view.
+    bool InClipRect(math::Fixed p_fX, math::Fixed p_fY) const;
     void GetClipRect(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const;
     void GetClipRectConsideringCamera2D(int* p_pX, int* p_pY, int* p_pW, int* p_pH) const;
     // Gives a quad this view's clip rectangle as its scissor, or takes the

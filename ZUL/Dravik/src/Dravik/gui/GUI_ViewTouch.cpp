@@ -154,6 +154,15 @@ void View::Process(math::Fixed p_fDt)
     }
 }
 
+// The clip rectangle is in screen pixels, as the touch point before the 2D
+// camera; its edges count as inside, as the touch box's do.
+bool View::InClipRect(math::Fixed p_fX, math::Fixed p_fY) const
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    GetClipRect(&x, &y, &w, &h);
+    return p_fX >= math::Fixed(x) && p_fX <= math::Fixed(x + w) && p_fY >= math::Fixed(y) && p_fY <= math::Fixed(y + h);
+}
+
 bool View::CalcBeingTouched(const char* p_szName, bool p_bHover)
 {
     if (!m_bVisible || IsDisabled()) return false;
@@ -225,6 +234,8 @@ bool View::CalcBeingTouched(const char* p_szName, bool p_bHover)
         if (!bInvertible) continue;
         math::Vec3D l = inv * math::Vec3D(x, y, math::Fixed());
         if (l.x < math::Fixed() || l.x > tw || l.y < math::Fixed() || l.y > th) continue;
+        // A point the clip rectangle hides from drawing touches nothing there.
+        if (ShouldClip() && !InClipRect(math::Fixed(pt.x), math::Fixed(pt.y))) continue;
 
         m_bTouchFromScreen = pt.index < 0 ? 0 : (bTouchDown ? 1 : 0);
         m_iTouchId = tm != nullptr ? tm->GetIdForTouch(pt.index) : -1;

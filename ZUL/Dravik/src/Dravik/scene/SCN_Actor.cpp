@@ -56,11 +56,19 @@ void DestroyTree(Node* p_pNode)
 
 // ---- definitions ---------------------------------------------------------------
 
+ActorDefinition* Actor::FindDefinition(const char* p_sPath)
+{
+    ActorDefinition* d = nullptr;
+    if (m_pDefinitions == nullptr || !m_pDefinitions->TryGetValue(p_sPath ? p_sPath : "", d)) return nullptr;
+    for (; d != nullptr; d = d->m_pSameHash)
+        if (str::cmp(d->m_sName, p_sPath ? p_sPath : "") == 0) return d;
+    return nullptr;
+}
+
 void Actor::LoadActorDefinition(const char* p_sPath)
 {
     const char* sKey = p_sPath ? p_sPath : "";
-    ActorDefinition* pFound = nullptr;
-    if (m_pDefinitions != nullptr && m_pDefinitions->TryGetValue(sKey, pFound) && pFound != nullptr) {
+    if (ActorDefinition* pFound = FindDefinition(sKey)) {
         ++pFound->m_iRefCount;
         return;
     }
@@ -68,7 +76,14 @@ void Actor::LoadActorDefinition(const char* p_sPath)
     d->m_sName = str::dup(sKey);
     if (m_pDefinitions == nullptr) m_pDefinitions = new ZUL::HashTable<ActorDefinition*>(mem::g_pCurrentHeap);
     ParseActorDefinition(d, sKey);
-    (*m_pDefinitions)[sKey] = d;
+    ActorDefinition* pHead = nullptr;
+    if (m_pDefinitions->TryGetValue(sKey, pHead) && pHead != nullptr) {
+        // Another path of the same hash holds the entry.
+        d->m_pSameHash = pHead->m_pSameHash;
+        pHead->m_pSameHash = d;
+    } else {
+        (*m_pDefinitions)[sKey] = d;
+    }
 }
 
 void Actor::ReleaseDefinition(ActorDefinition* p_pDefinition)
@@ -76,10 +91,22 @@ void Actor::ReleaseDefinition(ActorDefinition* p_pDefinition)
     if (p_pDefinition == nullptr) return;
     if (--p_pDefinition->m_iRefCount > 0) return;
     if (m_pDefinitions != nullptr) {
-        ActorDefinition* pCached = nullptr;
-        // Only the entry that holds this definition goes.
-        if (m_pDefinitions->TryGetValue(p_pDefinition->m_sName, pCached) && pCached == p_pDefinition)
-            m_pDefinitions->Remove(p_pDefinition->m_sName);
+        ActorDefinition* pHead = nullptr;
+        // Only this definition goes; others of the same hash stay cached.
+        if (m_pDefinitions->TryGetValue(p_pDefinition->m_sName, pHead) && pHead != nullptr) {
+            if (pHead == p_pDefinition) {
+                if (p_pDefinition->m_pSameHash != nullptr)
+                    (*m_pDefinitions)[p_pDefinition->m_sName] = p_pDefinition->m_pSameHash;
+                else
+                    m_pDefinitions->Remove(p_pDefinition->m_sName);
+            } else {
+                for (ActorDefinition* d = pHead; d != nullptr; d = d->m_pSameHash)
+                    if (d->m_pSameHash == p_pDefinition) {
+                        d->m_pSameHash = p_pDefinition->m_pSameHash;
+                        break;
+                    }
+            }
+        }
     }
     delete p_pDefinition;
     if (m_pDefinitions != nullptr && m_pDefinitions->GetCount() == 0) {
@@ -94,8 +121,8 @@ void Actor::UnloadActorDefinition(const char* p_sPath)
         dravik::Logger::LogError("Trying to unload actor definition when not loaded");
         return;
     }
-    ActorDefinition* d = nullptr;
-    if (!m_pDefinitions->TryGetValue(p_sPath ? p_sPath : "", d) || d == nullptr) return;
+    ActorDefinition* d = FindDefinition(p_sPath);
+    if (d == nullptr) return;
     ReleaseDefinition(d);
 }
 
@@ -116,7 +143,7 @@ Actor::Actor(Scene3D* p_pScene, const char* p_sDefinition)
       m_bindings(mem::g_pCurrentHeap)
 {
     LoadActorDefinition(m_sDefinitionName);
-    m_pDefinitions->TryGetValue(m_sDefinitionName, m_pDefinition);
+    m_pDefinition = FindDefinition(m_sDefinitionName);
     ActorDefinition& def = *m_pDefinition;
     CopyBindings(m_bindings, def.m_bindings);
 

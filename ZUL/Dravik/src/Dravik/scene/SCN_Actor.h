@@ -84,6 +84,8 @@ public:
     static void LoadActorDefinition(const char* p_sPath);
     static void UnloadActorDefinition(const char* p_sPath);
     static ZUL::HashTable<ActorDefinition*>* m_pDefinitions;
+    // The cached definition of exactly this path, or null.
+    static ActorDefinition* FindDefinition(const char* p_sPath);
 
     ZUL::HashTable<Animation*> m_animations;
     ZUL::List<AnimationTrack*> m_lTracks;

@@ -1,5 +1,9 @@
 #include "scene/SCN_Animation.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #include "ZUL_String.h"
 #include "memory/MEM_sys.h"
 
@@ -111,7 +115,7 @@ void Animation::Update(math::Fixed p_fDt)
 {
     if (m_bPaused) return;
     const int64_t frames = static_cast<int64_t>((m_fSpeed * p_fDt).Raw()) * 65536 / kFrameRaw;
-    const math::Fixed step = math::Fixed::FromRaw(static_cast<int32_t>(static_cast<uint32_t>(frames)));
+    const math::Fixed step = math::Fixed::FromRaw(LimitStep(frames));
     const math::Fixed old = m_fCursor;
     const bool bForward = m_fEnd >= m_fStart;
     if (bForward) {
@@ -120,6 +124,25 @@ void Animation::Update(math::Fixed p_fDt)
         AdvanceBackward(step);
     }
     FireFrameEvents(old, m_fCursor, bForward);
+}
+
+// A step longer than twice the span ends where a step of twice the span
+// ends (on the end frame, or clamped into the span after a wrap); a toggle
+// runs its span back and forth, so its step repeats after twice the span.
+// A long step therefore never wraps the 16.16 cursor.
+int32_t Animation::LimitStep(int64_t p_iFrames) const
+{
+    const int64_t span = std::llabs(static_cast<int64_t>(m_fEnd.Raw()) - m_fStart.Raw());
+    const int64_t limit = std::min<int64_t>(2 * span, INT32_MAX / 2);
+    if (p_iFrames > limit || p_iFrames < -limit) {
+        if (m_iMode == MODE_TOGGLE && limit > 0)
+            p_iFrames %= limit;
+        else
+            p_iFrames = p_iFrames > 0 ? limit : -limit;
+    }
+    // The cursor lies in its 16.16 range; the step keeps it there.
+    const int64_t room = INT32_MAX - std::llabs(static_cast<int64_t>(m_fCursor.Raw())) - 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(p_iFrames, -room, room));
 }
 
 void Animation::AdvanceForward(math::Fixed p_fStep)

@@ -89,6 +89,7 @@ private:
 
 private:
     void DeleteRemovedRecords();
+    int32_t LimitStep(int64_t p_iFrames) const;
     void AdvanceForward(math::Fixed p_fStep);
     void AdvanceBackward(math::Fixed p_fStep);
     void FireFrameEvents(math::Fixed p_fFrom, math::Fixed p_fTo, bool p_bForward);

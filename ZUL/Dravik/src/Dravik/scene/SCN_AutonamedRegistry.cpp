@@ -21,7 +21,9 @@ Node* AutonamedRegistry::Find(const char* p_sName) const
 {
     Node* node = nullptr;
     if (!p_sName || !m_table.TryGetValue(p_sName, node)) return nullptr;
-    return node;
+    // The table matches hashes: another name of the same hash is no answer.
+    const char* sKey = m_table.StoredKey(p_sName);
+    return sKey != nullptr && str::cmp(sKey, p_sName) == 0 ? node : nullptr;
 }
 
 const char* AutonamedRegistry::KeyOf(const Node* p_pNode) const
@@ -97,8 +99,10 @@ bool AutonamedRegistry::UpdateName(Node* p_pNode, const char* p_sName)
     char oldKey[kNameBufferSize];
     str::cpy(oldKey, sizeof(oldKey), key);
     m_table.Remove(oldKey);
+    // No name at all starts from the automatic name, as a node added
+    // without one does.
     char name[kNameBufferSize];
-    str::cpy(name, sizeof(name), p_sName ? p_sName : "");
+    str::cpy(name, sizeof(name), p_sName ? p_sName : s_strAutoNamePrefix);
     if (!FindAutoName(name)) {
         m_table[oldKey] = p_pNode;
         dravik::Logger::LogWarning("scene: no free name like %.64s; the node keeps the name %.64s",

@@ -31,6 +31,7 @@ public:
     bool Add(Node* p_pNode, const char* p_sPrefix);
     // Rewrites the name in the 256-character buffer into one not registered.
     bool FindAutoName(char* p_sBuffer);
+    // The node registered under exactly this name, or null.
     Node* Find(const char* p_sName) const;
     // Renames a registered node, numbering the new name when it is taken.
     // False for a node that is not registered (it then renames itself). A

@@ -1,6 +1,8 @@
 #include "scene/SCN_Camera3D.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "GLO_Platform.h"
 #include "gfx/common/GFX_State.h"
@@ -103,6 +105,46 @@ void Viewport(math::Fixed& p_w, math::Fixed& p_h)
     if (gfx::State::m_pInstance) gfx::State::m_pInstance->GetViewport(x, y, p_w, p_h);
 }
 
+uint64_t SquareRoot(uint64_t p_u)
+{
+    uint64_t root = 0, bit = uint64_t(1) << 62;
+    while (bit > p_u) bit >>= 2;
+    while (bit != 0) {
+        if (p_u >= root + bit) {
+            p_u -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return root;
+}
+
+// The world plane of the camera-frame half-space sign * z + distance >= 0 (the
+// plane's row times the view matrix), normalised in 64-bit arithmetic. A view
+// that flattens depth gives a zero plane, which rejects nothing.
+math::Plane DepthPlane(const math::Matrix4& p_view, int p_iSign, math::Fixed p_fDistance)
+{
+    int64_t a[4];
+    for (int j = 0; j < 4; ++j) a[j] = static_cast<int64_t>(p_view[j * 4 + 2].Raw()) * p_iSign;
+    a[3] += p_fDistance.Raw();
+    int shift = 0;
+    while (((std::llabs(a[0]) | std::llabs(a[1]) | std::llabs(a[2])) >> shift) >= (int64_t(1) << 30)) ++shift;
+    uint64_t sum = 0;
+    for (int j = 0; j < 3; ++j) sum += static_cast<uint64_t>((a[j] >> shift) * (a[j] >> shift));
+    const int64_t length = static_cast<int64_t>(SquareRoot(sum)) << shift;
+    math::Plane plane;
+    if (length == 0) return plane;
+    auto unit = [length](int64_t p_v) {
+        const int64_t q = p_v * 65536 / length;
+        return math::Fixed::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX)));
+    };
+    plane.normal = math::Vec3D(unit(a[0]), unit(a[1]), unit(a[2]));
+    plane.d = unit(a[3]);
+    return plane;
+}
+
 }  // namespace
 
 Camera3D::Camera3D(Scene3D* p_pScene)
@@ -155,6 +197,13 @@ void Camera3D::Apply()
     if (state) state->SetProjectionMatrix(m_mProjection);
 
     m_frustum.Update(m_mProjection * m_mView);
+    // Depth runs from -1 at the near plane to 1 at the far plane here, so the
+    // near plane is not the projection's third row alone; and the far
+    // plane's normal, 2 near / (far - near) long, is too short for 16.16.
+    // Both are taken from the view instead: z <= -near and z >= -far in the
+    // camera's frame.
+    m_frustum.m_aPlanes[0] = DepthPlane(m_mView, -1, -m_fNear);
+    m_frustum.m_aPlanes[1] = DepthPlane(m_mView, 1, m_fFar);
 }
 
 void Camera3D::SetFovDegreesHorizonal(math::Fixed p_fDegrees)

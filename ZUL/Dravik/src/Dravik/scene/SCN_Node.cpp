@@ -416,6 +416,8 @@ void Node::RemoveChild(Node* p_pChild)
     p_pChild->m_pNextSibling = nullptr;
     p_pChild->m_pParent = nullptr;
     --m_iChildCount;
+    // Its world values no longer include this node's transform.
+    p_pChild->SetDirtyTransform();
 }
 
 Node* Node::GetChildWithIndex(int p_iIndex) const

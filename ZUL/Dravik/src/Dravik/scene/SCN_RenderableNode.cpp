@@ -331,7 +331,19 @@ bool RenderableNode::GetBoneMatrix(math::Matrix4* p_pOut, const char* p_sBone, b
     gfx::Skeleton* K = GetSkeleton();
     const gfx::SkinnedSubMesh* skin = SkinOf(s);
     if (K == nullptr || skin == nullptr) return false;
-    if (p_bUpdate) Update(math::Fixed());
+    // The skeleton and its blend cache are shared by every actor of the
+    // model and hold the pose of whichever blended last: this actor's own
+    // pose is blended again before the cache is read.
+    Actor* A = GetParentActor();
+    bool bOwnPose = false;
+    auto ownPose = [&]() {
+        if (A != nullptr && !bOwnPose) A->UpdateSkeleton(K);
+        bOwnPose = true;
+    };
+    if (p_bUpdate) {
+        ownPose();
+        Update(math::Fixed());
+    }
     for (unsigned b = 0; b < skin->m_uBatchCount; ++b) {
         unsigned j = 0;
         if (!K->GetBatchBoneIndex(s, int(b), p_sBone, j)) continue;
@@ -341,10 +353,10 @@ bool RenderableNode::GetBoneMatrix(math::Matrix4* p_pOut, const char* p_sBone, b
         *p_pOut = m_pPalettes[b][j] * bind;
         return true;
     }
-    Actor* A = GetParentActor();
     if (A != nullptr && A->m_bDirectSampling && A->m_lTracks.GetCount() <= 1) return false;
     unsigned uBone = 0;
     if (!K->GetBoneIndex(p_sBone, uBone)) return false;
+    ownPose();
     K->GetMatrixFromBlendTransforms(p_pOut, s, uBone);
     return true;
 }

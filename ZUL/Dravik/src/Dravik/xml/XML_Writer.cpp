@@ -23,9 +23,8 @@ Writer::Element::~Element()
 
 void Writer::Element::AddValue(const char* p_szValue)
 {
-    char* szCopy = new char[256];
-    str::cpy(szCopy, 256, p_szValue ? p_szValue : "");
-    m_lValues.Add(szCopy);
+    // The whole value: a text cut here would read back short.
+    m_lValues.Add(str::dup(p_szValue ? p_szValue : ""));
 }
 
 Writer::Writer(io::File* p_pFile) : m_iDepth(0), m_pFile(p_pFile) {}

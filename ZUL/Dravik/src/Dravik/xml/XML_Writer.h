@@ -20,7 +20,7 @@ public:
     public:
         Element();
         ~Element();
-        // Adds a copy of the value, cut to 255 characters.
+        // Adds a copy of the whole value.
         void AddValue(const char* p_szValue);
 
         const char* m_szName;

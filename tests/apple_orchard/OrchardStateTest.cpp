@@ -1,0 +1,178 @@
+// The orchard in the app object: the slider judged by position, the answer
+// position set at every question, a given-up question and the badge of a
+// visit without a wrong answer, and the id an answer is logged with.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "OrchardStateFixture.h"
+#include "audio/old/AUD_Sound.h"
+
+namespace orchardtest {
+namespace {
+
+// The answer shares its position with other words ("certain,sure"): whichever
+// of them the set-up shows, the position is right, and the answer position is
+// set anew at every question, whatever the last question left in it.
+TEST_F(OrchardStateTest, TheAnswerPositionIsRightWhicheverOfItsWordsShows)
+{
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    ao->m_pLevelMgr->ForceSublevel(1);  // "1.2": "impossible,no chance" ... "certain,sure"
+    // Set-ups until one shows another word than the answer word on the answer's position.
+    int right = -1;
+    for (int i = 0; i < 200; ++i) {
+        ao->m_iCorrectSlot = 2;  // what an earlier question may have left
+        ao->UpdateQuestions(math::Fixed(0));
+        right = RightSlot(Question());
+        ASSERT_GE(right, 0) << Question().m_sCA_A;
+        EXPECT_EQ(right, ao->m_iCorrectSlot) << Question().m_sCA_A << " shown " << SlotWord(right);
+        if (strcasecmp(SlotWord(right).c_str(), Question().m_sCA_A) != 0) break;
+    }
+    ASSERT_NE(0, strcasecmp(SlotWord(right).c_str(), Question().m_sCA_A));
+    ASSERT_TRUE(WaitForSlider());
+    const std::string shown = SlotWord(right);
+    TouchSlot(right);
+    Frames(2);
+    EXPECT_EQ(1, CountLogged("Correct Part 1")) << shown << " for " << Question().m_sCA_A;
+    EXPECT_EQ(0, CountLogged("WRONG Part 1"));
+    EXPECT_EQ(2, ao->m_iPart);
+}
+
+// Two questions each given up after four wrong slider answers: no Part B, so
+// nothing is reported, but the visit had wrong answers and earns no badge 10.
+TEST_F(OrchardStateTest, AVisitOfGivenUpQuestionsEarnsNoBadgeForNoWrongAnswer)
+{
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    for (int q = 1; q <= 2; ++q) {
+        for (int w = 1; w <= 4; ++w) {
+            ASSERT_TRUE(WaitForSlider()) << q << " " << w;
+            const int right = RightSlot(Question());
+            int wrong = -1;
+            for (int k = 0; k < zoq::AppleOrchardState::SLOTS && wrong < 0; ++k)
+                if (k != right && !SlotWord(k).empty()) wrong = k;
+            ASSERT_GE(wrong, 0);
+            TouchSlot(wrong);
+        }
+        if (q == 1)
+            for (int i = 0; i < 3000 && ao->m_iQuestionsAsked == q; ++i) Frame();
+    }
+    EXPECT_EQ(8, CountLogged("WRONG Part 1"));
+    EXPECT_EQ(0, CountLogged("WRONG Part 2"));
+    // The outro closes the visit and the journey goes on.
+    for (int i = 0; i < 4000 && State() == ao; ++i) Frame();
+    ASSERT_NE(State(), ao);
+    EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
+}
+
+// A whole visit of two questions, Part A and Part B, as a child plays it: the
+// badge for a visit without a wrong answer follows what happened.
+class OrchardVisitTest : public OrchardStateTest {
+protected:
+    void StopVoice() { GD()->m_pSounds[GameData::CH_VOICE]->StopIfPlaying(); }
+    bool RunUntil(const std::function<bool()>& p_done, int p_iMax = 4000)
+    {
+        for (int i = 0; i < p_iMax; ++i) {
+            if (State() != m_pAO) return false;
+            if (p_done()) return true;
+            StopVoice();
+            Frame();
+        }
+        return false;
+    }
+    // The box whose fraction is the question's (exact fractions).
+    int RightBox()
+    {
+        int num = 0, den = 1;
+        std::sscanf(Question().m_sCA_B, "%d/%d", &num, &den);
+        for (int b = 0; b < m_pAO->m_Boxes.m_iBoxes; ++b)
+            if (std::atoi(m_pAO->m_Boxes.m_lNum[b]) * den == num * std::atoi(m_pAO->m_Boxes.m_lDenom[b])) return b;
+        return -1;
+    }
+    // Answers the question in both parts; a wrong box first when asked.
+    bool PlayQuestion(bool p_bWrongBoxFirst)
+    {
+        if (!WaitForSlider()) return false;
+        TouchSlot(RightSlot(Question()));
+        if (!RunUntil([&] { return m_pAO->m_iPart == 2 && m_pAO->m_iStage == 1 && m_pAO->m_bInputAllowed; }))
+            return false;
+        for (int i = 0; i < zoq::AppleOrchardState::APPLES; ++i) Event("tree_apple_ontouch", i);
+        auto boxesOpen = [&] { return m_pAO->m_iStage == 2 && m_pAO->m_bInputAllowed && !m_pAO->StepRunning(); };
+        if (!RunUntil(boxesOpen)) return false;
+        const int right = RightBox();
+        if (right < 0) return false;
+        if (p_bWrongBoxFirst) {
+            Event("optionbox_touched", right == 0 ? 1 : 0);
+            if (!RunUntil(boxesOpen)) return false;
+        }
+        const int asked = m_pAO->m_iQuestionsAsked;
+        Event("optionbox_touched", right);
+        return RunUntil([&] { return m_pAO->m_iQuestionsAsked > asked || m_pAO->InOutro(); });
+    }
+};
+
+// Two visits in a row: the first with a wrong box keeps the badge locked, the
+// second answered right throughout earns it.
+TEST_F(OrchardVisitTest, TheBadgeForNoWrongAnswerFollowsTheVisit)
+{
+    struct Case {
+        bool wrongBox[2];
+        bool earned;
+    };
+    const Case cases[] = {
+        {{false, true}, false},
+        {{false, false}, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        zoq::AppleOrchardState* ao = nullptr;
+        if (first) {
+            ao = Start();
+        } else {
+            State()->ChangeState(zoq::StateHash(zoq::STATE_APPLE_ORCHARD), false);
+            for (int i = 0; i < 600 && State() == nullptr; ++i) Frame();
+            if (RunUntilMain(zoq::STATE_APPLE_ORCHARD, 600)) {
+                m_pAO = static_cast<zoq::AppleOrchardState*>(State());
+                ao = WaitForSlider() ? m_pAO : nullptr;
+            }
+        }
+        first = false;
+        ASSERT_NE(nullptr, ao);
+        ASSERT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
+        for (int q = 0; q < 2; ++q) ASSERT_TRUE(PlayQuestion(c.wrongBox[q])) << q;
+        for (int i = 0; i < 4000 && State() == ao; ++i) {
+            StopVoice();
+            Frame();
+        }
+        ASSERT_NE(State(), ao);
+        EXPECT_EQ(c.earned, !GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10))) << c.wrongBox[1];
+        RunUntilMain(State()->m_eStateID, 1200);
+    }
+}
+
+// An answer is logged with its question's id (the sublevel the question was
+// asked on, plus 13), also after the sublevel has moved during the question.
+TEST_F(OrchardStateTest, AnswersAreLoggedWithTheQuestionsOwnId)
+{
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    const int id = ao->m_iQuestionSubLevel + 13;
+    // The level moved on in the middle of the question (as an assessed Part B
+    // answer may move it); the slider answers that follow keep the id.
+    ao->m_iRealSubLevel = ao->m_iQuestionSubLevel + 2;
+    const int right = RightSlot(Question());
+    const int wrong = right == 0 ? 4 : 0;
+    ASSERT_FALSE(SlotWord(wrong).empty());
+    TouchSlot(wrong);
+    ASSERT_TRUE(WaitForSlider());
+    TouchSlot(right);
+    const std::string log = ActivityLog();
+    const std::string ownId = "question=" + std::to_string(id) + " text=\"slider\"";
+    size_t n = 0;
+    for (size_t at = log.find(ownId); at != std::string::npos; at = log.find(ownId, at + 1)) ++n;
+    EXPECT_EQ(2u, n) << log;
+}
+
+}  // namespace
+}  // namespace orchardtest

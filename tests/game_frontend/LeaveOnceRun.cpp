@@ -1,0 +1,210 @@
+// One press, one step, end to end: for every screen that leaves on an input,
+// the game module in the host on the sample title is given that input once,
+// the same input twice (2, 5 and 15 frames apart) and the input followed by a
+// different one during the leaving fade. Every run must end in the same state
+// as the single press: the same last frame and the same player files (game
+// and permanent saves, "Curric.save", the activity log).
+//
+// Each screen is its own suite, so CTest runs the screens side by side; the
+// five runs of a screen run at once. The clock is pinned and the start-up
+// scene skipped (developer cheats let a touch skip it), so each run is short.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/GoldenImage.h"
+#include "support/HostRun.h"
+
+namespace {
+
+using zoq_test::HostRun;
+using zoq_test::ReadFile;
+
+struct TempDir : zoq_test::TempDir {
+    TempDir() : zoq_test::TempDir("zoq_leaveonce") {}
+};
+
+// An input of a script: a button ("a", "b") or a touch at (x, y).
+struct Input {
+    const char* szButton;
+    int x, y;
+};
+
+const Input kA = {"a", 0, 0};
+const Input kB = {"b", 0, 0};
+
+// The script lines of an input pressed at frame p_iFrame and let go a frame later.
+std::string Lines(const Input& p_in, int p_iFrame)
+{
+    const std::string a = std::to_string(p_iFrame) + " ";
+    const std::string b = std::to_string(p_iFrame + 1) + " ";
+    if (p_in.szButton != nullptr)
+        return a + "button down " + p_in.szButton + "\n" + b + "button up " + p_in.szButton + "\n";
+    const std::string at = std::to_string(p_in.x) + " " + std::to_string(p_in.y) + "\n";
+    return a + "touch down " + at + b + "touch up " + at;
+}
+
+// Where each run starts: a new player, or a player whose journey 1 stands on
+// the map (waypoint 2 reached, the pursuit flight of step 7 last started, no
+// unlock waiting).
+enum Player { NEW_PLAYER, ON_THE_MAP };
+
+// How a screen is reached: the start-up scene skipped, then these inputs.
+struct Screen {
+    const char* szName;
+    Player ePlayer;
+    std::vector<std::pair<int, Input>> lTo;  // inputs that bring the screen up
+    int iFrame;                              // the leaving input
+    Input leave;
+    Input other;  // a different input, given during the leaving fade
+    int iEnd;     // the frame compared
+};
+
+const int kSkipStartUp = 60;
+const Input kCentre = {nullptr, 240, 136};
+const Input kPlay = {nullptr, 240, 145};
+const Input kBadges = {nullptr, 240, 225};
+const Input kOptions = {nullptr, 410, 205};
+const Input kMods = {nullptr, 70, 205};
+const Input kJourney1 = {nullptr, 95, 80};
+const Input kContinue = {nullptr, 240, 246};
+const Input kShop = {nullptr, 436, 246};
+const Input kWaypoint = {nullptr, 70, 200};
+
+// Main menu to the journey select: play, the game intro skipped.
+const std::vector<std::pair<int, Input>> kToJourneySelect = {{300, kPlay}, {420, kCentre}};
+// On to the map of journey 1.
+const std::vector<std::pair<int, Input>> kToMap = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}};
+const std::vector<std::pair<int, Input>> kToShop = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kShop}};
+
+std::string PrepareMapPlayer(const std::string& p_sZoq)
+{
+    std::string save = ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/gamesave_3.save");
+    auto set = [&save](const std::string& p_sFrom, const std::string& p_sTo) {
+        const size_t at = save.find(p_sFrom);
+        if (at != std::string::npos) save.replace(at, p_sFrom.size(), p_sTo);
+    };
+    set("<LastUnlockedWaypoint>\n\t\t\t<0 value=\"1\"/>", "<LastUnlockedWaypoint>\n\t\t\t<0 value=\"-1\"/>");
+    set("<WaypointLastUnlockedMinigames value=\"010000000000000000000000000000\"/>",
+        "<WaypointLastUnlockedMinigames value=\"000000000000000000000000000000\"/>");
+    set("<WaypointJourneyLevel>\n\t\t\t<0 value=\"1\"/>", "<WaypointJourneyLevel>\n\t\t\t<0 value=\"2\"/>");
+    set("<m_iLastLeg>\n\t\t\t<0 value=\"0\"/>", "<m_iLastLeg>\n\t\t\t<0 value=\"7\"/>");
+    std::ofstream(p_sZoq + "gamesave_3.save", std::ios::binary) << save;
+    std::ofstream(p_sZoq + "permsave_3.save", std::ios::binary)
+        << ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/permsave_3.save");
+    return save;
+}
+
+// What a run leaves behind.
+struct Outcome {
+    HostRun run;
+    std::string sLast;         // the screenshot of the frame compared
+    double fChangedShare = 0;  // the share of its pixels that differ from the frame before the input
+    std::string sGame, sPerm, sCurric, sActivity;
+};
+
+void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
+{
+    TempDir dir;
+    const std::string zoq = dir.Path() + "players/1/zoq/";
+    std::system(("mkdir -p '" + zoq + "'").c_str());
+    if (p_s.ePlayer == ON_THE_MAP) PrepareMapPlayer(zoq);
+    std::string script = Lines(kCentre, kSkipStartUp);
+    for (const auto& step : p_s.lTo) script += Lines(step.second, step.first);
+    script += Lines(p_s.leave, p_s.iFrame) + p_sExtra;
+    std::ofstream(dir.Path() + "script.txt") << script;
+    const std::string shots = std::to_string(p_s.iFrame - 1) + "," + std::to_string(p_s.iEnd);
+    p_rOut.run =
+        zoq_test::RunWithPlayers(dir, "--cheats --accelerometer off --frames " + std::to_string(p_s.iEnd) +
+                                          " --screenshot " + shots + " --script '" + dir.Path() + "script.txt'");
+    p_rOut.sLast = ReadFile(zoq_test::Shot(dir, p_s.iEnd));
+    zoq_test::Image before, last;
+    if (zoq_test::ReadPng(zoq_test::Shot(dir, p_s.iFrame - 1), before) &&
+        zoq_test::ReadPng(zoq_test::Shot(dir, p_s.iEnd), last) && before.lRGBA.size() == last.lRGBA.size() &&
+        !last.lRGBA.empty()) {
+        size_t changed = 0;
+        for (size_t i = 0; i + 3 < last.lRGBA.size(); i += 4)
+            if (std::memcmp(&before.lRGBA[i], &last.lRGBA[i], 3) != 0) ++changed;
+        p_rOut.fChangedShare = static_cast<double>(changed) / static_cast<double>(last.lRGBA.size() / 4);
+    }
+    p_rOut.sGame = ReadFile(zoq + "gamesave_3.save");
+    p_rOut.sPerm = ReadFile(zoq + "permsave_3.save");
+    p_rOut.sCurric = ReadFile(zoq + "Curric.save");
+    p_rOut.sActivity = ReadFile(dir.Path() + "players/1/activity.log");
+}
+
+void PrintTo(const Screen& p_s, std::ostream* p_pOut)
+{
+    *p_pOut << p_s.szName;
+}
+
+class LeaveOnce : public testing::TestWithParam<Screen> {};
+
+TEST_P(LeaveOnce, ASecondOrADifferentInputWhileTheScreenLeavesChangesNothing)
+{
+    const Screen& s = GetParam();
+    struct Variant {
+        const char* szName;
+        std::string sExtra;
+    };
+    const std::vector<Variant> variants = {
+        {"once", ""},
+        {"twice, 2 frames apart", Lines(s.leave, s.iFrame + 2)},
+        {"twice, 5 frames apart", Lines(s.leave, s.iFrame + 5)},
+        {"twice, 15 frames apart", Lines(s.leave, s.iFrame + 15)},
+        {"another input 5 frames later", Lines(s.other, s.iFrame + 5)},
+    };
+    std::vector<Outcome> out(variants.size());
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < variants.size(); ++i) runs.emplace_back([&, i] { RunOnce(s, variants[i].sExtra, out[i]); });
+    for (std::thread& t : runs) t.join();
+
+    const Outcome& once = out[0];
+    ASSERT_EQ(once.run.iExit, 0) << once.run.sLog;
+    ASSERT_FALSE(once.sLast.empty());
+    // The single press leaves the screen: a good part of the picture changes
+    // (a highlight or a pressed button alone changes little of it).
+    EXPECT_GT(once.fChangedShare, 0.2) << s.szName << ": the input did not leave the screen, "
+                                       << once.fChangedShare * 100 << "% of the picture changed";
+    for (size_t i = 1; i < variants.size(); ++i) {
+        const Outcome& o = out[i];
+        const std::string what = std::string(s.szName) + ", " + variants[i].szName;
+        ASSERT_EQ(o.run.iExit, 0) << what << "\n" << o.run.sLog;
+        EXPECT_EQ(o.sGame, once.sGame) << what << ": game save";
+        EXPECT_EQ(o.sPerm, once.sPerm) << what << ": permanent save";
+        EXPECT_EQ(o.sCurric, once.sCurric) << what << ": Curric.save";
+        EXPECT_EQ(o.sActivity, once.sActivity) << what << ": activity log";
+        EXPECT_TRUE(o.sLast == once.sLast) << what << ": the last frame differs";
+    }
+}
+
+std::string ScreenName(const testing::TestParamInfo<Screen>& p_info)
+{
+    return p_info.param.szName;
+}
+
+// Each screen its own suite (one CTest test each).
+#define LEAVE_ONCE(NAME, ...) \
+    INSTANTIATE_TEST_SUITE_P(NAME, LeaveOnce, testing::Values(Screen{#NAME, __VA_ARGS__}), ScreenName)
+
+LEAVE_ONCE(MainMenuPlay, NEW_PLAYER, {}, 300, kPlay, kOptions, 460);
+LEAVE_ONCE(MainMenuBadges, NEW_PLAYER, {}, 300, kBadges, kPlay, 460);
+LEAVE_ONCE(MainMenuOptions, NEW_PLAYER, {}, 300, kOptions, kMods, 460);
+LEAVE_ONCE(MainMenuMicromods, NEW_PLAYER, {}, 300, kMods, kBadges, 460);
+LEAVE_ONCE(BadgesB, NEW_PLAYER, {{300, kBadges}}, 500, kB, kA, 650);
+LEAVE_ONCE(MicromodsB, NEW_PLAYER, {{300, kMods}}, 500, kB, kA, 650);
+LEAVE_ONCE(OptionsB, NEW_PLAYER, {{300, kOptions}}, 500, kB, kA, 650);
+LEAVE_ONCE(JourneySelectJourney, ON_THE_MAP, kToJourneySelect, 1200, kJourney1, kB, 1400);
+LEAVE_ONCE(JourneySelectB, ON_THE_MAP, kToJourneySelect, 1200, kB, kJourney1, 1400);
+LEAVE_ONCE(MapA, ON_THE_MAP, kToMap, 1500, kA, kB, 1700);
+LEAVE_ONCE(MapB, ON_THE_MAP, kToMap, 1500, kB, kA, 1700);
+LEAVE_ONCE(MapContinue, ON_THE_MAP, kToMap, 1500, kContinue, kShop, 1700);
+LEAVE_ONCE(MapShop, ON_THE_MAP, kToMap, 1500, kShop, kContinue, 1700);
+LEAVE_ONCE(MapWaypoint, ON_THE_MAP, kToMap, 1500, kWaypoint, kB, 1700);
+LEAVE_ONCE(ShopB, ON_THE_MAP, kToShop, 1750, kB, kA, 1950);
+
+}  // namespace

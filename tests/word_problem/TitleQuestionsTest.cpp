@@ -1,0 +1,177 @@
+// Every question of the title's word-problem data set, in the app: for each
+// sublevel of the curriculum the questions of its record are set up in turn;
+// the bubbles show the question's own equations (the right one is answer 0 and
+// a true sum, difference, product or quotient by exact arithmetic), the right
+// bubble answered by touch and by the d-pad and A is judged right and logged
+// with the question's id, and each wrong bubble offered is judged wrong.
+#include <set>
+#include <string>
+#include <utility>
+
+#include "ShellFixture.h"
+#include "WordStateFixture.h"
+#include "gui/GUI_TextBox.h"
+#include "learn/LevelManager.h"
+#include "minigames/word_problem/WP_Rules.h"
+
+namespace wordtest {
+namespace {
+
+using zoq::WordProblemState;
+
+// "a op b = c" read from the text and checked by exact integer arithmetic
+// (a quotient must leave no remainder).
+bool EquationHolds(const std::string& p_s)
+{
+    long a = 0, b = 0, c = 0;
+    char op = 0;
+    if (std::sscanf(p_s.c_str(), "%ld%c%ld=%ld", &a, &op, &b, &c) != 4) return false;
+    switch (op) {
+        case '+':
+            return a + b == c;
+        case '-':
+            return a - b == c;
+        case 'x':
+        case 'X':
+        case '*':
+            return a * b == c;
+        case '/':
+            return b != 0 && a % b == 0 && a / b == c;
+        default:
+            return false;
+    }
+}
+
+class WordTitleQuestions : public WordStateTest {
+protected:
+    // Sets up the question p_iNumber (0-based) of the record the sublevel
+    // asks from, as the game waits for its answer once it has been read.
+    // A review sublevel draws its record anew at every set-up: set-ups are
+    // repeated until the record is the one this walk is on.
+    void SetUpQuestion(int p_iNumber)
+    {
+        for (int i = 0; i < 100; ++i) {
+            SetUpOnce(p_iNumber);
+            if (m_iRecord < 0 || m_pWP->m_iCurrSubLevelIndex == m_iRecord) return;
+        }
+    }
+    void SetUpOnce(int p_iNumber)
+    {
+        GD()->StopSFX();
+        m_pWP->m_bAutoLevellingOff = true;  // the record's questions in order, none assessed
+        m_pWP->m_iSequentialQuestion = p_iNumber - 1;
+        m_pWP->UpdateQuestions(math::Fixed(0));
+        m_pWP->m_QuestionPhase.m_bEnabled = false;
+        // What the reader leaves when it has read the question: the bubbles up.
+        for (int b = 0; b < WordProblemState::BUBBLES; ++b) m_pWP->BubbleAppear(b);
+        m_pWP->m_bCanAnswer = true;
+        m_pWP->m_bHintKeyEnabled = true;
+        m_pWP->m_bDpadPressBusy = false;
+        GD()->StopSFX();
+    }
+    std::string BubbleText(int p_iBubble) const
+    {
+        const gui::TextBox* t = m_pWP->m_lAnswerTextBoxes[p_iBubble];
+        return t != nullptr && t->GetText() != nullptr ? t->GetText() : "";
+    }
+    int m_iRecord = -1;
+    int ActivityCount(const std::string& p_sText) const
+    {
+        const std::string log = ActivityLog();
+        int n = 0;
+        for (size_t at = log.find(p_sText); at != std::string::npos; at = log.find(p_sText, at + 1)) ++n;
+        return n;
+    }
+};
+
+TEST_F(WordTitleQuestions, EveryQuestionIsJudgedByItsOwnEquations)
+{
+    WordProblemState* wp = Start();
+    ASSERT_NE(nullptr, wp);
+    std::set<std::pair<int, int>> asked;  // (first question of the record, number)
+    int right = 0, wrong = 0;
+    for (int sub = 0; sub < zoq::WP_CURRICULUM_SUBLEVELS; ++sub) {
+        wp->m_pLevelMgr->ForceSublevel(sub);
+        m_iRecord = -1;
+        SetUpQuestion(0);
+        m_iRecord = wp->m_iCurrSubLevelIndex;
+        const auto& rec = wp->m_lWPSublevels[m_iRecord];
+        for (int n = 0; n < rec.m_iNumQuestions; ++n) {
+            SetUpQuestion(n);
+            const auto& q = wp->m_lWPQuestions[wp->m_iQuestionIndex];
+            ASSERT_EQ(m_iRecord, wp->m_iCurrSubLevelIndex);
+            ASSERT_EQ(rec.m_iFirstQuestion + n, wp->m_iQuestionIndex);
+            asked.insert({rec.m_iFirstQuestion, n});
+            const std::string where = std::string("sublevel ") + zoq::WP_SublevelName(sub) + " question " +
+                                      std::to_string(n) + " (" + q.m_lEquations[0] + ")";
+            const std::string id = "question=" + std::to_string(37 + sub) + " ";
+
+            // The bubbles: the right one holds answer 0, a true equation; the
+            // other two hold two different wrong answers of the question.
+            const int c = wp->m_iCorrectBubble;
+            ASSERT_TRUE(c >= 0 && c < WordProblemState::BUBBLES) << where;
+            EXPECT_EQ(q.m_lEquations[0], BubbleText(c)) << where;
+            EXPECT_TRUE(EquationHolds(BubbleText(c))) << where;
+            std::set<std::string> wrongs;
+            for (int a = 1; a <= q.m_iLastAnswerIndex; ++a) wrongs.insert(q.m_lEquations[a]);
+            std::set<std::string> shownWrong;
+            for (int b = 0; b < WordProblemState::BUBBLES; ++b) {
+                if (b == c) continue;
+                EXPECT_EQ(1u, wrongs.count(BubbleText(b))) << where << " bubble " << b << " " << BubbleText(b);
+                EXPECT_NE(q.m_lEquations[0], BubbleText(b)) << where;
+                shownWrong.insert(BubbleText(b));
+            }
+            EXPECT_EQ(2u, shownWrong.size()) << where;
+
+            // Right by touch.
+            const int rightBefore = CountLogged("Got correct answer");
+            const int loggedBefore = ActivityCount("CorrectAnswer " + id);
+            Touch(c);
+            EXPECT_EQ(rightBefore + 1, CountLogged("Got correct answer")) << where << " by touch";
+            EXPECT_EQ(loggedBefore + 1, ActivityCount("CorrectAnswer " + id)) << where;
+
+            // Right by the d-pad and A.
+            SetUpQuestion(n);
+            ASSERT_TRUE(SelectWithDpad(wp->m_iCorrectBubble)) << where;
+            PressA();
+            EXPECT_EQ(rightBefore + 2, CountLogged("Got correct answer")) << where << " by the d-pad";
+            EXPECT_EQ(loggedBefore + 2, ActivityCount("CorrectAnswer " + id)) << where;
+            right += 2;
+
+            // Each wrong bubble offered, by touch, then by the d-pad and A.
+            for (int way = 0; way < 2; ++way) {
+                for (int k = 1; k < WordProblemState::BUBBLES; ++k) {
+                    SetUpQuestion(n);
+                    const int b = (wp->m_iCorrectBubble + k) % WordProblemState::BUBBLES;
+                    const int wrongBefore = CountLogged("Got WRONG answer");
+                    const int wrongLogged = ActivityCount("WrongAnswer " + id);
+                    if (way == 0) {
+                        Touch(b);
+                    } else {
+                        ASSERT_TRUE(SelectWithDpad(b)) << where;
+                        PressA();
+                    }
+                    EXPECT_EQ(wrongBefore + 1, CountLogged("Got WRONG answer")) << where << " bubble " << b;
+                    EXPECT_EQ(wrongLogged + 1, ActivityCount("WrongAnswer " + id)) << where;
+                    ++wrong;
+                }
+            }
+        }
+    }
+    // Every question of the data set was asked.
+    int total = 0;
+    for (int r = 0; r < zoq::WP_DataSetManager::MAX_SUBLEVELS; ++r) {
+        const auto& rec = wp->m_lWPSublevels[r];
+        for (int n = 0; n < rec.m_iNumQuestions; ++n) {
+            EXPECT_EQ(1u, asked.count({rec.m_iFirstQuestion, n})) << "record " << r << " question " << n;
+            ++total;
+        }
+    }
+    EXPECT_GT(total, 0);
+    // Review sublevels ask questions of earlier records once more.
+    EXPECT_GE(right, total * 2);
+    EXPECT_EQ(right * 2, wrong);
+}
+
+}  // namespace
+}  // namespace wordtest

@@ -86,6 +86,11 @@ ListIterator LinkedList::Insert(void* p_pData)
 
 void LinkedList::Remove(ListIterator p_position)
 {
+    Remove(p_position, nullptr);
+}
+
+void LinkedList::Remove(ListIterator p_position, const mem::PoolChunk* p_pChunk)
+{
     LinkedListNode* node = p_position.m_pNode;
     if (!node) return;
     if (node->m_pPrev) {
@@ -98,7 +103,11 @@ void LinkedList::Remove(ListIterator p_position)
     } else {
         m_pLast = node->m_pPrev;
     }
-    static_cast<mem::MemorySource*>(m_pPool)->Free(node);
+    if (p_pChunk) {
+        m_pPool->FreeInChunk(node, p_pChunk);
+    } else {
+        static_cast<mem::MemorySource*>(m_pPool)->Free(node);
+    }
     --m_iCount;
 }
 

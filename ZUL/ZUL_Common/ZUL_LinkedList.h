@@ -6,6 +6,7 @@
 namespace mem {
 class Heap;
 class DynamicSimpleMemoryPool;
+struct PoolChunk;
 }  // namespace mem
 
 namespace ZUL {
@@ -67,6 +68,10 @@ public:
     ListIterator Insert(void* p_pData);
 
     void Remove(ListIterator p_position);
+    // Removes the node at the position, whose memory came from the given
+    // chunk of the node pool (the pool's first chunk right after the node was
+    // added): constant time, where the plain Remove searches the chunks.
+    void Remove(ListIterator p_position, const mem::PoolChunk* p_pChunk);
     void Remove(const void* p_pData);
     ListIterator Find(ListIterator p_from, ListIterator p_to, const void* p_pData) const;
     ListIterator Find(ListIterator p_from, ListIterator p_to, const void* p_pData, Predicate p_fnPredicate) const;

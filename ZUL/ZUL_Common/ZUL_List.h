@@ -77,6 +77,16 @@ public:
         return m_pData + count;
     }
 
+    // Makes room for `total` elements in one growth, by the list's own rule
+    // (a multiple of the step, or the doubling steps of an ExpList), so that
+    // a reader who counted its elements first fills the list without copying
+    // it again. False, with a log line, when the array cannot grow.
+    bool Reserve(uint32_t p_uTotal)
+    {
+        if (p_uTotal <= m_uCapacity) return true;
+        return Grow(p_uTotal - m_uCapacity);
+    }
+
     T& operator[](uint32_t p_uIndex) { return m_pData[p_uIndex]; }
     const T& operator[](uint32_t p_uIndex) const { return m_pData[p_uIndex]; }
     uint32_t GetCount() const { return m_uCount; }

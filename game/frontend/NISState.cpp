@@ -149,6 +149,18 @@ void NISState::ParseScript(const xml::Document& doc, const char* p_szPath)
         DebugPrintf("NISState: %s has no NIS script\n", p_szPath);
         return;
     }
+    // Counted first, so that a long script fills the lists in one growth
+    // instead of copying them again every few dozen commands.
+    uint32_t uCommands = 0;
+    uint32_t uFades = 0;
+    for (const xml::Element* e = pTop->IterateChildren(nullptr); e != nullptr; e = pTop->IterateChildren(e)) {
+        const int iType = CommandType(e->GetName());
+        if (iType != NIS_NONE) ++uCommands;
+        if (iType == NIS_FADEBG) ++uFades;
+    }
+    // A list that cannot grow has logged it; the commands that fit are kept.
+    m_lCommands.Reserve(uCommands);
+    m_lFadeTimes.Reserve(uFades);
     for (const xml::Element* e = pTop->IterateChildren(nullptr); e != nullptr; e = pTop->IterateChildren(e)) {
         NISCommand cmd = NISCommand();
         cmd.m_iType = CommandType(e->GetName());

@@ -40,10 +40,10 @@ void CopyMilestones(const ZUL::List<Milestone*>& p_lMilestones, char*& p_rNames,
 }  // namespace
 
 CurricularLevel::CurricularLevel()
-    : m_lSublevelNames(8, nullptr),
-      m_lTutorialNames(8, nullptr),
-      m_plMilestones(4, nullptr),
-      m_piAchieveArray(4, nullptr),
+    : m_lSublevelNames(64, nullptr),
+      m_lTutorialNames(64, nullptr),
+      m_plMilestones(64, nullptr),
+      m_piAchieveArray(64, nullptr),
       m_iSublevel(0),
       m_iSublevelCount(0),
       m_bResetWithGradeChange(true),
@@ -77,6 +77,16 @@ void CurricularLevel::Init(int p_iCount)
     m_bResetWithGradeChange = true;
     m_bMilestoneActive = true;
     m_bHasLists = true;
+}
+
+void CurricularLevel::Reserve(uint32_t p_uSublevels, uint32_t p_uTutorials, uint32_t p_uMilestones,
+                              uint32_t p_uAchievements)
+{
+    // A list that cannot grow has logged it; AddSublevel then adds what fits.
+    m_lSublevelNames.Reserve(p_uSublevels);
+    m_lTutorialNames.Reserve(p_uTutorials);
+    m_plMilestones.Reserve(p_uMilestones);
+    m_piAchieveArray.Reserve(p_uAchievements);
 }
 
 void CurricularLevel::AddSublevel(const char* p_szName, const char* p_szTutorial, const char* p_szMilestone,

@@ -68,6 +68,9 @@ public:
     // Adds a sublevel read from the curriculum file, in order.
     void AddSublevel(const char* p_szName, const char* p_szTutorial, const char* p_szMilestone,
                      const char* p_szAchievement);
+    // Makes room for the sublevels a file holds, counted before they are
+    // added, so that a long list is not copied again as it grows.
+    void Reserve(uint32_t p_uSublevels, uint32_t p_uTutorials, uint32_t p_uMilestones, uint32_t p_uAchievements);
     bool HasLists() const { return m_bHasLists; }
     int GetSublevelCount() const { return m_iSublevelCount; }
 

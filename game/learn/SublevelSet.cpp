@@ -88,6 +88,20 @@ void SublevelSet::ReadLevels(const xml::Element* p_pLevels)
 {
     int number = p_pLevels->GetAttributeInt("Number");
     m_tLevel.Init(number);
+    // The sublevels that will be read, counted first (as the loop below takes
+    // them), so that the lists grow once.
+    uint32_t sublevels = 0, tutorials = 0, milestones = 0, achievements = 0;
+    for (const xml::Element* s = p_pLevels->IterateChildren(nullptr, "Sublevel");
+         s && static_cast<int64_t>(sublevels) < number; s = p_pLevels->IterateChildren(s, "Sublevel")) {
+        ++sublevels;
+        if (s->GetAttribute("Tutorial") != nullptr) ++tutorials;
+        if (s->GetAttribute("Milestone") != nullptr) {
+            ++milestones;
+        } else if (s->GetAttribute("Achievement") != nullptr) {
+            ++achievements;
+        }
+    }
+    m_tLevel.Reserve(sublevels, tutorials, milestones, achievements);
     int read = 0;
     for (const xml::Element* s = p_pLevels->IterateChildren(nullptr, "Sublevel"); s && read < number;
          s = p_pLevels->IterateChildren(s, "Sublevel")) {

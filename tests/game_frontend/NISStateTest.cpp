@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ShellFixture.h"
+#include "support/AllocationCount.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/NISState.h"
 #include "ZUL_String.h"
@@ -211,6 +212,27 @@ TEST_F(NISTest, AScriptWithoutCommandsExitsOnItsFirstFrame)
     Parse("<NIS></NIS>");
     m_pState->UpdateNIS(kFrame);
     EXPECT_TRUE(m_pState->m_bExiting);
+}
+
+// A long script is counted first and read into lists that grow once: the
+// command and fade-time lists allocate one array each, whatever the length.
+TEST_F(NISTest, ALongScriptGrowsEachListOnce)
+{
+    if (!alloccount::Available()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+    const int kCommands = 2000;  // every fourth one a fade
+    std::string text = "<NIS>";
+    for (int i = 0; i < kCommands; ++i) text += (i % 4 == 0) ? "<fadebg time=\"1\"/>" : "<wait duration=\"1\"/>";
+    text += "<dance/></NIS>";
+    xml::Document doc(&text[0], static_cast<int>(text.size()));
+    const long allocations = alloccount::Count([&] { m_pState->ParseScript(doc, "long.nis"); });
+    EXPECT_EQ(allocations, 2);
+    ASSERT_EQ(m_pState->m_lCommands.GetCount(), static_cast<unsigned>(kCommands));
+    ASSERT_EQ(m_pState->m_lFadeTimes.GetCount(), static_cast<unsigned>(kCommands / 4));
+    EXPECT_EQ(m_pState->m_lCommands[0].m_iType, zoq::NIS_FADEBG);
+    EXPECT_EQ(m_pState->m_lCommands[kCommands - 1].m_iType, zoq::NIS_WAIT);
+    // Lists of step 64 grown once to hold the counted commands.
+    EXPECT_EQ(m_pState->m_lCommands.GetCapacity(), 2048u);
+    EXPECT_EQ(m_pState->m_lFadeTimes.GetCapacity(), 512u);
 }
 
 TEST_F(NISTest, ASkipWhileTheSceneLeavesDoesNothingEvenWithCheats)

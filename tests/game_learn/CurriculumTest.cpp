@@ -2,8 +2,10 @@
 // defaults, the grade-change flag, grade starts, milestones and achievements,
 // and files that do not hold what they promise.
 #include <cstring>
+#include <string>
 
 #include "LearnTestSupport.h"
+#include "support/AllocationCount.h"
 #include "Milestones.h"
 #include "learn/SublevelSet.h"
 #include "xml/XML_Document.h"
@@ -128,6 +130,44 @@ TEST_F(CurriculumTest, SublevelsTutorialsMilestonesAchievements)
     l.SetSublevel(5);
     l.SetSublevel(-1);
     EXPECT_EQ(1, l.GetSublevelNum());
+}
+
+// A long list is counted before it is read: apart from one copy of each name
+// and one record per milestone or achievement, each of the four lists grows
+// once.
+TEST_F(CurriculumTest, ALongListGrowsEachListOnce)
+{
+    if (!alloccount::Available()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+    const int kSublevels = 1000;  // a tutorial on every second, a milestone on every tenth,
+                                  // an achievement on every fifth that is no milestone
+    std::string text = "<C><CurriculumList1><Levels Number=\"1000\">";
+    int tutorials = 0, milestones = 0, achievements = 0;
+    for (int i = 0; i < kSublevels; ++i) {
+        text += "<Sublevel Name=\"s" + std::to_string(i) + "\"";
+        if (i % 2 == 0) {
+            text += " Tutorial=\"t\"";
+            ++tutorials;
+        }
+        if (i % 10 == 0) {
+            text += " Milestone=\"m\"";
+            ++milestones;
+        } else if (i % 5 == 0) {
+            text += " Achievement=\"3\"";
+            ++achievements;
+        }
+        text += "/>";
+    }
+    text += "<Sublevel Name=\"beyond the Number\"/></Levels></CurriculumList1></C>";
+    xml::Document doc(&text[0], static_cast<int>(text.size()));
+    SublevelSet set;
+    const long allocations = alloccount::Count([&] { set.Init(doc, 1); });
+    const CurricularLevel& l = set.m_tLevel;
+    ASSERT_EQ(static_cast<uint32_t>(kSublevels), l.m_lSublevelNames.GetCount());
+    EXPECT_EQ(static_cast<uint32_t>(tutorials), l.m_lTutorialNames.GetCount());
+    EXPECT_EQ(static_cast<uint32_t>(milestones), l.m_plMilestones.GetCount());
+    EXPECT_EQ(static_cast<uint32_t>(achievements), l.m_piAchieveArray.GetCount());
+    EXPECT_STREQ("s999", l.m_lSublevelNames[kSublevels - 1]);
+    EXPECT_EQ(kSublevels + tutorials + milestones + achievements + 4, allocations);
 }
 
 TEST_F(CurriculumTest, GradeStartsClampedByGradeAndList)

@@ -277,6 +277,44 @@ TEST_F(TextBoxTest, AWordWiderThanTheBoxWidensItOrShrinksTheFont)
     EXPECT_EQ(negative.GetQuadCount(), 2u);
 }
 
+// A word that outgrows its line widens the box by 100 each time it overflows
+// again, as long as the line offers no break; a break that comes later in the
+// same line is still taken. Advances are 10, the box starts 40 wide.
+TEST_F(TextBoxTest, ALongWordKeepsWideningUntilItsLineOffersABreak)
+{
+    const struct {
+        std::string text;
+        unsigned lines;
+        int right;      // the box's right edge after the layout
+        unsigned quad;  // a glyph quad and where it lands
+        int x, line;
+    } cases[] = {
+        // 30 letters on a line of their own after "ab ": widened at the 5th,
+        // 15th and 25th letter (the space the line broke at has no quad).
+        {"ab " + std::string(30, 'w'), 2, 340, 31, 290, 1},
+        {"ab " + std::string(30, 'w'), 2, 340, 2, 0, 1},
+        // Widened at "e" to 140; at "n" (150 > 140) the "." before it breaks.
+        {"abcdefghijklm.nopqrstu", 2, 140, 13, 130, 0},
+        {"abcdefghijklm.nopqrstu", 2, 140, 14, 0, 1},
+        {"abcdefghijklm.nopqrstu", 2, 140, 21, 70, 1},
+        // 120 letters: widened 12 times.
+        {std::string(120, 'x'), 1, 1240, 119, 1190, 0},
+    };
+    for (const auto& c : cases) {
+        TextBox box;
+        Setup(box, 40);
+        box.SetText(c.text.c_str());
+        box.BuildGeometry();
+        EXPECT_EQ(box.m_uiLineCount, c.lines) << c.text;
+        EXPECT_EQ(box.m_rect[2].ToInt(), c.right) << c.text;
+        ASSERT_LT(c.quad, box.GetQuadCount()) << c.text;
+        EXPECT_EQ(box.GetQuad(c.quad)->GetX().ToInt(), c.x) << c.text << " quad " << c.quad;
+        // Lines lie a whole line height apart; the first line's glyphs share one y.
+        const int y0 = box.GetQuad(0)->GetY().ToInt();
+        EXPECT_EQ(box.GetQuad(c.quad)->GetY().ToInt() != y0, c.line != 0) << c.text << " quad " << c.quad;
+    }
+}
+
 TEST_F(TextBoxTest, HeightFittingStepsDownNaturalSizes)
 {
     Font* font = MakeFont("two", {40, 20, 10});

@@ -17,6 +17,7 @@ void DynamicMemoryPool::Free(void* p_pMemory)
     MemoryPool* pool;
     CopyBookkeeping(&pool, static_cast<uint8_t*>(p_pMemory) - MemoryPool::kHeaderSize, sizeof(pool));
     pool->Free(p_pMemory);
+    SliceFreed();
 }
 
 }  // namespace mem

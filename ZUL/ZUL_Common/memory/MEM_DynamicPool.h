@@ -39,9 +39,14 @@ protected:
         : m_pChunks(nullptr),
           m_pHeap(p_pHeap),
           m_uSliceSize(p_uSliceSize),
-          m_uChunkStorageSize(ChunkStorage(p_uSliceStride, p_uSlicesPerChunk))
+          m_uChunkStorageSize(ChunkStorage(p_uSliceStride, p_uSlicesPerChunk)),
+          m_uSlicesPerChunk(p_uSlicesPerChunk),
+          m_uFreeSlices(0)
     {
     }
+
+    // A subclass's Free calls this once a slice went back to its chunk.
+    void SliceFreed() { ++m_uFreeSlices; }
 
     PoolChunk* m_pChunks;
 
@@ -55,13 +60,17 @@ private:
     Heap* m_pHeap;
     uint32_t m_uSliceSize;
     uint32_t m_uChunkStorageSize;
+    uint32_t m_uSlicesPerChunk;
+    // Free slices over all chunks: with none, every chunk is full and Alloc
+    // takes a new chunk without asking each one, as the walk would end.
+    uint64_t m_uFreeSlices;
 };
 
 template <class Pool>
 void* DynamicPool<Pool>::Alloc()
 {
     PoolChunk* prev = nullptr;
-    for (PoolChunk* chunk = m_pChunks; chunk; prev = chunk, chunk = chunk->m_pNext) {
+    for (PoolChunk* chunk = m_uFreeSlices != 0 ? m_pChunks : nullptr; chunk; prev = chunk, chunk = chunk->m_pNext) {
         void* slice = Layout::PoolOf(chunk)->Alloc();
         if (!slice) continue;
         if (prev) {
@@ -69,13 +78,16 @@ void* DynamicPool<Pool>::Alloc()
             chunk->m_pNext = m_pChunks;
             m_pChunks = chunk;
         }
+        --m_uFreeSlices;
         return slice;
     }
     PoolChunk* chunk = Layout::Create(m_pHeap, m_uChunkStorageSize, m_uSliceSize);
     if (!chunk) return nullptr;
     chunk->m_pNext = m_pChunks;
     m_pChunks = chunk;
-    return Layout::PoolOf(chunk)->Alloc();
+    void* slice = Layout::PoolOf(chunk)->Alloc();
+    if (slice) m_uFreeSlices += m_uSlicesPerChunk - 1;
+    return slice;
 }
 
 template <class Pool>
@@ -86,6 +98,7 @@ void DynamicPool<Pool>::Reset(bool)
         Layout::Destroy(m_pHeap, m_pChunks);
         m_pChunks = next;
     }
+    m_uFreeSlices = 0;
 }
 
 }  // namespace mem

@@ -14,9 +14,24 @@ void DynamicSimpleMemoryPool::Free(void* p_pMemory)
         SimpleMemoryPool* pool = Layout::PoolOf(chunk);
         if (pool->IsValidAllocAddress(p_pMemory)) {
             pool->Free(p_pMemory);
+            SliceFreed();
             return;
         }
     }
+}
+
+void DynamicSimpleMemoryPool::FreeInChunk(void* p_pMemory, const PoolChunk* p_pChunk)
+{
+    if (!p_pMemory) return;
+    if (p_pChunk) {
+        SimpleMemoryPool* pool = Layout::PoolOf(const_cast<PoolChunk*>(p_pChunk));
+        if (pool->IsValidAllocAddress(p_pMemory)) {
+            pool->Free(p_pMemory);
+            SliceFreed();
+            return;
+        }
+    }
+    Free(p_pMemory);
 }
 
 }  // namespace mem

@@ -15,6 +15,10 @@ public:
     DynamicSimpleMemoryPool(Heap* p_pHeap, uint32_t p_uSliceSize, uint32_t p_uSlicesPerChunk);
 
     void Free(void* p_pMemory) override;
+    // Frees a slice through the chunk its owner noted when it took the slice
+    // (the first chunk right after Alloc), without walking the chunk list;
+    // a slice that chunk does not hold is freed as Free does.
+    void FreeInChunk(void* p_pMemory, const PoolChunk* p_pChunk);
 };
 
 }  // namespace mem

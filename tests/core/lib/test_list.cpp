@@ -39,6 +39,35 @@ TEST(List, CapacitiesGrowByTheRule)
     }
 }
 
+// Reserving grows once, by the list's own rule, and the reserved elements are
+// then added without another growth.
+TEST(List, ReserveGrowsOnceByTheRule)
+{
+    struct Case {
+        bool exp;
+        uint32_t step;
+        uint32_t before;  // elements added before the reserve
+        uint32_t total;
+        uint32_t capacity;
+    } cases[] = {
+        {false, 64, 0, 100, 128}, {false, 64, 10, 200, 256}, {false, 64, 10, 64, 64}, {false, 8, 0, 800000, 800000},
+        {true, 16, 0, 100, 128},  {true, 16, 16, 116, 128},  {false, 64, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ZUL::List<int>* list = c.exp ? new ZUL::ExpList<int>(c.step, nullptr) : new ZUL::List<int>(c.step, nullptr);
+        for (uint32_t i = 0; i < c.before; ++i) list->Add(static_cast<int>(i));
+        EXPECT_TRUE(list->Reserve(c.total));
+        EXPECT_EQ(list->GetCapacity(), c.capacity) << c.exp << " " << c.step << " " << c.total;
+        EXPECT_EQ(list->GetCount(), c.before);
+        const int* data = list->GetData();
+        for (uint32_t i = c.before; i < c.total; ++i) list->Add(static_cast<int>(i));
+        EXPECT_EQ(list->GetData(), data) << "added again after reserving " << c.total;
+        EXPECT_EQ(list->GetCapacity(), c.capacity);
+        for (uint32_t i = 0; i < c.total; ++i) ASSERT_EQ((*list)[i], static_cast<int>(i));
+        delete list;
+    }
+}
+
 TEST(List, NextStepRoundsUpToWholeSteps)
 {
     ZUL::List<int> list(64, nullptr);

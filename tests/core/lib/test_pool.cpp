@@ -113,6 +113,52 @@ TEST(DynamicSimpleMemoryPool, GrowsAChunkAtATime)
     EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
 }
 
+// A slice freed through the chunk noted when it was taken goes back to that
+// chunk; a wrong or missing note falls back to the search, and a pointer of
+// no chunk is still ignored. Freed slices are found again before a new chunk
+// is taken, and a full pool takes a new chunk.
+TEST(DynamicSimpleMemoryPool, FreeInChunkFreesThroughTheNotedChunk)
+{
+    PoolStorage s;
+    mem::Heap heap(s.bytes, sizeof(s.bytes));
+    {
+        mem::DynamicSimpleMemoryPool pool(&heap, 12, 2);
+        const uint32_t chunk = mem::DynamicSimpleMemoryPool::kChunkHeaderSize + 24 + 12;  // with the heap's block
+        void* a = pool.Alloc();
+        const mem::PoolChunk* older = pool.GetFirstChunk();
+        void* b = pool.Alloc();
+        void* c = pool.Alloc();
+        const mem::PoolChunk* newer = pool.GetFirstChunk();
+        void* d = pool.Alloc();
+        ASSERT_NE(older, newer);
+        ASSERT_NE(d, nullptr);
+        const uint32_t used = sizeof(s.bytes) - heap.GetBytesAvailable();
+        EXPECT_EQ(used, 2 * chunk);
+
+        pool.FreeInChunk(a, older);
+        EXPECT_EQ(pool.Alloc(), a);
+        EXPECT_EQ(pool.GetFirstChunk(), older);
+        pool.FreeInChunk(c, older);  // c is in the newer chunk: found by the search
+        EXPECT_EQ(pool.Alloc(), c);
+        EXPECT_EQ(pool.GetFirstChunk(), newer);
+        pool.FreeInChunk(b, nullptr);
+        EXPECT_EQ(pool.Alloc(), b);
+        EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), used);  // no chunk taken so far
+
+        int outside = 0;
+        pool.FreeInChunk(&outside, newer);  // of no chunk: ignored
+        EXPECT_NE(pool.Alloc(), nullptr);   // every chunk full: a third one
+        EXPECT_NE(pool.Alloc(), nullptr);   // its second slice
+        EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), 3 * chunk);
+        pool.Free(d);  // the only free slice, in the middle chunk
+        EXPECT_EQ(pool.Alloc(), d);
+        EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), 3 * chunk);
+        EXPECT_NE(pool.Alloc(), nullptr);
+        EXPECT_EQ(sizeof(s.bytes) - heap.GetBytesAvailable(), 4 * chunk);
+    }
+    EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
+}
+
 TEST(DynamicSimpleMemoryPool, ExhaustedOrMissingHeapGivesNull)
 {
     PoolStorage s;

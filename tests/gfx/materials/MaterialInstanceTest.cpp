@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "MaterialTestSupport.h"
 #include "ent/ENT_PropertyStream.h"
@@ -287,6 +288,38 @@ TEST_F(InstanceTest, ManyRegistrationsNeverIndexPastTheEightSlots)
     EXPECT_FALSE(inst->GetTextureByParamName("g_t9"));
     ZUL::sptr<MaterialInstance> copy = inst->Clone();
     EXPECT_TRUE(copy->IsCompatible(inst.get()));
+}
+
+// An instance leaves its material's list wherever it stands in it (first,
+// middle, last, the only one), and the others stay listed in the order they
+// were made.
+TEST_F(InstanceTest, InstancesLeaveTheirMaterialsListInAnyOrder)
+{
+    const int kBase = m_material->instances.GetCount();  // the material's default instance, if any
+    std::vector<ZUL::sptr<MaterialInstance> > made;
+    for (int i = 0; i < 6; ++i) made.push_back(NewInstance());
+    ASSERT_EQ(m_material->instances.GetCount(), kBase + 6);
+    const std::vector<MaterialInstance*> all = {made[0].get(), made[1].get(), made[2].get(),
+                                                made[3].get(), made[4].get(), made[5].get()};
+    struct Step {
+        int release;
+        std::vector<int> left;
+    } steps[] = {{2, {0, 1, 3, 4, 5}}, {0, {1, 3, 4, 5}}, {5, {1, 3, 4}}, {3, {1, 4}}, {1, {4}}, {4, {}}};
+    for (const Step& step : steps) {
+        made[static_cast<size_t>(step.release)].Release();
+        std::vector<MaterialInstance*> listed;
+        for (ZUL::ListIterator it = m_material->instances.First(); !it.IsEnd(); ++it)
+            listed.push_back(static_cast<MaterialInstance*>(*it));
+        listed.erase(listed.begin(), listed.begin() + kBase);
+        std::vector<MaterialInstance*> expected;
+        for (int k : step.left) expected.push_back(all[static_cast<size_t>(k)]);
+        EXPECT_EQ(listed, expected) << "after releasing " << step.release;
+        EXPECT_EQ(m_material->instances.GetCount(), kBase + static_cast<int>(step.left.size()));
+        // Walking back from the end meets the same instances.
+        int back = 0;
+        for (ZUL::ListIterator it = m_material->instances.Last(); !it.IsEnd(); --it) ++back;
+        EXPECT_EQ(back, m_material->instances.GetCount());
+    }
 }
 
 }  // namespace

@@ -78,6 +78,12 @@ bool TextBox::LayoutPass()
     const int count = m_iSymbolCount;
     bool restart = false;
     bool wrapped = false;
+    // The symbols of line noBreakLine up to noBreakUpTo were found, at an
+    // earlier overflow of that line, to offer no break; a later overflow of
+    // the same line searches only the symbols after them, so that one long
+    // word is searched once rather than once per widening.
+    int noBreakLine = -1;
+    int noBreakUpTo = -1;
     int i = 0;
     while (i < count) {
         const uint16_t code = symbols[i].code;
@@ -116,13 +122,20 @@ bool TextBox::LayoutPass()
         if (IsSpace(code)) {
             b = i;
         } else {
+            const int line = static_cast<int>(lines.GetCount()) - 1;
+            const int floor = line == noBreakLine ? noBreakUpTo + 1 : L.first;
             b = i - 1;
-            while (b >= L.first) {
+            while (b >= floor) {
                 if (IsBreakable(symbols[b].code) || IsBreakablePair(symbols[b].code, symbols[b + 1].code) ||
                     !metrics[b])
                     break;
                 running = running - Advance(metrics[b]);
                 --b;
+            }
+            if (b < floor) {
+                b = L.first - 1;
+                noBreakLine = line;
+                noBreakUpTo = i - 1;
             }
         }
         if (b >= L.first) {

@@ -7,6 +7,7 @@
 #include "ent/ENT_PropertyStream.h"
 #include "gfx/common/GFX_Material.h"
 #include "gfx/common/GFX_MaterialTextures.h"
+#include "memory/MEM_DynamicSimpleMemoryPool.h"
 
 namespace gfx {
 
@@ -32,7 +33,12 @@ MaterialInstance::MaterialInstance(Material* p_pParent) : parent(p_pParent), nam
     textureCount = parent->instanceTextureCount;
     SetParamDataBufferSize(parent->instanceDataSize);
     SetName(parent->name);
-    parent->instances.PushBack(this);
+    if (parent->instances.PushBack(this)) {
+        // A node is taken from the pool's first chunk (the pool moves the
+        // chunk that had room to the front).
+        m_pListNode = parent->instances.Last().m_pNode;
+        m_pListChunk = parent->instances.GetPool()->GetFirstChunk();
+    }
 }
 
 MaterialInstance::~MaterialInstance()
@@ -40,7 +46,9 @@ MaterialInstance::~MaterialInstance()
     Material* pParent = parent;
     parent = nullptr;
     if (!pParent) return;
-    pParent->instances.Remove(static_cast<void*>(this));
+    if (m_pListNode != nullptr) pParent->instances.Remove(ZUL::ListIterator(m_pListNode), m_pListChunk);
+    m_pListNode = nullptr;
+    m_pListChunk = nullptr;
     if (--pParent->m_iRefCount == 0) delete pParent;
 }
 

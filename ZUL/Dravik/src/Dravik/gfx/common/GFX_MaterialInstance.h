@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ZUL_LinkedList.h"
 #include "ZUL_SharedPtr.h"
 #include "ent/ENT_ISerializable.h"
 #include "gfx/common/GFX_MaterialParamCache.h"
@@ -51,7 +52,18 @@ public:
 
 private:
     friend class Material;
-    void Orphan() { parent = nullptr; }
+    void Orphan()
+    {
+        parent = nullptr;
+        m_pListNode = nullptr;
+        m_pListChunk = nullptr;
+    }
+    // This instance's node in its material's list of instances and the pool
+    // chunk the node lives in, so that it leaves the list without searching
+    // the list or the pool (the list is never sorted, so the node keeps
+    // holding this instance); null when it is in no list.
+    ZUL::LinkedListNode* m_pListNode = nullptr;
+    const mem::PoolChunk* m_pListChunk = nullptr;
 };
 
 }  // namespace gfx

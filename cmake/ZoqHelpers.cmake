@@ -49,17 +49,23 @@ function(zoq_finish_engine)
   target_link_libraries(dravik INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" zul_common)
 endfunction()
 
-# zoq_gtest(<name> SOURCES ... [LIBS ...] [LONG])
+# zoq_gtest(<name> SOURCES ... [LIBS ...] [LONG] [PROCESSORS n])
 # A GoogleTest executable registered with CTest. LONG marks suites that run
 # for tens of seconds (end-to-end runs in the host, kill loops): they carry
 # the label "long" and a high cost, so a parallel ctest starts them first
 # and the short suites fill the other cores meanwhile. Programs named
 # *_run or *_host (the game module driven in the host) are LONG as well.
+# PROCESSORS tells a parallel ctest how many cores each suite keeps busy (a
+# suite that runs several hosts at once), so it does not start more beside it
+# than the machine has cores.
 function(zoq_gtest name)
-  cmake_parse_arguments(A "LONG" "" "SOURCES;LIBS;DIRS" ${ARGN})
+  cmake_parse_arguments(A "LONG" "PROCESSORS" "SOURCES;LIBS;DIRS" ${ARGN})
   set(extra_props "")
   if(A_LONG OR name MATCHES "_(run|host)$")
     set(extra_props " LABELS long COST 1000")
+  endif()
+  if(A_PROCESSORS)
+    string(APPEND extra_props " PROCESSORS ${A_PROCESSORS}")
   endif()
   set(srcs ${A_SOURCES})
   foreach(d ${A_DIRS})

@@ -74,6 +74,8 @@ const Input kJourney1 = {nullptr, 95, 80};
 const Input kContinue = {nullptr, 240, 246};
 const Input kShop = {nullptr, 436, 246};
 const Input kWaypoint = {nullptr, 70, 200};
+const Input kCredits = {nullptr, 350, 180};
+const Input kBackButton = {nullptr, 40, 244};
 
 // Main menu to the journey select: play, the game intro skipped.
 const std::vector<std::pair<int, Input>> kToJourneySelect = {{300, kPlay}, {420, kCentre}};
@@ -198,6 +200,8 @@ LEAVE_ONCE(MainMenuMicromods, NEW_PLAYER, {}, 300, kMods, kBadges, 460);
 LEAVE_ONCE(BadgesB, NEW_PLAYER, {{300, kBadges}}, 500, kB, kA, 650);
 LEAVE_ONCE(MicromodsB, NEW_PLAYER, {{300, kMods}}, 500, kB, kA, 650);
 LEAVE_ONCE(OptionsB, NEW_PLAYER, {{300, kOptions}}, 500, kB, kA, 650);
+LEAVE_ONCE(CreditsB, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kB, kBackButton, 850);
+LEAVE_ONCE(CreditsBackButton, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kBackButton, kB, 850);
 LEAVE_ONCE(JourneySelectJourney, ON_THE_MAP, kToJourneySelect, 1200, kJourney1, kB, 1400);
 LEAVE_ONCE(JourneySelectB, ON_THE_MAP, kToJourneySelect, 1200, kB, kJourney1, 1400);
 LEAVE_ONCE(MapA, ON_THE_MAP, kToMap, 1500, kA, kB, 1700);

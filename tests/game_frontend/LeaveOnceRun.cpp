@@ -48,10 +48,10 @@ std::string Lines(const Input& p_in, int p_iFrame)
     return a + "touch down " + at + b + "touch up " + at;
 }
 
-// Where each run starts: a new player, or a player whose journey 1 stands on
+// Where each run starts: a new player, a player whose journey 1 stands on
 // the map (waypoint 2 reached, the pursuit flight of step 7 last started, no
-// unlock waiting).
-enum Player { NEW_PLAYER, ON_THE_MAP };
+// unlock waiting), or a player whose first-run calibration is behind them.
+enum Player { NEW_PLAYER, ON_THE_MAP, CALIBRATED };
 
 // How a screen is reached: the start-up scene skipped, then these inputs.
 struct Screen {
@@ -60,8 +60,9 @@ struct Screen {
     std::vector<std::pair<int, Input>> lTo;  // inputs that bring the screen up
     int iFrame;                              // the leaving input
     Input leave;
-    Input other;  // a different input, given during the leaving fade
-    int iEnd;     // the frame compared
+    Input other;         // a different input, given during the leaving fade
+    int iEnd;            // the frame compared
+    bool bTilt = false;  // the device has an accelerometer, held at a steady tilt
 };
 
 const int kSkipStartUp = 60;
@@ -76,6 +77,8 @@ const Input kShop = {nullptr, 436, 246};
 const Input kWaypoint = {nullptr, 70, 200};
 const Input kCredits = {nullptr, 350, 180};
 const Input kBackButton = {nullptr, 40, 244};
+const Input kConfirm = {nullptr, 240, 192};
+const Input kCalibrate = {nullptr, 130, 80};
 
 // Main menu to the journey select: play, the game intro skipped.
 const std::vector<std::pair<int, Input>> kToJourneySelect = {{300, kPlay}, {420, kCentre}};
@@ -115,14 +118,17 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     const std::string zoq = dir.Path() + "players/1/zoq/";
     std::system(("mkdir -p '" + zoq + "'").c_str());
     if (p_s.ePlayer == ON_THE_MAP) PrepareMapPlayer(zoq);
-    std::string script = Lines(kCentre, kSkipStartUp);
+    if (p_s.ePlayer == CALIBRATED)
+        zoq_test::PreparePlayer(dir, std::string(ZOQ_FRONTEND_TEST_DIR) + "players_shop/1/zoq/");
+    std::string script = p_s.bTilt ? "1 accel 200 -500 800\n" : "";
+    script += Lines(kCentre, kSkipStartUp);
     for (const auto& step : p_s.lTo) script += Lines(step.second, step.first);
     script += Lines(p_s.leave, p_s.iFrame) + p_sExtra;
     std::ofstream(dir.Path() + "script.txt") << script;
     const std::string shots = std::to_string(p_s.iFrame - 1) + "," + std::to_string(p_s.iEnd);
-    p_rOut.run =
-        zoq_test::RunWithPlayers(dir, "--cheats --accelerometer off --frames " + std::to_string(p_s.iEnd) +
-                                          " --screenshot " + shots + " --script '" + dir.Path() + "script.txt'");
+    p_rOut.run = zoq_test::RunWithPlayers(dir, std::string(p_s.bTilt ? "--cheats" : "--cheats --accelerometer off") +
+                                                   " --frames " + std::to_string(p_s.iEnd) + " --screenshot " + shots +
+                                                   " --script '" + dir.Path() + "script.txt'");
     p_rOut.sLast = ReadFile(zoq_test::Shot(dir, p_s.iEnd));
     zoq_test::Image before, last;
     if (zoq_test::ReadPng(zoq_test::Shot(dir, p_s.iFrame - 1), before) &&
@@ -201,6 +207,13 @@ LEAVE_ONCE(BadgesB, NEW_PLAYER, {{300, kBadges}}, 500, kB, kA, 650);
 LEAVE_ONCE(MicromodsB, NEW_PLAYER, {{300, kMods}}, 500, kB, kA, 650);
 LEAVE_ONCE(OptionsB, NEW_PLAYER, {{300, kOptions}}, 500, kB, kA, 650);
 LEAVE_ONCE(CreditsB, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kB, kBackButton, 850);
+// The tilt calibration: on a first run it follows the start-up scene (the
+// first confirm starts it, the second, once the samples are in, leaves for
+// the main menu); from the options it goes back to them.
+LEAVE_ONCE(CalibrationFirstRun, NEW_PLAYER, {{300, kConfirm}}, 700, kConfirm, kB, 900, true);
+LEAVE_ONCE(CalibrationFromOptions, CALIBRATED, {{300, kOptions}, {500, kCalibrate}, {700, kConfirm}}, 1100, kConfirm,
+           kB, 1300, true);
+LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{300, kOptions}, {500, kCalibrate}}, 700, kB, kConfirm, 900, true);
 LEAVE_ONCE(CreditsBackButton, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kBackButton, kB, 850);
 LEAVE_ONCE(JourneySelectJourney, ON_THE_MAP, kToJourneySelect, 1200, kJourney1, kB, 1400);
 LEAVE_ONCE(JourneySelectB, ON_THE_MAP, kToJourneySelect, 1200, kB, kJourney1, 1400);

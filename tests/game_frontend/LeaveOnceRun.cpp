@@ -80,6 +80,8 @@ const Input kBackButton = {nullptr, 40, 244};
 const Input kConfirm = {nullptr, 240, 192};
 const Input kCalibrate = {nullptr, 130, 80};
 const Input kMinigameBack = {nullptr, 100, 32};
+const Input kSpin = {nullptr, 235, 28};
+const Input kRaceBack = {nullptr, 20, 20};
 
 // Main menu to the journey select: play, the game intro skipped.
 const std::vector<std::pair<int, Input>> kToJourneySelect = {{300, kPlay}, {420, kCentre}};
@@ -88,6 +90,9 @@ const std::vector<std::pair<int, Input>> kToMap = {{300, kPlay}, {420, kCentre},
 // A new player's first journey: its intro skipped, the balance scale.
 const std::vector<std::pair<int, Input>> kToBalanceScale = {
     {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1400, kCentre}};
+// The spinner race, picked on the map.
+const std::vector<std::pair<int, Input>> kToSpinnerRace = {
+    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kSpin}};
 const std::vector<std::pair<int, Input>> kToShop = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kShop}};
 
 std::string PrepareMapPlayer(const std::string& p_sZoq)
@@ -228,6 +233,8 @@ LEAVE_ONCE(MapShop, ON_THE_MAP, kToMap, 1500, kShop, kContinue, 1700);
 LEAVE_ONCE(MapWaypoint, ON_THE_MAP, kToMap, 1500, kWaypoint, kB, 1700);
 LEAVE_ONCE(BalanceScaleB, NEW_PLAYER, kToBalanceScale, 1700, kB, kMinigameBack, 1900);
 LEAVE_ONCE(BalanceScaleBackButton, NEW_PLAYER, kToBalanceScale, 1700, kMinigameBack, kB, 1900);
+LEAVE_ONCE(SpinnerRaceB, ON_THE_MAP, kToSpinnerRace, 1800, kB, kRaceBack, 2000);
+LEAVE_ONCE(SpinnerRaceBackButton, ON_THE_MAP, kToSpinnerRace, 1800, kRaceBack, kB, 2000);
 LEAVE_ONCE(ShopB, ON_THE_MAP, kToShop, 1750, kB, kA, 1950);
 
 }  // namespace

@@ -50,8 +50,9 @@ std::string Lines(const Input& p_in, int p_iFrame)
 
 // Where each run starts: a new player, a player whose journey 1 stands on
 // the map (waypoint 2 reached, the pursuit flight of step 7 last started, no
-// unlock waiting), or a player whose first-run calibration is behind them.
-enum Player { NEW_PLAYER, ON_THE_MAP, CALIBRATED };
+// unlock waiting), the same player with the word problem and the orchard
+// open too, or a player whose first-run calibration is behind them.
+enum Player { NEW_PLAYER, ON_THE_MAP, FOUR_MINIGAMES, CALIBRATED };
 
 // How a screen is reached: the start-up scene skipped, then these inputs.
 struct Screen {
@@ -82,6 +83,9 @@ const Input kCalibrate = {nullptr, 130, 80};
 const Input kMinigameBack = {nullptr, 100, 32};
 const Input kSpin = {nullptr, 235, 28};
 const Input kRaceBack = {nullptr, 20, 20};
+const Input kWords = {nullptr, 295, 28};
+const Input kApples = {nullptr, 355, 28};
+const Input kWordsBack = {nullptr, 20, 32};
 
 // Main menu to the journey select: play, the game intro skipped.
 const std::vector<std::pair<int, Input>> kToJourneySelect = {{300, kPlay}, {420, kCentre}};
@@ -93,9 +97,13 @@ const std::vector<std::pair<int, Input>> kToBalanceScale = {
 // The spinner race, picked on the map.
 const std::vector<std::pair<int, Input>> kToSpinnerRace = {
     {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kSpin}};
+const std::vector<std::pair<int, Input>> kToWordProblem = {
+    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kWords}};
+const std::vector<std::pair<int, Input>> kToOrchard = {
+    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kApples}};
 const std::vector<std::pair<int, Input>> kToShop = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kShop}};
 
-std::string PrepareMapPlayer(const std::string& p_sZoq)
+std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinigames)
 {
     std::string save = ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/gamesave_3.save");
     auto set = [&save](const std::string& p_sFrom, const std::string& p_sTo) {
@@ -107,6 +115,9 @@ std::string PrepareMapPlayer(const std::string& p_sZoq)
         "<WaypointLastUnlockedMinigames value=\"000000000000000000000000000000\"/>");
     set("<WaypointJourneyLevel>\n\t\t\t<0 value=\"1\"/>", "<WaypointJourneyLevel>\n\t\t\t<0 value=\"2\"/>");
     set("<m_iLastLeg>\n\t\t\t<0 value=\"0\"/>", "<m_iLastLeg>\n\t\t\t<0 value=\"7\"/>");
+    if (p_bFourMinigames)
+        set("<WaypointMinigameLocks value=\"001111111111111111111111111111\"/>",
+            "<WaypointMinigameLocks value=\"000011111111111111111111111111\"/>");
     std::ofstream(p_sZoq + "gamesave_3.save", std::ios::binary) << save;
     std::ofstream(p_sZoq + "permsave_3.save", std::ios::binary)
         << ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/permsave_3.save");
@@ -126,7 +137,8 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     TempDir dir;
     const std::string zoq = dir.Path() + "players/1/zoq/";
     std::system(("mkdir -p '" + zoq + "'").c_str());
-    if (p_s.ePlayer == ON_THE_MAP) PrepareMapPlayer(zoq);
+    if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES)
+        PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES);
     if (p_s.ePlayer == CALIBRATED)
         zoq_test::PreparePlayer(dir, std::string(ZOQ_FRONTEND_TEST_DIR) + "players_shop/1/zoq/");
     std::string script = p_s.bTilt ? "1 accel 200 -500 800\n" : "";
@@ -235,6 +247,10 @@ LEAVE_ONCE(BalanceScaleB, NEW_PLAYER, kToBalanceScale, 1700, kB, kMinigameBack, 
 LEAVE_ONCE(BalanceScaleBackButton, NEW_PLAYER, kToBalanceScale, 1700, kMinigameBack, kB, 1900);
 LEAVE_ONCE(SpinnerRaceB, ON_THE_MAP, kToSpinnerRace, 1800, kB, kRaceBack, 2000);
 LEAVE_ONCE(SpinnerRaceBackButton, ON_THE_MAP, kToSpinnerRace, 1800, kRaceBack, kB, 2000);
+LEAVE_ONCE(WordProblemB, FOUR_MINIGAMES, kToWordProblem, 1800, kB, kWordsBack, 2000);
+LEAVE_ONCE(WordProblemBackButton, FOUR_MINIGAMES, kToWordProblem, 1800, kWordsBack, kB, 2000);
+LEAVE_ONCE(OrchardB, FOUR_MINIGAMES, kToOrchard, 1800, kB, kRaceBack, 2000);
+LEAVE_ONCE(OrchardBackButton, FOUR_MINIGAMES, kToOrchard, 1800, kRaceBack, kB, 2000);
 LEAVE_ONCE(ShopB, ON_THE_MAP, kToShop, 1750, kB, kA, 1950);
 
 }  // namespace

@@ -174,5 +174,31 @@ TEST_F(OrchardStateTest, AnswersAreLoggedWithTheQuestionsOwnId)
     EXPECT_EQ(2u, n) << log;
 }
 
+// A second back while the game fades out for the map changes nothing: the
+// map comes up on the same frame as after a single back (a second request
+// would start the fade-out again from where it stood, and the map later).
+TEST_F(OrchardStateTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
+{
+    ASSERT_NE(nullptr, Start());
+    auto framesToMap = [this](int p_iSecondBackAt) {
+        zoq::ZOQBaseState* game = State();
+        game->Call("Back", nullptr, 0);
+        for (int i = 1; i <= 600; ++i) {
+            Frame();
+            if (i == p_iSecondBackAt) game->Call("Back", nullptr, 0);
+            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
+        }
+        return -1;
+    };
+    const int once = framesToMap(-1);
+    ASSERT_GT(once, 5);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));
+    State()->ChangeState(zoq::StateHash(zoq::STATE_APPLE_ORCHARD), false);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_APPLE_ORCHARD, 600));
+    m_pAO = static_cast<zoq::AppleOrchardState*>(State());
+    ASSERT_TRUE(WaitForSlider());
+    EXPECT_EQ(once, framesToMap(5));
+}
+
 }  // namespace
 }  // namespace orchardtest

@@ -194,6 +194,32 @@ TEST_F(PreFlightTest, BackLeavesForTheMapWithoutCountingThePlay)
     EXPECT_EQ(plays, GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE]);
 }
 
+// A second back while the game fades out for the map changes nothing: the
+// map comes up on the same frame as after a single back (a second request
+// would start the fade-out again from where it stood, and the map later).
+TEST_F(PreFlightTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
+{
+    PreFlightState* pf = Start(1);
+    ASSERT_NE(nullptr, pf);
+    auto framesToMap = [this](PreFlightState* p_pState, int p_iSecondBackAt) {
+        p_pState->Call("back_btn_ondown", nullptr, 0);
+        for (int i = 1; i <= 600; ++i) {
+            Frame();
+            if (i == p_iSecondBackAt) p_pState->Call("back_btn_ondown", nullptr, 0);
+            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
+        }
+        return -1;
+    };
+    const int once = framesToMap(pf, -1);
+    ASSERT_GT(once, 5);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));
+    State()->ChangeState(zoq::StateHash(zoq::STATE_PREFLIGHT), false);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_PREFLIGHT, 600));
+    pf = static_cast<PreFlightState*>(State());
+    ASSERT_TRUE(WaitForInput(pf));
+    EXPECT_EQ(once, framesToMap(pf, 5));
+}
+
 TEST_F(PreFlightTest, SecondHintInTheBasketLookStartsTheTutorialApp)
 {
     PreFlightState* pf = Start(1, 2);  // "1.3"

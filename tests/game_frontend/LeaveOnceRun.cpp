@@ -48,10 +48,11 @@ std::string Lines(const Input& p_in, int p_iFrame)
     return a + "touch down " + at + b + "touch up " + at;
 }
 
-// Where each run starts: a new player, or a player whose journey 1 stands on
+// Where each run starts: a new player, a player whose journey 1 stands on
 // the map (waypoint 2 reached, the pursuit flight of step 7 last started, no
-// unlock waiting).
-enum Player { NEW_PLAYER, ON_THE_MAP };
+// unlock waiting), the same player with the word problem and the orchard
+// open too, or a player whose first-run calibration is behind them.
+enum Player { NEW_PLAYER, ON_THE_MAP, FOUR_MINIGAMES, CALIBRATED };
 
 // How a screen is reached: the start-up scene skipped, then these inputs.
 struct Screen {
@@ -60,8 +61,9 @@ struct Screen {
     std::vector<std::pair<int, Input>> lTo;  // inputs that bring the screen up
     int iFrame;                              // the leaving input
     Input leave;
-    Input other;  // a different input, given during the leaving fade
-    int iEnd;     // the frame compared
+    Input other;         // a different input, given during the leaving fade
+    int iEnd;            // the frame compared
+    bool bTilt = false;  // the device has an accelerometer, held at a steady tilt
 };
 
 const int kSkipStartUp = 60;
@@ -74,14 +76,34 @@ const Input kJourney1 = {nullptr, 95, 80};
 const Input kContinue = {nullptr, 240, 246};
 const Input kShop = {nullptr, 436, 246};
 const Input kWaypoint = {nullptr, 70, 200};
+const Input kCredits = {nullptr, 350, 180};
+const Input kBackButton = {nullptr, 40, 244};
+const Input kConfirm = {nullptr, 240, 192};
+const Input kCalibrate = {nullptr, 130, 80};
+const Input kMinigameBack = {nullptr, 100, 32};
+const Input kSpin = {nullptr, 235, 28};
+const Input kRaceBack = {nullptr, 20, 20};
+const Input kWords = {nullptr, 295, 28};
+const Input kApples = {nullptr, 355, 28};
+const Input kWordsBack = {nullptr, 20, 32};
 
 // Main menu to the journey select: play, the game intro skipped.
 const std::vector<std::pair<int, Input>> kToJourneySelect = {{300, kPlay}, {420, kCentre}};
 // On to the map of journey 1.
 const std::vector<std::pair<int, Input>> kToMap = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}};
+// A new player's first journey: its intro skipped, the balance scale.
+const std::vector<std::pair<int, Input>> kToBalanceScale = {
+    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1400, kCentre}};
+// The spinner race, picked on the map.
+const std::vector<std::pair<int, Input>> kToSpinnerRace = {
+    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kSpin}};
+const std::vector<std::pair<int, Input>> kToWordProblem = {
+    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kWords}};
+const std::vector<std::pair<int, Input>> kToOrchard = {
+    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kApples}};
 const std::vector<std::pair<int, Input>> kToShop = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kShop}};
 
-std::string PrepareMapPlayer(const std::string& p_sZoq)
+std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinigames)
 {
     std::string save = ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/gamesave_3.save");
     auto set = [&save](const std::string& p_sFrom, const std::string& p_sTo) {
@@ -93,6 +115,9 @@ std::string PrepareMapPlayer(const std::string& p_sZoq)
         "<WaypointLastUnlockedMinigames value=\"000000000000000000000000000000\"/>");
     set("<WaypointJourneyLevel>\n\t\t\t<0 value=\"1\"/>", "<WaypointJourneyLevel>\n\t\t\t<0 value=\"2\"/>");
     set("<m_iLastLeg>\n\t\t\t<0 value=\"0\"/>", "<m_iLastLeg>\n\t\t\t<0 value=\"7\"/>");
+    if (p_bFourMinigames)
+        set("<WaypointMinigameLocks value=\"001111111111111111111111111111\"/>",
+            "<WaypointMinigameLocks value=\"000011111111111111111111111111\"/>");
     std::ofstream(p_sZoq + "gamesave_3.save", std::ios::binary) << save;
     std::ofstream(p_sZoq + "permsave_3.save", std::ios::binary)
         << ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/permsave_3.save");
@@ -112,15 +137,19 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     TempDir dir;
     const std::string zoq = dir.Path() + "players/1/zoq/";
     std::system(("mkdir -p '" + zoq + "'").c_str());
-    if (p_s.ePlayer == ON_THE_MAP) PrepareMapPlayer(zoq);
-    std::string script = Lines(kCentre, kSkipStartUp);
+    if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES)
+        PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES);
+    if (p_s.ePlayer == CALIBRATED)
+        zoq_test::PreparePlayer(dir, std::string(ZOQ_FRONTEND_TEST_DIR) + "players_shop/1/zoq/");
+    std::string script = p_s.bTilt ? "1 accel 200 -500 800\n" : "";
+    script += Lines(kCentre, kSkipStartUp);
     for (const auto& step : p_s.lTo) script += Lines(step.second, step.first);
     script += Lines(p_s.leave, p_s.iFrame) + p_sExtra;
     std::ofstream(dir.Path() + "script.txt") << script;
     const std::string shots = std::to_string(p_s.iFrame - 1) + "," + std::to_string(p_s.iEnd);
-    p_rOut.run =
-        zoq_test::RunWithPlayers(dir, "--cheats --accelerometer off --frames " + std::to_string(p_s.iEnd) +
-                                          " --screenshot " + shots + " --script '" + dir.Path() + "script.txt'");
+    p_rOut.run = zoq_test::RunWithPlayers(dir, std::string(p_s.bTilt ? "--cheats" : "--cheats --accelerometer off") +
+                                                   " --frames " + std::to_string(p_s.iEnd) + " --screenshot " + shots +
+                                                   " --script '" + dir.Path() + "script.txt'");
     p_rOut.sLast = ReadFile(zoq_test::Shot(dir, p_s.iEnd));
     zoq_test::Image before, last;
     if (zoq_test::ReadPng(zoq_test::Shot(dir, p_s.iFrame - 1), before) &&
@@ -198,6 +227,15 @@ LEAVE_ONCE(MainMenuMicromods, NEW_PLAYER, {}, 300, kMods, kBadges, 460);
 LEAVE_ONCE(BadgesB, NEW_PLAYER, {{300, kBadges}}, 500, kB, kA, 650);
 LEAVE_ONCE(MicromodsB, NEW_PLAYER, {{300, kMods}}, 500, kB, kA, 650);
 LEAVE_ONCE(OptionsB, NEW_PLAYER, {{300, kOptions}}, 500, kB, kA, 650);
+LEAVE_ONCE(CreditsB, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kB, kBackButton, 850);
+// The tilt calibration: on a first run it follows the start-up scene (the
+// first confirm starts it, the second, once the samples are in, leaves for
+// the main menu); from the options it goes back to them.
+LEAVE_ONCE(CalibrationFirstRun, NEW_PLAYER, {{300, kConfirm}}, 700, kConfirm, kB, 900, true);
+LEAVE_ONCE(CalibrationFromOptions, CALIBRATED, {{300, kOptions}, {500, kCalibrate}, {700, kConfirm}}, 1100, kConfirm,
+           kB, 1300, true);
+LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{300, kOptions}, {500, kCalibrate}}, 700, kB, kConfirm, 900, true);
+LEAVE_ONCE(CreditsBackButton, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kBackButton, kB, 850);
 LEAVE_ONCE(JourneySelectJourney, ON_THE_MAP, kToJourneySelect, 1200, kJourney1, kB, 1400);
 LEAVE_ONCE(JourneySelectB, ON_THE_MAP, kToJourneySelect, 1200, kB, kJourney1, 1400);
 LEAVE_ONCE(MapA, ON_THE_MAP, kToMap, 1500, kA, kB, 1700);
@@ -205,6 +243,14 @@ LEAVE_ONCE(MapB, ON_THE_MAP, kToMap, 1500, kB, kA, 1700);
 LEAVE_ONCE(MapContinue, ON_THE_MAP, kToMap, 1500, kContinue, kShop, 1700);
 LEAVE_ONCE(MapShop, ON_THE_MAP, kToMap, 1500, kShop, kContinue, 1700);
 LEAVE_ONCE(MapWaypoint, ON_THE_MAP, kToMap, 1500, kWaypoint, kB, 1700);
+LEAVE_ONCE(BalanceScaleB, NEW_PLAYER, kToBalanceScale, 1700, kB, kMinigameBack, 1900);
+LEAVE_ONCE(BalanceScaleBackButton, NEW_PLAYER, kToBalanceScale, 1700, kMinigameBack, kB, 1900);
+LEAVE_ONCE(SpinnerRaceB, ON_THE_MAP, kToSpinnerRace, 1800, kB, kRaceBack, 2000);
+LEAVE_ONCE(SpinnerRaceBackButton, ON_THE_MAP, kToSpinnerRace, 1800, kRaceBack, kB, 2000);
+LEAVE_ONCE(WordProblemB, FOUR_MINIGAMES, kToWordProblem, 1800, kB, kWordsBack, 2000);
+LEAVE_ONCE(WordProblemBackButton, FOUR_MINIGAMES, kToWordProblem, 1800, kWordsBack, kB, 2000);
+LEAVE_ONCE(OrchardB, FOUR_MINIGAMES, kToOrchard, 1800, kB, kRaceBack, 2000);
+LEAVE_ONCE(OrchardBackButton, FOUR_MINIGAMES, kToOrchard, 1800, kRaceBack, kB, 2000);
 LEAVE_ONCE(ShopB, ON_THE_MAP, kToShop, 1750, kB, kA, 1950);
 
 }  // namespace

@@ -133,6 +133,32 @@ TEST_F(RaceTest, WrongLockoutConfirmAndThreeWrongAnswers)
     EXPECT_EQ(0, race->m_iPlayerPoints);
 }
 
+// A second back while the race fades out for the map changes nothing: the
+// map comes up on the same frame as after a single back (a second request
+// would start the fade-out again from where it stood, and the map later).
+TEST_F(RaceTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
+{
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    auto framesToMap = [this](RacingState* p_pRace, int p_iSecondBackAt) {
+        p_pRace->Call("Back", nullptr, 0);
+        for (int i = 1; i <= 600; ++i) {
+            Frame();
+            if (i == p_iSecondBackAt) p_pRace->Call("Back", nullptr, 0);
+            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
+        }
+        return -1;
+    };
+    const int once = framesToMap(race, -1);
+    ASSERT_GT(once, 5);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));
+    State()->ChangeState(zoq::StateHash(zoq::STATE_SPINNER), false);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_SPINNER, 600));
+    race = static_cast<RacingState*>(State());
+    ASSERT_TRUE(WaitForAnswer(race));
+    EXPECT_EQ(once, framesToMap(race, 5));
+}
+
 TEST_F(RaceTest, UnknownWheelIndexIsIgnored)
 {
     RacingState* race = Start();

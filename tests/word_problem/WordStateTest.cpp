@@ -40,5 +40,31 @@ TEST_F(WordStateTest, AOnAGoneBubbleAnswersNothing)
     EXPECT_TRUE(wp->m_bCanAnswer);
 }
 
+// A second back while the game fades out for the map changes nothing: the
+// map comes up on the same frame as after a single back (a second request
+// would start the fade-out again from where it stood, and the map later).
+TEST_F(WordStateTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
+{
+    ASSERT_NE(nullptr, Start());
+    auto framesToMap = [this](int p_iSecondBackAt) {
+        zoq::ZOQBaseState* game = State();
+        game->Call("Back", nullptr, 0);
+        for (int i = 1; i <= 600; ++i) {
+            Frame();
+            if (i == p_iSecondBackAt) game->Call("Back", nullptr, 0);
+            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
+        }
+        return -1;
+    };
+    const int once = framesToMap(-1);
+    ASSERT_GT(once, 5);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));
+    State()->ChangeState(zoq::StateHash(zoq::STATE_WORD_PROBLEM), false);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_WORD_PROBLEM, 600));
+    m_pWP = static_cast<zoq::WordProblemState*>(State());
+    ASSERT_TRUE(WaitForAnswer());
+    EXPECT_EQ(once, framesToMap(5));
+}
+
 }  // namespace
 }  // namespace wordtest

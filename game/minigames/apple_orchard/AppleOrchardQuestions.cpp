@@ -319,6 +319,9 @@ void AppleOrchardState::PlayOutro(math::Fixed)
 
 void AppleOrchardState::PressBackButton(bool p_bPlayAnim)
 {
+    // A screen that has chosen where it goes takes no second back: another
+    // request would restart the fade-out and stop the activity again.
+    if (IsLeaving()) return;
     if (p_bPlayAnim) PlayAnim(m_pBack, "press_back_btn");
     if (m_pRoot != nullptr) m_pRoot->TriggerEvent("finish", true, 1, -1);
     LogActivityExit();

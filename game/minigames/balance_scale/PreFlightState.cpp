@@ -252,6 +252,9 @@ void PreFlightState::SetGamePhase(GamePhase p_pPhase)
 
 void PreFlightState::PressBackButton(bool p_bPressed)
 {
+    // A screen that has chosen where it goes takes no second back: another
+    // request would restart the fade-out and stop the activity again.
+    if (IsLeaving()) return;
     if (p_bPressed) {
         gui::VornakSprite* back = AsSprite(View("back_btn"));
         if (back != nullptr) back->SetAnim("press_back_btn");

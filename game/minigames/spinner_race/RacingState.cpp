@@ -369,6 +369,9 @@ void RacingState::UpdateOutro(math::Fixed p_fDt)
 
 void RacingState::PressBackButton(bool p_bPressed)
 {
+    // A screen that has chosen where it goes takes no second back: another
+    // request would restart the fade-out and stop the activity again.
+    if (IsLeaving()) return;
     if (p_bPressed && m_pView != nullptr) {
         gui::VornakSprite* back = dynamic_cast<gui::VornakSprite*>(m_pView->GetSubview("back_btn"));
         if (back != nullptr)

@@ -566,6 +566,9 @@ void WordProblemState::EndVisit()
 
 void WordProblemState::PressBackButton(bool p_bPressed)
 {
+    // A screen that has chosen where it goes takes no second back: another
+    // request would restart the fade-out and stop the activity again.
+    if (IsLeaving()) return;
     if (p_bPressed) PlayViewAnim(m_pBackButton, "press_back_btn");
     if (m_pRootView != nullptr) m_pRootView->TriggerEvent("finish", true, 1, -1);
     LogActivityExit();

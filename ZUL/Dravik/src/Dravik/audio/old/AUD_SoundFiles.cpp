@@ -49,8 +49,12 @@ bool StaysInsideTitle(const char* p_szTitlePath, const char* p_szFile)
     return true;
 }
 
+// The title path remembered by Init, which the restarts of looping sounds use
+// too; asking the platform returns a new string, and this runs whenever a sound
+// starts. Before Init, the platform's current path.
 const char* CurrentTitlePath(Glib::ustring& p_rsHolder)
 {
+    if (pathRemember[0]) return pathRemember;
     p_rsHolder = Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath();
     return p_rsHolder.c_str();
 }

@@ -38,17 +38,14 @@ void BM_BalanceFrame(benchmark::State& p_state)
             pf->m_iScaleResult = (pf->m_iScaleResult + 1) % 3;
             pf->m_bAnimateScale = true;
         }
-        // The finger is down, so the inactivity timer stays at 0; the ambient
-        // sound that restarts every 22 s is outside the steady frame.
+        // The finger is down, so the inactivity timer stays at 0. The music
+        // and the ambient sound that restarts every 22 s keep playing: a frame
+        // that starts a sound is a steady frame too.
         pf->m_fInactivityTimer = 0;
-        pf->m_fAmbientTimer = 0;
         io::Input::s_iPointerX = 100 + (step % 200);
         io::Input::s_iPointerY = 120 + (step % 50);
         ++step;
     };
-    // Sounds that end hand their completion to the platform's audio stand-in
-    // (outside the game): the steady frame plays none.
-    GameData::m_pInstance->StopAllAudio(true);
     // Warm-up: every buffer of the scene reaches its size.
     for (int i = 0; i < 300; ++i) {
         keepMoving();

@@ -47,7 +47,6 @@ void BM_ExtrasFrame(benchmark::State& p_state)
     }
     // The entry animations end and the screen unlocks.
     for (int i = 0; i < 240; ++i) run.Frame();
-    GameData::m_pInstance->StopAllAudio(true);
     int iEnd = 24;
     auto glide = [&]() {
         if (pBadges == nullptr) return;

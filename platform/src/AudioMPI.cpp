@@ -2,6 +2,8 @@
 // clock, completion events, and the optional capture of the mix.
 #include "AudioMPI.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +63,74 @@ struct Capture {
 const size_t kPathReserve = 256;
 const size_t kCompletionReserve = 4 * kAudioMaxVoices;
 
+// The length of a sound file, kept so that starting a sound already played
+// opens nothing: reading the length opens the file and, for Ogg Vorbis, parses
+// its headers, which allocates. An entry holds while the file's size and
+// modification time are those it was read at; a path longer than the entry's
+// buffer is not kept.
+struct LengthEntry {
+    char szPath[kPathReserve];
+    off_t iSize;
+    struct timespec tModified;
+    int64_t iUsec;
+    bool bUsed;
+};
+const size_t kLengthEntries = 64;
+
+struct LengthCache {
+    LengthEntry aEntries[kLengthEntries] = {};
+    size_t uNextReplaced = 0;  // replaced in turn once all are used
+
+    bool Read(const std::string& p_sPath, int64_t& p_iUsec)
+    {
+        struct stat st;
+        if (stat(p_sPath.c_str(), &st) != 0) return false;
+        LengthEntry* pEntry = nullptr;
+        for (LengthEntry& e : aEntries) {
+            if (e.bUsed && strcmp(e.szPath, p_sPath.c_str()) == 0) {
+                pEntry = &e;
+                break;
+            }
+        }
+        if (pEntry && pEntry->iSize == st.st_size && pEntry->tModified.tv_sec == st.st_mtim.tv_sec &&
+            pEntry->tModified.tv_nsec == st.st_mtim.tv_nsec) {
+            p_iUsec = pEntry->iUsec;
+            return true;
+        }
+        int64_t usec = 0;
+        if (!ReadSoundLength(p_sPath, usec)) {
+            if (pEntry) pEntry->bUsed = false;
+            return false;
+        }
+        p_iUsec = usec;
+        if (p_sPath.size() >= kPathReserve) return true;
+        if (!pEntry) {
+            for (LengthEntry& e : aEntries) {
+                if (!e.bUsed) {
+                    pEntry = &e;
+                    break;
+                }
+            }
+        }
+        if (!pEntry) {
+            pEntry = &aEntries[uNextReplaced];
+            uNextReplaced = (uNextReplaced + 1) % kLengthEntries;
+        }
+        memcpy(pEntry->szPath, p_sPath.c_str(), p_sPath.size() + 1);
+        pEntry->iSize = st.st_size;
+        pEntry->tModified = st.st_mtim;
+        pEntry->iUsec = usec;
+        pEntry->bUsed = true;
+        return true;
+    }
+
+    void Clear()
+    {
+        for (LengthEntry& e : aEntries) e.bUsed = false;
+        uNextReplaced = 0;
+    }
+};
+
 struct Audio {
     Audio()
     {
@@ -74,6 +144,7 @@ struct Audio {
     std::vector<Completion> lDue;      // the dispatch's list, kept for its capacity
     bool bDispatching = false;
     Capture capture;
+    LengthCache lengths;
 };
 
 Audio& A()
@@ -274,6 +345,7 @@ void AudioReset()
     Audio& a = A();
     for (Voice& v : a.aVoices) FreeVoice(v);
     a.lStopped.clear();
+    a.lengths.Clear();
     a.uiNextID = 1;
 }
 
@@ -353,7 +425,7 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
         return kNoAudioID;
     }
     int64_t length = 0;
-    if (!ReadSoundLength(p_sPath.raw(), length)) {
+    if (!a.lengths.Read(p_sPath.raw(), length)) {
         Log("[platform] StartAudio %s: not a readable WAV or Ogg Vorbis file", p_sPath.c_str());
         return kNoAudioID;
     }

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -46,8 +49,12 @@ bool StaysInsideTitle(const char* p_szTitlePath, const char* p_szFile)
     return true;
 }
 
+// The title path remembered by Init, which the restarts of looping sounds use
+// too; asking the platform returns a new string, and this runs whenever a sound
+// starts. Before Init, the platform's current path.
 const char* CurrentTitlePath(Glib::ustring& p_rsHolder)
 {
+    if (pathRemember[0]) return pathRemember;
     p_rsHolder = Quendrix::Tavu::CSystemData::Instance()->GetCurrentTitlePath();
     return p_rsHolder.c_str();
 }
@@ -110,9 +117,11 @@ bool SoundFileExists(const char* p_szFile, bool p_bTitleRelative)
 bool CanOpen(const char* p_szFullPath)
 {
     if (!p_szFullPath[0]) return false;
-    FILE* f = std::fopen(p_szFullPath, "rb");
-    if (!f) return false;
-    std::fclose(f);
+    // A descriptor rather than a stream: a stream's buffer comes from the heap,
+    // and this runs whenever a sound starts.
+    const int fd = open(p_szFullPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    close(fd);
     return true;
 }
 

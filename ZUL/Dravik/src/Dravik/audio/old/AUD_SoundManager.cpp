@@ -5,6 +5,7 @@
 #include "ZUL_LinkedList.h"
 #include "ZUL_String.h"
 #include "audio/old/AUD_PlatformAudio.h"
+#include "audio/old/AUD_RecordPool.h"
 #include "audio/old/AUD_Sound.h"
 #include "audio/old/AUD_SoundInternal.h"
 #include "memory/MEM_sys.h"
@@ -22,17 +23,65 @@ const math::Fixed SoundManager::l_vVolumePresets[SoundManager::PRESET_COUNT] = {
     math::Fixed::FromRaw(49152),
 };
 
+namespace {
+// Enough for the queues and next sounds of every slot in use at one time.
+const size_t QUEUED_RECORDS = 128;
+// The slots a title keeps at one time.
+const size_t SLOT_RECORDS = 32;
+
+detail::RecordPool<sizeof(SoundManager::QueuedSound), alignof(SoundManager::QueuedSound), QUEUED_RECORDS>& QueuedPool()
+{
+    static detail::RecordPool<sizeof(SoundManager::QueuedSound), alignof(SoundManager::QueuedSound), QUEUED_RECORDS>
+        s_pool;
+    return s_pool;
+}
+
+detail::RecordPool<sizeof(SoundManager::tSoundInfo), alignof(SoundManager::tSoundInfo), SLOT_RECORDS>& SlotPool()
+{
+    static detail::RecordPool<sizeof(SoundManager::tSoundInfo), alignof(SoundManager::tSoundInfo), SLOT_RECORDS> s_pool;
+    return s_pool;
+}
+
+// The text in the buffer when it fits, else a heap copy.
+char* KeepText(char* p_pBuffer, size_t p_uSize, const char* p_sz)
+{
+    if (std::strlen(p_sz) >= p_uSize) return str::dup(p_sz);
+    std::memcpy(p_pBuffer, p_sz, std::strlen(p_sz) + 1);
+    return p_pBuffer;
+}
+}  // namespace
+
 SoundManager::QueuedSound::QueuedSound(const char* p_szFile, const char* p_szName, bool p_bTitleRelative)
-    : m_szFile(str::dup(p_szFile)),
-      m_szName(p_szName ? str::dup(p_szName) : nullptr),
+    : m_szFile(KeepText(m_aFile, sizeof(m_aFile), p_szFile)),
+      m_szName(p_szName ? KeepText(m_aName, sizeof(m_aName), p_szName) : nullptr),
       m_bTitleRelative(p_bTitleRelative)
 {
 }
 
 SoundManager::QueuedSound::~QueuedSound()
 {
-    delete[] m_szFile;
-    delete[] m_szName;
+    if (m_szFile != m_aFile) delete[] m_szFile;
+    if (m_szName != m_aName) delete[] m_szName;
+}
+
+void* SoundManager::QueuedSound::operator new(size_t p_uSize)
+{
+    return QueuedPool().Alloc(p_uSize);
+}
+
+void SoundManager::QueuedSound::operator delete(void* p_p)
+{
+    QueuedPool().Free(p_p);
+}
+
+void* SoundManager::tSoundInfo::operator new(size_t p_uSize)
+{
+    return SlotPool().Alloc(p_uSize);
+}
+
+void SoundManager::tSoundInfo::operator delete(void* p_p)
+{
+    SlotPool().Free(p_p);
 }
 
 SoundManager::tSoundInfo::tSoundInfo()

@@ -44,16 +44,21 @@ public:
         PRESET_COUNT
     };
 
-    // A sound waiting to follow the one a slot plays.
+    // A sound waiting to follow the one a slot plays. Records and the texts
+    // that fit their buffers take no heap memory (see AUD_RecordPool.h).
     struct QueuedSound {
         QueuedSound(const char* p_szFile, const char* p_szName, bool p_bTitleRelative);
         ~QueuedSound();
         QueuedSound(const QueuedSound&) = delete;
         QueuedSound& operator=(const QueuedSound&) = delete;
+        static void* operator new(size_t p_uSize);
+        static void operator delete(void* p_p);
 
-        char* m_szFile;
-        char* m_szName;
+        char* m_szFile;  // m_aFile, or a heap copy of a longer text
+        char* m_szName;  // m_aName, a heap copy, or null
         bool m_bTitleRelative;
+        char m_aFile[256];
+        char m_aName[128];
     };
     typedef ZUL::ExpList<QueuedSound*> QueueList;
 
@@ -61,6 +66,8 @@ public:
     struct tSoundInfo {
         tSoundInfo();
         ~tSoundInfo();
+        static void* operator new(size_t p_uSize);
+        static void operator delete(void* p_p);
 
         char m_szName[256];
         QueuedSound* m_pNextLoop;

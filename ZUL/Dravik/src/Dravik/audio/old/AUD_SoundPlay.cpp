@@ -15,6 +15,7 @@ const uint32_t STEADY_PAYLOAD = 1073741824u;  // repeats until stopped
 const uint32_t STEADY_FLAGS = 2;
 const uint32_t NORMAL_PAYLOAD = 0;
 const uint32_t NORMAL_FLAGS = 1;
+const uint32_t RESERVED_SLOTS = 32;
 
 SoundManager::eVolumePreset CheckedPreset(SoundManager::eVolumePreset p_ePreset)
 {
@@ -26,8 +27,12 @@ SoundManager::eVolumePreset CheckedPreset(SoundManager::eVolumePreset p_ePreset)
 // Takes the first free slot, or appends a new one, and resets it. Lock held.
 int TakeSlot(SoundManager::eVolumePreset p_ePreset)
 {
-    if (!SoundManager::s_vSounds)
+    if (!SoundManager::s_vSounds) {
         SoundManager::s_vSounds = new ZUL::ExpList<SoundManager::tSoundInfo*>(8, mem::g_pCurrentHeap);
+        // Room for the slots a title keeps, so that a new slot in a frame does
+        // not grow the table.
+        SoundManager::s_vSounds->Reserve(RESERVED_SLOTS);
+    }
     ZUL::ExpList<SoundManager::tSoundInfo*>& table = *SoundManager::s_vSounds;
     int slot = -1;
     for (unsigned i = 0; i < table.GetCount(); ++i) {

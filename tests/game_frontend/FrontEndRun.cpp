@@ -10,6 +10,8 @@
 namespace {
 
 using frontendrun::ExpectGolden;
+using frontendrun::ExpectReadable;
+using frontendrun::kWhite;
 using frontendrun::Script;
 using zoq_test::Count;
 using zoq_test::Has;
@@ -41,6 +43,15 @@ TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
     ExpectGolden(dir, 850, "mainmenu_480.png");
     ExpectGolden(dir, 1450, "journey_select_480.png");
     ExpectGolden(dir, 1700, "journey_01_intro_480.png");
+    // The journey select: each journey's name over its picture, and the back label.
+    ExpectReadable(dir, 1450,
+                   {{"journey_1", 40, 70, 110, 24, kWhite},
+                    {"journey_2", 170, 70, 110, 24, kWhite},
+                    {"journey_3", 300, 70, 110, 24, kWhite},
+                    {"journey_4", 40, 170, 110, 24, kWhite},
+                    {"journey_5", 170, 170, 110, 24, kWhite},
+                    {"journey_6", 300, 170, 110, 24, kWhite},
+                    {"back", 8, 239, 70, 24, kWhite}});
 }
 
 TEST(FrontEndRunTest, APreparedSavePlaysTheMapUnlockSequenceAndContinues)

@@ -12,6 +12,9 @@
 namespace {
 
 using frontendrun::ExpectGolden;
+using frontendrun::ExpectReadable;
+using frontendrun::kDarkInk;
+using frontendrun::kWhite;
 using frontendrun::Script;
 using zoq_test::Count;
 using zoq_test::Has;
@@ -60,6 +63,19 @@ TEST(ShopRunTest, ThreeHundredGemsBuyEnergyTwiceAndTheShopReturnsToTheMap)
     EXPECT_EQ(sBadges[12], 'L');
     ExpectGolden(dir, 2250, "shop_bought_twice_480.png");
     ExpectGolden(dir, 2420, "shop_back_to_map_480.png");
+    // The shop: its heading, the gem count, each price under its power-up or
+    // on its plate, and the back label.
+    ExpectReadable(dir, 2250,
+                   {{"shop_title", 140, 6, 200, 28, kWhite},
+                    {"gem_label", 340, 12, 60, 20, kWhite},
+                    {"gem_count", 404, 8, 70, 24, kWhite},
+                    {"powerup_price_1", 20, 118, 60, 20, kWhite},
+                    {"powerup_price_2", 100, 118, 60, 20, kWhite},
+                    {"powerup_price_3", 180, 118, 60, 20, kWhite},
+                    {"powerup_price_4", 260, 118, 60, 20, kWhite},
+                    {"special_price_1", 60, 214, 60, 20, kWhite},
+                    {"special_price_2", 170, 214, 60, 20, kWhite},
+                    {"back", 8, 243, 70, 24, kWhite}});
 }
 
 TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateAgain)

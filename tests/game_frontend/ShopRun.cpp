@@ -92,6 +92,8 @@ TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateA
     EXPECT_EQ(SavedValue(sGame, "m_iAccelerometerOffset"), "-200000");  // the held tilt, in thousandths
     ExpectGolden(dir, 950, "calibration_gems_480.png");
     ExpectGolden(dir, 1400, "calibration_to_mainmenu_480.png");
+    // The calibration's instruction on the sky.
+    ExpectReadable(dir, 950, {{"calibration_text", 40, 20, 400, 28, kDarkInk}});
 
     // On: the options, shown on their first frame, and a second calibration.
     r = RunHost(dir, "", "--frames 2400 --screenshot 1531,2350" + Script("calibration_first_run.txt"));

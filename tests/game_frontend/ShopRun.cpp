@@ -103,6 +103,14 @@ TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateA
     EXPECT_EQ(SavedValue(sGame, "m_iAccelerometerOffset"), "-300000");
     ExpectGolden(dir, 1531, "options_first_frame_480.png");
     ExpectGolden(dir, 2350, "options_after_calibration_480.png");
+    // The options with tilt: the heading on the sky and each label on its panel.
+    ExpectReadable(dir, 1531,
+                   {{"options_title", 140, 6, 200, 28, kDarkInk},
+                    {"calibrate", 104, 68, 112, 24, kDarkInk},
+                    {"erase", 324, 68, 112, 24, kDarkInk},
+                    {"credits", 324, 168, 112, 24, kDarkInk},
+                    {"tilt", 142, 154, 74, 20, kDarkInk},
+                    {"dpad", 142, 196, 74, 20, kDarkInk}});
 }
 
 TEST(ShopRunTest, WithoutTiltTheOptionsOfferNoCalibrationAndBLeavesForTheMainMenu)
@@ -115,6 +123,11 @@ TEST(ShopRunTest, WithoutTiltTheOptionsOfferNoCalibrationAndBLeavesForTheMainMen
     EXPECT_TRUE(Has(r.sLog, "KEY B Pressed")) << r.sLog;
     EXPECT_FALSE(Has(r.sLog, "Accelerometor Is")) << r.sLog;
     ExpectGolden(dir, 831, "options_no_tilt_first_frame_480.png");  // the first frame, no fade
+    // Without tilt the options show only the heading, erase and credits.
+    ExpectReadable(dir, 831,
+                   {{"options_title", 140, 6, 200, 28, kDarkInk},
+                    {"erase", 324, 68, 112, 24, kDarkInk},
+                    {"credits", 324, 168, 112, 24, kDarkInk}});
     ExpectGolden(dir, 1000, "options_back_to_mainmenu_480.png");
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 using namespace zoq_test;
 using frontendrun::ExpectGolden;
+using frontendrun::ExpectReadable;
+using frontendrun::kDarkInk;
 using frontendrun::Script;
 
 void WriteText(const std::string& p_sPath, const std::string& p_sText)
@@ -48,6 +50,8 @@ TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
     ExpectGolden(dir, 1200, "micromods_on_480.png");
     ExpectGolden(dir, 1900, "badges_480.png");
     ExpectGolden(dir, 2150, "badges_second_480.png");
+    // The mods heading on the sky.
+    ExpectReadable(dir, 1200, {{"micromods_title", 0, 16, 480, 28, kDarkInk}});
 }
 
 TEST(ExtrasRunTest, CheatMenuGivesGemsAdvancesAWaypointAndSavesOnBack)

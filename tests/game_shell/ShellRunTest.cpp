@@ -139,6 +139,11 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
     ExpectGolden(dir, 9500, "journey_select_480.png");
     ExpectGolden(dir, 9630, "exit_confirmation_480.png");
+    // The exit confirmation: its question and the labels of its two buttons.
+    ExpectReadable(dir, 9630,
+                   {{"home_question", 40, 56, 240, 40, kWhite},
+                    {"yes", 60, 130, 90, 24, kWhite},
+                    {"no", 170, 130, 90, 24, kWhite}});
 }
 
 // The main menu as a child sees it on each screen: every file the boot asked

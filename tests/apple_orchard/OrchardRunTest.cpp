@@ -80,6 +80,8 @@ TEST(OrchardRunTest, FirstQuestionIsAnsweredAndReported)
     EXPECT_TRUE(zoq_test::NothingOfColour(shot, "beside the boxes offered", 377, 40, 103, 220, ink));
     EXPECT_TRUE(zoq_test::NothingOfColour(shot, "below the boxes offered", 300, 132, 180, 120, ink));
     EXPECT_TRUE(zoq_test::NothingOfColour(shot, "parked slider", 0, 250, 240, 22, {255, 255, 255}));
+    // The hint button's mark is readable on its button.
+    EXPECT_TRUE(zoq_test::TextReadable(shot, {"hint", 408, 4, 32, 32, {27, 42, 74}}));
     EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "");
 
     // A second run gives the same screens and the same activity.

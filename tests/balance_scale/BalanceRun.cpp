@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "support/GoldenImage.h"
 #include "support/HostRun.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -119,6 +121,18 @@ TEST(BalanceRunTest, AWrongValueKeepsTheTargetPanDownTheSameEachRun)
     EXPECT_TRUE(a.judged.Pan(310, 112));
     EXPECT_FALSE(a.judged.Pan(310, 131));
     EXPECT_NE(a.placed.rgba, a.judged.rgba);
+    // The labels of the repeat, hint and pause buttons are drawn on their
+    // buttons and readable, on both screens.
+    for (int frame : {3700, 4200}) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
+        zoq_test::Image shot;
+        ASSERT_TRUE(zoq_test::ReadPng(first.Path() + name, shot)) << frame;
+        const zoq_test::ScreenText labels[] = {{"repeat", 368, 20, 32, 24, {255, 255, 255}},
+                                               {"hint", 406, 20, 32, 24, {27, 42, 74}},
+                                               {"pause", 444, 20, 32, 24, {255, 255, 255}}};
+        for (const zoq_test::ScreenText& t : labels) EXPECT_TRUE(zoq_test::TextReadable(shot, t)) << frame;
+    }
 
     const HostRun b = RunHost(second);
     ASSERT_EQ(0, b.iExit) << b.sLog;

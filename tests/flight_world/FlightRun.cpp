@@ -151,6 +151,12 @@ TEST(FlightRunTest, ALegTwoFlightLaunchesCollectsStarsAndHoopsLandsSummarisesAnd
         {"fly_label", 300, 209, 100, 20, {255, 255, 255}},
     };
     for (const zoq_test::ScreenText& t : texts) EXPECT_TRUE(zoq_test::TextReadable(summary, t));
+    // The flight's HUD: the hint button's mark on its button, at launch and in the dive.
+    for (int frame : {3060, 3500}) {
+        Image hud;
+        ASSERT_TRUE(ReadPng(Shot(dir, frame), hud));
+        EXPECT_TRUE(zoq_test::TextReadable(hud, {"hint", 404, 4, 32, 32, {27, 42, 74}})) << frame;
+    }
     EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "");
 }
 

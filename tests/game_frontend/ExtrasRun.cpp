@@ -14,6 +14,8 @@ namespace {
 
 using namespace zoq_test;
 using frontendrun::ExpectGolden;
+using frontendrun::ExpectReadable;
+using frontendrun::kDarkInk;
 using frontendrun::Script;
 
 void WriteText(const std::string& p_sPath, const std::string& p_sText)
@@ -48,6 +50,15 @@ TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
     ExpectGolden(dir, 1200, "micromods_on_480.png");
     ExpectGolden(dir, 1900, "badges_480.png");
     ExpectGolden(dir, 2150, "badges_second_480.png");
+    // The mods heading on the sky; the badges heading and the names of the
+    // three badges in sight on the light window (rows 80 high from (110, 16)).
+    ExpectReadable(dir, 1200, {{"micromods_title", 0, 16, 480, 28, kDarkInk}});
+    for (int frame : {1900, 2150})
+        ExpectReadable(dir, frame,
+                       {{"badges_title", 0, 4, 110, 28, kDarkInk},
+                        {"badge_name_1", 186, 44, 180, 24, kDarkInk},
+                        {"badge_name_2", 186, 124, 180, 24, kDarkInk},
+                        {"badge_name_3", 186, 204, 180, 24, kDarkInk}});
 }
 
 TEST(ExtrasRunTest, CheatMenuGivesGemsAdvancesAWaypointAndSavesOnBack)

@@ -10,6 +10,8 @@
 namespace {
 
 using frontendrun::ExpectGolden;
+using frontendrun::ExpectReadable;
+using frontendrun::kWhite;
 using frontendrun::Script;
 using zoq_test::Count;
 using zoq_test::Has;
@@ -41,6 +43,15 @@ TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
     ExpectGolden(dir, 850, "mainmenu_480.png");
     ExpectGolden(dir, 1450, "journey_select_480.png");
     ExpectGolden(dir, 1700, "journey_01_intro_480.png");
+    // The journey select: each journey's name over its picture, and the back label.
+    ExpectReadable(dir, 1450,
+                   {{"journey_1", 40, 70, 110, 24, kWhite},
+                    {"journey_2", 170, 70, 110, 24, kWhite},
+                    {"journey_3", 300, 70, 110, 24, kWhite},
+                    {"journey_4", 40, 170, 110, 24, kWhite},
+                    {"journey_5", 170, 170, 110, 24, kWhite},
+                    {"journey_6", 300, 170, 110, 24, kWhite},
+                    {"back", 8, 239, 70, 24, kWhite}});
 }
 
 TEST(FrontEndRunTest, APreparedSavePlaysTheMapUnlockSequenceAndContinues)
@@ -59,6 +70,17 @@ TEST(FrontEndRunTest, APreparedSavePlaysTheMapUnlockSequenceAndContinues)
     ExpectGolden(dir, 1790, "map_centre_picture_480.png");
     ExpectGolden(dir, 1900, "map_walk_480.png");
     ExpectGolden(dir, 2100, "map_idle_480.png");
+    // The map at rest: the five minigames' names over their buttons (unlocked
+    // and locked) and the labels of the back, continue and shop buttons.
+    ExpectReadable(dir, 2100,
+                   {{"minigame_1", 150, 20, 50, 20, kWhite},
+                    {"minigame_2", 210, 20, 50, 20, kWhite},
+                    {"minigame_3", 270, 20, 50, 20, kWhite},
+                    {"minigame_4", 330, 20, 50, 20, kWhite},
+                    {"minigame_5", 390, 20, 50, 20, kWhite},
+                    {"back", 8, 236, 72, 24, kWhite},
+                    {"continue", 180, 236, 120, 24, kWhite},
+                    {"shop", 400, 236, 72, 24, kWhite}});
     // The save holds cleared unlock data and the bexil on the new waypoint.
     const std::string sSave = ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save");
     EXPECT_TRUE(Has(sSave, "<WaypointLastUnlockedMinigames value=\"000000000000000000000000000000\"/>")) << sSave;

@@ -2,9 +2,11 @@
 // Shared by the front end's end-to-end runs: the input scripts under run/ and
 // the goldens under golden/ of this folder (ZOQ_FRONTEND_TEST_DIR).
 #include <string>
+#include <vector>
 
 #include "support/GoldenImage.h"
 #include "support/HostRun.h"
+#include "support/ScreenCheck.h"
 
 namespace frontendrun {
 
@@ -22,6 +24,20 @@ inline void ExpectGolden(const zoq_test::TempDir& p_dir, int p_iFrame, const std
 {
     zoq_test::ExpectGolden(zoq_test::Shot(p_dir, p_iFrame), std::string(ZOQ_FRONTEND_TEST_DIR) + "golden/" + p_sGolden,
                            kTolerance);
+}
+
+// The ink of the texts drawn on the light sky and panels of the menu screens.
+const zoq_test::Rgb kDarkInk = {27, 42, 74};
+const zoq_test::Rgb kWhite = {255, 255, 255};
+
+// Each text of p_lTexts is drawn in its box on the screenshot of frame
+// p_iFrame and readable against what lies behind it.
+inline void ExpectReadable(const zoq_test::TempDir& p_dir, int p_iFrame,
+                           const std::vector<zoq_test::ScreenText>& p_lTexts)
+{
+    zoq_test::Image shot;
+    ASSERT_TRUE(zoq_test::ReadPng(zoq_test::Shot(p_dir, p_iFrame), shot)) << "frame " << p_iFrame;
+    for (const zoq_test::ScreenText& t : p_lTexts) EXPECT_TRUE(zoq_test::TextReadable(shot, t)) << "frame " << p_iFrame;
 }
 
 }  // namespace frontendrun

@@ -12,6 +12,9 @@
 namespace {
 
 using frontendrun::ExpectGolden;
+using frontendrun::ExpectReadable;
+using frontendrun::kDarkInk;
+using frontendrun::kWhite;
 using frontendrun::Script;
 using zoq_test::Count;
 using zoq_test::Has;
@@ -60,6 +63,19 @@ TEST(ShopRunTest, ThreeHundredGemsBuyEnergyTwiceAndTheShopReturnsToTheMap)
     EXPECT_EQ(sBadges[12], 'L');
     ExpectGolden(dir, 2250, "shop_bought_twice_480.png");
     ExpectGolden(dir, 2420, "shop_back_to_map_480.png");
+    // The shop: its heading, the gem count, each price under its power-up or
+    // on its plate, and the back label.
+    ExpectReadable(dir, 2250,
+                   {{"shop_title", 140, 6, 200, 28, kWhite},
+                    {"gem_label", 340, 12, 60, 20, kWhite},
+                    {"gem_count", 404, 8, 70, 24, kWhite},
+                    {"powerup_price_1", 20, 118, 60, 20, kWhite},
+                    {"powerup_price_2", 100, 118, 60, 20, kWhite},
+                    {"powerup_price_3", 180, 118, 60, 20, kWhite},
+                    {"powerup_price_4", 260, 118, 60, 20, kWhite},
+                    {"special_price_1", 60, 214, 60, 20, kWhite},
+                    {"special_price_2", 170, 214, 60, 20, kWhite},
+                    {"back", 8, 243, 70, 24, kWhite}});
 }
 
 TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateAgain)
@@ -76,6 +92,8 @@ TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateA
     EXPECT_EQ(SavedValue(sGame, "m_iAccelerometerOffset"), "-200000");  // the held tilt, in thousandths
     ExpectGolden(dir, 950, "calibration_gems_480.png");
     ExpectGolden(dir, 1400, "calibration_to_mainmenu_480.png");
+    // The calibration's instruction on the sky.
+    ExpectReadable(dir, 950, {{"calibration_text", 40, 20, 400, 28, kDarkInk}});
 
     // On: the options, shown on their first frame, and a second calibration.
     r = RunHost(dir, "", "--frames 2400 --screenshot 1531,2350" + Script("calibration_first_run.txt"));
@@ -85,6 +103,14 @@ TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateA
     EXPECT_EQ(SavedValue(sGame, "m_iAccelerometerOffset"), "-300000");
     ExpectGolden(dir, 1531, "options_first_frame_480.png");
     ExpectGolden(dir, 2350, "options_after_calibration_480.png");
+    // The options with tilt: the heading on the sky and each label on its panel.
+    ExpectReadable(dir, 1531,
+                   {{"options_title", 140, 6, 200, 28, kDarkInk},
+                    {"calibrate", 104, 68, 112, 24, kDarkInk},
+                    {"erase", 324, 68, 112, 24, kDarkInk},
+                    {"credits", 324, 168, 112, 24, kDarkInk},
+                    {"tilt", 142, 154, 74, 20, kDarkInk},
+                    {"dpad", 142, 196, 74, 20, kDarkInk}});
 }
 
 TEST(ShopRunTest, WithoutTiltTheOptionsOfferNoCalibrationAndBLeavesForTheMainMenu)
@@ -97,6 +123,11 @@ TEST(ShopRunTest, WithoutTiltTheOptionsOfferNoCalibrationAndBLeavesForTheMainMen
     EXPECT_TRUE(Has(r.sLog, "KEY B Pressed")) << r.sLog;
     EXPECT_FALSE(Has(r.sLog, "Accelerometor Is")) << r.sLog;
     ExpectGolden(dir, 831, "options_no_tilt_first_frame_480.png");  // the first frame, no fade
+    // Without tilt the options show only the heading, erase and credits.
+    ExpectReadable(dir, 831,
+                   {{"options_title", 140, 6, 200, 28, kDarkInk},
+                    {"erase", 324, 68, 112, 24, kDarkInk},
+                    {"credits", 324, 168, 112, 24, kDarkInk}});
     ExpectGolden(dir, 1000, "options_back_to_mainmenu_480.png");
 }
 

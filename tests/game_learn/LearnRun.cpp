@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/GoldenImage.h"
+#include "support/ScreenCheck.h"
 
 namespace {
 
@@ -105,6 +106,16 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     char shot[32];
     std::snprintf(shot, sizeof(shot), "frame-%06d.png", 6660);
     ExpectGolden(dir.Path() + shot, "word_problem_level_up_480.png");
+    // The level-up note over the word problem and the labels of its repeat,
+    // hint and pause buttons are drawn and readable.
+    zoq_test::Image levelUp;
+    ASSERT_TRUE(zoq_test::ReadPng(dir.Path() + shot, levelUp));
+    const zoq_test::Rgb white = {255, 255, 255};
+    const zoq_test::ScreenText texts[] = {{"text_levelup", 40, 195, 240, 24, white},
+                                          {"repeat", 368, 20, 32, 24, white},
+                                          {"hint", 406, 20, 32, 24, {27, 42, 74}},
+                                          {"pause", 444, 20, 32, 24, white}};
+    for (const zoq_test::ScreenText& t : texts) EXPECT_TRUE(zoq_test::TextReadable(levelUp, t));
 
     // The same grade resumes at the saved sublevel; another grade restarts
     // the list at that grade's start (grade 5 starts at "2.3").

@@ -41,6 +41,18 @@ void ExpectGolden(const TempDir& p_dir, int p_iFrame, const std::string& p_sGold
     zoq_test::ExpectGolden(Shot(p_dir, p_iFrame), std::string(ZOQ_SHELL_TEST_DIR) + "golden/" + p_sGolden, kTolerance);
 }
 
+// Each text of p_lTexts is drawn in its box on the screenshot of frame
+// p_iFrame and readable against what lies behind it.
+void ExpectReadable(const TempDir& p_dir, int p_iFrame, const std::vector<zoq_test::ScreenText>& p_lTexts)
+{
+    Image shot;
+    ASSERT_TRUE(ReadPng(Shot(p_dir, p_iFrame), shot)) << "frame " << p_iFrame;
+    for (const zoq_test::ScreenText& t : p_lTexts) EXPECT_TRUE(zoq_test::TextReadable(shot, t)) << "frame " << p_iFrame;
+}
+
+const zoq_test::Rgb kWhite = {255, 255, 255};
+const zoq_test::Rgb kDarkInk = {27, 42, 74};
+
 // Puts a prepared game save of the tests' folder in player 1's folder.
 void PrepareSave(const TempDir& p_dir, const char* p_szName)
 {
@@ -75,6 +87,14 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
     ExpectGolden(dir, 80, "nisstate_480.png");
     ExpectGolden(dir, 2120, "pause_480.png");
     ExpectGolden(dir, 2750, "mainmenu_480.png");
+    // The pause over the word problem: its heading and resume label, and the
+    // labels of the minigame's repeat, hint and pause buttons beside it.
+    ExpectReadable(dir, 2120,
+                   {{"pause_title", 40, 56, 240, 32, kWhite},
+                    {"resume", 100, 130, 120, 24, kWhite},
+                    {"repeat", 368, 20, 32, 24, kWhite},
+                    {"hint", 406, 20, 32, 24, kDarkInk},
+                    {"pause", 444, 20, 32, 24, kWhite}});
 }
 
 TEST(ShellRunTest, CheatsShowTheDebugOverlay)
@@ -119,6 +139,11 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
     EXPECT_TRUE(Has(r.sLog, "the app popped itself")) << r.sLog;
     ExpectGolden(dir, 9500, "journey_select_480.png");
     ExpectGolden(dir, 9630, "exit_confirmation_480.png");
+    // The exit confirmation: its question and the labels of its two buttons.
+    ExpectReadable(dir, 9630,
+                   {{"home_question", 40, 56, 240, 40, kWhite},
+                    {"yes", 60, 130, 90, 24, kWhite},
+                    {"no", 170, 130, 90, 24, kWhite}});
 }
 
 // The main menu as a child sees it on each screen: every file the boot asked

@@ -137,6 +137,14 @@ TEST(SpinnerRaceRun, HowToPlayFourQuestionsAndAWinTwice)
     ASSERT_GE(bexil, 0);
     EXPECT_NEAR(94, bexil - rival, 12);
 
+    // During the race the question over the wheels and the hint button's mark
+    // are drawn and readable.
+    for (int frame : {2600, 4200}) {
+        ASSERT_TRUE(zoq_test::ReadPng(zoq_test::Shot(first, frame), shot));
+        EXPECT_TRUE(zoq_test::TextReadable(shot, {"question", 180, 8, 120, 28, {32, 48, 96}})) << frame;
+        EXPECT_TRUE(zoq_test::TextReadable(shot, {"hint", 408, 4, 32, 32, {64, 64, 64}})) << frame;
+    }
+
     for (size_t i = 0; i < 3; ++i)
         zoq_test::ExpectGolden(zoq_test::Shot(first, kShots[i]),
                                kGoldenDir + "race_" + std::to_string(kShots[i]) + ".png", 8);

@@ -60,9 +60,10 @@ public:
             scene::Node* n = m_nodes[(m_uSeed >> 8) % m_nodes.size()];
             n->Translate(math::Fixed::FromRaw(64), math::Fixed(), math::Fixed::FromRaw(-64));
         }
-        int32_t sum = 0;
-        for (scene::Node* n : m_nodes) sum += n->GetTransform()[12].Raw();
-        return sum;
+        // A checksum that keeps the transforms alive; it wraps, so it is summed unsigned.
+        uint32_t sum = 0;
+        for (scene::Node* n : m_nodes) sum += static_cast<uint32_t>(n->GetTransform()[12].Raw());
+        return static_cast<int32_t>(sum);
     }
     void MarkAll()
     {

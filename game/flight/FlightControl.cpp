@@ -35,28 +35,28 @@ GameData* GD()
     return GameData::m_pInstance;
 }
 
-void Sfx(const char* p_szID)
-{
-    if (GD()) GD()->PlaySFXByID(p_szID, false, false, -1, false);
-}
-
 int ScreenMode()
 {
     return GD() ? GD()->m_iScreenMode : 1;
 }
 
-bool AccelerometerOn()
+}  // namespace
+
+void FlightSfx(const char* p_szID)
+{
+    if (GD()) GD()->PlaySFXByID(p_szID, false, false, -1, false);
+}
+
+bool FlightAccelerometerOn()
 {
     return io::AccelerometerManager::m_pInstance && io::AccelerometerManager::m_pInstance->m_bAccelerometerOn;
 }
 
-void EnableInactivity(bool p_bOn)
+void FlightEnableInactivity(bool p_bOn)
 {
     DebugPrintf("Flight: inactivity timer %s\n", p_bOn ? "on" : "off");
     if (Quendrix::Tavu::CAppManager* app = Quendrix::Tavu::CAppManager::Instance()) app->EnableInactivity(p_bOn);
 }
-
-}  // namespace
 
 // ---- helpers ----------------------------------------------------------------------
 
@@ -139,7 +139,7 @@ void FlightState::EndLaunchBexil()
     m_pPlayer->m_vVelocity = math::Vec2D(math::Fixed(500), math::Fixed());
     m_pPlayer->SetAnim(ZOQ_Player::ANIM_LAUNCH);
     if (bar) bar->Stop();
-    Sfx("MG_FLIGHT_SFX_CTRL_GALLOP");
+    FlightSfx("MG_FLIGHT_SFX_CTRL_GALLOP");
     m_bLaunched = true;
     PlayViewAnim(m_pAButton, "normal_a_btn");
     PlayViewAnim(m_pLaunchBarBorder, "launch_bar_flash");
@@ -173,7 +173,7 @@ void FlightState::UpdateLaunch(math::Fixed)
     PlayViewAnim(m_pLaunchBarView, "slide_off");
     m_eStage = FS_FLIGHT;
     m_bLaunched = false;
-    EnableInactivity(false);
+    FlightEnableInactivity(false);
     SetStep(&FlightState::UpdateFlight);
     DebugPrintf("Switched to UpdateFlight\n");
     m_vLaunchVelocity = math::Vec2D();
@@ -268,11 +268,11 @@ void FlightState::ProcessInput(math::Fixed p_fDt)
             m_bALatch = false;
         }
         if (pressed & io::Input::BUTTON_HINT) {
-            Sfx(kSelect);
+            FlightSfx(kSelect);
             PlayHintHTP();
         }
     } else if (m_eStage == FS_FLIGHT) {
-        if (!m_bBoostTutorial && !AccelerometerOn()) {
+        if (!m_bBoostTutorial && !FlightAccelerometerOn()) {
             if (ScreenMode() == 1) {
                 if (held & io::Input::BUTTON_DOWN) m_bPitchUp = true;
                 if (held & io::Input::BUTTON_UP) m_bPitchDown = true;
@@ -283,12 +283,12 @@ void FlightState::ProcessInput(math::Fixed p_fDt)
         }
         if (held & io::Input::BUTTON_A) StartBoosting();
         if ((pressed & io::Input::BUTTON_HINT) && !m_bLaunching) {
-            Sfx(kSelect);
+            FlightSfx(kSelect);
             PlayHintHTP();
         }
     }
     if (m_eStage <= FS_LANDING && (held & io::Input::BUTTON_B)) {
-        if (!m_bBackPressed) Sfx(kSelect);
+        if (!m_bBackPressed) FlightSfx(kSelect);
         PressBackButton(true);
     }
     ZOQBaseState::ProcessInput(p_fDt);
@@ -305,16 +305,16 @@ bool FlightState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iC
         return true;
     }
     if (std::strcmp(p_szFunction, "Back") == 0 && m_bHUDButtonsOn && !summary) {
-        Sfx(kSelect);
+        FlightSfx(kSelect);
         PressBackButton(false);
         return true;
     }
     if (std::strcmp(p_szFunction, "hint_button_touched") == 0 && m_bHUDButtonsOn && !m_bLeaving && !summary) {
         if (!m_bInTutorial) {
-            Sfx(kSelect);
+            FlightSfx(kSelect);
             PlayHintHTP();
         } else {
-            Sfx(kClick);
+            FlightSfx(kClick);
         }
     }
     if (std::strcmp(p_szFunction, "energy_bar_off") == 0) {

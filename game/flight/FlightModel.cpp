@@ -31,22 +31,6 @@ GameData* GD()
     return GameData::m_pInstance;
 }
 
-void Sfx(const char* p_szID)
-{
-    if (GD()) GD()->PlaySFXByID(p_szID, false, false, -1, false);
-}
-
-bool AccelerometerOn()
-{
-    return io::AccelerometerManager::m_pInstance && io::AccelerometerManager::m_pInstance->m_bAccelerometerOn;
-}
-
-void EnableInactivity(bool p_bOn)
-{
-    DebugPrintf("Flight: inactivity timer %s\n", p_bOn ? "on" : "off");
-    if (Quendrix::Tavu::CAppManager* app = Quendrix::Tavu::CAppManager::Instance()) app->EnableInactivity(p_bOn);
-}
-
 }  // namespace
 
 // ---- the flight model --------------------------------------------------------------------
@@ -122,7 +106,7 @@ bool FlightState::RotatePlayer(math::Fixed p_fDt, math::Vec2D* p_pDir)
     }
 
     m_fPitch = PitchOf(dir);
-    if (AccelerometerOn() && !m_bCaptureLock && !m_bBoostTutorial) {
+    if (FlightAccelerometerOn() && !m_bCaptureLock && !m_bBoostTutorial) {
         const math::Fixed target =
             gd->m_fAccelerometerDegreeMultiplier * io::AccelerometerManager::m_pInstance->GetRawData().x;
         const math::Fixed p = ToDegrees(m_fPitch);
@@ -269,7 +253,7 @@ void FlightState::DealWithBoost(math::Fixed p_fDt)
                 m_pTrailPFX->Reset();
                 m_pTrailPFX->Start();
             }
-            Sfx(b > math::Fixed() ? "MG_FLIGHT_SFX_BOOST" : "MG_FLIGHT_SFX_CTRL_FLAP");
+            FlightSfx(b > math::Fixed() ? "MG_FLIGHT_SFX_BOOST" : "MG_FLIGHT_SFX_CTRL_FLAP");
             if (m_pBookPFX) {
                 m_pBookPFX->Reset();
                 m_pBookPFX->Start();
@@ -387,10 +371,10 @@ void FlightState::Land()
 {
     GameData* gd = GD();
     m_eStage = FS_LANDING;
-    EnableInactivity(true);
+    FlightEnableInactivity(true);
     SetStep(&FlightState::UpdateLanding);
-    Sfx("MG_FLIGHT_SFX_CTRL_GALLOP");
-    Sfx("MG_FLIGHT_SFX_CTRL_GALLOP");
+    FlightSfx("MG_FLIGHT_SFX_CTRL_GALLOP");
+    FlightSfx("MG_FLIGHT_SFX_CTRL_GALLOP");
     ZOQ_Player* pl = m_pPlayer;
     pl->m_vHeading = math::Vec2D(math::Fixed(1), math::Fixed());
     pl->SetAnim(ZOQ_Player::ANIM_LAND);

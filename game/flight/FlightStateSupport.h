@@ -19,6 +19,13 @@ void PlayViewAnim(gui::View* p_pView, const char* p_szAnim);
 // The name of the animation a sprite view plays, or "".
 const char* ViewAnimName(gui::View* p_pView);
 
+// Plays a sound effect by id, at once, through the game data.
+void FlightSfx(const char* p_szID);
+// Whether the player steers by tilting the device.
+bool FlightAccelerometerOn();
+// Switches the device's inactivity timer, with a log line.
+void FlightEnableInactivity(bool p_bOn);
+
 // The theme layer's y at launch height: below it the bexil has landed.
 inline math::Fixed GroundLine(int p_iMode)
 {

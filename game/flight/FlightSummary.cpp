@@ -33,11 +33,6 @@ GameData* GD()
     return GameData::m_pInstance;
 }
 
-void Sfx(const char* p_szID)
-{
-    if (GD()) GD()->PlaySFXByID(p_szID, false, false, -1, false);
-}
-
 // Puts the completion bar and the bexil marker at the bar's frame, which the shop shows again.
 void ShowBarFrame(FlightState& r_Flight)
 {
@@ -142,7 +137,7 @@ void FlightState::UpdateDoppleRororiz(math::Fixed p_fDt)
         m_bRivalImpact = true;
         R->SetRotation(math::Fixed());
         R->SetAnim(ZOQ_Player::ANIM_RUN);
-        Sfx("MG_FLIGHT_SFX_CTRL_GALLOP");
+        FlightSfx("MG_FLIGHT_SFX_CTRL_GALLOP");
     }
     const math::Fixed top = RivalTopLimit(mode);
     if (R->m_vPos.y < top) y = top;
@@ -325,7 +320,7 @@ void FlightState::UpdateCompletionBarAnimation(math::Fixed p_fDt)
         m_fBarFrame = m_fBarTarget;
         StartSummaryCounters();
     }
-    Sfx("FE_SUMMARY_SFX_PROGRESSBAR");
+    FlightSfx("FE_SUMMARY_SFX_PROGRESSBAR");
     ShowBarFrame(*this);
 }
 
@@ -430,7 +425,7 @@ bool FlightState::UpdateGenericCounter(gui::TextBox* p_pCounter, math::Fixed p_f
                 name, left);
             return true;
         }
-        Sfx("FE_SUMMARY_SFX_STARS");
+        FlightSfx("FE_SUMMARY_SFX_STARS");
         if (!Plays(m_pStarView, "star_achieved")) PlayViewAnim(m_pStarView, "star_achieved");
         const int ratio = WholeRatio(gd ? gd->m_fStarToGem : math::Fixed(1));
         int n = (p_fDt * math::Fixed(800)).ToInt();
@@ -450,7 +445,7 @@ bool FlightState::UpdateGenericCounter(gui::TextBox* p_pCounter, math::Fixed p_f
             PlayViewAnim(m_pMagicStarView, "magic_star");
             return true;
         }
-        Sfx("FE_SUMMARY_SFX_STARS");
+        FlightSfx("FE_SUMMARY_SFX_STARS");
         if (!Plays(m_pMagicStarView, "magic_star_achieved")) PlayViewAnim(m_pMagicStarView, "magic_star_achieved");
         --m_iMagicStarsToCount;
         ++m_iMagicGemProgress;
@@ -473,7 +468,7 @@ void FlightState::UpdateGemCounter(int p_iProgress, math::Fixed p_fRatio, bool p
         return;
     }
     m_iStarGemProgress = m_iMagicGemProgress = 0;
-    Sfx("FE_SUMMARY_SFX_GEMS");
+    FlightSfx("FE_SUMMARY_SFX_GEMS");
     m_iGemsShown += p_bMagic ? MagicMultiplier() : 1;
     ShowNumber(m_pGemCounter, m_iGemsShown);
     vornak::Sprite* gem = SpriteOf(m_pGemView);

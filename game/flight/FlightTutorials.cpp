@@ -59,11 +59,6 @@ void EndTutorial(FlightState& r_Flight, int p_iNext, FlightStage p_eStage, Fligh
     r_Flight.SetStep(p_pStep);
 }
 
-bool AccelerometerOn()
-{
-    return io::AccelerometerManager::m_pInstance && io::AccelerometerManager::m_pInstance->m_bAccelerometerOn;
-}
-
 }  // namespace
 
 void FlightState::UpdateIntro(math::Fixed)
@@ -250,7 +245,7 @@ void FlightState::UpdateTutBoosting(math::Fixed p_fDt)
 
 void FlightState::UpdateTutTiltControl(math::Fixed p_fDt)
 {
-    const bool accel = AccelerometerOn();
+    const bool accel = FlightAccelerometerOn();
     const int mode = GD() ? GD()->m_iScreenMode : 1;
     const auto Say = [&](const char* p_szVO, math::Fixed p_fNextTimer, const char* p_szQueued = nullptr) {
         return SayNext(m_fTutorialTimer, m_iTutorialStep, p_fDt, p_szVO, p_fNextTimer, p_szQueued);
@@ -333,7 +328,7 @@ void FlightState::UpdateTutStall(math::Fixed p_fDt)
             m_iTutorialStep = 3;
             break;
         case 3: {
-            const bool accel = AccelerometerOn();
+            const bool accel = FlightAccelerometerOn();
             if (Say(accel ? "MG_FLIGHT_TUT_STALL_02_ACCEL" : "MG_FLIGHT_TUT_STALL_02_DPAD", math::Fixed(2)))
                 ShowPicture(m_pTutorialImage, TutorialPicture(true, accel, gd ? gd->m_iScreenMode : 1));
             break;

@@ -180,16 +180,7 @@ TEST_F(OrchardStateTest, AnswersAreLoggedWithTheQuestionsOwnId)
 TEST_F(OrchardStateTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
 {
     ASSERT_NE(nullptr, Start());
-    auto framesToMap = [this](int p_iSecondBackAt) {
-        zoq::ZOQBaseState* game = State();
-        game->Call("Back", nullptr, 0);
-        for (int i = 1; i <= 600; ++i) {
-            Frame();
-            if (i == p_iSecondBackAt) game->Call("Back", nullptr, 0);
-            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
-        }
-        return -1;
-    };
+    auto framesToMap = [this](int p_iSecondBackAt) { return FramesToMapAfterBack(State(), "Back", p_iSecondBackAt); };
     const int once = framesToMap(-1);
     ASSERT_GT(once, 5);
     ASSERT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));

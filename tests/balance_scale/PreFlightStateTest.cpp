@@ -202,13 +202,7 @@ TEST_F(PreFlightTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
     PreFlightState* pf = Start(1);
     ASSERT_NE(nullptr, pf);
     auto framesToMap = [this](PreFlightState* p_pState, int p_iSecondBackAt) {
-        p_pState->Call("back_btn_ondown", nullptr, 0);
-        for (int i = 1; i <= 600; ++i) {
-            Frame();
-            if (i == p_iSecondBackAt) p_pState->Call("back_btn_ondown", nullptr, 0);
-            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
-        }
-        return -1;
+        return FramesToMapAfterBack(p_pState, "back_btn_ondown", p_iSecondBackAt);
     };
     const int once = framesToMap(pf, -1);
     ASSERT_GT(once, 5);

@@ -86,6 +86,19 @@ protected:
         }
         return false;
     }
+    // Calls the state's back handler, and again at frame p_iSecondBackAt (none
+    // when -1); the frames until the map is the current state, -1 when it is
+    // not within 600 frames.
+    int FramesToMapAfterBack(zoq::ZOQBaseState* p_pState, const char* p_szBack, int p_iSecondBackAt)
+    {
+        p_pState->Call(p_szBack, nullptr, 0);
+        for (int i = 1; i <= 600; ++i) {
+            Frame();
+            if (i == p_iSecondBackAt) p_pState->Call(p_szBack, nullptr, 0);
+            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
+        }
+        return -1;
+    }
     // Boots to the first state's main phase, then moves to another state.
     bool GoTo(zoq::StateNames p_eID)
     {

@@ -141,13 +141,7 @@ TEST_F(RaceTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
     RacingState* race = Start();
     ASSERT_NE(nullptr, race);
     auto framesToMap = [this](RacingState* p_pRace, int p_iSecondBackAt) {
-        p_pRace->Call("Back", nullptr, 0);
-        for (int i = 1; i <= 600; ++i) {
-            Frame();
-            if (i == p_iSecondBackAt) p_pRace->Call("Back", nullptr, 0);
-            if (State() != nullptr && State()->m_eStateID == zoq::STATE_MAP) return i;
-        }
-        return -1;
+        return FramesToMapAfterBack(p_pRace, "Back", p_iSecondBackAt);
     };
     const int once = framesToMap(race, -1);
     ASSERT_GT(once, 5);

@@ -1,6 +1,7 @@
 // The two save files: their exact lines, round trips, damaged files, the
 // guest, and failures in the middle of a write.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -523,19 +524,40 @@ TEST_F(SaveKillTest, AKillAtAnyPointOfSaveLosesNothing)
     int lastGems = 0;
     int midWriteKills = 0;
     for (int k = 0; k < kKills; ++k) {
+        // The child reports through a pipe that it runs and each save it
+        // ends, so the kill times count from the child's first step rather
+        // than from the fork: on a busy machine a child may not run at all
+        // before a kill timed from the fork.
+        int report[2];
+        ASSERT_EQ(0, pipe(report));
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(report[0]);
+            fcntl(report[1], F_SETFL, O_NONBLOCK);
+            ssize_t ignored = write(report[1], "r", 1);
+            (void)ignored;
             for (int i = 1;; ++i) {
                 m_pGD->m_iGemCount = k * 1000 + i;
                 m_pGD->m_iMGNumberOfTimesPlayedTracker[0] = static_cast<unsigned char>(i % 11);
                 m_pGD->Save();
+                ignored = write(report[1], "s", 1);
             }
+        }
+        close(report[1]);
+        char seenByte = 0;
+        ASSERT_EQ(1, read(report[0], &seenByte, 1));
+        // Every fourth kill waits for a finished save first, so the kills
+        // surely land after some saves whatever the machine's load.
+        if (k % 4 == 0) {
+            ASSERT_EQ(1, read(report[0], &seenByte, 1));
+            ASSERT_EQ('s', seenByte);
         }
         usleep(static_cast<useconds_t>(std::rand() % spread));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        close(report[0]);
         // Each file is whole: it ends with its closing line, preceded by the
         // same magic number it starts with.
         for (const std::string& path : {GameSavePath(), PermSavePath()}) {
@@ -567,10 +589,11 @@ TEST_F(SaveKillTest, AKillAtAnyPointOfSaveLosesNothing)
         seen.insert(gems);
         lastGems = gems;
     }
-    // The kills fell before, inside and after several different saves. How
-    // many land inside a write depends on how busy the machine is; a few
-    // dozen show the window was hit, and each of them was checked above.
-    EXPECT_GT(seen.size(), 3u);
+    // The kills fell before, inside and after many different saves (at
+    // least one for each kill that waited for a save). How many land inside
+    // a write depends on how busy the machine is; a few dozen show the window
+    // was hit, and each of them was checked above.
+    EXPECT_GE(seen.size(), static_cast<size_t>(kKills / 4));
     EXPECT_GT(midWriteKills, 20);
     standin::ClearCapturedDebugLines();
     NewGameData();

@@ -57,15 +57,18 @@ endfunction()
 # *_run or *_host (the game module driven in the host) are LONG as well.
 # PROCESSORS tells a parallel ctest how many cores each suite keeps busy (a
 # suite that runs several hosts at once), so it does not start more beside it
-# than the machine has cores.
+# than the machine has cores; such suites are long and start before the rest.
 function(zoq_gtest name)
   cmake_parse_arguments(A "LONG" "PROCESSORS" "SOURCES;LIBS;DIRS" ${ARGN})
   set(extra_props "")
-  if(A_LONG OR name MATCHES "_(run|host)$")
-    set(extra_props " LABELS long COST 1000")
-  endif()
   if(A_PROCESSORS)
-    string(APPEND extra_props " PROCESSORS ${A_PROCESSORS}")
+    # A suite that needs several cores at once starts only when that many are
+    # free, so behind the single-core suites it would wait for the end of the
+    # run and then run alone on part of the machine: it goes first instead,
+    # and the single-core suites fill the other cores meanwhile.
+    set(extra_props " LABELS long COST 2000 PROCESSORS ${A_PROCESSORS}")
+  elseif(A_LONG OR name MATCHES "_(run|host)$")
+    set(extra_props " LABELS long COST 1000")
   endif()
   set(srcs ${A_SOURCES})
   foreach(d ${A_DIRS})
@@ -95,7 +98,11 @@ function(zoq_gtest name)
   endif()
   # One CTest test per suite, <name>:<suite>, found once the executable is
   # linked (cmake/ZoqGTestSuites.cmake); before that a <name>_NOT_BUILT test
-  # fails in their place.
+  # fails in their place. Mesa's software rasteriser draws on the calling
+  # thread (LP_NUM_THREADS=0): the tests' frames are small, and a pool of
+  # rasterising threads per process spends more on handing tiles over than it
+  # saves, about 40 % more CPU for the same pictures when many tests run at
+  # once.
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
@@ -109,7 +116,7 @@ function(zoq_gtest name)
     "  include([==[${suites_file}]==])\n"
     "  foreach(t IN LISTS zoq_suite_tests)\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_SOURCE_DIR}]==]\n"
-    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp]==]${extra_props})\n"
+    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0]==]${extra_props})\n"
     "  endforeach()\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"

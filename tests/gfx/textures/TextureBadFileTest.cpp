@@ -1,12 +1,12 @@
 // Damaged and unusual texture files: every one fails cleanly with a log line
 // and leaves the texture as it was, or loads correctly.
 #include <algorithm>
-#include <chrono>
 #include <png.h>
 #include <string>
 #include <zlib.h>
 
 #include "TextureTestSupport.h"
+#include "support/ThreadCpuTime.h"
 
 namespace gfxtest {
 namespace {
@@ -42,13 +42,14 @@ ZutFields Zut(uint32_t w, uint32_t h, uint32_t tw, uint32_t th)
     return f;
 }
 
-// Milliseconds a call takes.
+// Milliseconds of this thread's CPU a call takes (a busy machine does not
+// count against it).
 template <typename F>
 double Millis(F p_f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     p_f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return (ThreadCpuSeconds() - start) * 1000.0;
 }
 
 TEST_F(TextureBadFileTest, BrokenZutFilesFail)

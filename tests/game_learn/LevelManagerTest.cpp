@@ -361,6 +361,7 @@ TEST_F(LevelManagerTest, ADamagedFileIsReportedAndTheCurriculumStartsAfresh)
         "",
         std::string(4096, '\0'),
         RandomBytes(8192),
+        std::string(64 << 20, '<'),
         "<CurriculumStatusSaveFile><m_iSublevelSet0><m_iSublevel value=\"3\"/></m_iSublevelSet0>"
         "</CurriculumStatusSaveFile>",
     };

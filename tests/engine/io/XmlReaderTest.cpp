@@ -204,6 +204,24 @@ TEST_F(IoTest, XmlMissingFileGivesEmptyTree)
     EXPECT_TRUE(Logged("Failed to load file"));
 }
 
+// A text with more tags than the element pool can ever hold (each '<' may
+// open an element) is refused whole: the document keeps its root, so callers
+// that walk from the root find nothing rather than following a null root.
+TEST_F(IoTest, XmlTooManyTagsToHoldGivesEmptyTree)
+{
+    std::string text(64 << 20, '<');
+    xml::Document cDoc(&text[0], static_cast<int>(text.size()));
+    ASSERT_NE(nullptr, cDoc.GetRoot());
+    EXPECT_STREQ("root", cDoc.GetRoot()->GetName());
+    EXPECT_EQ(nullptr, cDoc.GetRoot()->IterateChildren(nullptr));
+    EXPECT_TRUE(Logged("XML text of 67108864 bytes is too large to read"));
+    // The next document parses as usual.
+    std::string small = "<a x=\"1\"/>";
+    xml::Document cNext(&small[0], static_cast<int>(small.size()));
+    ASSERT_NE(nullptr, cNext.GetRoot()->IterateChildren(nullptr));
+    EXPECT_STREQ("a", cNext.GetRoot()->IterateChildren(nullptr)->GetName());
+}
+
 TEST_F(IoTest, XmlReadsFromFileAndArchive)
 {
     iotest::WriteFile(TitleFile("screen.gui"), "<view name=\"disk\"/>");

@@ -381,6 +381,18 @@ void Document::LoadFile(io::File* p_pFile)
 void Document::ParseText(const char* p_pText, int p_iLength)
 {
     MakePools(p_pText, p_iLength);
+    // The pools are taken whole before the parse, so a text whose bounds the
+    // heap cannot hold fails here, not half-way with elements and attributes
+    // missing. Such a text is not read: the document keeps only its root.
+    if (!m_pNames->Reserve(1) || !m_pElements->Reserve(1) || !m_pAttributes->Reserve(1)) {
+        dravik::Logger::LogError("XML text of %d bytes is too large to read\n", p_iLength);
+        delete m_pNames;
+        delete m_pElements;
+        delete m_pAttributes;
+        p_pText = nullptr;
+        p_iLength = 0;
+        MakePools(nullptr, 0);
+    }
     m_pText = p_pText;
     m_iLength = p_iLength;
     m_iPos = 0;

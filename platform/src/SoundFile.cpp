@@ -2,9 +2,14 @@
 // checked against the bytes the file has.
 #include "SoundFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vorbis/vorbisfile.h>
+
+#include "OggLength.h"
 
 namespace standin {
 namespace detail {
@@ -43,13 +48,14 @@ long FileSize(FILE* p_pFile)
     return fseek(p_pFile, 0, SEEK_SET) == 0 ? size : -1;
 }
 
+// Through a descriptor: a stream's buffer would come from the heap.
 bool IsOgg(const std::string& p_sPath)
 {
-    FILE* f = fopen(p_sPath.c_str(), "rb");
-    if (!f) return false;
+    const int fd = open(p_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     char magic[4] = {};
-    bool ogg = fread(magic, 1, 4, f) == 4 && memcmp(magic, "OggS", 4) == 0;
-    fclose(f);
+    const bool ogg = pread(fd, magic, 4, 0) == 4 && memcmp(magic, "OggS", 4) == 0;
+    close(fd);
     return ogg;
 }
 
@@ -197,14 +203,16 @@ bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
 bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec)
 {
     if (IsOgg(p_sPath)) {
-        OggVorbis_File vf;
-        if (ov_fopen(p_sPath.c_str(), &vf) != 0) return false;
-        vorbis_info* info = ov_info(&vf, -1);
-        ogg_int64_t frames = ov_pcm_total(&vf, -1);
-        bool ok = info && info->rate >= (long)kMinRate && info->rate <= (long)kMaxRate && frames >= 0;
-        if (ok) p_iUsec = (int64_t)((long double)frames * 1000000.0L / info->rate);
-        ov_clear(&vf);
-        return ok;
+        uint32_t rate = 0;
+        int64_t frames = 0;
+        if (!ReadOggLength(p_sPath.c_str(), rate, frames) || rate < kMinRate || rate > kMaxRate) return false;
+        // frames * 10^6 / rate, rounded down, in parts that cannot overflow; a
+        // position too far for the microseconds to fit is damage.
+        const int64_t seconds = frames / rate;
+        const int64_t rest = frames % rate;
+        if (seconds > (INT64_MAX - 999999) / 1000000) return false;
+        p_iUsec = seconds * 1000000 + rest * 1000000 / rate;
+        return true;
     }
     FILE* f = fopen(p_sPath.c_str(), "rb");
     if (!f) return false;

@@ -185,15 +185,23 @@ TEST_F(OggLengthTest, EqualsTheDecoderLibraryOnEveryOggOfTheTitle)
     }
 }
 
-// Starting an Ogg sound not played before reads its length: no heap memory.
-TEST_F(OggLengthTest, LengthOfAnOggReadWithoutHeapMemory)
+// Starting a sound not played before reads its length: no heap memory, for
+// either kind of file.
+TEST_F(OggLengthTest, LengthOfASoundReadWithoutHeapMemory)
 {
     if (!alloccount::Available()) GTEST_SKIP() << "allocations are counted in the sanitizer build";
-    const std::string path = m_dir.File("tone.ogg");
-    ASSERT_TRUE(WriteOgg(path, 22050, 44100));
-    int64_t usec = 0;
-    EXPECT_EQ(alloccount::Count([&] { usec = standin::SoundLengthUsec(path); }), 0);
-    EXPECT_EQ(usec, 2000000);
+    ASSERT_TRUE(WriteOgg(m_dir.File("tone.ogg"), 22050, 44100));
+    WriteFile(m_dir.File("tone.wav"), ConstantWav(2, 8000, 12000, 100));
+    const struct {
+        const char* szFile;
+        int64_t iUsec;
+    } cases[] = {{"tone.ogg", 2000000}, {"tone.wav", 1500000}};
+    for (const auto& c : cases) {
+        const std::string path = m_dir.File(c.szFile);
+        int64_t usec = 0;
+        EXPECT_EQ(alloccount::Count([&] { usec = standin::SoundLengthUsec(path); }), 0) << c.szFile;
+        EXPECT_EQ(usec, c.iUsec) << c.szFile;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ const size_t kMaxPage = kPageHeader + 255 + 255 * 255;  // the largest page the 
 // overlapping windows the search from the end reads.
 const size_t kWindow = kMaxPage + 32768;
 const size_t kIdHeader = 30;  // the identification packet's size
+// The bytes the search from the end checksums before it gives up: a real file
+// needs one page or a few; a made-up one of overlapping false pages would
+// otherwise take time growing with its size times the page size.
+const size_t kChecksumBudget = 16u << 20;
 const int64_t kNoGranule = -1;
 
 uint32_t Le32(const unsigned char* p)
@@ -65,7 +69,8 @@ struct Page {
     uint32_t uiSerial = 0;
 };
 
-// The page at p, when a whole and intact one lies within p_uAvail bytes.
+// The page at p, when a whole one lies within p_uAvail bytes; its checksum is
+// not checked yet.
 bool PageAt(const unsigned char* p, size_t p_uAvail, Page& p_page)
 {
     if (p_uAvail < kPageHeader || memcmp(p, "OggS", 4) != 0 || p[4] != 0) return false;
@@ -75,17 +80,21 @@ bool PageAt(const unsigned char* p, size_t p_uAvail, Page& p_page)
     size_t body = 0;
     for (size_t i = 0; i < segments; ++i) body += p[kPageHeader + i];
     if (body > p_uAvail - header) return false;
-    const unsigned char zero[4] = {0, 0, 0, 0};
-    uint32_t crc = Crc(0, p, 22);
-    crc = Crc(crc, zero, 4);
-    crc = Crc(crc, p + 26, header + body - 26);
-    if (crc != Le32(p + 22)) return false;
     p_page.uHeader = header;
     p_page.uSize = header + body;
     p_page.uiType = p[5];
     p_page.iGranule = Le64(p + 6);
     p_page.uiSerial = Le32(p + 14);
     return true;
+}
+
+bool Intact(const unsigned char* p, const Page& p_page)
+{
+    const unsigned char zero[4] = {0, 0, 0, 0};
+    uint32_t crc = Crc(0, p, 22);
+    crc = Crc(crc, zero, 4);
+    crc = Crc(crc, p + 26, p_page.uSize - 26);
+    return crc == Le32(p + 22);
 }
 
 bool ReadAt(int p_iFd, off_t p_iAt, unsigned char* p_pOut, size_t p_uSize)
@@ -108,7 +117,9 @@ bool ReadHeaders(int p_iFd, off_t p_iSize, unsigned char* p_pBuf, uint32_t& p_ui
     const size_t avail = (size_t)(p_iSize < (off_t)kWindow ? p_iSize : (off_t)kWindow);
     if (!ReadAt(p_iFd, 0, p_pBuf, avail)) return false;
     Page first;
-    if (!PageAt(p_pBuf, avail, first) || !(first.uiType & 0x02) || first.uHeader == kPageHeader) return false;
+    if (!PageAt(p_pBuf, avail, first) || !Intact(p_pBuf, first) || !(first.uiType & 0x02) ||
+        first.uHeader == kPageHeader)
+        return false;
     const unsigned char* id = p_pBuf + first.uHeader;
     // The first lacing value is the identification packet's length, which
     // ends there (a value below 255).
@@ -140,6 +151,7 @@ bool ReadHeaders(int p_iFd, off_t p_iSize, unsigned char* p_pBuf, uint32_t& p_ui
 int64_t LastGranule(int p_iFd, off_t p_iSize, unsigned char* p_pBuf, uint32_t p_uiSerial)
 {
     const off_t step = (off_t)(kWindow - kMaxPage);
+    size_t budget = kChecksumBudget;
     off_t end = p_iSize;
     while (end > 0) {
         const off_t start = end > (off_t)kWindow ? end - (off_t)kWindow : 0;
@@ -147,9 +159,12 @@ int64_t LastGranule(int p_iFd, off_t p_iSize, unsigned char* p_pBuf, uint32_t p_
         if (!ReadAt(p_iFd, start, p_pBuf, avail)) return kNoGranule;
         for (size_t at = avail >= kPageHeader ? avail - kPageHeader + 1 : 0; at-- > 0;) {
             Page page;
-            if (p_pBuf[at] == 'O' && PageAt(p_pBuf + at, avail - at, page) && page.uiSerial == p_uiSerial &&
-                page.iGranule != kNoGranule)
-                return page.iGranule;
+            if (p_pBuf[at] != 'O' || !PageAt(p_pBuf + at, avail - at, page) || page.uiSerial != p_uiSerial ||
+                page.iGranule == kNoGranule)
+                continue;
+            if (page.uSize > budget) return kNoGranule;
+            budget -= page.uSize;
+            if (Intact(p_pBuf + at, page)) return page.iGranule;
         }
         if (start == 0) break;
         end = end - step;

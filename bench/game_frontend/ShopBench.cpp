@@ -1,11 +1,13 @@
 // Steady frames of the shop (stars filled, an upgrade selected), the options
 // (introduction over) and the tilt calibration while it samples, in this
-// process on the sample title, timed per frame with the allocations counted.
+// process on the sample title with their music and sounds playing, timed per
+// frame with the allocations counted.
 #include <benchmark/benchmark.h>
 
 #include "shell/AccelerometerManager.h"
 #include "AppRun.h"
 #include "BenchMedian.h"
+#include "audio/old/AUD_PlatformAudio.h"
 #include "data/GameData.h"
 #include "frontend/AccelerometerCalibrationState.h"
 #include "frontend/OptionsState.h"
@@ -15,6 +17,13 @@
 namespace {
 
 enum Scene { SCENE_SHOP, SCENE_OPTIONS, SCENE_CALIBRATION };
+
+// Counts the sounds the measured frames start, to show that they play.
+class StartCounter : public old_audio::AudioCallObserver {
+public:
+    void OnStartAudio(const char*, uint8_t, int8_t, uint32_t, uint32_t) override { ++m_iStarts; }
+    long m_iStarts = 0;
+};
 
 void BM_ShopScreenFrame(benchmark::State& p_state)
 {
@@ -53,11 +62,15 @@ void BM_ShopScreenFrame(benchmark::State& p_state)
         // The sparkles' sounds are events of their own, not steady frames.
         static_cast<zoq::AccelerometerCalibrationState*>(pState)->m_iSparkles = 7;
     }
-    gd->StopAllAudio(true);
+    // The music and sounds keep playing: a frame that starts a sound (a
+    // looping sound moving on to its next file) is a steady frame too.
     for (int i = 0; i < 30; ++i) app.Frame();
     zoq::AccelerometerCalibrationState* pCal =
         eScene == SCENE_CALIBRATION ? static_cast<zoq::AccelerometerCalibrationState*>(pState) : nullptr;
-    benchsupport::FrameAllocations allocs;
+    benchsupport::FrameAllocations allocs("SHOP_BENCH_TRACE");
+    StartCounter starts;  // in the measured frames only, not the calibration's restarts
+    long iTimedStarts = 0;
+    old_audio::SetAudioCallObserver(&starts);
     for (auto _ : p_state) {
         if (pCal != nullptr && pCal->m_bWaitingToStart) {
             p_state.PauseTiming();
@@ -75,8 +88,12 @@ void BM_ShopScreenFrame(benchmark::State& p_state)
             pAccel->StartCalibration(true, zoq::AccelerometerCalibrationState::kSamples);
             p_state.ResumeTiming();
         }
+        const long iStartsBefore = starts.m_iStarts;
         allocs.Add(app.CountedFrame());
+        iTimedStarts += starts.m_iStarts - iStartsBefore;
     }
+    old_audio::SetAudioCallObserver(nullptr);
+    p_state.counters["sounds_started"] = static_cast<double>(iTimedStarts);
     allocs.Report(p_state);
 }
 BENCHMARK(BM_ShopScreenFrame)

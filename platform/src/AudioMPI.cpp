@@ -64,8 +64,8 @@ const size_t kPathReserve = 256;
 const size_t kCompletionReserve = 4 * kAudioMaxVoices;
 
 // The length of a sound file, kept so that starting a sound already played
-// opens nothing: reading the length opens the file and, for Ogg Vorbis, parses
-// its headers, which allocates. An entry holds while the file's size and
+// opens nothing: reading the length opens the file and reads its headers (and,
+// for Ogg Vorbis, its last page). An entry holds while the file's size and
 // modification time are those it was read at; a path longer than the entry's
 // buffer is not kept.
 struct LengthEntry {

@@ -2,9 +2,17 @@
 // checked against the bytes the file has.
 #include "SoundFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <cstdio>
 #include <cstring>
 #include <vorbis/vorbisfile.h>
+
+#include "OggLength.h"
 
 namespace standin {
 namespace detail {
@@ -36,42 +44,56 @@ uint32_t Le32(const unsigned char* p)
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-long FileSize(FILE* p_pFile)
+long FileSize(int p_iFd)
 {
-    if (fseek(p_pFile, 0, SEEK_END) != 0) return -1;
-    long size = ftell(p_pFile);
-    return fseek(p_pFile, 0, SEEK_SET) == 0 ? size : -1;
+    struct stat st;
+    return fstat(p_iFd, &st) == 0 && S_ISREG(st.st_mode) ? (long)st.st_size : -1;
 }
 
+// Exactly p_uSize bytes at p_lAt.
+bool ReadAt(int p_iFd, long p_lAt, void* p_pOut, size_t p_uSize)
+{
+    size_t done = 0;
+    while (done < p_uSize) {
+        ssize_t n = pread(p_iFd, static_cast<char*>(p_pOut) + done, p_uSize - done, (off_t)p_lAt + (off_t)done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+// Through a descriptor: a stream's buffer would come from the heap.
 bool IsOgg(const std::string& p_sPath)
 {
-    FILE* f = fopen(p_sPath.c_str(), "rb");
-    if (!f) return false;
+    const int fd = open(p_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     char magic[4] = {};
-    bool ogg = fread(magic, 1, 4, f) == 4 && memcmp(magic, "OggS", 4) == 0;
-    fclose(f);
+    const bool ogg = pread(fd, magic, 4, 0) == 4 && memcmp(magic, "OggS", 4) == 0;
+    close(fd);
     return ogg;
 }
 
-// Walks the RIFF chunks for "fmt " and "data".
-bool ParseWav(FILE* p_pFile, WavFormat& p_fmt)
+// Walks the RIFF chunks for "fmt " and "data". Read through a descriptor, as
+// every file opened when a sound starts: a stream's buffer would come from
+// the heap.
+bool ParseWav(int p_iFd, WavFormat& p_fmt)
 {
-    long size = FileSize(p_pFile);
+    long size = FileSize(p_iFd);
     unsigned char head[12];
-    if (size < 12 || fread(head, 1, 12, p_pFile) != 12 || memcmp(head, "RIFF", 4) != 0 ||
-        memcmp(head + 8, "WAVE", 4) != 0)
+    if (size < 12 || !ReadAt(p_iFd, 0, head, 12) || memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WAVE", 4) != 0)
         return false;
     bool haveFmt = false;
     long pos = 12;
     while (pos + 8 <= size && !(haveFmt && p_fmt.lDataOffset >= 0)) {
         unsigned char chunk[8];
-        if (fseek(p_pFile, pos, SEEK_SET) != 0 || fread(chunk, 1, 8, p_pFile) != 8) return false;
+        if (!ReadAt(p_iFd, pos, chunk, 8)) return false;
         uint32_t len = Le32(chunk + 4);
         long body = pos + 8;
         long avail = size - body;
         if (memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char f[16];
-            if (len < 16 || avail < 16 || fread(f, 1, 16, p_pFile) != 16) return false;
+            if (len < 16 || avail < 16 || !ReadAt(p_iFd, body, f, 16)) return false;
             p_fmt.uiFormat = Le16(f);
             p_fmt.uiChannels = Le16(f + 2);
             p_fmt.uiRate = Le32(f + 4);
@@ -145,16 +167,16 @@ void Resample(const std::vector<int16_t>& p_vIn, int p_iChannels, uint32_t p_uiR
 
 bool DecodeWav(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
 {
-    FILE* f = fopen(p_sPath.c_str(), "rb");
-    if (!f) return false;
+    const int fd = open(p_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     WavFormat fmt;
-    bool ok = ParseWav(f, fmt) && fseek(f, fmt.lDataOffset, SEEK_SET) == 0;
+    bool ok = ParseWav(fd, fmt);
     std::vector<unsigned char> raw;
     if (ok) {
         raw.resize(fmt.uiDataSize - fmt.uiDataSize % fmt.uiBlockAlign);
-        ok = fread(raw.data(), 1, raw.size(), f) == raw.size();
+        ok = ReadAt(fd, fmt.lDataOffset, raw.data(), raw.size());
     }
-    fclose(f);
+    close(fd);
     if (!ok) return false;
     size_t bytes = fmt.uiBits / 8u;
     std::vector<int16_t> samples(raw.size() / bytes);
@@ -197,20 +219,22 @@ bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
 bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec)
 {
     if (IsOgg(p_sPath)) {
-        OggVorbis_File vf;
-        if (ov_fopen(p_sPath.c_str(), &vf) != 0) return false;
-        vorbis_info* info = ov_info(&vf, -1);
-        ogg_int64_t frames = ov_pcm_total(&vf, -1);
-        bool ok = info && info->rate >= (long)kMinRate && info->rate <= (long)kMaxRate && frames >= 0;
-        if (ok) p_iUsec = (int64_t)((long double)frames * 1000000.0L / info->rate);
-        ov_clear(&vf);
-        return ok;
+        uint32_t rate = 0;
+        int64_t frames = 0;
+        if (!ReadOggLength(p_sPath.c_str(), rate, frames) || rate < kMinRate || rate > kMaxRate) return false;
+        // frames * 10^6 / rate, rounded down, in parts that cannot overflow; a
+        // position too far for the microseconds to fit is damage.
+        const int64_t seconds = frames / rate;
+        const int64_t rest = frames % rate;
+        if (seconds > (INT64_MAX - 999999) / 1000000) return false;
+        p_iUsec = seconds * 1000000 + rest * 1000000 / rate;
+        return true;
     }
-    FILE* f = fopen(p_sPath.c_str(), "rb");
-    if (!f) return false;
+    const int fd = open(p_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     WavFormat fmt;
-    bool ok = ParseWav(f, fmt);
-    fclose(f);
+    bool ok = ParseWav(fd, fmt);
+    close(fd);
     if (!ok) return false;
     uint64_t frames = fmt.uiDataSize / fmt.uiBlockAlign;
     p_iUsec = (int64_t)(frames * 1000000u / fmt.uiRate);

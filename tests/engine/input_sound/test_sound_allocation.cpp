@@ -107,6 +107,42 @@ TEST_F(SoundAllocationTest, WarmedUpLoopsRestartWithoutHeapAllocation)
     EXPECT_STREQ(SoundManager::GetSlot(music.m_iSlot)->m_pNextLoop->m_szFile, "b.wav");
 }
 
+// Queueing onto a slot that has no queue yet gives it one, and the sounds then
+// play through in order: neither takes heap memory once the files were played,
+// and a queue that ran out is taken up by the next slot that queues.
+TEST_F(SoundAllocationTest, QueueingOntoAnEmptyQueueTakesNoHeapMemory)
+{
+    Sound music(SoundManager::PRESET_0);
+    music.QueueOrPlay("a.wav", "a", true, true, false);  // 450 ms, repeats until a queue starts
+    music.QueueOrPlay("b.wav", "b", false, true, false);
+    music.QueueOrPlay("c.wav", "c", false, true, false);
+    Frames(20, 100);  // every file played once; the queue ran out and the slot ended
+    ASSERT_EQ(Started(), (std::vector<std::string>{"a.wav", "b.wav", "c.wav"}));
+    ASSERT_FALSE(music.IsPlaying());
+
+    Sound voice(SoundManager::PRESET_1);
+    EXPECT_EQ(Count([&] {
+                  voice.QueueOrPlay("a.wav", "a", true, true, false);
+                  voice.QueueOrPlay("b.wav", "b", false, true, false);  // the slot's queue begins
+                  voice.QueueOrPlay("c.wav", "c", false, true, false);
+                  voice.QueueOrPlay("b.wav", "b", false, true, false);
+              }),
+              0);
+    const SoundManager::tSoundInfo* info = SoundManager::GetSlot(voice.m_iSlot);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->m_pQueue, nullptr);
+    EXPECT_EQ(info->m_pQueue->GetCount(), 2u);
+    EXPECT_STREQ(info->m_pNextLoop->m_szFile, "b.wav");
+    const uint32_t firstId = info->m_uiAudioId;
+    // a, then b, c and b once each (1.2 s), then the slot ends.
+    EXPECT_EQ(Count([&] { Frames(11, 100); }), 0);
+    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_NE(info->m_uiAudioId, firstId);
+    EXPECT_EQ(info->m_pQueue, nullptr);
+    EXPECT_EQ(Count([&] { Frames(5, 100); }), 0);
+    EXPECT_FALSE(voice.IsPlaying());
+}
+
 // A file name or sound name too long for a queued record's buffer is kept whole.
 TEST_F(SoundAllocationTest, LongFileNameOfAQueuedSoundIsKeptWhole)
 {

@@ -44,6 +44,16 @@ bool ResolveStartPath(char* p_pOut, const char*& p_szFile, bool& p_bTitleRelativ
 
 // Deletes every entry of a queue and the queue itself.
 void ReleaseQueue(SoundManager::QueueList*& p_pQueue);
+// A slot's queue is recycled: queueing onto a slot without one must not
+// allocate in a steady frame. NewQueue gives an empty list (step 32) with its
+// room reserved; EndQueue deletes the entries, keeps the list for the next
+// slot that queues and sets the pointer to null. Lock held.
+SoundManager::QueueList* NewQueue();
+void EndQueue(SoundManager::QueueList*& p_pQueue);
+// Makes recycled queues ready ahead of the first (the manager's Init), and
+// deletes them (its Close). Lock held.
+void ReserveQueues();
+void ReleaseFreeQueues();
 // Frees a slot, the one way every end of a slot goes (Stop, a completion with
 // nothing to follow, a sound that could not start): its queue, next sound and
 // waiting start are deleted, the slot is marked free and its owner is told.

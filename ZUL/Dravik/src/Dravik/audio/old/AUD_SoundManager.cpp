@@ -28,6 +28,12 @@ namespace {
 const size_t QUEUED_RECORDS = 128;
 // The slots a title keeps at one time.
 const size_t SLOT_RECORDS = 32;
+// Queues kept for reuse, and how many Init makes ready: a few slots queue at
+// one time.
+const int FREE_QUEUES = 16;
+const uint32_t QUEUE_STEP = 32;
+SoundManager::QueueList* l_aFreeQueues[FREE_QUEUES];
+int l_iFreeQueues = 0;
 
 detail::RecordPool<sizeof(SoundManager::QueuedSound), alignof(SoundManager::QueuedSound), QUEUED_RECORDS>& QueuedPool()
 {
@@ -102,7 +108,7 @@ SoundManager::tSoundInfo::tSoundInfo()
 SoundManager::tSoundInfo::~tSoundInfo()
 {
     delete m_pNextLoop;
-    detail::ReleaseQueue(m_pQueue);
+    detail::EndQueue(m_pQueue);
 }
 
 ZUL::Mutex& SoundManager::GetPlayMutex()
@@ -136,6 +142,7 @@ void SoundManager::Init()
     ZUL::Mutex& lock = GetPlayMutex();
     lock.Lock();
     detail::ReserveRequests();
+    detail::ReserveQueues();
     lock.Unlock();
     m_bVorbisChannelsExceeded = false;
 }
@@ -201,6 +208,7 @@ void SoundManager::Close()
     s_llStartAudioRequests = nullptr;
     detail::ReleaseFreeRequests();
     DestroySlots();
+    detail::ReleaseFreeQueues();
     lock.Unlock();
 }
 
@@ -222,11 +230,45 @@ void ReleaseQueue(SoundManager::QueueList*& p_pQueue)
     p_pQueue = nullptr;
 }
 
+SoundManager::QueueList* NewQueue()
+{
+    if (l_iFreeQueues > 0) return l_aFreeQueues[--l_iFreeQueues];
+    SoundManager::QueueList* queue = new SoundManager::QueueList(QUEUE_STEP, mem::g_pCurrentHeap);
+    queue->Reserve(QUEUE_STEP);
+    return queue;
+}
+
+void EndQueue(SoundManager::QueueList*& p_pQueue)
+{
+    if (!p_pQueue) return;
+    for (unsigned i = 0; i < p_pQueue->GetCount(); ++i) delete (*p_pQueue)[i];
+    p_pQueue->Clear();
+    if (l_iFreeQueues < FREE_QUEUES) {
+        l_aFreeQueues[l_iFreeQueues++] = p_pQueue;
+    } else {
+        delete p_pQueue;
+    }
+    p_pQueue = nullptr;
+}
+
+void ReserveQueues()
+{
+    while (l_iFreeQueues < FREE_QUEUES / 2) {
+        l_aFreeQueues[l_iFreeQueues] = new SoundManager::QueueList(QUEUE_STEP, mem::g_pCurrentHeap);
+        l_aFreeQueues[l_iFreeQueues++]->Reserve(QUEUE_STEP);
+    }
+}
+
+void ReleaseFreeQueues()
+{
+    while (l_iFreeQueues > 0) delete l_aFreeQueues[--l_iFreeQueues];
+}
+
 uint32_t FreeSlot(int p_iSlot)
 {
     SoundManager::tSoundInfo* info = SoundManager::GetSlot(p_iSlot);
     if (!info) return NO_AUDIO_ID;
-    ReleaseQueue(info->m_pQueue);
+    EndQueue(info->m_pQueue);
     delete info->m_pNextLoop;
     info->m_pNextLoop = nullptr;
     // A start already waiting for this slot belongs to the sound that ends.

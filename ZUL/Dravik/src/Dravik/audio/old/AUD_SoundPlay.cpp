@@ -54,7 +54,7 @@ int TakeSlot(SoundManager::eVolumePreset p_ePreset)
     SoundManager::tSoundInfo* info = table[slot];
     const SoundManager::eVolumePreset preset = CheckedPreset(p_ePreset);
     info->m_pOwner = nullptr;
-    detail::ReleaseQueue(info->m_pQueue);
+    detail::EndQueue(info->m_pQueue);
     delete info->m_pNextLoop;
     info->m_pNextLoop = nullptr;
     info->m_bStopped = false;
@@ -211,7 +211,7 @@ void SoundManager::Queue(int p_iSlot, const char* p_szFile, const char* p_szName
         } else {
             // From now on the slot plays its current sound, the next sound and the
             // queue in order, once each, and then stops.
-            info->m_pQueue = new QueueList(32, mem::g_pCurrentHeap);
+            info->m_pQueue = detail::NewQueue();
             delete info->m_pNextLoop;
             info->m_pNextLoop = new QueuedSound(file, p_szName, titleRelative);
         }

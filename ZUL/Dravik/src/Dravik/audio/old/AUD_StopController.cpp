@@ -40,7 +40,7 @@ void AdvanceQueue(SoundManager::tSoundInfo* p_pInfo)
         p_pInfo->m_pNextLoop = (*p_pInfo->m_pQueue)[0];
         p_pInfo->m_pQueue->RemoveAt(0, true);
     } else {
-        detail::ReleaseQueue(p_pInfo->m_pQueue);
+        detail::EndQueue(p_pInfo->m_pQueue);
     }
 }
 

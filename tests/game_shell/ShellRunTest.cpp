@@ -146,87 +146,118 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
                     {"no", 170, 130, 90, 24, kWhite}});
 }
 
-// The main menu, its options and the credits as a child meets them on each
-// screen: every file the runs asked for is in the title, each label is drawn
-// over its button and readable against what lies behind it, every button the
-// child presses lies inside the screen (the runs reach the options and the
-// credits by touch), and the erase confirmation waits out of sight. The menus
-// are laid out for 480x272 and centred on the other screens, with their side
-// buttons kept to the screen's sides.
-TEST(ShellRunTest, TheMenusAndCreditsOnEveryScreenFindTheirFilesAndShowReadableLabels)
+// The main menu, its options, the credits, the micromods and the badges as a
+// child meets them on each screen: every file the runs asked for is in the
+// title, each label is drawn over its button and readable against what lies
+// behind it, every button the child presses lies inside the screen (the runs
+// go from screen to screen by touch), and the erase confirmation waits out of
+// sight. The screens are laid out for 480x272 and centred on the other
+// screens, with their side buttons kept to the screen's sides. (The badges'
+// heading lies left of the small screen, past the list.)
+TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLabels)
 {
     const zoq_test::Rgb white = {255, 255, 255};
     const zoq_test::Rgb ink = {27, 42, 74};
     const zoq_test::Rgb brown = {50, 35, 10};
     const zoq_test::Rgb confirmation = {40, 40, 90};
-    using Texts = std::vector<zoq_test::ScreenText>;
+    struct Visit {
+        int iFrame;
+        std::vector<zoq_test::ScreenText> lTexts;
+    };
     struct Case {
         const char* szScreen;
         const char* szScript;
-        Texts lMenu, lOptions, lCredits;
-        int aEmpty[4];  // where the parked erase confirmation must not show
+        std::vector<Visit> lShots;  // the main menu, options, credits, micromods, badges
+        int aEmpty[4];              // where the parked erase confirmation must not show
     };
     const Case cases[] = {
         {"320x240",
          "menu_options_credits_320.txt",
-         {{"title", 0, 14, 320, 40, ink},
-          {"play", 60, 119, 200, 24, white},
-          {"mods", 5, 179, 100, 24, white},
-          {"badges", 110, 199, 100, 24, brown},
-          {"options", 215, 179, 100, 24, white}},
-         {{"options_title", 60, 6, 200, 28, ink},
-          {"erase", 204, 52, 112, 24, ink},
-          {"credits", 204, 152, 112, 24, ink}},
-         {{"credits_title", 0, 86, 320, 26, ink}, {"made_by", 0, 208, 320, 20, ink}},
+         {{750,
+           {{"title", 0, 14, 320, 40, ink},
+            {"play", 60, 119, 200, 24, white},
+            {"mods", 5, 179, 100, 24, white},
+            {"badges", 110, 199, 100, 24, brown},
+            {"options", 215, 179, 100, 24, white}}},
+          {831,
+           {{"options_title", 60, 6, 200, 28, ink},
+            {"erase", 204, 52, 112, 24, ink},
+            {"credits", 204, 152, 112, 24, ink}}},
+          {1300, {{"credits_title", 0, 86, 320, 26, ink}, {"made_by", 0, 208, 320, 20, ink}}},
+          {1900, {{"micromods_title", 0, 0, 320, 28, ink}}},
+          {2300,
+           {{"badge_name_1", 106, 28, 180, 24, ink},
+            {"badge_name_2", 106, 108, 180, 24, ink},
+            {"badge_name_3", 106, 188, 180, 24, ink}}}},
          {0, 216, 320, 24}},
         {"480x272",
          "menu_options_credits_480.txt",
-         {{"title", 0, 30, 480, 40, ink},
-          {"play", 140, 135, 200, 24, white},
-          {"mods", 20, 195, 100, 24, white},
-          {"badges", 190, 215, 100, 24, brown},
-          {"options", 360, 195, 100, 24, white}},
-         {{"options_title", 140, 6, 200, 28, ink},
-          {"erase", 324, 68, 112, 24, ink},
-          {"credits", 324, 168, 112, 24, ink}},
-         {{"credits_title", 80, 98, 320, 26, ink},
-          {"made_by", 80, 220, 320, 20, ink},
-          {"thanks", 80, 240, 320, 20, ink}},
+         {{750,
+           {{"title", 0, 30, 480, 40, ink},
+            {"play", 140, 135, 200, 24, white},
+            {"mods", 20, 195, 100, 24, white},
+            {"badges", 190, 215, 100, 24, brown},
+            {"options", 360, 195, 100, 24, white}}},
+          {831,
+           {{"options_title", 140, 6, 200, 28, ink},
+            {"erase", 324, 68, 112, 24, ink},
+            {"credits", 324, 168, 112, 24, ink}}},
+          {1300,
+           {{"credits_title", 80, 98, 320, 26, ink},
+            {"made_by", 80, 220, 320, 20, ink},
+            {"thanks", 80, 240, 320, 20, ink}}},
+          {1900, {{"micromods_title", 0, 16, 480, 28, ink}}},
+          {2300,
+           {{"badges_title", 0, 4, 110, 28, ink},
+            {"badge_name_1", 186, 44, 180, 24, ink},
+            {"badge_name_2", 186, 124, 180, 24, ink},
+            {"badge_name_3", 186, 204, 180, 24, ink}}}},
          {60, 232, 420, 40}},
         {"1024x600",
          "menu_options_credits_1024.txt",
-         {{"title", 272, 194, 480, 40, ink},
-          {"play", 412, 299, 200, 24, white},
-          {"mods", 71, 359, 100, 24, white},
-          {"badges", 462, 379, 100, 24, brown},
-          {"options", 853, 359, 100, 24, white}},
-         {{"options_title", 412, 6, 200, 28, ink},
-          {"erase", 732, 232, 112, 24, ink},
-          {"credits", 732, 332, 112, 24, ink}},
-         {{"credits_title", 352, 221, 320, 26, ink},
-          {"made_by", 352, 342, 320, 20, ink},
-          {"thanks", 352, 362, 320, 20, ink}},
+         {{750,
+           {{"title", 272, 194, 480, 40, ink},
+            {"play", 412, 299, 200, 24, white},
+            {"mods", 71, 359, 100, 24, white},
+            {"badges", 462, 379, 100, 24, brown},
+            {"options", 853, 359, 100, 24, white}}},
+          {831,
+           {{"options_title", 412, 6, 200, 28, ink},
+            {"erase", 732, 232, 112, 24, ink},
+            {"credits", 732, 332, 112, 24, ink}}},
+          {1300,
+           {{"credits_title", 352, 221, 320, 26, ink},
+            {"made_by", 352, 342, 320, 20, ink},
+            {"thanks", 352, 362, 320, 20, ink}}},
+          {1900, {{"micromods_title", 272, 180, 480, 28, ink}}},
+          {2300,
+           {{"badges_title", 272, 168, 110, 28, ink},
+            {"badge_name_1", 458, 208, 180, 24, ink},
+            {"badge_name_2", 458, 288, 180, 24, ink},
+            {"badge_name_3", 458, 368, 180, 24, ink}}}},
          {0, 400, 1024, 160}},
     };
     for (const Case& c : cases) {
         TempDir dir;
         PrepareSave(dir, "gamesave_word_problem.save");
         HostRun r = RunHost(dir, std::string("--accelerometer off --screen ") + c.szScreen +
-                                     " --frames 1300 --screenshot 750,831,1300" + Script(c.szScript));
+                                     " --frames 2300 --screenshot 750,831,1300,1900,2300" + Script(c.szScript));
         ASSERT_EQ(r.iExit, 0) << c.szScreen << r.sLog;
         EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "") << c.szScreen;
         EXPECT_EQ(Count(r.sLog, "Options Pressed"), 1) << c.szScreen;
         EXPECT_EQ(Count(r.sLog, "EnableMinigames Pressed"), 1) << c.szScreen;  // what the credits panel logs
-        const std::pair<int, const Texts*> shots[] = {{750, &c.lMenu}, {831, &c.lOptions}, {1300, &c.lCredits}};
-        for (const auto& shot : shots) {
+        EXPECT_EQ(Count(r.sLog, "MODS Pressed"), 1) << c.szScreen;
+        EXPECT_EQ(Count(r.sLog, "Badges Pressed"), 1) << c.szScreen;
+        for (const Visit& shot : c.lShots) {
             Image image;
-            ASSERT_TRUE(ReadPng(Shot(dir, shot.first), image)) << c.szScreen;
-            for (const zoq_test::ScreenText& t : *shot.second)
-                EXPECT_TRUE(zoq_test::TextReadable(image, t)) << c.szScreen << " frame " << shot.first;
-            if (shot.first == 831)
+            ASSERT_TRUE(ReadPng(zoq_test::Shot(dir, shot.iFrame), image)) << c.szScreen;
+            for (const zoq_test::ScreenText& t : shot.lTexts)
+                EXPECT_TRUE(zoq_test::TextReadable(image, t)) << c.szScreen << " frame " << shot.iFrame;
+            if (shot.iFrame == 831) {
                 EXPECT_TRUE(zoq_test::NothingOfColour(image, "parked erase confirmation", c.aEmpty[0], c.aEmpty[1],
                                                       c.aEmpty[2], c.aEmpty[3], confirmation))
                     << c.szScreen;
+            }
         }
     }
 }

@@ -184,8 +184,8 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             {"erase", 204, 52, 112, 24, ink},
             {"credits", 204, 152, 112, 24, ink}}},
           {1300, {{"credits_title", 0, 86, 320, 26, ink}, {"made_by", 0, 208, 320, 20, ink}}},
-          {1900, {{"micromods_title", 0, 0, 320, 28, ink}}},
-          {2300,
+          {1650, {{"micromods_title", 0, 0, 320, 28, ink}}},
+          {1900,
            {{"badge_name_1", 106, 28, 180, 24, ink},
             {"badge_name_2", 106, 108, 180, 24, ink},
             {"badge_name_3", 106, 188, 180, 24, ink}}}},
@@ -206,8 +206,8 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
            {{"credits_title", 80, 98, 320, 26, ink},
             {"made_by", 80, 220, 320, 20, ink},
             {"thanks", 80, 240, 320, 20, ink}}},
-          {1900, {{"micromods_title", 0, 16, 480, 28, ink}}},
-          {2300,
+          {1650, {{"micromods_title", 0, 16, 480, 28, ink}}},
+          {1900,
            {{"badges_title", 0, 4, 110, 28, ink},
             {"badge_name_1", 186, 44, 180, 24, ink},
             {"badge_name_2", 186, 124, 180, 24, ink},
@@ -229,8 +229,8 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
            {{"credits_title", 352, 221, 320, 26, ink},
             {"made_by", 352, 342, 320, 20, ink},
             {"thanks", 352, 362, 320, 20, ink}}},
-          {1900, {{"micromods_title", 272, 180, 480, 28, ink}}},
-          {2300,
+          {1650, {{"micromods_title", 272, 180, 480, 28, ink}}},
+          {1900,
            {{"badges_title", 272, 168, 110, 28, ink},
             {"badge_name_1", 458, 208, 180, 24, ink},
             {"badge_name_2", 458, 288, 180, 24, ink},
@@ -241,7 +241,7 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
         TempDir dir;
         PrepareSave(dir, "gamesave_word_problem.save");
         HostRun r = RunHost(dir, std::string("--accelerometer off --screen ") + c.szScreen +
-                                     " --frames 2300 --screenshot 750,831,1300,1900,2300" + Script(c.szScript));
+                                     " --frames 1900 --screenshot 750,831,1300,1650,1900" + Script(c.szScript));
         ASSERT_EQ(r.iExit, 0) << c.szScreen << r.sLog;
         EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "") << c.szScreen;
         EXPECT_EQ(Count(r.sLog, "Options Pressed"), 1) << c.szScreen;

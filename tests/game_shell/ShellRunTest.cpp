@@ -146,38 +146,119 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
                     {"no", 170, 130, 90, 24, kWhite}});
 }
 
-// The main menu as a child sees it on each screen: every file the boot asked
-// for is in the title, and each label the screen shows is drawn over its
-// button and readable against what lies behind it. The layout is placed for
-// 480x272 from the top-left corner: the larger screen shows it whole, the
-// smaller one its left part (the options button lies past its right edge).
-TEST(ShellRunTest, TheMainMenuOnEveryScreenFindsItsFilesAndShowsReadableLabels)
+// The main menu, its options, the credits, the micromods and the badges as a
+// child meets them on each screen: every file the runs asked for is in the
+// title, each label is drawn over its button and readable against what lies
+// behind it, every button the child presses lies inside the screen (the runs
+// go from screen to screen by touch), and the erase confirmation waits out of
+// sight. The screens are laid out for 480x272 and centred on the other
+// screens, with their side buttons kept to the screen's sides. (The badges'
+// heading lies left of the small screen, past the list.)
+TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLabels)
 {
     const zoq_test::Rgb white = {255, 255, 255};
-    const zoq_test::ScreenText title = {"title", 0, 30, 480, 40, {27, 42, 74}};
-    const zoq_test::ScreenText play = {"play", 140, 135, 200, 24, white};
-    const zoq_test::ScreenText mods = {"mods", 20, 195, 100, 24, white};
-    const zoq_test::ScreenText badges = {"badges", 190, 215, 100, 24, {50, 35, 10}};
-    const zoq_test::ScreenText options = {"options", 360, 195, 100, 24, white};
-    struct Case {
-        const char* szScreen;
+    const zoq_test::Rgb ink = {27, 42, 74};
+    const zoq_test::Rgb brown = {50, 35, 10};
+    const zoq_test::Rgb confirmation = {40, 40, 90};
+    struct Visit {
+        int iFrame;
         std::vector<zoq_test::ScreenText> lTexts;
     };
+    struct Case {
+        const char* szScreen;
+        const char* szScript;
+        std::vector<Visit> lShots;  // the main menu, options, credits, micromods, badges
+        int aEmpty[4];              // where the parked erase confirmation must not show
+    };
     const Case cases[] = {
-        {"320x240", {title, play, mods, badges}},
-        {"480x272", {title, play, mods, badges, options}},
-        {"1024x600", {title, play, mods, badges, options}},
+        {"320x240",
+         "menu_options_credits_320.txt",
+         {{750,
+           {{"title", 0, 14, 320, 40, ink},
+            {"play", 60, 119, 200, 24, white},
+            {"mods", 5, 179, 100, 24, white},
+            {"badges", 110, 199, 100, 24, brown},
+            {"options", 215, 179, 100, 24, white}}},
+          {831,
+           {{"options_title", 60, 6, 200, 28, ink},
+            {"erase", 204, 52, 112, 24, ink},
+            {"credits", 204, 152, 112, 24, ink}}},
+          {1300, {{"credits_title", 0, 86, 320, 26, ink}, {"made_by", 0, 208, 320, 20, ink}}},
+          {1650, {{"micromods_title", 0, 0, 320, 28, ink}}},
+          {1900,
+           {{"badge_name_1", 106, 28, 180, 24, ink},
+            {"badge_name_2", 106, 108, 180, 24, ink},
+            {"badge_name_3", 106, 188, 180, 24, ink}}}},
+         {0, 216, 320, 24}},
+        {"480x272",
+         "menu_options_credits_480.txt",
+         {{750,
+           {{"title", 0, 30, 480, 40, ink},
+            {"play", 140, 135, 200, 24, white},
+            {"mods", 20, 195, 100, 24, white},
+            {"badges", 190, 215, 100, 24, brown},
+            {"options", 360, 195, 100, 24, white}}},
+          {831,
+           {{"options_title", 140, 6, 200, 28, ink},
+            {"erase", 324, 68, 112, 24, ink},
+            {"credits", 324, 168, 112, 24, ink}}},
+          {1300,
+           {{"credits_title", 80, 98, 320, 26, ink},
+            {"made_by", 80, 220, 320, 20, ink},
+            {"thanks", 80, 240, 320, 20, ink}}},
+          {1650, {{"micromods_title", 0, 16, 480, 28, ink}}},
+          {1900,
+           {{"badges_title", 0, 4, 110, 28, ink},
+            {"badge_name_1", 186, 44, 180, 24, ink},
+            {"badge_name_2", 186, 124, 180, 24, ink},
+            {"badge_name_3", 186, 204, 180, 24, ink}}}},
+         {60, 232, 420, 40}},
+        {"1024x600",
+         "menu_options_credits_1024.txt",
+         {{750,
+           {{"title", 272, 194, 480, 40, ink},
+            {"play", 412, 299, 200, 24, white},
+            {"mods", 71, 359, 100, 24, white},
+            {"badges", 462, 379, 100, 24, brown},
+            {"options", 853, 359, 100, 24, white}}},
+          {831,
+           {{"options_title", 412, 6, 200, 28, ink},
+            {"erase", 732, 232, 112, 24, ink},
+            {"credits", 732, 332, 112, 24, ink}}},
+          {1300,
+           {{"credits_title", 352, 221, 320, 26, ink},
+            {"made_by", 352, 342, 320, 20, ink},
+            {"thanks", 352, 362, 320, 20, ink}}},
+          {1650, {{"micromods_title", 272, 180, 480, 28, ink}}},
+          {1900,
+           {{"badges_title", 272, 168, 110, 28, ink},
+            {"badge_name_1", 458, 208, 180, 24, ink},
+            {"badge_name_2", 458, 288, 180, 24, ink},
+            {"badge_name_3", 458, 368, 180, 24, ink}}}},
+         {0, 400, 1024, 160}},
     };
     for (const Case& c : cases) {
         TempDir dir;
         PrepareSave(dir, "gamesave_word_problem.save");
-        HostRun r =
-            RunHost(dir, std::string("--accelerometer off --screen ") + c.szScreen + " --frames 750 --screenshot 750");
+        HostRun r = RunHost(dir, std::string("--accelerometer off --screen ") + c.szScreen +
+                                     " --frames 1900 --screenshot 750,831,1300,1650,1900" + Script(c.szScript));
         ASSERT_EQ(r.iExit, 0) << c.szScreen << r.sLog;
         EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "") << c.szScreen;
-        Image shot;
-        ASSERT_TRUE(ReadPng(Shot(dir, 750), shot)) << c.szScreen;
-        for (const zoq_test::ScreenText& t : c.lTexts) EXPECT_TRUE(zoq_test::TextReadable(shot, t)) << c.szScreen;
+        EXPECT_EQ(Count(r.sLog, "Options Pressed"), 1) << c.szScreen;
+        EXPECT_EQ(Count(r.sLog, "EnableMinigames Pressed"), 1) << c.szScreen;  // what the credits panel logs
+        EXPECT_EQ(Count(r.sLog, "MODS Pressed"), 1) << c.szScreen;
+        EXPECT_EQ(Count(r.sLog, "Badges Pressed"), 1) << c.szScreen;
+        for (const Visit& shot : c.lShots) {
+            Image image;
+            ASSERT_TRUE(ReadPng(zoq_test::Shot(dir, shot.iFrame), image)) << c.szScreen;
+            for (const zoq_test::ScreenText& t : shot.lTexts)
+                EXPECT_TRUE(zoq_test::TextReadable(image, t)) << c.szScreen << " frame " << shot.iFrame;
+            if (shot.iFrame == 831) {
+                EXPECT_TRUE(zoq_test::NothingOfColour(image, "parked erase confirmation", c.aEmpty[0], c.aEmpty[1],
+                                                      c.aEmpty[2], c.aEmpty[3], confirmation))
+                    << c.szScreen;
+            }
+        }
     }
 }
 

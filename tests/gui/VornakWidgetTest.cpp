@@ -563,6 +563,24 @@ TEST_F(VornakWidgetTest, APressedButtonAndAVornakSpriteAreDrawn)
     EXPECT_EQ(Px(130, 61), white);
 }
 
+// A Vornak view's children lie on its sprite: a bubble's text stays readable.
+TEST_F(VornakWidgetTest, AVornakSpritesChildrenAreDrawnOverItsSprite)
+{
+    auto root = Load(El("view")
+                         .A("size", "480,272")
+                         .C(El("vornak_sprite")
+                                .A("sprite_path", "art/hero.vnkb")
+                                .A("default_anim", "walk")
+                                .A("x", "300")
+                                .A("y", "100")
+                                .C(El("view").A("x", "4").A("y", "4").A("size", "8,8").A("bg_color", "0,0,255,255")))
+                         .Xml());
+    root->Update(F(0.01));
+    Frame(*root);
+    EXPECT_EQ(Px(308, 108), (RGBA{0, 0, 255, 255}));  // the child, over the sprite's white quad
+    EXPECT_EQ(Px(320, 108), (RGBA{255, 255, 255, 255}));
+}
+
 // ---- property sets
 
 std::vector<std::string> Literals(const ent::PropertyStream& p_stream, const char* p_szName)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/GoldenImage.h"
+#include "support/ScreenCheck.h"
 #include "support/HostRun.h"
 
 namespace {
@@ -86,6 +87,14 @@ TEST(WordRunTest, HowToPlayThenThreeQuestionsCloseTheJourney)
     EXPECT_FALSE(IsWhite(shot.At(88, 70)));
     EXPECT_TRUE(IsWhite(shot.At(240, 70)));
     EXPECT_TRUE(IsWhite(shot.At(392, 70)));
+    // The equations of the two bubbles still up are drawn on them and readable;
+    // the how-to-play's three demonstration equations likewise.
+    const zoq_test::Rgb ink = {40, 40, 110};
+    for (int bubble : {1, 2})
+        EXPECT_TRUE(zoq_test::TextReadable(shot, {"equation", 44 + 152 * bubble, 72, 88, 24, ink})) << bubble;
+    ASSERT_TRUE(ReadPng(Shot(first, 2800), shot));
+    for (int bubble : {0, 1, 2})
+        EXPECT_TRUE(zoq_test::TextReadable(shot, {"demonstration", 44 + 152 * bubble, 72, 88, 24, ink})) << bubble;
 
     zoq_test::HostRun again = RunWordGame(second);
     ASSERT_EQ(again.iExit, 0);

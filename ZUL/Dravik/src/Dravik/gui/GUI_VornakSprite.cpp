@@ -350,8 +350,10 @@ void VornakSprite::Process(math::Fixed p_fDt)
 void VornakSprite::Render(bool p_bChildren) const
 {
     if (!InCurrentPass() || !m_bVisible) return;
-    View::Render(p_bChildren);
-    if (m_pSprite == nullptr) return;
+    if (m_pSprite == nullptr) {
+        View::Render(p_bChildren);
+        return;
+    }
     const math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
     m_pSprite->m_vPos = math::Vec2D(m[12], m[13]);
     ApplyLook();
@@ -364,6 +366,8 @@ void VornakSprite::Render(bool p_bChildren) const
         m_pSprite->SetClip(false, 0, 0, 0, 0);
     }
     m_pSprite->Render(vornak::Sprite::RENDER_ALL, nullptr, nullptr);
+    // The sprite goes first, so the view's children (a bubble's text) lie on it.
+    View::Render(p_bChildren);
 }
 
 // The view's set (its pivot, size and background hidden from the editor),

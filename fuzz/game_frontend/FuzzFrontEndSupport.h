@@ -50,7 +50,9 @@ inline const std::string& Setup()
 // from run to run (the game's frame loop advances them; these runs do not).
 inline void SettleFades()
 {
-    if (fe::Manager::m_pFadeView != nullptr) fe::Manager::m_pFadeView->Process(math::Fixed(60));
+    // A second frame runs what the fades' ends queued for the next frame.
+    for (int i = 0; i < 2 && fe::Manager::m_pFadeView != nullptr; ++i)
+        fe::Manager::m_pFadeView->Process(math::Fixed(60));
 }
 
 inline void WriteTitleFile(const std::string& p_sName, const uint8_t* p_pData, size_t p_uSize)

@@ -23,21 +23,29 @@ std::string PlayerDir(int p_iPlayerID)
 bool ReadLines(const std::string& p_sPath, std::vector<std::string>& p_rLines)
 {
     p_rLines.clear();
-    FILE* f = std::fopen(p_sPath.c_str(), "rb");
-    if (!f) return false;
+    // Read through a descriptor in blocks: profiles and milestones are read
+    // whenever a title asks for them, and a stream would cost a heap buffer
+    // and a locked call per byte.
+    const int fd = open(p_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     std::string line;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            p_rLines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(static_cast<char>(c));
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof(buf));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buf[i] == '\n') {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                p_rLines.push_back(line);
+                line.clear();
+            } else {
+                line.push_back(buf[i]);
+            }
         }
     }
     if (!line.empty()) p_rLines.push_back(line);
-    std::fclose(f);
+    close(fd);
     return true;
 }
 

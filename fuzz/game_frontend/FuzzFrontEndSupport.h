@@ -46,13 +46,18 @@ inline const std::string& Setup()
 }
 
 // Ends a run as the game's next frames would: the screen fades a state
-// started run to their end and leave the fade view, so they do not pile up
-// from run to run (the game's frame loop advances them; these runs do not).
+// started run to their end and leave the fade view, so they neither pile up
+// nor carry over into the next run (the game's frame loop advances them;
+// these runs do not). A run then frees what it allocated, and the fuzzer
+// does not run it again to look for a leak.
 inline void SettleFades()
 {
-    // A second frame runs what the fades' ends queued for the next frame.
-    for (int i = 0; i < 2 && fe::Manager::m_pFadeView != nullptr; ++i)
-        fe::Manager::m_pFadeView->Process(math::Fixed(60));
+    gui::View* pFade = fe::Manager::m_pFadeView;
+    if (pFade == nullptr) return;
+    // A second frame runs what the fades' ends queued for the next frame;
+    // a finished fade that holds its colour until the next fade goes too.
+    for (int i = 0; i < 2; ++i) pFade->Process(math::Fixed(60));
+    pFade->RemoveAllAnimations();
 }
 
 inline void WriteTitleFile(const std::string& p_sName, const uint8_t* p_pData, size_t p_uSize)

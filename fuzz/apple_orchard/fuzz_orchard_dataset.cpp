@@ -5,25 +5,32 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "FuzzDataSet.h"
 #include "minigames/apple_orchard/AO_Rules.h"
 
 using namespace zoq;
 
+namespace {
+
+// The loader clears every slot first, so one set of arrays serves every run
+// (a fresh 300-question array a run costs more than the load).
+AO_DataSetManager::AO_Question s_aQuestions[AO_DataSetManager::MAX_QUESTIONS];
+AO_DataSetManager::AO_Sublevel s_aSublevels[AO_DataSetManager::MAX_SUBLEVELS];
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     fuzzsupport::ReadyRulesHeap();
     if (p_uSize > 64 * 1024) return 0;
-    std::unique_ptr<AO_DataSetManager::AO_Question[]> q(new AO_DataSetManager::AO_Question[300]);
-    std::unique_ptr<AO_DataSetManager::AO_Sublevel[]> s(new AO_DataSetManager::AO_Sublevel[6]);
-    fuzzsupport::LoadTopElement(p_pData, p_uSize, [&](const xml::Element* p_pTop) {
-        AO_DataSetManager::LoadFromElement(p_pTop, q.get(), s.get());
-    });
+    AO_DataSetManager::AO_Question* q = s_aQuestions;
+    AO_DataSetManager::AO_Sublevel* s = s_aSublevels;
+    fuzzsupport::LoadTopElement(p_pData, p_uSize,
+                                [&](const xml::Element* p_pTop) { AO_DataSetManager::LoadFromElement(p_pTop, q, s); });
     std::srand(static_cast<unsigned>(p_uSize));
     for (int r = 0; r < AO_DataSetManager::MAX_SUBLEVELS; ++r) {
-        const int used = AO_UsableRecord(s.get(), r);
+        const int used = AO_UsableRecord(s, r);
         if (used < 0) break;
         const AO_DataSetManager::AO_Sublevel& sub = s[used];
         if (sub.m_iFirstQuestion < 0 || sub.m_iNumQuestions < 1 ||

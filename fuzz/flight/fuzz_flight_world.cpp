@@ -3,6 +3,8 @@
 // frames with a player under a camera that moves right and up and down.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "FuzzFlightWorld.h"
 #include "data/GameData.h"
@@ -34,9 +36,10 @@ void WriteObjectsSprite()
         }
     }
     const vnktest::Bytes b = vnktest::WritePacked(file);
-    std::string cmd = "mkdir -p '" + fuzzgfx::Title() + "vornak/objects'";
-    if (std::system(cmd.c_str()) != 0) return;
     fuzzgfx::WriteInput("vornak/objects/objects.vnkbfx", b.data(), b.size());
+    // The folder of the layer lists, made once: each run only rewrites them.
+    std::error_code ec;
+    std::filesystem::create_directories(fuzzgfx::Title() + "theme_gfx", ec);
 }
 
 }  // namespace
@@ -68,8 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
 
     if (layerList) {
         // Both lists of theme 1 are the input: the travel and the orchard set.
-        std::string cmd = "mkdir -p '" + fuzzgfx::Title() + "theme_gfx'";
-        if (std::system(cmd.c_str()) != 0) return 0;
         fuzzgfx::WriteInput("theme_gfx/bexil_01_travel.bin", p_pData + 1, p_uiSize - 1);
         fuzzgfx::WriteInput("theme_gfx/bexil_01_orchard.bin", p_pData + 1, p_uiSize - 1);
         zoq::FG_Layer layer(true);

@@ -174,5 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     }
     pState->Render();
     delete pState;
+    fuzzfe::SettleFades();
     return 0;
 }

@@ -1,7 +1,12 @@
 // The same bytes are loaded as the loading screen, the home and pause menu
 // and the badge overlay; every event of each tree is raised, every call the
 // menu answers is made, the banners are awarded, and frames run and draw.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "FuzzShellSupport.h"
 #include "shell/HUD.h"
@@ -18,11 +23,19 @@ const char* const kMenuCalls[] = {"startup_anim_finished",      "no",   "unpause
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
-    fuzzshell::Setup();
+    static bool s_bLinked = false;
+    const std::string& sDir = fuzzshell::Setup();
     if (p_uSize > 64 * 1024) return 0;
+    if (!s_bLinked) {
+        // The three screens read one file: written once a run, not three times.
+        s_bLinked = true;
+        if (symlink("loading.gui", (sDir + "gui/home.gui").c_str()) != 0 ||
+            symlink("loading.gui", (sDir + "gui/badge_overlay.gui").c_str()) != 0) {
+            std::fprintf(stderr, "fuzz: the screen links could not be made\n");
+            std::abort();
+        }
+    }
     fuzzshell::WriteTitleFile("gui/loading.gui", p_pData, p_uSize);
-    fuzzshell::WriteTitleFile("gui/home.gui", p_pData, p_uSize);
-    fuzzshell::WriteTitleFile("gui/badge_overlay.gui", p_pData, p_uSize);
 
     zoq::LoadingScreen* pLoading = new zoq::LoadingScreen();
     pLoading->Show();

@@ -1,13 +1,12 @@
 #ifndef FUZZ_GAME_SHELL_FUZZSHELLSUPPORT_H
 #define FUZZ_GAME_SHELL_FUZZSHELLSUPPORT_H
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "FuzzTitle.h"
 #include "GLO_Platform.h"
 #include "StandIn.h"
 #include "fe/FE_Manager.h"
@@ -17,7 +16,6 @@
 #include "gui/GUI_View.h"
 #include "gui/GUI_ViewTypes.h"
 #include "input/IO_TouchManager.h"
-#include "memory/MEM_sys.h"
 
 namespace fuzzshell {
 
@@ -29,34 +27,29 @@ public:
     unsigned m_uAdded = 0;
 };
 
-// A title folder of its own, the engine's view types and a screen platform,
-// made once per process.
+// A title folder of its own (in memory where the machine has a tmpfs, removed
+// at exit), the engine's view types and a screen platform, made once per
+// process.
 inline const std::string& Setup()
 {
-    static std::string s_sDir;
-    if (!s_sDir.empty()) return s_sDir;
-    char szTemplate[] = "/tmp/zoq_fuzz_shell_XXXXXX";
-    const char* szDir = mkdtemp(szTemplate);
-    s_sDir = szDir != nullptr ? std::string(szDir) + "/" : std::string("/tmp/");
-    std::system(("mkdir -p '" + s_sDir + "gui'").c_str());
-    mem::CreateMasterHeap(16u << 20);
-    mem::PushCurrentHeap(mem::g_pMasterHeap);
+    static bool s_bDone = false;
+    const std::string& sDir = fuzzsupport::SetupTitle("shell", 16u << 20);
+    if (s_bDone) return sDir;
+    s_bDone = true;
+    std::error_code ec;
+    std::filesystem::create_directories(sDir + "gui", ec);
     dravik::Platform::m_pPlatform = new gfxtest::ScreenPlatform();
     gui::RegisterViewTypes();
     io::TouchManager::m_pInstance = new io::TouchManager();
     gfx::RenderQueue::m_pActive = new RecordingQueue();
-    standin::SetDebugEcho(false);
-    standin::SetTitlePath(s_sDir);
     fe::Manager::Init();
-    return s_sDir;
+    return sDir;
 }
 
 inline void WriteTitleFile(const std::string& p_sName, const uint8_t* p_pData, size_t p_uSize)
 {
-    FILE* f = std::fopen((Setup() + p_sName).c_str(), "wb");
-    if (f == nullptr) return;
-    std::fwrite(p_pData, 1, p_uSize, f);
-    std::fclose(f);
+    Setup();
+    fuzzsupport::WriteFile(p_sName, p_pData, p_uSize);
 }
 
 // Every event name of the tree, and every function name its "call" actions use.

@@ -57,11 +57,13 @@ inline const std::string& MakeTempDir(const char* p_szTag)
 inline bool WriteFile(const std::string& p_sName, const uint8_t* p_pData, size_t p_uSize)
 {
     const std::string sPath = TempDir() + p_sName;
-    if (p_sName.find('/') != std::string::npos) {
+    FILE* f = std::fopen(sPath.c_str(), "wb");
+    if (f == nullptr && p_sName.find('/') != std::string::npos) {
+        // The folders are made on the first write only.
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(sPath).parent_path(), ec);
+        f = std::fopen(sPath.c_str(), "wb");
     }
-    FILE* f = std::fopen(sPath.c_str(), "wb");
     if (f == nullptr) return false;
     const bool bOk = p_uSize == 0 || std::fwrite(p_pData, 1, p_uSize, f) == p_uSize;
     return std::fclose(f) == 0 && bOk;

@@ -18,6 +18,9 @@ inline void SetupEngine(const std::string& p_sTitle, const std::string& p_sPlaye
     standin::SetTitlePath(p_sTitle);
     standin::SetPlayerDataRoot(p_sPlayers);
     standin::SetDebugEcho(false);
+    // Thousands of saves a second in a folder in memory: the disk syncs of
+    // the atomic write cost without guarding anything here.
+    standin::SetSyncWrites(false);
     io::File::SetFilenamePrefix("");
     if (mem::g_pMasterHeap == nullptr) mem::CreateMasterHeap(p_uHeapBytes);
     mem::PushCurrentHeap(mem::g_pMasterHeap);
@@ -25,7 +28,8 @@ inline void SetupEngine(const std::string& p_sTitle, const std::string& p_sPlaye
 
 // The engine's side of a fuzz run, made once: a temporary folder that is the
 // title folder and the player data root, debug echo off (bad inputs log a
-// lot), no file name prefix, and the master heap as the current heap.
+// lot), no disk syncs, no file name prefix, and the master heap as the
+// current heap.
 inline const std::string& SetupTitle(const char* p_szTag, unsigned p_uHeapBytes = 0x700000)
 {
     static bool s_bDone = false;

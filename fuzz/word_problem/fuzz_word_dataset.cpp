@@ -5,10 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <set>
-#include <utility>
-#include <vector>
 
 #include "FuzzDataSet.h"
 #include "minigames/word_problem/WP_Rules.h"
@@ -23,12 +19,18 @@ void CheckPile(int p_iCount, int p_iPerRow)
     if (p_iCount < 0) p_iCount = 0;
     if (p_iCount > WP_PILE_GEMS) p_iCount = WP_PILE_GEMS;
     const WP_PileSpacing spacing = WP_SpacingForScreen(1);
-    std::set<std::pair<int, int>> places;
+    math::Vec2D places[WP_PILE_GEMS];
     for (int i = 0; i < p_iCount; ++i) {
-        const math::Vec2D v = WP_GemOffset(i, p_iPerRow, spacing);
-        if (!places.insert({v.x.Raw(), v.y.Raw()}).second) std::abort();
+        places[i] = WP_GemOffset(i, p_iPerRow, spacing);
+        for (int k = 0; k < i; ++k)
+            if (places[k].x == places[i].x && places[k].y == places[i].y) std::abort();
     }
 }
+
+// The loader clears every slot first, so one set of arrays serves every run
+// (a fresh 300-question array a run costs more than the load).
+WP_DataSetManager::WP_Question s_aQuestions[WP_DataSetManager::MAX_QUESTIONS];
+WP_DataSetManager::WP_Sublevel s_aSublevels[WP_DataSetManager::MAX_SUBLEVELS];
 
 }  // namespace
 
@@ -36,14 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
 {
     fuzzsupport::ReadyRulesHeap();
     if (p_uSize > 64 * 1024) return 0;
-    std::unique_ptr<WP_DataSetManager::WP_Question[]> q(new WP_DataSetManager::WP_Question[300]);
-    std::unique_ptr<WP_DataSetManager::WP_Sublevel[]> s(new WP_DataSetManager::WP_Sublevel[8]);
-    fuzzsupport::LoadTopElement(p_pData, p_uSize, [&](const xml::Element* p_pTop) {
-        WP_DataSetManager::LoadFromElement(p_pTop, q.get(), s.get());
-    });
+    WP_DataSetManager::WP_Question* q = s_aQuestions;
+    WP_DataSetManager::WP_Sublevel* s = s_aSublevels;
+    fuzzsupport::LoadTopElement(p_pData, p_uSize,
+                                [&](const xml::Element* p_pTop) { WP_DataSetManager::LoadFromElement(p_pTop, q, s); });
     std::srand(static_cast<unsigned>(p_uSize));
     for (int n = 0; n < WP_CURRICULUM_SUBLEVELS; ++n) {
-        const int used = WP_UsableRecord(s.get(), WP_SublevelDatasetIndex(WP_SublevelName(n)));
+        const int used = WP_UsableRecord(s, WP_SublevelDatasetIndex(WP_SublevelName(n)));
         if (used < 0) break;
         const WP_DataSetManager::WP_Sublevel& sub = s[used];
         if (sub.m_iFirstQuestion < 0 || sub.m_iNumQuestions < 1 ||

@@ -118,6 +118,11 @@ int64_t SoundLengthUsec(const std::string& p_sPath);
 // a power cut would: the previous file must then be left as it was.
 enum class AtomicFault { Off, Flush, Sync, Rename };
 void InjectAtomicFault(AtomicFault p_eFault);
+// Whether fcloseAtomic syncs the file and its directory to the disk (the
+// default). Only a fuzz target turns this off, to run thousands of writes a
+// second: the temporary file, its checks and the rename stay as they are, and
+// an injected Sync fault still fails the write. The game never turns it off.
+void SetSyncWrites(bool p_bSync);
 // Removes the temporary files that writes cut short (by a kill or a power
 // cut) left in p_sDir and the folders below it, as the device does when an
 // app starts: nothing is being written then, so every one is stale. Returns

@@ -1,5 +1,6 @@
 // Atomic file writing: temporary file in the target's directory, flush,
-// fsync, rename over the target, fsync of the directory.
+// fsync, rename over the target, fsync of the directory (the syncs can be
+// turned off for fuzz targets).
 #include "AtomicFile.h"
 
 #include <cstring>
@@ -170,7 +171,8 @@ int fcloseAtomic(FILE* p_pStream)
     streams.erase(streams.begin() + (long)i);
 
     bool ok = fflush(p_pStream) == 0 && !ferror(p_pStream) && !TakeFault(standin::AtomicFault::Flush);
-    ok = ok && fsync(fileno(p_pStream)) == 0 && !TakeFault(standin::AtomicFault::Sync);
+    const bool bSync = standin::detail::Config().bSyncWrites;
+    ok = ok && (!bSync || fsync(fileno(p_pStream)) == 0) && !TakeFault(standin::AtomicFault::Sync);
     ok = (fclose(p_pStream) == 0) && ok;
     ok = ok && !TakeFault(standin::AtomicFault::Rename) && rename(s.sTemp.c_str(), s.sTarget.c_str()) == 0;
     if (!ok) {
@@ -178,7 +180,7 @@ int fcloseAtomic(FILE* p_pStream)
         standin::detail::Log("[platform] fcloseAtomic: %s not written, previous file kept", s.sTarget.c_str());
         return EOF;
     }
-    SyncDirectory(DirectoryOf(s.sTarget));
+    if (bSync) SyncDirectory(DirectoryOf(s.sTarget));
     return 0;
 }
 
@@ -233,6 +235,11 @@ namespace standin {
 void InjectAtomicFault(AtomicFault p_eFault)
 {
     g_eFault = p_eFault;
+}
+
+void SetSyncWrites(bool p_bSync)
+{
+    detail::Config().bSyncWrites = p_bSync;
 }
 
 int RemoveStaleTemporaries(const std::string& p_sDir)

@@ -31,6 +31,7 @@ struct Settings {
     bool bAccelerometer = true;
     bool bDebugEcho = true;
     bool bDebugCapture = false;
+    bool bSyncWrites = true;
 };
 
 Settings& Config();

@@ -1,12 +1,25 @@
 // Atomic writes replace the target only when complete; an interrupted or
 // failed write leaves the previous file byte for byte.
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "AtomicFile.h"
 #include "PlatformTestSupport.h"
+
+// Counts the program's fsync calls (the stand-in's included), then syncs.
+namespace {
+int g_iSyncs = 0;
+}
+extern "C" int fsync(int p_iFd)
+{
+    ++g_iSyncs;
+    using SyncFn = int (*)(int);
+    static SyncFn s_fnNext = reinterpret_cast<SyncFn>(dlsym(RTLD_NEXT, "fsync"));
+    return s_fnNext != nullptr ? s_fnNext(p_iFd) : 0;
+}
 
 namespace platformtest {
 namespace {
@@ -75,6 +88,40 @@ TEST_F(AtomicFileTest, InjectedFailureKeepsThePreviousFile)
     fputs("after", f);
     EXPECT_EQ(fcloseAtomic(f), 0);
     EXPECT_EQ(ReadFile(m_sTarget), "after");
+}
+
+// A write syncs the file and its folder; with syncs off it syncs nothing and
+// is as atomic as before: complete on success, the previous file kept on a
+// failure at any step.
+TEST_F(AtomicFileTest, SyncsCanBeTurnedOffWithoutLosingAtomicity)
+{
+    auto write = [this](const char* p_szText, standin::AtomicFault p_eFault) {
+        FILE* f = fopenAtomic(m_sTarget.c_str(), "wb");
+        if (f == nullptr) return -2;
+        fputs(p_szText, f);
+        standin::InjectAtomicFault(p_eFault);
+        return fcloseAtomic(f);
+    };
+    g_iSyncs = 0;
+    ASSERT_EQ(write("synced", standin::AtomicFault::Off), 0);
+    EXPECT_EQ(g_iSyncs, 2);
+
+    standin::SetSyncWrites(false);
+    g_iSyncs = 0;
+    for (standin::AtomicFault fault :
+         {standin::AtomicFault::Flush, standin::AtomicFault::Sync, standin::AtomicFault::Rename}) {
+        EXPECT_EQ(write("lost", fault), EOF) << (int)fault;
+        EXPECT_EQ(ReadFile(m_sTarget), "synced") << (int)fault;
+        ExpectOnlyTarget();
+    }
+    ASSERT_EQ(write("unsynced", standin::AtomicFault::Off), 0);
+    EXPECT_EQ(ReadFile(m_sTarget), "unsynced");
+    ExpectOnlyTarget();
+    EXPECT_EQ(g_iSyncs, 0);
+
+    standin::Reset();
+    ASSERT_EQ(write("synced again", standin::AtomicFault::Off), 0);
+    EXPECT_EQ(g_iSyncs, 2);
 }
 
 TEST_F(AtomicFileTest, ProcessKilledBeforeCloseKeepsThePreviousFile)

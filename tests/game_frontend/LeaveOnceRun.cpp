@@ -12,6 +12,7 @@
 // drawn, so each run is short.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -202,6 +203,20 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     p_rOut.sActivity = ReadFile(dir.Path() + "players/1/activity.log");
 }
 
+// The hosts' AddressSanitizer keeps 64 MB of freed memory in quarantine
+// instead of its default 256: memory used after it was freed a frame or a
+// state change before is still caught, and a run of a few hundred frames
+// maps and faults in about a third fewer fresh pages. Set before the hosts
+// start; a quarantine the environment already sets stays.
+void UseSmallerQuarantine()
+{
+    const char* szNow = std::getenv("ASAN_OPTIONS");
+    std::string options = szNow != nullptr ? szNow : "";
+    if (options.find("quarantine_size_mb") != std::string::npos) return;
+    options += options.empty() ? "quarantine_size_mb=64" : ":quarantine_size_mb=64";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+}
+
 void PrintTo(const Screen& p_s, std::ostream* p_pOut)
 {
     *p_pOut << p_s.szName;
@@ -223,6 +238,7 @@ TEST_P(LeaveOnce, ASecondOrADifferentInputWhileTheScreenLeavesChangesNothing)
         {"twice, 15 frames apart", Lines(s.leave, s.iFrame + 15)},
         {"another input 5 frames later", Lines(s.other, s.iFrame + 5)},
     };
+    UseSmallerQuarantine();
     std::vector<Outcome> out(variants.size());
     std::vector<std::thread> runs;
     for (size_t i = 0; i < variants.size(); ++i) runs.emplace_back([&, i] { RunOnce(s, variants[i].sExtra, out[i]); });

@@ -45,6 +45,12 @@ bool FrameLoop::RunFrame()
         m_eEnd = End::Closed;
         return false;
     }
+    if (m_rOptions.m_bDrawShotsOnly) {
+        const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
+        const bool draw = m_uNextShot < shots.size() && shots[m_uNextShot] == m_uFrame;
+        if (draw != m_bDrawing) standin::SetDrawing(draw);
+        m_bDrawing = draw;
+    }
     if (!m_bSuspended) m_rApp.Update();
     if (!SaveScreenshot()) {
         m_eEnd = End::Failed;

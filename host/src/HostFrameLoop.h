@@ -49,6 +49,7 @@ private:
     uint32_t m_uFrame = 0;      // the frame being run, from 1
     uint64_t m_uClockBase = 0;  // the platform clock at Enter
     bool m_bSuspended = false;
+    bool m_bDrawing = true;  // --draw-shots-only: the frame draws into the screen's surface
     int m_iPopCount = 0;
     int m_iResult = 0;
     End m_eEnd = End::LastFrame;

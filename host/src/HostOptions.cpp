@@ -34,6 +34,8 @@ const char s_sUsage[] =
     "  --script FILE         input script, one event a line (see below)\n"
     "  --screenshot N[,N..]  save frame N as DIR/frame-NNNNNN.png after its Update\n"
     "  --screenshot-dir DIR  where screenshots go (default ./)\n"
+    "  --draw-shots-only     headless: draw only the frames saved as screenshots,\n"
+    "                        the others into a 1x1 surface (cheap test runs)\n"
     "  --audio-capture FILE  write the mix of all started sounds to FILE (WAV)\n"
     "  --cheats              the platform reports developer cheats enabled\n"
     "  --accelerometer on|off  whether the device has an accelerometer (default on)\n"
@@ -230,7 +232,7 @@ bool IsValueOption(const std::string& p_sName)
 bool IsFlag(const std::string& p_sName)
 {
     return p_sName == "--real-time" || p_sName == "--window" || p_sName == "--headless" || p_sName == "--cheats" ||
-           p_sName == "--no-profile";
+           p_sName == "--no-profile" || p_sName == "--draw-shots-only";
 }
 
 void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
@@ -241,6 +243,8 @@ void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
         p_rOptions.m_bCheats = true;
     else if (p_sName == "--no-profile")
         p_rOptions.m_bNoProfile = true;
+    else if (p_sName == "--draw-shots-only")
+        p_rOptions.m_bDrawShotsOnly = true;
     else
         p_rOptions.m_bWindow = p_sName == "--window";
 }

@@ -26,6 +26,7 @@ struct Options {
     std::string m_sScript;                   // input script file, empty for none
     std::vector<uint32_t> m_vScreenshots;    // frames to save as PNG, sorted, unique
     std::string m_sScreenshotDir = "./";     // where screenshots go, ends in '/'
+    bool m_bDrawShotsOnly = false;           // headless: draw only the frames saved as screenshots
     std::string m_sAudioCapture;             // WAV file for the mix of all sounds, empty for none
     bool m_bCheats = false;                  // the platform reports developer cheats enabled
     bool m_bAccelerometer = true;            // the device has an accelerometer

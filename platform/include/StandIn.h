@@ -90,6 +90,12 @@ bool CloseRequested();
 // without a live GL configuration.
 bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight);
 
+// Headless only: with drawing off, the app's GL context draws into a 1x1
+// stand-in surface, so a frame's draws cost next to nothing; the screen's
+// surface keeps its last drawn frame. Turn it back on before a frame whose
+// picture is read back. No effect in a window or without a GL configuration.
+void SetDrawing(bool p_bDraw);
+
 // ---- App manager records ---------------------------------------------------
 int PopAppCount();
 // The app closed itself with PopAppOnError: it could not run.

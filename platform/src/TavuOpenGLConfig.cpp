@@ -134,10 +134,18 @@ namespace detail {
 
 namespace {
 Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;
-}
+// SetDrawing's 1x1 surface, made on first use for the live configuration.
+EGLSurface g_tinySurface = EGL_NO_SURFACE;
+Quendrix::Tavu::TavuOpenGLConfig* g_pTinyOwner = nullptr;
+}  // namespace
 
 void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig)
 {
+    if (g_pTinyOwner != nullptr && g_pTinyOwner != p_pConfig) {
+        eglDestroySurface(g_pTinyOwner->eglDisplay, g_tinySurface);
+        g_tinySurface = EGL_NO_SURFACE;
+        g_pTinyOwner = nullptr;
+    }
     g_pLiveConfig = p_pConfig;
 }
 Quendrix::Tavu::TavuOpenGLConfig* LiveConfig()
@@ -146,6 +154,23 @@ Quendrix::Tavu::TavuOpenGLConfig* LiveConfig()
 }
 
 }  // namespace detail
+
+void SetDrawing(bool p_bDraw)
+{
+    Quendrix::Tavu::TavuOpenGLConfig* cfg = detail::LiveConfig();
+    if (!cfg || !cfg->IsValid() || GetDisplayMode() != DisplayMode::Headless) return;
+    if (p_bDraw) {
+        eglMakeCurrent(cfg->eglDisplay, cfg->eglSurface, cfg->eglSurface, cfg->eglContext);
+        return;
+    }
+    if (detail::g_tinySurface == EGL_NO_SURFACE) {
+        const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        detail::g_tinySurface = eglCreatePbufferSurface(cfg->eglDisplay, cfg->eglConfig, size);
+        if (detail::g_tinySurface == EGL_NO_SURFACE) return;
+        detail::g_pTinyOwner = cfg;
+    }
+    eglMakeCurrent(cfg->eglDisplay, detail::g_tinySurface, detail::g_tinySurface, cfg->eglContext);
+}
 
 bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight)
 {

@@ -6,10 +6,13 @@
 // and permanent saves, "Curric.save", the activity log).
 //
 // Each screen is its own suite, so CTest runs the screens side by side; the
-// five runs of a screen run at once. The clock is pinned and the start-up
-// scene skipped (developer cheats let a touch skip it), so each run is short.
+// five runs of a screen run at once. The clock is pinned, the start-up scene
+// and the game intro skipped (developer cheats let a touch or A skip them),
+// each screen pressed soon after it settles, and only the compared frames
+// drawn, so each run is short.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -28,20 +31,22 @@ struct TempDir : zoq_test::TempDir {
     TempDir() : zoq_test::TempDir("zoq_leaveonce") {}
 };
 
-// An input of a script: a button ("a", "b") or a touch at (x, y).
+// An input of a script: a button ("a", "b", "up") or a touch at (x, y),
+// held for iHold frames.
 struct Input {
     const char* szButton;
     int x, y;
+    int iHold = 1;
 };
 
 const Input kA = {"a", 0, 0};
 const Input kB = {"b", 0, 0};
 
-// The script lines of an input pressed at frame p_iFrame and let go a frame later.
+// The script lines of an input pressed at frame p_iFrame and let go iHold frames later.
 std::string Lines(const Input& p_in, int p_iFrame)
 {
     const std::string a = std::to_string(p_iFrame) + " ";
-    const std::string b = std::to_string(p_iFrame + 1) + " ";
+    const std::string b = std::to_string(p_iFrame + p_in.iHold) + " ";
     if (p_in.szButton != nullptr)
         return a + "button down " + p_in.szButton + "\n" + b + "button up " + p_in.szButton + "\n";
     const std::string at = std::to_string(p_in.x) + " " + std::to_string(p_in.y) + "\n";
@@ -51,8 +56,9 @@ std::string Lines(const Input& p_in, int p_iFrame)
 // Where each run starts: a new player, a player whose journey 1 stands on
 // the map (waypoint 2 reached, the pursuit flight of step 7 last started, no
 // unlock waiting), the same player with the word problem and the orchard
-// open too, or a player whose first-run calibration is behind them.
-enum Player { NEW_PLAYER, ON_THE_MAP, FOUR_MINIGAMES, CALIBRATED };
+// open too, the first of them with the flight tutorials behind them, or a
+// player whose first-run calibration is behind them.
+enum Player { NEW_PLAYER, ON_THE_MAP, FOUR_MINIGAMES, FLOWN_BEFORE, CALIBRATED };
 
 // How a screen is reached: the start-up scene skipped, then these inputs.
 struct Screen {
@@ -86,24 +92,50 @@ const Input kRaceBack = {nullptr, 20, 20};
 const Input kWords = {nullptr, 295, 28};
 const Input kApples = {nullptr, 355, 28};
 const Input kWordsBack = {nullptr, 20, 32};
+const Input kSummaryShop = {nullptr, 130, 218};
 
-// Main menu to the journey select: play, the game intro skipped.
-const std::vector<std::pair<int, Input>> kToJourneySelect = {{300, kPlay}, {420, kCentre}};
+// Each screen is pressed soon after it settles, so that a run is short:
+// the main menu takes input from frame 200, a screen opened from it about
+// 140 frames after the press, the journey select 220 frames after the
+// intro is skipped, the map 160 frames after the journey is picked.
+const int kMenu = 210;
+// Main menu to the journey select: play, the game intro skipped with A (a
+// cut-scene leaves on A from its first frames).
+const int kSkipIntro = 330;
+const int kJourneySelect = 560;
+const std::vector<std::pair<int, Input>> kToJourneySelect = {{kMenu, kPlay}, {kSkipIntro, kA}};
 // On to the map of journey 1.
-const std::vector<std::pair<int, Input>> kToMap = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}};
+const int kMap = 760;
+const std::vector<std::pair<int, Input>> kToMap = {{kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}};
 // A new player's first journey: its intro skipped, the balance scale.
 const std::vector<std::pair<int, Input>> kToBalanceScale = {
-    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1400, kCentre}};
+    {kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}, {kMap, kA}};
 // The spinner race, picked on the map.
 const std::vector<std::pair<int, Input>> kToSpinnerRace = {
-    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kSpin}};
+    {kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}, {kMap, kSpin}};
 const std::vector<std::pair<int, Input>> kToWordProblem = {
-    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kWords}};
+    {kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}, {kMap, kWords}};
 const std::vector<std::pair<int, Input>> kToOrchard = {
-    {300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kApples}};
-const std::vector<std::pair<int, Input>> kToShop = {{300, kPlay}, {420, kCentre}, {1200, kJourney1}, {1500, kShop}};
+    {kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}, {kMap, kApples}};
+const std::vector<std::pair<int, Input>> kToShop = {
+    {kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}, {kMap, kShop}};
+// A minigame takes input 300 frames after it is picked, the shop 250.
+const int kMinigame = kMap + 300;
+const int kShopOpen = kMap + 250;
+// A on the map flies; the launch bar takes A 500 frames later. The weakest
+// launch (A held 3 frames) and a dive (up held 4 s) land soon; the summary
+// has counted by frame 1860. Its first touch only finishes the counting.
+const int kLaunch = kMap + 510;
+const int kSummary = 1870;
+const std::vector<std::pair<int, Input>> kToFlightSummary = {{kMenu, kPlay},
+                                                             {kSkipIntro, kA},
+                                                             {kJourneySelect, kJourney1},
+                                                             {kMap, kA},
+                                                             {kLaunch, {"a", 0, 0, 3}},
+                                                             {kLaunch + 30, {"up", 0, 0, 240}},
+                                                             {kSummary, kSummaryShop}};
 
-std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinigames)
+std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinigames, bool p_bFlownBefore)
 {
     std::string save = ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/gamesave_3.save");
     auto set = [&save](const std::string& p_sFrom, const std::string& p_sTo) {
@@ -115,6 +147,10 @@ std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinigames)
         "<WaypointLastUnlockedMinigames value=\"000000000000000000000000000000\"/>");
     set("<WaypointJourneyLevel>\n\t\t\t<0 value=\"1\"/>", "<WaypointJourneyLevel>\n\t\t\t<0 value=\"2\"/>");
     set("<m_iLastLeg>\n\t\t\t<0 value=\"0\"/>", "<m_iLastLeg>\n\t\t\t<0 value=\"7\"/>");
+    if (p_bFlownBefore) {
+        set("<m_bFlightHowToPlayFirstTime value=\"1\"/>", "<m_bFlightHowToPlayFirstTime value=\"0\"/>");
+        set("<m_bFlightFirstTimeStall value=\"1\"/>", "<m_bFlightFirstTimeStall value=\"0\"/>");
+    }
     if (p_bFourMinigames)
         set("<WaypointMinigameLocks value=\"001111111111111111111111111111\"/>",
             "<WaypointMinigameLocks value=\"000011111111111111111111111111\"/>");
@@ -137,8 +173,8 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     TempDir dir;
     const std::string zoq = dir.Path() + "players/1/zoq/";
     std::system(("mkdir -p '" + zoq + "'").c_str());
-    if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES)
-        PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES);
+    if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES || p_s.ePlayer == FLOWN_BEFORE)
+        PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES, p_s.ePlayer == FLOWN_BEFORE);
     if (p_s.ePlayer == CALIBRATED)
         zoq_test::PreparePlayer(dir, std::string(ZOQ_FRONTEND_TEST_DIR) + "players_shop/1/zoq/");
     std::string script = p_s.bTilt ? "1 accel 200 -500 800\n" : "";
@@ -147,9 +183,10 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     script += Lines(p_s.leave, p_s.iFrame) + p_sExtra;
     std::ofstream(dir.Path() + "script.txt") << script;
     const std::string shots = std::to_string(p_s.iFrame - 1) + "," + std::to_string(p_s.iEnd);
-    p_rOut.run = zoq_test::RunWithPlayers(dir, std::string(p_s.bTilt ? "--cheats" : "--cheats --accelerometer off") +
-                                                   " --frames " + std::to_string(p_s.iEnd) + " --screenshot " + shots +
-                                                   " --script '" + dir.Path() + "script.txt'");
+    // Only the two compared frames are drawn: the others cost no rendering.
+    p_rOut.run = zoq_test::RunWithPlayers(
+        dir, std::string(p_s.bTilt ? "--cheats" : "--cheats --accelerometer off") + " --draw-shots-only --frames " +
+                 std::to_string(p_s.iEnd) + " --screenshot " + shots + " --script '" + dir.Path() + "script.txt'");
     p_rOut.sLast = ReadFile(zoq_test::Shot(dir, p_s.iEnd));
     zoq_test::Image before, last;
     if (zoq_test::ReadPng(zoq_test::Shot(dir, p_s.iFrame - 1), before) &&
@@ -164,6 +201,20 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     p_rOut.sPerm = ReadFile(zoq + "permsave_3.save");
     p_rOut.sCurric = ReadFile(zoq + "Curric.save");
     p_rOut.sActivity = ReadFile(dir.Path() + "players/1/activity.log");
+}
+
+// The hosts' AddressSanitizer keeps 64 MB of freed memory in quarantine
+// instead of its default 256: memory used after it was freed a frame or a
+// state change before is still caught, and a run of a few hundred frames
+// maps and faults in about a third fewer fresh pages. Set before the hosts
+// start; a quarantine the environment already sets stays.
+void UseSmallerQuarantine()
+{
+    const char* szNow = std::getenv("ASAN_OPTIONS");
+    std::string options = szNow != nullptr ? szNow : "";
+    if (options.find("quarantine_size_mb") != std::string::npos) return;
+    options += options.empty() ? "quarantine_size_mb=64" : ":quarantine_size_mb=64";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
 }
 
 void PrintTo(const Screen& p_s, std::ostream* p_pOut)
@@ -187,6 +238,7 @@ TEST_P(LeaveOnce, ASecondOrADifferentInputWhileTheScreenLeavesChangesNothing)
         {"twice, 15 frames apart", Lines(s.leave, s.iFrame + 15)},
         {"another input 5 frames later", Lines(s.other, s.iFrame + 5)},
     };
+    UseSmallerQuarantine();
     std::vector<Outcome> out(variants.size());
     std::vector<std::thread> runs;
     for (size_t i = 0; i < variants.size(); ++i) runs.emplace_back([&, i] { RunOnce(s, variants[i].sExtra, out[i]); });
@@ -220,37 +272,43 @@ std::string ScreenName(const testing::TestParamInfo<Screen>& p_info)
 #define LEAVE_ONCE(NAME, ...) \
     INSTANTIATE_TEST_SUITE_P(NAME, LeaveOnce, testing::Values(Screen{#NAME, __VA_ARGS__}), ScreenName)
 
-LEAVE_ONCE(MainMenuPlay, NEW_PLAYER, {}, 300, kPlay, kOptions, 460);
-LEAVE_ONCE(MainMenuBadges, NEW_PLAYER, {}, 300, kBadges, kPlay, 460);
-LEAVE_ONCE(MainMenuOptions, NEW_PLAYER, {}, 300, kOptions, kMods, 460);
-LEAVE_ONCE(MainMenuMicromods, NEW_PLAYER, {}, 300, kMods, kBadges, 460);
-LEAVE_ONCE(BadgesB, NEW_PLAYER, {{300, kBadges}}, 500, kB, kA, 650);
-LEAVE_ONCE(MicromodsB, NEW_PLAYER, {{300, kMods}}, 500, kB, kA, 650);
-LEAVE_ONCE(OptionsB, NEW_PLAYER, {{300, kOptions}}, 500, kB, kA, 650);
-LEAVE_ONCE(CreditsB, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kB, kBackButton, 850);
+LEAVE_ONCE(MainMenuPlay, NEW_PLAYER, {}, kMenu, kPlay, kOptions, kMenu + 160);
+LEAVE_ONCE(MainMenuBadges, NEW_PLAYER, {}, kMenu, kBadges, kPlay, kMenu + 160);
+LEAVE_ONCE(MainMenuOptions, NEW_PLAYER, {}, kMenu, kOptions, kMods, kMenu + 160);
+LEAVE_ONCE(MainMenuMicromods, NEW_PLAYER, {}, kMenu, kMods, kBadges, kMenu + 160);
+LEAVE_ONCE(BadgesB, NEW_PLAYER, {{kMenu, kBadges}}, kMenu + 150, kB, kA, kMenu + 300);
+LEAVE_ONCE(MicromodsB, NEW_PLAYER, {{kMenu, kMods}}, kMenu + 150, kB, kA, kMenu + 300);
+LEAVE_ONCE(OptionsB, NEW_PLAYER, {{kMenu, kOptions}}, kMenu + 150, kB, kA, kMenu + 300);
+LEAVE_ONCE(CreditsB, NEW_PLAYER, {{kMenu, kOptions}, {kMenu + 120, kCredits}}, kMenu + 270, kB, kBackButton,
+           kMenu + 420);
 // The tilt calibration: on a first run it follows the start-up scene (the
 // first confirm starts it, the second, once the samples are in, leaves for
 // the main menu); from the options it goes back to them.
-LEAVE_ONCE(CalibrationFirstRun, NEW_PLAYER, {{300, kConfirm}}, 700, kConfirm, kB, 900, true);
-LEAVE_ONCE(CalibrationFromOptions, CALIBRATED, {{300, kOptions}, {500, kCalibrate}, {700, kConfirm}}, 1100, kConfirm,
-           kB, 1300, true);
-LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{300, kOptions}, {500, kCalibrate}}, 700, kB, kConfirm, 900, true);
-LEAVE_ONCE(CreditsBackButton, NEW_PLAYER, {{300, kOptions}, {500, kCredits}}, 700, kBackButton, kB, 850);
-LEAVE_ONCE(JourneySelectJourney, ON_THE_MAP, kToJourneySelect, 1200, kJourney1, kB, 1400);
-LEAVE_ONCE(JourneySelectB, ON_THE_MAP, kToJourneySelect, 1200, kB, kJourney1, 1400);
-LEAVE_ONCE(MapA, ON_THE_MAP, kToMap, 1500, kA, kB, 1700);
-LEAVE_ONCE(MapB, ON_THE_MAP, kToMap, 1500, kB, kA, 1700);
-LEAVE_ONCE(MapContinue, ON_THE_MAP, kToMap, 1500, kContinue, kShop, 1700);
-LEAVE_ONCE(MapShop, ON_THE_MAP, kToMap, 1500, kShop, kContinue, 1700);
-LEAVE_ONCE(MapWaypoint, ON_THE_MAP, kToMap, 1500, kWaypoint, kB, 1700);
-LEAVE_ONCE(BalanceScaleB, NEW_PLAYER, kToBalanceScale, 1700, kB, kMinigameBack, 1900);
-LEAVE_ONCE(BalanceScaleBackButton, NEW_PLAYER, kToBalanceScale, 1700, kMinigameBack, kB, 1900);
-LEAVE_ONCE(SpinnerRaceB, ON_THE_MAP, kToSpinnerRace, 1800, kB, kRaceBack, 2000);
-LEAVE_ONCE(SpinnerRaceBackButton, ON_THE_MAP, kToSpinnerRace, 1800, kRaceBack, kB, 2000);
-LEAVE_ONCE(WordProblemB, FOUR_MINIGAMES, kToWordProblem, 1800, kB, kWordsBack, 2000);
-LEAVE_ONCE(WordProblemBackButton, FOUR_MINIGAMES, kToWordProblem, 1800, kWordsBack, kB, 2000);
-LEAVE_ONCE(OrchardB, FOUR_MINIGAMES, kToOrchard, 1800, kB, kRaceBack, 2000);
-LEAVE_ONCE(OrchardBackButton, FOUR_MINIGAMES, kToOrchard, 1800, kRaceBack, kB, 2000);
-LEAVE_ONCE(ShopB, ON_THE_MAP, kToShop, 1750, kB, kA, 1950);
+LEAVE_ONCE(CalibrationFirstRun, NEW_PLAYER, {{kMenu, kConfirm}}, kMenu + 400, kConfirm, kB, kMenu + 600, true);
+LEAVE_ONCE(CalibrationFromOptions, CALIBRATED, {{kMenu, kOptions}, {kMenu + 150, kCalibrate}, {kMenu + 350, kConfirm}},
+           kMenu + 750, kConfirm, kB, kMenu + 950, true);
+LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{kMenu, kOptions}, {kMenu + 150, kCalibrate}}, kMenu + 350, kB,
+           kConfirm, kMenu + 550, true);
+LEAVE_ONCE(CreditsBackButton, NEW_PLAYER, {{kMenu, kOptions}, {kMenu + 120, kCredits}}, kMenu + 270, kBackButton, kB,
+           kMenu + 420);
+LEAVE_ONCE(JourneySelectJourney, ON_THE_MAP, kToJourneySelect, kJourneySelect, kJourney1, kB, kJourneySelect + 200);
+LEAVE_ONCE(JourneySelectB, ON_THE_MAP, kToJourneySelect, kJourneySelect, kB, kJourney1, kJourneySelect + 200);
+LEAVE_ONCE(MapA, ON_THE_MAP, kToMap, kMap, kA, kB, kMap + 200);
+LEAVE_ONCE(MapB, ON_THE_MAP, kToMap, kMap, kB, kA, kMap + 200);
+LEAVE_ONCE(MapContinue, ON_THE_MAP, kToMap, kMap, kContinue, kShop, kMap + 200);
+LEAVE_ONCE(MapShop, ON_THE_MAP, kToMap, kMap, kShop, kContinue, kMap + 200);
+LEAVE_ONCE(MapWaypoint, ON_THE_MAP, kToMap, kMap, kWaypoint, kB, kMap + 200);
+LEAVE_ONCE(BalanceScaleB, NEW_PLAYER, kToBalanceScale, kMinigame, kB, kMinigameBack, kMinigame + 200);
+LEAVE_ONCE(BalanceScaleBackButton, NEW_PLAYER, kToBalanceScale, kMinigame, kMinigameBack, kB, kMinigame + 200);
+LEAVE_ONCE(SpinnerRaceB, ON_THE_MAP, kToSpinnerRace, kMinigame, kB, kRaceBack, kMinigame + 200);
+LEAVE_ONCE(SpinnerRaceBackButton, ON_THE_MAP, kToSpinnerRace, kMinigame, kRaceBack, kB, kMinigame + 200);
+LEAVE_ONCE(WordProblemB, FOUR_MINIGAMES, kToWordProblem, kMinigame, kB, kWordsBack, kMinigame + 200);
+LEAVE_ONCE(WordProblemBackButton, FOUR_MINIGAMES, kToWordProblem, kMinigame, kWordsBack, kB, kMinigame + 200);
+LEAVE_ONCE(OrchardB, FOUR_MINIGAMES, kToOrchard, kMinigame, kB, kRaceBack, kMinigame + 200);
+LEAVE_ONCE(OrchardBackButton, FOUR_MINIGAMES, kToOrchard, kMinigame, kRaceBack, kB, kMinigame + 200);
+LEAVE_ONCE(ShopB, ON_THE_MAP, kToShop, kShopOpen, kB, kA, kShopOpen + 200);
+// The flight summary leaves for the shop. (A and "Fly" start a new flight of
+// the same leg in the same state: a second A then launches, as it should.)
+LEAVE_ONCE(FlightSummaryShop, FLOWN_BEFORE, kToFlightSummary, kSummary + 30, kSummaryShop, kA, kSummary + 230);
 
 }  // namespace

@@ -70,13 +70,20 @@ TEST(HostOptions, EveryOptionSetsItsValue)
 {
     Options options;
     std::string error;
-    ASSERT_EQ(ParseResult::Run,
-              Parse({"--module", "a.so",         "--title=t", "--player-data",    "p/",    "--player",
-                     "7",        "--screen",     "1024x600",  "--frames",         "90",    "--step",
-                     "0.025",    "--real-time",  "--window",  "--script",         "s.txt", "--screenshot",
-                     "30,10,30", "--screenshot", "5",         "--screenshot-dir", "shots", "--audio-capture",
-                     "mix.wav"},
-                    options, error))
+    ASSERT_EQ(ParseResult::Run, Parse({"--module",  "a.so",
+                                       "--title=t", "--player-data",
+                                       "p/",        "--player",
+                                       "7",         "--screen",
+                                       "1024x600",  "--frames",
+                                       "90",        "--step",
+                                       "0.025",     "--real-time",
+                                       "--window",  "--script",
+                                       "s.txt",     "--screenshot",
+                                       "30,10,30",  "--screenshot",
+                                       "5",         "--screenshot-dir",
+                                       "shots",     "--audio-capture",
+                                       "mix.wav",   "--draw-shots-only"},
+                                      options, error))
         << error;
     EXPECT_EQ("a.so", options.m_sModule);
     EXPECT_EQ("t/", options.m_sTitleDir);
@@ -93,6 +100,7 @@ TEST(HostOptions, EveryOptionSetsItsValue)
     EXPECT_EQ((std::vector<uint32_t>{5, 10, 30}), options.m_vScreenshots);
     EXPECT_EQ("shots/", options.m_sScreenshotDir);
     EXPECT_EQ("mix.wav", options.m_sAudioCapture);
+    EXPECT_TRUE(options.m_bDrawShotsOnly);
 }
 
 TEST(HostOptions, PlainModuleAfterModuleOptionWins)

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 namespace {
 
 using hosttest::TempDir;
@@ -129,6 +134,30 @@ TEST(HostPng, DemoScreenshotHasTheExpectedPixels)
                 << c.m_sName << " at " << p.m_iX << "," << p.m_iY;
         }
     }
+}
+
+// Drawing only the saved frames leaves their pictures as they are: the demo's
+// square moves with the d-pad on every frame, drawn or not.
+TEST(HostPngTest, DrawingOnlyTheScreenshotFramesGivesTheSamePictures)
+{
+    std::vector<std::string> shots[2];
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        hosttest::WriteFile(dir.Path() + "script.txt", "1 button down right\n5 button up right\n");
+        std::vector<std::string> args = {
+            hosttest::DemoModule(), "--frames", "7",        "--screenshot",           "3,7",
+            "--screenshot-dir",     dir.Path(), "--script", dir.Path() + "script.txt"};
+        if (i == 1) args.push_back("--draw-shots-only");
+        hosttest::HostResult result = hosttest::RunHost(args);
+        ASSERT_EQ(0, result.m_iStatus) << result.m_sErr;
+        for (const char* name : {"frame-000003.png", "frame-000007.png"}) {
+            std::ifstream in(dir.Path() + name, std::ios::binary);
+            shots[i].push_back(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+            EXPECT_FALSE(shots[i].back().empty()) << name;
+        }
+    }
+    EXPECT_NE(shots[0][0], shots[0][1]) << "the square moved between the two frames";
+    EXPECT_EQ(shots[0], shots[1]);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ const char* const kLaidOutForAllSizes[] = {
     "frontend/files/gui/calibration.gui",
     "frontend/files/gui/shop.gui",
     "flight/files/gui/summery_screen.gui",
+    "flight/files/gui/flight_game_hud.gui",
+    "balance_scale/files/gui/pre_flight.gui",
     "shell/files/gui/loading.gui",
 };
 
@@ -59,16 +61,18 @@ const char* const kNotYetLaidOut[] = {
     "frontend/files/gui/new_map.gui",
     // The fifth fraction box ends below the bottom of the 320x240 screen.
     "apple_orchard/files/gui/apple_orchard.gui",
-    // Laid out for 480x272 only.
-    "shell/files/gui/home.gui",
-    "flight/files/gui/flight_game_hud.gui",
-    "flight/files/gui/flight_tutorial.gui",
-    "frontend/files/gui/cheat_menu.gui",
-    "frontend/files/gui/nis.gui",
-    "apple_orchard/files/gui/mini_game_tutorial.gui",
-    "balance_scale/files/gui/pre_flight.gui",
+    // The third answer bubble lies past the right edge of 320x240, and the
+    // second wheel: they move with pictures the game places itself.
     "word_problem/files/gui/word_game.gui",
     "spinner_race/files/gui/spinner.gui",
+    // Three columns of buttons wider than 320.
+    "frontend/files/gui/cheat_menu.gui",
+    // Whole on every screen, but laid out for 480x272 only: in the top-left
+    // corner of the larger screen.
+    "shell/files/gui/home.gui",
+    "flight/files/gui/flight_tutorial.gui",
+    "frontend/files/gui/nis.gui",
+    "apple_orchard/files/gui/mini_game_tutorial.gui",
     "learn/files/gui/placeholder_answers.gui",
     "shell/files/gui/badge_overlay.gui",
     "shell/files/gui/placeholder.gui",
@@ -80,7 +84,8 @@ bool Touchable(gui::View* p_pView)
         gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i));
         if (e == nullptr) continue;
         for (const char* name :
-             {gui::View::s_strEvtOnTouch, gui::View::s_strEvtOnSelfTouch, gui::View::s_strEvtOnFirstTouch}) {
+             {gui::View::s_strEvtOnTouch, gui::View::s_strEvtOnSelfTouch, gui::View::s_strEvtOnFirstTouch,
+              gui::View::s_strEvtOnDown, gui::View::s_strEvtOnSelfDown}) {
             if (e->Matches(name)) return true;
         }
     }

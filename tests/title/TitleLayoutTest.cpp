@@ -57,7 +57,8 @@ const char* const kNotYetLaidOut[] = {
     "frontend/files/gui/play.gui",
     "frontend/files/gui/micromods.gui",
     "frontend/files/gui/badges.gui",
-    // The map's picture and its waypoints are 480 wide, with its buttons.
+    // The map's picture is 480 wide: its first and last waypoints lie past
+    // the sides of the 320x240 screen.
     "frontend/files/gui/new_map.gui",
     // The fifth fraction box ends below the bottom of the 320x240 screen.
     "apple_orchard/files/gui/apple_orchard.gui",

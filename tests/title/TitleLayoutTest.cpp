@@ -1,0 +1,271 @@
+// The title's screens at the three screen sizes, in-process: each screen laid
+// out for every size is loaded with the gui toolkit on a 320x240, a 480x272
+// and a 1024x600 screen (every tag as a plain view, so positions and sizes
+// are those the file gives), and every visible view a child can touch must lie
+// wholly on the screen, and every visible text box must have its centre on
+// it. Views lying wholly off the 480x272 screen are parked there by design
+// (slid in later) and left out at every size. Views named "wide_..." are the copies that cover only the 1024x600
+// screen and lie past the right edge of the others. Screens still laid out
+// for 480x272 only are listed apart, so the list shows what remains.
+#include <gtest/gtest.h>
+
+#include <glob.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../gfx/GfxTestPlatform.h"
+#include "StandIn.h"
+#include "TitleTestSupport.h"
+#include "gui/GUI_Event.h"
+#include "gui/GUI_View.h"
+#include "input/IO_TouchManager.h"
+#include "memory/MEM_sys.h"
+#include "xml/XML_Document.h"
+
+namespace titletest {
+namespace {
+
+struct ScreenSize {
+    int w;
+    int h;
+};
+
+const ScreenSize kSizes[] = {{320, 240}, {480, 272}, {1024, 600}};
+
+// Screens under title/src that are laid out for every screen size.
+const char* const kLaidOutForAllSizes[] = {
+    "base/files/gui/title.gui",
+    "frontend/files/gui/main_menu.gui",
+    "frontend/files/gui/options.gui",
+    "frontend/files/gui/credits.gui",
+    "frontend/files/gui/calibration.gui",
+    "frontend/files/gui/shop.gui",
+    "flight/files/gui/summery_screen.gui",
+    "flight/files/gui/flight_game_hud.gui",
+    "balance_scale/files/gui/pre_flight.gui",
+    "shell/files/gui/loading.gui",
+};
+
+// Screens still laid out for 480x272 only, or with something still off the
+// small screen: what remains to be done.
+const char* const kNotYetLaidOut[] = {
+    // The outer journeys, micromods and the badge arrows lie past the sides
+    // of the 320x240 screen.
+    "frontend/files/gui/play.gui",
+    "frontend/files/gui/micromods.gui",
+    "frontend/files/gui/badges.gui",
+    // The map's picture is 480 wide: its first and last waypoints lie past
+    // the sides of the 320x240 screen.
+    "frontend/files/gui/new_map.gui",
+    // The fifth fraction box ends below the bottom of the 320x240 screen.
+    "apple_orchard/files/gui/apple_orchard.gui",
+    // The third answer bubble lies past the right edge of 320x240, and the
+    // second wheel: they move with pictures the game places itself.
+    "word_problem/files/gui/word_game.gui",
+    "spinner_race/files/gui/spinner.gui",
+    // Three columns of buttons wider than 320.
+    "frontend/files/gui/cheat_menu.gui",
+    // Whole on every screen, but laid out for 480x272 only: in the top-left
+    // corner of the larger screen.
+    "shell/files/gui/home.gui",
+    "flight/files/gui/flight_tutorial.gui",
+    "frontend/files/gui/nis.gui",
+    "apple_orchard/files/gui/mini_game_tutorial.gui",
+    "learn/files/gui/placeholder_answers.gui",
+    "shell/files/gui/badge_overlay.gui",
+    "shell/files/gui/placeholder.gui",
+};
+
+bool Touchable(gui::View* p_pView)
+{
+    for (int i = 0; i < p_pView->GetEventCount(); ++i) {
+        gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i));
+        if (e == nullptr) continue;
+        for (const char* name :
+             {gui::View::s_strEvtOnTouch, gui::View::s_strEvtOnSelfTouch, gui::View::s_strEvtOnFirstTouch,
+              gui::View::s_strEvtOnDown, gui::View::s_strEvtOnSelfDown}) {
+            if (e->Matches(name)) return true;
+        }
+    }
+    return false;
+}
+
+// A text box as a plain view that says it is one.
+class TextMark : public gui::View {
+public:
+    TextMark(const xml::Element* p_pElement, gui::View* p_pParent, gui::View::IncludeFileParamSetter* p_pSetter)
+        : gui::View(p_pElement, p_pParent, true, p_pSetter)
+    {
+    }
+    const char* GetTypeName() override { return "textbox"; }
+};
+
+gui::View* CreateTextMark(const xml::Element* p_pElement, gui::View* p_pParent,
+                          gui::View::IncludeFileParamSetter* p_pSetter)
+{
+    return new TextMark(p_pElement, p_pParent, p_pSetter);
+}
+
+std::string Name(gui::View* p_pView)
+{
+    return p_pView->GetName() != nullptr ? p_pView->GetName() : "(unnamed)";
+}
+
+struct Rect {
+    double x, y, w, h;
+};
+
+Rect ScreenRect(gui::View* p_pView)
+{
+    const math::Vec3D p = p_pView->GetScreenPos();
+    return {p.x.Raw() / 65536.0, p.y.Raw() / 65536.0, p_pView->GetScreenWidth().Raw() / 65536.0,
+            p_pView->GetScreenHeight().Raw() / 65536.0};
+}
+
+// Walks a loaded screen in file order; a view's number is its place in the
+// walk, the same at every screen size.
+class Walk {
+public:
+    Walk(ScreenSize p_size, const std::vector<bool>* p_pParked) : m_size(p_size), m_pParked(p_pParked) {}
+
+    // Marks the views lying wholly off a 480x272 screen: parked there by
+    // design (slid in by an animation, shown on the larger screen only).
+    void MarkParked(gui::View* p_pView, std::vector<bool>& p_parked)
+    {
+        const Rect r = ScreenRect(p_pView);
+        p_parked.push_back(r.x >= m_size.w || r.y >= m_size.h || r.x + r.w <= 0 || r.y + r.h <= 0);
+        for (int i = 0; i < p_pView->GetChildCount(); ++i)
+            MarkParked(p_pView->GetChild(static_cast<unsigned>(i)), p_parked);
+    }
+
+    // Every fault of the visible views, parked ones and their children left
+    // out, one line each.
+    void Collect(gui::View* p_pView, std::vector<std::string>& p_faults)
+    {
+        const size_t index = m_iNext++;
+        const bool parked = m_pParked != nullptr && index < m_pParked->size() && (*m_pParked)[index];
+        if (!p_pView->m_bVisible || parked || Name(p_pView).compare(0, 5, "wide_") == 0) {
+            Skip(p_pView);
+            return;
+        }
+        const Rect r = ScreenRect(p_pView);
+        const std::string where = Name(p_pView) + " at " + std::to_string(static_cast<int>(r.x)) + "," +
+                                  std::to_string(static_cast<int>(r.y)) + " size " +
+                                  std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h));
+        if (Touchable(p_pView) && (r.x < 0 || r.y < 0 || r.x + r.w > m_size.w || r.y + r.h > m_size.h))
+            p_faults.push_back("touchable " + where + " is not wholly on the screen");
+        const double cx = r.x + r.w / 2;
+        const double cy = r.y + r.h / 2;
+        if (std::string(p_pView->GetTypeName()) == "textbox" && (cx < 0 || cy < 0 || cx > m_size.w || cy > m_size.h))
+            p_faults.push_back("text " + where + " has its centre off the screen");
+        for (int i = 0; i < p_pView->GetChildCount(); ++i)
+            Collect(p_pView->GetChild(static_cast<unsigned>(i)), p_faults);
+    }
+
+private:
+    void Skip(gui::View* p_pView)
+    {
+        for (int i = 0; i < p_pView->GetChildCount(); ++i) {
+            ++m_iNext;
+            Skip(p_pView->GetChild(static_cast<unsigned>(i)));
+        }
+    }
+
+    ScreenSize m_size;
+    const std::vector<bool>* m_pParked;
+    size_t m_iNext = 0;
+};
+
+class TitleLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!mem::g_pMasterHeap) {
+            mem::CreateMasterHeap(0x700000);
+            mem::PushCurrentHeap(mem::g_pMasterHeap);
+        }
+        standin::Reset();
+        standin::SetDebugEcho(false);
+        for (const char* tag : {"view", "image", "vornak_sprite"})
+            gui::View::RegisterType(tag, gui::View::CreateFromXML);
+        gui::View::RegisterType("textbox", CreateTextMark);
+        io::TouchManager::m_pInstance = new io::TouchManager();
+    }
+    void TearDown() override
+    {
+        delete io::TouchManager::m_pInstance;
+        io::TouchManager::m_pInstance = nullptr;
+        gui::View::Cleanup();
+        standin::Reset();
+    }
+
+    // One screen file loaded on a p_size screen.
+    std::unique_ptr<gui::View> Load(const std::string& p_sScreen, ScreenSize p_size)
+    {
+        std::string text = ReadText(RepoPath("title/src/" + p_sScreen));
+        EXPECT_FALSE(text.empty()) << p_sScreen;
+        if (text.empty()) return nullptr;
+        gfxtest::ScreenPlatform platform(p_size.w, p_size.h, 2);
+        xml::Document doc(&text[0], static_cast<int>(text.size()));
+        return std::unique_ptr<gui::View>(new gui::View(doc.GetRoot(), nullptr, true, nullptr));
+    }
+
+    // The faults of one screen file at one size; empty when it shows whole.
+    std::vector<std::string> Faults(const std::string& p_sScreen, ScreenSize p_size)
+    {
+        std::vector<bool> parked;
+        {
+            gfxtest::ScreenPlatform platform(480, 272, 2);
+            std::unique_ptr<gui::View> root = Load(p_sScreen, {480, 272});
+            if (root == nullptr) return {};
+            Walk({480, 272}, nullptr).MarkParked(root.get(), parked);
+        }
+        gfxtest::ScreenPlatform platform(p_size.w, p_size.h, 2);
+        std::unique_ptr<gui::View> root = Load(p_sScreen, p_size);
+        if (root == nullptr) return {};
+        std::vector<std::string> faults;
+        Walk(p_size, &parked).Collect(root.get(), faults);
+        return faults;
+    }
+};
+
+std::string Joined(const std::vector<std::string>& p_lines)
+{
+    std::string s;
+    for (const std::string& l : p_lines) s += "  " + l + "\n";
+    return s;
+}
+
+TEST_F(TitleLayoutTest, EveryScreenLaidOutForAllSizesShowsItsButtonsAndTextsOnEachScreen)
+{
+    for (const char* screen : kLaidOutForAllSizes) {
+        for (ScreenSize size : kSizes) {
+            const std::vector<std::string> faults = Faults(screen, size);
+            EXPECT_TRUE(faults.empty()) << screen << " at " << size.w << "x" << size.h << ":\n" << Joined(faults);
+        }
+    }
+}
+
+// Every screen of the title is in one of the two lists.
+TEST_F(TitleLayoutTest, EveryScreenOfTheTitleIsListed)
+{
+    std::vector<std::string> listed;
+    for (const char* s : kLaidOutForAllSizes) listed.push_back(s);
+    for (const char* s : kNotYetLaidOut) listed.push_back(s);
+    std::vector<std::string> files;
+    const std::string root = RepoPath("title/src/");
+    glob_t g;
+    if (glob((root + "*/files/gui/*.gui").c_str(), 0, nullptr, &g) == 0) {
+        for (size_t i = 0; i < g.gl_pathc; ++i) files.push_back(std::string(g.gl_pathv[i]).substr(root.size()));
+        globfree(&g);
+    }
+    ASSERT_FALSE(files.empty());
+    for (const std::string& f : files)
+        EXPECT_NE(std::find(listed.begin(), listed.end(), f), listed.end()) << f << " is in neither list";
+}
+
+}  // namespace
+}  // namespace titletest

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,8 +181,19 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     std::system(("mkdir -p '" + zoq + "'").c_str());
     if (p_s.szVisit != nullptr) {
         const std::string visit = std::string(ZOQ_FRONTEND_TEST_DIR) + "../" + p_s.szVisit;
-        zoq_test::PreparePlayer(dir, visit.substr(0, visit.rfind('/') + 1));
-        std::ofstream(dir.Path() + "script.txt") << ReadFile(visit) << "\n" << Lines(p_s.leave, p_s.iFrame) << p_sExtra;
+        const std::string folder = visit.substr(0, visit.rfind('/') + 1);
+        zoq_test::PreparePlayer(dir, folder);
+        // A curriculum file beside the saves is the player's too: the run's
+        // questions are drawn at its sublevel.
+        const std::string curric = ReadFile(folder + "Curric.save");
+        if (!curric.empty()) std::ofstream(zoq + "Curric.save", std::ios::binary) << curric;
+        // The visit's inputs up to the leaving input: later ones (taps that
+        // only click) are left out.
+        std::istringstream lines(ReadFile(visit));
+        std::string script;
+        for (std::string line; std::getline(lines, line);)
+            if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < p_s.iFrame) script += line + "\n";
+        std::ofstream(dir.Path() + "script.txt") << script << Lines(p_s.leave, p_s.iFrame) << p_sExtra;
     } else if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES || p_s.ePlayer == FLOWN_BEFORE)
         PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES, p_s.ePlayer == FLOWN_BEFORE);
     if (p_s.ePlayer == CALIBRATED)
@@ -332,5 +344,10 @@ LEAVE_ONCE(FlightSummaryShop, FLOWN_BEFORE, kToFlightSummary, kSummary + 30, kSu
 // about 4530, when the journey goes on to the flight.
 LEAVE_ONCE(SpinnerRaceOutroB, NEW_PLAYER, {}, 4400, kB, kRaceBack, 4600, false, "spinner_race/run/race.txt",
            "--grade 0");
+// The word problem, journey 1's last step, three right answers: its outro
+// (the level-up, the visit's and the journey's badges) runs from frame 6960
+// to about 7260, when the journey goes on to its closing cut-scene.
+LEAVE_ONCE(WordProblemOutroB, NEW_PLAYER, {}, 7100, kB, kWordsBack, 7300, false,
+           "game_learn/run/word_problem_five_right.txt", "--grade 1");
 
 }  // namespace

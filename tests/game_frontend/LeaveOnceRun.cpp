@@ -182,11 +182,11 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     if (p_s.szVisit != nullptr) {
         const std::string visit = std::string(ZOQ_FRONTEND_TEST_DIR) + "../" + p_s.szVisit;
         const std::string folder = visit.substr(0, visit.rfind('/') + 1);
-        zoq_test::PreparePlayer(dir, folder);
-        // A curriculum file beside the saves is the player's too: the run's
-        // questions are drawn at its sublevel.
-        const std::string curric = ReadFile(folder + "Curric.save");
-        if (!curric.empty()) std::ofstream(zoq + "Curric.save", std::ios::binary) << curric;
+        // The saves beside the script, if any (else the run starts a new player).
+        for (const char* szSave : {"gamesave_3.save", "permsave_3.save", "Curric.save"}) {
+            const std::string save = ReadFile(folder + szSave);
+            if (!save.empty()) std::ofstream(zoq + szSave, std::ios::binary) << save;
+        }
         // The visit's inputs up to the leaving input: later ones (taps that
         // only click) are left out.
         std::istringstream lines(ReadFile(visit));
@@ -349,5 +349,10 @@ LEAVE_ONCE(SpinnerRaceOutroB, NEW_PLAYER, {}, 4400, kB, kRaceBack, 4600, false, 
 // to about 7260, when the journey goes on to its closing cut-scene.
 LEAVE_ONCE(WordProblemOutroB, NEW_PLAYER, {}, 7100, kB, kWordsBack, 7300, false,
            "game_learn/run/word_problem_five_right.txt", "--grade 1");
+// A new player's first balance scale, three questions: its outro runs from
+// frame 6200 (the last answer judged) to about 6560, when the journey goes
+// on to the flight.
+LEAVE_ONCE(BalanceScaleOutroB, NEW_PLAYER, {}, 6400, kB, kMinigameBack, 6600, false,
+           "balance_scale/run/whole_visit.txt", "--grade 1");
 
 }  // namespace

@@ -354,6 +354,10 @@ LEAVE_ONCE(WordProblemOutroB, NEW_PLAYER, {}, 7100, kB, kWordsBack, 7300, false,
 // on to the flight.
 LEAVE_ONCE(BalanceScaleOutroB, NEW_PLAYER, {}, 6400, kB, kMinigameBack, 6600, false,
            "balance_scale/run/whole_visit.txt", "--grade 1");
+// With the last answer confirmed by the d-pad and A, a touch anywhere ends
+// the balance scale's outro at once and the journey goes on to the flight.
+LEAVE_ONCE(BalanceScaleOutroTouch, NEW_PLAYER, {}, 6350, kCentre, kB, 6550, false,
+           "balance_scale/run/whole_visit_dpad.txt", "--grade 1");
 // The orchard's two questions, both right in the end: its outro runs from
 // frame 7400 to about 7880, when the journey goes on to the balance scale.
 LEAVE_ONCE(OrchardOutroB, NEW_PLAYER, {}, 7650, kB, kRaceBack, 7850, false, "apple_orchard/run/whole_visit.txt");

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,11 @@ struct Screen {
     Input other;         // a different input, given during the leaving fade
     int iEnd;            // the frame compared
     bool bTilt = false;  // the device has an accelerometer, held at a steady tilt
+    // A whole minigame visit: the script of an end-to-end run under tests/
+    // (its folder holds the prepared player) played from the start, with the
+    // run's own options; lTo is then empty and no developer cheats are on.
+    const char* szVisit = nullptr;
+    const char* szVisitArgs = "";
 };
 
 const int kSkipStartUp = 60;
@@ -173,20 +179,40 @@ void RunOnce(const Screen& p_s, const std::string& p_sExtra, Outcome& p_rOut)
     TempDir dir;
     const std::string zoq = dir.Path() + "players/1/zoq/";
     std::system(("mkdir -p '" + zoq + "'").c_str());
-    if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES || p_s.ePlayer == FLOWN_BEFORE)
+    if (p_s.szVisit != nullptr) {
+        const std::string visit = std::string(ZOQ_FRONTEND_TEST_DIR) + "../" + p_s.szVisit;
+        const std::string folder = visit.substr(0, visit.rfind('/') + 1);
+        // The saves beside the script, if any (else the run starts a new player).
+        for (const char* szSave : {"gamesave_3.save", "permsave_3.save", "Curric.save"}) {
+            const std::string save = ReadFile(folder + szSave);
+            if (!save.empty()) std::ofstream(zoq + szSave, std::ios::binary) << save;
+        }
+        // The visit's inputs up to the leaving input: later ones (taps that
+        // only click) are left out.
+        std::istringstream lines(ReadFile(visit));
+        std::string script;
+        for (std::string line; std::getline(lines, line);)
+            if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < p_s.iFrame) script += line + "\n";
+        std::ofstream(dir.Path() + "script.txt") << script << Lines(p_s.leave, p_s.iFrame) << p_sExtra;
+    } else if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES || p_s.ePlayer == FLOWN_BEFORE)
         PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES, p_s.ePlayer == FLOWN_BEFORE);
     if (p_s.ePlayer == CALIBRATED)
         zoq_test::PreparePlayer(dir, std::string(ZOQ_FRONTEND_TEST_DIR) + "players_shop/1/zoq/");
-    std::string script = p_s.bTilt ? "1 accel 200 -500 800\n" : "";
-    script += Lines(kCentre, kSkipStartUp);
-    for (const auto& step : p_s.lTo) script += Lines(step.second, step.first);
-    script += Lines(p_s.leave, p_s.iFrame) + p_sExtra;
-    std::ofstream(dir.Path() + "script.txt") << script;
+    if (p_s.szVisit == nullptr) {
+        std::string script = p_s.bTilt ? "1 accel 200 -500 800\n" : "";
+        script += Lines(kCentre, kSkipStartUp);
+        for (const auto& step : p_s.lTo) script += Lines(step.second, step.first);
+        script += Lines(p_s.leave, p_s.iFrame) + p_sExtra;
+        std::ofstream(dir.Path() + "script.txt") << script;
+    }
     const std::string shots = std::to_string(p_s.iFrame - 1) + "," + std::to_string(p_s.iEnd);
     // Only the two compared frames are drawn: the others cost no rendering.
-    p_rOut.run = zoq_test::RunWithPlayers(
-        dir, std::string(p_s.bTilt ? "--cheats" : "--cheats --accelerometer off") + " --draw-shots-only --frames " +
-                 std::to_string(p_s.iEnd) + " --screenshot " + shots + " --script '" + dir.Path() + "script.txt'");
+    const std::string options = p_s.szVisit != nullptr ? std::string("--accelerometer off ") + p_s.szVisitArgs
+                                : p_s.bTilt            ? "--cheats"
+                                                       : "--cheats --accelerometer off";
+    p_rOut.run =
+        zoq_test::RunWithPlayers(dir, options + " --draw-shots-only --frames " + std::to_string(p_s.iEnd) +
+                                          " --screenshot " + shots + " --script '" + dir.Path() + "script.txt'");
     p_rOut.sLast = ReadFile(zoq_test::Shot(dir, p_s.iEnd));
     zoq_test::Image before, last;
     if (zoq_test::ReadPng(zoq_test::Shot(dir, p_s.iFrame - 1), before) &&
@@ -310,5 +336,30 @@ LEAVE_ONCE(ShopB, ON_THE_MAP, kToShop, kShopOpen, kB, kA, kShopOpen + 200);
 // The flight summary leaves for the shop. (A and "Fly" start a new flight of
 // the same leg in the same state: a second A then launches, as it should.)
 LEAVE_ONCE(FlightSummaryShop, FLOWN_BEFORE, kToFlightSummary, kSummary + 30, kSummaryShop, kA, kSummary + 230);
+
+// The outro at the end of a minigame visit, reached by playing the whole
+// visit of the minigame's end-to-end run; B leaves it for the map before the
+// journey moves on by itself.
+// The race won 3 to 1: its outro runs from frame 4300 (the result lines) to
+// about 4530, when the journey goes on to the flight.
+LEAVE_ONCE(SpinnerRaceOutroB, NEW_PLAYER, {}, 4400, kB, kRaceBack, 4600, false, "spinner_race/run/race.txt",
+           "--grade 0");
+// The word problem, journey 1's last step, three right answers: its outro
+// (the level-up, the visit's and the journey's badges) runs from frame 6960
+// to about 7260, when the journey goes on to its closing cut-scene.
+LEAVE_ONCE(WordProblemOutroB, NEW_PLAYER, {}, 7100, kB, kWordsBack, 7300, false,
+           "game_learn/run/word_problem_five_right.txt", "--grade 1");
+// A new player's first balance scale, three questions: its outro runs from
+// frame 6200 (the last answer judged) to about 6560, when the journey goes
+// on to the flight.
+LEAVE_ONCE(BalanceScaleOutroB, NEW_PLAYER, {}, 6400, kB, kMinigameBack, 6600, false,
+           "balance_scale/run/whole_visit.txt", "--grade 1");
+// With the last answer confirmed by the d-pad and A, a touch anywhere ends
+// the balance scale's outro at once and the journey goes on to the flight.
+LEAVE_ONCE(BalanceScaleOutroTouch, NEW_PLAYER, {}, 6350, kCentre, kB, 6550, false,
+           "balance_scale/run/whole_visit_dpad.txt", "--grade 1");
+// The orchard's two questions, both right in the end: its outro runs from
+// frame 7400 to about 7880, when the journey goes on to the balance scale.
+LEAVE_ONCE(OrchardOutroB, NEW_PLAYER, {}, 7650, kB, kRaceBack, 7850, false, "apple_orchard/run/whole_visit.txt");
 
 }  // namespace

@@ -65,6 +65,7 @@ void BM_LoadScreen_ours(benchmark::State& p_state)
     Setup();
     const std::string text = Screen();
     std::vector<char> buffer(text.begin(), text.end());
+    NotCounting notCounting;
     for (auto _ : p_state) {
         xml::Document doc(buffer.data(), static_cast<int>(buffer.size()));
         gui::View* root = new gui::View(doc.GetRoot(), nullptr, true, nullptr);
@@ -79,6 +80,7 @@ void BM_LoadScreen_ref(benchmark::State& p_state)
     Setup();
     const std::string text = Screen();
     std::vector<char> buffer(text.begin(), text.end());
+    NotCounting notCounting;
     for (auto _ : p_state) {
         xml::Document doc(buffer.data(), static_cast<int>(buffer.size()));
         benchmark::DoNotOptimize(doc.GetRoot());

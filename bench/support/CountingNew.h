@@ -40,6 +40,7 @@ std::atomic<long> g_iAllocations{0};
 const pthread_t g_mainThread = pthread_self();
 
 bool g_bWalking = false;  // main thread only
+bool g_bPaused = false;   // main thread only
 
 bool IsDriverLibrary(const char* p_szFile)
 {
@@ -62,7 +63,7 @@ _Unwind_Reason_Code FindDriverFrame(struct _Unwind_Context* p_pContext, void* p_
 
 inline void CountAllocation()
 {
-    if (!pthread_equal(pthread_self(), g_mainThread) || g_bWalking) return;
+    if (!pthread_equal(pthread_self(), g_mainThread) || g_bWalking || g_bPaused) return;
     g_bWalking = true;
     bool bDriver = false;
     _Unwind_Backtrace(FindDriverFrame, &bDriver);
@@ -70,6 +71,18 @@ inline void CountAllocation()
     if (!bDriver) g_iAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
+
+// Pauses the count on the main thread while it lives. A benchmark that times
+// code which allocates by design, and does not count it, holds one over its
+// timed loop: the stack walk each counted allocation costs would otherwise be
+// timed with the code.
+class NotCounting {
+public:
+    NotCounting() { g_bPaused = true; }
+    ~NotCounting() { g_bPaused = false; }
+    NotCounting(const NotCounting&) = delete;
+    NotCounting& operator=(const NotCounting&) = delete;
+};
 
 #ifdef BENCH_COUNT_WITH_SANITIZER_HOOK
 // The sanitizer runtime's hook (its header is not installed with every compiler).

@@ -26,6 +26,7 @@
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
 
+#include "BenchFont.h"
 #include "CountingNew.h"
 
 namespace {
@@ -38,12 +39,7 @@ static_assert(sizeof(kParagraph) - 1 == 200, "a 200-character paragraph");
 
 int Advance(unsigned p_c)
 {
-    return 6 + int(p_c % 5);
-}
-
-void Put32(std::vector<uint8_t>& p_out, uint32_t p_u)
-{
-    for (int i = 0; i < 4; ++i) p_out.push_back(uint8_t(p_u >> (8 * i)));
+    return BenchFontAdvance(p_c);
 }
 
 gfx::Font* MakeFont()
@@ -58,20 +54,7 @@ gfx::Font* MakeFont()
     mem::CreateMasterHeap(0x700000);
     mem::PushCurrentHeap(mem::g_pMasterHeap);
     dravik::TextTable::s_strLanguage[0] = 0;
-    std::vector<uint8_t> f;
-    Put32(f, 0xF041F041u);
-    Put32(f, 0);
-    Put32(f, 1);
-    f.push_back(16);
-    f.resize(20, 0);
-    Put32(f, 95);
-    f.resize(64, 0);
-    for (unsigned c = 32; c < 127; ++c) {
-        f.push_back(uint8_t(c));
-        f.push_back(0);
-        for (int32_t v : {0, int32_t(c % 16) * 10, int32_t(c / 16) * 16, 9, 14, 0, 12, Advance(c)})
-            Put32(f, uint32_t(v));
-    }
+    const std::vector<uint8_t> f = BenchFontBytes();
     FILE* out = std::fopen((title + "bench.fnt").c_str(), "wb");
     std::fwrite(f.data(), 1, f.size(), out);
     std::fclose(out);

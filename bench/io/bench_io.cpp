@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -292,36 +293,10 @@ void RawFree(void*, void* p_p)
 }
 ISzAlloc g_cRawAlloc = {RawAlloc, RawFree};
 
-// The reference: the SDK decoder on the same streams, already in memory,
-// each decoded into a buffer of its raw size.
-void BM_Archive_RawDecoder(benchmark::State& p_rState)
-{
-    const ArchiveFixture& f = Archive();
-    const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
-    std::vector<unsigned char> aOut(256 * 1024);
-    for (auto _ : p_rState) {
-        for (size_t i = 0; i < f.m_vStreams.size(); ++i) {
-            CLzmaDec cDec;
-            LzmaDec_Construct(&cDec);
-            LzmaDec_Allocate(&cDec, aProps, LZMA_PROPS_SIZE, &g_cRawAlloc);
-            LzmaDec_Init(&cDec);
-            SizeT uiOut = f.m_vRawSizes[i];
-            SizeT uiIn = f.m_vStreams[i].size();
-            ELzmaStatus eStatus;
-            LzmaDec_DecodeToBuf(&cDec, aOut.data(), &uiOut, reinterpret_cast<const Byte*>(f.m_vStreams[i].data()),
-                                &uiIn, LZMA_FINISH_ANY, &eStatus);
-            LzmaDec_Free(&cDec, &g_cRawAlloc);
-            benchmark::DoNotOptimize(aOut.data());
-        }
-    }
-    p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
-}
-
-// The reference fed as the archive feeds it: the same streams given to the
-// decoder 1024 bytes at a time, the input buffer the archive's entries are
-// read through. Its time over the whole-stream decode is the share that
-// buffer requires.
-void BM_Archive_RawDecoder1KInput(benchmark::State& p_rState)
+// Decodes every stream of the fixture with the SDK decoder, from memory,
+// each into a buffer of its raw size, handing it at most p_uiStep bytes of
+// input per call.
+void DecodeRawStreams(benchmark::State& p_rState, size_t p_uiStep)
 {
     const ArchiveFixture& f = Archive();
     const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
@@ -335,7 +310,7 @@ void BM_Archive_RawDecoder1KInput(benchmark::State& p_rState)
             const Byte* pIn = reinterpret_cast<const Byte*>(f.m_vStreams[i].data());
             size_t uiInLeft = f.m_vStreams[i].size(), uiProduced = 0;
             while (uiProduced < f.m_vRawSizes[i] && uiInLeft > 0) {
-                SizeT uiIn = uiInLeft < 1024 ? uiInLeft : 1024;
+                SizeT uiIn = uiInLeft < p_uiStep ? uiInLeft : p_uiStep;
                 SizeT uiOut = f.m_vRawSizes[i] - uiProduced;
                 ELzmaStatus eStatus;
                 if (LzmaDec_DecodeToBuf(&cDec, aOut.data() + uiProduced, &uiOut, pIn, &uiIn, LZMA_FINISH_ANY,
@@ -350,6 +325,21 @@ void BM_Archive_RawDecoder1KInput(benchmark::State& p_rState)
         }
     }
     p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
+}
+
+// The reference: the SDK decoder on the same streams, each given whole.
+void BM_Archive_RawDecoder(benchmark::State& p_rState)
+{
+    DecodeRawStreams(p_rState, SIZE_MAX);
+}
+
+// The reference fed as the archive feeds it: the same streams given to the
+// decoder 1024 bytes at a time, the input buffer the archive's entries are
+// read through. Its time over the whole-stream decode is the share that
+// buffer requires.
+void BM_Archive_RawDecoder1KInput(benchmark::State& p_rState)
+{
+    DecodeRawStreams(p_rState, 1024);
 }
 
 BENCHMARK(BM_XmlScreen_Ours)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 //  - material instances of one material let go of newest first, as when a
 //    screen of many glyph quads is left;
 //  - one word without a break laid out in a text box narrower than the word.
+#include "BenchFont.h"
 #include "BenchMedian.h"
 
 #include <benchmark/benchmark.h>
@@ -156,31 +157,13 @@ void BM_MaterialInstancesLeave(benchmark::State& p_state)
 }
 BENCHMARK(BM_MaterialInstancesLeave)->ArgName("x")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
-void Put32(std::vector<uint8_t>& p_out, uint32_t p_u)
-{
-    for (int i = 0; i < 4; ++i) p_out.push_back(uint8_t(p_u >> (8 * i)));
-}
-
 // A bitmap font of one size (16) with the printable ASCII letters, written to
 // the title folder and loaded.
 gfx::Font* MakeFont()
 {
     static gfx::Font* s_pFont = nullptr;
     if (s_pFont) return s_pFont;
-    std::vector<uint8_t> f;
-    Put32(f, 0xF041F041u);
-    Put32(f, 0);
-    Put32(f, 1);
-    f.push_back(16);
-    f.resize(20, 0);
-    Put32(f, 95);
-    f.resize(64, 0);
-    for (unsigned c = 32; c < 127; ++c) {
-        f.push_back(uint8_t(c));
-        f.push_back(0);
-        for (int32_t v : {0, int32_t(c % 16) * 10, int32_t(c / 16) * 16, 9, 14, 0, 12, 6 + int32_t(c % 5)})
-            Put32(f, uint32_t(v));
-    }
+    const std::vector<uint8_t> f = BenchFontBytes();
     FILE* out = std::fopen((s_sTitle + "scale.fnt").c_str(), "wb");
     if (out == nullptr) return nullptr;
     std::fwrite(f.data(), 1, f.size(), out);

@@ -84,3 +84,28 @@ void XmlEdit::SetValueAttribute(xml::Element* p_pElement, const char* p_szValue)
     else
         AddAttribute(p_pElement, "value", p_szValue);
 }
+
+void XmlEdit::RemoveAttributesWithoutValue(xml::Element* p_pElement)
+{
+    xml::Attribute* first = p_pElement->m_pFirstAttribute;
+    xml::Attribute* a = first;
+    while (a != nullptr) {
+        xml::Attribute* next = a->m_pNext == first ? nullptr : a->m_pNext;
+        if (a->m_szValue == nullptr) {
+            if (a->m_pNext == a) {
+                p_pElement->m_pFirstAttribute = nullptr;
+                break;
+            }
+            a->m_pPrev->m_pNext = a->m_pNext;
+            a->m_pNext->m_pPrev = a->m_pPrev;
+            if (a == first) first = p_pElement->m_pFirstAttribute = a->m_pNext;
+        }
+        a = next;
+    }
+    // The reader bounds the depth of a tree, and so this recursion.
+    xml::Element* child = p_pElement->m_pFirstChild;
+    while (child != nullptr) {
+        RemoveAttributesWithoutValue(child);
+        child = child->m_pNext == p_pElement->m_pFirstChild ? nullptr : child->m_pNext;
+    }
+}

@@ -23,6 +23,10 @@ public:
     static xml::Attribute* FindAttribute(const xml::Element* p_pElement, const char* p_szName);
     // The child of that name (without regard to case), or null.
     static xml::Element* FindChild(const xml::Element* p_pElement, const char* p_szName);
+    // Unlinks, from the element and all below it, every attribute the reader
+    // found no value for (a text cut inside it): written back, it would read
+    // as an empty value.
+    static void RemoveAttributesWithoutValue(xml::Element* p_pElement);
     // Sets the element's "value" attribute, adding it when it has none (the
     // reader looks for "value", whatever comes first).
     void SetValueAttribute(xml::Element* p_pElement, const char* p_szValue);

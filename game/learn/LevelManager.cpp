@@ -67,6 +67,15 @@ std::string Escaped(const char* p_szText)
     return out;
 }
 
+// The grade a saved list was last started for, or null when the list has
+// none: a value cut off or left empty says nothing of that grade.
+const char* SavedGrade(const xml::Element* p_pList)
+{
+    const xml::Element* grade = p_pList ? p_pList->FindChild("m_iGradeOnProfile") : nullptr;
+    const char* value = grade ? grade->GetAttribute("value") : nullptr;
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 // The player's data directory exists before the first file goes in.
 bool OpenPlayerDirectory()
 {
@@ -93,6 +102,7 @@ LevelManager::LevelManager(int p_iList) : m_iGradeOnProfile(kUnknownGrade), m_iC
     if (grade != m_iGradeOnProfile && m_tSet.m_tLevel.ResetWithBASEGradeChange()) {
         m_iGradeOnProfile = grade;
         m_tSet.NewProfileGrade(grade);
+        KeepAchievementsOfListWithoutGrade();
     } else {
         LoadFromXML();
         if (CheckSessionID())
@@ -163,9 +173,7 @@ void LevelManager::GetGradeToCheck()
     xml::Document doc(kSaveName, true);
     ReportDamage(doc);
     if (TopOf(doc) == nullptr) return;
-    xml::Element* list = ListElement(ValidVersion(doc));
-    const xml::Element* grade = list ? list->FindChild("m_iGradeOnProfile") : nullptr;
-    const char* value = grade ? grade->GetAttribute("value") : nullptr;
+    const char* value = SavedGrade(ListElement(ValidVersion(doc)));
     if (value == nullptr) {
         m_tSet.m_tLevel.FirstTimeRound();
         return;
@@ -195,10 +203,16 @@ void LevelManager::ReportDamage(const xml::Document& p_rDocument) const
                                          "m_iSavedCYOLevel", "m_iGradeOnProfile", "m_iSessionID"};
     const xml::Element* list = ListElement(ValidVersion(p_rDocument));
     if (list == nullptr) return;
-    for (const char* part : kParts)
-        if (XmlEdit::FindChild(list, part) == nullptr)
+    for (const char* part : kParts) {
+        const xml::Element* e = XmlEdit::FindChild(list, part);
+        if (e == nullptr)
             DebugPrintf("LevelManager: Curric.save CORRUPT - m_iSublevelSet%d has no %s; what was read is kept\n",
                         m_iCurriculumList, part);
+        // The elements named "m_i..." hold one number each, in "value".
+        else if (std::strncmp(part, "m_i", 3) == 0 && e->GetAttribute("value") == nullptr)
+            DebugPrintf("LevelManager: Curric.save CORRUPT - m_iSublevelSet%d has no %s value; what was read is kept\n",
+                        m_iCurriculumList, part);
+    }
 }
 
 void LevelManager::LoadFromXML()
@@ -233,6 +247,22 @@ void LevelManager::LoadFromXML()
     }
     // "m_iSavedCYOLevel" is kept in the file but means nothing any more.
     if (const xml::Element* e = list->FindChild("m_piAchieveArray")) m_tSet.SetAchievementsFromXMLNode(e);
+}
+
+void LevelManager::KeepAchievementsOfListWithoutGrade()
+{
+    if (!SaveExists()) return;
+    xml::Document doc(kSaveName, true);
+    const xml::Element* list = ListElement(ValidVersion(doc));
+    if (list == nullptr || SavedGrade(list) != nullptr) return;
+    // The list lost its grade (a file cut inside it), so it restarts from the
+    // profile grade; the achievements it still holds were earned all the same.
+    // An achievement whose value was cut off reads as not achieved.
+    if (const xml::Element* e = list->FindChild("m_piAchieveArray")) {
+        m_tSet.SetAchievementsFromXMLNode(e);
+        DebugPrintf("LevelManager: Curric.save m_iSublevelSet%d has no grade; its achievements are kept\n",
+                    m_iCurriculumList);
+    }
 }
 
 bool LevelManager::CheckSessionID()
@@ -294,6 +324,8 @@ bool LevelManager::SaveToXML()
         edit.AddAttribute(edit.AddChild(list, "m_iGradeOnProfile"), "value", grade.c_str());
     }
 
+    // What a cut left half-read is not written back as an empty value.
+    XmlEdit::RemoveAttributesWithoutValue(top);
     if (!doc.UpdateFile(kTempName, true)) {
         DebugPrintf("Curric.save not written: the temporary file failed\n");
         return false;

@@ -50,6 +50,9 @@ private:
     static xml::Element* ValidVersion(const xml::Document& p_rDocument);
     xml::Element* ListElement(xml::Element* p_pVersion) const;
     void ListName(char* p_szOut, int p_iSize) const;
+    // Reads the achievements of a saved list that has no grade, which the
+    // grade start does not touch.
+    void KeepAchievementsOfListWithoutGrade();
     // Logs the damage of a save that this game cannot have written.
     void ReportDamage(const xml::Document& p_rDocument) const;
 };

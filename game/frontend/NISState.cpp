@@ -1,5 +1,6 @@
 #include "NISState.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "shell/AccelerometerManager.h"
@@ -91,6 +92,29 @@ bool IsTitlePicturePath(const char* p_szPath)
         const bool bStart = p == p_szPath || p[-1] == '/' || p[-1] == '\\';
         if (bStart && p[0] == '.' && p[1] == '.' && (p[2] == 0 || p[2] == '/' || p[2] == '\\')) return false;
     }
+    return true;
+}
+
+bool CoverScreen(const math::Vec2D& p_vPicture, const math::Vec2D& p_vScreen, math::Vec2D& p_vPos, math::Vec2D& p_vSize)
+{
+    const int64_t pw = p_vPicture.x.Raw();
+    const int64_t ph = p_vPicture.y.Raw();
+    const int64_t sw = p_vScreen.x.Raw();
+    const int64_t sh = p_vScreen.y.Raw();
+    if (pw <= 0 || ph <= 0 || sw <= 0 || sh <= 0) return false;
+    // The side whose ratio to the screen is the smaller one is stretched to
+    // the screen exactly; the other follows in proportion (64-bit products,
+    // so no rounding leaves an uncovered row).
+    int64_t w = sw;
+    int64_t h = sh;
+    if (sw * ph >= sh * pw)
+        h = ph * sw / pw;
+    else
+        w = pw * sh / ph;
+    if (w > INT32_MAX || h > INT32_MAX) return false;
+    p_vSize = math::Vec2D(math::Fixed::FromRaw(static_cast<int32_t>(w)), math::Fixed::FromRaw(static_cast<int32_t>(h)));
+    p_vPos = math::Vec2D(math::Fixed::FromRaw(static_cast<int32_t>((sw - w) / 2)),
+                         math::Fixed::FromRaw(static_cast<int32_t>((sh - h) / 2)));
     return true;
 }
 
@@ -309,6 +333,18 @@ void NISState::RunCommand(math::Fixed p_fDt)
                 Back()->SetTexture(pTextures->CreateTexture(m_Current.m_szSrc, static_cast<gfx::Texture::Format>(18), 3,
                                                             false, nullptr),
                                    true);
+            // The pictures are drawn for the 480x272 screen: on the large
+            // screen the picture covers it, centred, instead of filling only
+            // its top-left corner.
+            math::Vec2D vPos, vSize;
+            if (gd != nullptr && gd->m_iScreenMode == 2 && Back() != nullptr &&
+                CoverScreen(
+                    Back()->GetSize(),
+                    math::Vec2D(math::Fixed(gd->GetDeviceScreenWidth()), math::Fixed(gd->GetDeviceScreenHeight())),
+                    vPos, vSize)) {
+                Back()->SetSize(vSize);
+                Back()->SetPos(vPos);
+            }
             break;
         }
         case NIS_SHOWBG:

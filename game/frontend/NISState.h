@@ -112,6 +112,13 @@ private:
 // title (no ".." part) and not empty.
 bool IsTitlePicturePath(const char* p_szPath);
 
+// Where a picture of size p_vPicture goes to cover a screen of size
+// p_vScreen: scaled evenly until both sides reach the screen's, centred, so
+// what overhangs is cut equally from both ends. False, and nothing written,
+// for a picture or screen without a size, or one too thin to scale.
+bool CoverScreen(const math::Vec2D& p_vPicture, const math::Vec2D& p_vScreen, math::Vec2D& p_vPos,
+                 math::Vec2D& p_vSize);
+
 }  // namespace zoq
 
 #endif

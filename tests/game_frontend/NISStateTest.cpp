@@ -6,6 +6,7 @@
 #include "support/AllocationCount.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/NISState.h"
+#include "gfx/2D/GFX_Quad2D.h"
 #include "ZUL_String.h"
 #include "xml/XML_Document.h"
 
@@ -250,3 +251,80 @@ TEST_F(NISTest, ASkipWhileTheSceneLeavesDoesNothingEvenWithCheats)
 }
 
 }  // namespace
+
+// A picture covers the screen: scaled evenly until both sides reach the
+// screen's, centred. Expected values are the exact ratios, in doubles.
+TEST(NISCoverScreenTest, ThePictureIsScaledEvenlyToCoverTheScreenAndCentred)
+{
+    struct Case {
+        double pw, ph, sw, sh;
+        double x, y, w, h;
+    } cases[] = {
+        // The title's 480x272 pictures on the large screen: the height
+        // decides (600 / 272 > 1024 / 480); 480 * 600 / 272 wide.
+        {480, 272, 1024, 600, (1024 - 480.0 * 600 / 272) / 2, 0, 480.0 * 600 / 272, 600},
+        {1024, 600, 1024, 600, 0, 0, 1024, 600},
+        {512, 300, 1024, 600, 0, 0, 1024, 600},
+        // A tall picture: the width decides and the height overhangs.
+        {300, 600, 1024, 600, 0, (600 - 600.0 * 1024 / 300) / 2, 1024, 600.0 * 1024 / 300},
+        // Larger than the screen: scaled down to cover it.
+        {2048, 1024, 1024, 600, (1024 - 2048.0 * 600 / 1024) / 2, 0, 2048.0 * 600 / 1024, 600},
+    };
+    const double kRaw = 2.0 / 65536;
+    for (const Case& c : cases) {
+        math::Vec2D pos, size;
+        ASSERT_TRUE(zoq::CoverScreen(math::Vec2D(math::Fixed(c.pw), math::Fixed(c.ph)),
+                                     math::Vec2D(math::Fixed(c.sw), math::Fixed(c.sh)), pos, size))
+            << c.pw << "x" << c.ph;
+        EXPECT_NEAR(static_cast<double>(pos.x.Raw()) / 65536, c.x, kRaw) << c.pw << "x" << c.ph;
+        EXPECT_NEAR(static_cast<double>(pos.y.Raw()) / 65536, c.y, kRaw) << c.pw << "x" << c.ph;
+        EXPECT_NEAR(static_cast<double>(size.x.Raw()) / 65536, c.w, kRaw) << c.pw << "x" << c.ph;
+        EXPECT_NEAR(static_cast<double>(size.y.Raw()) / 65536, c.h, kRaw) << c.pw << "x" << c.ph;
+        // Whole rows and columns of the screen are covered, none left bare.
+        EXPECT_LE(pos.x.Raw(), 0);
+        EXPECT_LE(pos.y.Raw(), 0);
+        EXPECT_GE(static_cast<int64_t>(pos.x.Raw()) + size.x.Raw(), math::Fixed(c.sw).Raw());
+        EXPECT_GE(static_cast<int64_t>(pos.y.Raw()) + size.y.Raw(), math::Fixed(c.sh).Raw());
+    }
+}
+
+TEST(NISCoverScreenTest, APictureWithoutASizeIsLeftAlone)
+{
+    math::Vec2D pos(math::Fixed(7), math::Fixed(8));
+    math::Vec2D size(math::Fixed(9), math::Fixed(10));
+    for (const math::Vec2D& picture :
+         {math::Vec2D(math::Fixed(0), math::Fixed(272)), math::Vec2D(math::Fixed(480), math::Fixed(0)),
+          math::Vec2D(math::Fixed(-480), math::Fixed(272)), math::Vec2D(math::Fixed::FromRaw(1), math::Fixed(30000))})
+        EXPECT_FALSE(zoq::CoverScreen(picture, math::Vec2D(math::Fixed(1024), math::Fixed(600)), pos, size));
+    EXPECT_EQ(pos.x, math::Fixed(7));
+    EXPECT_EQ(pos.y, math::Fixed(8));
+    EXPECT_EQ(size.x, math::Fixed(9));
+    EXPECT_EQ(size.y, math::Fixed(10));
+}
+
+// A loaded picture (the title's 480x272) covers the large screen, centred;
+// on the 480x272 screen it stays where the quad was, at its own size.
+TEST_F(NISTest, ALoadedPictureCoversTheLargeScreenAndStaysAsItIsOnTheMiddleOne)
+{
+    struct Case {
+        int iMode;
+        double x, y, w, h;
+    } cases[] = {
+        {2, (1024 - 480.0 * 600 / 272) / 2, 0, 480.0 * 600 / 272, 600},
+        {1, 0, 0, 480, 272},
+    };
+    for (const Case& c : cases) {
+        delete m_pState;
+        m_pState = new NISState(nullptr, nullptr);
+        GD()->m_iScreenMode = c.iMode;
+        m_pState->LoadAssets();
+        Parse("<NIS><loadbg src=\"gfx/nis/startup_1.png\"/><wait duration=\"9\"/></NIS>");
+        m_pState->UpdateNIS(kFrame);
+        const gfx::Quad2D* pBack = m_pState->m_pQuads[m_pState->m_iBack];
+        ASSERT_NE(pBack, nullptr);
+        EXPECT_NEAR(static_cast<double>(pBack->GetX().Raw()) / 65536, c.x, 2.0 / 65536) << c.iMode;
+        EXPECT_NEAR(static_cast<double>(pBack->GetY().Raw()) / 65536, c.y, 2.0 / 65536) << c.iMode;
+        EXPECT_NEAR(static_cast<double>(pBack->GetWidth().Raw()) / 65536, c.w, 2.0 / 65536) << c.iMode;
+        EXPECT_NEAR(static_cast<double>(pBack->GetHeight().Raw()) / 65536, c.h, 2.0 / 65536) << c.iMode;
+    }
+}

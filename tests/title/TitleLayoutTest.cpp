@@ -7,6 +7,9 @@
 // (slid in later) and left out at every size. Views named "wide_..." are the copies that cover only the 1024x600
 // screen and lie past the right edge of the others. Screens still laid out
 // for 480x272 only are listed apart, so the list shows what remains.
+// Views slid in by an event are checked where they end, and the spots the
+// game places its own sprites at (the word game's piles, the spinner's
+// stylus) against each screen size.
 #include <gtest/gtest.h>
 
 #include <glob.h>
@@ -47,6 +50,11 @@ const char* const kLaidOutForAllSizes[] = {
     "flight/files/gui/flight_game_hud.gui",
     "balance_scale/files/gui/pre_flight.gui",
     "shell/files/gui/loading.gui",
+    "frontend/files/gui/nis.gui",
+    "spinner_race/files/gui/spinner.gui",
+    "word_problem/files/gui/word_game.gui",
+    "apple_orchard/files/gui/apple_orchard.gui",
+    "frontend/files/gui/new_map.gui",
 };
 
 // Screens still laid out for 480x272 only, or with something still off the
@@ -57,22 +65,12 @@ const char* const kNotYetLaidOut[] = {
     "frontend/files/gui/play.gui",
     "frontend/files/gui/micromods.gui",
     "frontend/files/gui/badges.gui",
-    // The map's picture is 480 wide: its first and last waypoints lie past
-    // the sides of the 320x240 screen.
-    "frontend/files/gui/new_map.gui",
-    // The fifth fraction box ends below the bottom of the 320x240 screen.
-    "apple_orchard/files/gui/apple_orchard.gui",
-    // The third answer bubble lies past the right edge of 320x240, and the
-    // second wheel: they move with pictures the game places itself.
-    "word_problem/files/gui/word_game.gui",
-    "spinner_race/files/gui/spinner.gui",
     // Three columns of buttons wider than 320.
     "frontend/files/gui/cheat_menu.gui",
     // Whole on every screen, but laid out for 480x272 only: in the top-left
     // corner of the larger screen.
     "shell/files/gui/home.gui",
     "flight/files/gui/flight_tutorial.gui",
-    "frontend/files/gui/nis.gui",
     "apple_orchard/files/gui/mini_game_tutorial.gui",
     "learn/files/gui/placeholder_answers.gui",
     "shell/files/gui/badge_overlay.gui",
@@ -265,6 +263,139 @@ TEST_F(TitleLayoutTest, EveryScreenOfTheTitleIsListed)
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files)
         EXPECT_NE(std::find(listed.begin(), listed.end(), f), listed.end()) << f << " is in neither list";
+}
+
+// Spots are views the game reads by their position (m_vPos) and places its
+// own sprites at, in screen pixels or beside a sprite of the same parent.
+class TitleSpotTest : public TitleLayoutTest {
+protected:
+    gui::View* View(gui::View* p_pRoot, const char* p_szName)
+    {
+        gui::View* v = p_pRoot->GetSubview(p_szName);
+        EXPECT_NE(v, nullptr) << p_szName;
+        return v;
+    }
+};
+
+// The word game draws its gem piles and signs in screen pixels at the
+// positions of its spots: each spot is a child of the full-screen top view, so
+// its position is its place on the screen; the piles stand under their own
+// bubble, and a pile's first row (three gems) and a bag's (seven) lie on the
+// screen, with the gem spacing of each screen size (30 on the large screen,
+// 14.0625 on the others).
+TEST_F(TitleSpotTest, TheWordGamesPilesStandUnderTheirBubblesOnEveryScreen)
+{
+    for (ScreenSize size : kSizes) {
+        gfxtest::ScreenPlatform platform(size.w, size.h, 2);
+        std::unique_ptr<gui::View> root = Load("word_problem/files/gui/word_game.gui", size);
+        ASSERT_NE(root, nullptr);
+        const double s = size.w == 1024 ? 30.0 : 14.0625;
+        for (int b = 0; b < 3; ++b) {
+            gui::View* bubble = View(root.get(), ("image_bubble_" + std::to_string(b + 1)).c_str());
+            ASSERT_NE(bubble, nullptr);
+            const Rect rb = ScreenRect(bubble);
+            EXPECT_TRUE(rb.x >= 0 && rb.x + rb.w <= size.w) << "bubble " << b + 1 << " at " << size.w;
+            const std::string spots[3] = {"spot_arg_" + std::to_string(2 * b + 1),
+                                          "spot_arg_" + std::to_string(2 * b + 2), "spot_arg_" + std::to_string(b + 7)};
+            for (int k = 0; k < 3; ++k) {
+                gui::View* spot = View(root.get(), spots[k].c_str());
+                ASSERT_NE(spot, nullptr);
+                EXPECT_EQ(spot->m_pParent, root->GetChild(0)) << spots[k];
+                const double x = spot->m_vPos.x.Raw() / 65536.0;
+                const double y = spot->m_vPos.y.Raw() / 65536.0;
+                EXPECT_EQ(x, ScreenRect(spot).x) << spots[k];
+                EXPECT_TRUE(x >= rb.x && x <= rb.x + rb.w)
+                    << spots[k] << " at " << x << " under bubble " << b + 1 << " at " << rb.x << " on " << size.w;
+                const double half = k == 2 ? 3 * s : s;
+                EXPECT_TRUE(x - half >= 0 && x + half <= size.w && y >= 0 && y + s <= size.h)
+                    << spots[k] << " at " << x << "," << y << " on " << size.w << "x" << size.h;
+            }
+        }
+        // The characters stand on the screen, and the stylus of the how-to-play
+        // goes from its start to the first bubble and to the end spot.
+        for (const char* name :
+             {"view_playerBexilSpot", "view_doppleBexilSpot", "stylusStartSpot", "htp_ansSpot", "htp_doneSpot"}) {
+            gui::View* spot = View(root.get(), name);
+            ASSERT_NE(spot, nullptr);
+            EXPECT_EQ(spot->m_pParent, root->GetChild(0)) << name;
+            const double x = spot->m_vPos.x.Raw() / 65536.0;
+            const double y = spot->m_vPos.y.Raw() / 65536.0;
+            EXPECT_TRUE(x >= 0 && x < size.w && y >= 0 && y < size.h)
+                << name << " at " << x << "," << y << " on " << size.w << "x" << size.h;
+        }
+        const Rect r1 = ScreenRect(root->GetSubview("image_bubble_1"));
+        const Rect ans = ScreenRect(root->GetSubview("htp_ansSpot"));
+        EXPECT_TRUE(ans.x >= r1.x && ans.x <= r1.x + r1.w && ans.y >= r1.y && ans.y <= r1.y + r1.h) << size.w;
+    }
+}
+
+// Views a screen slides in by an event (parked off the screen until then)
+// end wholly on every screen once their animations have run.
+TEST_F(TitleSpotTest, ViewsSlidInByAnEventEndOnEveryScreen)
+{
+    struct Case {
+        const char* szScreen;
+        std::vector<const char*> events;
+        std::vector<std::string> views;
+    };
+    std::vector<std::string> orchard;
+    for (int i = 1; i <= 5; ++i) {
+        orchard.push_back("view_option_box_" + std::to_string(i));
+        orchard.push_back("view_slider_slot_" + std::to_string(i));
+    }
+    orchard.push_back("view_apple_shelf");
+    const Case cases[] = {
+        {"frontend/files/gui/nis.gui", {"startup"}, {"skip_btn"}},
+        {"apple_orchard/files/gui/apple_orchard.gui", {"startup", "slide_in"}, orchard},
+    };
+    for (const Case& c : cases) {
+        for (ScreenSize size : kSizes) {
+            gfxtest::ScreenPlatform platform(size.w, size.h, 2);
+            std::unique_ptr<gui::View> root = Load(c.szScreen, size);
+            ASSERT_NE(root, nullptr);
+            for (const char* event : c.events) {
+                root->TriggerEvent(event, true, 1, -1);
+                for (int i = 0; i < 20; ++i) root->Update(math::Fixed(0.1));
+            }
+            for (const std::string& name : c.views) {
+                gui::View* v = View(root.get(), name.c_str());
+                ASSERT_NE(v, nullptr);
+                const Rect r = ScreenRect(v);
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= size.w && r.y + r.h <= size.h)
+                    << c.szScreen << ": " << name << " at " << r.x << "," << r.y << " size " << r.w << "x" << r.h
+                    << " on " << size.w << "x" << size.h;
+            }
+        }
+    }
+}
+
+// The spinner race moves its stylus, a sibling of its spots, from "wp_1" to
+// the centre of a wheel ("ca_0", "ca_1"): on every screen the spots lie at
+// the wheels' centres and on the screen.
+TEST_F(TitleSpotTest, TheSpinnerStylusSpotsLieOnTheWheelsOnEveryScreen)
+{
+    for (ScreenSize size : kSizes) {
+        gfxtest::ScreenPlatform platform(size.w, size.h, 2);
+        std::unique_ptr<gui::View> root = Load("spinner_race/files/gui/spinner.gui", size);
+        ASSERT_NE(root, nullptr);
+        gui::View* stylus = View(root.get(), "image_stylus");
+        ASSERT_NE(stylus, nullptr);
+        for (int w = 0; w < 2; ++w) {
+            gui::View* spot = View(root.get(), ("ca_" + std::to_string(w)).c_str());
+            gui::View* wheel = View(root.get(), ("view_spinner_main_" + std::to_string(w + 1)).c_str());
+            ASSERT_TRUE(spot != nullptr && wheel != nullptr);
+            EXPECT_EQ(spot->m_pParent, stylus->m_pParent);
+            const Rect rs = ScreenRect(spot);
+            const Rect rw = ScreenRect(wheel);
+            EXPECT_EQ(rs.x, rw.x + rw.w / 2) << w << " on " << size.w;
+            EXPECT_EQ(rs.y, rw.y + rw.h / 2) << w << " on " << size.w;
+        }
+        gui::View* start = View(root.get(), "wp_1");
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->m_pParent, stylus->m_pParent);
+        const Rect r = ScreenRect(start);
+        EXPECT_TRUE(r.x >= 0 && r.x < size.w && r.y >= 0 && r.y < size.h) << size.w;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "StandIn.h"
 #include "engine/io/ArchiveWriter.h"
 #include "io/IO_Archiver.h"
+#include "io/IO_DecodeHead.h"
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
@@ -19,8 +20,10 @@
 #include <lzma/LzmaDec.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -327,6 +330,51 @@ void DecodeRawStreams(benchmark::State& p_rState, size_t p_uiStep)
     p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
 }
 
+// Decodes every stream as archive entries read theirs: through an input
+// buffer of p_uiBuffer bytes, the decoder stopping short of its last bytes,
+// which move to the front before the next refill.
+void DecodeCarriedStreams(benchmark::State& p_rState, size_t p_uiBuffer)
+{
+    const ArchiveFixture& f = Archive();
+    const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
+    std::vector<unsigned char> aOut(256 * 1024);
+    std::vector<Byte> aInput(p_uiBuffer);
+    for (auto _ : p_rState) {
+        for (size_t i = 0; i < f.m_vStreams.size(); ++i) {
+            CLzmaDec cDec;
+            LzmaDec_Construct(&cDec);
+            LzmaDec_Allocate(&cDec, aProps, LZMA_PROPS_SIZE, &g_cRawAlloc);
+            LzmaDec_Init(&cDec);
+            const Byte* pIn = reinterpret_cast<const Byte*>(f.m_vStreams[i].data());
+            size_t uiInLeft = f.m_vStreams[i].size(), uiProduced = 0, uiPos = 0, uiLen = 0;
+            while (uiProduced < f.m_vRawSizes[i]) {
+                if (uiInLeft > 0 && uiLen - uiPos < LZMA_REQUIRED_INPUT_MAX) {
+                    std::memmove(aInput.data(), aInput.data() + uiPos, uiLen - uiPos);
+                    uiLen -= uiPos;
+                    uiPos = 0;
+                    const size_t n = std::min(p_uiBuffer - uiLen, uiInLeft);
+                    std::memcpy(aInput.data() + uiLen, pIn, n);
+                    pIn += n;
+                    uiInLeft -= n;
+                    uiLen += n;
+                }
+                SizeT uiIn = uiLen - uiPos, uiOut = f.m_vRawSizes[i] - uiProduced;
+                ELzmaStatus eStatus;
+                SRes iRes = uiInLeft > 0 ? IoLzma_DecodeHeadToBuf(&cDec, aOut.data() + uiProduced, &uiOut,
+                                                                  aInput.data() + uiPos, &uiIn)
+                                         : LzmaDec_DecodeToBuf(&cDec, aOut.data() + uiProduced, &uiOut,
+                                                               aInput.data() + uiPos, &uiIn, LZMA_FINISH_ANY, &eStatus);
+                uiPos += uiIn;
+                uiProduced += uiOut;
+                if (iRes != SZ_OK || (uiIn == 0 && uiOut == 0 && uiInLeft == 0)) break;
+            }
+            LzmaDec_Free(&cDec, &g_cRawAlloc);
+            benchmark::DoNotOptimize(aOut.data());
+        }
+    }
+    p_rState.SetBytesProcessed(int64_t(p_rState.iterations()) * int64_t(f.m_uiRawTotal));
+}
+
 // The reference: the SDK decoder on the same streams, each given whole.
 void BM_Archive_RawDecoder(benchmark::State& p_rState)
 {
@@ -342,6 +390,14 @@ void BM_Archive_RawDecoder1KInput(benchmark::State& p_rState)
     DecodeRawStreams(p_rState, 1024);
 }
 
+// The same 1024-byte input buffer refilled before the decoder runs short of
+// input, as archive entries are read: its time over the whole-stream decode
+// is the share the buffer itself requires, once no symbol is decoded twice.
+void BM_Archive_RawDecoder1KCarried(benchmark::State& p_rState)
+{
+    DecodeCarriedStreams(p_rState, 1024);
+}
+
 BENCHMARK(BM_XmlScreen_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlScreen_Tinyxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlMaterials_Ours)->Unit(benchmark::kMillisecond);
@@ -349,6 +405,7 @@ BENCHMARK(BM_XmlMaterials_Tinyxml2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_FileReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_RawDecoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Archive_RawDecoder1KInput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Archive_RawDecoder1KCarried)->Unit(benchmark::kMillisecond);
 
 // The ratio of the medians, reference time over ours (ours' throughput over
 // the reference's), against its target.
@@ -381,6 +438,8 @@ int main(int argc, char** argv)
     }
     PrintRatio(cReporter, "archive vs raw LZMA decoder", "BM_Archive_FileReads", "BM_Archive_RawDecoder", 1.0);
     PrintRatio(cReporter, "raw decoder, 1 KB input steps", "BM_Archive_RawDecoder1KInput", "BM_Archive_RawDecoder",
+               0.0);
+    PrintRatio(cReporter, "raw decoder, 1 KB steps carried", "BM_Archive_RawDecoder1KCarried", "BM_Archive_RawDecoder",
                0.0);
     io::Archiver::CloseArchive();
     io::Archiver::DestroyArchive();

@@ -5,6 +5,7 @@
 #include "io/IO_Decoder.h"
 #include "io/IO_File.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -45,6 +46,18 @@ bool ReadU32(File* p_pFile, unsigned& p_uiOut)
     return true;
 }
 
+// The stream buffer behind the open archive. Entries refill their small
+// input buffer from the stream a kilobyte at a time; a large stream buffer
+// turns that into one read from the system per 64 KiB of the archive instead
+// of one per 4 KiB. Only one archive is open at a time.
+alignas(64) char s_aArchiveStreamBuffer[0x10000];
+
+void BufferArchiveReads(File* p_pArchive)
+{
+    FILE* pStream = p_pArchive ? p_pArchive->GetPosixFilePtr() : nullptr;
+    if (pStream) std::setvbuf(pStream, s_aArchiveStreamBuffer, _IOFBF, sizeof(s_aArchiveStreamBuffer));
+}
+
 bool EndsWith(const char* p_sz, char p_c)
 {
     size_t n = std::strlen(p_sz);
@@ -77,6 +90,7 @@ bool Archiver::LoadArc(const char* p_szPath)
     CloseArchive();
     DestroyArchive();
     s_pArchive = File::Open(p_szPath, File::FM_READ_BINARY, false);
+    BufferArchiveReads(s_pArchive);
     if (!s_pArchive) {
         dravik::Logger::LogError("Archive %s could not be opened", p_szPath);
         return false;
@@ -342,6 +356,7 @@ void Archiver::ReopenArchive()
 {
     if (s_pArchive || !s_pVirtual) return;
     s_pArchive = File::Open("data.arc", File::FM_READ_BINARY, false);
+    BufferArchiveReads(s_pArchive);
     s_uiArcSeek = 0;
 }
 

@@ -92,7 +92,7 @@ unsigned Archiver::StreamDecode(tArc* p_pArc, File* p_pFile, unsigned p_uiSize, 
     p_pArc->m_uiOutWanted = p_uiSize;
     Byte* pOut = static_cast<Byte*>(p_pOut);
     while (p_pArc->m_uiOutProduced < p_pArc->m_uiOutWanted) {
-        if (p_pArc->m_uiInPos == p_pArc->m_uiInLen && p_pArc->m_uiCompressedLeft > 0) {
+        if (NeedsInput(p_pArc)) {
             int iRead = RefillInput(p_pArc, p_pFile);
             if (iRead <= 0) break;
             p_uiCounter += unsigned(iRead);

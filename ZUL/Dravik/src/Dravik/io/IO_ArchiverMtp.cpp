@@ -226,7 +226,7 @@ unsigned Archiver::StreamDecode(tMtp* p_pMtp, unsigned p_uiSize, void* p_pOut)
     p_pMtp->m_uiOutWanted = p_uiSize;
     Byte* pOut = static_cast<Byte*>(p_pOut);
     while (p_pMtp->m_pDecoder && p_pMtp->m_uiOutProduced < p_pMtp->m_uiOutWanted) {
-        if (p_pMtp->m_uiInPos == p_pMtp->m_uiInLen && p_pMtp->m_uiCompressedLeft > 0 && p_pMtp->m_pFile) {
+        if (NeedsInput(p_pMtp) && p_pMtp->m_pFile) {
             if (RefillInput(p_pMtp, p_pMtp->m_pFile) <= 0) break;
             if (p_pMtp->m_uiCompressedLeft == 0) {
                 File::Close(p_pMtp->m_pFile);

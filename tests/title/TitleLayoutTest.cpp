@@ -61,6 +61,7 @@ const char* const kLaidOutForAllSizes[] = {
     "learn/files/gui/placeholder_answers.gui",
     "shell/files/gui/badge_overlay.gui",
     "shell/files/gui/placeholder.gui",
+    "frontend/files/gui/cheat_menu.gui",
 };
 
 // Screens still laid out for 480x272 only, or with something still off the
@@ -75,8 +76,6 @@ const char* const kNotYetLaidOut[] = {
     // second wheel: they move with pictures the game places itself.
     "word_problem/files/gui/word_game.gui",
     "spinner_race/files/gui/spinner.gui",
-    // Three columns of buttons wider than 320.
-    "frontend/files/gui/cheat_menu.gui",
 };
 
 bool Touchable(gui::View* p_pView)

@@ -28,8 +28,8 @@ TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
 {
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
-    HostRun r = RunWithPlayers(
-        dir, "--accelerometer off --frames 2200 --screenshot 300,850,1100,1450,1700" + Script("journey_start.txt"));
+    HostRun r = RunWithPlayers(dir, "--accelerometer off --frames 2200 --screenshot 300,850,1100,1450,1700,1840" +
+                                        Script("journey_start.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     // The touch at frame 200 lands in the start-up scene, which plays to its end.
     EXPECT_EQ(Count(r.sLog, "FADEBG start"), 1) << r.sLog;
@@ -52,6 +52,9 @@ TEST(FrontEndRunTest, FreshPlayerFromTheStartUpSceneToTheFirstJourney)
                     {"journey_5", 170, 170, 110, 24, kWhite},
                     {"journey_6", 300, 170, 110, 24, kWhite},
                     {"back", 8, 239, 70, 24, kWhite}});
+    // Two seconds into the journey's intro its skip button has slid up to the
+    // bottom-right corner.
+    ExpectReadable(dir, 1840, {{"skip", 380, 18, 90, 24, kWhite}});
 }
 
 TEST(FrontEndRunTest, APreparedSavePlaysTheMapUnlockSequenceAndContinues)

@@ -90,8 +90,8 @@ TEST(ShellRunTest, BootPauseSuspendAndHomeInTheMainMenuLeaveClean)
     // The pause over the word problem: its heading and resume label, and the
     // labels of the minigame's repeat, hint and pause buttons beside it.
     ExpectReadable(dir, 2120,
-                   {{"pause_title", 40, 56, 240, 32, kWhite},
-                    {"resume", 100, 130, 120, 24, kWhite},
+                   {{"pause_title", 120, 82, 240, 32, kWhite},
+                    {"resume", 180, 156, 120, 24, kWhite},
                     {"repeat", 368, 20, 32, 24, kWhite},
                     {"hint", 406, 20, 32, 24, kDarkInk},
                     {"pause", 444, 20, 32, 24, kWhite}});
@@ -141,9 +141,9 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
     ExpectGolden(dir, 9630, "exit_confirmation_480.png");
     // The exit confirmation: its question and the labels of its two buttons.
     ExpectReadable(dir, 9630,
-                   {{"home_question", 40, 56, 240, 40, kWhite},
-                    {"yes", 60, 130, 90, 24, kWhite},
-                    {"no", 170, 130, 90, 24, kWhite}});
+                   {{"home_question", 120, 82, 240, 40, kWhite},
+                    {"yes", 140, 156, 90, 24, kWhite},
+                    {"no", 250, 156, 90, 24, kWhite}});
 }
 
 // The main menu, its options, the credits, the micromods and the badges as a
@@ -152,14 +152,16 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
 // behind it, every button the child presses lies inside the screen (the runs
 // go from screen to screen by touch), and the erase confirmation waits out of
 // sight. The screens are laid out for 480x272 and centred on the other
-// screens, with their side buttons kept to the screen's sides. (The badges'
-// heading lies left of the small screen, past the list.)
+// screens, with their side buttons kept to the screen's sides. The badges'
+// heading keeps to the top-left corner, its list moves right and its scroll
+// arrows keep to the right side, so all three show whole on the small screen.
 TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLabels)
 {
     const zoq_test::Rgb white = {255, 255, 255};
     const zoq_test::Rgb ink = {27, 42, 74};
     const zoq_test::Rgb brown = {50, 35, 10};
     const zoq_test::Rgb confirmation = {40, 40, 90};
+    const zoq_test::Rgb arrow = {58, 110, 165};  // the badges' scroll arrows
     struct Visit {
         int iFrame;
         std::vector<zoq_test::ScreenText> lTexts;
@@ -169,6 +171,7 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
         const char* szScript;
         std::vector<Visit> lShots;  // the main menu, options, credits, micromods, badges
         int aEmpty[4];              // where the parked erase confirmation must not show
+        int aArrows[3];             // the badges' scroll arrows: x, y of the up and the down arrow
     };
     const Case cases[] = {
         {"320x240",
@@ -186,10 +189,12 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
           {1300, {{"credits_title", 0, 86, 320, 26, ink}, {"made_by", 0, 208, 320, 20, ink}}},
           {1650, {{"micromods_title", 0, 0, 320, 28, ink}}},
           {1900,
-           {{"badge_name_1", 106, 28, 180, 24, ink},
-            {"badge_name_2", 106, 108, 180, 24, ink},
-            {"badge_name_3", 106, 188, 180, 24, ink}}}},
-         {0, 216, 320, 24}},
+           {{"badges_title", 0, 0, 100, 28, ink},
+            {"badge_name_1", 131, 28, 180, 24, ink},
+            {"badge_name_2", 131, 108, 180, 24, ink},
+            {"badge_name_3", 131, 188, 180, 24, ink}}}},
+         {0, 216, 320, 24},
+         {284, 56, 160}},
         {"480x272",
          "menu_options_credits_480.txt",
          {{750,
@@ -212,7 +217,8 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             {"badge_name_1", 186, 44, 180, 24, ink},
             {"badge_name_2", 186, 124, 180, 24, ink},
             {"badge_name_3", 186, 204, 180, 24, ink}}}},
-         {60, 232, 420, 40}},
+         {60, 232, 420, 40},
+         {404, 72, 176}},
         {"1024x600",
          "menu_options_credits_1024.txt",
          {{750,
@@ -231,11 +237,12 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             {"thanks", 352, 362, 320, 20, ink}}},
           {1650, {{"micromods_title", 272, 180, 480, 28, ink}}},
           {1900,
-           {{"badges_title", 272, 168, 110, 28, ink},
-            {"badge_name_1", 458, 208, 180, 24, ink},
-            {"badge_name_2", 458, 288, 180, 24, ink},
-            {"badge_name_3", 458, 368, 180, 24, ink}}}},
-         {0, 400, 1024, 160}},
+           {{"badges_title", 34, 45, 110, 28, ink},
+            {"badge_name_1", 373, 208, 180, 24, ink},
+            {"badge_name_2", 373, 288, 180, 24, ink},
+            {"badge_name_3", 373, 368, 180, 24, ink}}}},
+         {0, 400, 1024, 160},
+         {812, 236, 340}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -253,6 +260,11 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             ASSERT_TRUE(ReadPng(zoq_test::Shot(dir, shot.iFrame), image)) << c.szScreen;
             for (const zoq_test::ScreenText& t : shot.lTexts)
                 EXPECT_TRUE(zoq_test::TextReadable(image, t)) << c.szScreen << " frame " << shot.iFrame;
+            if (shot.iFrame == 1900) {
+                for (int y : {c.aArrows[1], c.aArrows[2]})
+                    EXPECT_FALSE(zoq_test::NothingOfColour(image, "scroll arrow", c.aArrows[0], y, 32, 24, arrow))
+                        << c.szScreen << ": no scroll arrow at " << c.aArrows[0] << "," << y;
+            }
             if (shot.iFrame == 831) {
                 EXPECT_TRUE(zoq_test::NothingOfColour(image, "parked erase confirmation", c.aEmpty[0], c.aEmpty[1],
                                                       c.aEmpty[2], c.aEmpty[3], confirmation))

@@ -4,12 +4,15 @@
 // are those the file gives), and every visible view a child can touch must lie
 // wholly on the screen, and every visible text box must have its centre on
 // it. Views lying wholly off the 480x272 screen are parked there by design
-// (slid in later) and left out at every size. Views named "wide_..." are the copies that cover only the 1024x600
-// screen and lie past the right edge of the others. Screens still laid out
-// for 480x272 only are listed apart, so the list shows what remains.
-// Views slid in by an event are checked where they end, and the spots the
-// game places its own sprites at (the word game's piles, the spinner's
-// stylus) against each screen size.
+// (slid in later) and left out at every size; what a screen slides in when
+// it opens is checked where it ends. Views named "wide_..." are the copies
+// that cover only the 1024x600 screen and lie past the right edge of the
+// others. On the 1024x600 screen the content must not stay in the 480x272
+// top-left corner, and at 480x272 every view sits on whole pixels. Views slid
+// in by an event are checked where they end, and the spots the game places
+// its own sprites at (the word game's piles, the spinner's stylus) against
+// each screen size. Screens still laid out for 480x272 only would be listed
+// apart, so the list shows what remains.
 #include <gtest/gtest.h>
 
 #include <glob.h>
@@ -50,7 +53,17 @@ const char* const kLaidOutForAllSizes[] = {
     "flight/files/gui/flight_game_hud.gui",
     "balance_scale/files/gui/pre_flight.gui",
     "shell/files/gui/loading.gui",
+    "frontend/files/gui/play.gui",
+    "frontend/files/gui/micromods.gui",
+    "frontend/files/gui/badges.gui",
+    "shell/files/gui/home.gui",
+    "flight/files/gui/flight_tutorial.gui",
     "frontend/files/gui/nis.gui",
+    "apple_orchard/files/gui/mini_game_tutorial.gui",
+    "learn/files/gui/placeholder_answers.gui",
+    "shell/files/gui/badge_overlay.gui",
+    "shell/files/gui/placeholder.gui",
+    "frontend/files/gui/cheat_menu.gui",
     "spinner_race/files/gui/spinner.gui",
     "word_problem/files/gui/word_game.gui",
     "apple_orchard/files/gui/apple_orchard.gui",
@@ -58,24 +71,8 @@ const char* const kLaidOutForAllSizes[] = {
 };
 
 // Screens still laid out for 480x272 only, or with something still off the
-// small screen: what remains to be done.
-const char* const kNotYetLaidOut[] = {
-    // The outer journeys, micromods and the badge arrows lie past the sides
-    // of the 320x240 screen.
-    "frontend/files/gui/play.gui",
-    "frontend/files/gui/micromods.gui",
-    "frontend/files/gui/badges.gui",
-    // Three columns of buttons wider than 320.
-    "frontend/files/gui/cheat_menu.gui",
-    // Whole on every screen, but laid out for 480x272 only: in the top-left
-    // corner of the larger screen.
-    "shell/files/gui/home.gui",
-    "flight/files/gui/flight_tutorial.gui",
-    "apple_orchard/files/gui/mini_game_tutorial.gui",
-    "learn/files/gui/placeholder_answers.gui",
-    "shell/files/gui/badge_overlay.gui",
-    "shell/files/gui/placeholder.gui",
-};
+// small screen: what remains to be done. None today.
+const std::vector<const char*> kNotYetLaidOut = {};
 
 bool Touchable(gui::View* p_pView)
 {
@@ -141,7 +138,7 @@ public:
 
     // Every fault of the visible views, parked ones and their children left
     // out, one line each.
-    void Collect(gui::View* p_pView, std::vector<std::string>& p_faults)
+    void Collect(gui::View* p_pView, std::vector<std::string>& p_faults, bool p_bUnderBackground = false)
     {
         const size_t index = m_iNext++;
         const bool parked = m_pParked != nullptr && index < m_pParked->size() && (*m_pParked)[index];
@@ -159,11 +156,41 @@ public:
         const double cy = r.y + r.h / 2;
         if (std::string(p_pView->GetTypeName()) == "textbox" && (cx < 0 || cy < 0 || cx > m_size.w || cy > m_size.h))
             p_faults.push_back("text " + where + " has its centre off the screen");
+        // The 480x272 "background" picture stays in the top-left corner of the
+        // larger screen, under its stretched "wide_" copy.
+        const bool covered = p_bUnderBackground || Name(p_pView) == "background";
+        const bool leaf = p_pView->GetChildCount() == 0 && r.w < m_size.w && r.h < m_size.h;
+        if (!covered && (Touchable(p_pView) || std::string(p_pView->GetTypeName()) == "textbox" || leaf)) Extend(r);
         for (int i = 0; i < p_pView->GetChildCount(); ++i)
-            Collect(p_pView->GetChild(static_cast<unsigned>(i)), p_faults);
+            Collect(p_pView->GetChild(static_cast<unsigned>(i)), p_faults, covered);
+    }
+
+    // Whether the visible content (buttons, texts and the pictures smaller
+    // than the screen, "background" left out) lies wholly in the 480x272 top-left corner of the
+    // screen: a layout drawn for the smaller screens, left where it was on the
+    // larger one. False for a screen showing nothing.
+    bool InTopLeftCorner() const
+    {
+        return m_bAny && m_content.x >= 0 && m_content.y >= 0 && m_content.x + m_content.w <= 480 &&
+               m_content.y + m_content.h <= 272;
     }
 
 private:
+    void Extend(const Rect& p_r)
+    {
+        if (!m_bAny) {
+            m_content = p_r;
+            m_bAny = true;
+            return;
+        }
+        const double x1 = std::max(m_content.x + m_content.w, p_r.x + p_r.w);
+        const double y1 = std::max(m_content.y + m_content.h, p_r.y + p_r.h);
+        m_content.x = std::min(m_content.x, p_r.x);
+        m_content.y = std::min(m_content.y, p_r.y);
+        m_content.w = x1 - m_content.x;
+        m_content.h = y1 - m_content.y;
+    }
+
     void Skip(gui::View* p_pView)
     {
         for (int i = 0; i < p_pView->GetChildCount(); ++i) {
@@ -175,6 +202,8 @@ private:
     ScreenSize m_size;
     const std::vector<bool>* m_pParked;
     size_t m_iNext = 0;
+    Rect m_content = {0, 0, 0, 0};
+    bool m_bAny = false;
 };
 
 class TitleLayoutTest : public ::testing::Test {
@@ -225,10 +254,57 @@ protected:
         std::unique_ptr<gui::View> root = Load(p_sScreen, p_size);
         if (root == nullptr) return {};
         std::vector<std::string> faults;
-        Walk(p_size, &parked).Collect(root.get(), faults);
+        Walk walk(p_size, &parked);
+        walk.Collect(root.get(), faults);
+        if (p_size.w > 480 && walk.InTopLeftCorner())
+            faults.push_back("everything lies in the 480x272 top-left corner of the screen");
         return faults;
     }
 };
+
+// Views of a 480x272 screen that do not sit on whole pixels: a percentage
+// is read to 1/65536 with its decimal digits rounded, so a position meant to
+// land on a whole pixel at 480x272 can fall a fraction short, and a clipping
+// view then loses its last column. The "wide_" copies are left out.
+void OffWholePixels(gui::View* p_pView, std::vector<std::string>& p_faults)
+{
+    if (Name(p_pView).compare(0, 5, "wide_") == 0) return;
+    const math::Vec3D p = p_pView->GetScreenPos();
+    if ((p.x.Raw() & 0xFFFF) != 0 || (p.y.Raw() & 0xFFFF) != 0)
+        p_faults.push_back(Name(p_pView) + " at " + std::to_string(p.x.Raw() / 65536.0) + "," +
+                           std::to_string(p.y.Raw() / 65536.0));
+    for (int i = 0; i < p_pView->GetChildCount(); ++i)
+        OffWholePixels(p_pView->GetChild(static_cast<unsigned>(i)), p_faults);
+}
+
+// The screen rectangles of a loaded screen's views, in walk order.
+void Rects(gui::View* p_pView, std::vector<Rect>& p_rects)
+{
+    p_rects.push_back(ScreenRect(p_pView));
+    for (int i = 0; i < p_pView->GetChildCount(); ++i) Rects(p_pView->GetChild(static_cast<unsigned>(i)), p_rects);
+}
+
+// The views a screen's "startup" animations moved, checked where they end: a
+// button wholly on the screen, a text with its centre on it.
+void MovedOffTheScreen(gui::View* p_pView, const std::vector<Rect>& p_before, size_t& p_iNext, ScreenSize p_size,
+                       std::vector<std::string>& p_faults)
+{
+    const size_t index = p_iNext++;
+    const Rect r = ScreenRect(p_pView);
+    const Rect& b = p_before[index];
+    if (p_pView->m_bVisible && (r.x != b.x || r.y != b.y)) {
+        const std::string where = Name(p_pView) + " slid from " + std::to_string(static_cast<int>(b.x)) + "," +
+                                  std::to_string(static_cast<int>(b.y)) + " to " +
+                                  std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y));
+        if (Touchable(p_pView) && (r.x < 0 || r.y < 0 || r.x + r.w > p_size.w || r.y + r.h > p_size.h))
+            p_faults.push_back("touchable " + where + ", not wholly on the screen");
+        const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+        if (std::string(p_pView->GetTypeName()) == "textbox" && (cx < 0 || cy < 0 || cx > p_size.w || cy > p_size.h))
+            p_faults.push_back("text " + where + ", its centre off the screen");
+    }
+    for (int i = 0; i < p_pView->GetChildCount(); ++i)
+        MovedOffTheScreen(p_pView->GetChild(static_cast<unsigned>(i)), p_before, p_iNext, p_size, p_faults);
+}
 
 std::string Joined(const std::vector<std::string>& p_lines)
 {
@@ -263,6 +339,45 @@ TEST_F(TitleLayoutTest, EveryScreenOfTheTitleIsListed)
     ASSERT_FALSE(files.empty());
     for (const std::string& f : files)
         EXPECT_NE(std::find(listed.begin(), listed.end(), f), listed.end()) << f << " is in neither list";
+}
+
+// Laid out for every size, a screen still shows at 480x272 exactly as it was
+// drawn for it: every view on whole pixels.
+TEST_F(TitleLayoutTest, EveryScreenLaidOutForAllSizesSitsOnWholePixelsAt480x272)
+{
+    for (const char* screen : kLaidOutForAllSizes) {
+        gfxtest::ScreenPlatform platform(480, 272, 2);
+        std::unique_ptr<gui::View> root = Load(screen, {480, 272});
+        if (root == nullptr) continue;
+        std::vector<std::string> faults;
+        OffWholePixels(root.get(), faults);
+        EXPECT_TRUE(faults.empty()) << screen << ":\n" << Joined(faults);
+    }
+}
+
+// What a screen slides in when it opens (a skip button, a panel) ends on the
+// screen: "startup" fired on the whole screen, then five seconds of updates.
+// The orchard's opening parks its boxes and slider off the screen until a
+// question slides them in; those are checked where they end after both, in
+// ViewsSlidInByAnEventEndOnEveryScreen.
+TEST_F(TitleLayoutTest, WhatAScreenSlidesInWhenItOpensEndsOnEachScreen)
+{
+    for (const char* screen : kLaidOutForAllSizes) {
+        if (std::string(screen) == "apple_orchard/files/gui/apple_orchard.gui") continue;
+        for (ScreenSize size : kSizes) {
+            gfxtest::ScreenPlatform platform(size.w, size.h, 2);
+            std::unique_ptr<gui::View> root = Load(screen, size);
+            if (root == nullptr) continue;
+            std::vector<Rect> before;
+            Rects(root.get(), before);
+            root->TriggerEvent("startup", true, 1, -1);
+            for (int i = 0; i < 150; ++i) root->Update(math::Fixed::FromRaw(65536 / 30));
+            std::vector<std::string> faults;
+            size_t next = 0;
+            MovedOffTheScreen(root.get(), before, next, size, faults);
+            EXPECT_TRUE(faults.empty()) << screen << " at " << size.w << "x" << size.h << ":\n" << Joined(faults);
+        }
+    }
 }
 
 // Spots are views the game reads by their position (m_vPos) and places its

@@ -111,7 +111,7 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
     zoq_test::Image levelUp;
     ASSERT_TRUE(zoq_test::ReadPng(dir.Path() + shot, levelUp));
     const zoq_test::Rgb white = {255, 255, 255};
-    const zoq_test::ScreenText texts[] = {{"text_levelup", 40, 195, 240, 24, white},
+    const zoq_test::ScreenText texts[] = {{"text_levelup", 120, 195, 240, 24, white},
                                           {"repeat", 368, 20, 32, 24, white},
                                           {"hint", 406, 20, 32, 24, {27, 42, 74}},
                                           {"pause", 444, 20, 32, 24, white}};

@@ -487,7 +487,7 @@ private:
     void InsertByDepth(View* p_pChild);
     void DetachFromParent();
     void RunEvent(Event* p_pEvent, int p_iInstigator);
-    void CreateChildren(const xml::Element* p_pElement);
+    void CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder);
     void ApplyRotationDegrees(math::Fixed p_fDegrees);
     bool InvertedTransform(math::Matrix4* p_pOut) const;
     // GetScreenPos of a point with the view's matrix already built.

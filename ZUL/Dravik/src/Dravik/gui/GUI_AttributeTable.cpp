@@ -15,25 +15,36 @@ inline unsigned char Fold(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// FNV-1a over the case-folded bytes; also gives the length. Stops (returning
+// A hash of the case-folded bytes; also gives the length. Stops (returning
 // false) once the name is longer than p_uMaxLength: no name of the set can
 // then be equal.
-bool FoldedHash(const char* p_sz, uint32_t p_uMaxLength, uint32_t& p_uHash)
+bool FoldedHash(const char* p_sz, uint32_t p_uMaxLength, uint32_t& p_uHash, uint32_t& p_uLength)
 {
-    uint32_t h = 2166136261u;
+    uint32_t h = 0;
     uint32_t n = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(p_sz); *p != 0; ++p) {
         if (++n > p_uMaxLength) return false;
-        h = (h ^ Fold(*p)) * 16777619u;
+        h = h * 33u + Fold(*p);
     }
-    p_uHash = h;
+    p_uHash = h ^ (h >> 7);
+    p_uLength = n;
+    return true;
+}
+
+// Whether p_uLength bytes of a and b are equal after folding.
+bool EqualFolded(const char* p_a, const char* p_b, uint32_t p_uLength)
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(p_a);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(p_b);
+    for (uint32_t i = 0; i < p_uLength; ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
     return true;
 }
 
 }  // namespace
 
 AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
-    : m_aszNames(p_aszNames), m_iCount(p_iCount), m_uMaxLength(0), m_aSlots()
+    : m_aszNames(p_aszNames), m_iCount(p_iCount), m_uMaxLength(0), m_auLengths(), m_aSlots()
 {
     if (p_iCount < 0 || p_iCount > kMaxNames) {
         ZULReleaseAssert("too many attribute names for one table", __FILE__, __LINE__,
@@ -47,8 +58,9 @@ AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
                              "Find(p_aszNames[i]) < 0");
         const uint32_t uLength = str::len(p_aszNames[i]);
         if (uLength > m_uMaxLength) m_uMaxLength = uLength;
-        uint32_t h = 0;
-        FoldedHash(p_aszNames[i], m_uMaxLength, h);
+        m_auLengths[i] = uLength;
+        uint32_t h = 0, n = 0;
+        FoldedHash(p_aszNames[i], m_uMaxLength, h, n);
         uint32_t s = h & (kSlots - 1);
         while (m_aSlots[s] != 0) s = (s + 1) & (kSlots - 1);
         m_aSlots[s] = static_cast<uint8_t>(i + 1);
@@ -58,11 +70,11 @@ AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
 int AttributeNames::Find(const char* p_szName) const
 {
     if (p_szName == nullptr) return -1;
-    uint32_t h = 0;
-    if (!FoldedHash(p_szName, m_uMaxLength, h)) return -1;
+    uint32_t h = 0, n = 0;
+    if (!FoldedHash(p_szName, m_uMaxLength, h, n)) return -1;
     for (uint32_t s = h & (kSlots - 1); m_aSlots[s] != 0; s = (s + 1) & (kSlots - 1)) {
         const int i = m_aSlots[s] - 1;
-        if (str::icmp(m_aszNames[i], p_szName) == 0) return i;
+        if (m_auLengths[i] == n && EqualFolded(m_aszNames[i], p_szName, n)) return i;
     }
     return -1;
 }

@@ -31,6 +31,7 @@ private:
     const char* const* m_aszNames;
     int m_iCount;
     uint32_t m_uMaxLength;
+    uint32_t m_auLengths[kMaxNames];
     // Name index + 1 per slot, 0 for an empty slot (linear probing).
     uint8_t m_aSlots[kSlots];
 };

@@ -3,6 +3,7 @@
 // the colour and vector parsers.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
@@ -59,9 +60,11 @@ bool IsTrue(const char* p_szValue)
     return p_szValue != nullptr && str::icmp(p_szValue, "true") == 0;
 }
 
-bool Contains(const char* p_szText, const char* p_szNeedle)
+// Whether the text holds the character (the needles here are single
+// characters, so no substring search is needed).
+bool Contains(const char* p_szText, char p_cNeedle)
 {
-    return str::sub(p_szText, p_szNeedle) != nullptr;
+    return p_szText != nullptr && std::strchr(p_szText, p_cNeedle) != nullptr;
 }
 
 // The blanks a "%f" conversion skips before its number.
@@ -259,12 +262,12 @@ void View::ParseXml(const xml::Element* p_pElement)
     if ((v = a.Get(ATTR_NAME)) != nullptr) SetName(v), SetABM(0, true);
 
     if ((v = a.Get(ATTR_SIZE)) != nullptr) {
-        m_bSizeReadAsPercent = str::icmp(v, "fullscreen") != 0 && str::icmp(v, "full") != 0 && Contains(v, "%");
+        m_bSizeReadAsPercent = str::icmp(v, "fullscreen") != 0 && str::icmp(v, "full") != 0 && Contains(v, '%');
         if (str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize = m_pParent != nullptr ? m_pParent->GetSize(false) : screen;
             SetABM(3, true);
-        } else if (Contains(v, "%")) {
+        } else if (Contains(v, '%')) {
             m_vSizePercent = ParseVec2DPercentage(v);
             m_vSize = math::Vec2D(m_vSizePercent.x * availW, m_vSizePercent.y * availH);
             m_eStretch = 2;
@@ -276,12 +279,12 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
     }
     if ((v = a.Get(ATTR_WIDTH)) != nullptr) {
-        m_bWidthReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, "%");
+        m_bWidthReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, '%');
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.x = availW;
             SetABM(1, true);
-        } else if (Contains(v, "%")) {
+        } else if (Contains(v, '%')) {
             m_vSizePercent.x = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.x = m_vSizePercent.x;
             m_vSize.x = m_vSizePercent.x * availW;
@@ -294,12 +297,12 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
     }
     if ((v = a.Get(ATTR_HEIGHT)) != nullptr) {
-        m_bHeightReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, "%");
+        m_bHeightReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, '%');
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.y = availH;
             SetABM(2, true);
-        } else if (Contains(v, "%")) {
+        } else if (Contains(v, '%')) {
             m_vSizePercent.y = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.y = m_vSizePercent.y;
             m_vSize.y = m_vSizePercent.y * availH;
@@ -351,7 +354,7 @@ void View::ParseXml(const xml::Element* p_pElement)
 
     if ((v = a.Get(ATTR_X)) != nullptr) {
         math::Fixed offset;
-        if (Contains(v, "%")) {
+        if (Contains(v, '%')) {
             m_bPosXPercent = true;
             m_vPosPercent.x = str::toFlt(v) / math::Fixed(100);
             offset = m_vPosPercent.x * GetMaxScreenWidth();
@@ -370,7 +373,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     }
     if ((v = a.Get(ATTR_Y)) != nullptr) {
         math::Fixed offset;
-        if (Contains(v, "%")) {
+        if (Contains(v, '%')) {
             m_bPosYPercent = true;
             m_vPosPercent.y = str::toFlt(v) / math::Fixed(100);
             offset = m_vPosPercent.y * GetMaxScreenHeight();
@@ -389,7 +392,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     }
     if ((v = a.Get(ATTR_Z)) != nullptr) m_vPos.z = str::toFlt(v), SetABM(13, true);
     if ((v = a.Get(ATTR_POS)) != nullptr) {
-        if (!Contains(v, "%")) {
+        if (!Contains(v, '%')) {
             math::Vec3D p = ParseVec3D(v);
             m_vPos.x += p.x;
             m_vMargin.x = p.x;
@@ -408,7 +411,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     }
     if ((v = a.Get(ATTR_BG_COLOR)) != nullptr) m_cBGColor = ParseColor(v), SetABM(17, true);
     if ((v = a.Get(ATTR_PIVOT)) != nullptr) {
-        if (Contains(v, ",")) {
+        if (Contains(v, ',')) {
             m_vPivot = ParseVec2D(v, math::Fixed(), math::Fixed());
         } else {
             // The nine grid places only: "custom" names no place.
@@ -548,13 +551,13 @@ void View::IncludeFileParamSetter::OverrideParams(View* p_pView)
     }
     if ((v = e->GetAttribute("x")) != nullptr) {
         math::Fixed x =
-            Contains(v, "%") ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenWidth() : str::toFlt(v);
+            Contains(v, '%') ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenWidth() : str::toFlt(v);
         p_pView->m_vPos.x += x;
         p_pView->PositionChanged(false);
     }
     if ((v = e->GetAttribute("y")) != nullptr) {
         math::Fixed y =
-            Contains(v, "%") ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenHeight() : str::toFlt(v);
+            Contains(v, '%') ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenHeight() : str::toFlt(v);
         p_pView->m_vPos.y += y;
         p_pView->PositionChanged(false);
     }

@@ -23,9 +23,22 @@ const unsigned char* Bytes(const char* p)
     return reinterpret_cast<const unsigned char*>(p ? p : "");
 }
 
+// The folds as types, so each compare below is compiled with its own.
+struct FoldNoneOp {
+    unsigned char operator()(unsigned char c) const { return FoldNone(c); }
+};
+struct FoldCaseOp {
+    unsigned char operator()(unsigned char c) const { return FoldCase(c); }
+};
+struct FoldPathOp {
+    unsigned char operator()(unsigned char c) const { return FoldPath(c); }
+};
+
 // Compares folded bytes; a limit of 0 sets no bound. With stopAtDot the texts
-// are equal once both reach a '.' at the same place.
-int Compare(const char* p_a, const char* p_b, FoldFn p_fold, unsigned p_uLimit, bool p_bStopAtDot)
+// are equal once both reach a '.' at the same place. A template over the fold
+// function, so the fold is inlined in the loop of the compares used most.
+template <typename Fold>
+int Compare(const char* p_a, const char* p_b, Fold p_fold, unsigned p_uLimit, bool p_bStopAtDot)
 {
     const unsigned char* a = Bytes(p_a);
     const unsigned char* b = Bytes(p_b);
@@ -99,23 +112,23 @@ bool IsDelimiter(unsigned char c, const char* p_sDelimiters)
 
 int cmp(const char* p_a, const char* p_b)
 {
-    return Compare(p_a, p_b, FoldNone, 0, false);
+    return Compare(p_a, p_b, FoldNoneOp(), 0, false);
 }
 int icmp(const char* p_a, const char* p_b)
 {
-    return Compare(p_a, p_b, FoldCase, 0, false);
+    return Compare(p_a, p_b, FoldCaseOp(), 0, false);
 }
 int ncmp(const char* p_a, const char* p_b, int p_iCount)
 {
-    return Compare(p_a, p_b, FoldNone, p_iCount < 1 ? 0u : static_cast<unsigned>(p_iCount), false);
+    return Compare(p_a, p_b, FoldNoneOp(), p_iCount < 1 ? 0u : static_cast<unsigned>(p_iCount), false);
 }
 int pcmp(const char* p_a, const char* p_b)
 {
-    return Compare(p_a, p_b, FoldPath, 0, false);
+    return Compare(p_a, p_b, FoldPathOp(), 0, false);
 }
 int fcmp(const char* p_a, const char* p_b)
 {
-    return Compare(p_a, p_b, FoldPath, 0, true);
+    return Compare(p_a, p_b, FoldPathOp(), 0, true);
 }
 
 bool equals(const char* p_a, const char* p_b, bool p_bCaseSensitive)

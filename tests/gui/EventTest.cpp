@@ -54,6 +54,74 @@ TEST_F(GuiTest, EventLimitsAreMended)
     EXPECT_TRUE(Logged("has no name after its keyword"));
 }
 
+// Actions of every length keep every name and parameter text whole: few
+// short ones, many, long ones, one long text among short ones; a copy keeps
+// them when the source goes.
+TEST_F(GuiTest, ActionTextsOfEveryLengthAreKeptWhole)
+{
+    const std::string sLong(200, 'q');
+    const std::string sMid(60, 'm');
+    struct Case {
+        std::string m_sDo;
+        const char* m_szFunc;
+        std::vector<std::string> m_aParams;  // "#n" for the number n
+    } cases[] = {
+        {"call(Press, 0)", "Press", {"#0"}},
+        {"set(scale, 1.1)", "scale", {"#1.1"}},
+        {"send_event(root, startup, 1)", nullptr, {"root", "startup", "#1"}},
+        {"call(F, a, b, c, d, e, f)", "F", {"a", "b", "c", "d", "e", "f"}},
+        {"call(" + sLong + ", x)", nullptr, {"x"}},
+        {"call(G, " + sMid + ", " + sMid + ", z)", "G", {sMid, sMid, "z"}},
+        {"add_anim(" + sLong + ", " + sLong + ")", nullptr, {sLong, sLong}},
+    };
+    cases[4].m_szFunc = sLong.c_str();
+    for (const Case& c : cases) {
+        gui::Event* e = new gui::Event();
+        ASSERT_TRUE(e->Parse("OnX", c.m_sDo.c_str())) << c.m_sDo;
+        gui::Event* copy = e->Clone();
+        delete e;
+        const gui::Event* x = copy;
+        if (c.m_szFunc == nullptr) {
+            EXPECT_EQ(x->m_sFuncName, nullptr) << c.m_sDo;
+        } else {
+            EXPECT_STREQ(x->m_sFuncName, c.m_szFunc) << c.m_sDo;
+        }
+        ASSERT_EQ(x->m_iNumParams, static_cast<int>(c.m_aParams.size())) << c.m_sDo;
+        for (size_t i = 0; i < c.m_aParams.size(); ++i) {
+            const gui::Param& p = x->m_pParams[i];
+            if (c.m_aParams[i][0] == '#') {
+                EXPECT_EQ(p.m_eType, gui::Param::TYPE_NUMBER) << c.m_sDo;
+                EXPECT_EQ(p.m_sValue, nullptr);
+                EXPECT_EQ(p.m_fValue, F(std::stof(c.m_aParams[i].substr(1)))) << c.m_sDo;
+            } else {
+                EXPECT_EQ(p.m_eType, gui::Param::TYPE_TEXT) << c.m_sDo;
+                EXPECT_STREQ(p.m_sValue, c.m_aParams[i].c_str()) << c.m_sDo << " " << i;
+            }
+        }
+        delete copy;
+    }
+}
+
+// Parsing into an event that holds an action replaces it; a text that is
+// refused leaves the action as it was.
+TEST_F(GuiTest, ReparsingAnEventReplacesItsActionOrKeepsItWhenRefused)
+{
+    gui::Event e;
+    ASSERT_TRUE(e.Parse("OnA", "call(First, one, 2)"));
+    EXPECT_FALSE(e.Parse("OnB", "call()"));
+    EXPECT_STREQ(e.m_sFuncName, "First");
+    ASSERT_EQ(e.m_iNumParams, 2);
+    EXPECT_STREQ(e.m_pParams[0].m_sValue, "one");
+    EXPECT_TRUE(e.Matches("OnA"));
+    ASSERT_TRUE(e.Parse("OnB,OnC", "trigger_event(go)"));
+    EXPECT_EQ(e.m_iFunc, gui::EVENTFUNC_TRIGGER_EVENT);
+    EXPECT_EQ(e.m_sFuncName, nullptr);
+    ASSERT_EQ(e.m_iNumParams, 1);
+    EXPECT_STREQ(e.m_pParams[0].m_sValue, "go");
+    EXPECT_FALSE(e.Matches("OnA"));
+    EXPECT_TRUE(e.Matches("OnC"));
+}
+
 TEST_F(GuiTest, EmptyActionsAndTypelessEventsAddNothing)
 {
     auto root = Load(El("view")

@@ -148,6 +148,37 @@ TEST_F(GuiTest, DeletingAParentDeletesItsSubtreeAndUnlistsEveryView)
     EXPECT_EQ(gui::View::m_plAllViews->GetCount(), iBefore);
 }
 
+// Views leave the list of all views in any order, the others keeping theirs;
+// a view made before a Cleanup leaves the list made after it untouched.
+TEST_F(GuiTest, TheListOfAllViewsLosesExactlyTheDeletedViews)
+{
+    auto Listed = [] {
+        std::vector<std::string> names;
+        for (ZUL::ListIterator it = gui::View::m_plAllViews->First(); !it.IsEnd(); ++it)
+            names.push_back(static_cast<gui::View*>(*it)->GetName());
+        return names;
+    };
+    gui::View::Cleanup();
+    std::vector<gui::View*> views;
+    for (int i = 0; i < 40; ++i) views.push_back(new gui::View(("v" + std::to_string(i)).c_str(), nullptr));
+    for (int i = 0; i < 40; i += 3) delete views[i];  // across several node chunks
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i)
+        if (i % 3 != 0) expected.push_back("v" + std::to_string(i));
+    EXPECT_EQ(Listed(), expected);
+    for (int i = 39; i >= 0; --i)
+        if (i % 3 != 0) delete views[i];
+    EXPECT_EQ(gui::View::m_plAllViews->GetCount(), 0);
+
+    gui::View* old = new gui::View("old", nullptr);
+    gui::View::Cleanup();  // forgets the list; the view lives on
+    gui::View* young = new gui::View("young", nullptr);
+    delete old;
+    EXPECT_EQ(Listed(), std::vector<std::string>{"young"});
+    delete young;
+    EXPECT_EQ(gui::View::m_plAllViews->GetCount(), 0);
+}
+
 TEST_F(GuiTest, CloneOfAChildBecomesASiblingInFrontOfItsSource)
 {
     gui::View root("root", nullptr);

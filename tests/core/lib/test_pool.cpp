@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "memory/MEM_Asan.h"
 #include "memory/MEM_DynamicMemoryPool.h"
@@ -111,6 +113,40 @@ TEST(DynamicSimpleMemoryPool, GrowsAChunkAtATime)
         (void)c;
     }
     EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
+}
+
+// Chunks of many pools stack up from the high end of the heap as the heap's
+// plain allocations do, so the free list stays the one block below them
+// (no free slivers for every free to walk past); slices stay 8-byte aligned
+// whatever the block's address, and every chunk goes back whole.
+TEST(DynamicSimpleMemoryPool, ChunksStackFromTheHighEndWithoutSlivers)
+{
+    PoolStorage s;
+    mem::Heap heap(s.bytes, sizeof(s.bytes));
+    {
+        std::vector<std::unique_ptr<mem::DynamicSimpleMemoryPool>> pools;
+        for (int i = 0; i < 8; ++i) {
+            pools.emplace_back(new mem::DynamicSimpleMemoryPool(&heap, 12, 4));
+            void* slice = pools.back()->Alloc();
+            ASSERT_NE(slice, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(slice) % 8, 0u) << i;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(pools.back()->GetFirstChunk()) % 8, 0u) << i;
+        }
+        int nodes = 0;
+        for (const mem::FreeMemoryNode* n = heap.GetFirstFreeNode(); n; n = heap.GetNextFreeNode(n)) ++nodes;
+        EXPECT_EQ(nodes, 1);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(heap.GetFirstFreeNode()), s.bytes);
+        // Every chunk but the first lies just below the one taken before it.
+        for (size_t i = 2; i < pools.size(); ++i) {
+            const uint8_t* upper = reinterpret_cast<const uint8_t*>(pools[i - 1]->GetFirstChunk());
+            const uint8_t* lower = reinterpret_cast<const uint8_t*>(pools[i]->GetFirstChunk());
+            EXPECT_LT(lower, upper);
+            EXPECT_LE(upper - lower, int(mem::DynamicSimpleMemoryPool::kChunkHeaderSize + 4 * 12 + 12 + 4)) << i;
+        }
+        pools.clear();
+    }
+    EXPECT_EQ(heap.GetBytesAvailable(), sizeof(s.bytes));
+    EXPECT_EQ(heap.GetNextFreeNode(heap.GetFirstFreeNode()), nullptr);
 }
 
 // A slice freed through the chunk noted when it was taken goes back to that

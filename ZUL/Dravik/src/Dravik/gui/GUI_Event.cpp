@@ -37,29 +37,89 @@ bool NextToken(const char* p_szText, unsigned* p_pPos, char* p_pOut, unsigned p_
     return true;
 }
 
-void FreeParams(Param* p_pParams, int p_iCount)
-{
-    if (p_pParams == nullptr) return;
-    for (int i = 0; i < p_iCount; ++i) delete[] p_pParams[i].m_sValue;
-    delete[] p_pParams;
-}
-
 }  // namespace
 
-Event::Event() : m_iNumTypes(0), m_iFunc(EVENTFUNC_INVALID), m_iNumParams(0), m_pParams(nullptr), m_sFuncName(nullptr)
+Event::Event()
+    : m_iNumTypes(0),
+      m_iFunc(EVENTFUNC_INVALID),
+      m_iNumParams(0),
+      m_pParams(nullptr),
+      m_sFuncName(nullptr),
+      m_uInlineTextUsed(0)
 {
     for (int i = 0; i < kMaxTypes; ++i) m_aszTypes[i][0] = '\0';
 }
 
 Event::~Event()
 {
-    FreeParams(m_pParams, m_iNumParams);
-    delete[] m_sFuncName;
+    FreeAction();
+}
+
+void Event::FreeAction()
+{
+    if (m_pParams != nullptr) {
+        for (int i = 0; i < m_iNumParams; ++i)
+            if (!IsInline(m_pParams[i].m_sValue)) delete[] m_pParams[i].m_sValue;
+        if (m_pParams != m_aInlineParams) delete[] m_pParams;
+    }
+    if (!IsInline(m_sFuncName)) delete[] m_sFuncName;
+    for (Param& p : m_aInlineParams) p = Param();
+    m_pParams = nullptr;
+    m_iNumParams = 0;
+    m_sFuncName = nullptr;
+    m_uInlineTextUsed = 0;
+}
+
+char* Event::KeepText(const char* p_sz, unsigned p_uLength)
+{
+    char* pOut;
+    if (p_uLength < kInlineText - m_uInlineTextUsed) {
+        pOut = m_aInlineText + m_uInlineTextUsed;
+        m_uInlineTextUsed += p_uLength + 1;
+    } else {
+        pOut = new char[p_uLength + 1];
+    }
+    for (unsigned i = 0; i < p_uLength; ++i) pOut[i] = p_sz[i];
+    pOut[p_uLength] = '\0';
+    return pOut;
+}
+
+Param* Event::NewParams(int p_iCount)
+{
+    return p_iCount <= kInlineParams ? m_aInlineParams : new Param[p_iCount];
+}
+
+void Event::CopyActionFrom(const Event& p_other)
+{
+    m_iFunc = p_other.m_iFunc;
+    m_sFuncName =
+        p_other.m_sFuncName != nullptr ? KeepText(p_other.m_sFuncName, str::len(p_other.m_sFuncName)) : nullptr;
+    m_iNumParams = p_other.m_iNumParams;
+    if (m_iNumParams > 0) {
+        m_pParams = NewParams(m_iNumParams);
+        for (int i = 0; i < m_iNumParams; ++i) {
+            const Param& src = p_other.m_pParams[i];
+            m_pParams[i].m_eType = src.m_eType;
+            m_pParams[i].m_fValue = src.m_fValue;
+            m_pParams[i].m_sValue = src.m_sValue != nullptr ? KeepText(src.m_sValue, str::len(src.m_sValue)) : nullptr;
+        }
+    }
 }
 
 bool Event::Parse(const char* p_szTypes, const char* p_szDo)
 {
     if (p_szDo == nullptr) return false;
+    // An event that holds an action already keeps it when the new text is
+    // refused: the text is read into a fresh event first.
+    if (m_sFuncName != nullptr || m_iNumParams > 0) {
+        Event fresh;
+        if (!fresh.Parse(p_szTypes, p_szDo)) return false;
+        FreeAction();
+        for (int i = 0; i < kMaxTypes; ++i) str::cpy(m_aszTypes[i], kTypeSize, fresh.m_aszTypes[i]);
+        m_iNumTypes = fresh.m_iNumTypes;
+        CopyActionFrom(fresh);
+        return true;
+    }
     // Tokens are cut to the longest text a parameter may carry.
     char token[256];
     unsigned pos = 0;
@@ -72,36 +132,46 @@ bool Event::Parse(const char* p_szTypes, const char* p_szDo)
             break;
         }
 
-    char* sFuncName = nullptr;
     if (iFunc == EVENTFUNC_CALL || iFunc == EVENTFUNC_SET) {
         if (!NextToken(p_szDo, &pos, token, sizeof(token))) {
             dravik::Logger::LogError("event action '%s' has no name after its keyword; the event is ignored", p_szDo);
             return false;
         }
-        sFuncName = str::dup(token);
+        m_sFuncName = KeepText(token, str::len(token));
     }
 
-    Param aParams[kMaxParams];
+    // Where each parameter starts in the action text: the parameters are
+    // read once to count them, then kept.
+    unsigned aStarts[kMaxParams];
     int iNumParams = 0;
     bool bDropped = false;
-    while (NextToken(p_szDo, &pos, token, sizeof(token))) {
+    for (unsigned uStart = pos; NextToken(p_szDo, &pos, token, sizeof(token)); uStart = pos) {
         if (iNumParams == kMaxParams) {
             bDropped = true;
             break;
         }
-        Param& p = aParams[iNumParams++];
-        char c = token[0];
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            p.m_eType = Param::TYPE_NUMBER;
-            p.m_fValue = str::toFlt(token);
-        } else {
-            p.m_eType = Param::TYPE_TEXT;
-            p.m_sValue = str::dup(token);
-        }
+        aStarts[iNumParams++] = uStart;
     }
     if (bDropped)
         dravik::Logger::LogError("event action '%s' has more than %d parameters; the extra ones are dropped", p_szDo,
                                  kMaxParams);
+    if (iNumParams > 0) {
+        m_pParams = NewParams(iNumParams);
+        for (int i = 0; i < iNumParams; ++i) {
+            unsigned at = aStarts[i];
+            NextToken(p_szDo, &at, token, sizeof(token));
+            Param& p = m_pParams[i];
+            char c = token[0];
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+                p.m_eType = Param::TYPE_NUMBER;
+                p.m_fValue = str::toFlt(token);
+            } else {
+                p.m_eType = Param::TYPE_TEXT;
+                p.m_sValue = KeepText(token, str::len(token));
+            }
+        }
+    }
+    m_iNumParams = iNumParams;
 
     // Names: split at commas, each cut to 63 characters.
     m_iNumTypes = 0;
@@ -126,18 +196,6 @@ bool Event::Parse(const char* p_szTypes, const char* p_szDo)
     }
 
     m_iFunc = iFunc;
-    delete[] m_sFuncName;
-    m_sFuncName = sFuncName;
-    FreeParams(m_pParams, m_iNumParams);
-    m_pParams = nullptr;
-    m_iNumParams = iNumParams;
-    if (iNumParams > 0) {
-        m_pParams = new Param[iNumParams];
-        for (int i = 0; i < iNumParams; ++i) {
-            m_pParams[i] = aParams[i];
-            aParams[i].m_sValue = nullptr;
-        }
-    }
     return true;
 }
 
@@ -146,17 +204,7 @@ Event* Event::Clone() const
     Event* pCopy = new Event();
     for (int i = 0; i < kMaxTypes; ++i) str::cpy(pCopy->m_aszTypes[i], kTypeSize, m_aszTypes[i]);
     pCopy->m_iNumTypes = m_iNumTypes;
-    pCopy->m_iFunc = m_iFunc;
-    pCopy->m_iNumParams = m_iNumParams;
-    if (m_iNumParams > 0) {
-        pCopy->m_pParams = new Param[m_iNumParams];
-        for (int i = 0; i < m_iNumParams; ++i) {
-            pCopy->m_pParams[i].m_eType = m_pParams[i].m_eType;
-            pCopy->m_pParams[i].m_fValue = m_pParams[i].m_fValue;
-            pCopy->m_pParams[i].m_sValue = m_pParams[i].m_sValue != nullptr ? str::dup(m_pParams[i].m_sValue) : nullptr;
-        }
-    }
-    pCopy->m_sFuncName = m_sFuncName != nullptr ? str::dup(m_sFuncName) : nullptr;
+    pCopy->CopyActionFrom(*this);
     return pCopy;
 }
 

@@ -58,6 +58,27 @@ struct Event {
     int m_iNumParams;
     Param* m_pParams;
     char* m_sFuncName;
+
+private:
+    static constexpr int kInlineParams = 4;
+    static constexpr unsigned kInlineText = 96;
+
+    // Frees the parameters and the name; the event keeps its names.
+    void FreeAction();
+    // Takes over the action of p_other (a parsed event), copying it into
+    // this event's own storage.
+    void CopyActionFrom(const Event& p_other);
+    // A copy of p_sz owned by the event: in its own text room while there is
+    // room, else a new array.
+    char* KeepText(const char* p_sz, unsigned p_uLength);
+    bool IsInline(const char* p_sz) const { return p_sz >= m_aInlineText && p_sz < m_aInlineText + kInlineText; }
+    Param* NewParams(int p_iCount);
+
+    // Room for the first parameters, the function name and short texts, so
+    // a short action takes no allocation besides the event itself.
+    Param m_aInlineParams[kInlineParams];
+    char m_aInlineText[kInlineText];
+    unsigned m_uInlineTextUsed;
 };
 
 }  // namespace gui

@@ -8,6 +8,7 @@
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gui/GUI_ViewController.h"
+#include "memory/MEM_DynamicSimpleMemoryPool.h"
 #include "memory/MEM_sys.h"
 
 namespace gui {
@@ -61,6 +62,7 @@ int View::m_iVirtualScreenW = 0;
 int View::m_iVirtualScreenH = 0;
 View::WalkGuard* View::s_pWalkGuards = nullptr;
 uint32_t View::s_uListEpoch = 0;
+uint32_t View::s_uAllViewsLists = 0;
 uint32_t View::s_uAnimEpoch = 0;
 
 const char* const View::s_strEvtOnCreate = "OnCreate";
@@ -222,8 +224,19 @@ void View::Init()
 
     m_pBackgroundQuad = new gfx::Quad2D(math::Fixed(), math::Fixed());
 
-    if (m_plAllViews == nullptr) m_plAllViews = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, kListStep);
-    m_plAllViews->PushBack(this);
+    if (m_plAllViews == nullptr) {
+        m_plAllViews = new ZUL::LinkedList(mem::g_pCurrentHeap, nullptr, kListStep);
+        ++s_uAllViewsLists;
+    }
+    m_pAllViewsNode = nullptr;
+    m_pAllViewsChunk = nullptr;
+    m_uAllViewsList = s_uAllViewsLists;
+    if (m_plAllViews->PushBack(this)) {
+        // The node comes from the pool's first chunk (the pool moves the
+        // chunk that had room to the front).
+        m_pAllViewsNode = m_plAllViews->Last().m_pNode;
+        m_pAllViewsChunk = m_plAllViews->GetPool()->GetFirstChunk();
+    }
 }
 
 View::~View()
@@ -235,7 +248,13 @@ View::~View()
         if (g->m_pView == this) g->m_bAlive = false;
     ++s_uListEpoch;
 
-    if (m_plAllViews != nullptr) m_plAllViews->Remove(this);
+    if (m_plAllViews != nullptr) {
+        if (m_pAllViewsNode != nullptr && m_uAllViewsList == s_uAllViewsLists && m_pAllViewsNode->m_pData == this)
+            m_plAllViews->Remove(ZUL::ListIterator(m_pAllViewsNode), m_pAllViewsChunk);
+        else
+            m_plAllViews->Remove(this);
+    }
+    m_pAllViewsNode = nullptr;
     DetachFromParent();
     delete m_pBackgroundQuad;
     m_pBackgroundQuad = nullptr;

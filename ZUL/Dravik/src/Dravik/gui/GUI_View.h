@@ -421,6 +421,12 @@ public:
     DestroyListener m_aDestroyListeners[kNumDestroyListeners];
     IncludeFileParamSetter* m_pIncludeParamSetter;
     uint64_t m_uAttributeMask;
+    // The view's node in m_plAllViews, the pool chunk it came from and the
+    // list it belongs to (by creation count), so the view leaves the list
+    // without a search.
+    ZUL::LinkedListNode* m_pAllViewsNode;
+    const mem::PoolChunk* m_pAllViewsChunk;
+    uint32_t m_uAllViewsList;
 
     // Statics.
     static ZUL::LinkedList* m_plAllViews;
@@ -477,6 +483,8 @@ public:
     };
     static WalkGuard* s_pWalkGuards;
     static uint32_t s_uListEpoch;
+    // Counts the lists of all views made so far (one more after each Cleanup).
+    static uint32_t s_uAllViewsLists;
     // Bumped by every change of any view's running-instance list, so the
     // pass that applies them knows to look its next entry up again.
     static uint32_t s_uAnimEpoch;
@@ -487,7 +495,7 @@ private:
     void InsertByDepth(View* p_pChild);
     void DetachFromParent();
     void RunEvent(Event* p_pEvent, int p_iInstigator);
-    void CreateChildren(const xml::Element* p_pElement);
+    void CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder);
     void ApplyRotationDegrees(math::Fixed p_fDegrees);
     bool InvertedTransform(math::Matrix4* p_pOut) const;
     // GetScreenPos of a point with the view's matrix already built.

@@ -3,12 +3,14 @@
 // the colour and vector parsers.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "GLO_Logger.h"
 #include "GLO_Platform.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_HashTable.h"
 #include "ZUL_String.h"
+#include "gui/GUI_AttributeTable.h"
 #include "gui/GUI_Content.h"
 #include "gui/GUI_View.h"
 #include "memory/MEM_sys.h"
@@ -58,9 +60,11 @@ bool IsTrue(const char* p_szValue)
     return p_szValue != nullptr && str::icmp(p_szValue, "true") == 0;
 }
 
-bool Contains(const char* p_szText, const char* p_szNeedle)
+// Whether the text holds the character (the needles here are single
+// characters, so no substring search is needed).
+bool Contains(const char* p_szText, char p_cNeedle)
 {
-    return str::sub(p_szText, p_szNeedle) != nullptr;
+    return p_szText != nullptr && std::strchr(p_szText, p_cNeedle) != nullptr;
 }
 
 // The blanks a "%f" conversion skips before its number.
@@ -107,6 +111,83 @@ int ScanPlainIntegers(const char* p_sz, float* p_aOut, int p_iMax)
         if (*pEnd != ',' || n == p_iMax) return -2;
         p = pEnd + 1;
     }
+}
+
+// The generic attributes of a view element, in the order ParseXml reads them.
+enum ViewAttribute {
+    ATTR_IS_ROOT,
+    ATTR_VISIBLE,
+    ATTR_DISABLED,
+    ATTR_DEPTH,
+    ATTR_CLIP,
+    ATTR_NAME,
+    ATTR_SIZE,
+    ATTR_WIDTH,
+    ATTR_HEIGHT,
+    ATTR_STRETCH,
+    ATTR_ROTATION,
+    ATTR_SCALE,
+    ATTR_SCALE_X,
+    ATTR_SCALE_Y,
+    ATTR_ALIGN_X,
+    ATTR_ALIGN_Y,
+    ATTR_X,
+    ATTR_Y,
+    ATTR_Z,
+    ATTR_POS,
+    ATTR_COLOR,
+    ATTR_BG_COLOR,
+    ATTR_PIVOT,
+    ATTR_INHERIT_COLOR,
+    ATTR_INHERIT_SCALE,
+    ATTR_INHERIT_ALPHA,
+    ATTR_ON_TOP,
+    ATTR_OVERLAY,
+    ATTR_TAG,
+    ATTR_SKIP_INPUT_WHEN_HANDLED,
+    ATTR_FILTER_MODE,
+    ATTR_KEEP_ORDER,
+    ATTR_COUNT
+};
+
+const char* const s_aszViewAttributes[ATTR_COUNT] = {"is_root",
+                                                     "visible",
+                                                     "disabled",
+                                                     "depth",
+                                                     "clip",
+                                                     "name",
+                                                     "size",
+                                                     "width",
+                                                     "height",
+                                                     "stretch",
+                                                     "rotation",
+                                                     "scale",
+                                                     "scale_x",
+                                                     "scale_y",
+                                                     "align_x",
+                                                     "align_y",
+                                                     "x",
+                                                     "y",
+                                                     "z",
+                                                     "pos",
+                                                     "color",
+                                                     "bg_color",
+                                                     "pivot",
+                                                     "inherit_color",
+                                                     "inherit_scale",
+                                                     "inherit_alpha",
+                                                     "on_top",
+                                                     "overlay",
+                                                     "tag",
+                                                     "skip_input_when_handled",
+                                                     "filter_mode",
+                                                     "keep_order"};
+
+// The names of the generic attributes that ParseXml reads.
+const AttributeNames& ViewAttributeNames()
+{
+    static const AttributeNames s_names(s_aszViewAttributes, ATTR_COUNT);
+    return s_names;
 }
 
 }  // namespace
@@ -165,26 +246,28 @@ void View::ParseXml(const xml::Element* p_pElement)
     if (p_pElement == nullptr) return;
     ParseScope scope;
     const xml::Element* e = p_pElement;
+    // Every generic attribute found in one walk over the element's attributes.
+    const AttributeTable a(e, ViewAttributeNames());
     const char* v;
     const math::Vec2D screen = ScreenSize();
     // The available area: the parent's own (inherited) size, else the screen.
     const math::Fixed availW = m_pParent != nullptr ? m_pParent->GetWidth(false) : screen.x;
     const math::Fixed availH = m_pParent != nullptr ? m_pParent->GetHeight(false) : screen.y;
 
-    if ((v = e->GetAttribute("is_root")) != nullptr) m_bIsRoot = IsTrue(v), SetABM(26, true);
-    if ((v = e->GetAttribute("visible")) != nullptr) m_bVisible = IsTrue(v), SetABM(27, true);
-    if ((v = e->GetAttribute("disabled")) != nullptr) m_bDisabled = IsTrue(v), SetABM(28, true);
-    if ((v = e->GetAttribute("depth")) != nullptr) m_iDepth = str::toInt(v), SetABM(29, true);
-    if ((v = e->GetAttribute("clip")) != nullptr) m_bClip = IsTrue(v), SetABM(34, true);
-    if ((v = e->GetAttribute("name")) != nullptr) SetName(v), SetABM(0, true);
+    if ((v = a.Get(ATTR_IS_ROOT)) != nullptr) m_bIsRoot = IsTrue(v), SetABM(26, true);
+    if ((v = a.Get(ATTR_VISIBLE)) != nullptr) m_bVisible = IsTrue(v), SetABM(27, true);
+    if ((v = a.Get(ATTR_DISABLED)) != nullptr) m_bDisabled = IsTrue(v), SetABM(28, true);
+    if ((v = a.Get(ATTR_DEPTH)) != nullptr) m_iDepth = str::toInt(v), SetABM(29, true);
+    if ((v = a.Get(ATTR_CLIP)) != nullptr) m_bClip = IsTrue(v), SetABM(34, true);
+    if ((v = a.Get(ATTR_NAME)) != nullptr) SetName(v), SetABM(0, true);
 
-    if ((v = e->GetAttribute("size")) != nullptr) {
-        m_bSizeReadAsPercent = str::icmp(v, "fullscreen") != 0 && str::icmp(v, "full") != 0 && Contains(v, "%");
+    if ((v = a.Get(ATTR_SIZE)) != nullptr) {
+        m_bSizeReadAsPercent = str::icmp(v, "fullscreen") != 0 && str::icmp(v, "full") != 0 && Contains(v, '%');
         if (str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize = m_pParent != nullptr ? m_pParent->GetSize(false) : screen;
             SetABM(3, true);
-        } else if (Contains(v, "%")) {
+        } else if (Contains(v, '%')) {
             m_vSizePercent = ParseVec2DPercentage(v);
             m_vSize = math::Vec2D(m_vSizePercent.x * availW, m_vSizePercent.y * availH);
             m_eStretch = 2;
@@ -195,13 +278,13 @@ void View::ParseXml(const xml::Element* p_pElement)
             SetABM(4, true);
         }
     }
-    if ((v = e->GetAttribute("width")) != nullptr) {
-        m_bWidthReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, "%");
+    if ((v = a.Get(ATTR_WIDTH)) != nullptr) {
+        m_bWidthReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, '%');
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.x = availW;
             SetABM(1, true);
-        } else if (Contains(v, "%")) {
+        } else if (Contains(v, '%')) {
             m_vSizePercent.x = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.x = m_vSizePercent.x;
             m_vSize.x = m_vSizePercent.x * availW;
@@ -213,13 +296,13 @@ void View::ParseXml(const xml::Element* p_pElement)
             SetABM(5, true);
         }
     }
-    if ((v = e->GetAttribute("height")) != nullptr) {
-        m_bHeightReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, "%");
+    if ((v = a.Get(ATTR_HEIGHT)) != nullptr) {
+        m_bHeightReadAsPercent = str::cmp(v, "full") != 0 && Contains(v, '%');
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.y = availH;
             SetABM(2, true);
-        } else if (Contains(v, "%")) {
+        } else if (Contains(v, '%')) {
             m_vSizePercent.y = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.y = m_vSizePercent.y;
             m_vSize.y = m_vSizePercent.y * availH;
@@ -231,22 +314,22 @@ void View::ParseXml(const xml::Element* p_pElement)
             SetABM(6, true);
         }
     }
-    if ((v = e->GetAttribute("stretch")) != nullptr) {
+    if ((v = a.Get(ATTR_STRETCH)) != nullptr) {
         for (int i = 0; s_strStretchTypeLiterals[i] != nullptr; ++i)
             if (str::icmp(v, s_strStretchTypeLiterals[i]) == 0) m_eStretch = i;
         SetABM(31, true);
     }
-    if ((v = e->GetAttribute("rotation")) != nullptr) ApplyRotationDegrees(str::toFlt(v)), SetABM(30, true);
-    if ((v = e->GetAttribute("scale")) != nullptr) {
+    if ((v = a.Get(ATTR_ROTATION)) != nullptr) ApplyRotationDegrees(str::toFlt(v)), SetABM(30, true);
+    if ((v = a.Get(ATTR_SCALE)) != nullptr) {
         m_vScale.x = m_vScale.y = str::toFlt(v);
         SetABM(19, true);
         SetABM(20, true);
     }
-    if ((v = e->GetAttribute("scale_x")) != nullptr) m_vScale.x = str::toFlt(v), SetABM(19, true);
-    if ((v = e->GetAttribute("scale_y")) != nullptr) m_vScale.y = str::toFlt(v), SetABM(20, true);
+    if ((v = a.Get(ATTR_SCALE_X)) != nullptr) m_vScale.x = str::toFlt(v), SetABM(19, true);
+    if ((v = a.Get(ATTR_SCALE_Y)) != nullptr) m_vScale.y = str::toFlt(v), SetABM(20, true);
     m_vLoadedScale = m_vScale;
 
-    if ((v = e->GetAttribute("align_x")) != nullptr) {
+    if ((v = a.Get(ATTR_ALIGN_X)) != nullptr) {
         if (str::icmp(v, "center") == 0)
             SetHorizontalAlignment(HA_CENTER);
         else if (str::icmp(v, "left") == 0)
@@ -257,7 +340,7 @@ void View::ParseXml(const xml::Element* p_pElement)
         SetHorizontalAlignment(HA_LEFT);
     }
     SetABM(9, true);
-    if ((v = e->GetAttribute("align_y")) != nullptr) {
+    if ((v = a.Get(ATTR_ALIGN_Y)) != nullptr) {
         if (str::icmp(v, "center") == 0)
             SetVerticalAlignment(VA_CENTER);
         else if (str::icmp(v, "top") == 0)
@@ -269,9 +352,9 @@ void View::ParseXml(const xml::Element* p_pElement)
     }
     SetABM(10, true);
 
-    if ((v = e->GetAttribute("x")) != nullptr) {
+    if ((v = a.Get(ATTR_X)) != nullptr) {
         math::Fixed offset;
-        if (Contains(v, "%")) {
+        if (Contains(v, '%')) {
             m_bPosXPercent = true;
             m_vPosPercent.x = str::toFlt(v) / math::Fixed(100);
             offset = m_vPosPercent.x * GetMaxScreenWidth();
@@ -288,9 +371,9 @@ void View::ParseXml(const xml::Element* p_pElement)
         m_vPos.x += offset;
         SetABM(11, true);
     }
-    if ((v = e->GetAttribute("y")) != nullptr) {
+    if ((v = a.Get(ATTR_Y)) != nullptr) {
         math::Fixed offset;
-        if (Contains(v, "%")) {
+        if (Contains(v, '%')) {
             m_bPosYPercent = true;
             m_vPosPercent.y = str::toFlt(v) / math::Fixed(100);
             offset = m_vPosPercent.y * GetMaxScreenHeight();
@@ -307,9 +390,9 @@ void View::ParseXml(const xml::Element* p_pElement)
         m_vPos.y += offset;
         SetABM(12, true);
     }
-    if ((v = e->GetAttribute("z")) != nullptr) m_vPos.z = str::toFlt(v), SetABM(13, true);
-    if ((v = e->GetAttribute("pos")) != nullptr) {
-        if (!Contains(v, "%")) {
+    if ((v = a.Get(ATTR_Z)) != nullptr) m_vPos.z = str::toFlt(v), SetABM(13, true);
+    if ((v = a.Get(ATTR_POS)) != nullptr) {
+        if (!Contains(v, '%')) {
             math::Vec3D p = ParseVec3D(v);
             m_vPos.x += p.x;
             m_vMargin.x = p.x;
@@ -321,14 +404,14 @@ void View::ParseXml(const xml::Element* p_pElement)
         SetABM(12, true);
         if (m_vPos.z != math::Fixed()) SetABM(13, true);
     }
-    if ((v = e->GetAttribute("color")) != nullptr) {
+    if ((v = a.Get(ATTR_COLOR)) != nullptr) {
         m_cColor = ParseColor(v);
         ColorChanged();
         SetABM(16, true);
     }
-    if ((v = e->GetAttribute("bg_color")) != nullptr) m_cBGColor = ParseColor(v), SetABM(17, true);
-    if ((v = e->GetAttribute("pivot")) != nullptr) {
-        if (Contains(v, ",")) {
+    if ((v = a.Get(ATTR_BG_COLOR)) != nullptr) m_cBGColor = ParseColor(v), SetABM(17, true);
+    if ((v = a.Get(ATTR_PIVOT)) != nullptr) {
+        if (Contains(v, ',')) {
             m_vPivot = ParseVec2D(v, math::Fixed(), math::Fixed());
         } else {
             // The nine grid places only: "custom" names no place.
@@ -341,32 +424,30 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
         SetABM(18, true);
     }
-    if ((v = e->GetAttribute("inherit_color")) != nullptr) m_bInheritColor = IsTrue(v), SetABM(21, true);
-    if ((v = e->GetAttribute("inherit_scale")) != nullptr) m_bInheritScale = IsTrue(v), SetABM(22, true);
-    if ((v = e->GetAttribute("inherit_alpha")) != nullptr) m_bInheritAlpha = IsTrue(v), SetABM(23, true);
-    if ((v = e->GetAttribute("on_top")) != nullptr) {
+    if ((v = a.Get(ATTR_INHERIT_COLOR)) != nullptr) m_bInheritColor = IsTrue(v), SetABM(21, true);
+    if ((v = a.Get(ATTR_INHERIT_SCALE)) != nullptr) m_bInheritScale = IsTrue(v), SetABM(22, true);
+    if ((v = a.Get(ATTR_INHERIT_ALPHA)) != nullptr) m_bInheritAlpha = IsTrue(v), SetABM(23, true);
+    if ((v = a.Get(ATTR_ON_TOP)) != nullptr) {
         if (IsTrue(v)) SetOnTop();
         SetABM(24, true);
     }
-    if ((v = e->GetAttribute("overlay")) != nullptr) {
+    if ((v = a.Get(ATTR_OVERLAY)) != nullptr) {
         if (IsTrue(v)) {
             SetOnTop();
             m_bOverlay = true;
         }
         SetABM(25, true);
     }
-    if ((v = e->GetAttribute("tag")) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
+    if ((v = a.Get(ATTR_TAG)) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
 
     ParseAnimsFromXml(e);
     ParseEventsFromXml(e);
     if (e->IterateChildren(nullptr, "material") != nullptr) m_bHasMaterialElement = true;
     if (m_pIncludeParamSetter != nullptr) m_pIncludeParamSetter->OverrideParams(this);
-    CreateChildren(e);
+    CreateChildren(e, a.Get(ATTR_KEEP_ORDER));
 
-    if ((v = e->GetAttribute("skip_input_when_handled")) != nullptr)
-        m_bSkipInputWhenHandled = IsTrue(v), SetABM(35, true);
-    if ((v = e->GetAttribute("filter_mode")) != nullptr)
-        m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetABM(36, true);
+    if ((v = a.Get(ATTR_SKIP_INPUT_WHEN_HANDLED)) != nullptr) m_bSkipInputWhenHandled = IsTrue(v), SetABM(35, true);
+    if ((v = a.Get(ATTR_FILTER_MODE)) != nullptr) m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetABM(36, true);
 
     if (m_pParent != nullptr) {
         math::Vec2D avail = GetMaxScreenSize();
@@ -378,10 +459,9 @@ void View::ParseXml(const xml::Element* p_pElement)
     TriggerEvent(s_strEvtOnCreate, false, 1, -1);
 }
 
-void View::CreateChildren(const xml::Element* p_pElement)
+void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder)
 {
-    const char* v = p_pElement->GetAttribute("keep_order");
-    bool bKeepOrder = IsTrue(v);
+    const bool bKeepOrder = IsTrue(p_szKeepOrder);
     if (m_plRegisteredCreators == nullptr) {
         m_bKeepOrder = bKeepOrder;
         return;
@@ -471,13 +551,13 @@ void View::IncludeFileParamSetter::OverrideParams(View* p_pView)
     }
     if ((v = e->GetAttribute("x")) != nullptr) {
         math::Fixed x =
-            Contains(v, "%") ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenWidth() : str::toFlt(v);
+            Contains(v, '%') ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenWidth() : str::toFlt(v);
         p_pView->m_vPos.x += x;
         p_pView->PositionChanged(false);
     }
     if ((v = e->GetAttribute("y")) != nullptr) {
         math::Fixed y =
-            Contains(v, "%") ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenHeight() : str::toFlt(v);
+            Contains(v, '%') ? (str::toFlt(v) / math::Fixed(100)) * p_pView->GetMaxScreenHeight() : str::toFlt(v);
         p_pView->m_vPos.y += y;
         p_pView->PositionChanged(false);
     }

@@ -10,18 +10,6 @@ const Element* Element::IterateChildren(const Element* p_pPrevious) const
     return p_pPrevious->m_pNext == m_pFirstChild ? nullptr : p_pPrevious->m_pNext;
 }
 
-const Element* Element::IterateChildren(const Element* p_pPrevious, const char* p_szName) const
-{
-    for (const Element* p = IterateChildren(p_pPrevious); p; p = IterateChildren(p))
-        if (str::icmp(p->m_szName, p_szName) == 0) return p;
-    return nullptr;
-}
-
-const Element* Element::FindChild(const char* p_szName) const
-{
-    return IterateChildren(nullptr, p_szName);
-}
-
 namespace {
 
 // The first byte of a name as the case-blind compare sees it ('\0' for none).
@@ -32,6 +20,20 @@ inline unsigned char FoldedFirst(const char* p_sz)
 }
 
 }  // namespace
+
+const Element* Element::IterateChildren(const Element* p_pPrevious, const char* p_szName) const
+{
+    // Names that differ in their first byte cannot compare equal.
+    const unsigned char cFirst = FoldedFirst(p_szName);
+    for (const Element* p = IterateChildren(p_pPrevious); p; p = IterateChildren(p))
+        if (FoldedFirst(p->m_szName) == cFirst && str::icmp(p->m_szName, p_szName) == 0) return p;
+    return nullptr;
+}
+
+const Element* Element::FindChild(const char* p_szName) const
+{
+    return IterateChildren(nullptr, p_szName);
+}
 
 char* Element::GetAttribute(const char* p_szName) const
 {

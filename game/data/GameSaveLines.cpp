@@ -1,6 +1,7 @@
 #include "data/GameSaveLines.h"
 
 #include <climits>
+#include <cstring>
 
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -9,12 +10,68 @@
 #include "xml/XML_Escape.h"
 
 namespace {
+
 const unsigned kLineSize = 1024;
-}
+
+// Builds a line in the caller's buffer as the engine's bounded print would
+// for the save's formats ("%s" and "%d" in fixed text): the same bytes, cut
+// at kLineSize - 1 characters and terminated. A save writes thousands of
+// pool lines, and the general print's per-character format walk was most
+// of the cost of a save.
+class LineBuilder {
+public:
+    explicit LineBuilder(char* p_szLine) : m_szLine(p_szLine), m_uCount(0) {}
+
+    LineBuilder& Add(const char* p_szText, unsigned p_uLength)
+    {
+        unsigned room = kLineSize - 1 - m_uCount;
+        if (p_uLength > room) p_uLength = room;
+        std::memcpy(m_szLine + m_uCount, p_szText, p_uLength);
+        m_uCount += p_uLength;
+        return *this;
+    }
+    template <unsigned N>
+    LineBuilder& Add(const char (&p_szText)[N])
+    {
+        return Add(p_szText, N - 1);
+    }
+    LineBuilder& Name(const char* p_szText) { return Add(p_szText, static_cast<unsigned>(std::strlen(p_szText))); }
+    // Decimal with a leading '-' for negative values; INT_MIN included.
+    LineBuilder& Int(int p_iValue)
+    {
+        char digits[12];
+        unsigned at = sizeof(digits);
+        unsigned magnitude = p_iValue < 0 ? 0u - static_cast<unsigned>(p_iValue) : static_cast<unsigned>(p_iValue);
+        do {
+            digits[--at] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (p_iValue < 0) digits[--at] = '-';
+        return Add(digits + at, static_cast<unsigned>(sizeof(digits)) - at);
+    }
+    // Terminates the line; returns its length.
+    unsigned End()
+    {
+        m_szLine[m_uCount] = '\0';
+        return m_uCount;
+    }
+
+private:
+    char* m_szLine;
+    unsigned m_uCount;
+};
+
+}  // namespace
 
 void SaveLines::Put()
 {
-    if (m_pFile->WriteString(m_szLine) < 0 || !m_pFile->WriteOk()) m_bOk = false;
+    Put(static_cast<unsigned>(std::strlen(m_szLine)));
+}
+
+void SaveLines::Put(unsigned p_uLength)
+{
+    if (m_pFile->Write(m_szLine, static_cast<int>(p_uLength)) < static_cast<int>(p_uLength) || !m_pFile->WriteOk())
+        m_bOk = false;
 }
 
 void SaveLines::Raw(const char* p_szText)
@@ -25,42 +82,44 @@ void SaveLines::Raw(const char* p_szText)
 
 void SaveLines::Number(const char* p_szName, int p_iValue)
 {
-    str::print(m_szLine, kLineSize, "\t\t<%s value=\"%d\"/>\n", p_szName, p_iValue);
-    Put();
+    Put(LineBuilder(m_szLine).Add("\t\t<").Name(p_szName).Add(" value=\"").Int(p_iValue).Add("\"/>\n").End());
 }
 
 void SaveLines::Text(const char* p_szName, const char* p_szValue)
 {
     // The value as the engine's XML writer spells it (a double quote becomes
     // &quot;), so any text reads back whole and cannot end the attribute.
-    str::print(m_szLine, kLineSize, "\t\t<%s value=\"", p_szName);
-    Put();
+    Put(LineBuilder(m_szLine).Add("\t\t<").Name(p_szName).Add(" value=\"").End());
     if (!xml::WriteValue(m_pFile, p_szValue) || !m_pFile->WriteOk()) m_bOk = false;
     Raw("\"/>\n");
 }
 
 void SaveLines::Open(const char* p_szName)
 {
-    str::print(m_szLine, kLineSize, "\t\t<%s>\n", p_szName);
-    Put();
+    Put(LineBuilder(m_szLine).Add("\t\t<").Name(p_szName).Add(">\n").End());
 }
 
 void SaveLines::Close(const char* p_szName)
 {
-    str::print(m_szLine, kLineSize, "\t\t</%s>\n", p_szName);
-    Put();
+    Put(LineBuilder(m_szLine).Add("\t\t</").Name(p_szName).Add(">\n").End());
 }
 
 void SaveLines::Entry(int p_iIndex, int p_iValue)
 {
-    str::print(m_szLine, kLineSize, "\t\t\t<%d value=\"%d\"/>\n", p_iIndex, p_iValue);
-    Put();
+    Put(LineBuilder(m_szLine).Add("\t\t\t<").Int(p_iIndex).Add(" value=\"").Int(p_iValue).Add("\"/>\n").End());
 }
 
 void SaveLines::Entry2(int p_iIndex, int p_iIndex2, int p_iValue)
 {
-    str::print(m_szLine, kLineSize, "\t\t\t<%d index2=\"%d\" value=\"%d\"/>\n", p_iIndex, p_iIndex2, p_iValue);
-    Put();
+    Put(LineBuilder(m_szLine)
+            .Add("\t\t\t<")
+            .Int(p_iIndex)
+            .Add(" index2=\"")
+            .Int(p_iIndex2)
+            .Add("\" value=\"")
+            .Int(p_iValue)
+            .Add("\"/>\n")
+            .End());
 }
 
 void SaveLines::Block(const char* p_szName, const int* p_pValues, int p_iCount)

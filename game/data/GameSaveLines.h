@@ -29,6 +29,7 @@ public:
 
 private:
     void Put();
+    void Put(unsigned p_uLength);
     io::File* m_pFile;
     char* m_szLine;
     bool m_bOk;

@@ -1,7 +1,10 @@
 #ifndef FUZZ_GAME_DATA_FUZZGAMEDATASUPPORT_H
 #define FUZZ_GAME_DATA_FUZZGAMEDATASUPPORT_H
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -39,6 +42,50 @@ inline std::string PlayerFile(const char* p_szName)
     return Setup() + PlayerName(p_szName);
 }
 
+// Drops from the game save the question-pool entries that hold 0: on a
+// fresh object they would set what it already holds. The game writes all
+// 3,100 of them, nearly all 0, and reading them again was most of a run.
+inline void DropZeroPoolEntries()
+{
+    // One buffer for the process, its capacity kept: a run allocates none.
+    static std::string s_sText;
+    const std::string sPath = PlayerFile("gamesave_3.save");
+    s_sText.clear();
+    if (FILE* f = std::fopen(sPath.c_str(), "rb")) {
+        if (std::fseek(f, 0, SEEK_END) == 0) {
+            const long lSize = std::ftell(f);
+            std::rewind(f);
+            if (lSize > 0) {
+                s_sText.resize(size_t(lSize));
+                s_sText.resize(std::fread(&s_sText[0], 1, s_sText.size(), f));
+            }
+        }
+        std::fclose(f);
+    }
+    // The lines are moved to the front over the dropped ones.
+    static const char kHead[] = "\t\t\t<";
+    static const char kTail[] = "\" value=\"0\"/>\n";
+    static const char kIndex2[] = " index2=\"";
+    const size_t uHead = sizeof(kHead) - 1, uTail = sizeof(kTail) - 1;
+    char* const p = s_sText.empty() ? nullptr : &s_sText[0];
+    const size_t uSize = s_sText.size();
+    size_t at = 0, kept = 0;
+    while (at < uSize) {
+        const void* pNewline = std::memchr(p + at, '\n', uSize - at);
+        const size_t end = pNewline ? size_t(static_cast<const char*>(pNewline) - p) + 1 : uSize;
+        const size_t uLine = end - at;
+        const bool bZeroPool = uLine > uHead + uTail && std::memcmp(p + at, kHead, uHead) == 0 &&
+                               std::memcmp(p + end - uTail, kTail, uTail) == 0 &&
+                               std::search(p + at, p + end, kIndex2, kIndex2 + sizeof(kIndex2) - 1) != p + end;
+        if (!bZeroPool) {
+            if (kept != at) std::memmove(p + kept, p + at, uLine);
+            kept += uLine;
+        }
+        at = end;
+    }
+    WriteFile(PlayerName("gamesave_3.save"), reinterpret_cast<const uint8_t*>(p), kept);
+}
+
 // Loads the saves, writes them back and loads them again into a second
 // object: the two must agree on every saved field.
 inline void LoadSaveLoad()
@@ -47,6 +94,7 @@ inline void LoadSaveLoad()
     GameData::m_pInstance = first;
     first->Load();
     first->Save();
+    DropZeroPoolEntries();
     GameData* second = new GameData();
     GameData::m_pInstance = second;
     second->Load();

@@ -61,6 +61,20 @@ private:
     unsigned m_uCount;
 };
 
+// A two-index entry line; returns its length.
+unsigned EntryLine(char* p_szLine, int p_iIndex, int p_iIndex2, int p_iValue)
+{
+    return LineBuilder(p_szLine)
+        .Add("\t\t\t<")
+        .Int(p_iIndex)
+        .Add(" index2=\"")
+        .Int(p_iIndex2)
+        .Add("\" value=\"")
+        .Int(p_iValue)
+        .Add("\"/>\n")
+        .End();
+}
+
 }  // namespace
 
 void SaveLines::Put()
@@ -70,7 +84,12 @@ void SaveLines::Put()
 
 void SaveLines::Put(unsigned p_uLength)
 {
-    if (m_pFile->Write(m_szLine, static_cast<int>(p_uLength)) < static_cast<int>(p_uLength) || !m_pFile->WriteOk())
+    Write(m_szLine, p_uLength);
+}
+
+void SaveLines::Write(const char* p_pBytes, unsigned p_uLength)
+{
+    if (m_pFile->Write(p_pBytes, static_cast<int>(p_uLength)) < static_cast<int>(p_uLength) || !m_pFile->WriteOk())
         m_bOk = false;
 }
 
@@ -111,15 +130,29 @@ void SaveLines::Entry(int p_iIndex, int p_iValue)
 
 void SaveLines::Entry2(int p_iIndex, int p_iIndex2, int p_iValue)
 {
-    Put(LineBuilder(m_szLine)
-            .Add("\t\t\t<")
-            .Int(p_iIndex)
-            .Add(" index2=\"")
-            .Int(p_iIndex2)
-            .Add("\" value=\"")
-            .Int(p_iValue)
-            .Add("\"/>\n")
-            .End());
+    Put(EntryLine(m_szLine, p_iIndex, p_iIndex2, p_iValue));
+}
+
+void SaveLines::Pool(const char* p_szName, const int* p_pValues, int p_iSets, int p_iSize)
+{
+    Open(p_szName);
+    // Each line is built in the line buffer as Entry2 builds it; the lines
+    // then go to the file a few kilobytes at a time, as a pool has thousands.
+    char chunk[8 * 1024];
+    unsigned used = 0;
+    for (int s = 0; s < p_iSets; ++s) {
+        for (int i = 0; i < p_iSize; ++i) {
+            const unsigned length = EntryLine(m_szLine, s, i, p_pValues[s * p_iSize + i]);
+            if (used + length > sizeof(chunk)) {
+                Write(chunk, used);
+                used = 0;
+            }
+            std::memcpy(chunk + used, m_szLine, length);
+            used += length;
+        }
+    }
+    if (used > 0) Write(chunk, used);
+    Close(p_szName);
 }
 
 void SaveLines::Block(const char* p_szName, const int* p_pValues, int p_iCount)

@@ -3,6 +3,7 @@
 // and names long enough to be cut included.
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "GameDataTestSupport.h"
 #include "ZUL_String.h"
@@ -71,6 +72,24 @@ TEST_F(SaveLinesTest, PoolLinesNameBothIndicesAndTheValue)
                 EXPECT_EQ(want, Written([&](SaveLines& out) { out.Entry2(set, slot, value); }));
                 EXPECT_EQ(want, Printed("\t\t\t<%d index2=\"%d\" value=\"%d\"/>\n", set, slot, value));
             }
+}
+
+// A pool of many sets: its lines outgrow the writer's chunk several times,
+// and come out whole and in order, the set index outer.
+TEST_F(SaveLinesTest, PoolsListEveryEntryInOrder)
+{
+    const int kSets = 12, kSize = 100;
+    std::vector<int> values(kSets * kSize);
+    for (size_t n = 0; n < values.size(); ++n) values[n] = kValues[n % (sizeof(kValues) / sizeof(kValues[0]))];
+    std::string want = "\t\t<m_iWPUsedQuestions>\n";
+    for (int s = 0; s < kSets; ++s)
+        for (int i = 0; i < kSize; ++i)
+            want += "\t\t\t<" + std::to_string(s) + " index2=\"" + std::to_string(i) + "\" value=\"" +
+                    std::to_string(values[size_t(s * kSize + i)]) + "\"/>\n";
+    want += "\t\t</m_iWPUsedQuestions>\n";
+    ASSERT_GT(want.size(), 4u * 8192u);
+    EXPECT_EQ(want, Written([&](SaveLines& out) { out.Pool("m_iWPUsedQuestions", values.data(), kSets, kSize); }));
+    EXPECT_EQ("\t\t<p>\n\t\t</p>\n", Written([&](SaveLines& out) { out.Pool("p", values.data(), 0, kSize); }));
 }
 
 TEST_F(SaveLinesTest, BlocksOpenAndCloseByName)

@@ -1,6 +1,10 @@
 #ifndef FUZZ_GAME_DATA_FUZZGAMEDATASUPPORT_H
 #define FUZZ_GAME_DATA_FUZZGAMEDATASUPPORT_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -50,17 +54,18 @@ inline void DropZeroPoolEntries()
     // One buffer for the process, its capacity kept: a run allocates none.
     static std::string s_sText;
     const std::string sPath = PlayerFile("gamesave_3.save");
+    // Plain descriptors: a stream's buffer would be a fresh allocation on
+    // every run.
     s_sText.clear();
-    if (FILE* f = std::fopen(sPath.c_str(), "rb")) {
-        if (std::fseek(f, 0, SEEK_END) == 0) {
-            const long lSize = std::ftell(f);
-            std::rewind(f);
-            if (lSize > 0) {
-                s_sText.resize(size_t(lSize));
-                s_sText.resize(std::fread(&s_sText[0], 1, s_sText.size(), f));
-            }
+    const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            s_sText.resize(size_t(st.st_size));
+            const ssize_t n = read(fd, &s_sText[0], s_sText.size());
+            s_sText.resize(n > 0 ? size_t(n) : 0);
         }
-        std::fclose(f);
+        close(fd);
     }
     // The lines are moved to the front over the dropped ones.
     static const char kHead[] = "\t\t\t<";
@@ -83,7 +88,10 @@ inline void DropZeroPoolEntries()
         }
         at = end;
     }
-    WriteFile(PlayerName("gamesave_3.save"), reinterpret_cast<const uint8_t*>(p), kept);
+    const int out = open(sPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) return;
+    if (write(out, p, kept) != ssize_t(kept)) std::abort();
+    close(out);
 }
 
 // Loads the saves, writes them back and loads them again into a second

@@ -13,6 +13,30 @@ namespace {
 
 const unsigned kLineSize = 1024;
 
+// Fixed text of the line forms, without its terminator.
+template <size_t N>
+char* PutText(char* p_p, const char (&p_szText)[N])
+{
+    std::memcpy(p_p, p_szText, N - 1);
+    return p_p + N - 1;
+}
+
+// The decimal digits of a value at p_p, '-' first for a negative one (INT_MIN
+// included); returns the end.
+char* PutInt(char* p_p, int p_iValue)
+{
+    unsigned magnitude = p_iValue < 0 ? 0u - static_cast<unsigned>(p_iValue) : static_cast<unsigned>(p_iValue);
+    if (p_iValue < 0) *p_p++ = '-';
+    unsigned digits = 1;
+    for (unsigned rest = magnitude / 10; rest != 0; rest /= 10) ++digits;
+    char* end = p_p + digits;
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return p_p + digits;
+}
+
 // Builds a line in the caller's buffer as the engine's bounded print would
 // for the save's formats ("%s" and "%d" in fixed text): the same bytes, cut
 // at kLineSize - 1 characters and terminated. A save writes thousands of
@@ -36,18 +60,10 @@ public:
         return Add(p_szText, N - 1);
     }
     LineBuilder& Name(const char* p_szText) { return Add(p_szText, static_cast<unsigned>(std::strlen(p_szText))); }
-    // Decimal with a leading '-' for negative values; INT_MIN included.
     LineBuilder& Int(int p_iValue)
     {
         char digits[12];
-        unsigned at = sizeof(digits);
-        unsigned magnitude = p_iValue < 0 ? 0u - static_cast<unsigned>(p_iValue) : static_cast<unsigned>(p_iValue);
-        do {
-            digits[--at] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (p_iValue < 0) digits[--at] = '-';
-        return Add(digits + at, static_cast<unsigned>(sizeof(digits)) - at);
+        return Add(digits, static_cast<unsigned>(PutInt(digits, p_iValue) - digits));
     }
     // Terminates the line; returns its length.
     unsigned End()
@@ -61,18 +77,23 @@ private:
     unsigned m_uCount;
 };
 
-// A two-index entry line; returns its length.
+// The longest two-index entry line: three numbers of 11 characters each.
+const unsigned kLongestEntryLine = 4 + 11 + 9 + 11 + 9 + 11 + 4;
+static_assert(kLongestEntryLine < kLineSize, "a two-index entry line always fits the line buffer whole");
+
+// A two-index entry line, as the bounded print gives it (it is never cut);
+// returns its length.
 unsigned EntryLine(char* p_szLine, int p_iIndex, int p_iIndex2, int p_iValue)
 {
-    return LineBuilder(p_szLine)
-        .Add("\t\t\t<")
-        .Int(p_iIndex)
-        .Add(" index2=\"")
-        .Int(p_iIndex2)
-        .Add("\" value=\"")
-        .Int(p_iValue)
-        .Add("\"/>\n")
-        .End();
+    char* p = PutText(p_szLine, "\t\t\t<");
+    p = PutInt(p, p_iIndex);
+    p = PutText(p, " index2=\"");
+    p = PutInt(p, p_iIndex2);
+    p = PutText(p, "\" value=\"");
+    p = PutInt(p, p_iValue);
+    p = PutText(p, "\"/>\n");
+    *p = '\0';
+    return static_cast<unsigned>(p - p_szLine);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +70,7 @@ inline void DropZeroPoolEntries()
     static const char kHead[] = "\t\t\t<";
     static const char kTail[] = "\" value=\"0\"/>\n";
     static const char kIndex2[] = " index2=\"";
+    const size_t uIndex2 = sizeof(kIndex2) - 1;
     const size_t uHead = sizeof(kHead) - 1, uTail = sizeof(kTail) - 1;
     char* const p = s_sText.empty() ? nullptr : &s_sText[0];
     const size_t uSize = s_sText.size();
@@ -81,7 +81,7 @@ inline void DropZeroPoolEntries()
         const size_t uLine = end - at;
         const bool bZeroPool = uLine > uHead + uTail && std::memcmp(p + at, kHead, uHead) == 0 &&
                                std::memcmp(p + end - uTail, kTail, uTail) == 0 &&
-                               std::search(p + at, p + end, kIndex2, kIndex2 + sizeof(kIndex2) - 1) != p + end;
+                               memmem(p + at, uLine, kIndex2, uIndex2) != nullptr;
         if (!bZeroPool) {
             if (kept != at) std::memmove(p + kept, p + at, uLine);
             kept += uLine;
@@ -94,6 +94,22 @@ inline void DropZeroPoolEntries()
     close(out);
 }
 
+// Writes the saves of a loaded object and loads them again into a second
+// object: the two must agree on every saved field. Deletes both.
+inline void SaveAndReload(GameData* p_pFirst)
+{
+    GameData::m_pInstance = p_pFirst;
+    p_pFirst->Save();
+    DropZeroPoolEntries();
+    GameData* second = new GameData();
+    GameData::m_pInstance = second;
+    second->Load();
+    if (!gamedatatest::FirstSavedDifference(*p_pFirst, *second).empty()) std::abort();
+    delete second;
+    delete p_pFirst;
+    GameData::m_pInstance = nullptr;
+}
+
 // Loads the saves, writes them back and loads them again into a second
 // object: the two must agree on every saved field.
 inline void LoadSaveLoad()
@@ -101,15 +117,7 @@ inline void LoadSaveLoad()
     GameData* first = new GameData();
     GameData::m_pInstance = first;
     first->Load();
-    first->Save();
-    DropZeroPoolEntries();
-    GameData* second = new GameData();
-    GameData::m_pInstance = second;
-    second->Load();
-    if (!gamedatatest::FirstSavedDifference(*first, *second).empty()) std::abort();
-    delete second;
-    delete first;
-    GameData::m_pInstance = nullptr;
+    SaveAndReload(first);
 }
 
 }  // namespace fuzzgd

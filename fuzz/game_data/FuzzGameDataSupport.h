@@ -27,7 +27,8 @@ inline const std::string& Setup()
     s_bDone = true;
     std::error_code ec;
     std::filesystem::create_directories(sDir + "title/audio", ec);
-    std::filesystem::create_directories(sDir + "players/1/micromods/a", ec);
+    // No content folders: every GameData looks for them when it is built,
+    // and the micromod target makes its own with its first file.
     return sDir;
 }
 

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
         }
     sink += gd->CanPlayerBuyAnyItem(BEXIL_SKARRA, 50) ? 1 : 0;
     (void)sink;
-    delete gd;
-    GameData::m_pInstance = nullptr;
-    fuzzgd::LoadSaveLoad();
+    // With no save files, the object is as a load would leave it: saved and
+    // loaded again as it is.
+    fuzzgd::SaveAndReload(gd);
     return 0;
 }

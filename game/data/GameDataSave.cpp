@@ -94,10 +94,7 @@ void LoadPool(const xml::Element* p_pBlock, int (*p_pTable)[GameData::POOL_SIZE]
 
 bool SavePool(SaveLines& p_out, const char* p_szName, const int (*p_pTable)[GameData::POOL_SIZE], int p_iSets)
 {
-    p_out.Open(p_szName);
-    for (int s = 0; s < p_iSets; ++s)
-        for (int i = 0; i < GameData::POOL_SIZE; ++i) p_out.Entry2(s, i, p_pTable[s][i]);
-    p_out.Close(p_szName);
+    p_out.Pool(p_szName, &p_pTable[0][0], p_iSets, GameData::POOL_SIZE);
     return p_out.Ok();
 }
 

@@ -22,6 +22,9 @@ public:
     void Close(const char* p_szName);
     void Entry(int p_iIndex, int p_iValue);
     void Entry2(int p_iIndex, int p_iIndex2, int p_iValue);
+    // A block of two-index entries over sets x size values (the first index
+    // outer), as Open, Entry2 for each value and Close write it.
+    void Pool(const char* p_szName, const int* p_pValues, int p_iSets, int p_iSize);
     void Block(const char* p_szName, const int* p_pValues, int p_iCount);
     void Block(const char* p_szName, const bool* p_pValues, int p_iCount);
     void Block(const char* p_szName, const unsigned char* p_pValues, int p_iCount);
@@ -29,6 +32,8 @@ public:
 
 private:
     void Put();
+    void Put(unsigned p_uLength);
+    void Write(const char* p_pBytes, unsigned p_uLength);
     io::File* m_pFile;
     char* m_szLine;
     bool m_bOk;

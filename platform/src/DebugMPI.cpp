@@ -16,7 +16,7 @@ CDebugMPI::~CDebugMPI() {}
 
 void CDebugMPI::DebugOut(tDebugLevel p_iLevel, const char* p_szFormat, ...) const
 {
-    if (p_iLevel > m_iLevel || !p_szFormat) return;
+    if (p_iLevel > m_iLevel || !p_szFormat || !standin::detail::DebugLineWanted()) return;
     char buf[2048];
     va_list args;
     va_start(args, p_szFormat);

@@ -31,6 +31,12 @@ std::vector<std::string>& DebugLines()
     return *s_lLines;
 }
 
+bool DebugLineWanted()
+{
+    const Settings& cfg = Config();
+    return cfg.bDebugEcho || cfg.bDebugCapture;
+}
+
 void WriteDebugLine(const char* p_szText)
 {
     Settings& cfg = Config();
@@ -44,6 +50,7 @@ void WriteDebugLine(const char* p_szText)
 
 void Log(const char* p_szFormat, ...)
 {
+    if (!DebugLineWanted()) return;
     char buf[1024];
     va_list args;
     va_start(args, p_szFormat);

@@ -69,6 +69,9 @@ void ResetWindowState();
 // Debug output of the stand-in itself (signature 0, always written).
 void Log(const char* p_szFormat, ...) __attribute__((format(printf, 1, 2)));
 void WriteDebugLine(const char* p_szText);
+// Whether a debug line goes anywhere (echo or capture on): with both off, a
+// line need not be formatted at all.
+bool DebugLineWanted();
 
 void ResetAppManager();
 void ResetBootSafe();

@@ -72,11 +72,13 @@ int TakeSlot(SoundManager::eVolumePreset p_ePreset)
     return slot;
 }
 
-// Substitutes the missing-sound file for one that does not exist.
+// Substitutes the missing-sound file for one that does not exist. Without a
+// missing-sound file there is nothing to substitute, and the file is not
+// looked for here: the start looks for it anyway.
 void ReplaceMissing(const char*& p_szFile, bool& p_bTitleRelative)
 {
     const char* missing = detail::MissingSoundPath();
-    if (!detail::SoundFileExists(p_szFile, p_bTitleRelative) && missing) {
+    if (missing && !detail::SoundFileExists(p_szFile, p_bTitleRelative)) {
         DebugPrintf("WARNING: Failed to load sound file %s\n", p_szFile);
         p_szFile = missing;
         p_bTitleRelative = true;

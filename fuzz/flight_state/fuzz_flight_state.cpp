@@ -4,6 +4,7 @@
 // summary: no trap, no hang.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "FuzzFlightWorld.h"
 #include "data/GameData.h"
@@ -45,7 +46,11 @@ const size_t kNumFields = sizeof(kFields) / sizeof(kFields[0]);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
 {
+    // The flight writes no file: its title folder goes on the disk, where the
+    // sound starts' failed opens are cheap.
+    static const std::string& s_sDir = fuzzsupport::MakeTempDir("flight", true);
     static fuzzsupport::FlightWorld s_world;
+    (void)s_sDir;
     if (p_uiSize < 2 || p_uiSize > 4096) return 0;
     GameData* gd = GameData::m_pInstance;
     const uint8_t head = p_pData[0];

@@ -32,12 +32,18 @@ inline void RemoveTempDir()
 }
 
 // Makes the folder on the first call (its name starts with zoq_fuzz_<tag>_);
-// later calls return the same folder.
-inline const std::string& MakeTempDir(const char* p_szTag)
+// later calls return the same folder. p_bOnDisk puts it on the disk first: a
+// tmpfs keeps no record of a name it lacks, so a target that looks for
+// missing files thousands of times a run (sound starts on a title without
+// sounds) pays a fresh lookup for each, where a disk file system answers
+// from its cache.
+inline const std::string& MakeTempDir(const char* p_szTag, bool p_bOnDisk = false)
 {
     std::string& sDir = TempDir();
     if (!sDir.empty()) return sDir;
-    for (const char* szBase : {"/dev/shm/", "/tmp/"}) {
+    const char* const aMemoryFirst[] = {"/dev/shm/", "/tmp/"};
+    const char* const aDiskFirst[] = {"/tmp/", "/dev/shm/"};
+    for (const char* szBase : p_bOnDisk ? aDiskFirst : aMemoryFirst) {
         std::string sTemplate = std::string(szBase) + "zoq_fuzz_" + p_szTag + "_XXXXXX";
         if (const char* szMade = mkdtemp(&sTemplate[0])) {
             sDir = std::string(szMade) + "/";

@@ -296,20 +296,33 @@ void RawFree(void*, void* p_p)
 }
 ISzAlloc g_cRawAlloc = {RawAlloc, RawFree};
 
+// An SDK decoder set up for the fixture's streams (lc 3, lp 0, pb 2, a 512 KiB
+// dictionary), freed when it goes out of scope.
+struct RawDecoder {
+    RawDecoder()
+    {
+        const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
+        LzmaDec_Construct(&m_cDec);
+        LzmaDec_Allocate(&m_cDec, aProps, LZMA_PROPS_SIZE, &g_cRawAlloc);
+        LzmaDec_Init(&m_cDec);
+    }
+    ~RawDecoder() { LzmaDec_Free(&m_cDec, &g_cRawAlloc); }
+    RawDecoder(const RawDecoder&) = delete;
+    RawDecoder& operator=(const RawDecoder&) = delete;
+    CLzmaDec m_cDec;
+};
+
 // Decodes every stream of the fixture with the SDK decoder, from memory,
 // each into a buffer of its raw size, handing it at most p_uiStep bytes of
 // input per call.
 void DecodeRawStreams(benchmark::State& p_rState, size_t p_uiStep)
 {
     const ArchiveFixture& f = Archive();
-    const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
     std::vector<unsigned char> aOut(256 * 1024);
     for (auto _ : p_rState) {
         for (size_t i = 0; i < f.m_vStreams.size(); ++i) {
-            CLzmaDec cDec;
-            LzmaDec_Construct(&cDec);
-            LzmaDec_Allocate(&cDec, aProps, LZMA_PROPS_SIZE, &g_cRawAlloc);
-            LzmaDec_Init(&cDec);
+            RawDecoder cRaw;
+            CLzmaDec& cDec = cRaw.m_cDec;
             const Byte* pIn = reinterpret_cast<const Byte*>(f.m_vStreams[i].data());
             size_t uiInLeft = f.m_vStreams[i].size(), uiProduced = 0;
             while (uiProduced < f.m_vRawSizes[i] && uiInLeft > 0) {
@@ -323,7 +336,6 @@ void DecodeRawStreams(benchmark::State& p_rState, size_t p_uiStep)
                 uiInLeft -= uiIn;
                 uiProduced += uiOut;
             }
-            LzmaDec_Free(&cDec, &g_cRawAlloc);
             benchmark::DoNotOptimize(aOut.data());
         }
     }
@@ -336,15 +348,12 @@ void DecodeRawStreams(benchmark::State& p_rState, size_t p_uiStep)
 void DecodeCarriedStreams(benchmark::State& p_rState, size_t p_uiBuffer)
 {
     const ArchiveFixture& f = Archive();
-    const Byte aProps[LZMA_PROPS_SIZE] = {0x5D, 0x00, 0x00, 0x08, 0x00};
     std::vector<unsigned char> aOut(256 * 1024);
     std::vector<Byte> aInput(p_uiBuffer);
     for (auto _ : p_rState) {
         for (size_t i = 0; i < f.m_vStreams.size(); ++i) {
-            CLzmaDec cDec;
-            LzmaDec_Construct(&cDec);
-            LzmaDec_Allocate(&cDec, aProps, LZMA_PROPS_SIZE, &g_cRawAlloc);
-            LzmaDec_Init(&cDec);
+            RawDecoder cRaw;
+            CLzmaDec& cDec = cRaw.m_cDec;
             const Byte* pIn = reinterpret_cast<const Byte*>(f.m_vStreams[i].data());
             size_t uiInLeft = f.m_vStreams[i].size(), uiProduced = 0, uiPos = 0, uiLen = 0;
             while (uiProduced < f.m_vRawSizes[i]) {
@@ -368,7 +377,6 @@ void DecodeCarriedStreams(benchmark::State& p_rState, size_t p_uiBuffer)
                 uiProduced += uiOut;
                 if (iRes != SZ_OK || (uiIn == 0 && uiOut == 0 && uiInLeft == 0)) break;
             }
-            LzmaDec_Free(&cDec, &g_cRawAlloc);
             benchmark::DoNotOptimize(aOut.data());
         }
     }

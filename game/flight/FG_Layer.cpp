@@ -197,7 +197,10 @@ void FG_Layer::LoadGFX(FG_Phase p_ePhase, const char* p_szName, bool p_bSinglePi
 
 int FG_Layer::TileWidth(const gfx::Quad2D* p_pTile) const
 {
-    return p_pTile ? m_vScale.x.ToInt() * p_pTile->GetWidth().ToInt() : 0;
+    // The whole pixels the tile covers as drawn: with a fractional scale the
+    // whole part of the scale alone would step the tiles short of their width,
+    // and each would cover the right end of the one before it.
+    return p_pTile ? (m_vScale.x * math::Fixed(p_pTile->GetWidth().ToInt())).ToInt() : 0;
 }
 
 void FG_Layer::SetTilePicture(gfx::Quad2D* p_pTile, const ZUL::sptr<gfx::Texture>& p_spTexture)
@@ -221,7 +224,7 @@ void FG_Layer::Init(ZOQ_Player* p_pPlayer, const math::Vec2D& p_vParallax, bool 
             m_pTiles[i]->MarkDirty();
         }
         m_iTileWidth = TileWidth(m_pTiles[0]);
-        m_iTileHeight = m_vScale.y.ToInt() * m_pTiles[0]->GetHeight().ToInt();
+        m_iTileHeight = (m_vScale.y * math::Fixed(m_pTiles[0]->GetHeight().ToInt())).ToInt();
     } else {
         DebugPrintf("FG_Layer: no pictures; the layer stays empty\n");
     }

@@ -169,6 +169,30 @@ TEST_F(LayerTest, NoGapOpensAtTheLeftEdge)
     EXPECT_EQ(130, layer.m_pTiles[layer.m_iTrailTile]->GetX().ToInt()) << "the other tile follows the unmoved x";
 }
 
+TEST_F(LayerTest, ScaledTilesStandSideBySideWithoutOverlap)
+{
+    // Pictures 100 wide: a tile drawn at scale s covers 100 s pixels, and the
+    // next tile starts where it ends (whole pixels), also for a scale with a
+    // fraction.
+    Lists(3, 0);
+    const struct {
+        double scale;
+        int width;
+    } cases[] = {{1, 100}, {2, 200}, {2.5, 250}, {1024.0 / 480, 213}, {0.75, 75}};
+    for (const auto& c : cases) {
+        FG_Layer layer(false);
+        layer.LoadBinaryGFX(FG_PHASE_TRAVEL, false);
+        layer.Init(m_pPlayer, math::Vec2D(math::Fixed(1), math::Fixed(1)), false);
+        layer.SetScale(math::Vec2D(Fx(c.scale), Fx(c.scale)));
+        layer.SetWorldPos(math::Vec2D(math::Fixed(40), math::Fixed(0)));
+        EXPECT_EQ(40 + c.width, layer.m_pTiles[1]->GetX().ToInt()) << "scale " << c.scale;
+        MoveCamera(0, 0);
+        layer.Update(math::Fixed());
+        EXPECT_EQ(c.width, layer.m_iTileWidth) << "scale " << c.scale;
+        EXPECT_EQ(40 + c.width, layer.m_pTiles[layer.m_iTrailTile]->GetX().ToInt()) << "scale " << c.scale;
+    }
+}
+
 TEST_F(LayerTest, PassedTilesCountSectionsAndEarnTheDistanceBadgeOutsideTheTutorial)
 {
     Lists(3, 0);

@@ -2,13 +2,19 @@
 // points and boosts, the wrong-wheel lockout, the confirm button, the hint
 // cycle, the first-time gate, the inactivity repeat, the level-up tracker and
 // the end of the race.
+#include <algorithm>
 #include <string>
 
 #include "learn/LevelManager.h"
 #include "ShellFixture.h"
 #include "StandIn.h"
+#include "flight/FG_Layer.h"
 #include "flight/ZOQ_Player.h"
+#include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/common/GFX_Camera2D.h"
+#include "gfx/common/GFX_State.h"
 #include "gui/GUI_Event.h"
+#include "gui/GUI_View.h"
 #include "minigames/spinner_race/RacingState.h"
 
 using zoq::RacingState;
@@ -166,6 +172,108 @@ TEST_F(RaceTest, UnknownWheelIndexIsIgnored)
     EXPECT_TRUE(race->Call("spin_clicked", nullptr, 0));
     EXPECT_EQ(0, race->m_iWrongAttempts);
 }
+
+// The race's scene at each screen size: the sky covers the screen, the ground
+// layer spans its width and reaches its bottom edge, and the band behind the
+// wheels is the one laid out for that screen.
+struct SceneSize {
+    int w, h;
+    const char* band;  // the band on the screen; the other stays off it
+    const char* hidden;
+};
+
+class RaceSceneTest : public RaceTest, public ::testing::WithParamInterface<SceneSize> {
+protected:
+    void Configure() override { standin::SetScreenSize(GetParam().w, GetParam().h); }
+
+    struct Box {
+        double left, top, right, bottom;
+    };
+    static double At(math::Fixed p_f) { return p_f.Raw() / 65536.0; }
+    // Where the layer's two tiles lie together, in world pixels.
+    static Box Tiles(const zoq::FG_Layer* p_pLayer)
+    {
+        Box b = {1e9, 1e9, -1e9, -1e9};
+        for (const gfx::Quad2D* t : p_pLayer->m_pTiles) {
+            if (t == nullptr) continue;
+            const double x = At(t->GetX()), y = At(t->GetY());
+            b.left = std::min(b.left, x);
+            b.top = std::min(b.top, y);
+            b.right = std::max(b.right, x + At(t->GetWidth() * t->m_vScale.x));
+            b.bottom = std::max(b.bottom, y + At(t->GetHeight() * t->m_vScale.y));
+        }
+        return b;
+    }
+    static Box OnScreen(gui::View* p_pView)
+    {
+        const math::Vec3D p = p_pView->GetScreenPos();
+        return {At(p.x), At(p.y), At(p.x) + At(p_pView->GetScreenWidth()), At(p.y) + At(p_pView->GetScreenHeight())};
+    }
+};
+
+TEST_P(RaceSceneTest, SkyGroundAndBandFillTheScreen)
+{
+    const SceneSize size = GetParam();
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    const gfx::Camera2D* cam = gfx::State::m_pInstance->GetCamera2D();
+    ASSERT_NE(nullptr, cam);
+    // The view rectangle is the screen, in world pixels.
+    const Box view = {At(cam->viewBox[0]), At(cam->viewBox[1]), At(cam->viewBox[0]) + size.w,
+                      At(cam->viewBox[1]) + size.h};
+    EXPECT_EQ(size.w, (cam->viewBox[2] - cam->viewBox[0]).ToInt());
+    for (int frame = 0; frame < 90; ++frame) {
+        // Checked as the layers scroll: a tile jumping behind the other leaves no gap.
+        const Box sky = Tiles(race->m_pSkyLayer);
+        EXPECT_LE(sky.left, view.left) << frame;
+        EXPECT_LE(sky.top, view.top) << frame;
+        EXPECT_GE(sky.right, view.right) << frame;
+        EXPECT_GE(sky.bottom, view.bottom) << frame;
+        const Box ground = Tiles(race->m_pThemeLayer);
+        EXPECT_LE(ground.left, view.left) << frame;
+        EXPECT_GE(ground.right, view.right) << frame;
+        EXPECT_GE(ground.bottom, view.bottom) << frame;
+        // Its lower edge lies below the screen's by no more than on 480x272
+        // (16 rows; on the large screen 16 of 272 in proportion): the ground
+        // is not pushed off the screen.
+        EXPECT_LE(ground.bottom - view.bottom, 16.0 * std::max(1.0, size.h / 272.0) + 1) << frame;
+        Frame();
+    }
+    // The sky and ground pictures keep their shape: one scale both ways per screen.
+    for (const zoq::FG_Layer* layer : {race->m_pSkyLayer, race->m_pThemeLayer}) {
+        const double sx = At(layer->m_vScale.x), sy = At(layer->m_vScale.y);
+        EXPECT_NEAR(size.w == 1024 ? 1024.0 / 480 : 1, sx, 1e-4);
+        EXPECT_NEAR(size.w == 1024 ? 600.0 / 272 : 1, sy, 1e-4);
+    }
+
+    gui::View* band = race->m_pView->GetSubview(size.band);
+    gui::View* hidden = race->m_pView->GetSubview(size.hidden);
+    ASSERT_NE(nullptr, band);
+    ASSERT_NE(nullptr, hidden);
+    const Box b = OnScreen(band), h = OnScreen(hidden);
+    EXPECT_LE(b.left, 0);
+    EXPECT_GE(b.right, size.w);
+    EXPECT_GE(b.top, 0);
+    EXPECT_LE(b.bottom, size.h);
+    EXPECT_TRUE(h.bottom <= 0 || h.top >= size.h || h.right <= 0 || h.left >= size.w)
+        << size.hidden << " at " << h.left << "," << h.top;
+    // The band lies behind the wheels: it overlaps each wheel's upper half.
+    for (const char* name : {"view_spinner_main_1", "view_spinner_main_2"}) {
+        gui::View* wheel = race->m_pView->GetSubview(name);
+        ASSERT_NE(nullptr, wheel);
+        const Box w = OnScreen(wheel);
+        EXPECT_LT(b.top, (w.top + w.bottom) / 2) << name;
+        EXPECT_GT(b.bottom, w.top) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RaceSceneTest,
+                         ::testing::Values(SceneSize{320, 240, "image_panel", "wide_panel"},
+                                           SceneSize{480, 272, "image_panel", "wide_panel"},
+                                           SceneSize{1024, 600, "wide_panel", "image_panel"}),
+                         [](const ::testing::TestParamInfo<SceneSize>& p_info) {
+                             return std::to_string(p_info.param.w) + "x" + std::to_string(p_info.param.h);
+                         });
 
 class RaceHintTest : public RaceTest {};
 

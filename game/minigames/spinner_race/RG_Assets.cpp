@@ -51,6 +51,23 @@ math::Vec2D ParallaxPair(int p_iIndex)
     return math::Vec2D(gd->m_fParallax[p_iIndex][0], gd->m_fParallax[p_iIndex][1]);
 }
 
+// On the 1024x600 screen the race's world is measured in that screen's pixels
+// (the start at x 512, the ground line at 71, the layers 2.2 times as high up),
+// and the layers scroll by the speeds of that screen. A layer whose pictures
+// were drawn for the 480x272 screen is scaled by the ratio of the two screens
+// so that it covers the whole width and stands where it does on the smaller
+// screen; the scale is rounded up so that two tiles never leave a gap.
+void FitLayerToWideScreen(FG_Layer* p_pLayer, const math::Vec2D& p_vWorldPos)
+{
+    if (p_pLayer == nullptr || ScreenMode() != 2 || p_pLayer->m_pTiles[0] == nullptr) return;
+    const int kSmallW = 480, kSmallH = 272, kWideW = 1024, kWideH = 600;
+    if (p_pLayer->m_pTiles[0]->GetWidth().ToInt() > kSmallW) return;
+    const math::Fixed sx = math::Fixed::FromRaw((kWideW * 65536 + kSmallW - 1) / kSmallW);
+    const math::Fixed sy = math::Fixed::FromRaw((kWideH * 65536 + kSmallH - 1) / kSmallH);
+    p_pLayer->SetScale(math::Vec2D(sx, sy));
+    p_pLayer->SetWorldPos(p_vWorldPos);
+}
+
 }  // namespace
 
 // ---- assets ----------------------------------------------------------------
@@ -240,21 +257,26 @@ void RacingState::Init()
     if (m_pSkyLayer != nullptr) {
         m_pSkyLayer->Init(m_pPlayer, ParallaxPair(0), true);
         m_pSkyLayer->SetWorldPos(start);
+        FitLayerToWideScreen(m_pSkyLayer, start);
     }
     if (m_pCloudLayer != nullptr) {
         m_pCloudLayer->Init(m_pPlayer, ParallaxPair(1), true);
         m_pCloudLayer->m_vDrift = math::Vec2D(math::Fixed(10), math::Fixed());
         m_pCloudLayer->SetWorldPos(start);
+        FitLayerToWideScreen(m_pCloudLayer, start);
     }
     if (m_pBackgroundLayer != nullptr) {
         m_pBackgroundLayer->Init(m_pPlayer, ParallaxPair(2), true);
         m_pBackgroundLayer->SetWorldPos(start);
+        FitLayerToWideScreen(m_pBackgroundLayer, start);
     }
     if (GD() != nullptr) GD()->m_iFGPhase = FG_PHASE_ORCHARD;
     if (m_pThemeLayer != nullptr) {
+        const math::Vec2D ground(math::Fixed(), mode == 2 ? math::Fixed(-494) : math::Fixed(-224));
         m_pThemeLayer->m_bOrchardMode = true;
         m_pThemeLayer->Init(m_pPlayer, ParallaxPair(3), true);
-        m_pThemeLayer->SetWorldPos(math::Vec2D(math::Fixed(), mode == 2 ? math::Fixed(-494) : math::Fixed(-224)));
+        m_pThemeLayer->SetWorldPos(ground);
+        FitLayerToWideScreen(m_pThemeLayer, ground);
     }
     const int sub = QuestionSublevel(m_pLevelManager != nullptr ? m_pLevelManager->GetSublevelNum() : 0);
     m_iSublevel = m_iRaceQuestionSubLevel = sub;

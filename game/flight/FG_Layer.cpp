@@ -356,6 +356,17 @@ void FG_Layer::Update(math::Fixed p_fDt)
     if (m_bCountsDistance) m_pPlayer->m_iLegSectionsFlown = m_pPlayer->m_iSectionsFlown;
 }
 
+void FitLayerToWideScreen(FG_Layer* p_pLayer, const math::Vec2D& p_vWorldPos)
+{
+    if (p_pLayer == nullptr || ScreenMode() != 2 || p_pLayer->m_pTiles[0] == nullptr) return;
+    const int kSmallW = 480, kSmallH = 272, kWideW = 1024, kWideH = 600;
+    if (p_pLayer->m_pTiles[0]->GetWidth().ToInt() > kSmallW) return;
+    const math::Fixed sx = math::Fixed::FromRaw((kWideW * 65536 + kSmallW - 1) / kSmallW);
+    const math::Fixed sy = math::Fixed::FromRaw((kWideH * 65536 + kSmallH - 1) / kSmallH);
+    p_pLayer->SetScale(math::Vec2D(sx, sy));
+    p_pLayer->SetWorldPos(p_vWorldPos);
+}
+
 void FG_Layer::Render()
 {
     const gfx::Camera2D* cam = CurrentCamera();

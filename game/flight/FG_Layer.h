@@ -84,4 +84,12 @@ private:
 // p_iCount + 10 repeats the list restarts and p_iFallback is used.
 int DrawWithoutRepeat(int p_iCount, int p_iBase, int* p_piUsed, int& p_iUsed, int p_iFallback);
 
+// On the 1024x600 screen the flight's and the race's worlds are measured in
+// that screen's pixels. A layer whose pictures were drawn for the 480x272
+// screen is scaled by the ratio of the two screens, so that it covers the
+// whole width and stands where it does on the smaller screen, and is placed
+// again at p_vWorldPos. The scale is rounded up so that two tiles never leave
+// a gap. Other screens and wider pictures are left as they are.
+void FitLayerToWideScreen(FG_Layer* p_pLayer, const math::Vec2D& p_vWorldPos);
+
 }  // namespace zoq

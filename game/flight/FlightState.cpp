@@ -389,7 +389,9 @@ void FlightState::Init()
     if (m_pCloudLayer) {
         m_pCloudLayer->Init(m_pPlayer, parallax(1), true);
         m_pCloudLayer->m_vDrift = math::Vec2D(math::Fixed(10), math::Fixed());
-        m_pCloudLayer->SetWorldPos(math::Vec2D(math::Fixed(), math::Fixed(mode == 2 ? -1021 : -480)));
+        const math::Vec2D pos(math::Fixed(), math::Fixed(mode == 2 ? -1021 : -480));
+        m_pCloudLayer->SetWorldPos(pos);
+        FitLayerToWideScreen(m_pCloudLayer, pos);
     }
     if (m_pBackgroundLayer) {
         m_pBackgroundLayer->Init(m_pPlayer, parallax(2), true);
@@ -397,10 +399,12 @@ void FlightState::Init()
                               : mode == 0 ? math::Fixed(-401.875)
                                           : math::Fixed(-362.8125);
         m_pBackgroundLayer->SetWorldPos(math::Vec2D(math::Fixed(), y));
+        FitLayerToWideScreen(m_pBackgroundLayer, math::Vec2D(math::Fixed(), y));
     }
     if (m_pThemeLayer) {
         m_pThemeLayer->Init(m_pPlayer, parallax(3), true);
         m_pThemeLayer->SetWorldPos(math::Vec2D(math::Fixed(), GroundLine(mode)));
+        FitLayerToWideScreen(m_pThemeLayer, math::Vec2D(math::Fixed(), GroundLine(mode)));
         if (!fromShop) m_pThemeLayer->SetStartTextures();
         m_pThemeLayer->m_bCountsDistance = true;
     }
@@ -494,7 +498,13 @@ void FlightState::UpdateMain(math::Fixed p_fDt)
     UpdatePFX(p_fDt);
     if (m_pCamera) {
         math::Fixed ground = m_pThemeLayer ? m_pThemeLayer->m_vPos.y : math::Fixed();
-        if (m_pThemeLayer && m_pThemeLayer->m_pTiles[0]) ground += m_pThemeLayer->m_pTiles[0]->GetHeight();
+        // The bottom of the ground picture as drawn: on the wide screen the
+        // layer is scaled, and its pictures' own height would leave the view
+        // far above the ground and the bexil below it.
+        if (m_pThemeLayer && m_pThemeLayer->m_pTiles[0]) {
+            const gfx::Quad2D* tile = m_pThemeLayer->m_pTiles[0];
+            ground += tile->GetHeight() * tile->m_vScale.y;
+        }
         m_pCamera->Update(p_fDt, ground);
     }
     if (m_pGemView) m_pGemView->Update(p_fDt);

@@ -51,23 +51,6 @@ math::Vec2D ParallaxPair(int p_iIndex)
     return math::Vec2D(gd->m_fParallax[p_iIndex][0], gd->m_fParallax[p_iIndex][1]);
 }
 
-// On the 1024x600 screen the race's world is measured in that screen's pixels
-// (the start at x 512, the ground line at 71, the layers 2.2 times as high up),
-// and the layers scroll by the speeds of that screen. A layer whose pictures
-// were drawn for the 480x272 screen is scaled by the ratio of the two screens
-// so that it covers the whole width and stands where it does on the smaller
-// screen; the scale is rounded up so that two tiles never leave a gap.
-void FitLayerToWideScreen(FG_Layer* p_pLayer, const math::Vec2D& p_vWorldPos)
-{
-    if (p_pLayer == nullptr || ScreenMode() != 2 || p_pLayer->m_pTiles[0] == nullptr) return;
-    const int kSmallW = 480, kSmallH = 272, kWideW = 1024, kWideH = 600;
-    if (p_pLayer->m_pTiles[0]->GetWidth().ToInt() > kSmallW) return;
-    const math::Fixed sx = math::Fixed::FromRaw((kWideW * 65536 + kSmallW - 1) / kSmallW);
-    const math::Fixed sy = math::Fixed::FromRaw((kWideH * 65536 + kSmallH - 1) / kSmallH);
-    p_pLayer->SetScale(math::Vec2D(sx, sy));
-    p_pLayer->SetWorldPos(p_vWorldPos);
-}
-
 }  // namespace
 
 // ---- assets ----------------------------------------------------------------

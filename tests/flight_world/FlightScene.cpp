@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ShellFixture.h"
+#include "LayerTiles.h"
 #include "StandIn.h"
 #include "flight/FG_Layer.h"
 #include "flight/FlightState.h"
@@ -40,24 +41,9 @@ protected:
         return flight->m_eStage == FS_LAUNCH ? flight : nullptr;
     }
 
-    struct Box {
-        double left, top, right, bottom;
-    };
-    static double At(math::Fixed p_f) { return p_f.Raw() / 65536.0; }
-    // Where the layer's two tiles lie together, in world pixels.
-    static Box Tiles(const zoq::FG_Layer* p_pLayer)
-    {
-        Box b = {1e9, 1e9, -1e9, -1e9};
-        for (const gfx::Quad2D* t : p_pLayer->m_pTiles) {
-            if (t == nullptr) continue;
-            const double x = At(t->GetX()), y = At(t->GetY());
-            b.left = std::min(b.left, x);
-            b.top = std::min(b.top, y);
-            b.right = std::max(b.right, x + At(t->GetWidth() * t->m_vScale.x));
-            b.bottom = std::max(b.bottom, y + At(t->GetHeight() * t->m_vScale.y));
-        }
-        return b;
-    }
+    using Box = layertest::Box;
+    static double At(math::Fixed p_f) { return layertest::At(p_f); }
+    static Box Tiles(const zoq::FG_Layer* p_pLayer) { return layertest::Tiles(p_pLayer); }
 };
 
 TEST_P(FlightSceneTest, LayersSpanTheScreenAndTheBexilWaitsOnTheGround)

@@ -7,6 +7,7 @@
 
 #include "learn/LevelManager.h"
 #include "ShellFixture.h"
+#include "../flight_world/LayerTiles.h"
 #include "StandIn.h"
 #include "flight/FG_Layer.h"
 #include "flight/ZOQ_Player.h"
@@ -186,24 +187,9 @@ class RaceSceneTest : public RaceTest, public ::testing::WithParamInterface<Scen
 protected:
     void Configure() override { standin::SetScreenSize(GetParam().w, GetParam().h); }
 
-    struct Box {
-        double left, top, right, bottom;
-    };
-    static double At(math::Fixed p_f) { return p_f.Raw() / 65536.0; }
-    // Where the layer's two tiles lie together, in world pixels.
-    static Box Tiles(const zoq::FG_Layer* p_pLayer)
-    {
-        Box b = {1e9, 1e9, -1e9, -1e9};
-        for (const gfx::Quad2D* t : p_pLayer->m_pTiles) {
-            if (t == nullptr) continue;
-            const double x = At(t->GetX()), y = At(t->GetY());
-            b.left = std::min(b.left, x);
-            b.top = std::min(b.top, y);
-            b.right = std::max(b.right, x + At(t->GetWidth() * t->m_vScale.x));
-            b.bottom = std::max(b.bottom, y + At(t->GetHeight() * t->m_vScale.y));
-        }
-        return b;
-    }
+    using Box = layertest::Box;
+    static double At(math::Fixed p_f) { return layertest::At(p_f); }
+    static Box Tiles(const zoq::FG_Layer* p_pLayer) { return layertest::Tiles(p_pLayer); }
     static Box OnScreen(gui::View* p_pView)
     {
         const math::Vec3D p = p_pView->GetScreenPos();

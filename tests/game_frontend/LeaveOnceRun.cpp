@@ -99,6 +99,7 @@ const Input kWords = {nullptr, 295, 28};
 const Input kApples = {nullptr, 355, 28};
 const Input kWordsBack = {nullptr, 20, 32};
 const Input kSummaryShop = {nullptr, 130, 218};
+const Input kSkip = {nullptr, 425, 28};
 
 // Each screen is pressed soon after it settles, so that a run is short:
 // the main menu takes input from frame 200, a screen opened from it about
@@ -317,6 +318,11 @@ LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{kMenu, kOptions}, {kMenu + 150
            kConfirm, kMenu + 550, true);
 LEAVE_ONCE(CreditsBackButton, NEW_PLAYER, {{kMenu, kOptions}, {kMenu + 120, kCredits}}, kMenu + 270, kBackButton, kB,
            kMenu + 420);
+// The game intro after "Play": A leaves it from its first frames; a touch on
+// its "Skip" button (top right, slid in two seconds into the scene) reaches
+// the scene twice, as a touch and as the button's call, and skips it once.
+LEAVE_ONCE(IntroA, NEW_PLAYER, {{kMenu, kPlay}}, kSkipIntro, kA, kSkip, kSkipIntro + 200);
+LEAVE_ONCE(IntroSkipButton, NEW_PLAYER, {{kMenu, kPlay}}, kSkipIntro + 170, kSkip, kA, kSkipIntro + 370);
 LEAVE_ONCE(JourneySelectJourney, ON_THE_MAP, kToJourneySelect, kJourneySelect, kJourney1, kB, kJourneySelect + 200);
 LEAVE_ONCE(JourneySelectB, ON_THE_MAP, kToJourneySelect, kJourneySelect, kB, kJourney1, kJourneySelect + 200);
 LEAVE_ONCE(MapA, ON_THE_MAP, kToMap, kMap, kA, kB, kMap + 200);

@@ -145,6 +145,14 @@ struct Audio {
     bool bDispatching = false;
     Capture capture;
     LengthCache lengths;
+    // No voice can have ended before uiNextEnd: the earliest end of the voices
+    // as of the last dispatch that looked at them all, lowered by every start
+    // and resume since (pausing and stopping only move ends later). It holds
+    // while the clock has not gone back behind uiLatest, the latest clock at
+    // which a voice was brought up to date or seen by a dispatch.
+    uint64_t uiNextEnd = 0;
+    uint64_t uiLatest = 0;
+    uint64_t uiLastDispatch = 0;  // clock of the last dispatch, left or not
 };
 
 Audio& A()
@@ -174,6 +182,32 @@ void BringUpToDate(Voice& p_v, uint64_t p_uiNow)
 {
     if (!p_v.bPaused && p_uiNow > p_v.uiLastClock) p_v.uiPlayed += p_uiNow - p_v.uiLastClock;
     p_v.uiLastClock = p_uiNow;
+}
+
+// What a voice played until p_uiClock, when a dispatch left it alone then and
+// the clock has gone back since: it is brought up to date as if that dispatch
+// had looked at it.
+void PlayedUntil(Voice& p_v, uint64_t p_uiClock)
+{
+    if (p_v.bPaused || p_uiClock <= p_v.uiLastClock) return;
+    p_v.uiPlayed += p_uiClock - p_v.uiLastClock;
+    p_v.uiLastClock = p_uiClock;
+}
+
+// The clock at which a voice brought up to date at p_uiNow ends; never for a
+// paused voice.
+uint64_t EndClock(const Voice& p_v, uint64_t p_uiNow)
+{
+    if (p_v.bPaused) return UINT64_MAX;
+    const uint64_t left = Total(p_v) - std::min(Total(p_v), p_v.uiPlayed);
+    return left > UINT64_MAX - p_uiNow ? UINT64_MAX : p_uiNow + left;
+}
+
+// A voice brought up to date at p_uiNow may end sooner than the others.
+void NoteEnd(const Voice& p_v, uint64_t p_uiNow)
+{
+    A().uiNextEnd = std::min(A().uiNextEnd, EndClock(p_v, p_uiNow));
+    A().uiLatest = std::max(A().uiLatest, p_uiNow);
 }
 
 // ---- Capture ---------------------------------------------------------------
@@ -290,6 +324,17 @@ void AudioDispatch()
     CatchUp();
     Audio& a = A();
     const uint64_t now = Now();
+    // Most frames end no sound: the voices are left as they are, to be
+    // brought up to date when one may have ended.
+    const uint64_t lastDispatch = a.uiLastDispatch;
+    a.uiLastDispatch = now;
+    if (a.lStopped.empty() && now >= a.uiLatest && now < a.uiNextEnd) {
+        a.uiLatest = now;
+        return;
+    }
+    // Every voice is brought up to date at now.
+    a.uiLatest = now;
+    a.uiNextEnd = UINT64_MAX;
     // A listener that dispatches again gets a list of its own.
     std::vector<Completion> nested;
     std::vector<Completion>& due = a.bDispatching ? nested : a.lDue;
@@ -297,9 +342,13 @@ void AudioDispatch()
     due.swap(a.lStopped);
     for (Voice& v : a.aVoices) {
         if (!v.bUsed) continue;
+        PlayedUntil(v, lastDispatch);
         BringUpToDate(v, now);
         uint64_t total = Total(v);
-        if (v.uiPlayed < total) continue;
+        if (v.uiPlayed < total) {
+            NoteEnd(v, now);
+            continue;
+        }
         Completion c;
         c.uiAt = now - std::min(now, v.uiPlayed - total);
         c.uiID = v.uiID;
@@ -347,6 +396,9 @@ void AudioReset()
     a.lStopped.clear();
     a.lengths.Clear();
     a.uiNextID = 1;
+    a.uiNextEnd = 0;
+    a.uiLatest = 0;
+    a.uiLastDispatch = 0;
 }
 
 }  // namespace detail
@@ -445,6 +497,7 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
     v.pListener = nullptr;
     if (p_uiFlags & kAudioOptionsDoneMsgAfterComplete) v.pListener = p_pListener ? p_pListener : m_pListener;
     v.uiPayload = p_uiPayload;
+    NoteEnd(v, now);
     if (a.capture.pFile) {
         v.pSamples = LoadSamples(v.sPath);
         v.uiMixStart = CaptureFrame(now);
@@ -482,8 +535,11 @@ void CAudioMPI::PauseAudio(tAudioID p_uiID)
     Voice* v = FindVoice(p_uiID);
     if (!v || v->bPaused) return;
     CatchUp();
-    BringUpToDate(*v, Now());
+    const uint64_t now = Now();
+    PlayedUntil(*v, A().uiLastDispatch);
+    BringUpToDate(*v, now);
     v->bPaused = true;
+    A().uiLatest = std::max(A().uiLatest, now);
 }
 
 void CAudioMPI::ResumeAudio(tAudioID p_uiID)
@@ -495,6 +551,7 @@ void CAudioMPI::ResumeAudio(tAudioID p_uiID)
     v->bPaused = false;
     v->uiLastClock = now;
     v->uiMixStart = CaptureFrame(now);
+    NoteEnd(*v, now);
 }
 
 void CAudioMPI::SetAudioVolume(tAudioID p_uiID, tAudioVolume p_uiVolume)

@@ -1,5 +1,7 @@
 // Sounds end when their real length has passed on the platform clock; the
 // capture holds the mix of what played.
+#include <functional>
+
 #include "AudioMPI.h"
 #include "PlatformTestSupport.h"
 
@@ -106,6 +108,78 @@ TEST_F(AudioTest, PauseHoldsTheClockOfTheSound)
     EXPECT_TRUE(m_listener.m_lIDs.empty());
     RunFrames(1, 100000);
     EXPECT_EQ(m_listener.m_lIDs, std::vector<tAudioID>{id});
+}
+
+// A frame in which no sound can have ended leaves the voices alone; each of
+// these makes a sound end sooner than the sounds already playing would, and
+// its completion must still come in the frame in which its length has passed.
+TEST_F(AudioTest, SoundThatEndsFirstIsHeardOnItsFrame)
+{
+    WriteFile(m_dir.File("long.wav"), ConstantWav(1, 1000, 2000, 1));  // 2 s
+    WriteFile(m_dir.File("half.wav"), ConstantWav(1, 1000, 500, 1));   // 0.5 s
+    WriteFile(m_dir.File("short.wav"), ConstantWav(1, 1000, 200, 1));  // 0.2 s
+    const uint64_t kFrame = 10000;                                     // 10 ms
+    auto start = [this](const char* p_szFile) {
+        return m_audio.StartAudio(m_dir.File(p_szFile), 100, 255, 0, &m_listener, 0, 1);
+    };
+    struct Case {
+        const char* szWhat;
+        std::function<tAudioID()> fnPlay;  // from clock 0; returns the sound that ends first
+        uint64_t uiEnd;                    // clock of its completion
+    };
+    const Case cases[] = {
+        {"a short sound starts while a long one plays",
+         [&] {
+             start("long.wav");
+             RunFrames(10, kFrame);
+             return start("short.wav");  // at 0.1 s, for 0.2 s
+         },
+         300000},
+        {"a paused sound resumes while a long one plays",
+         [&] {
+             start("long.wav");
+             const tAudioID id = start("half.wav");
+             RunFrames(10, kFrame);
+             m_audio.PauseAudio(id);  // 0.1 s played
+             RunFrames(20, kFrame);
+             m_audio.ResumeAudio(id);  // at 0.3 s, 0.4 s left
+             return id;
+         },
+         700000},
+        {"the clock is set back while a sound plays",
+         [&] {
+             standin::SetClockUsec(1000000);
+             const tAudioID id = start("half.wav");
+             RunFrames(20, kFrame);  // 0.2 s played, until 1.2 s
+             standin::SetClockUsec(200000);
+             return id;  // 0.3 s left from 0.21 s, the next frame
+         },
+         510000},
+        {"a sound is paused after the clock is set back",
+         [&] {
+             standin::SetClockUsec(1000000);
+             const tAudioID id = start("half.wav");
+             RunFrames(20, kFrame);  // 0.2 s played, until 1.2 s
+             standin::SetClockUsec(200000);
+             m_audio.PauseAudio(id);
+             RunFrames(10, kFrame);
+             m_audio.ResumeAudio(id);  // at 0.3 s, 0.3 s left
+             return id;
+         },
+         600000},
+    };
+    for (const Case& c : cases) {
+        m_audio.StopAllAudio();
+        standin::SetClockUsec(0);
+        standin::DispatchEvents();
+        m_listener.m_lIDs.clear();
+        m_listener.m_lAt.clear();
+        const tAudioID id = c.fnPlay();
+        for (int i = 0; i < 200 && m_listener.m_lIDs.empty(); ++i) RunFrames(1, kFrame);
+        ASSERT_FALSE(m_listener.m_lIDs.empty()) << c.szWhat;
+        EXPECT_EQ(m_listener.m_lIDs[0], id) << c.szWhat;
+        EXPECT_EQ(m_listener.m_lAt[0], c.uiEnd) << c.szWhat;
+    }
 }
 
 TEST_F(AudioTest, StopTellsTheListenerUnlessAskedNotTo)

@@ -163,6 +163,30 @@ TEST_F(SoundManagerTest, FadeOverFramesEndsExactlyOnTarget)
     EXPECT_EQ(m_recorder.Of(Call::VOLUME).size(), 2u);
 }
 
+// Frames without a fade pass the slots by: a fade that starts after such
+// frames, and one that goes on after another has ended, still move every frame
+// until they reach their targets.
+TEST_F(SoundManagerTest, FadesAfterQuietFramesAndBesideAnEndedFadeReachTheirTargets)
+{
+    const int a = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
+    const int b = SoundManager::PlayChangingLoop("b.wav", "b", SoundManager::PRESET_0, false, true);
+    Frames(3, 250);
+    SoundManager::SetVolumeFader(a, F(0.0), F(0.5));  // 1 to 0 in two frames of 0.25 s
+    SoundManager::SetVolumeFader(b, F(0.0), F(1.0));  // 1 to 0 in four
+    const double kA[] = {0.5, 0.0, 0.0, 0.0, 0.0};
+    const double kB[] = {0.75, 0.5, 0.25, 0.0, 0.0};
+    for (int k = 0; k < 5; ++k) {
+        Frame(250);
+        EXPECT_EQ(SoundManager::GetSlot(a)->m_fVolume, F(kA[k])) << "frame " << k;
+        EXPECT_EQ(SoundManager::GetSlot(b)->m_fVolume, F(kB[k])) << "frame " << k;
+    }
+    EXPECT_FALSE(SoundManager::GetSlot(a)->m_bFading);
+    EXPECT_FALSE(SoundManager::GetSlot(b)->m_bFading);
+    SoundManager::SetVolumeFader(a, F(1.0), F(0.5));
+    Frame(250);
+    EXPECT_EQ(SoundManager::GetSlot(a)->m_fVolume, F(0.5));
+}
+
 TEST_F(SoundManagerTest, FadeOverZeroTimeJumpsOnTheNextUpdate)
 {
     const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);

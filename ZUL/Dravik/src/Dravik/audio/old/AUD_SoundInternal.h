@@ -69,6 +69,10 @@ void FreeRequest(tStartRequest* p_pRequest);
 void ReserveRequests();
 void ReleaseFreeRequests();
 void DeleteRequests(int p_iSlotOrAll);
+
+// Whether a slot may be fading: set when a fade starts, cleared by an Update
+// that finds every fade over, so that frames without fades pass the slots by.
+extern bool g_bFadesMayRun;
 const int ALL_SLOTS = -1;
 
 }  // namespace detail

@@ -59,6 +59,7 @@ void SoundManager::SetVolumeFader(int p_iSlot, math::Fixed p_fTarget, math::Fixe
     const math::Fixed diff = p_fTarget - info->m_fVolume;
     info->m_fFadeRate = p_fTime == math::Fixed(0) ? diff : diff / p_fTime;
     info->m_bFading = true;
+    detail::g_bFadesMayRun = true;
 }
 
 void SoundManager::SetPan(int p_iSlot, math::Fixed p_fPan)

@@ -184,10 +184,13 @@ void SoundManager::UpdateNoFadeOrPan(math::Fixed /*p_fDt*/)
     lock.Unlock();
 }
 
+bool detail::g_bFadesMayRun = false;
+
 void SoundManager::Update(math::Fixed p_fDt)
 {
     UpdateNoFadeOrPan(p_fDt);
-    if (!s_vSounds) return;
+    if (!s_vSounds || !detail::g_bFadesMayRun) return;
+    bool fading = false;
     for (unsigned i = 0; i < s_vSounds->GetCount(); ++i) {
         tSoundInfo* info = (*s_vSounds)[i];
         if (info->m_bStopped || !info->m_bFading) continue;
@@ -197,8 +200,10 @@ void SoundManager::Update(math::Fixed p_fDt)
             SetVolume(static_cast<int>(i), info->m_fFadeTarget);
         } else {
             SetVolume(static_cast<int>(i), info->m_fVolume + p_fDt * info->m_fFadeRate);
+            fading = true;
         }
     }
+    detail::g_bFadesMayRun = fading;
 }
 
 }  // namespace old_audio

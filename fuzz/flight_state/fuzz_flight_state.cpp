@@ -137,13 +137,15 @@ const char* const kThemedVoices[] = {
     "MG_FLIGHT_CHAR_TRAVEL_END1_", "MG_FLIGHT_CHAR_DOPPEL_",
 };
 
-// A silent 8-bit mono WAV of one second at 1000 frames a second (the lowest
-// rate the platform plays): about as long as a voice line or a flap, in
-// 1044 bytes.
+// A silent 8-bit mono WAV of three seconds at 1000 frames a second (the
+// lowest rate the platform plays), in 3044 bytes: as long as a voice line,
+// so a voice holds the channel as it does in the game, and effects that come
+// faster than they end queue up. Each sound that ends costs a look for the
+// next file and a start; fewer, longer sounds keep a run cheap.
 std::vector<uint8_t> SilentWav()
 {
     const uint32_t kRate = 1000;
-    const uint32_t kFrames = 1000;
+    const uint32_t kFrames = 3000;
     std::vector<uint8_t> f;
     auto put = [&f](const char* p_sz) { f.insert(f.end(), p_sz, p_sz + 4); };
     auto put16 = [&f](uint32_t p_u) {

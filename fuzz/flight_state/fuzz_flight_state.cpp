@@ -1,7 +1,7 @@
 // The tuning values of a flight from the input (16.16 words in the order of
 // kFields), a rival when the first byte says so, then 600 frames of flight
 // with the input's bytes pressing boost and steering, the landing and the
-// summary: no trap, no hang. The title holds a short silent sound for every
+// summary: no trap, no hang. The title holds a silent sound for every
 // sound id the flight plays, and each frame runs the sound manager and the
 // platform's sound completions as the game's frame does, so voices and
 // effects play, end and follow their queues.

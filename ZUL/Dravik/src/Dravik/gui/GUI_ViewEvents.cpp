@@ -264,7 +264,7 @@ void View::ParseEventsFromXml(const xml::Element* p_pElement)
             continue;
         }
         Event* pEvent = new Event();
-        if (!pEvent->Parse(szType, szDo)) {
+        if (!EventActionCache::Parse(pEvent, szType, szDo)) {
             delete pEvent;
             continue;
         }

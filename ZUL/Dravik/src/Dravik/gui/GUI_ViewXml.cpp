@@ -33,12 +33,15 @@ int s_iIncludedFiles = 0;
 int s_iParseDepth = 0;
 
 // Marks a view parse; the outermost one starts a screen build and so a new
-// count of included files.
+// count of included files and an empty cache of action texts.
 class ParseScope {
 public:
     ParseScope()
     {
-        if (s_iParseDepth++ == 0) s_iIncludedFiles = 0;
+        if (s_iParseDepth++ == 0) {
+            s_iIncludedFiles = 0;
+            EventActionCache::Reset();
+        }
     }
     ~ParseScope() { --s_iParseDepth; }
     ParseScope(const ParseScope&) = delete;

@@ -2,6 +2,7 @@
 // kinds, send_event targets and the `set` properties.
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "gui/GUI_AttributeTable.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_ViewController.h"
 #include "xml/XML_Element.h"
@@ -28,6 +29,14 @@ const char* ParamText(const Event* p_pEvent, int p_i)
 {
     if (p_i >= p_pEvent->m_iNumParams) return nullptr;
     return p_pEvent->m_pParams[p_i].m_sValue;
+}
+
+// The attributes of an event element, read in one walk.
+const AttributeNames& EventAttributeNames()
+{
+    static const char* const s_aszNames[2] = {"type", "do"};
+    static const AttributeNames s_names(s_aszNames, 2);
+    return s_names;
 }
 
 void LogTooFewParams(const View* p_pView, const Event* p_pEvent, const char* p_szWhat, int p_iNeeded)
@@ -256,8 +265,9 @@ void View::ParseEventsFromXml(const xml::Element* p_pElement)
     if (p_pElement == nullptr) return;
     for (const xml::Element* c = p_pElement->IterateChildren(nullptr, "event"); c != nullptr;
          c = p_pElement->IterateChildren(c, "event")) {
-        const char* szType = c->GetAttribute("type");
-        const char* szDo = c->GetAttribute("do");
+        const AttributeTable a(c, EventAttributeNames());
+        const char* szType = a.Get(0);
+        const char* szDo = a.Get(1);
         if (szType == nullptr) {
             dravik::Logger::LogWarning("event without a \"type\" in view '%s'; ignored",
                                        m_sName != nullptr ? m_sName : "?");

@@ -46,6 +46,41 @@ TEST_F(GuiTest, KeepOrderCreatesInDocumentOrder)
     EXPECT_TRUE(p->m_bHasMaterialElement);
 }
 
+// Child elements are found by name ignoring case, whatever else the element
+// holds: each row is one element's children and what the view made of them.
+TEST_F(GuiTest, ChildElementsAreFoundByNameInAnyLetterCase)
+{
+    struct Case {
+        std::vector<El> m_aChildren;
+        std::vector<std::string> m_aChildNames;
+        int m_iEvents;
+        int m_iAnims;
+        bool m_bMaterial;
+    };
+    const El fade = El("ANIM").A("name", "f").A("type", "fade").A("start", "0").A("end", "1");
+    const std::vector<Case> cases = {
+        {{El("IMAGE").A("name", "i"), El("View").A("name", "v")}, {"i", "v"}, 0, 0, false},
+        {{El("EVENT").A("type", "OnX").A("do", "call(F)"), El("Material")}, {}, 1, 0, true},
+        {{fade, El("vIeW").A("name", "v"), El("Event").A("type", "OnX").A("do", "call(G)")}, {"v"}, 1, 1, false},
+        {{El("_x"), El("9"), El("image").A("name", "i")}, {"i"}, 0, 0, false},
+        {{El("views").A("name", "no"), El("images"), El("events"), El("anims"), El("materials")}, {}, 0, 0, false},
+        {{}, {}, 0, 0, false},
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        El parent("view");
+        parent.A("name", "p");
+        for (const El& child : c.m_aChildren) parent.C(child);
+        auto root = Load(parent);
+        gui::View* p = root->GetSubview("p");
+        ASSERT_NE(p, nullptr) << "case " << k;
+        EXPECT_EQ(ChildNames(p), c.m_aChildNames) << "case " << k;
+        EXPECT_EQ(p->GetEventCount(), c.m_iEvents) << "case " << k;
+        EXPECT_EQ(p->GetLoadedAnimCount(), c.m_iAnims) << "case " << k;
+        EXPECT_EQ(p->m_bHasMaterialElement, c.m_bMaterial) << "case " << k;
+    }
+}
+
 TEST_F(GuiTest, DepthsSortWhateverTheCreationOrder)
 {
     auto root =

@@ -58,6 +58,34 @@ math::Vec2D ScreenSize()
     return math::Vec2D(math::Fixed(p->GetScreenWidth(0)), math::Fixed(p->GetScreenHeight(0)));
 }
 
+// One bit per first letter of a name, folded: a to z are bits 0 to 25, any
+// other first byte is bit 26.
+uint32_t InitialBit(const char* p_szName)
+{
+    unsigned char c = p_szName != nullptr ? static_cast<unsigned char>(p_szName[0]) : 0;
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : 1u << 26;
+}
+
+// The first letters of the names of an element's children. A search for a
+// child by name (ignoring case) whose first letter is not among them finds
+// nothing, so the loader skips it.
+uint32_t ChildInitials(const xml::Element* p_pElement)
+{
+    uint32_t u = 0;
+    for (const xml::Element* c = p_pElement->IterateChildren(nullptr); c != nullptr; c = p_pElement->IterateChildren(c))
+        u |= InitialBit(c->GetName());
+    return u;
+}
+
+// Whether a child named p_szName may be among children with those first
+// letters (always, for a name that does not begin with a letter).
+bool MayHaveChildNamed(uint32_t p_uInitials, const char* p_szName)
+{
+    const uint32_t uBit = InitialBit(p_szName);
+    return uBit == (1u << 26) || (p_uInitials & uBit) != 0;
+}
+
 bool IsTrue(const char* p_szValue)
 {
     return p_szValue != nullptr && str::icmp(p_szValue, "true") == 0;
@@ -443,11 +471,13 @@ void View::ParseXml(const xml::Element* p_pElement)
     }
     if ((v = a.Get(ATTR_TAG)) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
 
-    ParseAnimsFromXml(e);
-    ParseEventsFromXml(e);
-    if (e->IterateChildren(nullptr, "material") != nullptr) m_bHasMaterialElement = true;
+    const uint32_t uInitials = ChildInitials(e);
+    if (MayHaveChildNamed(uInitials, "anim")) ParseAnimsFromXml(e);
+    if (MayHaveChildNamed(uInitials, "event")) ParseEventsFromXml(e);
+    if (MayHaveChildNamed(uInitials, "material") && e->IterateChildren(nullptr, "material") != nullptr)
+        m_bHasMaterialElement = true;
     if (m_pIncludeParamSetter != nullptr) m_pIncludeParamSetter->OverrideParams(this);
-    CreateChildren(e, a.Get(ATTR_KEEP_ORDER));
+    CreateChildren(e, a.Get(ATTR_KEEP_ORDER), uInitials);
 
     if ((v = a.Get(ATTR_SKIP_INPUT_WHEN_HANDLED)) != nullptr) m_bSkipInputWhenHandled = IsTrue(v), SetABM(35, true);
     if ((v = a.Get(ATTR_FILTER_MODE)) != nullptr) m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetABM(36, true);
@@ -462,7 +492,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     TriggerEvent(s_strEvtOnCreate, false, 1, -1);
 }
 
-void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder)
+void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder, uint32_t p_uInitials)
 {
     const bool bKeepOrder = IsTrue(p_szKeepOrder);
     if (m_plRegisteredCreators == nullptr) {
@@ -472,6 +502,7 @@ void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOr
     if (!bKeepOrder) {
         for (ZUL::ListIterator it = m_plRegisteredCreators->First(); !it.IsEnd(); ++it) {
             TypeRecord* r = static_cast<TypeRecord*>(*it);
+            if (!MayHaveChildNamed(p_uInitials, r->m_szTag)) continue;
             for (const xml::Element* c = p_pElement->IterateChildren(nullptr, r->m_szTag); c != nullptr;
                  c = p_pElement->IterateChildren(c, r->m_szTag)) {
                 View* pChild = r->m_pfn(c, this, nullptr);

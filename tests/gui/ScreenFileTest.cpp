@@ -303,6 +303,45 @@ TEST_F(GuiTest, ColourAndVectorTextsReadAsTheScannerReadsThem)
     }
 }
 
+// Vector pairs of any number of comma-separated tokens: each token read as
+// "%f" reads it (0 when it reads nothing), the first giving x and the last
+// of the others y; plain whole numbers and every other form alike.
+TEST_F(GuiTest, VectorPairTextsReadTokenByToken)
+{
+    const char* const texts[] = {"40,30",
+                                 "1,2,3",
+                                 "-0,+5",
+                                 " 7,\t8",
+                                 "\n5,2",
+                                 "9999999,1",
+                                 "12345678,1",
+                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
+                                 "5,,6",
+                                 "1,",
+                                 ",1",
+                                 "3",
+                                 "4 ,5\n",
+                                 "2.5,1e1",
+                                 "-,7"};
+    for (const char* t : texts) {
+        std::vector<float> aTokens;
+        const std::string sText(t);
+        for (size_t start = 0;;) {
+            const size_t end = sText.find(',', start);
+            const std::string sToken = sText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            float f = 0;
+            if (std::sscanf(sToken.c_str(), "%f", &f) != 1) f = 0;
+            aTokens.push_back(f);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        const math::Vec2D got = gui::View::ParseVec2D(t, F(7), F(9));
+        EXPECT_EQ(got.x, math::Fixed(aTokens.front())) << t;
+        EXPECT_EQ(got.y, aTokens.size() >= 2 ? math::Fixed(aTokens.back()) : F(0)) << t;
+    }
+}
+
 TEST_F(GuiTest, TwiceRegisteredTagCreatesTwiceAndCreateFromTypeUsesTheFirst)
 {
     gui::View::RegisterType("view", gui::View::CreateFromXML);

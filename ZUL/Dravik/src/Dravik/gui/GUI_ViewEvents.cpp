@@ -1,5 +1,7 @@
 // Events and actions: raising names on a view and its subtree, the action
 // kinds, send_event targets and the `set` properties.
+#include <cstring>
+
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gui/GUI_AttributeTable.h"
@@ -37,6 +39,15 @@ const AttributeNames& EventAttributeNames()
     static const char* const s_aszNames[2] = {"type", "do"};
     static const AttributeNames s_names(s_aszNames, 2);
     return s_names;
+}
+
+// Copies p_sz into a buffer of p_uSize bytes, cut to p_uSize - 1 bytes and
+// terminated.
+void CopyCut(char* p_pOut, size_t p_uSize, const char* p_sz)
+{
+    const size_t n = strnlen(p_sz, p_uSize - 1);
+    std::memcpy(p_pOut, p_sz, n);
+    p_pOut[n] = '\0';
 }
 
 void LogTooFewParams(const View* p_pView, const Event* p_pEvent, const char* p_szWhat, int p_iNeeded)
@@ -280,8 +291,8 @@ void View::ParseEventsFromXml(const xml::Element* p_pElement)
         }
         if (!m_lEvents.PushBack(pEvent)) delete pEvent;
         RawEvent* r = new RawEvent;
-        str::cpy(r->m_szType, sizeof(r->m_szType), szType);
-        str::cpy(r->m_szDo, sizeof(r->m_szDo), szDo);
+        CopyCut(r->m_szType, sizeof(r->m_szType), szType);
+        CopyCut(r->m_szDo, sizeof(r->m_szDo), szDo);
         if (!m_lRawEvents.PushBack(r)) delete r;
         ++s_uListEpoch;
     }

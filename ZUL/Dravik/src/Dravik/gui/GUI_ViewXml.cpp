@@ -293,8 +293,9 @@ void View::ParseXml(const xml::Element* p_pElement)
     if ((v = a.Get(ATTR_NAME)) != nullptr) SetName(v), SetABM(0, true);
 
     if ((v = a.Get(ATTR_SIZE)) != nullptr) {
-        m_bSizeReadAsPercent = str::icmp(v, "fullscreen") != 0 && str::icmp(v, "full") != 0 && Contains(v, '%');
-        if (str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0) {
+        const bool bFull = str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0;
+        m_bSizeReadAsPercent = !bFull && Contains(v, '%');
+        if (bFull) {
             m_eStretch = 2;
             m_vSize = m_pParent != nullptr ? m_pParent->GetSize(false) : screen;
             SetABM(3, true);
@@ -447,7 +448,7 @@ void View::ParseXml(const xml::Element* p_pElement)
         } else {
             // The nine grid places only: "custom" names no place.
             for (int i = 0; i < 9; ++i)
-                if (str::cmp(v, s_pivotLiterals[i]) == 0) {
+                if (v[0] == s_pivotLiterals[i][0] && str::cmp(v, s_pivotLiterals[i]) == 0) {
                     m_vPivot = math::Vec2D(math::Fixed(static_cast<float>(i % 3) * 0.5f) * m_vSize.x,
                                            math::Fixed(static_cast<float>(i / 3) * 0.5f) * m_vSize.y);
                     break;
@@ -703,6 +704,15 @@ math::Vec2D View::ParseVec2D(const char* p_szText, math::Fixed p_fCurrX, math::F
 {
     math::Vec2D r;
     if (p_szText == nullptr) return r;
+    // Plain whole numbers separated by commas, the common form, read at once:
+    // the same values the token-by-token reading below gives them.
+    float aPlain[16];
+    const int iPlain = ScanPlainIntegers(p_szText, aPlain, 16);
+    if (iPlain >= 1) {
+        r.x = math::Fixed(aPlain[0]);
+        if (iPlain >= 2) r.y = math::Fixed(aPlain[iPlain - 1]);
+        return r;
+    }
     int iIndex = 0;
     const char* p = p_szText;
     for (;;) {

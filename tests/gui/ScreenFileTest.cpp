@@ -303,6 +303,26 @@ TEST_F(GuiTest, ColourAndVectorTextsReadAsTheScannerReadsThem)
     }
 }
 
+// Every whole colour value 0 to 255, and the numbers just outside, in each
+// place of a colour: the number rounded to Fixed, over 255.
+TEST_F(GuiTest, EveryColourComponentValueReadsAsTheRuleSays)
+{
+    auto component = [](float p_f) { return math::Fixed(static_cast<float>(math::Fixed(p_f)) / 255.0f); };
+    for (int i = -1; i <= 256; ++i) {
+        const std::string n = std::to_string(i);
+        const gfx::Color4 c = gui::View::ParseColor((n + ",0," + n + "," + n).c_str());
+        const math::Vec3D c3 = gui::View::ParseColor3(("1," + n + ",2").c_str());
+        const math::Fixed want = component(static_cast<float>(i));
+        EXPECT_EQ(c.r, want) << i;
+        EXPECT_EQ(c.g, component(0.0f)) << i;
+        EXPECT_EQ(c.b, want) << i;
+        EXPECT_EQ(c.a, want) << i;
+        EXPECT_EQ(c3.y, want) << i;
+    }
+    EXPECT_EQ(gui::View::ParseColor("-0").r, component(0.0f));
+    EXPECT_EQ(gui::View::ParseColor("254.5").r, component(254.5f));
+}
+
 // Vector pairs of any number of comma-separated tokens: each token read as
 // "%f" reads it (0 when it reads nothing), the first giving x and the last
 // of the others y; plain whole numbers and every other form alike.

@@ -144,6 +144,33 @@ int ScanPlainIntegers(const char* p_sz, float* p_aOut, int p_iMax)
     }
 }
 
+// A colour component on the 0 to 255 scale: the Fixed of the number rounded
+// to Fixed, over 255. The whole numbers 0 to 255, which colour texts nearly
+// always hold, come from a table made once by the same expression.
+math::Fixed ColorComponentOf(float p_f)
+{
+    return math::Fixed(static_cast<float>(math::Fixed(p_f)) / 255.0f);
+}
+
+struct ColorComponentTable {
+    ColorComponentTable()
+    {
+        for (int i = 0; i < 256; ++i) m_aComponents[i] = ColorComponentOf(static_cast<float>(i));
+    }
+    math::Fixed m_aComponents[256];
+};
+
+const ColorComponentTable s_colorComponents;
+
+math::Fixed ColorComponent(float p_f)
+{
+    if (p_f >= 0.0f && p_f <= 255.0f) {
+        const int i = static_cast<int>(p_f);
+        if (static_cast<float>(i) == p_f) return s_colorComponents.m_aComponents[i];
+    }
+    return ColorComponentOf(p_f);
+}
+
 // The generic attributes of a view element, in the order ParseXml reads them.
 enum ViewAttribute {
     ATTR_IS_ROOT,
@@ -278,6 +305,8 @@ void View::ParseXml(const xml::Element* p_pElement)
     ParseScope scope;
     const xml::Element* e = p_pElement;
     // Every generic attribute found in one walk over the element's attributes.
+    // The bits set here are the view's own (0 to 36), which every widget
+    // keeps as the view does: they are set directly.
     const AttributeTable a(e, ViewAttributeNames());
     const char* v;
     const math::Vec2D screen = ScreenSize();
@@ -285,12 +314,12 @@ void View::ParseXml(const xml::Element* p_pElement)
     const math::Fixed availW = m_pParent != nullptr ? m_pParent->GetWidth(false) : screen.x;
     const math::Fixed availH = m_pParent != nullptr ? m_pParent->GetHeight(false) : screen.y;
 
-    if ((v = a.Get(ATTR_IS_ROOT)) != nullptr) m_bIsRoot = IsTrue(v), SetABM(26, true);
-    if ((v = a.Get(ATTR_VISIBLE)) != nullptr) m_bVisible = IsTrue(v), SetABM(27, true);
-    if ((v = a.Get(ATTR_DISABLED)) != nullptr) m_bDisabled = IsTrue(v), SetABM(28, true);
-    if ((v = a.Get(ATTR_DEPTH)) != nullptr) m_iDepth = str::toInt(v), SetABM(29, true);
-    if ((v = a.Get(ATTR_CLIP)) != nullptr) m_bClip = IsTrue(v), SetABM(34, true);
-    if ((v = a.Get(ATTR_NAME)) != nullptr) SetName(v), SetABM(0, true);
+    if ((v = a.Get(ATTR_IS_ROOT)) != nullptr) m_bIsRoot = IsTrue(v), SetMaskBit(26, true);
+    if ((v = a.Get(ATTR_VISIBLE)) != nullptr) m_bVisible = IsTrue(v), SetMaskBit(27, true);
+    if ((v = a.Get(ATTR_DISABLED)) != nullptr) m_bDisabled = IsTrue(v), SetMaskBit(28, true);
+    if ((v = a.Get(ATTR_DEPTH)) != nullptr) m_iDepth = str::toInt(v), SetMaskBit(29, true);
+    if ((v = a.Get(ATTR_CLIP)) != nullptr) m_bClip = IsTrue(v), SetMaskBit(34, true);
+    if ((v = a.Get(ATTR_NAME)) != nullptr) SetName(v), SetMaskBit(0, true);
 
     if ((v = a.Get(ATTR_SIZE)) != nullptr) {
         const bool bFull = str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0;
@@ -298,7 +327,7 @@ void View::ParseXml(const xml::Element* p_pElement)
         if (bFull) {
             m_eStretch = 2;
             m_vSize = m_pParent != nullptr ? m_pParent->GetSize(false) : screen;
-            SetABM(3, true);
+            SetMaskBit(3, true);
         } else if (Contains(v, '%')) {
             m_vSizePercent = ParseVec2DPercentage(v);
             m_vSize = math::Vec2D(m_vSizePercent.x * availW, m_vSizePercent.y * availH);
@@ -307,7 +336,7 @@ void View::ParseXml(const xml::Element* p_pElement)
         } else {
             m_eStretch = 1;
             m_vSize = ParseVec2D(v, math::Fixed(), math::Fixed());
-            SetABM(4, true);
+            SetMaskBit(4, true);
         }
     }
     if ((v = a.Get(ATTR_WIDTH)) != nullptr) {
@@ -315,17 +344,17 @@ void View::ParseXml(const xml::Element* p_pElement)
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.x = availW;
-            SetABM(1, true);
+            SetMaskBit(1, true);
         } else if (Contains(v, '%')) {
             m_vSizePercent.x = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.x = m_vSizePercent.x;
             m_vSize.x = m_vSizePercent.x * availW;
             m_eStretch = 2;
-            SetABM(5, true);
+            SetMaskBit(5, true);
         } else {
             m_eStretch = 1;
             m_vSize.x = str::toFlt(v);
-            SetABM(5, true);
+            SetMaskBit(5, true);
         }
     }
     if ((v = a.Get(ATTR_HEIGHT)) != nullptr) {
@@ -333,32 +362,32 @@ void View::ParseXml(const xml::Element* p_pElement)
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.y = availH;
-            SetABM(2, true);
+            SetMaskBit(2, true);
         } else if (Contains(v, '%')) {
             m_vSizePercent.y = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.y = m_vSizePercent.y;
             m_vSize.y = m_vSizePercent.y * availH;
             m_eStretch = 2;
-            SetABM(6, true);
+            SetMaskBit(6, true);
         } else {
             m_eStretch = 1;
             m_vSize.y = str::toFlt(v);
-            SetABM(6, true);
+            SetMaskBit(6, true);
         }
     }
     if ((v = a.Get(ATTR_STRETCH)) != nullptr) {
         for (int i = 0; s_strStretchTypeLiterals[i] != nullptr; ++i)
             if (str::icmp(v, s_strStretchTypeLiterals[i]) == 0) m_eStretch = i;
-        SetABM(31, true);
+        SetMaskBit(31, true);
     }
-    if ((v = a.Get(ATTR_ROTATION)) != nullptr) ApplyRotationDegrees(str::toFlt(v)), SetABM(30, true);
+    if ((v = a.Get(ATTR_ROTATION)) != nullptr) ApplyRotationDegrees(str::toFlt(v)), SetMaskBit(30, true);
     if ((v = a.Get(ATTR_SCALE)) != nullptr) {
         m_vScale.x = m_vScale.y = str::toFlt(v);
-        SetABM(19, true);
-        SetABM(20, true);
+        SetMaskBit(19, true);
+        SetMaskBit(20, true);
     }
-    if ((v = a.Get(ATTR_SCALE_X)) != nullptr) m_vScale.x = str::toFlt(v), SetABM(19, true);
-    if ((v = a.Get(ATTR_SCALE_Y)) != nullptr) m_vScale.y = str::toFlt(v), SetABM(20, true);
+    if ((v = a.Get(ATTR_SCALE_X)) != nullptr) m_vScale.x = str::toFlt(v), SetMaskBit(19, true);
+    if ((v = a.Get(ATTR_SCALE_Y)) != nullptr) m_vScale.y = str::toFlt(v), SetMaskBit(20, true);
     m_vLoadedScale = m_vScale;
 
     if ((v = a.Get(ATTR_ALIGN_X)) != nullptr) {
@@ -371,7 +400,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     } else {
         SetHorizontalAlignment(HA_LEFT);
     }
-    SetABM(9, true);
+    SetMaskBit(9, true);
     if ((v = a.Get(ATTR_ALIGN_Y)) != nullptr) {
         if (str::icmp(v, "center") == 0)
             SetVerticalAlignment(VA_CENTER);
@@ -382,7 +411,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     } else {
         SetVerticalAlignment(VA_TOP);
     }
-    SetABM(10, true);
+    SetMaskBit(10, true);
 
     if ((v = a.Get(ATTR_X)) != nullptr) {
         math::Fixed offset;
@@ -401,7 +430,7 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
         m_vMargin.x = offset;
         m_vPos.x += offset;
-        SetABM(11, true);
+        SetMaskBit(11, true);
     }
     if ((v = a.Get(ATTR_Y)) != nullptr) {
         math::Fixed offset;
@@ -420,9 +449,9 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
         m_vMargin.y = offset;
         m_vPos.y += offset;
-        SetABM(12, true);
+        SetMaskBit(12, true);
     }
-    if ((v = a.Get(ATTR_Z)) != nullptr) m_vPos.z = str::toFlt(v), SetABM(13, true);
+    if ((v = a.Get(ATTR_Z)) != nullptr) m_vPos.z = str::toFlt(v), SetMaskBit(13, true);
     if ((v = a.Get(ATTR_POS)) != nullptr) {
         if (!Contains(v, '%')) {
             math::Vec3D p = ParseVec3D(v);
@@ -432,16 +461,16 @@ void View::ParseXml(const xml::Element* p_pElement)
             m_vMargin.y = p.y;
         }
         PositionChanged(false);
-        SetABM(11, true);
-        SetABM(12, true);
-        if (m_vPos.z != math::Fixed()) SetABM(13, true);
+        SetMaskBit(11, true);
+        SetMaskBit(12, true);
+        if (m_vPos.z != math::Fixed()) SetMaskBit(13, true);
     }
     if ((v = a.Get(ATTR_COLOR)) != nullptr) {
         m_cColor = ParseColor(v);
         ColorChanged();
-        SetABM(16, true);
+        SetMaskBit(16, true);
     }
-    if ((v = a.Get(ATTR_BG_COLOR)) != nullptr) m_cBGColor = ParseColor(v), SetABM(17, true);
+    if ((v = a.Get(ATTR_BG_COLOR)) != nullptr) m_cBGColor = ParseColor(v), SetMaskBit(17, true);
     if ((v = a.Get(ATTR_PIVOT)) != nullptr) {
         if (Contains(v, ',')) {
             m_vPivot = ParseVec2D(v, math::Fixed(), math::Fixed());
@@ -454,23 +483,23 @@ void View::ParseXml(const xml::Element* p_pElement)
                     break;
                 }
         }
-        SetABM(18, true);
+        SetMaskBit(18, true);
     }
-    if ((v = a.Get(ATTR_INHERIT_COLOR)) != nullptr) m_bInheritColor = IsTrue(v), SetABM(21, true);
-    if ((v = a.Get(ATTR_INHERIT_SCALE)) != nullptr) m_bInheritScale = IsTrue(v), SetABM(22, true);
-    if ((v = a.Get(ATTR_INHERIT_ALPHA)) != nullptr) m_bInheritAlpha = IsTrue(v), SetABM(23, true);
+    if ((v = a.Get(ATTR_INHERIT_COLOR)) != nullptr) m_bInheritColor = IsTrue(v), SetMaskBit(21, true);
+    if ((v = a.Get(ATTR_INHERIT_SCALE)) != nullptr) m_bInheritScale = IsTrue(v), SetMaskBit(22, true);
+    if ((v = a.Get(ATTR_INHERIT_ALPHA)) != nullptr) m_bInheritAlpha = IsTrue(v), SetMaskBit(23, true);
     if ((v = a.Get(ATTR_ON_TOP)) != nullptr) {
         if (IsTrue(v)) SetOnTop();
-        SetABM(24, true);
+        SetMaskBit(24, true);
     }
     if ((v = a.Get(ATTR_OVERLAY)) != nullptr) {
         if (IsTrue(v)) {
             SetOnTop();
             m_bOverlay = true;
         }
-        SetABM(25, true);
+        SetMaskBit(25, true);
     }
-    if ((v = a.Get(ATTR_TAG)) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
+    if ((v = a.Get(ATTR_TAG)) != nullptr) SetTag(str::toInt(v)), SetMaskBit(32, true);
 
     const uint32_t uInitials = ChildInitials(e);
     if (MayHaveChildNamed(uInitials, "anim")) ParseAnimsFromXml(e);
@@ -480,8 +509,9 @@ void View::ParseXml(const xml::Element* p_pElement)
     if (m_pIncludeParamSetter != nullptr) m_pIncludeParamSetter->OverrideParams(this);
     CreateChildren(e, a.Get(ATTR_KEEP_ORDER), uInitials);
 
-    if ((v = a.Get(ATTR_SKIP_INPUT_WHEN_HANDLED)) != nullptr) m_bSkipInputWhenHandled = IsTrue(v), SetABM(35, true);
-    if ((v = a.Get(ATTR_FILTER_MODE)) != nullptr) m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetABM(36, true);
+    if ((v = a.Get(ATTR_SKIP_INPUT_WHEN_HANDLED)) != nullptr) m_bSkipInputWhenHandled = IsTrue(v), SetMaskBit(35, true);
+    if ((v = a.Get(ATTR_FILTER_MODE)) != nullptr)
+        m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetMaskBit(36, true);
 
     if (m_pParent != nullptr) {
         math::Vec2D avail = GetMaxScreenSize();
@@ -538,7 +568,7 @@ void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOr
         AddSubview(pChild);
     }
     m_bKeepOrder = true;
-    SetABM(33, true);
+    SetMaskBit(33, true);
 }
 
 void View::IncludeFileParamSetter::OverrideParams(View* p_pView)
@@ -683,7 +713,7 @@ gfx::Color4 View::ParseColor(const char* p_szText)
         n = std::sscanf(p_szText, "%f,%f,%f,%f", &a[0], &a[1], &a[2], &a[3]);
     }
     math::Fixed c[4] = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
-    for (int i = 0; i < n && i < 4; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
+    for (int i = 0; i < n && i < 4; ++i) c[i] = ColorComponent(a[i]);
     return gfx::Color4{c[0], c[1], c[2], c[3]};
 }
 
@@ -696,7 +726,7 @@ math::Vec3D View::ParseColor3(const char* p_szText)
         n = std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]);
     }
     math::Fixed c[3] = {math::Fixed(1), math::Fixed(1), math::Fixed(1)};
-    for (int i = 0; i < n && i < 3; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
+    for (int i = 0; i < n && i < 3; ++i) c[i] = ColorComponent(a[i]);
     return math::Vec3D(c[0], c[1], c[2]);
 }
 

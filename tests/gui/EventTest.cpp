@@ -409,3 +409,40 @@ TEST_F(GuiTest, RepeatedRefusedActionTextsAreRefusedEveryTime)
         EXPECT_EQ(pView->GetRawEvent(1), nullptr);
     }
 }
+
+// An event element's "type" and "do" are found ignoring case, the first of
+// a repeated name counting; names that only look like them are not them.
+TEST_F(GuiTest, EventAttributesAreFoundIgnoringCaseFirstOneCounting)
+{
+    struct Case {
+        const char* m_szAttributes;  // inside <event .../>
+        const char* m_szType;        // the raw type kept, null: no event
+        const char* m_szDo;
+    } cases[] = {
+        {"type=\"OnX\" do=\"call(F)\"", "OnX", "call(F)"},
+        {"TYPE=\"OnX\" DO=\"call(F)\"", "OnX", "call(F)"},
+        {"Do=\"call(G)\" tYpE=\"OnY\"", "OnY", "call(G)"},
+        {"type=\"OnA\" Type=\"OnB\" do=\"call(F)\" DO=\"call(H)\"", "OnA", "call(F)"},
+        {"types=\"OnX\" do=\"call(F)\"", nullptr, nullptr},
+        {"typ=\"OnX\" do=\"call(F)\"", nullptr, nullptr},
+        {"type=\"OnX\" dos=\"call(F)\"", nullptr, nullptr},
+        {"type=\"OnX\" d=\"call(F)\"", nullptr, nullptr},
+        {"tipe=\"OnX\" do=\"call(F)\" type=\"OnZ\"", "OnZ", "call(F)"},
+        {"do=\"call(F)\"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto root = Load(std::string("<view name=\"v\"><event ") + c.m_szAttributes + "/></view>");
+        gui::View* v = root->GetSubview("v");
+        ASSERT_NE(v, nullptr) << c.m_szAttributes;
+        if (c.m_szType == nullptr) {
+            EXPECT_EQ(v->GetEventCount(), 0) << c.m_szAttributes;
+            EXPECT_EQ(v->GetRawEvent(0), nullptr) << c.m_szAttributes;
+            continue;
+        }
+        ASSERT_EQ(v->GetEventCount(), 1) << c.m_szAttributes;
+        EXPECT_TRUE(v->GetEvent(0)->Matches(c.m_szType)) << c.m_szAttributes;
+        ASSERT_NE(v->GetRawEvent(0), nullptr) << c.m_szAttributes;
+        EXPECT_STREQ(v->GetRawEvent(0)->m_szType, c.m_szType) << c.m_szAttributes;
+        EXPECT_STREQ(v->GetRawEvent(0)->m_szDo, c.m_szDo) << c.m_szAttributes;
+    }
+}

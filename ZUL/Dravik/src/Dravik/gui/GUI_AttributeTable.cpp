@@ -15,17 +15,17 @@ inline unsigned char Fold(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// The slot of a name of p_uLength bytes (at least one) whose first and last
-// bytes, folded, are p_cFirst and p_cLast.
-inline uint32_t SlotOf(uint32_t p_uLength, unsigned char p_cFirst, unsigned char p_cLast, uint32_t p_uSlots)
+// The slot of a name whose first two bytes, folded, are p_c0 and p_c1 (the
+// second is 0 for a name of one byte).
+inline uint32_t SlotOf(unsigned char p_c0, unsigned char p_c1, uint32_t p_uSlots)
 {
-    return (p_uLength * 97u + p_cFirst * 7u + p_cLast * 31u) & (p_uSlots - 1);
+    return (p_c0 * 31u + p_c1 * 7u) & (p_uSlots - 1);
 }
 
 }  // namespace
 
 AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
-    : m_aszNames(p_aszNames), m_iCount(p_iCount), m_uMaxLength(0), m_auLengths(), m_aaFolded(), m_aSlots()
+    : m_aszNames(p_aszNames), m_iCount(p_iCount), m_aaFolded(), m_aaFoldBits(), m_aSlots()
 {
     if (p_iCount < 0 || p_iCount > kMaxNames) {
         ZULReleaseAssert("too many attribute names for one table", __FILE__, __LINE__,
@@ -43,12 +43,13 @@ AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
         if (Find(p_aszNames[i]) >= 0)
             ZULReleaseAssert("attribute names of one table must differ ignoring case", __FILE__, __LINE__,
                              "Find(p_aszNames[i]) < 0");
-        if (uLength > m_uMaxLength) m_uMaxLength = uLength;
-        m_auLengths[i] = static_cast<uint8_t>(uLength);
-        for (uint32_t k = 0; k < uLength; ++k)
-            m_aaFolded[i][k] = static_cast<char>(Fold(static_cast<unsigned char>(p_aszNames[i][k])));
-        uint32_t s = SlotOf(uLength, static_cast<unsigned char>(m_aaFolded[i][0]),
-                            static_cast<unsigned char>(m_aaFolded[i][uLength - 1]), kSlots);
+        for (uint32_t k = 0; k < uLength; ++k) {
+            const unsigned char c = Fold(static_cast<unsigned char>(p_aszNames[i][k]));
+            m_aaFolded[i][k] = static_cast<char>(c);
+            m_aaFoldBits[i][k] = c >= 'a' && c <= 'z' ? 0x20 : 0;
+        }
+        uint32_t s =
+            SlotOf(static_cast<unsigned char>(m_aaFolded[i][0]), static_cast<unsigned char>(m_aaFolded[i][1]), kSlots);
         while (m_aSlots[s] != 0) s = (s + 1) & (kSlots - 1);
         m_aSlots[s] = static_cast<uint8_t>(i + 1);
     }
@@ -58,19 +59,17 @@ int AttributeNames::Find(const char* p_szName) const
 {
     if (p_szName == nullptr || p_szName[0] == '\0') return -1;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(p_szName);
-    uint32_t n = 1;
-    while (p[n] != 0)
-        if (++n > m_uMaxLength) return -1;
-    const unsigned char cFirst = Fold(p[0]);
-    const unsigned char cLast = Fold(p[n - 1]);
-    for (uint32_t s = SlotOf(n, cFirst, cLast, kSlots); m_aSlots[s] != 0; s = (s + 1) & (kSlots - 1)) {
+    for (uint32_t s = SlotOf(Fold(p[0]), Fold(p[1]), kSlots); m_aSlots[s] != 0; s = (s + 1) & (kSlots - 1)) {
         const int i = m_aSlots[s] - 1;
-        if (m_auLengths[i] != n) continue;
         const unsigned char* q = reinterpret_cast<const unsigned char*>(m_aaFolded[i]);
-        if (q[0] != cFirst || q[n - 1] != cLast) continue;
-        uint32_t k = 1;
-        while (k + 1 < n && Fold(p[k]) == q[k]) ++k;
-        if (k + 1 >= n) return i;
+        const uint8_t* m = m_aaFoldBits[i];
+        // Byte by byte up to and with the name's terminating zero: a longer
+        // or shorter text differs at the latest there.
+        uint32_t k = 0;
+        while ((p[k] | m[k]) == q[k]) {
+            if (q[k] == 0) return i;
+            ++k;
+        }
     }
     return -1;
 }

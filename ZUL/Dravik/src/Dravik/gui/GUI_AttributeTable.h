@@ -11,7 +11,7 @@ namespace gui {
 
 // A fixed set of attribute names, matched ignoring case (as the element's
 // GetAttribute matches them) through a small table built once, keyed by a
-// name's length and its first and last letters.
+// name's first two letters.
 class AttributeNames {
 public:
     static constexpr int kMaxNames = 64;
@@ -33,10 +33,11 @@ private:
 
     const char* const* m_aszNames;
     int m_iCount;
-    uint32_t m_uMaxLength;
-    uint8_t m_auLengths[kMaxNames];
-    // Each name in lower case.
+    // Each name in lower case with its terminating zero, and per byte the
+    // bit that folds a letter to lower case (0x20 for letters, 0 for other
+    // bytes, which must match exactly).
     char m_aaFolded[kMaxNames][kMaxLength + 1];
+    uint8_t m_aaFoldBits[kMaxNames][kMaxLength + 1];
     // Name index + 1 per slot, 0 for an empty slot (linear probing).
     uint8_t m_aSlots[kSlots];
 };

@@ -4,7 +4,6 @@
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
-#include "gui/GUI_AttributeTable.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_ViewController.h"
 #include "xml/XML_Element.h"
@@ -33,12 +32,39 @@ const char* ParamText(const Event* p_pEvent, int p_i)
     return p_pEvent->m_pParams[p_i].m_sValue;
 }
 
-// The attributes of an event element, read in one walk.
-const AttributeNames& EventAttributeNames()
+// Whether a name is "type" or "do" ignoring case (a letter or'ed with 0x20
+// is its lower case, and no other byte becomes one of these letters).
+bool IsTypeName(const char* n)
 {
-    static const char* const s_aszNames[2] = {"type", "do"};
-    static const AttributeNames s_names(s_aszNames, 2);
-    return s_names;
+    return (n[0] | 0x20) == 't' && (n[1] | 0x20) == 'y' && (n[2] | 0x20) == 'p' && (n[3] | 0x20) == 'e' && n[4] == 0;
+}
+
+bool IsDoName(const char* n)
+{
+    return (n[0] | 0x20) == 'd' && (n[1] | 0x20) == 'o' && n[2] == 0;
+}
+
+// The "type" and "do" attributes of an event element, read in one walk: the
+// first of each name ignoring case, as the element's own lookup finds it.
+void EventAttributes(const xml::Element* p_pElement, const char*& p_szType, const char*& p_szDo)
+{
+    p_szType = nullptr;
+    p_szDo = nullptr;
+    bool bType = false, bDo = false;
+    const xml::Attribute* pFirst = p_pElement->GetFirstAttribute();
+    if (pFirst == nullptr) return;
+    const xml::Attribute* a = pFirst;
+    do {
+        const char* n = a->m_szName != nullptr ? a->m_szName : "";
+        if (!bType && IsTypeName(n)) {
+            bType = true;
+            p_szType = a->m_szValue;
+        } else if (!bDo && IsDoName(n)) {
+            bDo = true;
+            p_szDo = a->m_szValue;
+        }
+        a = a->m_pNext;
+    } while (a != pFirst && !(bType && bDo));
 }
 
 // Copies p_sz into a buffer of p_uSize bytes, cut to p_uSize - 1 bytes and
@@ -276,9 +302,9 @@ void View::ParseEventsFromXml(const xml::Element* p_pElement)
     if (p_pElement == nullptr) return;
     for (const xml::Element* c = p_pElement->IterateChildren(nullptr, "event"); c != nullptr;
          c = p_pElement->IterateChildren(c, "event")) {
-        const AttributeTable a(c, EventAttributeNames());
-        const char* szType = a.Get(0);
-        const char* szDo = a.Get(1);
+        const char* szType;
+        const char* szDo;
+        EventAttributes(c, szType, szDo);
         if (szType == nullptr) {
             dravik::Logger::LogWarning("event without a \"type\" in view '%s'; ignored",
                                        m_sName != nullptr ? m_sName : "?");

@@ -32,8 +32,9 @@ const char* ParamText(const Event* p_pEvent, int p_i)
     return p_pEvent->m_pParams[p_i].m_sValue;
 }
 
-// Whether a name is "type" or "do" ignoring case (a letter or'ed with 0x20
-// is its lower case, and no other byte becomes one of these letters).
+// Whether a name is "type", "do" or "event" ignoring case (a letter or'ed
+// with 0x20 is its lower case, and no other byte becomes one of these
+// letters).
 bool IsTypeName(const char* n)
 {
     return (n[0] | 0x20) == 't' && (n[1] | 0x20) == 'y' && (n[2] | 0x20) == 'p' && (n[3] | 0x20) == 'e' && n[4] == 0;
@@ -42,6 +43,12 @@ bool IsTypeName(const char* n)
 bool IsDoName(const char* n)
 {
     return (n[0] | 0x20) == 'd' && (n[1] | 0x20) == 'o' && n[2] == 0;
+}
+
+bool IsEventName(const char* n)
+{
+    return n != nullptr && (n[0] | 0x20) == 'e' && (n[1] | 0x20) == 'v' && (n[2] | 0x20) == 'e' &&
+           (n[3] | 0x20) == 'n' && (n[4] | 0x20) == 't' && n[5] == 0;
 }
 
 // The "type" and "do" attributes of an event element, read in one walk: the
@@ -300,8 +307,10 @@ void View::AddEvent(const char* p_szTypes, const char* p_szDo)
 void View::ParseEventsFromXml(const xml::Element* p_pElement)
 {
     if (p_pElement == nullptr) return;
-    for (const xml::Element* c = p_pElement->IterateChildren(nullptr, "event"); c != nullptr;
-         c = p_pElement->IterateChildren(c, "event")) {
+    // Every child named "event" ignoring case, in document order.
+    for (const xml::Element* c = p_pElement->IterateChildren(nullptr); c != nullptr;
+         c = p_pElement->IterateChildren(c)) {
+        if (!IsEventName(c->GetName())) continue;
         const char* szType;
         const char* szDo;
         EventAttributes(c, szType, szDo);

@@ -327,3 +327,44 @@ TEST_F(AnimationTest, ReleasedViewsKeepTheChainsOfAnimationsHeldElsewhere)
         }
     }
 }
+
+namespace {
+
+// A destroy listener that drops a handle it was given.
+void DropHandle(gui::View*, void* p_pHandle)
+{
+    static_cast<AnimPtr*>(p_pHandle)->Release();
+}
+
+}  // namespace
+
+// A handle dropped while the tree goes (by a destroy listener) leaves an
+// animation that only its own chain then holds: it goes with the tree too,
+// wherever it is loaded below the view whose listener dropped it.
+TEST_F(AnimationTest, AnimationsLetGoDuringTeardownGoWithTheTree)
+{
+    // Where the self-chaining animation is loaded: 0 on the view with the
+    // listener, 1 on its child, 2 on its sibling deleted after it.
+    for (int where = 0; where < 3; ++where) {
+        int iFreed = 0;
+        AnimPtr handle;
+        {
+            std::unique_ptr<gui::View> root(new gui::View("root", nullptr));
+            gui::View* later = new gui::View("later", nullptr);
+            gui::View* first = new gui::View("first", nullptr);
+            gui::View* below = new gui::View("below", nullptr);
+            // Equal depths: the child added last comes first and goes first.
+            root->AddSubview(later);
+            root->AddSubview(first);
+            first->AddSubview(below);
+            gui::View* owners[3] = {first, below, later};
+            AnimPtr a(new CountedDelay("a", &iFreed));
+            a->ChainAnim(a);
+            owners[where]->AddLoadedAnimation(a.get());
+            handle = a;
+            first->AddDestroyListener(DropHandle, &handle);
+        }
+        EXPECT_FALSE(handle) << where;
+        EXPECT_EQ(iFreed, 1) << where;
+    }
+}

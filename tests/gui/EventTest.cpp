@@ -306,3 +306,143 @@ TEST_F(GuiTest, ACallThatDeletesViewsMidWalkStopsCleanly)
     EXPECT_EQ(root->GetChildCount(), 0);
     delete root;
 }
+
+namespace {
+
+// An event as text: kind, name, parameters (texts quoted, numbers as raw
+// Fixed) and the names it answers to.
+std::string DescribeEvent(const gui::Event* p_pEvent)
+{
+    if (p_pEvent == nullptr) return "(none)";
+    std::string s = "kind " + std::to_string(p_pEvent->m_iFunc) + " name " +
+                    (p_pEvent->m_sFuncName != nullptr ? p_pEvent->m_sFuncName : "(null)") + " params";
+    for (int i = 0; i < p_pEvent->m_iNumParams; ++i) {
+        const gui::Param& p = p_pEvent->m_pParams[i];
+        s += p.m_eType == gui::Param::TYPE_TEXT ? " '" + std::string(p.m_sValue) + "'"
+                                                : " " + std::to_string(p.m_fValue.Raw());
+    }
+    s += " types";
+    for (int i = 0; i < p_pEvent->m_iNumTypes; ++i) s += " [" + std::string(p_pEvent->m_aszTypes[i]) + "]";
+    return s;
+}
+
+}  // namespace
+
+// A screen repeats the same action texts on many views, under different
+// event names, next to texts that differ only in their middle (same length,
+// same first and last bytes): every event is read as its own text says,
+// whatever was read before it.
+TEST_F(GuiTest, RepeatedActionTextsReadAsWrittenOnEveryView)
+{
+    struct Ev {
+        const char* m_szType;
+        const char* m_szDo;
+        const char* m_szExpected;
+    };
+    // Numbers as str::toFlt reads them: the first fraction digit weighs 6554.
+    const std::string sHalf = std::to_string(5 * 6554);
+    const std::string sTwo = std::to_string(2 << 16);
+    const std::vector<Ev> aEvents = {
+        {"OnDown", "set(scale, 0.5)", nullptr},          {"OnTouch", "call(Press, 2)", nullptr},
+        {"OnUp,OnLeave", "set(scale, 0.5)", nullptr},    {"OnTouch", "call(Press, a, 0, 0, 2)", nullptr},
+        {"OnTouch", "call(Press, b, 0, 0, 2)", nullptr}, {"go", "send_event(root, startup, 2)", nullptr},
+    };
+    const std::vector<std::string> aExpected = {
+        "kind 3 name scale params " + sHalf + " types [OnDown]",
+        "kind 0 name Press params " + sTwo + " types [OnTouch]",
+        "kind 3 name scale params " + sHalf + " types [OnUp] [OnLeave]",
+        "kind 0 name Press params 'a' 0 0 " + sTwo + " types [OnTouch]",
+        "kind 0 name Press params 'b' 0 0 " + sTwo + " types [OnTouch]",
+        "kind 5 name (null) params 'root' 'startup' " + sTwo + " types [go]",
+    };
+    El screen("view");
+    for (int v = 0; v < 3; ++v) {
+        El view("view");
+        view.A("name", "v" + std::to_string(v));
+        // Each view lists the texts from a different start, so every text
+        // is met both first and after the others.
+        for (size_t i = 0; i < aEvents.size(); ++i) {
+            const Ev& e = aEvents[(i + static_cast<size_t>(v) * 2) % aEvents.size()];
+            view.Ev(e.m_szType, e.m_szDo);
+        }
+        screen.C(view);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        auto root = Load(screen);
+        for (int v = 0; v < 3; ++v) {
+            gui::View* pView = root->GetSubview(("v" + std::to_string(v)).c_str());
+            ASSERT_NE(pView, nullptr);
+            ASSERT_EQ(pView->GetEventCount(), static_cast<int>(aEvents.size()));
+            for (size_t i = 0; i < aEvents.size(); ++i) {
+                const size_t k = (i + static_cast<size_t>(v) * 2) % aEvents.size();
+                EXPECT_EQ(DescribeEvent(pView->GetEvent(static_cast<unsigned>(i))), aExpected[k])
+                    << "view " << v << " event " << i << " pass " << pass;
+                ASSERT_NE(pView->GetRawEvent(static_cast<unsigned>(i)), nullptr);
+                EXPECT_STREQ(pView->GetRawEvent(static_cast<unsigned>(i))->m_szDo, aEvents[k].m_szDo);
+            }
+        }
+    }
+}
+
+// A refused action text is refused, and logged, every time it comes; a text
+// whose extra parameters are dropped is logged every time too.
+TEST_F(GuiTest, RepeatedRefusedActionTextsAreRefusedEveryTime)
+{
+    const std::string sMany = "call(F,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17)";
+    El screen("view");
+    for (int v = 0; v < 3; ++v)
+        screen.C(El("view").A("name", "v" + std::to_string(v)).Ev("OnX", "call()").Ev("OnX", sMany).Ev("OnY", "set"));
+    auto root = Load(screen);
+    auto count = [this](const std::string& p_s) {
+        int n = 0;
+        for (const std::string& l : m_log) n += l.find(p_s) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count("has no name after its keyword"), 6);
+    EXPECT_EQ(count("more than 16 parameters"), 3);
+    for (int v = 0; v < 3; ++v) {
+        gui::View* pView = root->GetSubview(("v" + std::to_string(v)).c_str());
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(pView->GetEventCount(), 1);
+        EXPECT_EQ(pView->GetEvent(0)->m_iNumParams, 16);
+        EXPECT_STREQ(pView->GetRawEvent(0)->m_szDo, sMany.c_str());
+        EXPECT_EQ(pView->GetRawEvent(1), nullptr);
+    }
+}
+
+// An event element's "type" and "do" are found ignoring case, the first of
+// a repeated name counting; names that only look like them are not them.
+TEST_F(GuiTest, EventAttributesAreFoundIgnoringCaseFirstOneCounting)
+{
+    struct Case {
+        const char* m_szAttributes;  // inside <event .../>
+        const char* m_szType;        // the raw type kept, null: no event
+        const char* m_szDo;
+    } cases[] = {
+        {"type=\"OnX\" do=\"call(F)\"", "OnX", "call(F)"},
+        {"TYPE=\"OnX\" DO=\"call(F)\"", "OnX", "call(F)"},
+        {"Do=\"call(G)\" tYpE=\"OnY\"", "OnY", "call(G)"},
+        {"type=\"OnA\" Type=\"OnB\" do=\"call(F)\" DO=\"call(H)\"", "OnA", "call(F)"},
+        {"types=\"OnX\" do=\"call(F)\"", nullptr, nullptr},
+        {"typ=\"OnX\" do=\"call(F)\"", nullptr, nullptr},
+        {"type=\"OnX\" dos=\"call(F)\"", nullptr, nullptr},
+        {"type=\"OnX\" d=\"call(F)\"", nullptr, nullptr},
+        {"tipe=\"OnX\" do=\"call(F)\" type=\"OnZ\"", "OnZ", "call(F)"},
+        {"do=\"call(F)\"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto root = Load(std::string("<view name=\"v\"><event ") + c.m_szAttributes + "/></view>");
+        gui::View* v = root->GetSubview("v");
+        ASSERT_NE(v, nullptr) << c.m_szAttributes;
+        if (c.m_szType == nullptr) {
+            EXPECT_EQ(v->GetEventCount(), 0) << c.m_szAttributes;
+            EXPECT_EQ(v->GetRawEvent(0), nullptr) << c.m_szAttributes;
+            continue;
+        }
+        ASSERT_EQ(v->GetEventCount(), 1) << c.m_szAttributes;
+        EXPECT_TRUE(v->GetEvent(0)->Matches(c.m_szType)) << c.m_szAttributes;
+        ASSERT_NE(v->GetRawEvent(0), nullptr) << c.m_szAttributes;
+        EXPECT_STREQ(v->GetRawEvent(0)->m_szType, c.m_szType) << c.m_szAttributes;
+        EXPECT_STREQ(v->GetRawEvent(0)->m_szDo, c.m_szDo) << c.m_szAttributes;
+    }
+}

@@ -46,6 +46,41 @@ TEST_F(GuiTest, KeepOrderCreatesInDocumentOrder)
     EXPECT_TRUE(p->m_bHasMaterialElement);
 }
 
+// Child elements are found by name ignoring case, whatever else the element
+// holds: each row is one element's children and what the view made of them.
+TEST_F(GuiTest, ChildElementsAreFoundByNameInAnyLetterCase)
+{
+    struct Case {
+        std::vector<El> m_aChildren;
+        std::vector<std::string> m_aChildNames;
+        int m_iEvents;
+        int m_iAnims;
+        bool m_bMaterial;
+    };
+    const El fade = El("ANIM").A("name", "f").A("type", "fade").A("start", "0").A("end", "1");
+    const std::vector<Case> cases = {
+        {{El("IMAGE").A("name", "i"), El("View").A("name", "v")}, {"i", "v"}, 0, 0, false},
+        {{El("EVENT").A("type", "OnX").A("do", "call(F)"), El("Material")}, {}, 1, 0, true},
+        {{fade, El("vIeW").A("name", "v"), El("Event").A("type", "OnX").A("do", "call(G)")}, {"v"}, 1, 1, false},
+        {{El("_x"), El("9"), El("image").A("name", "i")}, {"i"}, 0, 0, false},
+        {{El("views").A("name", "no"), El("images"), El("events"), El("anims"), El("materials")}, {}, 0, 0, false},
+        {{}, {}, 0, 0, false},
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        El parent("view");
+        parent.A("name", "p");
+        for (const El& child : c.m_aChildren) parent.C(child);
+        auto root = Load(parent);
+        gui::View* p = root->GetSubview("p");
+        ASSERT_NE(p, nullptr) << "case " << k;
+        EXPECT_EQ(ChildNames(p), c.m_aChildNames) << "case " << k;
+        EXPECT_EQ(p->GetEventCount(), c.m_iEvents) << "case " << k;
+        EXPECT_EQ(p->GetLoadedAnimCount(), c.m_iAnims) << "case " << k;
+        EXPECT_EQ(p->m_bHasMaterialElement, c.m_bMaterial) << "case " << k;
+    }
+}
+
 TEST_F(GuiTest, DepthsSortWhateverTheCreationOrder)
 {
     auto root =
@@ -265,6 +300,65 @@ TEST_F(GuiTest, ColourAndVectorTextsReadAsTheScannerReadsThem)
         const math::Vec2D got = gui::View::ParseVec2D((std::string(t) + ",1").c_str(), F(0), F(0));
         EXPECT_EQ(got.x, bRead ? math::Fixed(f) : F(0)) << t;
         EXPECT_EQ(got.y, F(1)) << t;
+    }
+}
+
+// Every whole colour value 0 to 255, and the numbers just outside, in each
+// place of a colour: the number rounded to Fixed, over 255.
+TEST_F(GuiTest, EveryColourComponentValueReadsAsTheRuleSays)
+{
+    auto component = [](float p_f) { return math::Fixed(static_cast<float>(math::Fixed(p_f)) / 255.0f); };
+    for (int i = -1; i <= 256; ++i) {
+        const std::string n = std::to_string(i);
+        const gfx::Color4 c = gui::View::ParseColor((n + ",0," + n + "," + n).c_str());
+        const math::Vec3D c3 = gui::View::ParseColor3(("1," + n + ",2").c_str());
+        const math::Fixed want = component(static_cast<float>(i));
+        EXPECT_EQ(c.r, want) << i;
+        EXPECT_EQ(c.g, component(0.0f)) << i;
+        EXPECT_EQ(c.b, want) << i;
+        EXPECT_EQ(c.a, want) << i;
+        EXPECT_EQ(c3.y, want) << i;
+    }
+    EXPECT_EQ(gui::View::ParseColor("-0").r, component(0.0f));
+    EXPECT_EQ(gui::View::ParseColor("254.5").r, component(254.5f));
+}
+
+// Vector pairs of any number of comma-separated tokens: each token read as
+// "%f" reads it (0 when it reads nothing), the first giving x and the last
+// of the others y; plain whole numbers and every other form alike.
+TEST_F(GuiTest, VectorPairTextsReadTokenByToken)
+{
+    const char* const texts[] = {"40,30",
+                                 "1,2,3",
+                                 "-0,+5",
+                                 " 7,\t8",
+                                 "\n5,2",
+                                 "9999999,1",
+                                 "12345678,1",
+                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+                                 "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17",
+                                 "5,,6",
+                                 "1,",
+                                 ",1",
+                                 "3",
+                                 "4 ,5\n",
+                                 "2.5,1e1",
+                                 "-,7"};
+    for (const char* t : texts) {
+        std::vector<float> aTokens;
+        const std::string sText(t);
+        for (size_t start = 0;;) {
+            const size_t end = sText.find(',', start);
+            const std::string sToken = sText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            float f = 0;
+            if (std::sscanf(sToken.c_str(), "%f", &f) != 1) f = 0;
+            aTokens.push_back(f);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        const math::Vec2D got = gui::View::ParseVec2D(t, F(7), F(9));
+        EXPECT_EQ(got.x, math::Fixed(aTokens.front())) << t;
+        EXPECT_EQ(got.y, aTokens.size() >= 2 ? math::Fixed(aTokens.back()) : F(0)) << t;
     }
 }
 

@@ -15,36 +15,17 @@ inline unsigned char Fold(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
-// A hash of the case-folded bytes; also gives the length. Stops (returning
-// false) once the name is longer than p_uMaxLength: no name of the set can
-// then be equal.
-bool FoldedHash(const char* p_sz, uint32_t p_uMaxLength, uint32_t& p_uHash, uint32_t& p_uLength)
+// The slot of a name whose first two bytes, folded, are p_c0 and p_c1 (the
+// second is 0 for a name of one byte).
+inline uint32_t SlotOf(unsigned char p_c0, unsigned char p_c1, uint32_t p_uSlots)
 {
-    uint32_t h = 0;
-    uint32_t n = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(p_sz); *p != 0; ++p) {
-        if (++n > p_uMaxLength) return false;
-        h = h * 33u + Fold(*p);
-    }
-    p_uHash = h ^ (h >> 7);
-    p_uLength = n;
-    return true;
-}
-
-// Whether p_uLength bytes of a and b are equal after folding.
-bool EqualFolded(const char* p_a, const char* p_b, uint32_t p_uLength)
-{
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(p_a);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(p_b);
-    for (uint32_t i = 0; i < p_uLength; ++i)
-        if (Fold(a[i]) != Fold(b[i])) return false;
-    return true;
+    return (p_c0 * 31u + p_c1 * 7u) & (p_uSlots - 1);
 }
 
 }  // namespace
 
 AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
-    : m_aszNames(p_aszNames), m_iCount(p_iCount), m_uMaxLength(0), m_auLengths(), m_aSlots()
+    : m_aszNames(p_aszNames), m_iCount(p_iCount), m_aaFolded(), m_aaFoldBits(), m_aSlots()
 {
     if (p_iCount < 0 || p_iCount > kMaxNames) {
         ZULReleaseAssert("too many attribute names for one table", __FILE__, __LINE__,
@@ -53,15 +34,22 @@ AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
         return;
     }
     for (int i = 0; i < p_iCount; ++i) {
+        const uint32_t uLength = str::len(p_aszNames[i]);
+        if (uLength == 0 || uLength > kMaxLength) {
+            ZULReleaseAssert("attribute names of a table are 1 to 47 bytes long", __FILE__, __LINE__,
+                             "uLength >= 1 && uLength <= kMaxLength");
+            continue;
+        }
         if (Find(p_aszNames[i]) >= 0)
             ZULReleaseAssert("attribute names of one table must differ ignoring case", __FILE__, __LINE__,
                              "Find(p_aszNames[i]) < 0");
-        const uint32_t uLength = str::len(p_aszNames[i]);
-        if (uLength > m_uMaxLength) m_uMaxLength = uLength;
-        m_auLengths[i] = uLength;
-        uint32_t h = 0, n = 0;
-        FoldedHash(p_aszNames[i], m_uMaxLength, h, n);
-        uint32_t s = h & (kSlots - 1);
+        for (uint32_t k = 0; k < uLength; ++k) {
+            const unsigned char c = Fold(static_cast<unsigned char>(p_aszNames[i][k]));
+            m_aaFolded[i][k] = static_cast<char>(c);
+            m_aaFoldBits[i][k] = c >= 'a' && c <= 'z' ? 0x20 : 0;
+        }
+        uint32_t s =
+            SlotOf(static_cast<unsigned char>(m_aaFolded[i][0]), static_cast<unsigned char>(m_aaFolded[i][1]), kSlots);
         while (m_aSlots[s] != 0) s = (s + 1) & (kSlots - 1);
         m_aSlots[s] = static_cast<uint8_t>(i + 1);
     }
@@ -69,12 +57,19 @@ AttributeNames::AttributeNames(const char* const* p_aszNames, int p_iCount)
 
 int AttributeNames::Find(const char* p_szName) const
 {
-    if (p_szName == nullptr) return -1;
-    uint32_t h = 0, n = 0;
-    if (!FoldedHash(p_szName, m_uMaxLength, h, n)) return -1;
-    for (uint32_t s = h & (kSlots - 1); m_aSlots[s] != 0; s = (s + 1) & (kSlots - 1)) {
+    if (p_szName == nullptr || p_szName[0] == '\0') return -1;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(p_szName);
+    for (uint32_t s = SlotOf(Fold(p[0]), Fold(p[1]), kSlots); m_aSlots[s] != 0; s = (s + 1) & (kSlots - 1)) {
         const int i = m_aSlots[s] - 1;
-        if (m_auLengths[i] == n && EqualFolded(m_aszNames[i], p_szName, n)) return i;
+        const unsigned char* q = reinterpret_cast<const unsigned char*>(m_aaFolded[i]);
+        const uint8_t* m = m_aaFoldBits[i];
+        // Byte by byte up to and with the name's terminating zero: a longer
+        // or shorter text differs at the latest there.
+        uint32_t k = 0;
+        while ((p[k] | m[k]) == q[k]) {
+            if (q[k] == 0) return i;
+            ++k;
+        }
     }
     return -1;
 }

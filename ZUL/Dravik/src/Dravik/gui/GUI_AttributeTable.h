@@ -10,10 +10,13 @@ class Element;
 namespace gui {
 
 // A fixed set of attribute names, matched ignoring case (as the element's
-// GetAttribute matches them) through a small hash table built once.
+// GetAttribute matches them) through a small table built once, keyed by a
+// name's first two letters.
 class AttributeNames {
 public:
     static constexpr int kMaxNames = 64;
+    // Longer names are not kept (a name of the set is never that long).
+    static constexpr uint32_t kMaxLength = 47;
 
     // p_aszNames must outlive the table; at most kMaxNames distinct names.
     AttributeNames(const char* const* p_aszNames, int p_iCount);
@@ -30,8 +33,11 @@ private:
 
     const char* const* m_aszNames;
     int m_iCount;
-    uint32_t m_uMaxLength;
-    uint32_t m_auLengths[kMaxNames];
+    // Each name in lower case with its terminating zero, and per byte the
+    // bit that folds a letter to lower case (0x20 for letters, 0 for other
+    // bytes, which must match exactly).
+    char m_aaFolded[kMaxNames][kMaxLength + 1];
+    uint8_t m_aaFoldBits[kMaxNames][kMaxLength + 1];
     // Name index + 1 per slot, 0 for an empty slot (linear probing).
     uint8_t m_aSlots[kSlots];
 };

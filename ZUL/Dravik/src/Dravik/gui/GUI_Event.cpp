@@ -2,6 +2,9 @@
 // `event` element or of View::AddEvent.
 #include "gui/GUI_Event.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 
@@ -120,6 +123,15 @@ bool Event::Parse(const char* p_szTypes, const char* p_szDo)
         CopyActionFrom(fresh);
         return true;
     }
+    bool bDropped = false;
+    if (!ParseAction(p_szDo, bDropped)) return false;
+    ParseTypes(p_szTypes);
+    return true;
+}
+
+bool Event::ParseAction(const char* p_szDo, bool& p_bDropped)
+{
+    p_bDropped = false;
     // Tokens are cut to the longest text a parameter may carry.
     char token[256];
     unsigned pos = 0;
@@ -144,15 +156,14 @@ bool Event::Parse(const char* p_szTypes, const char* p_szDo)
     // read once to count them, then kept.
     unsigned aStarts[kMaxParams];
     int iNumParams = 0;
-    bool bDropped = false;
     for (unsigned uStart = pos; NextToken(p_szDo, &pos, token, sizeof(token)); uStart = pos) {
         if (iNumParams == kMaxParams) {
-            bDropped = true;
+            p_bDropped = true;
             break;
         }
         aStarts[iNumParams++] = uStart;
     }
-    if (bDropped)
+    if (p_bDropped)
         dravik::Logger::LogError("event action '%s' has more than %d parameters; the extra ones are dropped", p_szDo,
                                  kMaxParams);
     if (iNumParams > 0) {
@@ -172,31 +183,32 @@ bool Event::Parse(const char* p_szTypes, const char* p_szDo)
         }
     }
     m_iNumParams = iNumParams;
-
-    // Names: split at commas, each cut to 63 characters.
-    m_iNumTypes = 0;
-    if (p_szTypes != nullptr) {
-        const char* p = p_szTypes;
-        for (;;) {
-            const char* end = p;
-            while (*end != '\0' && *end != ',') ++end;
-            if (m_iNumTypes == kMaxTypes) {
-                dravik::Logger::LogError("event type '%s' has more than %d names; the extra ones are dropped",
-                                         p_szTypes, kMaxTypes);
-                break;
-            }
-            unsigned n = static_cast<unsigned>(end - p);
-            if (n > kTypeSize - 1) n = kTypeSize - 1;
-            for (unsigned i = 0; i < n; ++i) m_aszTypes[m_iNumTypes][i] = p[i];
-            m_aszTypes[m_iNumTypes][n] = '\0';
-            ++m_iNumTypes;
-            if (*end == '\0') break;
-            p = end + 1;
-        }
-    }
-
     m_iFunc = iFunc;
     return true;
+}
+
+void Event::ParseTypes(const char* p_szTypes)
+{
+    // Names: split at commas, each cut to 63 characters.
+    m_iNumTypes = 0;
+    if (p_szTypes == nullptr) return;
+    const char* p = p_szTypes;
+    for (;;) {
+        const char* end = p;
+        while (*end != '\0' && *end != ',') ++end;
+        if (m_iNumTypes == kMaxTypes) {
+            dravik::Logger::LogError("event type '%s' has more than %d names; the extra ones are dropped", p_szTypes,
+                                     kMaxTypes);
+            break;
+        }
+        unsigned n = static_cast<unsigned>(end - p);
+        if (n > kTypeSize - 1) n = kTypeSize - 1;
+        for (unsigned i = 0; i < n; ++i) m_aszTypes[m_iNumTypes][i] = p[i];
+        m_aszTypes[m_iNumTypes][n] = '\0';
+        ++m_iNumTypes;
+        if (*end == '\0') break;
+        p = end + 1;
+    }
 }
 
 Event* Event::Clone() const
@@ -213,6 +225,87 @@ bool Event::Matches(const char* p_szName) const
     for (int i = m_iNumTypes - 1; i >= 0; --i)
         if (str::cmp(m_aszTypes[i], p_szName) == 0) return true;
     return false;
+}
+
+namespace {
+
+// One kept action text and its reading (only the action of the event is
+// used). An empty text marks a free slot: an empty text is always refused.
+struct CachedAction {
+    uint32_t m_uHash = 0;
+    uint32_t m_uLength = 0;
+    char m_szText[EventActionCache::kMaxText + 1] = {};
+    Event m_action;
+};
+
+CachedAction s_aSlots[EventActionCache::kSlots];
+
+// Slots in use since the last Reset, so that Reset touches only those.
+unsigned s_uUsedSlots = 0;
+
+// The length of the text and a hash of its length and of its first and last
+// eight bytes (the texts are compared whole on a hit); false when the text is
+// longer than the cache keeps.
+bool HashText(const char* p_sz, uint32_t& p_uHash, uint32_t& p_uLength)
+{
+    const size_t n = strnlen(p_sz, EventActionCache::kMaxText + 1);
+    if (n > EventActionCache::kMaxText) return false;
+    uint64_t uHead = 0, uTail = 0;
+    const size_t k = n < 8 ? n : 8;
+    std::memcpy(&uHead, p_sz, k);
+    std::memcpy(&uTail, p_sz + n - k, k);
+    // Mixed so that every input bit reaches the low bits that pick the slot.
+    uint64_t h = uHead ^ (uTail * 0x9E3779B97F4A7C15ull) ^ n;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    p_uHash = static_cast<uint32_t>(h ^ (h >> 33));
+    p_uLength = static_cast<uint32_t>(n);
+    return true;
+}
+
+}  // namespace
+
+void EventActionCache::Reset()
+{
+    if (s_uUsedSlots == 0) return;
+    for (CachedAction& slot : s_aSlots)
+        if (slot.m_uLength != 0) {
+            slot.m_action.FreeAction();
+            slot.m_uLength = 0;
+        }
+    s_uUsedSlots = 0;
+}
+
+bool EventActionCache::Parse(Event* p_pEvent, const char* p_szTypes, const char* p_szDo)
+{
+    uint32_t uHash = 0, uLength = 0;
+    const bool bFresh = p_pEvent->m_sFuncName == nullptr && p_pEvent->m_iNumParams == 0;
+    if (p_szDo == nullptr || !bFresh || !HashText(p_szDo, uHash, uLength) || uLength == 0)
+        return p_pEvent->Parse(p_szTypes, p_szDo);
+
+    CachedAction& slot = s_aSlots[uHash & (kSlots - 1)];
+    if (slot.m_uLength == uLength && slot.m_uHash == uHash && std::memcmp(slot.m_szText, p_szDo, uLength) == 0) {
+        p_pEvent->CopyActionFrom(slot.m_action);
+        p_pEvent->ParseTypes(p_szTypes);
+        return true;
+    }
+
+    bool bDropped = false;
+    if (!p_pEvent->ParseAction(p_szDo, bDropped)) return false;
+    p_pEvent->ParseTypes(p_szTypes);
+    if (!bDropped) {
+        // The slot now holds this text (a text hashed to the same slot before
+        // is read afresh when it comes again).
+        if (slot.m_uLength != 0)
+            slot.m_action.FreeAction();
+        else
+            ++s_uUsedSlots;
+        std::memcpy(slot.m_szText, p_szDo, uLength + 1);
+        slot.m_uHash = uHash;
+        slot.m_uLength = uLength;
+        slot.m_action.CopyActionFrom(*p_pEvent);
+    }
+    return true;
 }
 
 }  // namespace gui

@@ -60,9 +60,16 @@ struct Event {
     char* m_sFuncName;
 
 private:
+    friend class EventActionCache;
     static constexpr int kInlineParams = 4;
     static constexpr unsigned kInlineText = 96;
 
+    // The action part of Parse on an event without an action: false (nothing
+    // kept) when the text is refused; p_bDropped tells whether parameters
+    // past sixteen were dropped (and the error logged).
+    bool ParseAction(const char* p_szDo, bool& p_bDropped);
+    // The name part of Parse: the comma-separated names into the slots.
+    void ParseTypes(const char* p_szTypes);
     // Frees the parameters and the name; the event keeps its names.
     void FreeAction();
     // Takes over the action of p_other (a parsed event), copying it into
@@ -79,6 +86,23 @@ private:
     Param m_aInlineParams[kInlineParams];
     char m_aInlineText[kInlineText];
     unsigned m_uInlineTextUsed;
+};
+
+// Action texts read while one screen is built. Screens repeat the same few
+// actions on many views, so a text met again is copied from its first reading
+// instead of being read again; the event comes out the same. Only texts read
+// without a refusal and without a logged line are kept, so every refusal and
+// every log line happens as often as it would without the cache.
+class EventActionCache {
+public:
+    // Texts longer than this are always read afresh.
+    static constexpr unsigned kMaxText = 255;
+    static constexpr unsigned kSlots = 32;
+
+    // Forgets every text; a screen build starts with an empty cache.
+    static void Reset();
+    // What p_pEvent->Parse(p_szTypes, p_szDo) does, through the cache.
+    static bool Parse(Event* p_pEvent, const char* p_szTypes, const char* p_szDo);
 };
 
 }  // namespace gui

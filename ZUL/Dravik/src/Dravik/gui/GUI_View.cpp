@@ -1,6 +1,5 @@
 // The view tree: construction and destruction, the child list and its
-// order, lookups, copying, the attribute bit mask, the on-top list and the
-// destroy listeners.
+// order, lookups, copying, the on-top list and the destroy listeners.
 #include "gui/GUI_View.h"
 
 #include "GLO_Logger.h"
@@ -12,45 +11,6 @@
 #include "memory/MEM_sys.h"
 
 namespace gui {
-
-const char* const g_strAttributeLiterals[38] = {"name",
-                                                "fullWidth",
-                                                "fullHeight",
-                                                "fullSize",
-                                                "size",
-                                                "width",
-                                                "height",
-                                                "Position_Type_X",
-                                                "Position_Type_Y",
-                                                "align_x",
-                                                "align_y",
-                                                "pos_x",
-                                                "pos_y",
-                                                "pos_z",
-                                                "margin_x",
-                                                "margin_y",
-                                                "color",
-                                                "bg_color",
-                                                "pivot",
-                                                "scale_x",
-                                                "scale_Y",
-                                                "inherit_color",
-                                                "inherit_scale",
-                                                "inherit_alpha",
-                                                "on_top",
-                                                "overlay",
-                                                "is_root",
-                                                "visible",
-                                                "disabled",
-                                                "depth",
-                                                "rotation",
-                                                "stretch",
-                                                "tag",
-                                                "keep_order",
-                                                "clip",
-                                                "skip_input_when_handled",
-                                                "filter_mode",
-                                                nullptr};
 
 ZUL::LinkedList* View::m_plAllViews = nullptr;
 ZUL::LinkedList* View::m_plOnTop = nullptr;
@@ -86,6 +46,24 @@ const char* const View::s_strStretchTypeLiterals[4] = {"none", "uniform", "fill"
 namespace {
 
 const unsigned kListStep = 16;
+
+// The release of unheld animation chains walks the whole subtree of the view
+// being deleted; the children deleted right after it were covered by that
+// walk, and skip their own while no code has run since that could change
+// which animations are held from outside the tree: a destroy listener (each
+// call is counted) or a change of any running-animation list (the cleanup of
+// a removed instance runs then; the list epoch counts those).
+uint32_t s_uListenerCalls = 0;
+struct ReleaseCover {
+    bool m_bActive;
+    uint32_t m_uListenerCalls;
+    uint32_t m_uAnimEpoch;
+    bool Covers() const
+    {
+        return m_bActive && m_uListenerCalls == s_uListenerCalls && m_uAnimEpoch == View::s_uAnimEpoch;
+    }
+};
+ReleaseCover s_releaseCover = {false, 0, 0};
 
 math::Vec2D PlatformScreenSize()
 {
@@ -242,7 +220,10 @@ void View::Init()
 View::~View()
 {
     for (DestroyListener& l : m_aDestroyListeners)
-        if (l.m_pfn != nullptr) l.m_pfn(this, l.m_pData);
+        if (l.m_pfn != nullptr) {
+            ++s_uListenerCalls;
+            l.m_pfn(this, l.m_pData);
+        }
 
     for (WalkGuard* g = s_pWalkGuards; g != nullptr; g = g->m_pPrev)
         if (g->m_pView == this) g->m_bAlive = false;
@@ -264,7 +245,8 @@ View::~View()
     // Loaded animations may chain each other (or themselves): chains among
     // animations nothing outside this tree holds are cut, so that those go
     // with their entries; the others keep their chains.
-    ReleaseUnheldAnimationChains();
+    if (!s_releaseCover.Covers()) ReleaseUnheldAnimationChains();
+    const ReleaseCover afterRelease = {true, s_uListenerCalls, s_uAnimEpoch};
     // An animation kept elsewhere (running on another view, held by game
     // code) outlives this view and forgets it as its owner.
     for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it) {
@@ -282,6 +264,8 @@ View::~View()
 
     // Children are deleted one by one from the front; each takes itself out
     // of the list only through its parent pointer, which is cleared first.
+    const ReleaseCover outerCover = s_releaseCover;
+    s_releaseCover = afterRelease;
     while (m_lChildren.GetCount() > 0) {
         ZUL::ListIterator it = m_lChildren.First();
         View* pChild = static_cast<View*>(*it);
@@ -289,6 +273,7 @@ View::~View()
         pChild->m_pParent = nullptr;
         delete pChild;
     }
+    s_releaseCover = outerCover;
 
     while (m_lAnimInstances.GetCount() > 0) {
         ZUL::ListIterator it = m_lAnimInstances.First();
@@ -582,59 +567,6 @@ void View::RemoveDestroyListener(DestroyFunc p_pfn, void* p_pData)
         }
 }
 
-bool View::SetABM(int p_iBit, bool p_bOn)
-{
-    if (p_iBit < 0 || p_iBit >= kNumAttributes) return false;
-    uint64_t bit = uint64_t(1) << p_iBit;
-    if (p_bOn)
-        m_uAttributeMask |= bit;
-    else
-        m_uAttributeMask &= ~bit;
-    return true;
-}
-
-bool View::IsABMActive(int p_iBit)
-{
-    if (p_iBit < 0 || p_iBit >= kNumAttributes) return false;
-    return IsMaskBitSet(p_iBit);
-}
-
-namespace {
-
-int AttributeIndex(const char* p_szName)
-{
-    for (int i = 0; g_strAttributeLiterals[i] != nullptr; ++i)
-        if (str::cmp(g_strAttributeLiterals[i], p_szName) == 0) return i;
-    return -1;
-}
-
-}  // namespace
-
-bool View::SetABM(const char* p_szName, bool p_bOn)
-{
-    if (p_szName == nullptr) return false;
-    if (str::cmp(p_szName, "size") == 0) return SetABM(5, p_bOn) && SetABM(6, p_bOn);
-    if (str::cmp(p_szName, "pos") == 0) return SetABM(11, p_bOn) && SetABM(12, p_bOn);
-    if (str::cmp(p_szName, "scale") == 0) return SetABM(19, p_bOn) && SetABM(20, p_bOn);
-    if (str::cmp(p_szName, "Id") == 0) return SetABM(32, p_bOn);
-    if (str::cmp(p_szName, "pivot_name") == 0) return SetABM("pivot", p_bOn);
-    int i = AttributeIndex(p_szName);
-    return i >= 0 && SetABM(i, p_bOn);
-}
-
-bool View::IsABMActive(const char* p_szName)
-{
-    if (p_szName == nullptr) return false;
-    if (str::cmp(p_szName, "size") == 0) return IsABMActive(5) || IsABMActive(6);
-    if (str::cmp(p_szName, "pos") == 0) return IsABMActive(11) || IsABMActive(12) || IsABMActive(13);
-    if (str::cmp(p_szName, "scale") == 0) return IsABMActive(19) || IsABMActive(20);
-    if (str::cmp(p_szName, "Id") == 0) return IsABMActive(32);
-    if (str::cmp(p_szName, "pivot_name") == 0) return IsABMActive("pivot");
-    if (str::cmp(p_szName, "Position_Type_X") == 0 || str::cmp(p_szName, "Position_Type_Y") == 0) return true;
-    int i = AttributeIndex(p_szName);
-    return i >= 0 && IsABMActive(i);
-}
-
 void View::LoadToVRAM()
 {
     for (ZUL::ListIterator it = m_lChildren.First(); !it.IsEnd(); ++it) static_cast<View*>(*it)->LoadToVRAM();
@@ -766,27 +698,6 @@ void View::Cleanup()
     }
     delete m_plAllViews;
     m_plAllViews = nullptr;
-}
-
-bool View::SetOwnABM(int p_iBit, bool p_bOn, int p_iFirst, int p_iLast)
-{
-    if (p_iBit < p_iFirst || p_iBit > p_iLast) return View::SetABM(p_iBit, p_bOn);
-    SetMaskBit(p_iBit, p_bOn);
-    return true;
-}
-
-bool View::IsOwnABMActive(int p_iBit, int p_iFirst, int p_iLast)
-{
-    if (p_iBit < p_iFirst || p_iBit > p_iLast) return View::IsABMActive(p_iBit);
-    return IsMaskBitSet(p_iBit);
-}
-
-bool View::IsOwnABMActive(const char* p_szName, int p_iFirst, int p_iLast, OptAttrNameFn p_pfnName)
-{
-    if (p_szName == nullptr) return false;
-    for (int b = p_iFirst; b <= p_iLast; ++b)
-        if (str::cmp(p_szName, p_pfnName(b)) == 0) return IsMaskBitSet(b);
-    return View::IsABMActive(p_szName);
 }
 
 }  // namespace gui

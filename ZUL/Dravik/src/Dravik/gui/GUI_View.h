@@ -495,7 +495,9 @@ private:
     void InsertByDepth(View* p_pChild);
     void DetachFromParent();
     void RunEvent(Event* p_pEvent, int p_iInstigator);
-    void CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder);
+    // p_uInitials: the first letters of the children's names, as a bit per
+    // letter (ChildInitials in the screen-file reader).
+    void CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder, uint32_t p_uInitials);
     void ApplyRotationDegrees(math::Fixed p_fDegrees);
     bool InvertedTransform(math::Matrix4* p_pOut) const;
     // GetScreenPos of a point with the view's matrix already built.

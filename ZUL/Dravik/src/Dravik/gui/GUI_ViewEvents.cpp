@@ -1,5 +1,7 @@
 // Events and actions: raising names on a view and its subtree, the action
 // kinds, send_event targets and the `set` properties.
+#include <cstring>
+
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gui/GUI_View.h"
@@ -28,6 +30,57 @@ const char* ParamText(const Event* p_pEvent, int p_i)
 {
     if (p_i >= p_pEvent->m_iNumParams) return nullptr;
     return p_pEvent->m_pParams[p_i].m_sValue;
+}
+
+// Whether a name is "type", "do" or "event" ignoring case (a letter or'ed
+// with 0x20 is its lower case, and no other byte becomes one of these
+// letters).
+bool IsTypeName(const char* n)
+{
+    return (n[0] | 0x20) == 't' && (n[1] | 0x20) == 'y' && (n[2] | 0x20) == 'p' && (n[3] | 0x20) == 'e' && n[4] == 0;
+}
+
+bool IsDoName(const char* n)
+{
+    return (n[0] | 0x20) == 'd' && (n[1] | 0x20) == 'o' && n[2] == 0;
+}
+
+bool IsEventName(const char* n)
+{
+    return n != nullptr && (n[0] | 0x20) == 'e' && (n[1] | 0x20) == 'v' && (n[2] | 0x20) == 'e' &&
+           (n[3] | 0x20) == 'n' && (n[4] | 0x20) == 't' && n[5] == 0;
+}
+
+// The "type" and "do" attributes of an event element, read in one walk: the
+// first of each name ignoring case, as the element's own lookup finds it.
+void EventAttributes(const xml::Element* p_pElement, const char*& p_szType, const char*& p_szDo)
+{
+    p_szType = nullptr;
+    p_szDo = nullptr;
+    bool bType = false, bDo = false;
+    const xml::Attribute* pFirst = p_pElement->GetFirstAttribute();
+    if (pFirst == nullptr) return;
+    const xml::Attribute* a = pFirst;
+    do {
+        const char* n = a->m_szName != nullptr ? a->m_szName : "";
+        if (!bType && IsTypeName(n)) {
+            bType = true;
+            p_szType = a->m_szValue;
+        } else if (!bDo && IsDoName(n)) {
+            bDo = true;
+            p_szDo = a->m_szValue;
+        }
+        a = a->m_pNext;
+    } while (a != pFirst && !(bType && bDo));
+}
+
+// Copies p_sz into a buffer of p_uSize bytes, cut to p_uSize - 1 bytes and
+// terminated.
+void CopyCut(char* p_pOut, size_t p_uSize, const char* p_sz)
+{
+    const size_t n = strnlen(p_sz, p_uSize - 1);
+    std::memcpy(p_pOut, p_sz, n);
+    p_pOut[n] = '\0';
 }
 
 void LogTooFewParams(const View* p_pView, const Event* p_pEvent, const char* p_szWhat, int p_iNeeded)
@@ -254,24 +307,27 @@ void View::AddEvent(const char* p_szTypes, const char* p_szDo)
 void View::ParseEventsFromXml(const xml::Element* p_pElement)
 {
     if (p_pElement == nullptr) return;
-    for (const xml::Element* c = p_pElement->IterateChildren(nullptr, "event"); c != nullptr;
-         c = p_pElement->IterateChildren(c, "event")) {
-        const char* szType = c->GetAttribute("type");
-        const char* szDo = c->GetAttribute("do");
+    // Every child named "event" ignoring case, in document order.
+    for (const xml::Element* c = p_pElement->IterateChildren(nullptr); c != nullptr;
+         c = p_pElement->IterateChildren(c)) {
+        if (!IsEventName(c->GetName())) continue;
+        const char* szType;
+        const char* szDo;
+        EventAttributes(c, szType, szDo);
         if (szType == nullptr) {
             dravik::Logger::LogWarning("event without a \"type\" in view '%s'; ignored",
                                        m_sName != nullptr ? m_sName : "?");
             continue;
         }
         Event* pEvent = new Event();
-        if (!pEvent->Parse(szType, szDo)) {
+        if (!EventActionCache::Parse(pEvent, szType, szDo)) {
             delete pEvent;
             continue;
         }
         if (!m_lEvents.PushBack(pEvent)) delete pEvent;
         RawEvent* r = new RawEvent;
-        str::cpy(r->m_szType, sizeof(r->m_szType), szType);
-        str::cpy(r->m_szDo, sizeof(r->m_szDo), szDo);
+        CopyCut(r->m_szType, sizeof(r->m_szType), szType);
+        CopyCut(r->m_szDo, sizeof(r->m_szDo), szDo);
         if (!m_lRawEvents.PushBack(r)) delete r;
         ++s_uListEpoch;
     }

@@ -1,8 +1,6 @@
 // Screen files: the type registry, the generic attribute parse, child
-// creation by type or in document order, includes, the document cache and
-// the colour and vector parsers.
+// creation by type or in document order, includes and the document cache.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "GLO_Logger.h"
@@ -33,12 +31,15 @@ int s_iIncludedFiles = 0;
 int s_iParseDepth = 0;
 
 // Marks a view parse; the outermost one starts a screen build and so a new
-// count of included files.
+// count of included files and an empty cache of action texts.
 class ParseScope {
 public:
     ParseScope()
     {
-        if (s_iParseDepth++ == 0) s_iIncludedFiles = 0;
+        if (s_iParseDepth++ == 0) {
+            s_iIncludedFiles = 0;
+            EventActionCache::Reset();
+        }
     }
     ~ParseScope() { --s_iParseDepth; }
     ParseScope(const ParseScope&) = delete;
@@ -55,6 +56,34 @@ math::Vec2D ScreenSize()
     return math::Vec2D(math::Fixed(p->GetScreenWidth(0)), math::Fixed(p->GetScreenHeight(0)));
 }
 
+// One bit per first letter of a name, folded: a to z are bits 0 to 25, any
+// other first byte is bit 26.
+uint32_t InitialBit(const char* p_szName)
+{
+    unsigned char c = p_szName != nullptr ? static_cast<unsigned char>(p_szName[0]) : 0;
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : 1u << 26;
+}
+
+// The first letters of the names of an element's children. A search for a
+// child by name (ignoring case) whose first letter is not among them finds
+// nothing, so the loader skips it.
+uint32_t ChildInitials(const xml::Element* p_pElement)
+{
+    uint32_t u = 0;
+    for (const xml::Element* c = p_pElement->IterateChildren(nullptr); c != nullptr; c = p_pElement->IterateChildren(c))
+        u |= InitialBit(c->GetName());
+    return u;
+}
+
+// Whether a child named p_szName may be among children with those first
+// letters (always, for a name that does not begin with a letter).
+bool MayHaveChildNamed(uint32_t p_uInitials, const char* p_szName)
+{
+    const uint32_t uBit = InitialBit(p_szName);
+    return uBit == (1u << 26) || (p_uInitials & uBit) != 0;
+}
+
 bool IsTrue(const char* p_szValue)
 {
     return p_szValue != nullptr && str::icmp(p_szValue, "true") == 0;
@@ -65,52 +94,6 @@ bool IsTrue(const char* p_szValue)
 bool Contains(const char* p_szText, char p_cNeedle)
 {
     return p_szText != nullptr && std::strchr(p_szText, p_cNeedle) != nullptr;
-}
-
-// The blanks a "%f" conversion skips before its number.
-bool IsScanSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Reads blanks, an optional sign and one to seven decimal digits at p_sz:
-// the value that a "%f" conversion gives for such text, exactly (every
-// integer of up to seven digits is a float). Returns the end of the digits,
-// or null for any other text, which is left to the full scanner.
-const char* ReadPlainInteger(const char* p_sz, float& p_fOut)
-{
-    const char* p = p_sz;
-    while (IsScanSpace(*p)) ++p;
-    const bool bNegative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    int iDigits = 0;
-    int32_t iValue = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        if (++iDigits > 7) return nullptr;
-        iValue = iValue * 10 + (*p - '0');
-    }
-    if (iDigits == 0) return nullptr;
-    p_fOut = bNegative ? -static_cast<float>(iValue) : static_cast<float>(iValue);
-    return p;
-}
-
-// What sscanf with "%f" repeated p_iMax times, separated by commas, returns
-// and stores, for a text made only of such plain integers and commas (the
-// common form of colours and vectors in screen files). -2 for any other
-// text: the caller then runs sscanf itself.
-int ScanPlainIntegers(const char* p_sz, float* p_aOut, int p_iMax)
-{
-    const char* p = p_sz;
-    int n = 0;
-    for (;;) {
-        float f = 0.0f;
-        const char* pEnd = ReadPlainInteger(p, f);
-        if (pEnd == nullptr) return -2;
-        p_aOut[n++] = f;
-        if (*pEnd == '\0') return n;
-        if (*pEnd != ',' || n == p_iMax) return -2;
-        p = pEnd + 1;
-    }
 }
 
 // The generic attributes of a view element, in the order ParseXml reads them.
@@ -247,6 +230,8 @@ void View::ParseXml(const xml::Element* p_pElement)
     ParseScope scope;
     const xml::Element* e = p_pElement;
     // Every generic attribute found in one walk over the element's attributes.
+    // The bits set here are the view's own (0 to 36), which every widget
+    // keeps as the view does: they are set directly.
     const AttributeTable a(e, ViewAttributeNames());
     const char* v;
     const math::Vec2D screen = ScreenSize();
@@ -254,19 +239,20 @@ void View::ParseXml(const xml::Element* p_pElement)
     const math::Fixed availW = m_pParent != nullptr ? m_pParent->GetWidth(false) : screen.x;
     const math::Fixed availH = m_pParent != nullptr ? m_pParent->GetHeight(false) : screen.y;
 
-    if ((v = a.Get(ATTR_IS_ROOT)) != nullptr) m_bIsRoot = IsTrue(v), SetABM(26, true);
-    if ((v = a.Get(ATTR_VISIBLE)) != nullptr) m_bVisible = IsTrue(v), SetABM(27, true);
-    if ((v = a.Get(ATTR_DISABLED)) != nullptr) m_bDisabled = IsTrue(v), SetABM(28, true);
-    if ((v = a.Get(ATTR_DEPTH)) != nullptr) m_iDepth = str::toInt(v), SetABM(29, true);
-    if ((v = a.Get(ATTR_CLIP)) != nullptr) m_bClip = IsTrue(v), SetABM(34, true);
-    if ((v = a.Get(ATTR_NAME)) != nullptr) SetName(v), SetABM(0, true);
+    if ((v = a.Get(ATTR_IS_ROOT)) != nullptr) m_bIsRoot = IsTrue(v), SetMaskBit(26, true);
+    if ((v = a.Get(ATTR_VISIBLE)) != nullptr) m_bVisible = IsTrue(v), SetMaskBit(27, true);
+    if ((v = a.Get(ATTR_DISABLED)) != nullptr) m_bDisabled = IsTrue(v), SetMaskBit(28, true);
+    if ((v = a.Get(ATTR_DEPTH)) != nullptr) m_iDepth = str::toInt(v), SetMaskBit(29, true);
+    if ((v = a.Get(ATTR_CLIP)) != nullptr) m_bClip = IsTrue(v), SetMaskBit(34, true);
+    if ((v = a.Get(ATTR_NAME)) != nullptr) SetName(v), SetMaskBit(0, true);
 
     if ((v = a.Get(ATTR_SIZE)) != nullptr) {
-        m_bSizeReadAsPercent = str::icmp(v, "fullscreen") != 0 && str::icmp(v, "full") != 0 && Contains(v, '%');
-        if (str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0) {
+        const bool bFull = str::icmp(v, "fullscreen") == 0 || str::icmp(v, "full") == 0;
+        m_bSizeReadAsPercent = !bFull && Contains(v, '%');
+        if (bFull) {
             m_eStretch = 2;
             m_vSize = m_pParent != nullptr ? m_pParent->GetSize(false) : screen;
-            SetABM(3, true);
+            SetMaskBit(3, true);
         } else if (Contains(v, '%')) {
             m_vSizePercent = ParseVec2DPercentage(v);
             m_vSize = math::Vec2D(m_vSizePercent.x * availW, m_vSizePercent.y * availH);
@@ -275,7 +261,7 @@ void View::ParseXml(const xml::Element* p_pElement)
         } else {
             m_eStretch = 1;
             m_vSize = ParseVec2D(v, math::Fixed(), math::Fixed());
-            SetABM(4, true);
+            SetMaskBit(4, true);
         }
     }
     if ((v = a.Get(ATTR_WIDTH)) != nullptr) {
@@ -283,17 +269,17 @@ void View::ParseXml(const xml::Element* p_pElement)
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.x = availW;
-            SetABM(1, true);
+            SetMaskBit(1, true);
         } else if (Contains(v, '%')) {
             m_vSizePercent.x = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.x = m_vSizePercent.x;
             m_vSize.x = m_vSizePercent.x * availW;
             m_eStretch = 2;
-            SetABM(5, true);
+            SetMaskBit(5, true);
         } else {
             m_eStretch = 1;
             m_vSize.x = str::toFlt(v);
-            SetABM(5, true);
+            SetMaskBit(5, true);
         }
     }
     if ((v = a.Get(ATTR_HEIGHT)) != nullptr) {
@@ -301,32 +287,32 @@ void View::ParseXml(const xml::Element* p_pElement)
         if (str::cmp(v, "full") == 0) {
             m_eStretch = 2;
             m_vSize.y = availH;
-            SetABM(2, true);
+            SetMaskBit(2, true);
         } else if (Contains(v, '%')) {
             m_vSizePercent.y = str::toFlt(v) / math::Fixed(100);
             m_vLoadedAxisPercent.y = m_vSizePercent.y;
             m_vSize.y = m_vSizePercent.y * availH;
             m_eStretch = 2;
-            SetABM(6, true);
+            SetMaskBit(6, true);
         } else {
             m_eStretch = 1;
             m_vSize.y = str::toFlt(v);
-            SetABM(6, true);
+            SetMaskBit(6, true);
         }
     }
     if ((v = a.Get(ATTR_STRETCH)) != nullptr) {
         for (int i = 0; s_strStretchTypeLiterals[i] != nullptr; ++i)
             if (str::icmp(v, s_strStretchTypeLiterals[i]) == 0) m_eStretch = i;
-        SetABM(31, true);
+        SetMaskBit(31, true);
     }
-    if ((v = a.Get(ATTR_ROTATION)) != nullptr) ApplyRotationDegrees(str::toFlt(v)), SetABM(30, true);
+    if ((v = a.Get(ATTR_ROTATION)) != nullptr) ApplyRotationDegrees(str::toFlt(v)), SetMaskBit(30, true);
     if ((v = a.Get(ATTR_SCALE)) != nullptr) {
         m_vScale.x = m_vScale.y = str::toFlt(v);
-        SetABM(19, true);
-        SetABM(20, true);
+        SetMaskBit(19, true);
+        SetMaskBit(20, true);
     }
-    if ((v = a.Get(ATTR_SCALE_X)) != nullptr) m_vScale.x = str::toFlt(v), SetABM(19, true);
-    if ((v = a.Get(ATTR_SCALE_Y)) != nullptr) m_vScale.y = str::toFlt(v), SetABM(20, true);
+    if ((v = a.Get(ATTR_SCALE_X)) != nullptr) m_vScale.x = str::toFlt(v), SetMaskBit(19, true);
+    if ((v = a.Get(ATTR_SCALE_Y)) != nullptr) m_vScale.y = str::toFlt(v), SetMaskBit(20, true);
     m_vLoadedScale = m_vScale;
 
     if ((v = a.Get(ATTR_ALIGN_X)) != nullptr) {
@@ -339,7 +325,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     } else {
         SetHorizontalAlignment(HA_LEFT);
     }
-    SetABM(9, true);
+    SetMaskBit(9, true);
     if ((v = a.Get(ATTR_ALIGN_Y)) != nullptr) {
         if (str::icmp(v, "center") == 0)
             SetVerticalAlignment(VA_CENTER);
@@ -350,7 +336,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     } else {
         SetVerticalAlignment(VA_TOP);
     }
-    SetABM(10, true);
+    SetMaskBit(10, true);
 
     if ((v = a.Get(ATTR_X)) != nullptr) {
         math::Fixed offset;
@@ -369,7 +355,7 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
         m_vMargin.x = offset;
         m_vPos.x += offset;
-        SetABM(11, true);
+        SetMaskBit(11, true);
     }
     if ((v = a.Get(ATTR_Y)) != nullptr) {
         math::Fixed offset;
@@ -388,9 +374,9 @@ void View::ParseXml(const xml::Element* p_pElement)
         }
         m_vMargin.y = offset;
         m_vPos.y += offset;
-        SetABM(12, true);
+        SetMaskBit(12, true);
     }
-    if ((v = a.Get(ATTR_Z)) != nullptr) m_vPos.z = str::toFlt(v), SetABM(13, true);
+    if ((v = a.Get(ATTR_Z)) != nullptr) m_vPos.z = str::toFlt(v), SetMaskBit(13, true);
     if ((v = a.Get(ATTR_POS)) != nullptr) {
         if (!Contains(v, '%')) {
             math::Vec3D p = ParseVec3D(v);
@@ -400,54 +386,57 @@ void View::ParseXml(const xml::Element* p_pElement)
             m_vMargin.y = p.y;
         }
         PositionChanged(false);
-        SetABM(11, true);
-        SetABM(12, true);
-        if (m_vPos.z != math::Fixed()) SetABM(13, true);
+        SetMaskBit(11, true);
+        SetMaskBit(12, true);
+        if (m_vPos.z != math::Fixed()) SetMaskBit(13, true);
     }
     if ((v = a.Get(ATTR_COLOR)) != nullptr) {
         m_cColor = ParseColor(v);
         ColorChanged();
-        SetABM(16, true);
+        SetMaskBit(16, true);
     }
-    if ((v = a.Get(ATTR_BG_COLOR)) != nullptr) m_cBGColor = ParseColor(v), SetABM(17, true);
+    if ((v = a.Get(ATTR_BG_COLOR)) != nullptr) m_cBGColor = ParseColor(v), SetMaskBit(17, true);
     if ((v = a.Get(ATTR_PIVOT)) != nullptr) {
         if (Contains(v, ',')) {
             m_vPivot = ParseVec2D(v, math::Fixed(), math::Fixed());
         } else {
             // The nine grid places only: "custom" names no place.
             for (int i = 0; i < 9; ++i)
-                if (str::cmp(v, s_pivotLiterals[i]) == 0) {
+                if (v[0] == s_pivotLiterals[i][0] && str::cmp(v, s_pivotLiterals[i]) == 0) {
                     m_vPivot = math::Vec2D(math::Fixed(static_cast<float>(i % 3) * 0.5f) * m_vSize.x,
                                            math::Fixed(static_cast<float>(i / 3) * 0.5f) * m_vSize.y);
                     break;
                 }
         }
-        SetABM(18, true);
+        SetMaskBit(18, true);
     }
-    if ((v = a.Get(ATTR_INHERIT_COLOR)) != nullptr) m_bInheritColor = IsTrue(v), SetABM(21, true);
-    if ((v = a.Get(ATTR_INHERIT_SCALE)) != nullptr) m_bInheritScale = IsTrue(v), SetABM(22, true);
-    if ((v = a.Get(ATTR_INHERIT_ALPHA)) != nullptr) m_bInheritAlpha = IsTrue(v), SetABM(23, true);
+    if ((v = a.Get(ATTR_INHERIT_COLOR)) != nullptr) m_bInheritColor = IsTrue(v), SetMaskBit(21, true);
+    if ((v = a.Get(ATTR_INHERIT_SCALE)) != nullptr) m_bInheritScale = IsTrue(v), SetMaskBit(22, true);
+    if ((v = a.Get(ATTR_INHERIT_ALPHA)) != nullptr) m_bInheritAlpha = IsTrue(v), SetMaskBit(23, true);
     if ((v = a.Get(ATTR_ON_TOP)) != nullptr) {
         if (IsTrue(v)) SetOnTop();
-        SetABM(24, true);
+        SetMaskBit(24, true);
     }
     if ((v = a.Get(ATTR_OVERLAY)) != nullptr) {
         if (IsTrue(v)) {
             SetOnTop();
             m_bOverlay = true;
         }
-        SetABM(25, true);
+        SetMaskBit(25, true);
     }
-    if ((v = a.Get(ATTR_TAG)) != nullptr) SetTag(str::toInt(v)), SetABM(32, true);
+    if ((v = a.Get(ATTR_TAG)) != nullptr) SetTag(str::toInt(v)), SetMaskBit(32, true);
 
-    ParseAnimsFromXml(e);
-    ParseEventsFromXml(e);
-    if (e->IterateChildren(nullptr, "material") != nullptr) m_bHasMaterialElement = true;
+    const uint32_t uInitials = ChildInitials(e);
+    if (MayHaveChildNamed(uInitials, "anim")) ParseAnimsFromXml(e);
+    if (MayHaveChildNamed(uInitials, "event")) ParseEventsFromXml(e);
+    if (MayHaveChildNamed(uInitials, "material") && e->IterateChildren(nullptr, "material") != nullptr)
+        m_bHasMaterialElement = true;
     if (m_pIncludeParamSetter != nullptr) m_pIncludeParamSetter->OverrideParams(this);
-    CreateChildren(e, a.Get(ATTR_KEEP_ORDER));
+    CreateChildren(e, a.Get(ATTR_KEEP_ORDER), uInitials);
 
-    if ((v = a.Get(ATTR_SKIP_INPUT_WHEN_HANDLED)) != nullptr) m_bSkipInputWhenHandled = IsTrue(v), SetABM(35, true);
-    if ((v = a.Get(ATTR_FILTER_MODE)) != nullptr) m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetABM(36, true);
+    if ((v = a.Get(ATTR_SKIP_INPUT_WHEN_HANDLED)) != nullptr) m_bSkipInputWhenHandled = IsTrue(v), SetMaskBit(35, true);
+    if ((v = a.Get(ATTR_FILTER_MODE)) != nullptr)
+        m_eFilterMode = str::cmp(v, "nearest") == 0 ? 0 : 1, SetMaskBit(36, true);
 
     if (m_pParent != nullptr) {
         math::Vec2D avail = GetMaxScreenSize();
@@ -459,7 +448,7 @@ void View::ParseXml(const xml::Element* p_pElement)
     TriggerEvent(s_strEvtOnCreate, false, 1, -1);
 }
 
-void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder)
+void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOrder, uint32_t p_uInitials)
 {
     const bool bKeepOrder = IsTrue(p_szKeepOrder);
     if (m_plRegisteredCreators == nullptr) {
@@ -469,6 +458,7 @@ void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOr
     if (!bKeepOrder) {
         for (ZUL::ListIterator it = m_plRegisteredCreators->First(); !it.IsEnd(); ++it) {
             TypeRecord* r = static_cast<TypeRecord*>(*it);
+            if (!MayHaveChildNamed(p_uInitials, r->m_szTag)) continue;
             for (const xml::Element* c = p_pElement->IterateChildren(nullptr, r->m_szTag); c != nullptr;
                  c = p_pElement->IterateChildren(c, r->m_szTag)) {
                 View* pChild = r->m_pfn(c, this, nullptr);
@@ -503,7 +493,7 @@ void View::CreateChildren(const xml::Element* p_pElement, const char* p_szKeepOr
         AddSubview(pChild);
     }
     m_bKeepOrder = true;
-    SetABM(33, true);
+    SetMaskBit(33, true);
 }
 
 void View::IncludeFileParamSetter::OverrideParams(View* p_pView)
@@ -637,84 +627,6 @@ void View::ClearCachedXML()
     for (uint32_t s = m_loadedFiles->FirstSlot(); s != m_loadedFiles->EndSlot(); s = m_loadedFiles->NextSlot(s))
         delete m_loadedFiles->ValueAt(s);
     m_loadedFiles->Clear();
-}
-
-gfx::Color4 View::ParseColor(const char* p_szText)
-{
-    float a[4] = {0, 0, 0, 0};
-    int n = p_szText != nullptr ? ScanPlainIntegers(p_szText, a, 4) : 0;
-    if (n == -2) {
-        a[0] = a[1] = a[2] = a[3] = 0;
-        n = std::sscanf(p_szText, "%f,%f,%f,%f", &a[0], &a[1], &a[2], &a[3]);
-    }
-    math::Fixed c[4] = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
-    for (int i = 0; i < n && i < 4; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
-    return gfx::Color4{c[0], c[1], c[2], c[3]};
-}
-
-math::Vec3D View::ParseColor3(const char* p_szText)
-{
-    float a[3] = {0, 0, 0};
-    int n = p_szText != nullptr ? ScanPlainIntegers(p_szText, a, 3) : 0;
-    if (n == -2) {
-        a[0] = a[1] = a[2] = 0;
-        n = std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]);
-    }
-    math::Fixed c[3] = {math::Fixed(1), math::Fixed(1), math::Fixed(1)};
-    for (int i = 0; i < n && i < 3; ++i) c[i] = math::Fixed(static_cast<float>(math::Fixed(a[i])) / 255.0f);
-    return math::Vec3D(c[0], c[1], c[2]);
-}
-
-math::Vec2D View::ParseVec2D(const char* p_szText, math::Fixed p_fCurrX, math::Fixed p_fCurrY)
-{
-    math::Vec2D r;
-    if (p_szText == nullptr) return r;
-    int iIndex = 0;
-    const char* p = p_szText;
-    for (;;) {
-        const char* end = p;
-        while (*end != '\0' && *end != ',') ++end;
-        if (end == p && *end == '\0' && iIndex == 0) break;
-        char token[64];
-        unsigned n = static_cast<unsigned>(end - p);
-        if (n > sizeof(token) - 1) n = sizeof(token) - 1;
-        for (unsigned i = 0; i < n; ++i) token[i] = p[i];
-        token[n] = '\0';
-        // Blanks around a token do not count.
-        char* t = token;
-        while (*t == ' ' || *t == '\t') ++t;
-        for (int k = static_cast<int>(str::len(t)) - 1; k >= 0 && (t[k] == ' ' || t[k] == '\t'); --k) t[k] = '\0';
-        math::Fixed value;
-        float f = 0.0f;
-        if (str::icmp(t, "curr") == 0) {
-            value = iIndex == 0 ? p_fCurrX : p_fCurrY;
-        } else if (const char* pEnd = ReadPlainInteger(t, f); pEnd != nullptr && *pEnd == '\0') {
-            value = math::Fixed(f);
-        } else if (std::sscanf(t, "%f", &f) == 1) {
-            value = math::Fixed(f);
-        } else {
-            // An unreadable component counts as 0.
-            dravik::Logger::LogError("Incorrect number of parameters in View::ParseVec2D");
-        }
-        if (iIndex == 0)
-            r.x = value;
-        else
-            r.y = value;
-        ++iIndex;
-        if (*end == '\0') break;
-        p = end + 1;
-    }
-    return r;
-}
-
-math::Vec3D View::ParseVec3D(const char* p_szText)
-{
-    float a[3] = {0, 0, 0};
-    if (p_szText != nullptr && ScanPlainIntegers(p_szText, a, 3) == -2) {
-        a[0] = a[1] = a[2] = 0;
-        std::sscanf(p_szText, "%f,%f,%f", &a[0], &a[1], &a[2]);
-    }
-    return math::Vec3D(math::Fixed(a[0]), math::Fixed(a[1]), math::Fixed(a[2]));
 }
 
 }  // namespace gui

@@ -188,6 +188,10 @@ void BM_TextBoxUnbrokenWord(benchmark::State& p_state)
     box.SetAlignment(gfx::TextBox::ALIGN_LEFT);
     box.SetAlignment(gfx::TextBox::ALIGN_TOP);
     box.SetText(word.c_str());
+    // The first layout makes the box's quads, once; laid out before the
+    // timed loop, so that every timed layout does the same work whatever the
+    // number of iterations the benchmark settles on.
+    box.BuildGeometry();
     for (auto _ : p_state) {
         box.m_rect[0] = math::Fixed(0);
         box.m_rect[2] = math::Fixed(240);

@@ -47,24 +47,6 @@ namespace {
 
 const unsigned kListStep = 16;
 
-// The release of unheld animation chains walks the whole subtree of the view
-// being deleted; the children deleted right after it were covered by that
-// walk, and skip their own while no code has run since that could change
-// which animations are held from outside the tree: a destroy listener (each
-// call is counted) or a change of any running-animation list (the cleanup of
-// a removed instance runs then; the list epoch counts those).
-uint32_t s_uListenerCalls = 0;
-struct ReleaseCover {
-    bool m_bActive;
-    uint32_t m_uListenerCalls;
-    uint32_t m_uAnimEpoch;
-    bool Covers() const
-    {
-        return m_bActive && m_uListenerCalls == s_uListenerCalls && m_uAnimEpoch == View::s_uAnimEpoch;
-    }
-};
-ReleaseCover s_releaseCover = {false, 0, 0};
-
 math::Vec2D PlatformScreenSize()
 {
     dravik::Platform* p = dravik::Platform::m_pPlatform;
@@ -220,10 +202,7 @@ void View::Init()
 View::~View()
 {
     for (DestroyListener& l : m_aDestroyListeners)
-        if (l.m_pfn != nullptr) {
-            ++s_uListenerCalls;
-            l.m_pfn(this, l.m_pData);
-        }
+        if (l.m_pfn != nullptr) l.m_pfn(this, l.m_pData);
 
     for (WalkGuard* g = s_pWalkGuards; g != nullptr; g = g->m_pPrev)
         if (g->m_pView == this) g->m_bAlive = false;
@@ -245,8 +224,7 @@ View::~View()
     // Loaded animations may chain each other (or themselves): chains among
     // animations nothing outside this tree holds are cut, so that those go
     // with their entries; the others keep their chains.
-    if (!s_releaseCover.Covers()) ReleaseUnheldAnimationChains();
-    const ReleaseCover afterRelease = {true, s_uListenerCalls, s_uAnimEpoch};
+    ReleaseUnheldAnimationChains();
     // An animation kept elsewhere (running on another view, held by game
     // code) outlives this view and forgets it as its owner.
     for (ZUL::ListIterator it = m_lLoadedAnims.First(); !it.IsEnd(); ++it) {
@@ -264,8 +242,6 @@ View::~View()
 
     // Children are deleted one by one from the front; each takes itself out
     // of the list only through its parent pointer, which is cleared first.
-    const ReleaseCover outerCover = s_releaseCover;
-    s_releaseCover = afterRelease;
     while (m_lChildren.GetCount() > 0) {
         ZUL::ListIterator it = m_lChildren.First();
         View* pChild = static_cast<View*>(*it);
@@ -273,7 +249,6 @@ View::~View()
         pChild->m_pParent = nullptr;
         delete pChild;
     }
-    s_releaseCover = outerCover;
 
     while (m_lAnimInstances.GetCount() > 0) {
         ZUL::ListIterator it = m_lAnimInstances.First();

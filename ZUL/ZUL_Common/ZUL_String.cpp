@@ -1,5 +1,7 @@
 #include "ZUL_String.h"
 
+#include <cstring>
+
 namespace str {
 namespace {
 
@@ -147,11 +149,13 @@ unsigned len(const char* p_sText)
 char* cpy(char* p_pDest, unsigned p_uSize, const char* p_sSrc)
 {
     if (!p_pDest || p_uSize == 0) return p_pDest;
-    unsigned i = 0;
+    // Whole runs at once: names and texts are copied on every screen load.
+    size_t n = 0;
     if (p_sSrc) {
-        for (; i + 1 < p_uSize && p_sSrc[i]; ++i) p_pDest[i] = p_sSrc[i];
+        n = strnlen(p_sSrc, p_uSize - 1);
+        std::memmove(p_pDest, p_sSrc, n);
     }
-    p_pDest[i] = 0;
+    p_pDest[n] = 0;
     return p_pDest;
 }
 

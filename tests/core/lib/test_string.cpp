@@ -43,6 +43,10 @@ TEST(StringCopy, BoundedWriters)
     EXPECT_STREQ(str::cpy(buf, 4, "hello"), "hel");
     EXPECT_EQ(buf[4], 'Z');
     EXPECT_STREQ(str::cpy(buf, 1, "hello"), "");
+    EXPECT_STREQ(str::cpy(buf, sizeof(buf), nullptr), "");
+    EXPECT_STREQ(str::cpy(buf, sizeof(buf), "hello"), "hello");
+    // Source and destination may overlap, the source ahead.
+    EXPECT_STREQ(str::cpy(buf, sizeof(buf), buf + 1), "ello");
 
     char n[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
     str::ncpy(n, "ab", 4);

@@ -1,7 +1,5 @@
 // Events and actions: raising names on a view and its subtree, the action
 // kinds, send_event targets and the `set` properties.
-#include <cstring>
-
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gui/GUI_View.h"
@@ -72,15 +70,6 @@ void EventAttributes(const xml::Element* p_pElement, const char*& p_szType, cons
         }
         a = a->m_pNext;
     } while (a != pFirst && !(bType && bDo));
-}
-
-// Copies p_sz into a buffer of p_uSize bytes, cut to p_uSize - 1 bytes and
-// terminated.
-void CopyCut(char* p_pOut, size_t p_uSize, const char* p_sz)
-{
-    const size_t n = strnlen(p_sz, p_uSize - 1);
-    std::memcpy(p_pOut, p_sz, n);
-    p_pOut[n] = '\0';
 }
 
 void LogTooFewParams(const View* p_pView, const Event* p_pEvent, const char* p_szWhat, int p_iNeeded)
@@ -326,8 +315,8 @@ void View::ParseEventsFromXml(const xml::Element* p_pElement)
         }
         if (!m_lEvents.PushBack(pEvent)) delete pEvent;
         RawEvent* r = new RawEvent;
-        CopyCut(r->m_szType, sizeof(r->m_szType), szType);
-        CopyCut(r->m_szDo, sizeof(r->m_szDo), szDo);
+        str::cpy(r->m_szType, sizeof(r->m_szType), szType);
+        str::cpy(r->m_szDo, sizeof(r->m_szDo), szDo);
         if (!m_lRawEvents.PushBack(r)) delete r;
         ++s_uListEpoch;
     }

@@ -128,6 +128,35 @@ TEST_F(StereoTest, SourceVolumeAndPanFollowItsPlace)
     EXPECT_EQ(m_recorder.Of(Call::START).size(), 2u);
 }
 
+// StopAllSounds frees the source's slot and the music takes it: the source
+// must leave the music alone and sound again in a slot of its own.
+TEST_F(StereoTest, SourceSilencedByStopAllLeavesTheSlotsNewSoundAlone)
+{
+    StereoPositioning stereo(F(20.0), F(100.0));
+    const int src = stereo.AddSource("a.wav", math::Vec2D(F(0.0), F(0.0)));
+    const int lost = stereo.GetSource(src)->m_iSlot;
+    SoundManager::StopAllSounds();
+    const int music = SoundManager::PlayChangingLoop("b.wav", "music", SoundManager::PRESET_0, false, true);
+    ASSERT_EQ(music, lost);
+    const uint32_t musicId = SoundManager::GetSlot(music)->m_uiAudioId;
+
+    stereo.MoveSource(src, math::Vec2D(F(90.0), F(0.0)));
+    for (const Call& c : m_recorder.calls) {
+        if (c.kind == Call::VOLUME || c.kind == Call::PAN || c.kind == Call::STOP) {
+            EXPECT_NE(c.id, musicId);
+        }
+    }
+    const int again = stereo.GetSource(src)->m_iSlot;
+    EXPECT_NE(again, music);
+    ASSERT_NE(again, -1);  // inside the square, it sounds again
+    EXPECT_EQ(SoundManager::GetSlot(again)->m_fVolume, F(0.5));
+
+    stereo.RemoveSource(src);
+    EXPECT_FALSE(SoundManager::GetSlot(music)->m_bStopped);
+    EXPECT_EQ(SoundManager::GetSlot(music)->m_uiAudioId, musicId);
+    EXPECT_TRUE(SoundManager::GetSlot(again)->m_bStopped);
+}
+
 TEST_F(StereoTest, RemovedEntriesAreReused)
 {
     StereoPositioning stereo(F(20.0), F(100.0));

@@ -251,6 +251,28 @@ TEST_F(SoundManagerTest, PauseAndResumeOnlyOnChange)
     EXPECT_EQ(m_recorder.Of(Call::RESUME).size(), 1u);
 }
 
+// A loop's restart waits in the start list between the completion and the
+// frame's Update; a pause in between holds the restart too.
+TEST_F(SoundManagerTest, LoopPausedBeforeItsRestartStaysPaused)
+{
+    const int slot = SoundManager::PlayChangingLoop("a.wav", "a", SoundManager::PRESET_0, false, true);
+    standin::AdvanceClock(500 * 1000);  // a.wav lasts 450 ms
+    standin::DispatchEvents();
+    SoundManager::Pause(slot);
+    SoundManager::Update(F(0.5));
+    ASSERT_EQ(m_recorder.Of(Call::START).size(), 2u);
+    const uint32_t restart = m_recorder.Of(Call::START)[1].id;
+    EXPECT_EQ(m_recorder.calls.back().kind, Call::PAUSE);
+    EXPECT_EQ(m_recorder.calls.back().id, restart);
+    Frames(20, 100);  // paused, it never completes and never starts again
+    EXPECT_EQ(m_recorder.Of(Call::START).size(), 2u);
+    SoundManager::UnPause(slot);
+    ASSERT_EQ(m_recorder.Of(Call::RESUME).size(), 1u);
+    EXPECT_EQ(m_recorder.Of(Call::RESUME)[0].id, restart);
+    Frames(5, 100);
+    EXPECT_EQ(m_recorder.Of(Call::START).size(), 3u);
+}
+
 struct PanCase {
     double pan;
     int sent;

@@ -100,7 +100,8 @@ SoundManager::tSoundInfo::tSoundInfo()
       m_bPaused(false),
       m_pOwner(nullptr),
       m_bFading(false),
-      m_bTitleRelative(false)
+      m_bTitleRelative(false),
+      m_uiTakes(0)
 {
     m_szName[0] = '\0';
 }

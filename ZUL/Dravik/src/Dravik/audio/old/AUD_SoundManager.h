@@ -87,6 +87,9 @@ public:
         math::Fixed m_fFadeRate;
         bool m_bFading;
         bool m_bTitleRelative;
+        // Counts the times the slot was taken, so that a holder of the index
+        // can tell that the slot was freed and given to another sound since.
+        uint32_t m_uiTakes;
     };
 
     static void Init();

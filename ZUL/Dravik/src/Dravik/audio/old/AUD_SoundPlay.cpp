@@ -63,6 +63,7 @@ int TakeSlot(SoundManager::eVolumePreset p_ePreset)
     info->m_fPresetVolume = SoundManager::l_vVolumePresets[preset];
     info->m_ePreset = preset;
     info->m_bFading = false;
+    ++info->m_uiTakes;
     if (SoundManager::s_vChannelMute[preset]) {
         info->m_fSavedVolume = math::FIXED_ONE;
         info->m_fVolume = math::Fixed(0);

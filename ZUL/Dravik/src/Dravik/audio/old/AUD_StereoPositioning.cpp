@@ -64,6 +64,7 @@ int StereoPositioning::AddSource(const char* p_szName, const math::Vec2D& p_vPos
     src.m_fY = p_vPos.y;
     src.m_iSlot = -1;
     src.m_fRadius = math::Fixed(0);
+    src.m_uiTake = 0;
     src.m_bRemoved = false;
     UpdateSource(index);
     return index;
@@ -77,10 +78,18 @@ void StereoPositioning::MoveSource(int p_iIndex, const math::Vec2D& p_vPos)
     UpdateSource(p_iIndex);
 }
 
+void StereoPositioning::DropLostSlot(tSource& p_rSource)
+{
+    if (p_rSource.m_iSlot == -1) return;
+    const SoundManager::tSoundInfo* info = SoundManager::GetSlot(p_rSource.m_iSlot);
+    if (!info || info->m_bStopped || info->m_uiTakes != p_rSource.m_uiTake) p_rSource.m_iSlot = -1;
+}
+
 void StereoPositioning::RemoveSource(int p_iIndex)
 {
     if (!ValidIndex(p_iIndex)) return;
     tSource& src = m_lSources[p_iIndex];
+    DropLostSlot(src);
     if (src.m_iSlot != -1) {
         SoundManager::Stop(src.m_iSlot, false);
         src.m_iSlot = -1;
@@ -128,6 +137,7 @@ void StereoPositioning::UpdateSource(int p_iIndex)
 {
     if (!ValidIndex(p_iIndex)) return;
     tSource& src = m_lSources[p_iIndex];
+    DropLostSlot(src);
     const bool inside = Inside(src.m_fX, src.m_fY, src.m_fRadius);
     if (!inside) {
         if (src.m_iSlot != -1) {
@@ -139,6 +149,7 @@ void StereoPositioning::UpdateSource(int p_iIndex)
     if (src.m_iSlot == -1) {
         src.m_iSlot = SoundManager::PlaySteadyLoop(src.m_szName, SoundManager::PRESET_1);
         if (src.m_iSlot == -1) return;
+        src.m_uiTake = SoundManager::GetSlot(src.m_iSlot)->m_uiTakes;
     }
     SoundManager::SetVolume(src.m_iSlot, VolumeAt(src.m_fX, src.m_fY, src.m_fRadius));
     SoundManager::SetPan(src.m_iSlot, PanAt(src.m_fX));

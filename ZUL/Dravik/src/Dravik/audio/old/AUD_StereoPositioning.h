@@ -16,6 +16,9 @@ public:
         bool m_bRemoved;
         char* m_szName;
         math::Fixed m_fRadius;
+        // The slot's take count when this source started in it: the manager
+        // may free the slot (StopAllSounds at a state change) and give it away.
+        uint32_t m_uiTake;
     };
 
     // The hearing square is centred on the origin until SetHearingPos moves it.
@@ -46,6 +49,9 @@ private:
     math::Fixed VolumeAt(math::Fixed p_fX, math::Fixed p_fY, math::Fixed p_fRadius) const;
     math::Fixed PanAt(math::Fixed p_fX) const;
     bool ValidIndex(int p_iIndex) const;
+    // Forgets a slot the manager has freed since the source started in it, so
+    // that the source never stops or sets the volume of the sound that took it.
+    void DropLostSlot(tSource& p_rSource);
 };
 
 }  // namespace old_audio

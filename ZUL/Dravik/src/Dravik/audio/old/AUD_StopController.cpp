@@ -177,6 +177,10 @@ void SoundManager::UpdateNoFadeOrPan(math::Fixed /*p_fDt*/)
                 DebugPrintf("StartAudio return  - kNoAudioID for %s\n", req->m_szPath);
                 m_bVorbisChannelsExceeded = true;
                 detail::FreeSlot(req->m_iSlot);
+            } else if (info->m_bPaused) {
+                // Paused between the completion and this start: the restart
+                // waits, paused, for UnPause like the sound it follows.
+                platform_audio::PauseAudio(id);
             }
         }
         detail::FreeRequest(req);

@@ -37,6 +37,10 @@ const char s_sUsage[] =
     "  --draw-shots-only     headless: draw only the frames saved as screenshots,\n"
     "                        the others into a 1x1 surface (cheap test runs)\n"
     "  --audio-capture FILE  write the mix of all started sounds to FILE (WAV)\n"
+    "  --audio               play the sounds out loud headless too (a window\n"
+    "                        does unless muted); SDL_AUDIODRIVER picks the driver\n"
+    "  --mute                no sound out loud, in a window either\n"
+    "  --volume N            volume of the sound out loud, 0 to 100 (default 100)\n"
     "  --cheats              the platform reports developer cheats enabled\n"
     "  --accelerometer on|off  whether the device has an accelerometer (default on)\n"
     "  --grade G             write the player's profile with school grade G\n"
@@ -191,6 +195,9 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
         ok = !p_sValue.empty();
         expected = "a file name";
         (p_sName == "--script" ? p_rOptions.m_sScript : p_rOptions.m_sAudioCapture) = p_sValue;
+    } else if (p_sName == "--volume") {
+        ok = ParseCount(p_sValue, p_rOptions.m_uVolume) && p_rOptions.m_uVolume <= 100;
+        expected = "a whole number from 0 to 100";
     } else if (p_sName == "--accelerometer") {
         ok = p_sValue == "on" || p_sValue == "off";
         expected = "on or off";
@@ -220,10 +227,10 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
 
 bool IsValueOption(const std::string& p_sName)
 {
-    static const char* const s_aNames[] = {"--module",     "--title",          "--player-data",   "--player",
-                                           "--screen",     "--frames",         "--step",          "--script",
-                                           "--screenshot", "--screenshot-dir", "--audio-capture", "--accelerometer",
-                                           "--grade",      "--exit-code",      "--milestone",     "--clock-start"};
+    static const char* const s_aNames[] = {
+        "--module", "--title",     "--player-data", "--player",         "--screen",        "--frames",
+        "--step",   "--script",    "--screenshot",  "--screenshot-dir", "--audio-capture", "--accelerometer",
+        "--grade",  "--exit-code", "--milestone",   "--clock-start",    "--volume"};
     for (const char* name : s_aNames)
         if (p_sName == name) return true;
     return false;
@@ -232,7 +239,7 @@ bool IsValueOption(const std::string& p_sName)
 bool IsFlag(const std::string& p_sName)
 {
     return p_sName == "--real-time" || p_sName == "--window" || p_sName == "--headless" || p_sName == "--cheats" ||
-           p_sName == "--no-profile" || p_sName == "--draw-shots-only";
+           p_sName == "--no-profile" || p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute";
 }
 
 void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
@@ -245,11 +252,20 @@ void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
         p_rOptions.m_bNoProfile = true;
     else if (p_sName == "--draw-shots-only")
         p_rOptions.m_bDrawShotsOnly = true;
+    else if (p_sName == "--audio")
+        p_rOptions.m_bAudio = true;
+    else if (p_sName == "--mute")
+        p_rOptions.m_bMute = true;
     else
         p_rOptions.m_bWindow = p_sName == "--window";
 }
 
 }  // namespace
+
+bool WantsSoundOut(const Options& p_rOptions)
+{
+    return !p_rOptions.m_bMute && (p_rOptions.m_bWindow || p_rOptions.m_bAudio);
+}
 
 uint64_t ClockStartUsec(const Options& p_rOptions)
 {

@@ -28,6 +28,9 @@ struct Options {
     std::string m_sScreenshotDir = "./";     // where screenshots go, ends in '/'
     bool m_bDrawShotsOnly = false;           // headless: draw only the frames saved as screenshots
     std::string m_sAudioCapture;             // WAV file for the mix of all sounds, empty for none
+    bool m_bAudio = false;                   // sound out loud also headless (a window has it unless muted)
+    bool m_bMute = false;                    // no sound out loud, in a window either
+    uint32_t m_uVolume = 100;                // volume of the sound out loud, 0 to 100
     bool m_bCheats = false;                  // the platform reports developer cheats enabled
     bool m_bAccelerometer = true;            // the device has an accelerometer
     int m_iGrade = -1;                       // profile grade to write, -1 to keep the profile as it is
@@ -45,6 +48,10 @@ enum class ParseResult {
 // Parses argv[1..argc-1]. Accepts "--name value" and "--name=value"; a single
 // argument that is not an option names the module.
 ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError);
+
+// Whether the run plays its sounds out loud: in a window unless muted,
+// headless only when asked.
+bool WantsSoundOut(const Options& p_rOptions);
 
 // The platform clock at Enter, in microseconds: the pinned value, else one
 // taken from the wall clock, so that runs differ as launches on the device do.

@@ -129,6 +129,9 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
         p_rErr << "zoqhost: cannot create the audio capture file '" << p_rOptions.m_sAudioCapture << "'\n";
         return kExitPlatform;
     }
+    std::string soundError;
+    if (WantsSoundOut(p_rOptions) && !standin::StartAudioOutput(static_cast<int>(p_rOptions.m_uVolume), soundError))
+        p_rErr << "zoqhost: no sound device can be opened (" << soundError << "); the game runs silent\n";
     int result = kExitOk;
     {
         boost::shared_ptr<Quendrix::Tavu::CAppInterface> app = module.CreateApp();
@@ -147,6 +150,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
         // The app's code lives in the module: release it before unloading.
     }
     module.Unload();
+    standin::StopAudioOutput();
     if (!p_rOptions.m_sAudioCapture.empty() && !standin::StopAudioCapture()) {
         p_rErr << "zoqhost: writing the audio capture file '" << p_rOptions.m_sAudioCapture << "' failed\n";
         if (result == kExitOk) result = kExitPlatform;

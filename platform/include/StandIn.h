@@ -115,6 +115,27 @@ bool StartAudioCapture(const std::string& p_sWavPath);
 // Writes what is due up to the current clock, completes the header and closes
 // the file. False when writing failed.
 bool StopAudioCapture();
+// Sound out loud: from now on the same mix is played through the machine's
+// sound output (SDL2's audio; SDL_AUDIODRIVER picks the driver), 16-bit
+// stereo at 44100 Hz, scaled by p_iVolume (0 to 100). The mix follows the
+// platform clock: when the clock runs ahead of the output (the virtual
+// clock), handing over a frame's samples waits for the output to take them.
+// False, with the reason in p_rError, when no device can be opened; the
+// sounds are then only timed, as without an output.
+bool StartAudioOutput(int p_iVolume, std::string& p_rError);
+// Plays out what is due up to the current clock and closes the device.
+void StopAudioOutput();
+// Measured on the open output: for each sound started, the time from its
+// start (the wall clock at StartAudio) to its first sample handed to the
+// device, and the device's buffer, which the sample waits behind at most.
+struct AudioOutputStats {
+    int iDeviceFrames = 0;  // the device's buffer, in frames at 44100 Hz
+    uint64_t uiStarts = 0;  // sounds whose first sample was handed over
+    double dMeanMs = 0;
+    double dMaxMs = 0;
+    uint64_t uiUnderruns = 0;  // device requests that found too few samples
+};
+AudioOutputStats GetAudioOutputStats();
 int ActiveVoiceCount();
 // Length in microseconds of a WAV or Ogg Vorbis file; -1 when unreadable.
 int64_t SoundLengthUsec(const std::string& p_sPath);

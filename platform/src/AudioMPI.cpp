@@ -1,5 +1,6 @@
 // Audio service: voices that end when their length has passed on the platform
-// clock, completion events, and the optional capture of the mix.
+// clock, completion events, and the mix of the voices, which goes to the
+// optional capture file and to the machine's sound output.
 #include "AudioMPI.h"
 
 #include <sys/stat.h>
@@ -35,9 +36,9 @@ struct Voice {
     tAudioPan iPan = 0;
     const IEventListener* pListener = nullptr;  // told on completion, may be null
     tAudioPayload uiPayload = 0;
-    // Capture only.
+    // Mixing only.
     Samples pSamples;
-    uint64_t uiMixStart = 0;  // capture frame from which the voice sounds
+    uint64_t uiMixStart = 0;  // mix frame from which the voice sounds
     uint64_t uiMixPos = 0;    // frames of the sound mixed so far, all plays
 };
 
@@ -48,13 +49,21 @@ struct Completion {
     tAudioMsgAudioCompleted data;
 };
 
+// One mix of the voices, by the platform clock, feeds both the capture file
+// and the sound output, so that what is heard is what is captured.
+struct Mixer {
+    bool bOn = false;      // a capture or the output is open
+    uint64_t uiStart = 0;  // clock when mixing began
+    uint64_t uiMixed = 0;  // frames mixed since
+    std::map<std::string, Samples> mCache;
+    std::vector<int32_t> vMix;
+    std::vector<int16_t> vOut;
+};
+
 struct Capture {
     FILE* pFile = nullptr;
     bool bOk = true;
-    uint64_t uiStart = 0;    // clock when the capture began
     uint64_t uiWritten = 0;  // frames written
-    std::map<std::string, Samples> mCache;
-    std::vector<int32_t> vMix;
     std::vector<unsigned char> vBytes;
 };
 
@@ -143,6 +152,7 @@ struct Audio {
     std::vector<Completion> lStopped;  // stopped with a done message, due at dispatch
     std::vector<Completion> lDue;      // the dispatch's list, kept for its capacity
     bool bDispatching = false;
+    Mixer mixer;
     Capture capture;
     LengthCache lengths;
     // No voice can have ended before uiNextEnd: the earliest end of the voices
@@ -210,12 +220,12 @@ void NoteEnd(const Voice& p_v, uint64_t p_uiNow)
     A().uiLatest = std::max(A().uiLatest, p_uiNow);
 }
 
-// ---- Capture ---------------------------------------------------------------
-uint64_t CaptureFrame(uint64_t p_uiClock)
+// ---- Mix ---------------------------------------------------------------------
+uint64_t MixFrame(uint64_t p_uiClock)
 {
-    Capture& c = A().capture;
-    if (p_uiClock <= c.uiStart) return 0;
-    return (p_uiClock - c.uiStart) * (uint64_t)kMixRate / 1000000u;
+    const Mixer& m = A().mixer;
+    if (p_uiClock <= m.uiStart) return 0;
+    return (p_uiClock - m.uiStart) * (uint64_t)kMixRate / 1000000u;
 }
 
 void PutLe16(unsigned char* p, uint32_t v)
@@ -263,35 +273,66 @@ void MixVoice(Voice& p_v, uint64_t p_uiFrom, uint64_t p_uiTo, std::vector<int32_
     }
 }
 
-// Writes the mix of all voices up to the current clock.
-void CatchUp()
+void WriteCapture(const std::vector<int16_t>& p_vFrames)
 {
     Capture& c = A().capture;
     if (!c.pFile) return;
-    const uint64_t target = CaptureFrame(Now());
+    c.vBytes.resize(p_vFrames.size() * 2);
+    for (size_t i = 0; i < p_vFrames.size(); ++i) PutLe16(&c.vBytes[i * 2], (uint16_t)p_vFrames[i]);
+    if (fwrite(c.vBytes.data(), 1, c.vBytes.size(), c.pFile) != c.vBytes.size()) c.bOk = false;
+    c.uiWritten += p_vFrames.size() / 2;
+}
+
+// Mixes all voices up to the current clock and hands the frames to the
+// capture file and the sound output.
+void CatchUp()
+{
+    Mixer& m = A().mixer;
+    if (!m.bOn) return;
+    const uint64_t target = MixFrame(Now());
     const uint64_t kBlock = 4096;
-    while (c.uiWritten < target) {
-        uint64_t n = std::min(kBlock, target - c.uiWritten);
-        c.vMix.assign(n * 2, 0);
+    while (m.uiMixed < target) {
+        uint64_t n = std::min(kBlock, target - m.uiMixed);
+        m.vMix.assign(n * 2, 0);
         for (Voice& v : A().aVoices) {
-            if (v.bUsed) MixVoice(v, c.uiWritten, c.uiWritten + n, c.vMix);
+            if (v.bUsed) MixVoice(v, m.uiMixed, m.uiMixed + n, m.vMix);
         }
-        c.vBytes.resize(n * 4);
-        for (size_t i = 0; i < n * 2; ++i)
-            PutLe16(&c.vBytes[i * 2], (uint16_t)(int16_t)std::min(32767, std::max(-32768, c.vMix[i])));
-        if (fwrite(c.vBytes.data(), 1, c.vBytes.size(), c.pFile) != c.vBytes.size()) c.bOk = false;
-        c.uiWritten += n;
+        m.vOut.resize(n * 2);
+        for (size_t i = 0; i < n * 2; ++i) m.vOut[i] = (int16_t)std::min(32767, std::max(-32768, m.vMix[i]));
+        WriteCapture(m.vOut);
+        if (AudioOutputIsOpen()) AudioOutputPush(m.uiMixed, m.vOut.data(), (size_t)n);
+        m.uiMixed += n;
     }
+}
+
+// Mixing starts with the first of the capture and the output and ends with
+// the last; a sound started while nothing mixes is not heard.
+void BeginMixing()
+{
+    Mixer& m = A().mixer;
+    if (m.bOn) return;
+    m.bOn = true;
+    m.uiStart = Now();
+    m.uiMixed = 0;
+}
+
+void EndMixingUnlessUsed()
+{
+    if (A().capture.pFile || AudioOutputIsOpen()) return;
+    Mixer& m = A().mixer;
+    m.bOn = false;
+    m.mCache.clear();
+    for (Voice& v : A().aVoices) v.pSamples.reset();
 }
 
 Samples LoadSamples(const std::string& p_sPath)
 {
-    Capture& c = A().capture;
-    auto it = c.mCache.find(p_sPath);
-    if (it != c.mCache.end()) return it->second;
+    Mixer& m = A().mixer;
+    auto it = m.mCache.find(p_sPath);
+    if (it != m.mCache.end()) return it->second;
     auto samples = std::make_shared<std::vector<int16_t>>();
-    if (!DecodeSound(p_sPath, *samples)) Log("[platform] capture: cannot decode %s", p_sPath.c_str());
-    c.mCache[p_sPath] = samples;
+    if (!DecodeSound(p_sPath, *samples)) Log("[platform] mix: cannot decode %s", p_sPath.c_str());
+    m.mCache[p_sPath] = samples;
     return samples;
 }
 
@@ -388,9 +429,26 @@ void AudioForgetListener(const IEventListener* p_pListener)
     }
 }
 
+void AudioMixBegin()
+{
+    BeginMixing();
+}
+
+void AudioMixCatchUp()
+{
+    CatchUp();
+}
+
+void AudioMixEnd()
+{
+    CatchUp();
+    EndMixingUnlessUsed();
+}
+
 void AudioReset()
 {
     StopAudioCapture();
+    StopAudioOutput();
     Audio& a = A();
     for (Voice& v : a.aVoices) FreeVoice(v);
     a.lStopped.clear();
@@ -407,14 +465,16 @@ bool StartAudioCapture(const std::string& p_sWavPath)
 {
     using namespace detail;
     StopAudioCapture();
+    // The file starts at the current clock, also when the output mixes already.
+    CatchUp();
     Capture& c = A().capture;
     c.pFile = fopen(p_sWavPath.c_str(), "wb");
     if (!c.pFile) {
         Log("[platform] cannot create the audio capture %s", p_sWavPath.c_str());
         return false;
     }
+    BeginMixing();
     c.bOk = true;
-    c.uiStart = Now();
     c.uiWritten = 0;
     WriteWavHeader(c.pFile, 0);
     return true;
@@ -431,8 +491,7 @@ bool StopAudioCapture()
     if (ok) WriteWavHeader(c.pFile, (uint32_t)bytes);
     ok = (fclose(c.pFile) == 0) && ok;
     c.pFile = nullptr;
-    c.mCache.clear();
-    for (Voice& v : A().aVoices) v.pSamples.reset();
+    EndMixingUnlessUsed();
     return ok;
 }
 
@@ -498,10 +557,11 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
     if (p_uiFlags & kAudioOptionsDoneMsgAfterComplete) v.pListener = p_pListener ? p_pListener : m_pListener;
     v.uiPayload = p_uiPayload;
     NoteEnd(v, now);
-    if (a.capture.pFile) {
+    if (a.mixer.bOn) {
         v.pSamples = LoadSamples(v.sPath);
-        v.uiMixStart = CaptureFrame(now);
+        v.uiMixStart = MixFrame(now);
         v.uiMixPos = 0;
+        if (AudioOutputIsOpen()) AudioOutputNoteStart(v.uiMixStart);
     }
     return v.uiID;
 }
@@ -550,7 +610,7 @@ void CAudioMPI::ResumeAudio(tAudioID p_uiID)
     const uint64_t now = Now();
     v->bPaused = false;
     v->uiLastClock = now;
-    v->uiMixStart = CaptureFrame(now);
+    v->uiMixStart = MixFrame(now);
     NoteEnd(*v, now);
 }
 

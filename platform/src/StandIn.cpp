@@ -84,6 +84,11 @@ uint64_t Now()
     return c.uiRealOffset + (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(d).count();
 }
 
+bool ClockIsReal()
+{
+    return TheClock().eMode == ClockMode::Real;
+}
+
 // ---- Event bus -------------------------------------------------------------
 namespace {
 std::vector<const IEventListener*>& Listeners()

@@ -39,6 +39,8 @@ std::vector<std::string>& DebugLines();
 
 // Platform clock in microseconds.
 uint64_t Now();
+// The clock follows the wall clock (ClockMode::Real).
+bool ClockIsReal();
 
 // Event bus shared by the button and event services. Listeners are called in
 // registration order; a listener registers once however often it is added.
@@ -58,6 +60,18 @@ uint32_t ButtonsDown();
 void AudioDispatch();
 void AudioForgetListener(const Quendrix::Tavu::IEventListener* p_pListener);
 void AudioReset();
+// The mix starts with the first of the capture and the sound output, and ends
+// with the last (AudioMixEnd mixes what is due first).
+void AudioMixBegin();
+void AudioMixEnd();
+// Mixes what is due up to the current clock.
+void AudioMixCatchUp();
+
+// Hooks of the sound output: the mix's frames (16-bit stereo from mix frame
+// p_uiFirst), and the mix frame at which a sound starts (for its latency).
+bool AudioOutputIsOpen();
+void AudioOutputPush(uint64_t p_uiFirst, const int16_t* p_pFrames, size_t p_uFrames);
+void AudioOutputNoteStart(uint64_t p_uiMixFrame);
 
 // Hooks of the GL configuration.
 void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig);

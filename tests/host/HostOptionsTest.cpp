@@ -103,6 +103,33 @@ TEST(HostOptions, EveryOptionSetsItsValue)
     EXPECT_TRUE(options.m_bDrawShotsOnly);
 }
 
+// Sound goes out loud in a window unless muted, headless only when asked, so
+// that the headless tests never need a sound device.
+TEST(HostOptions, SoundOutLoudInAWindowOrWhenAsked)
+{
+    struct Case {
+        std::vector<std::string> m_lArgs;
+        bool m_bSoundOut;
+        uint32_t m_uVolume;
+    };
+    const Case cases[] = {
+        {{"m.so"}, false, 100},
+        {{"m.so", "--window"}, true, 100},
+        {{"m.so", "--window", "--mute"}, false, 100},
+        {{"m.so", "--audio"}, true, 100},
+        {{"m.so", "--audio", "--mute", "--volume", "30"}, false, 30},
+        {{"m.so", "--window", "--volume=0"}, true, 0},
+        {{"m.so", "--audio", "--volume", "100"}, true, 100},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        std::string error;
+        ASSERT_EQ(ParseResult::Run, Parse(c.m_lArgs, options, error)) << error;
+        EXPECT_EQ(c.m_bSoundOut, WantsSoundOut(options)) << c.m_lArgs.size();
+        EXPECT_EQ(c.m_uVolume, options.m_uVolume) << c.m_lArgs.size();
+    }
+}
+
 TEST(HostOptions, PlainModuleAfterModuleOptionWins)
 {
     // scripts/run names the demonstration module first; a module given by the
@@ -182,6 +209,10 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         {{"m.so", "--cheats=1"}, "--cheats takes no value"},
         {{"m.so", "--accelerometer", "yes"}, "--accelerometer: 'yes' is not on or off"},
         {{"m.so", "--accelerometer"}, "--accelerometer needs a value"},
+        {{"m.so", "--volume", "101"}, "--volume: '101' is not a whole number from 0 to 100"},
+        {{"m.so", "--volume", "-1"}, "--volume: '-1'"},
+        {{"m.so", "--volume"}, "--volume needs a value"},
+        {{"m.so", "--mute=yes"}, "--mute takes no value"},
     };
     for (const BadCase& c : cases) {
         Options options;

@@ -153,6 +153,36 @@ TEST(HostRun, SoundCompletesWhenItsLengthHasPassedOnTheVirtualClock)
     }
 }
 
+// Where no sound device opens, one line says so and the game runs as it
+// would silent: the same calls, the same completions at the same frames.
+TEST(HostRun, NoSoundDeviceIsOneLineAndChangesNothingElse)
+{
+    std::vector<std::string> records[2];
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        hosttest::WriteWav(dir.Path() + "beep.wav", 8000, 4080);
+        WriteFile(dir.Path() + "recorder.cfg", "sound " + dir.Path() + "beep.wav\n");
+        std::vector<std::string> args = {"--title", dir.Path(), "--clock-start", "0", "--frames", "40"};
+        if (i == 1) args.push_back("--audio");
+        args.push_back(hosttest::RecorderModule());
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        HostResult result = RunHost(args);
+        unsetenv("SDL_AUDIODRIVER");
+        EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+        const std::string line = "zoqhost: no sound device can be opened";
+        const size_t at = result.m_sErr.find(line);
+        if (i == 0) {
+            EXPECT_EQ(std::string::npos, at) << result.m_sErr;
+        } else {
+            ASSERT_NE(std::string::npos, at) << result.m_sErr;
+            EXPECT_EQ(std::string::npos, result.m_sErr.find(line, at + 1)) << result.m_sErr;
+            EXPECT_NE(std::string::npos, result.m_sErr.find("the game runs silent\n", at)) << result.m_sErr;
+        }
+        records[i] = Record(dir, true);
+    }
+    EXPECT_EQ(records[0], records[1]);
+}
+
 struct BadRun {
     std::vector<std::string> m_lArgs;  // "@" stands for the temporary directory
     const char* m_sScript;             // written to @script.txt when not null
@@ -328,8 +358,9 @@ TEST(HostRun, HelpDescribesTheOptions)
 {
     HostResult result = RunHost({"--help"});
     EXPECT_EQ(0, result.m_iStatus);
-    for (const char* option : {"--title", "--player-data", "--player", "--screen", "--frames", "--step", "--real-time",
-                               "--window", "--script", "--screenshot", "--audio-capture"})
+    for (const char* option :
+         {"--title", "--player-data", "--player", "--screen", "--frames", "--step", "--real-time", "--window",
+          "--script", "--screenshot", "--audio-capture", "--audio", "--mute", "--volume"})
         EXPECT_NE(std::string::npos, result.m_sOut.find(option)) << option;
 }
 

@@ -1,5 +1,6 @@
 // The host runs the sound-scene module with a button script and captures the
-// mix: the loop, the queued chain and the fade sit at the right times.
+// mix: the loop, the queued chain and the fade sit at the right times; played
+// out loud through SDL's file-writing driver, the stream heard is the mix.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,12 +49,13 @@ struct Capture {
     int channels = 0;
     std::vector<int16_t> samples;  // interleaved
 
-    // Median of the first channel's magnitude between two times (seconds).
-    double Level(double p_from, double p_to) const
+    // Median of a channel's magnitude between two times (seconds).
+    double Level(double p_from, double p_to, int p_iChannel = 0) const
     {
         std::vector<int> v;
         const size_t a = static_cast<size_t>(p_from * rate), b = static_cast<size_t>(p_to * rate);
-        for (size_t i = a; i < b && i * channels < samples.size(); ++i) v.push_back(std::abs(samples[i * channels]));
+        for (size_t i = a; i < b && i * channels + p_iChannel < samples.size(); ++i)
+            v.push_back(std::abs(samples[i * channels + p_iChannel]));
         if (v.empty()) return -1;
         std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
         return v[v.size() / 2];
@@ -132,6 +134,100 @@ TEST(SoundSceneInHost, LoopChainAndFadeAreHeardAtTheRightTimes)
     const double mid = cap.Level(2.72, 2.78) / unit;
     EXPECT_GT(mid, 0.2);
     EXPECT_LT(mid, 0.8);
+
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::vector<int16_t> ReadRaw(const std::string& p_sPath)
+{
+    std::ifstream in(p_sPath, std::ios::binary);
+    std::vector<char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> out(d.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<int16_t>(static_cast<uint8_t>(d[i * 2]) | static_cast<uint8_t>(d[i * 2 + 1]) << 8);
+    return out;
+}
+
+size_t FirstSound(const std::vector<int16_t>& p_v)
+{
+    size_t i = 0;
+    while (i < p_v.size() && p_v[i] == 0) ++i;
+    return i;
+}
+
+// SDL's disk driver writes what the device would have played (16-bit stereo
+// at 44100 Hz, as the host asks). After the silence the device plays while
+// the game starts, it is the captured mix at the host's --volume, through a
+// volume change, a pan, a pause and its resume, a stop and a fade.
+TEST(SoundSceneInHost, SoundOutLoudIsTheCapturedMix)
+{
+    char dir[] = "/tmp/zoq_loud_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string title = std::string(dir) + "/";
+    // A loop that plays once through the run: a restart would take the pan back.
+    WriteWav(title + "loop.wav", 3000, 1000);
+    WriteWav(title + "chain1.wav", 250, 2000);
+    WriteWav(title + "chain2.wav", 250, 4000);
+    WriteWav(title + "chain3.wav", 250, 6000);
+    {
+        std::ofstream script(title + "input.txt");
+        script << "20 button down up\n22 button up up\n"        // loop at half volume
+               << "30 button down a\n32 button up a\n"          // the chain
+               << "40 button down left\n42 button up left\n"    // loop panned left
+               << "50 button down right\n52 button up right\n"  // chain stopped
+               << "70 button down down\n72 button up down\n"    // loop paused
+               << "90 button down down\n92 button up down\n"    // and resumed
+               << "110 button down b\n112 button up b\n";       // faded out
+    }
+    const std::string wav = title + "capture.wav";
+    const std::string raw = title + "heard.raw";
+    const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " + ZOQ_HOST_PROGRAM +
+                            " --clock-start 0 --module " ZOQ_SOUND_SCENE_MODULE " --title " + title +
+                            " --player-data " + title + "players/ --frames 150 --script " + title +
+                            "input.txt --draw-shots-only --audio --volume 50 --audio-capture " + wav + " > " + title +
+                            "host.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    Capture cap;
+    ASSERT_TRUE(ReadWav(wav, cap));
+    ASSERT_EQ(cap.channels, 2);
+    // The capture holds what the script asked for (levels from the rule:
+    // sample x volume x pan share, in hundredths).
+    struct Window {
+        double from, to;
+        int left, right;
+        const char* what;
+    };
+    const Window windows[] = {
+        {0.05, 0.30, 1000, 1000, "loop"},
+        {0.40, 0.48, 500, 500, "loop at half volume"},
+        {0.75, 0.81, 500 + 4000, 250 + 4000, "loop panned left, chain2"},
+        {0.90, 1.10, 500, 250, "chain stopped"},
+        {1.25, 1.45, 0, 0, "loop paused"},
+        {1.55, 1.80, 500, 250, "loop resumed"},
+        {2.40, 2.48, 0, 0, "faded out"},
+    };
+    for (const Window& w : windows) {
+        EXPECT_EQ(cap.Level(w.from, w.to, 0), w.left) << w.what;
+        EXPECT_EQ(cap.Level(w.from, w.to, 1), w.right) << w.what;
+    }
+
+    const std::vector<int16_t> heard = ReadRaw(raw);
+    const size_t at = FirstSound(heard);
+    ASSERT_EQ(FirstSound(cap.samples), 0u);
+    ASSERT_EQ(at % 2, 0u);
+    ASSERT_GE(heard.size(), at + cap.samples.size());
+    size_t worst = 0;
+    int worstDiff = 0;
+    for (size_t i = 0; i < cap.samples.size(); ++i) {
+        const int diff = std::abs(heard[at + i] - cap.samples[i] * 50 / 100);
+        if (diff > worstDiff) {
+            worstDiff = diff;
+            worst = i;
+        }
+    }
+    EXPECT_LE(worstDiff, 1) << "at frame " << worst / 2 << " of " << cap.samples.size() / 2;
 
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -1,6 +1,7 @@
 // A small app module for the host: it plays a looping sound from the start,
 // a queued chain of three sounds when A is pressed and fades the loop out over
-// half a second when B is pressed. Buttons come through io::Input, sounds
+// half a second when B is pressed. Up sets the loop to half volume, left pans
+// it to the left, down pauses and resumes it, right stops the chain. Buttons come through io::Input, sounds
 // through old_audio; the host's audio capture records the result.
 #include <boost/shared_ptr.hpp>
 
@@ -46,6 +47,17 @@ public:
             m_voice.QueueOrPlay("chain3.wav", "chain3", false, true, false);
         }
         if (io::Input::s_uiQueryPressed & io::Input::BUTTON_B) m_music.SetVolumeFader(math::Fixed(0), math::Fixed(0.5));
+        if (io::Input::s_uiQueryPressed & io::Input::BUTTON_UP) m_music.SetVolume(math::Fixed(0.5));
+        if (io::Input::s_uiQueryPressed & io::Input::BUTTON_LEFT)
+            old_audio::SoundManager::SetPan(m_music.m_iSlot, math::Fixed(-0.5));
+        if (io::Input::s_uiQueryPressed & io::Input::BUTTON_DOWN) {
+            if (m_bPaused)
+                m_music.UnPause();
+            else
+                m_music.Pause();
+            m_bPaused = !m_bPaused;
+        }
+        if (io::Input::s_uiQueryPressed & io::Input::BUTTON_RIGHT) m_voice.StopIfPlaying();
     }
 
     void Exit() override
@@ -63,6 +75,7 @@ private:
     Quendrix::Tavu::CKernelMPI m_kernel;
     Quendrix::Tavu::U32 m_uiLastUsec = 0;
     bool m_bOwnHeap = false;
+    bool m_bPaused = false;
     old_audio::Sound m_music;
     old_audio::Sound m_voice;
 };

@@ -7,6 +7,8 @@
 // in Release, so the case runs once unless the command line asks for more.
 #include <benchmark/benchmark.h>
 
+#include "OneRun.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -85,14 +87,5 @@ BENCHMARK(BM_HeadlessSittingPeakMemory)->Iterations(1)->Unit(benchmark::kSecond)
 
 int main(int argc, char** argv)
 {
-    // One run by default: flags on the command line come after and win.
-    static char s_szRepetitions[] = "--benchmark_repetitions=1";
-    std::vector<char*> args = {argv[0], s_szRepetitions};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_bFailed ? 1 : 0;
+    return RunBenchOnce(argc, argv, g_bFailed);
 }

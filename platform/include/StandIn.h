@@ -119,7 +119,8 @@ bool StopAudioCapture();
 // sound output (SDL2's audio; SDL_AUDIODRIVER picks the driver), 16-bit
 // stereo at 44100 Hz, scaled by p_iVolume (0 to 100). The mix follows the
 // platform clock: when the clock runs ahead of the output (the virtual
-// clock), handing over a frame's samples waits for the output to take them.
+// clock), handing over a frame's samples waits for the output to take them;
+// on the real clock a mix held up skips its oldest frames instead.
 // False, with the reason in p_rError, when no device can be opened; the
 // sounds are then only timed, as without an output.
 bool StartAudioOutput(int p_iVolume, std::string& p_rError);
@@ -134,6 +135,7 @@ struct AudioOutputStats {
     double dMeanMs = 0;
     double dMaxMs = 0;
     uint64_t uiUnderruns = 0;  // device requests that found too few samples
+    uint64_t uiSkipped = 0;    // frames skipped to keep the lead (real clock)
 };
 AudioOutputStats GetAudioOutputStats();
 int ActiveVoiceCount();

@@ -21,15 +21,16 @@ namespace {
 
 typedef std::chrono::steady_clock SteadyClock;
 
-const int kDeviceFrames = 512;  // 11.6 ms at 44100 Hz
+const int kDeviceFrames = 256;  // 5.8 ms at 44100 Hz
 // The mix comes once a frame (16.7 ms at 60 frames a second) and the device
 // takes kDeviceFrames at a time, so up to two device buffers go between two
 // frames: the ring starts (and starts again after running dry) this far ahead
 // of the device. A sound is heard this long after its start.
-const uint64_t kLeadFrames = 1280;  // 29 ms
+const uint64_t kLeadFrames = 1024;  // 23 ms
 // With the real clock the mix keeps pace with the device; more than this
-// ahead means the device runs slow, and the game waits for it.
-const uint64_t kMaxLeadReal = kLeadFrames + 1024;
+// ahead means the game or the device was held up, and the mix skips its
+// oldest frames back to the lead rather than let every sound come late.
+const uint64_t kMaxLeadReal = kLeadFrames + 512;
 // A virtual clock runs ahead of the device: the game waits once this much is
 // waiting, which also rides out a slow frame without a gap in the sound.
 const uint64_t kMaxLeadVirtual = 16384;
@@ -189,6 +190,28 @@ SDL_AudioDeviceID OpenDevice(std::string& p_rError)
     return device;
 }
 
+// Writes p_uiPad frames of silence, then the block, whose first frame is mix
+// frame p_uiFirst; sounds starting in it learn where they are in the ring.
+void WriteBlock(Output& p_o, uint64_t p_uiFirst, const int16_t* p_pFrames, uint64_t p_uiFrames, uint64_t p_uiPad)
+{
+    WriteFrames(p_o, nullptr, p_uiPad);
+    for (Probe& p : p_o.aProbes) {
+        if (p.bUsed && p.uiDeviceFrame == UINT64_MAX && p.uiMixFrame >= p_uiFirst &&
+            p.uiMixFrame < p_uiFirst + p_uiFrames)
+            p.uiDeviceFrame = p_o.uiWritten + (p.uiMixFrame - p_uiFirst);
+    }
+    WriteFrames(p_o, p_pFrames, p_uiFrames);
+}
+
+void SkipOldest(Output& p_o, uint64_t p_uiFrames)
+{
+    p_o.uiRead += p_uiFrames;
+    p_o.stats.uiSkipped += p_uiFrames;
+    for (Probe& p : p_o.aProbes) {
+        if (p.bUsed && p.uiDeviceFrame != UINT64_MAX && p.uiDeviceFrame < p_o.uiRead) p.bUsed = false;
+    }
+}
+
 }  // namespace
 
 bool AudioOutputIsOpen()
@@ -231,15 +254,13 @@ void AudioOutputPush(uint64_t p_uiFirst, const int16_t* p_pFrames, size_t p_uFra
     if (!o.bStarted) SDL_PauseAudioDevice(o.uiDevice, 0);
     o.bStarted = true;
     o.bRanDry = false;
-    if (WaitForFill(o, kRingFrames - pad - p_uFrames)) {
-        WriteFrames(o, nullptr, pad);
-        for (Probe& p : o.aProbes) {
-            if (p.bUsed && p.uiDeviceFrame == UINT64_MAX && p.uiMixFrame >= p_uiFirst &&
-                p.uiMixFrame < p_uiFirst + p_uFrames)
-                p.uiDeviceFrame = o.uiWritten + (p.uiMixFrame - p_uiFirst);
-        }
-        WriteFrames(o, p_pFrames, p_uFrames);
-        if (!WaitForFill(o, ClockIsReal() ? kMaxLeadReal : kMaxLeadVirtual)) o.bStalled = true;
+    if (ClockIsReal()) {
+        WriteBlock(o, p_uiFirst, p_pFrames, p_uFrames, pad);
+        const uint64_t ahead = o.uiWritten - o.uiRead;
+        if (ahead > kMaxLeadReal) SkipOldest(o, ahead - kLeadFrames);
+    } else if (WaitForFill(o, kRingFrames - pad - p_uFrames)) {
+        WriteBlock(o, p_uiFirst, p_pFrames, p_uFrames, pad);
+        if (!WaitForFill(o, kMaxLeadVirtual)) o.bStalled = true;
     } else {
         o.bStalled = true;
     }

@@ -23,9 +23,10 @@ typedef std::chrono::steady_clock SteadyClock;
 
 const int kDeviceFrames = 256;  // 5.8 ms at 44100 Hz
 // The mix comes once a frame (16.7 ms at 60 frames a second) and the device
-// takes kDeviceFrames at a time, so up to two device buffers go between two
-// frames: the ring starts (and starts again after running dry) this far ahead
-// of the device. A sound is heard this long after its start.
+// takes a buffer at a time, so the ring must hold a frame's mix and a buffer
+// with room for a late frame: it starts (and starts again after running dry)
+// this far ahead of the device. A sound's first sample reaches the device
+// about this long after its start, and plays after the device's buffer.
 const uint64_t kLeadFrames = 1024;  // 23 ms
 // With the real clock the mix keeps pace with the device; more than this
 // ahead means the game or the device was held up, and the mix skips its

@@ -1,8 +1,9 @@
 #pragma once
 // Audio service. A started sound occupies a voice until its length (read from
 // the WAV header or the Ogg Vorbis stream) has passed on the platform clock;
-// then its listener receives kAudioCompletedEvent with its audio id. Headless
-// it is silent; the host can capture the mix of all started sounds.
+// then its listener receives kAudioCompletedEvent with its audio id. The mix
+// of the started sounds can be captured to a file and played out loud
+// (StandIn.h); otherwise it is silent.
 #include <glibmm/ustring.h>
 #include "EventListener.h"
 

@@ -88,26 +88,45 @@ bool ReadWav(const std::string& p_sPath, Capture& p_rOut)
     return bits == 16 && p_rOut.rate > 0 && p_rOut.channels > 0;
 }
 
-TEST(SoundSceneInHost, LoopChainAndFadeAreHeardAtTheRightTimes)
+std::string ReadText(const std::string& p_sPath)
 {
-    char dir[] = "/tmp/zoq_scene_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string title = std::string(dir) + "/";
-    WriteWav(title + "loop.wav", 300, 1000);
+    std::ifstream in(p_sPath);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A title folder for the scene (the loop, the chain of three told apart by
+// their levels) with the input script; returns the folder, ending in '/'.
+std::string MakeScene(char* p_szDir, int p_iLoopMillis, const std::string& p_sScript)
+{
+    if (!mkdtemp(p_szDir)) return "";
+    const std::string title = std::string(p_szDir) + "/";
+    WriteWav(title + "loop.wav", p_iLoopMillis, 1000);
     WriteWav(title + "chain1.wav", 250, 2000);
     WriteWav(title + "chain2.wav", 250, 4000);
     WriteWav(title + "chain3.wav", 250, 6000);
-    {
-        std::ofstream script(title + "input.txt");
-        script << "# A starts the chain at 1 s, B fades the loop at 2.5 s\n"
-               << "60 button down a\n62 button up a\n150 button down b\n152 button up b\n";
-    }
+    std::ofstream(title + "input.txt") << p_sScript;
+    return title;
+}
+
+// Runs the host on the scene with its script, capturing the mix.
+int RunScene(const std::string& p_sTitle, int p_iFrames, const std::string& p_sMore)
+{
+    const std::string cmd = std::string(ZOQ_HOST_PROGRAM) + " --clock-start 0 --module " ZOQ_SOUND_SCENE_MODULE +
+                            " --title " + p_sTitle + " --player-data " + p_sTitle + "players/ --frames " +
+                            std::to_string(p_iFrames) + " --script " + p_sTitle + "input.txt --audio-capture " +
+                            p_sTitle + "capture.wav " + p_sMore + " > " + p_sTitle + "host.log 2>&1";
+    return std::system(cmd.c_str());
+}
+
+TEST(SoundSceneInHost, LoopChainAndFadeAreHeardAtTheRightTimes)
+{
+    char dir[] = "/tmp/zoq_scene_XXXXXX";
+    const std::string title = MakeScene(dir, 300,
+                                        "# A starts the chain at 1 s, B fades the loop at 2.5 s\n"
+                                        "60 button down a\n62 button up a\n150 button down b\n152 button up b\n");
+    ASSERT_FALSE(title.empty());
     const std::string wav = title + "capture.wav";
-    const std::string cmd = std::string(ZOQ_HOST_PROGRAM) +
-                            " --clock-start 0 --module " ZOQ_SOUND_SCENE_MODULE " --title " + title +
-                            " --player-data " + title + "players/ --frames 240 --script " + title +
-                            "input.txt --audio-capture " + wav + " > " + title + "host.log 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(RunScene(title, 240, ""), 0) << ReadText(title + "host.log");
 
     Capture cap;
     ASSERT_TRUE(ReadWav(wav, cap));
@@ -163,31 +182,24 @@ size_t FirstSound(const std::vector<int16_t>& p_v)
 TEST(SoundSceneInHost, SoundOutLoudIsTheCapturedMix)
 {
     char dir[] = "/tmp/zoq_loud_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string title = std::string(dir) + "/";
     // A loop that plays once through the run: a restart would take the pan back.
-    WriteWav(title + "loop.wav", 3000, 1000);
-    WriteWav(title + "chain1.wav", 250, 2000);
-    WriteWav(title + "chain2.wav", 250, 4000);
-    WriteWav(title + "chain3.wav", 250, 6000);
-    {
-        std::ofstream script(title + "input.txt");
-        script << "20 button down up\n22 button up up\n"        // loop at half volume
-               << "30 button down a\n32 button up a\n"          // the chain
-               << "40 button down left\n42 button up left\n"    // loop panned left
-               << "50 button down right\n52 button up right\n"  // chain stopped
-               << "70 button down down\n72 button up down\n"    // loop paused
-               << "90 button down down\n92 button up down\n"    // and resumed
-               << "110 button down b\n112 button up b\n";       // faded out
-    }
+    const std::string title = MakeScene(dir, 3000,
+                                        "20 button down up\n22 button up up\n"        // loop at half volume
+                                        "30 button down a\n32 button up a\n"          // the chain
+                                        "40 button down left\n42 button up left\n"    // loop panned left
+                                        "50 button down right\n52 button up right\n"  // chain stopped
+                                        "70 button down down\n72 button up down\n"    // loop paused
+                                        "90 button down down\n92 button up down\n"    // and resumed
+                                        "110 button down b\n112 button up b\n");      // faded out
+    ASSERT_FALSE(title.empty());
     const std::string wav = title + "capture.wav";
     const std::string raw = title + "heard.raw";
-    const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " " + ZOQ_HOST_PROGRAM +
-                            " --clock-start 0 --module " ZOQ_SOUND_SCENE_MODULE " --title " + title +
-                            " --player-data " + title + "players/ --frames 150 --script " + title +
-                            "input.txt --draw-shots-only --audio --volume 50 --audio-capture " + wav + " > " + title +
-                            "host.log 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    const int status = RunScene(title, 150, "--draw-shots-only --audio --volume 50");
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    ASSERT_EQ(status, 0) << ReadText(title + "host.log");
 
     Capture cap;
     ASSERT_TRUE(ReadWav(wav, cap));

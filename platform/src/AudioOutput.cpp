@@ -165,12 +165,21 @@ private:
     int m_iSaved = -1;
 };
 
+// Leaves SDL's audio; the last of SDL's users also ends SDL, so that nothing
+// of it is left running at exit.
+void QuitAudio()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 // Opens the device, paused; 0 with the reason in p_rError.
 SDL_AudioDeviceID OpenDevice(std::string& p_rError)
 {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         p_rError = SDL_GetError();
+        QuitAudio();
         return 0;
     }
     SDL_AudioSpec want;
@@ -186,7 +195,7 @@ SDL_AudioDeviceID OpenDevice(std::string& p_rError)
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         p_rError = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuitAudio();
     }
     return device;
 }
@@ -304,7 +313,7 @@ void StopAudioOutput()
     if (played) SDL_Delay(kDeviceFrames * 1000 / kMixRate + 1);
     SDL_CloseAudioDevice(o.uiDevice);
     o.uiDevice = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    QuitAudio();
     AudioMixEnd();
 }
 

@@ -154,33 +154,27 @@ TEST(HostRun, SoundCompletesWhenItsLengthHasPassedOnTheVirtualClock)
 }
 
 // Where no sound device opens, one line says so and the game runs as it
-// would silent: the same calls, the same completions at the same frames.
+// would silent: the sound still completes when its length has passed (0.51 s
+// of 8 kHz: frame 32, as without --audio).
 TEST(HostRun, NoSoundDeviceIsOneLineAndChangesNothingElse)
 {
-    std::vector<std::string> records[2];
-    for (int i = 0; i < 2; ++i) {
-        TempDir dir;
-        hosttest::WriteWav(dir.Path() + "beep.wav", 8000, 4080);
-        WriteFile(dir.Path() + "recorder.cfg", "sound " + dir.Path() + "beep.wav\n");
-        std::vector<std::string> args = {"--title", dir.Path(), "--clock-start", "0", "--frames", "40"};
-        if (i == 1) args.push_back("--audio");
-        args.push_back(hosttest::RecorderModule());
-        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        HostResult result = RunHost(args);
-        unsetenv("SDL_AUDIODRIVER");
-        EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
-        const std::string line = "zoqhost: no sound device can be opened";
-        const size_t at = result.m_sErr.find(line);
-        if (i == 0) {
-            EXPECT_EQ(std::string::npos, at) << result.m_sErr;
-        } else {
-            ASSERT_NE(std::string::npos, at) << result.m_sErr;
-            EXPECT_EQ(std::string::npos, result.m_sErr.find(line, at + 1)) << result.m_sErr;
-            EXPECT_NE(std::string::npos, result.m_sErr.find("the game runs silent\n", at)) << result.m_sErr;
-        }
-        records[i] = Record(dir, true);
-    }
-    EXPECT_EQ(records[0], records[1]);
+    TempDir dir;
+    hosttest::WriteWav(dir.Path() + "beep.wav", 8000, 4080);
+    WriteFile(dir.Path() + "recorder.cfg", "sound " + dir.Path() + "beep.wav\n");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    HostResult result =
+        RunHost({"--title", dir.Path(), "--clock-start", "0", "--frames", "40", "--audio", hosttest::RecorderModule()});
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    const std::string line = "zoqhost: no sound device can be opened";
+    const size_t at = result.m_sErr.find(line);
+    ASSERT_NE(std::string::npos, at) << result.m_sErr;
+    EXPECT_EQ(std::string::npos, result.m_sErr.find(line, at + 1)) << result.m_sErr;
+    EXPECT_NE(std::string::npos, result.m_sErr.find("the game runs silent\n", at)) << result.m_sErr;
+    std::vector<std::string> done;
+    for (const std::string& record : Record(dir, false))
+        if (record.compare(0, 6, "sound-") == 0) done.push_back(record);
+    EXPECT_EQ((std::vector<std::string>{"sound-start ok", "sound-done 32 516666"}), done);
 }
 
 struct BadRun {

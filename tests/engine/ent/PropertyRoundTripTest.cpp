@@ -158,29 +158,6 @@ std::string TextOf(const Property& p_property)
     return sz;
 }
 
-// Same name, type, value and text; arrays and structs element by element.
-void ExpectSameRoundTrip(const Property* p_pA, const Property* p_pB)
-{
-    ASSERT_TRUE(p_pA && p_pB);
-    EXPECT_STREQ(p_pA->GetName(), p_pB->GetName());
-    EXPECT_EQ(p_pA->m_uNameHash, p_pB->m_uNameHash);
-    EXPECT_TRUE(p_pA->Equals(p_pB));
-    EXPECT_EQ(TextOf(*p_pA), TextOf(*p_pB));
-    if (p_pA->GetType() == ent::PT_ARRAY) {
-        auto* a = static_cast<const ent::ArrayProperty*>(p_pA);
-        auto* b = static_cast<const ent::ArrayProperty*>(p_pB);
-        ASSERT_EQ(a->GetElementCount(), b->GetElementCount());
-        for (unsigned i = 0; i < a->GetElementCount(); ++i) ExpectSameRoundTrip(a->GetElement(i), b->GetElement(i));
-    } else if (p_pA->GetType() == ent::PT_STRUCT) {
-        auto* a = static_cast<const ent::StructProperty*>(p_pA);
-        auto* b = static_cast<const ent::StructProperty*>(p_pB);
-        ASSERT_TRUE(a->m_pSubStream && b->m_pSubStream);
-        ASSERT_EQ(a->m_pSubStream->GetPropertyCount(), b->m_pSubStream->GetPropertyCount());
-        for (unsigned i = 0; i < a->m_pSubStream->GetPropertyCount(); ++i)
-            ExpectSameRoundTrip(a->m_pSubStream->GetProperty(i), b->m_pSubStream->GetProperty(i));
-    }
-}
-
 std::string RoundTripXmlText(PropertyStream& p_stream)
 {
     return enttest::WriteXml([&](xml::Writer& w) {
@@ -217,7 +194,7 @@ TEST(PropertyRoundTrip, EveryTypeReadsBackFromEveryTextForm)
             std::unique_ptr<Property> pFromText(c.make());
             pFromText->SetName(kTrickyName);
             pFromText->SetString(TextOf(*pOriginal).c_str());
-            ExpectSameRoundTrip(pOriginal, pFromText.get());
+            enttest::ExpectSameProperty(pOriginal, pFromText.get());
         }
         if (bWritten) {
             const std::string sXml = RoundTripXmlText(stream);
@@ -225,7 +202,7 @@ TEST(PropertyRoundTrip, EveryTypeReadsBackFromEveryTextForm)
             PropertyStream fromXml(PropertyStream::MODE_APPLY);
             fromXml.ReadFromXML(doc.First(), nullptr);
             ASSERT_EQ(1u, fromXml.GetPropertyCount()) << sXml;
-            ExpectSameRoundTrip(pOriginal, fromXml.GetProperty(0u));
+            enttest::ExpectSameProperty(pOriginal, fromXml.GetProperty(0u));
             EXPECT_EQ(sXml, RoundTripXmlText(fromXml));
 
             const std::vector<unsigned char> packed = RoundTripPacked(stream);
@@ -233,7 +210,7 @@ TEST(PropertyRoundTrip, EveryTypeReadsBackFromEveryTextForm)
             PropertyStream fromPacked(PropertyStream::MODE_APPLY);
             fromPacked.ReadFromMemoryStream(&ms, nullptr);
             ASSERT_EQ(1u, fromPacked.GetPropertyCount());
-            ExpectSameRoundTrip(pOriginal, fromPacked.GetProperty(0u));
+            enttest::ExpectSameProperty(pOriginal, fromPacked.GetProperty(0u));
             EXPECT_EQ(packed, RoundTripPacked(fromPacked));
         }
         EXPECT_EQ(0u, log.Count());

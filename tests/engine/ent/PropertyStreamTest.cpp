@@ -137,42 +137,6 @@ std::string ToXml(PropertyStream& p_stream)
     });
 }
 
-// Both streams hold the same persistent, non-category properties in order,
-// equal in name and value, arrays and structs compared element by element.
-void ExpectSameProperties(const PropertyStream& p_a, const PropertyStream& p_b);
-
-void ExpectSameProperty(const Property* p_pA, const Property* p_pB)
-{
-    ASSERT_TRUE(p_pA && p_pB);
-    SCOPED_TRACE(std::string(Property::GetTypeName(p_pA->GetType())) + " " + p_pA->GetName());
-    EXPECT_TRUE(p_pA->Equals(p_pB));
-    if (p_pA->GetType() == ent::PT_ARRAY) {
-        auto* a = static_cast<const ent::ArrayProperty*>(p_pA);
-        auto* b = static_cast<const ent::ArrayProperty*>(p_pB);
-        ASSERT_EQ(a->GetElementCount(), b->GetElementCount());
-        for (unsigned i = 0; i < a->GetElementCount(); ++i) ExpectSameProperty(a->GetElement(i), b->GetElement(i));
-    } else if (p_pA->GetType() == ent::PT_STRUCT) {
-        auto* a = static_cast<const ent::StructProperty*>(p_pA);
-        auto* b = static_cast<const ent::StructProperty*>(p_pB);
-        ASSERT_TRUE(a->m_pSubStream && b->m_pSubStream);
-        ExpectSameProperties(*a->m_pSubStream, *b->m_pSubStream);
-    }
-}
-
-void ExpectSameProperties(const PropertyStream& p_a, const PropertyStream& p_b)
-{
-    std::vector<const Property*> written;
-    for (unsigned i = 0; i < p_a.GetPropertyCount(); ++i) {
-        const Property* p = p_a.GetProperty(i);
-        if (p->IsPersistent() && p->GetType() != ent::PT_CATEGORY) written.push_back(p);
-    }
-    ASSERT_EQ(written.size(), p_b.GetPropertyCount());
-    for (unsigned i = 0; i < written.size(); ++i) {
-        EXPECT_STREQ(written[i]->GetName(), p_b.GetProperty(i)->GetName());
-        ExpectSameProperty(written[i], p_b.GetProperty(i));
-    }
-}
-
 struct Counter : ent::ISerializable {
     int32_t id = 7;
     void Serialize(PropertyStream* s) override { s->Serialize(ent::PT_INT, "Id", &id, nullptr, true, nullptr); }
@@ -403,7 +367,7 @@ TEST(PropertyStreamXml, EveryTypeReadsBackEqual)
     enttest::ParsedXml doc(text);
     PropertyStream back(PropertyStream::MODE_APPLY);
     back.ReadFromXML(doc.First(), nullptr);
-    ExpectSameProperties(stream, back);
+    enttest::ExpectSameProperties(stream, back);
     // Written again, the text is the same.
     EXPECT_EQ(text, ToXml(back));
 
@@ -479,7 +443,7 @@ TEST(PropertyStreamPacked, EveryTypeReadsBackEqual)
     EXPECT_TRUE(back.ReadFromMemoryStream(&in, nullptr));
     EXPECT_EQ(bytes.size(), in.m_uPosition);
     EXPECT_EQ(0u, log.Count());
-    ExpectSameProperties(stream, back);
+    enttest::ExpectSameProperties(stream, back);
 
     // Written again, the bytes are the same.
     dravik::MemoryStream again(16);
@@ -572,5 +536,5 @@ TEST(PropertyStream, StructRoundTripAppliesToTheSubObject)
 
     std::unique_ptr<PropertyStream> copy(collected.Copy());
     EXPECT_EQ(PropertyStream::MODE_COLLECT, copy->m_iMode);
-    ExpectSameProperties(collected, *copy);
+    enttest::ExpectSameProperties(collected, *copy);
 }

@@ -102,6 +102,18 @@ std::string WriteXml(F p_write)
     return s;
 }
 
+// A stream's XML form inside a "properties" element.
+inline std::string PropertiesXml(ent::PropertyStream& p_stream)
+{
+    return WriteXml([&](xml::Writer& w) {
+        w.WriteElement("properties", false, nullptr, nullptr);
+        w.WriteLineBreak();
+        p_stream.WriteToXML(&w);
+        w.WriteClosingTag("properties");
+        w.WriteLineBreak();
+    });
+}
+
 // A parsed document over its own copy of the text.
 class ParsedXml {
 public:

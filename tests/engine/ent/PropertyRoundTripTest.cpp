@@ -158,17 +158,6 @@ std::string TextOf(const Property& p_property)
     return sz;
 }
 
-std::string RoundTripXmlText(PropertyStream& p_stream)
-{
-    return enttest::WriteXml([&](xml::Writer& w) {
-        w.WriteElement("properties", false, nullptr, nullptr);
-        w.WriteLineBreak();
-        p_stream.WriteToXML(&w);
-        w.WriteClosingTag("properties");
-        w.WriteLineBreak();
-    });
-}
-
 std::vector<unsigned char> RoundTripPacked(PropertyStream& p_stream)
 {
     dravik::MemoryStream ms(16);
@@ -197,13 +186,13 @@ TEST(PropertyRoundTrip, EveryTypeReadsBackFromEveryTextForm)
             enttest::ExpectSameProperty(pOriginal, pFromText.get());
         }
         if (bWritten) {
-            const std::string sXml = RoundTripXmlText(stream);
+            const std::string sXml = enttest::PropertiesXml(stream);
             enttest::ParsedXml doc(sXml);
             PropertyStream fromXml(PropertyStream::MODE_APPLY);
             fromXml.ReadFromXML(doc.First(), nullptr);
             ASSERT_EQ(1u, fromXml.GetPropertyCount()) << sXml;
             enttest::ExpectSameProperty(pOriginal, fromXml.GetProperty(0u));
-            EXPECT_EQ(sXml, RoundTripXmlText(fromXml));
+            EXPECT_EQ(sXml, enttest::PropertiesXml(fromXml));
 
             const std::vector<unsigned char> packed = RoundTripPacked(stream);
             dravik::MemoryStream ms(packed.data(), static_cast<unsigned>(packed.size()), false);

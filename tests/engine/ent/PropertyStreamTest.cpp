@@ -126,17 +126,6 @@ void FillEveryType(PropertyStream& p_stream)
     p_stream.AddProperty(pArray);
 }
 
-std::string ToXml(PropertyStream& p_stream)
-{
-    return enttest::WriteXml([&](xml::Writer& w) {
-        w.WriteElement("properties", false, nullptr, nullptr);
-        w.WriteLineBreak();
-        p_stream.WriteToXML(&w);
-        w.WriteClosingTag("properties");
-        w.WriteLineBreak();
-    });
-}
-
 struct Counter : ent::ISerializable {
     int32_t id = 7;
     void Serialize(PropertyStream* s) override { s->Serialize(ent::PT_INT, "Id", &id, nullptr, true, nullptr); }
@@ -216,7 +205,7 @@ TEST(PropertyStream, EnumIsStoredAsItsText)
     EXPECT_EQ(
         "<properties>\n\t<enum name=\"Faces\" value=\"front\" literals=\"none,back,front,both\" />\n"
         "</properties>\n",
-        ToXml(stream));
+        enttest::PropertiesXml(stream));
 }
 
 TEST(PropertyStream, NonPersistentAndCategoryAreNotWritten)
@@ -237,7 +226,7 @@ TEST(PropertyStream, NonPersistentAndCategoryAreNotWritten)
     EXPECT_EQ(
         "<properties>\n\t<int name=\"kept\" value=\"1\" />\n\t<array name=\"arr\">\n\t\t<int value=\"5\" />\n"
         "\t</array>\n</properties>\n",
-        ToXml(stream));
+        enttest::PropertiesXml(stream));
 
     dravik::MemoryStream ms(8);
     stream.WriteToMemoryStream(&ms);
@@ -356,20 +345,20 @@ TEST(PropertyStreamXml, ArrayElementsAreOneTabDeeperWithOnlyAValue)
     EXPECT_EQ(
         "<properties>\n\t<array name=\"numbers\">\n\t\t<int value=\"1\" />\n\t\t<int value=\"2\" />\n"
         "\t</array>\n</properties>\n",
-        ToXml(stream));
+        enttest::PropertiesXml(stream));
 }
 
 TEST(PropertyStreamXml, EveryTypeReadsBackEqual)
 {
     PropertyStream stream(PropertyStream::MODE_COLLECT);
     FillEveryType(stream);
-    const std::string text = ToXml(stream);
+    const std::string text = enttest::PropertiesXml(stream);
     enttest::ParsedXml doc(text);
     PropertyStream back(PropertyStream::MODE_APPLY);
     back.ReadFromXML(doc.First(), nullptr);
     enttest::ExpectSameProperties(stream, back);
     // Written again, the text is the same.
-    EXPECT_EQ(text, ToXml(back));
+    EXPECT_EQ(text, enttest::PropertiesXml(back));
 
     // Applied to a fresh object, every field takes the stored value.
     AllFields fresh;
@@ -395,7 +384,7 @@ TEST(PropertyStreamXml, QuotesInTextsSurviveTheRoundTrip)
     PropertyStream stream(PropertyStream::MODE_COLLECT);
     char text[256] = "say \"hi\" <now> & go";
     stream.Serialize(ent::PT_STRING, "quote", text, nullptr, true, nullptr);
-    enttest::ParsedXml doc(ToXml(stream));
+    enttest::ParsedXml doc(enttest::PropertiesXml(stream));
     PropertyStream back(PropertyStream::MODE_APPLY);
     back.ReadFromXML(doc.First(), nullptr);
     ASSERT_TRUE(back.GetProperty("quote"));
@@ -526,7 +515,7 @@ TEST(PropertyStream, StructRoundTripAppliesToTheSubObject)
     outer.inner.n = 42;
     PropertyStream collected(PropertyStream::MODE_COLLECT);
     outer.Serialize(&collected);
-    enttest::ParsedXml doc(ToXml(collected));
+    enttest::ParsedXml doc(enttest::PropertiesXml(collected));
     PropertyStream back(PropertyStream::MODE_APPLY);
     back.ReadFromXML(doc.First(), nullptr);
 

@@ -14,6 +14,7 @@
 #include "io/IO_File.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
+#include "xml/XML_Escape.h"
 
 const char* const LevelManager::kSaveName = "Curric.save";
 const char* const LevelManager::kTempName = "Curric.save_temp";
@@ -54,13 +55,15 @@ std::string Number(int p_iValue)
     return text;
 }
 
-// A version text as an attribute value: the reader ends a value at a quote.
+// A version text as an attribute value, spelt as the XML writer spells one
+// so that it reads back unchanged.
 std::string Escaped(const char* p_szText)
 {
     std::string out;
     for (const char* p = p_szText; *p; ++p) {
-        if (*p == '"')
-            out += "&quot;";
+        const char* szEscape = xml::EscapeAt(p);
+        if (szEscape)
+            out += szEscape;
         else
             out += *p;
     }

@@ -27,6 +27,16 @@ void WriteHeader(uint8_t* p_pBlock, Heap* p_pOwner, uint32_t p_uWord)
     std::memcpy(p_pBlock + 8, &p_uWord, sizeof(p_uWord));
 }
 
+// Clears the owner word of a header (or of a node's links) that a free leaves
+// behind inside a larger free block: that memory may be handed out again
+// with these bytes untouched, and a second free of the old pointer must not
+// find a header claiming this heap there.
+void ForgetHeader(uint8_t* p_pBlock)
+{
+    const Heap* none = nullptr;
+    std::memcpy(p_pBlock, &none, sizeof(none));
+}
+
 // A header is read before the heap knows whether the block is live: a block
 // freed twice or a pointer it never handed out may point into poisoned bytes.
 uint32_t ReadSizeWord(const uint8_t* p_pBlock)
@@ -247,6 +257,11 @@ void Heap::Free(void* p_pMemory)
         DebugPrintf("Heap: Free of %p, which this heap did not hand out\n", p_pMemory);
         return;
     }
+    // A free forgets the header it leaves inside a larger free block.
+    if (ReadOwner(block) == nullptr) {
+        DebugPrintf("Heap: block %p freed twice\n", p_pMemory);
+        return;
+    }
     const uint32_t uSize = (ReadSizeWord(block) & kSizeMask) + kHeaderSize;
     if (!OwnsBlock(block, uSize)) {
         DebugPrintf("Heap: Free of %p, which this heap did not hand out\n", p_pMemory);
@@ -275,6 +290,7 @@ void Heap::ReleaseMemory(uint8_t* p_pBlock, uint32_t p_uSize)
     if (prev && reinterpret_cast<uint8_t*>(prev) + prev->m_uSize == p_pBlock) {
         prev->m_uSize += p_uSize;
         merged = prev;
+        ForgetHeader(p_pBlock);
         PoisonBytes(p_pBlock, p_uSize);
     } else {
         merged = MakeNode(p_pBlock, p_uSize, prev, next);
@@ -283,6 +299,7 @@ void Heap::ReleaseMemory(uint8_t* p_pBlock, uint32_t p_uSize)
     if (next && reinterpret_cast<uint8_t*>(merged) + merged->m_uSize == reinterpret_cast<uint8_t*>(next)) {
         merged->m_uSize += next->m_uSize;
         Unlink(next);
+        ForgetHeader(reinterpret_cast<uint8_t*>(next));
         PoisonBytes(next, sizeof(FreeMemoryNode));
     }
 }

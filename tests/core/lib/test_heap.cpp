@@ -197,6 +197,48 @@ TEST(Heap, BadFreesAreRefused)
     EXPECT_EQ(FreeList(heap).size(), 1u);
 }
 
+// A block freed into its free neighbour and handed out again inside a larger
+// block: its old header lies untouched in the new block's bytes, and a second
+// free of it must not give those live bytes back.
+TEST(Heap, SecondFreeOfABlockHandedOutAgainInsideAnotherIsRefused)
+{
+    const struct {
+        bool bLowerFirst;
+    } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bLowerFirst ? "lower block freed first" : "upper block freed first");
+        HeapStorage s;
+        mem::Heap heap(s.bytes, 512);
+        // Three 44-byte blocks from the low end: [0, 44), [44, 88), [88, 132).
+        uint8_t* lower = static_cast<uint8_t*>(heap.Alloc(32, mem::kAllocLow, 0));
+        uint8_t* upper = static_cast<uint8_t*>(heap.Alloc(32, mem::kAllocLow, 0));
+        uint8_t* guard = static_cast<uint8_t*>(heap.Alloc(32, mem::kAllocLow, 0));
+        ASSERT_EQ(upper, s.bytes + 44 + 12);
+        heap.Free(c.bLowerFirst ? lower : upper);
+        heap.Free(c.bLowerFirst ? upper : lower);
+        // One block over both, its bytes left as they were.
+        uint8_t* big = static_cast<uint8_t*>(heap.Alloc(76, mem::kAllocLow, 0));
+        ASSERT_EQ(big, s.bytes + 12);
+        const uint32_t available = heap.GetBytesAvailable();
+        ASSERT_EQ(available, 512u - 88 - 44);
+        standin::SetDebugCapture(true);
+        standin::ClearCapturedDebugLines();
+        heap.Free(upper);
+        standin::SetDebugCapture(false);
+        EXPECT_TRUE(CapturedContains("freed twice"));
+        EXPECT_EQ(heap.GetBytesAvailable(), available);
+        ASSERT_EQ(FreeList(heap).size(), 1u);
+        EXPECT_EQ(FreeList(heap)[0].offset, 132u);
+        // The next block comes from the free space above, not from inside the live one.
+        uint8_t* next = static_cast<uint8_t*>(heap.Alloc(32, mem::kAllocLow, 0));
+        EXPECT_EQ(next, s.bytes + 132 + 12);
+        heap.Free(next);
+        heap.Free(big);
+        heap.Free(guard);
+        EXPECT_EQ(heap.GetBytesAvailable(), 512u);
+    }
+}
+
 TEST(Heap, BigAllocIsReported)
 {
     std::vector<uint8_t> big(0x50000);

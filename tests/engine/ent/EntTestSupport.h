@@ -1,6 +1,8 @@
 #ifndef ENT_TEST_SUPPORT_H
 #define ENT_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "GLO_Logger.h"
 #include "GLO_MemoryStream.h"
 #include "engine/LogLineCapture.h"
+#include "ent/ENT_PropertyArray.h"
+#include "ent/ENT_PropertyStream.h"
 #include "io/IO_File.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
@@ -40,6 +44,48 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// Both streams hold the same persistent, non-category properties in order
+// (what a stream writes out), each the same as by ExpectSameProperty.
+inline void ExpectSameProperties(const ent::PropertyStream& p_a, const ent::PropertyStream& p_b);
+
+// The same name, type, value and text; arrays element by element, structs
+// through their sub-streams.
+inline void ExpectSameProperty(const ent::Property* p_pA, const ent::Property* p_pB)
+{
+    ASSERT_TRUE(p_pA && p_pB);
+    SCOPED_TRACE(std::string(ent::Property::GetTypeName(p_pA->GetType())) + " " + p_pA->GetName());
+    EXPECT_STREQ(p_pA->GetName(), p_pB->GetName());
+    EXPECT_EQ(p_pA->m_uNameHash, p_pB->m_uNameHash);
+    EXPECT_TRUE(p_pA->Equals(p_pB));
+    char szA[ent::Property::kTextSize] = {};
+    char szB[ent::Property::kTextSize] = {};
+    p_pA->GetString(szA, sizeof(szA));
+    p_pB->GetString(szB, sizeof(szB));
+    EXPECT_STREQ(szA, szB);
+    if (p_pA->GetType() == ent::PT_ARRAY) {
+        auto* a = static_cast<const ent::ArrayProperty*>(p_pA);
+        auto* b = static_cast<const ent::ArrayProperty*>(p_pB);
+        ASSERT_EQ(a->GetElementCount(), b->GetElementCount());
+        for (unsigned i = 0; i < a->GetElementCount(); ++i) ExpectSameProperty(a->GetElement(i), b->GetElement(i));
+    } else if (p_pA->GetType() == ent::PT_STRUCT) {
+        auto* a = static_cast<const ent::StructProperty*>(p_pA);
+        auto* b = static_cast<const ent::StructProperty*>(p_pB);
+        ASSERT_TRUE(a->m_pSubStream && b->m_pSubStream);
+        ExpectSameProperties(*a->m_pSubStream, *b->m_pSubStream);
+    }
+}
+
+inline void ExpectSameProperties(const ent::PropertyStream& p_a, const ent::PropertyStream& p_b)
+{
+    std::vector<const ent::Property*> written;
+    for (unsigned i = 0; i < p_a.GetPropertyCount(); ++i) {
+        const ent::Property* p = p_a.GetProperty(i);
+        if (p->IsPersistent() && p->GetType() != ent::PT_CATEGORY) written.push_back(p);
+    }
+    ASSERT_EQ(written.size(), p_b.GetPropertyCount());
+    for (unsigned i = 0; i < written.size(); ++i) ExpectSameProperty(written[i], p_b.GetProperty(i));
+}
+
 // Runs the writing function on a writer over an in-memory file and returns
 // the text written.
 template <class F>
@@ -54,6 +100,18 @@ std::string WriteXml(F p_write)
     std::string s = p ? std::string(reinterpret_cast<const char*>(p), pFile->GetSize()) : std::string();
     io::File::Close(pFile);
     return s;
+}
+
+// A stream's XML form inside a "properties" element.
+inline std::string PropertiesXml(ent::PropertyStream& p_stream)
+{
+    return WriteXml([&](xml::Writer& w) {
+        w.WriteElement("properties", false, nullptr, nullptr);
+        w.WriteLineBreak();
+        p_stream.WriteToXML(&w);
+        w.WriteClosingTag("properties");
+        w.WriteLineBreak();
+    });
 }
 
 // A parsed document over its own copy of the text.

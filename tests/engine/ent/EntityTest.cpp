@@ -174,6 +174,41 @@ TEST_F(EntityTest, AddChildTakesTheChildFromItsOldParent)
     EXPECT_EQ(1u, b.root.GetChildCount());
 }
 
+// A root -> child -> grandchild chain: adding an entity under itself or under
+// one of its descendants would close a loop that every walk runs round for
+// ever; it is refused with a warning and the tree stays as it was.
+TEST_F(EntityTest, AddChildRefusesTheEntityItselfAndItsAncestors)
+{
+    const struct {
+        const char* szParent;
+        const char* szChild;
+    } cases[] = {{"Grandchild", "Root"}, {"Grandchild", "Child"}, {"Child", "Root"}, {"Child", "Child"}};
+    for (const auto& c : cases) {
+        enttest::LogCapture log;
+        Tree t({"Root"});
+        Entity* root = t.Find("Root");
+        Entity* child = new Entity;
+        child->SetName("Child");
+        root->AddChild(child);
+        Entity* grandchild = new Entity;
+        grandchild->SetName("Grandchild");
+        child->AddChild(grandchild);
+        Entity* parent = root->GetChildByName(c.szParent);
+        Entity* moved = std::string(c.szChild) == "Root" ? root : root->GetChildByName(c.szChild);
+        parent->AddChild(moved);
+        parent->AddChildBefore(moved, nullptr);
+        ASSERT_EQ(&t.root, root->GetParent()) << c.szParent << " " << c.szChild;
+        ASSERT_EQ(root, child->GetParent());
+        ASSERT_EQ(child, grandchild->GetParent());
+        EXPECT_EQ((std::vector<std::string>{"Child"}), Names(*root));
+        EXPECT_EQ((std::vector<std::string>{"Grandchild"}), Names(*child));
+        EXPECT_EQ(0u, grandchild->GetChildCount());
+        EXPECT_EQ(2, log.Count("cannot be its own descendant"));
+        // Every walk still ends.
+        EXPECT_EQ(nullptr, root->GetChildByName("Nowhere"));
+    }
+}
+
 TEST_F(EntityTest, RemoveChildWithAndWithoutOrder)
 {
     struct Case {

@@ -126,53 +126,6 @@ void FillEveryType(PropertyStream& p_stream)
     p_stream.AddProperty(pArray);
 }
 
-std::string ToXml(PropertyStream& p_stream)
-{
-    return enttest::WriteXml([&](xml::Writer& w) {
-        w.WriteElement("properties", false, nullptr, nullptr);
-        w.WriteLineBreak();
-        p_stream.WriteToXML(&w);
-        w.WriteClosingTag("properties");
-        w.WriteLineBreak();
-    });
-}
-
-// Both streams hold the same persistent, non-category properties in order,
-// equal in name and value, arrays and structs compared element by element.
-void ExpectSameProperties(const PropertyStream& p_a, const PropertyStream& p_b);
-
-void ExpectSameProperty(const Property* p_pA, const Property* p_pB)
-{
-    ASSERT_TRUE(p_pA && p_pB);
-    SCOPED_TRACE(std::string(Property::GetTypeName(p_pA->GetType())) + " " + p_pA->GetName());
-    EXPECT_TRUE(p_pA->Equals(p_pB));
-    if (p_pA->GetType() == ent::PT_ARRAY) {
-        auto* a = static_cast<const ent::ArrayProperty*>(p_pA);
-        auto* b = static_cast<const ent::ArrayProperty*>(p_pB);
-        ASSERT_EQ(a->GetElementCount(), b->GetElementCount());
-        for (unsigned i = 0; i < a->GetElementCount(); ++i) ExpectSameProperty(a->GetElement(i), b->GetElement(i));
-    } else if (p_pA->GetType() == ent::PT_STRUCT) {
-        auto* a = static_cast<const ent::StructProperty*>(p_pA);
-        auto* b = static_cast<const ent::StructProperty*>(p_pB);
-        ASSERT_TRUE(a->m_pSubStream && b->m_pSubStream);
-        ExpectSameProperties(*a->m_pSubStream, *b->m_pSubStream);
-    }
-}
-
-void ExpectSameProperties(const PropertyStream& p_a, const PropertyStream& p_b)
-{
-    std::vector<const Property*> written;
-    for (unsigned i = 0; i < p_a.GetPropertyCount(); ++i) {
-        const Property* p = p_a.GetProperty(i);
-        if (p->IsPersistent() && p->GetType() != ent::PT_CATEGORY) written.push_back(p);
-    }
-    ASSERT_EQ(written.size(), p_b.GetPropertyCount());
-    for (unsigned i = 0; i < written.size(); ++i) {
-        EXPECT_STREQ(written[i]->GetName(), p_b.GetProperty(i)->GetName());
-        ExpectSameProperty(written[i], p_b.GetProperty(i));
-    }
-}
-
 struct Counter : ent::ISerializable {
     int32_t id = 7;
     void Serialize(PropertyStream* s) override { s->Serialize(ent::PT_INT, "Id", &id, nullptr, true, nullptr); }
@@ -252,7 +205,7 @@ TEST(PropertyStream, EnumIsStoredAsItsText)
     EXPECT_EQ(
         "<properties>\n\t<enum name=\"Faces\" value=\"front\" literals=\"none,back,front,both\" />\n"
         "</properties>\n",
-        ToXml(stream));
+        enttest::PropertiesXml(stream));
 }
 
 TEST(PropertyStream, NonPersistentAndCategoryAreNotWritten)
@@ -273,7 +226,7 @@ TEST(PropertyStream, NonPersistentAndCategoryAreNotWritten)
     EXPECT_EQ(
         "<properties>\n\t<int name=\"kept\" value=\"1\" />\n\t<array name=\"arr\">\n\t\t<int value=\"5\" />\n"
         "\t</array>\n</properties>\n",
-        ToXml(stream));
+        enttest::PropertiesXml(stream));
 
     dravik::MemoryStream ms(8);
     stream.WriteToMemoryStream(&ms);
@@ -392,20 +345,20 @@ TEST(PropertyStreamXml, ArrayElementsAreOneTabDeeperWithOnlyAValue)
     EXPECT_EQ(
         "<properties>\n\t<array name=\"numbers\">\n\t\t<int value=\"1\" />\n\t\t<int value=\"2\" />\n"
         "\t</array>\n</properties>\n",
-        ToXml(stream));
+        enttest::PropertiesXml(stream));
 }
 
 TEST(PropertyStreamXml, EveryTypeReadsBackEqual)
 {
     PropertyStream stream(PropertyStream::MODE_COLLECT);
     FillEveryType(stream);
-    const std::string text = ToXml(stream);
+    const std::string text = enttest::PropertiesXml(stream);
     enttest::ParsedXml doc(text);
     PropertyStream back(PropertyStream::MODE_APPLY);
     back.ReadFromXML(doc.First(), nullptr);
-    ExpectSameProperties(stream, back);
+    enttest::ExpectSameProperties(stream, back);
     // Written again, the text is the same.
-    EXPECT_EQ(text, ToXml(back));
+    EXPECT_EQ(text, enttest::PropertiesXml(back));
 
     // Applied to a fresh object, every field takes the stored value.
     AllFields fresh;
@@ -431,7 +384,7 @@ TEST(PropertyStreamXml, QuotesInTextsSurviveTheRoundTrip)
     PropertyStream stream(PropertyStream::MODE_COLLECT);
     char text[256] = "say \"hi\" <now> & go";
     stream.Serialize(ent::PT_STRING, "quote", text, nullptr, true, nullptr);
-    enttest::ParsedXml doc(ToXml(stream));
+    enttest::ParsedXml doc(enttest::PropertiesXml(stream));
     PropertyStream back(PropertyStream::MODE_APPLY);
     back.ReadFromXML(doc.First(), nullptr);
     ASSERT_TRUE(back.GetProperty("quote"));
@@ -479,7 +432,7 @@ TEST(PropertyStreamPacked, EveryTypeReadsBackEqual)
     EXPECT_TRUE(back.ReadFromMemoryStream(&in, nullptr));
     EXPECT_EQ(bytes.size(), in.m_uPosition);
     EXPECT_EQ(0u, log.Count());
-    ExpectSameProperties(stream, back);
+    enttest::ExpectSameProperties(stream, back);
 
     // Written again, the bytes are the same.
     dravik::MemoryStream again(16);
@@ -562,7 +515,7 @@ TEST(PropertyStream, StructRoundTripAppliesToTheSubObject)
     outer.inner.n = 42;
     PropertyStream collected(PropertyStream::MODE_COLLECT);
     outer.Serialize(&collected);
-    enttest::ParsedXml doc(ToXml(collected));
+    enttest::ParsedXml doc(enttest::PropertiesXml(collected));
     PropertyStream back(PropertyStream::MODE_APPLY);
     back.ReadFromXML(doc.First(), nullptr);
 
@@ -572,5 +525,5 @@ TEST(PropertyStream, StructRoundTripAppliesToTheSubObject)
 
     std::unique_ptr<PropertyStream> copy(collected.Copy());
     EXPECT_EQ(PropertyStream::MODE_COLLECT, copy->m_iMode);
-    ExpectSameProperties(collected, *copy);
+    enttest::ExpectSameProperties(collected, *copy);
 }

@@ -59,8 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"Plain", "<a x=\"1\"/>", "root\n a x=[1]\n"},
         DialectCase{"ChildrenInOrderTextDropped", "<a><b/><c>some text</c></a>", "root\n a\n  b\n  c\n"},
         DialectCase{"SingleQuotesStopTheParse", "<a x=\"1\" y='2' z=\"3\"><b/></a><c/>", "root\n a x=[1] y=(none)\n"},
-        DialectCase{"EntitiesStayAsWritten", "<a t=\"&lt;b&gt; &amp; &#65;\"/>",
-                    "root\n a t=[&lt;b&gt; &amp; &#65;]\n"},
+        DialectCase{"EntitiesStayAsWritten", "<a t=\"&lt;b&gt; &amp &#65; &quot\"/>",
+                    "root\n a t=[&lt;b&gt; &amp &#65; &quot]\n"},
+        DialectCase{"WritersEscapesReadBack", "<a t=\"&quot;x&amp;quot;&amp;amp;&\"/>",
+                    "root\n a t=[\"x&quot;&amp;&]\n"},
         DialectCase{"ValuesAreLiteral", "<a t=\"x > y\n< z\"/>", "root\n a t=[x > y\n< z]\n"},
         DialectCase{"MismatchedCloseStillCloses", "<a><b></c><d/></a>", "root\n a\n  b\n  d\n"},
         DialectCase{"ExtraCloseAtTopStaysAtTop", "</x><a/>", "root\n a\n"},
@@ -133,7 +135,8 @@ TEST(XmlReader, PoolsAreKeptForTheNextDocument)
 
 // Names, values and the gaps between tags of every length from empty to
 // well past the reader's 16-byte steps, each delimiter at every offset:
-// each is read whole, and "&quot;" becomes a quote wherever it falls.
+// each is read whole, and "&quot;" and "&amp;" become a quote and an '&'
+// wherever they fall.
 TEST(XmlReader, NamesValuesAndGapsOfEveryLength)
 {
     for (size_t n = 0; n <= 40; ++n) {
@@ -143,8 +146,8 @@ TEST(XmlReader, NamesValuesAndGapsOfEveryLength)
         Parsed plain(sGap + "<" + sName + " " + sName + "=\"" + sValue + "\">" + sGap + "</" + sName + ">" + sGap +
                      "<b/>");
         EXPECT_EQ("root\n " + sName + " " + sName + "=[" + sValue + "]\n b\n", Dump(plain.Top()));
-        Parsed quoted(sGap + "<a x=\"" + sValue + "&quot;" + sValue + "\" y=\"" + sValue + "&amp;\"/>");
-        EXPECT_EQ("root\n a x=[" + sValue + "\"" + sValue + "] y=[" + sValue + "&amp;]\n", Dump(quoted.Top()));
+        Parsed quoted(sGap + "<a x=\"" + sValue + "&quot;" + sValue + "\" y=\"" + sValue + "&amp;&lt;\"/>");
+        EXPECT_EQ("root\n a x=[" + sValue + "\"" + sValue + "] y=[" + sValue + "&&lt;]\n", Dump(quoted.Top()));
     }
 }
 

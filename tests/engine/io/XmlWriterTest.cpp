@@ -107,8 +107,9 @@ TEST_F(XmlWriterTest, ElementRecordCopiesValuesWhole)
 // Whatever a value holds, what the writer writes the reader reads back.
 TEST_F(XmlWriterTest, ValuesReadBackUnchanged)
 {
-    const char* aValues[] = {"plain",     "say \"hi\"",  "\"", "a < b > c & d", "&amp; &lt; &#34;",
-                             "tab\there", "line\nbreak", "",   "'single'",      "\"\"\""};
+    const char* aValues[] = {"plain",     "say \"hi\"",  "\"",       "a < b > c & d", "&amp; &lt; &#34;",
+                             "tab\there", "line\nbreak", "",         "'single'",      "\"\"\"",
+                             "a&quot;b",  "&amp;quot;",  "&&quot;&", "&amp",          "&quot"};
     xml::Writer cWriter(m_pFile);
     cWriter.WriteElement("list", false, nullptr, nullptr);
     for (const char* sz : aValues) {
@@ -125,6 +126,26 @@ TEST_F(XmlWriterTest, ValuesReadBackUnchanged)
         pItem = pList->IterateChildren(pItem);
         ASSERT_NE(nullptr, pItem) << sz;
         EXPECT_STREQ(sz, pItem->GetAttribute("v"));
+    }
+}
+
+// A value is written as it is but for a double quote and an '&' that would
+// read back as an escape; other entity texts keep their bytes.
+TEST_F(XmlWriterTest, OnlyQuotesAndEscapeLikeAmpersandsAreEscaped)
+{
+    const struct {
+        const char* szValue;
+        const char* szWritten;
+    } cases[] = {
+        {"a & b", "a & b"},     {"&lt;&#34;&amp", "&lt;&#34;&amp"}, {"x\"y", "x&quot;y"}, {"a&quot;b", "a&amp;quot;b"},
+        {"&amp;", "&amp;amp;"}, {"&&quot;", "&&amp;quot;"},
+    };
+    for (const auto& c : cases) {
+        io::File::Close(m_pFile);
+        m_pFile = io::File::OpenInMemory(io::File::FM_WRITE_BINARY, 256);
+        xml::Writer cWriter(m_pFile);
+        cWriter.WriteElement("e", true, "v", c.szValue);
+        EXPECT_EQ(std::string("<e v=\"") + c.szWritten + "\" />", Text(m_pFile)) << c.szValue;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "GLO_Logger.h"
 #include "StandIn.h"
+#include "engine/LogLineCapture.h"
 
 namespace {
 
@@ -59,6 +60,33 @@ TEST_F(FileLoggerTest, CreatesTheFileWhenAbsent)
     dravik::Logger::AddLogOutput(new dravik::FileLogger("fresh.log"));
     dravik::Logger::LogError("bad");
     EXPECT_EQ(ReadAll(m_sDir + "fresh.log"), "IMPLEMENT-ME: ERROR: bad\n");
+}
+
+// The file layer refuses these paths and logs the refusal; the refusal line
+// reaches the file logger again while it writes. It drops that line (it could
+// not be written either) instead of calling itself until the stack runs out.
+TEST_F(FileLoggerTest, RefusedPathDropsTheLineAndReportsTheRefusalElsewhere)
+{
+    const struct {
+        std::string sPath;
+        const char* szRefusal;
+    } cases[] = {{"/zoq-refused.log", "absolute path refused"},
+                 {"../zoq-refused.log", "refused"},
+                 {std::string(256, 'n'), "path too long"}};
+    for (const auto& c : cases) {
+        dravik::Logger::DeleteLoggers();
+        // Made before the capture is listed, so that only the line's own refusal is seen.
+        dravik::FileLogger* pLogger = new dravik::FileLogger(c.sPath.c_str());
+        std::vector<std::string> lines;
+        dravik::Logger::AddLogOutput(new enginetest::LogLineCapture(lines));
+        dravik::Logger::AddLogOutput(pLogger);
+        dravik::Logger::LogError("kept");
+        ASSERT_FALSE(lines.empty()) << c.sPath;
+        EXPECT_EQ(lines[0], "ERROR: kept\n") << c.sPath;
+        EXPECT_TRUE(enginetest::AnyLineContains(lines, c.szRefusal)) << c.sPath;
+        // One refusal per open of the one line: nothing repeats.
+        EXPECT_EQ(lines.size(), 2u) << c.sPath;
+    }
 }
 
 }  // namespace

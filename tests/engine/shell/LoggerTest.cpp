@@ -153,6 +153,98 @@ TEST_F(LoggerTest, OutputMayLogWhileWriting)
     EXPECT_EQ(lines[1], "ERROR: outer\n|ERROR: outer\n");
 }
 
+// Logs one line of the same type as the one it is given, the first time only.
+class EchoOnceOutput : public LogOutput {
+public:
+    EchoOnceOutput() { SetFilter(15); }
+    void Output(Logger::LogType p_eType, const char*) override
+    {
+        if (m_bDone) return;
+        m_bDone = true;
+        if (p_eType == Logger::LOGTYPE_WARNING) Logger::LogWarning("inner");
+        if (p_eType == Logger::LOGTYPE_ERROR) Logger::LogError("inner");
+        if (p_eType == Logger::LOGTYPE_MESSAGE) Logger::LogMessage("inner");
+        if (p_eType == Logger::LOGTYPE_DEBUG) Logger::LogDebug("inner");
+    }
+
+private:
+    bool m_bDone = false;
+};
+
+// A line of the same type logged by an earlier output while it writes reaches
+// the later outputs first, and the outer line still reaches them unchanged.
+TEST_F(LoggerTest, NestedLineOfTheSameTypeLeavesTheOuterLineIntact)
+{
+    const struct {
+        void (*pLog)(const char*, ...);
+        const char* szPrefix;
+    } cases[] = {{Logger::LogError, "ERROR: "},
+                 {Logger::LogWarning, "WARNING: "},
+                 {Logger::LogMessage, ""},
+                 {Logger::LogDebug, ""}};
+    for (const auto& c : cases) {
+        Logger::DeleteLoggers();
+        m_journal.clear();
+        Logger::AddLogOutput(new EchoOnceOutput());
+        Logger::AddLogOutput(new RecordingOutput(15, 1, m_journal));
+        c.pLog("%s", "outer");
+        ASSERT_EQ(m_journal.size(), 2u) << c.szPrefix;
+        EXPECT_EQ(m_journal[0].sText, std::string(c.szPrefix) + "inner\n");
+        EXPECT_EQ(m_journal[1].sText, std::string(c.szPrefix) + "outer\n");
+    }
+}
+
+// Calls DeleteLoggers while it writes, optionally adds a fresh output after
+// that, and records the line afterwards (it must still be alive to do so).
+class DeletingOutput : public RecordingOutput {
+public:
+    DeletingOutput(std::vector<Line>& p_journal, int* p_pDeleted, LogOutput* p_pAddAfter)
+        : RecordingOutput(15, 0, p_journal, p_pDeleted), m_pAddAfter(p_pAddAfter)
+    {
+    }
+    void Output(Logger::LogType p_eType, const char* p_szText) override
+    {
+        Logger::DeleteLoggers();
+        if (m_pAddAfter != nullptr) Logger::AddLogOutput(m_pAddAfter);
+        m_pAddAfter = nullptr;
+        RecordingOutput::Output(p_eType, p_szText);
+    }
+
+private:
+    LogOutput* m_pAddAfter;
+};
+
+TEST_F(LoggerTest, DeleteLoggersFromAnOutputEndsTheLineAndDeletesAfterIt)
+{
+    int iDeleted = 0;
+    Logger::AddLogOutput(new DeletingOutput(m_journal, &iDeleted, nullptr));
+    Logger::AddLogOutput(new RecordingOutput(15, 1, m_journal, &iDeleted));
+    Logger::LogError("last");
+    // The deleting output finished its line; the later one was deleted before it got it.
+    ASSERT_EQ(m_journal.size(), 1u);
+    EXPECT_EQ(m_journal[0].iOutput, 0);
+    EXPECT_EQ(m_journal[0].sText, "ERROR: last\n");
+    EXPECT_EQ(iDeleted, 2);
+    EXPECT_EQ(Logger::m_lLogOutput, nullptr);
+    Logger::LogError("dropped");
+    EXPECT_EQ(m_journal.size(), 1u);
+}
+
+TEST_F(LoggerTest, OutputAddedAfterADeleteFromAnOutputKeepsLogging)
+{
+    int iDeleted = 0;
+    int iNewDeleted = 0;
+    Logger::AddLogOutput(new DeletingOutput(m_journal, &iDeleted, new RecordingOutput(15, 2, m_journal, &iNewDeleted)));
+    Logger::LogWarning("first");
+    EXPECT_EQ(iDeleted, 1);
+    EXPECT_EQ(iNewDeleted, 0);
+    Logger::LogWarning("second");
+    ASSERT_EQ(m_journal.size(), 2u);
+    EXPECT_EQ(m_journal[0].iOutput, 0);
+    EXPECT_EQ(m_journal[1].iOutput, 2);
+    EXPECT_EQ(m_journal[1].sText, "WARNING: second\n");
+}
+
 TEST_F(LoggerTest, BasicLoggerWritesTheLineToTheDebugOutput)
 {
     dravik::BasicLogger* pBasic = new dravik::BasicLogger();

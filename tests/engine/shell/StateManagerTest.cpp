@@ -343,6 +343,25 @@ TEST_F(StateManagerTest, CreatorThatFailsLeavesNoStateAndALogLine)
     EXPECT_TRUE(enginetest::AnyLineContains(m_log, "was not created"));
 }
 
+// The state below was told it is covered; the push that never came tells it
+// that it is uncovered again, and it stays the current state.
+TEST_F(StateManagerTest, PushWhoseCreatorFailsReentersTheCurrentState)
+{
+    StateManager::RegisterState(Hash("broken"), CreateNothing);
+    StateManager::ChangeState(Hash("a"));
+    Frame();
+    TakeEvents();
+    StateManager::PushState(Hash("broken"));
+    Frame();
+    std::string sA = std::to_string(Hash("a"));
+    EXPECT_EQ(TakeEvents(), (Events{"A.pushed", "A.reentered", "A.update hash=" + sA, "fe.update"}));
+    EXPECT_EQ(StateManager::m_iCurrentState, 0);
+    EXPECT_EQ(StateManager::m_aStateStack[0], StateManager::m_pCurrentState);
+    EXPECT_EQ(StateManager::m_aStateStack[1], nullptr);
+    EXPECT_EQ(StateManager::m_iPendingOperationCount, 0);
+    EXPECT_TRUE(enginetest::AnyLineContains(m_log, "push dropped"));
+}
+
 // A render state without a device: the 2D pass's viewport is its one device
 // call, which marks where the pass begins.
 class NullDeviceState : public gfx::State {

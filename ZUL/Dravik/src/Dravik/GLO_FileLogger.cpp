@@ -28,12 +28,20 @@ FileLogger::~FileLogger()
 
 void FileLogger::Output(Logger::LogType, const char* p_szText)
 {
+    // A line logged while this one is written is dropped, like one whose file cannot be opened.
+    if (m_bWriting) return;
+    m_bWriting = true;
     io::File* pFile = io::File::Open(m_szFileName, io::File::FM_APPEND, false);
-    if (pFile == nullptr) return;
+    if (pFile != nullptr) WriteLine(pFile, p_szText);
+    m_bWriting = false;
+}
+
+void FileLogger::WriteLine(io::File* p_pFile, const char* p_szText)
+{
     Logger::GetTimeStamp(s_szTimeStamp, sizeof(s_szTimeStamp));
     int iLength = str::print(s_szFileLine, sizeof(s_szFileLine), "%s: %s", s_szTimeStamp, p_szText);
-    pFile->Write(s_szFileLine, iLength);
-    io::File::Close(pFile);
+    p_pFile->Write(s_szFileLine, iLength);
+    io::File::Close(p_pFile);
 }
 
 }  // namespace dravik

@@ -23,27 +23,39 @@ public:
     LogLock& operator=(const LogLock&) = delete;
 };
 
-// One pair of buffers per log function, so that an output that logs a line of
-// another type while it writes does not overwrite the line being written.
-struct LineBuffers {
-    char m_szText[Logger::kLineSize];
-    char m_szLine[Logger::kLineSize];
-};
+// Walks of LogText in progress, nested ones included; while one runs, the
+// outputs of a deleted list must stay alive.
+int s_iWalks = 0;
+// Output lists deleted while a walk stood on them, freed when the walks end.
+ZUL::LinkedList* s_lRetired = nullptr;
 
-LineBuffers s_errorBuffers;
-LineBuffers s_warningBuffers;
-LineBuffers s_messageBuffers;
-LineBuffers s_debugBuffers;
+void DeleteOutputs(ZUL::LinkedList* p_pList)
+{
+    ForEachInPtrList<LogOutput>(p_pList, [](LogOutput* p_pOutput) { delete p_pOutput; });
+    DeletePtrList(p_pList);
+}
 
-void LogFormatted(Logger::LogType p_eType, LineBuffers& p_buffers, const char* p_szPrefix, const char* p_szFormat,
-                  va_list p_args)
+void DeleteRetiredOutputs()
+{
+    // Detached first: an output's destructor may log and end a walk of its own.
+    ZUL::LinkedList* pRetired = s_lRetired;
+    s_lRetired = nullptr;
+    ForEachInPtrList<ZUL::LinkedList>(pRetired, DeleteOutputs);
+    DeletePtrList(pRetired);
+}
+
+void LogFormatted(Logger::LogType p_eType, const char* p_szPrefix, const char* p_szFormat, va_list p_args)
 {
     LogLock lock;
     if (Logger::m_lLogOutput == nullptr) return;
+    // The line lives in this call's frame: an output may log while it writes,
+    // and the outputs after it must still get this line, not the nested one.
+    char szText[Logger::kLineSize];
+    char szLine[Logger::kLineSize];
     // Bounded: a caller's text longer than the buffer is cut, never written past it.
-    vsnprintf(p_buffers.m_szText, sizeof(p_buffers.m_szText), p_szFormat, p_args);
-    str::print(p_buffers.m_szLine, sizeof(p_buffers.m_szLine), "%s%s\n", p_szPrefix, p_buffers.m_szText);
-    Logger::LogText(p_eType, p_buffers.m_szLine);
+    vsnprintf(szText, sizeof(szText), p_szFormat, p_args);
+    str::print(szLine, sizeof(szLine), "%s%s\n", p_szPrefix, szText);
+    Logger::LogText(p_eType, szLine);
 }
 
 }  // namespace
@@ -59,19 +71,31 @@ void Logger::AddLogOutput(LogOutput* p_pOutput)
 void Logger::DeleteLoggers()
 {
     LogLock lock;
-    if (m_lLogOutput == nullptr) return;
-    ForEachInPtrList<LogOutput>(m_lLogOutput, [](LogOutput* p_pOutput) { delete p_pOutput; });
-    DeletePtrList(m_lLogOutput);
+    ZUL::LinkedList* pList = m_lLogOutput;
+    if (pList == nullptr) return;
     m_lLogOutput = nullptr;
+    if (s_iWalks == 0) {
+        DeleteOutputs(pList);
+        return;
+    }
+    // Asked by an output while it writes: the walk still stands on this list
+    // and on that output, so both go when the walks have ended.
+    if (s_lRetired == nullptr) s_lRetired = NewPtrList();
+    s_lRetired->PushBack(pList);
 }
 
 void Logger::LogText(LogType p_eType, const char* p_szText)
 {
     // Called directly before any output exists, the line is dropped like any other.
-    if (m_lLogOutput == nullptr) return;
-    ForEachInPtrList<LogOutput>(m_lLogOutput, [p_eType, p_szText](LogOutput* p_pOutput) {
+    ZUL::LinkedList* pList = m_lLogOutput;
+    if (pList == nullptr) return;
+    ++s_iWalks;
+    FindInPtrList<LogOutput>(pList, [pList, p_eType, p_szText](LogOutput* p_pOutput) {
         if ((p_pOutput->GetFilter() & static_cast<unsigned>(p_eType)) != 0) p_pOutput->Output(p_eType, p_szText);
+        // An output that deleted the loggers ends the line: the later outputs are gone.
+        return m_lLogOutput != pList;
     });
+    if (--s_iWalks == 0 && s_lRetired != nullptr) DeleteRetiredOutputs();
 }
 
 void Logger::GetTimeStamp(char* p_szOut, unsigned p_uSize)
@@ -83,7 +107,7 @@ void Logger::LogError(const char* p_szFormat, ...)
 {
     va_list args;
     va_start(args, p_szFormat);
-    LogFormatted(LOGTYPE_ERROR, s_errorBuffers, "ERROR: ", p_szFormat, args);
+    LogFormatted(LOGTYPE_ERROR, "ERROR: ", p_szFormat, args);
     va_end(args);
 }
 
@@ -91,7 +115,7 @@ void Logger::LogWarning(const char* p_szFormat, ...)
 {
     va_list args;
     va_start(args, p_szFormat);
-    LogFormatted(LOGTYPE_WARNING, s_warningBuffers, "WARNING: ", p_szFormat, args);
+    LogFormatted(LOGTYPE_WARNING, "WARNING: ", p_szFormat, args);
     va_end(args);
 }
 
@@ -99,7 +123,7 @@ void Logger::LogMessage(const char* p_szFormat, ...)
 {
     va_list args;
     va_start(args, p_szFormat);
-    LogFormatted(LOGTYPE_MESSAGE, s_messageBuffers, "", p_szFormat, args);
+    LogFormatted(LOGTYPE_MESSAGE, "", p_szFormat, args);
     va_end(args);
 }
 
@@ -107,7 +131,7 @@ void Logger::LogDebug(const char* p_szFormat, ...)
 {
     va_list args;
     va_start(args, p_szFormat);
-    LogFormatted(LOGTYPE_DEBUG, s_debugBuffers, "", p_szFormat, args);
+    LogFormatted(LOGTYPE_DEBUG, "", p_szFormat, args);
     va_end(args);
 }
 

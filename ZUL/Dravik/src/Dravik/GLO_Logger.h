@@ -5,6 +5,10 @@
 // which passes only the line types its filter selects. Until the first output
 // is added (and after DeleteLoggers) every log call is dropped.
 
+namespace io {
+class File;
+}
+
 namespace ZUL {
 class LinkedList;
 class Mutex;
@@ -68,7 +72,12 @@ public:
     void Output(Logger::LogType p_eType, const char* p_szText) override;
 
 private:
+    void WriteLine(io::File* p_pFile, const char* p_szText);
+
     char* m_szFileName;
+    // Set while Output runs: a line logged meanwhile (the file layer's refusal
+    // of the path, say) would come back here and call Output again for ever.
+    bool m_bWriting = false;
 };
 
 }  // namespace dravik

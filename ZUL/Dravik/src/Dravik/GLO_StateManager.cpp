@@ -184,6 +184,8 @@ void StateManager::ApplyPush()
     BaseState* pNew = CreateState(hName);
     if (pNew == nullptr) {
         Logger::LogWarning("StateManager: State %u was not created, push dropped.", hName);
+        // The state was told it is covered; it stays current, so it is told it is uncovered again.
+        if (m_pCurrentState != nullptr) m_pCurrentState->OnReentered();
         PopQueuedOperation(0);
         return;
     }

@@ -1,5 +1,6 @@
 #include "ent/ENT_Entity.h"
 
+#include "GLO_Logger.h"
 #include "ZUL_Hash.h"
 #include "ZUL_String.h"
 #include "ent/ENT_EntityFactory.h"
@@ -127,7 +128,16 @@ void Entity::InitLinks()
 
 void Entity::AddChild(Entity* p_pChild)
 {
-    if (!p_pChild || p_pChild == this || p_pChild->m_pParent == this) return;
+    if (!p_pChild || p_pChild->m_pParent == this) return;
+    // The entity itself or one of its ancestors would close a loop that every
+    // walk of the tree runs round for ever.
+    for (const Entity* pAncestor = this; pAncestor; pAncestor = pAncestor->m_pParent) {
+        if (pAncestor == p_pChild) {
+            dravik::Logger::LogWarning("ent::Entity::AddChild: entity %s cannot be its own descendant",
+                                       p_pChild->m_szName);
+            return;
+        }
+    }
     if (p_pChild->m_pParent) p_pChild->m_pParent->RemoveChild(p_pChild, true);
     m_lChildren.Add(p_pChild);
     p_pChild->m_pParent = this;

@@ -9,8 +9,9 @@
 
 namespace ent {
 
+using text::FixedFromNumber;
 using text::Flag;
-using text::Flt;
+using text::NumberText;
 
 namespace {
 
@@ -86,18 +87,19 @@ bool IntRangeProperty::Equals(const Property* p_pOther) const
 
 void FloatRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%d, %f, %f", m_value.random ? 1 : 0, Flt(m_value.minimum), Flt(m_value.maximum));
+    str::print(p_szBuffer, p_uSize, "%d, %s, %s", m_value.random ? 1 : 0, NumberText(m_value.minimum).Get(),
+               NumberText(m_value.maximum).Get());
 }
 
 void FloatRangeProperty::SetString(const char* p_szText)
 {
     if (!p_szText) return;
     int iRandom = 0;
-    float f[2] = {0, 0};
-    const int n = std::sscanf(p_szText, "%d, %f, %f", &iRandom, &f[0], &f[1]);
+    double d[2] = {0, 0};
+    const int n = std::sscanf(p_szText, "%d, %lf, %lf", &iRandom, &d[0], &d[1]);
     m_value.random = Flag(iRandom);
-    m_value.minimum = math::Fixed(f[0]);
-    m_value.maximum = math::Fixed(f[1]);
+    m_value.minimum = FixedFromNumber(d[0]);
+    m_value.maximum = FixedFromNumber(d[1]);
     if (n < 3) dravik::Logger::LogError("Incorrect number of params in FloatRangeProperty::SetString");
 }
 
@@ -133,20 +135,21 @@ bool FloatRangeProperty::Equals(const Property* p_pOther) const
 
 void Vec2DRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%d, %d, (%f, %f) (%f, %f)", m_value.random ? 1 : 0, m_value.uniform ? 1 : 0,
-               Flt(m_value.minimum.x), Flt(m_value.minimum.y), Flt(m_value.maximum.x), Flt(m_value.maximum.y));
+    str::print(p_szBuffer, p_uSize, "%d, %d, (%s, %s) (%s, %s)", m_value.random ? 1 : 0, m_value.uniform ? 1 : 0,
+               NumberText(m_value.minimum.x).Get(), NumberText(m_value.minimum.y).Get(),
+               NumberText(m_value.maximum.x).Get(), NumberText(m_value.maximum.y).Get());
 }
 
 void Vec2DRangeProperty::SetString(const char* p_szText)
 {
     if (!p_szText) return;
     int i[2] = {0, 0};
-    float f[4] = {0, 0, 0, 0};
-    const int n = std::sscanf(p_szText, "%d, %d, (%f, %f) (%f, %f)", &i[0], &i[1], &f[0], &f[1], &f[2], &f[3]);
+    double d[4] = {0, 0, 0, 0};
+    const int n = std::sscanf(p_szText, "%d, %d, (%lf, %lf) (%lf, %lf)", &i[0], &i[1], &d[0], &d[1], &d[2], &d[3]);
     m_value.random = Flag(i[0]);
     m_value.uniform = Flag(i[1]);
-    m_value.minimum = math::Vec2D(math::Fixed(f[0]), math::Fixed(f[1]));
-    m_value.maximum = math::Vec2D(math::Fixed(f[2]), math::Fixed(f[3]));
+    m_value.minimum = math::Vec2D(FixedFromNumber(d[0]), FixedFromNumber(d[1]));
+    m_value.maximum = math::Vec2D(FixedFromNumber(d[2]), FixedFromNumber(d[3]));
     if (n < 6) dravik::Logger::LogError("Incorrect number of params in Vec2DRangeProperty::SetString");
 }
 
@@ -187,22 +190,23 @@ bool Vec2DRangeProperty::Equals(const Property* p_pOther) const
 
 void Vec3DRangeProperty::GetString(char* p_szBuffer, unsigned p_uSize) const
 {
-    str::print(p_szBuffer, p_uSize, "%d, %d, (%f, %f, %f) (%f, %f, %f)", m_value.random ? 1 : 0,
-               m_value.uniform ? 1 : 0, Flt(m_value.minimum.x), Flt(m_value.minimum.y), Flt(m_value.minimum.z),
-               Flt(m_value.maximum.x), Flt(m_value.maximum.y), Flt(m_value.maximum.z));
+    str::print(p_szBuffer, p_uSize, "%d, %d, (%s, %s, %s) (%s, %s, %s)", m_value.random ? 1 : 0,
+               m_value.uniform ? 1 : 0, NumberText(m_value.minimum.x).Get(), NumberText(m_value.minimum.y).Get(),
+               NumberText(m_value.minimum.z).Get(), NumberText(m_value.maximum.x).Get(),
+               NumberText(m_value.maximum.y).Get(), NumberText(m_value.maximum.z).Get());
 }
 
 void Vec3DRangeProperty::SetString(const char* p_szText)
 {
     if (!p_szText) return;
     int i[2] = {0, 0};
-    float f[6] = {0, 0, 0, 0, 0, 0};
-    const int n = std::sscanf(p_szText, "%d, %d, (%f, %f, %f) (%f, %f, %f)", &i[0], &i[1], &f[0], &f[1], &f[2], &f[3],
-                              &f[4], &f[5]);
+    double d[6] = {0, 0, 0, 0, 0, 0};
+    const int n = std::sscanf(p_szText, "%d, %d, (%lf, %lf, %lf) (%lf, %lf, %lf)", &i[0], &i[1], &d[0], &d[1], &d[2],
+                              &d[3], &d[4], &d[5]);
     m_value.random = Flag(i[0]);
     m_value.uniform = Flag(i[1]);
-    m_value.minimum = math::Vec3D(math::Fixed(f[0]), math::Fixed(f[1]), math::Fixed(f[2]));
-    m_value.maximum = math::Vec3D(math::Fixed(f[3]), math::Fixed(f[4]), math::Fixed(f[5]));
+    m_value.minimum = math::Vec3D(FixedFromNumber(d[0]), FixedFromNumber(d[1]), FixedFromNumber(d[2]));
+    m_value.maximum = math::Vec3D(FixedFromNumber(d[3]), FixedFromNumber(d[4]), FixedFromNumber(d[5]));
     if (n < 8) dravik::Logger::LogError("Incorrect number of params in Vec3DRangeProperty::SetString");
 }
 

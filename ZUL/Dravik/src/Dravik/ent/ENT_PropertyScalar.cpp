@@ -1,12 +1,12 @@
 #include "ent/ENT_PropertyScalar.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "ZUL_String.h"
 #include "ent/ENT_Packed.h"
+#include "ent/ENT_PropertyText.h"
 
 namespace ent {
 
@@ -134,11 +134,7 @@ void FloatProperty::SetString(const char* p_szText)
         m_fValue = str::toFlt(p_szText);
         return;
     }
-    const double d = std::strtod(p_szText, nullptr) * 65536.0;
-    const double r = d < 0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
-    m_fValue = math::Fixed::FromRaw(r >= 2147483647.0    ? INT32_MAX
-                                    : r <= -2147483648.0 ? INT32_MIN
-                                                         : static_cast<int32_t>(r));
+    m_fValue = text::FixedFromNumber(std::strtod(p_szText, nullptr));
 }
 
 void FloatProperty::SetValue(const void* p_pIn)

@@ -6,11 +6,24 @@
 namespace ent {
 namespace text {
 
-// The value handed to "%f" of str::print for a math::Fixed.
-inline double Flt(math::Fixed p_f)
-{
-    return p_f.Raw() / 65536.0;
-}
+// The numbers of the vector, colour and range forms. Each is read as a
+// decimal number (sscanf "%lf") rounded to the nearest raw 16.16 value,
+// halves away from zero, and written as the shortest decimal text that reads
+// back to the same raw value: a value changes on no save and load.
+
+// The raw value nearest to p_d, saturated at the ends of the range; 0 for NaN.
+math::Fixed FixedFromNumber(double p_d);
+
+// The text of one number, for "%s" in a form's format.
+class NumberText {
+public:
+    explicit NumberText(math::Fixed p_f);
+    const char* Get() const { return m_sz; }
+
+private:
+    // "-32768.00000" and its terminator, with room to spare.
+    char m_sz[24];
+};
 
 // A number read through "%d" into a byte keeps its low 8 bits.
 inline unsigned char Byte(int p_i)

@@ -13,8 +13,10 @@ namespace {
 
 const unsigned kMaxComponents = 4;
 
-// The text form of 1 to 4 components, for both printing and parsing.
-const char* const kFormats[kMaxComponents + 1] = {"", "%f", "%f, %f", "%f, %f, %f", "%f, %f, %f, %f"};
+// The text form of 1 to 4 components: the numbers' texts are printed with
+// "%s" (text::NumberText) and read with "%lf".
+const char* const kPrintFormats[kMaxComponents + 1] = {"", "%s", "%s, %s", "%s, %s, %s", "%s, %s, %s, %s"};
+const char* const kScanFormats[kMaxComponents + 1] = {"", "%lf", "%lf, %lf", "%lf, %lf, %lf", "%lf, %lf, %lf, %lf"};
 
 // A read-only view of the components of a vector or colour, in text and
 // pack order.
@@ -62,9 +64,11 @@ template <class V>
 void PrintValue(char* p_szBuffer, unsigned p_uSize, const V& p_value)
 {
     const Components c = View(p_value);
-    double d[kMaxComponents] = {0, 0, 0, 0};
-    for (unsigned i = 0; i < c.m_uCount; ++i) d[i] = text::Flt(*c.m_p[i]);
-    str::print(p_szBuffer, p_uSize, kFormats[c.m_uCount], d[0], d[1], d[2], d[3]);
+    const math::Fixed zero;
+    const text::NumberText t[kMaxComponents] = {text::NumberText(*c.m_p[0]), text::NumberText(*c.m_p[1]),
+                                                text::NumberText(c.m_uCount > 2 ? *c.m_p[2] : zero),
+                                                text::NumberText(c.m_uCount > 3 ? *c.m_p[3] : zero)};
+    str::print(p_szBuffer, p_uSize, kPrintFormats[c.m_uCount], t[0].Get(), t[1].Get(), t[2].Get(), t[3].Get());
 }
 
 // Stores the numbers found, 0 for the missing ones, and logs an error
@@ -73,10 +77,10 @@ template <class V>
 void ParseValue(const char* p_szText, V& p_value, const char* p_szClass)
 {
     const unsigned count = View(p_value).m_uCount;
-    float f[kMaxComponents] = {0, 0, 0, 0};
-    const int n = std::sscanf(p_szText, kFormats[count], &f[0], &f[1], &f[2], &f[3]);
+    double d[kMaxComponents] = {0, 0, 0, 0};
+    const int n = std::sscanf(p_szText, kScanFormats[count], &d[0], &d[1], &d[2], &d[3]);
     math::Fixed fixed[kMaxComponents];
-    for (unsigned i = 0; i < count; ++i) fixed[i] = math::Fixed(f[i]);
+    for (unsigned i = 0; i < count; ++i) fixed[i] = text::FixedFromNumber(d[i]);
     Make(fixed, p_value);
     if (n < static_cast<int>(count)) dravik::Logger::LogError("Incorrect number of params in %s::SetString", p_szClass);
 }

@@ -151,8 +151,6 @@ inline const char* FindClass(const char* p_p, const char* p_pEnd, unsigned char 
     return p_p;
 }
 
-const char kQuot[] = "&quot;";
-
 }  // namespace
 
 void Document::Init()
@@ -417,10 +415,12 @@ unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bHasAmpersand)
         return uiOffset;
     }
     for (int i = 0; i < p_iLength; ++i) {
-        // The writer spells a double quote inside a value as &quot;.
-        if (p_p[i] == '&' && p_iLength - i >= 6 && std::memcmp(p_p + i, kQuot, 6) == 0) {
-            m_pNames->Add('"');
-            i += 5;
+        // The writer's escapes of a double quote and of an '&' that starts one.
+        int iEscape = 0;
+        char c = p_p[i] == '&' ? UnescapeAt(p_p + i, p_iLength - i, &iEscape) : 0;
+        if (c != 0) {
+            m_pNames->Add(c);
+            i += iEscape - 1;
             continue;
         }
         m_pNames->Add(p_p[i]);

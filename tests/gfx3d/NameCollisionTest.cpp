@@ -1,0 +1,221 @@
+// Names that share a 65599 hash: every cache and table filled from content
+// answers each of two colliding names with its own entry, loaded, looked up
+// again and released by its own name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "MeshTestSupport.h"
+#include "ZUL_Hash.h"
+#include "gfx/2D/GFX_Sprite.h"
+#include "gfx/2D/GFX_SpriteManager.h"
+#include "gfx/3D/GFX_AnimationManager.h"
+#include "gfx/3D/GFX_MeshManager.h"
+#include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_MaterialManager.h"
+#include "gfx/common/GFX_MaterialTechnique.h"
+#include "gfx/common/GFX_TextureManager.h"
+#include "gui/GUI_Atlas.h"
+#include "xml/XML_Document.h"
+#include "xml/XML_Element.h"
+
+namespace gfx3dtest {
+namespace {
+
+using ZUL::sptr;
+
+// Two eight-letter blocks of one hash. The hash of a text is its prefix's
+// hash times 65599 to the power of the rest's length plus the rest's own,
+// so the blocks keep colliding behind any common prefix and before any
+// common suffix of equal length.
+const char kBlockA[] = "umqfpooy";
+const char kBlockB[] = "skfivvpk";
+// A technique name of the same hash as "shading".
+const char kShadingTwin[] = "tnpxxth";
+
+// What one table answers for the first and second name: the entries made
+// under each, and what a second lookup of each finds.
+struct Answers {
+    const void* pMadeA;
+    const void* pMadeB;
+    const void* pFoundA;
+    const void* pFoundB;
+};
+
+class NameCollisionTest : public MeshFileTest {
+protected:
+    void SetUp() override
+    {
+        MeshFileTest::SetUp();
+        gfx::TextureManager::m_pInstance = new gfx::TextureManager();
+        gui::Atlas::m_pInstance = new gui::Atlas();
+    }
+    void TearDown() override
+    {
+        delete gui::Atlas::m_pInstance;
+        gui::Atlas::m_pInstance = nullptr;
+        delete gfx::TextureManager::m_pInstance;
+        gfx::TextureManager::m_pInstance = nullptr;
+        MeshFileTest::TearDown();
+    }
+    void WriteText(const std::string& p_sName, const std::string& p_sText)
+    {
+        WriteFile(p_sName, std::vector<unsigned char>(p_sText.begin(), p_sText.end()));
+    }
+};
+
+TEST_F(NameCollisionTest, EveryNameCacheAnswersEachNameWithItsOwnEntry)
+{
+    ASSERT_EQ(ZUL::StringToHash(kBlockA, 0), ZUL::StringToHash(kBlockB, 0));
+    ASSERT_EQ(ZUL::StringToHash(kShadingTwin, 0), ZUL::StringToHash("shading", 0));
+    const std::string a = kBlockA, b = kBlockB;
+    ASSERT_EQ(ZUL::StringToHash(("x/" + a + ".png").c_str(), 0), ZUL::StringToHash(("x/" + b + ".png").c_str(), 0));
+
+    // Held until the end so that no entry is freed and its address reused.
+    std::vector<sptr<gfx::Texture>> textures;
+    std::vector<sptr<gfx::Material>> materials;
+    std::vector<sptr<gfx::Mesh>> meshes;
+    std::vector<sptr<gfx::Animation>> animations;
+    gfx::MaterialManager materialManager;
+    gfx::MeshManager meshManager;
+    gfx::AnimationManager animationManager;
+    gfx::SpriteManager spriteManager;
+
+    const struct {
+        const char* szWhat;
+        std::function<Answers()> fnAnswer;
+    } kTables[] = {
+        {"textures by file name",
+         [&] {
+             const std::string na = "tex/" + a + ".png", nb = "tex/" + b + ".png";
+             uint32_t pixel = 0xFFFFFFFFu;
+             gfx::TextureManager* m = gfx::TextureManager::m_pInstance;
+             textures.push_back(m->CreateTexture(1, 1, gfx::Texture::FORMAT_RGBA8888, &pixel, na.c_str(), 0));
+             textures.push_back(m->CreateTexture(1, 1, gfx::Texture::FORMAT_RGBA8888, &pixel, nb.c_str(), 0));
+             textures.push_back(m->CreateTexture(na.c_str(), nullptr, 0, gfx::Texture::FORMAT_RGBA8888, 0));
+             textures.push_back(m->CreateTexture(nb.c_str(), nullptr, 0, gfx::Texture::FORMAT_RGBA8888, 0));
+             const size_t n = textures.size();
+             return Answers{textures[n - 4].get(), textures[n - 3].get(), textures[n - 2].get(), textures[n - 1].get()};
+         }},
+        {"materials by library key",
+         [&] {
+             WriteText("lib.material", "<library><material name=\"" + a +
+                                           "\"><technique name=\"shading\"><shaders vs=\"pos.fx:vs_main\"/>"
+                                           "</technique></material><material name=\"" +
+                                           b +
+                                           "\"><technique name=\"shading\"><shaders vs=\"quad.fx:vs_main\"/>"
+                                           "</technique></material></library>");
+             const std::string ka = "lib.material:" + a, kb = "lib.material:" + b;
+             materials.push_back(materialManager.LoadSingleMaterial(ka.c_str(), false));
+             materials.push_back(materialManager.LoadSingleMaterial(kb.c_str(), false));
+             materials.push_back(materialManager.GetMaterial(ka.c_str()));
+             materials.push_back(materialManager.GetMaterial(kb.c_str()));
+             const size_t n = materials.size();
+             return Answers{materials[n - 4].get(), materials[n - 3].get(), materials[n - 2].get(),
+                            materials[n - 1].get()};
+         }},
+        {"techniques of a material, and the shading kind",
+         [&] {
+             WriteText("two.material", std::string("<material name=\"two\"><technique name=\"shading\">"
+                                                   "<shaders vs=\"pos.fx:vs_main\"/></technique><technique name=\"") +
+                                           kShadingTwin +
+                                           "\"><shaders vs=\"quad.fx:vs_main\"/></technique></material>");
+             sptr<gfx::Material> m = materialManager.LoadSingleMaterial("two.material:two", false);
+             materials.push_back(m);
+             if (!m) return Answers{};
+             gfx::MaterialTechnique* pShading = m->GetTechnique("shading");
+             gfx::MaterialTechnique* pTwin = m->GetTechnique(kShadingTwin);
+             EXPECT_TRUE(m->SetCurrentTechnique(gfx::CT_SHADING));
+             return Answers{pShading, pTwin, m->GetCurrentTechnique(), m->GetTechnique(kShadingTwin)};
+         }},
+        {"numeric parameters of a material",
+         [&] {
+             sptr<gfx::Material> m(new gfx::Material());
+             materials.push_back(m);
+             m->RegisterNumericParam(a.c_str(), gfx::SPDT_INT, 4);
+             m->RegisterNumericParam(b.c_str(), gfx::SPDT_INT, 8);
+             sptr<gfx::MaterialInstance> inst(m->CreateInstance());
+             gfx::NumericParam pa, pb;
+             if (!inst->GetNumericParamDesc(a.c_str(), pa) || !inst->GetNumericParamDesc(b.c_str(), pb))
+                 return Answers{};
+             // The sizes registered tell the two descriptions apart.
+             static const int kSizes[] = {4, 8};
+             return Answers{&kSizes[0], &kSizes[1], pa.size == 4 ? &kSizes[0] : nullptr,
+                            pb.size == 8 ? &kSizes[1] : nullptr};
+         }},
+        {"meshes by path",
+         [&] {
+             const std::string pa = "m/" + a + ".obj", pb = "m/" + b + ".obj";
+             meshes.push_back(meshManager.CreateMesh(pa.c_str()));
+             meshes.push_back(meshManager.CreateMesh(pb.c_str()));
+             meshes.push_back(meshManager.CreateMesh(pa.c_str()));
+             meshes.push_back(meshManager.CreateMesh(pb.c_str()));
+             const size_t n = meshes.size();
+             return Answers{meshes[n - 4].get(), meshes[n - 3].get(), meshes[n - 2].get(), meshes[n - 1].get()};
+         }},
+        {"animations by path",
+         [&] {
+             const std::string pa = "a/" + a + ".obj", pb = "a/" + b + ".obj";
+             animations.push_back(animationManager.CreateAnimation(pa.c_str()));
+             animations.push_back(animationManager.CreateAnimation(pb.c_str()));
+             animations.push_back(animationManager.CreateAnimation(pa.c_str()));
+             animations.push_back(animationManager.CreateAnimation(pb.c_str()));
+             const size_t n = animations.size();
+             return Answers{animations[n - 4].get(), animations[n - 3].get(), animations[n - 2].get(),
+                            animations[n - 1].get()};
+         }},
+        {"sprite descriptions by name, and their animations",
+         [&] {
+             // The first description holds two animations of colliding names.
+             std::string first = "<sprite><anim name=\"" + a + "\"/><anim name=\"" + b + "\"/></sprite>";
+             std::string second = "<sprite><anim name=\"only\"/></sprite>";
+             xml::Document docA(&first[0], int(first.size()));
+             xml::Document docB(&second[0], int(second.size()));
+             spriteManager.LoadSprite(a.c_str(), docA.GetRoot()->IterateChildren(nullptr), nullptr);
+             spriteManager.LoadSprite(b.c_str(), docB.GetRoot()->IterateChildren(nullptr), nullptr);
+             bool bFirst = false, bSecond = false;
+             if (gfx::Sprite* p = spriteManager.CreateSprite(a.c_str(), nullptr)) {
+                 const bool bB = p->SetAnim(b.c_str()) && b == p->GetCurrentAnimName();
+                 const bool bA = p->SetAnim(a.c_str()) && a == p->GetCurrentAnimName();
+                 bFirst = bA && bB && !p->SetAnim("only");
+                 spriteManager.DestroySprite(p);
+             }
+             if (gfx::Sprite* p = spriteManager.CreateSprite(b.c_str(), nullptr)) {
+                 bSecond = p->SetAnim("only") && !p->SetAnim(a.c_str());
+                 spriteManager.DestroySprite(p);
+             }
+             static const int kDescriptions[] = {0, 1};
+             return Answers{&kDescriptions[0], &kDescriptions[1], bFirst ? &kDescriptions[0] : nullptr,
+                            bSecond ? &kDescriptions[1] : nullptr};
+         }},
+        {"gui atlases by path",
+         [&] {
+             const std::string pa = "ui_" + a + ".xml", pb = "ui_" + b + ".xml";
+             WriteText(pa, "<atlas image=\"first.png\"/>");
+             WriteText(pb, "<atlas image=\"second.png\"/>");
+             gui::Atlas* pAtlas = gui::Atlas::m_pInstance;
+             const char* szA = pAtlas->LoadAtlas(pa.c_str());
+             const char* szB = pAtlas->LoadAtlas(pb.c_str());
+             static const int kImages[] = {0, 1};
+             const bool bA = szA && std::string(szA) == "first.png";
+             const bool bB = szB && std::string(szB) == "second.png";
+             const bool bTwo = pAtlas->GetNumAtlases() == 2;
+             pAtlas->UnloadAtlas(pa.c_str());
+             pAtlas->UnloadAtlas(pb.c_str());
+             return Answers{&kImages[0], &kImages[1], bA && bTwo ? &kImages[0] : nullptr,
+                            bB && bTwo ? &kImages[1] : nullptr};
+         }},
+    };
+    for (const auto& t : kTables) {
+        const Answers r = t.fnAnswer();
+        EXPECT_NE(nullptr, r.pMadeA) << t.szWhat;
+        EXPECT_NE(r.pMadeA, r.pMadeB) << t.szWhat;
+        EXPECT_EQ(r.pMadeA, r.pFoundA) << t.szWhat;
+        EXPECT_EQ(r.pMadeB, r.pFoundB) << t.szWhat;
+    }
+}
+
+}  // namespace
+}  // namespace gfx3dtest

@@ -12,12 +12,15 @@
 #include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/3D/GFX_AnimationManager.h"
 #include "gfx/3D/GFX_MeshManager.h"
+#include "gfx/3D/GFX_Skeleton.h"
 #include "gfx/common/GFX_Material.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_MaterialManager.h"
 #include "gfx/common/GFX_MaterialTechnique.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "gui/GUI_Atlas.h"
+#include "pfx/PFX_Effect.h"
+#include "vornak/VNK_Sprite.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
@@ -189,6 +192,61 @@ TEST_F(NameCollisionTest, EveryNameCacheAnswersEachNameWithItsOwnEntry)
              static const int kDescriptions[] = {0, 1};
              return Answers{&kDescriptions[0], &kDescriptions[1], bFirst ? &kDescriptions[0] : nullptr,
                             bSecond ? &kDescriptions[1] : nullptr};
+         }},
+        {"skeleton bones by name",
+         [&] {
+             meshtest::PackedModel model;
+             model.parts.push_back(meshtest::PositionPart(3, {0, 1, 2}));
+             model.parts[0].layout = {0, 15, 3, 0, 0, 0, 12, 15, 1, 0, 0, 8};
+             model.bones.resize(3);
+             const std::string names[3] = {"root", a, b};
+             for (uint32_t i = 0; i < 3; ++i) {
+                 model.bones[i].index = i;
+                 model.bones[i].parent = int32_t(i) - 1;
+                 model.bones[i].name = names[i];
+                 model.bones[i].frames.push_back(meshtest::PackedBone::Identity16());
+             }
+             WriteFile("bones.daebin", meshtest::PackedFile(model));
+             gfx::Mesh mesh("bones.daebin");
+             unsigned ia = 99, ib = 99;
+             static const int kBones[] = {1, 2};
+             if (!mesh.m_pSkeleton || !mesh.m_pSkeleton->GetBoneIndex(a.c_str(), ia) ||
+                 !mesh.m_pSkeleton->GetBoneIndex(b.c_str(), ib))
+                 return Answers{&kBones[0], &kBones[1], nullptr, nullptr};
+             return Answers{&kBones[0], &kBones[1], ia == 1 ? &kBones[0] : nullptr, ib == 2 ? &kBones[1] : nullptr};
+         }},
+        {"particle effect prototypes by file",
+         [&] {
+             const std::string fa = "fx/" + a + ".pfx", fb = "fx/" + b + ".pfx";
+             std::string one =
+                 "<effect><emitter><properties><string name=\"Name\" value=\"A\"/></properties>"
+                 "</emitter></effect>";
+             std::string two =
+                 "<effect><emitter><properties><string name=\"Name\" value=\"A\"/></properties>"
+                 "</emitter><emitter><properties><string name=\"Name\" value=\"B\"/>"
+                 "</properties></emitter></effect>";
+             pfx::Effect* pA = new pfx::Effect(fa.c_str(), &one[0], int(one.size()), nullptr);
+             pfx::Effect* pB = new pfx::Effect(fb.c_str(), &two[0], int(two.size()), nullptr);
+             pfx::Effect::LoadedEffect* pLoadedA = pfx::Effect::FindLoadedEffect(fa.c_str());
+             pfx::Effect::LoadedEffect* pLoadedB = pfx::Effect::FindLoadedEffect(fb.c_str());
+             const bool bA = pA->GetNumEmitters() == 1 && pLoadedA && pLoadedA->m_pPrototype->GetNumEmitters() == 1;
+             const bool bB = pB->GetNumEmitters() == 2 && pLoadedB && pLoadedB->m_pPrototype->GetNumEmitters() == 2;
+             delete pA;
+             delete pB;
+             pfx::Effect::UnloadAll();
+             static const int kEffects[] = {1, 2};
+             return Answers{&kEffects[0], &kEffects[1], bA ? &kEffects[0] : nullptr, bB ? &kEffects[1] : nullptr};
+         }},
+        {"sprite animation node colours",
+         [&] {
+             vornak::Sprite sprite("none.vnkb", nullptr);
+             sprite.SetNodeColor(a.c_str(), gfx::Color4b{1, 0, 0, 255});
+             sprite.SetNodeColor(b.c_str(), gfx::Color4b{2, 0, 0, 255});
+             gfx::Color4b ca{}, cb{};
+             const bool bA = sprite.m_nodeColors.TryGetValue(a.c_str(), ca) && ca.r == 1;
+             const bool bB = sprite.m_nodeColors.TryGetValue(b.c_str(), cb) && cb.r == 2;
+             static const int kColours[] = {1, 2};
+             return Answers{&kColours[0], &kColours[1], bA ? &kColours[0] : nullptr, bB ? &kColours[1] : nullptr};
          }},
         {"gui atlases by path",
          [&] {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "MeshTestSupport.h"
 #include "ZUL_Hash.h"
+#include "ZUL_String.h"
 #include "gfx/2D/GFX_Sprite.h"
 #include "gfx/2D/GFX_SpriteManager.h"
 #include "gfx/3D/GFX_AnimationManager.h"
@@ -19,6 +21,7 @@
 #include "gfx/common/GFX_MaterialTechnique.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "gui/GUI_Atlas.h"
+#include "gui/GUI_View.h"
 #include "pfx/PFX_Effect.h"
 #include "vornak/VNK_Sprite.h"
 #include "xml/XML_Document.h"
@@ -247,6 +250,30 @@ TEST_F(NameCollisionTest, EveryNameCacheAnswersEachNameWithItsOwnEntry)
              const bool bB = sprite.m_nodeColors.TryGetValue(b.c_str(), cb) && cb.r == 2;
              static const int kColours[] = {1, 2};
              return Answers{&kColours[0], &kColours[1], bA ? &kColours[0] : nullptr, bB ? &kColours[1] : nullptr};
+         }},
+        {"cached screen documents by path",
+         [&] {
+             const std::string pa = "v_" + a + ".gui", pb = "v_" + b + ".gui";
+             WriteText(pa, "<view name=\"first\"/>");
+             WriteText(pb, "<view name=\"second\"/>");
+             gui::View::RegisterType("view", gui::View::CreateFromXML);
+             gui::View::m_bCacheXMLDocs = true;
+             std::unique_ptr<gui::View> va(gui::View::LoadFromXml(pa.c_str(), nullptr, nullptr));
+             std::unique_ptr<gui::View> vb(gui::View::LoadFromXml(pb.c_str(), nullptr, nullptr));
+             std::unique_ptr<gui::View> again(gui::View::LoadFromXml(pb.c_str(), nullptr, nullptr));
+             const bool bA = va && str::cmp(va->GetName(), "first") == 0;
+             const bool bB =
+                 vb && again && str::cmp(vb->GetName(), "second") == 0 && str::cmp(again->GetName(), "second") == 0;
+             const bool bTwo = gui::View::m_loadedFiles && gui::View::m_loadedFiles->GetCount() == 2;
+             va.reset();
+             vb.reset();
+             again.reset();
+             gui::View::ClearCachedXML();
+             gui::View::m_bCacheXMLDocs = false;
+             gui::View::Cleanup();
+             static const int kDocuments[] = {1, 2};
+             return Answers{&kDocuments[0], &kDocuments[1], bA && bTwo ? &kDocuments[0] : nullptr,
+                            bB && bTwo ? &kDocuments[1] : nullptr};
          }},
         {"gui atlases by path",
          [&] {

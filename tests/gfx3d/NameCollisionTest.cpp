@@ -50,6 +50,20 @@ struct Answers {
     const void* pFoundB;
 };
 
+// Makes an entry under each name, then looks each up again; every handle is
+// held in p_held until the test ends.
+template <class T, class Make, class Find>
+Answers MakeThenFind(std::vector<sptr<T>>& p_held, const std::string& p_sA, const std::string& p_sB, Make p_fnMake,
+                     Find p_fnFind)
+{
+    p_held.push_back(p_fnMake(p_sA.c_str()));
+    p_held.push_back(p_fnMake(p_sB.c_str()));
+    p_held.push_back(p_fnFind(p_sA.c_str()));
+    p_held.push_back(p_fnFind(p_sB.c_str()));
+    const size_t n = p_held.size();
+    return Answers{p_held[n - 4].get(), p_held[n - 3].get(), p_held[n - 2].get(), p_held[n - 1].get()};
+}
+
 class NameCollisionTest : public MeshFileTest {
 protected:
     void SetUp() override
@@ -95,15 +109,12 @@ TEST_F(NameCollisionTest, EveryNameCacheAnswersEachNameWithItsOwnEntry)
     } kTables[] = {
         {"textures by file name",
          [&] {
-             const std::string na = "tex/" + a + ".png", nb = "tex/" + b + ".png";
              uint32_t pixel = 0xFFFFFFFFu;
              gfx::TextureManager* m = gfx::TextureManager::m_pInstance;
-             textures.push_back(m->CreateTexture(1, 1, gfx::Texture::FORMAT_RGBA8888, &pixel, na.c_str(), 0));
-             textures.push_back(m->CreateTexture(1, 1, gfx::Texture::FORMAT_RGBA8888, &pixel, nb.c_str(), 0));
-             textures.push_back(m->CreateTexture(na.c_str(), nullptr, 0, gfx::Texture::FORMAT_RGBA8888, 0));
-             textures.push_back(m->CreateTexture(nb.c_str(), nullptr, 0, gfx::Texture::FORMAT_RGBA8888, 0));
-             const size_t n = textures.size();
-             return Answers{textures[n - 4].get(), textures[n - 3].get(), textures[n - 2].get(), textures[n - 1].get()};
+             return MakeThenFind(
+                 textures, "tex/" + a + ".png", "tex/" + b + ".png",
+                 [&](const char* n) { return m->CreateTexture(1, 1, gfx::Texture::FORMAT_RGBA8888, &pixel, n, 0); },
+                 [&](const char* n) { return m->CreateTexture(n, nullptr, 0, gfx::Texture::FORMAT_RGBA8888, 0); });
          }},
         {"materials by library key",
          [&] {
@@ -113,14 +124,10 @@ TEST_F(NameCollisionTest, EveryNameCacheAnswersEachNameWithItsOwnEntry)
                                            b +
                                            "\"><technique name=\"shading\"><shaders vs=\"quad.fx:vs_main\"/>"
                                            "</technique></material></library>");
-             const std::string ka = "lib.material:" + a, kb = "lib.material:" + b;
-             materials.push_back(materialManager.LoadSingleMaterial(ka.c_str(), false));
-             materials.push_back(materialManager.LoadSingleMaterial(kb.c_str(), false));
-             materials.push_back(materialManager.GetMaterial(ka.c_str()));
-             materials.push_back(materialManager.GetMaterial(kb.c_str()));
-             const size_t n = materials.size();
-             return Answers{materials[n - 4].get(), materials[n - 3].get(), materials[n - 2].get(),
-                            materials[n - 1].get()};
+             return MakeThenFind(
+                 materials, "lib.material:" + a, "lib.material:" + b,
+                 [&](const char* k) { return materialManager.LoadSingleMaterial(k, false); },
+                 [&](const char* k) { return materialManager.GetMaterial(k); });
          }},
         {"techniques of a material, and the shading kind",
          [&] {
@@ -153,24 +160,13 @@ TEST_F(NameCollisionTest, EveryNameCacheAnswersEachNameWithItsOwnEntry)
          }},
         {"meshes by path",
          [&] {
-             const std::string pa = "m/" + a + ".obj", pb = "m/" + b + ".obj";
-             meshes.push_back(meshManager.CreateMesh(pa.c_str()));
-             meshes.push_back(meshManager.CreateMesh(pb.c_str()));
-             meshes.push_back(meshManager.CreateMesh(pa.c_str()));
-             meshes.push_back(meshManager.CreateMesh(pb.c_str()));
-             const size_t n = meshes.size();
-             return Answers{meshes[n - 4].get(), meshes[n - 3].get(), meshes[n - 2].get(), meshes[n - 1].get()};
+             auto load = [&](const char* p) { return meshManager.CreateMesh(p); };
+             return MakeThenFind(meshes, "m/" + a + ".obj", "m/" + b + ".obj", load, load);
          }},
         {"animations by path",
          [&] {
-             const std::string pa = "a/" + a + ".obj", pb = "a/" + b + ".obj";
-             animations.push_back(animationManager.CreateAnimation(pa.c_str()));
-             animations.push_back(animationManager.CreateAnimation(pb.c_str()));
-             animations.push_back(animationManager.CreateAnimation(pa.c_str()));
-             animations.push_back(animationManager.CreateAnimation(pb.c_str()));
-             const size_t n = animations.size();
-             return Answers{animations[n - 4].get(), animations[n - 3].get(), animations[n - 2].get(),
-                            animations[n - 1].get()};
+             auto load = [&](const char* p) { return animationManager.CreateAnimation(p); };
+             return MakeThenFind(animations, "a/" + a + ".obj", "a/" + b + ".obj", load, load);
          }},
         {"sprite descriptions by name, and their animations",
          [&] {

@@ -25,6 +25,15 @@ const sptr<Material>& NoMaterial()
     return *s_pNone;
 }
 
+// The GL calls of resolving every element of a layout, then finalizing it.
+std::vector<std::string> ResolveCalls(VertexDeclaration& p_decl)
+{
+    glrec::Reset();
+    for (int i = 0; i < p_decl.GetCount(); ++i) p_decl.ResolveAttribute(i, NoMaterial());
+    p_decl.FinalizeAttributes();
+    return glrec::CallStrings();
+}
+
 TEST(VertexDeclaration, GrowsByDoublingAndKeepsItsElements)
 {
     VertexDeclarationGLES11 decl;
@@ -70,9 +79,6 @@ TEST(VertexDeclaration, ResolvesEachUseToItsClientArray)
     decl.AddAttribute(ATTR_POSITION, ATTRTYPE_INT, 3, 0, 24, 0);
     decl.AddAttribute(ATTR_POSITION, ATTRTYPE_NONE, 3, 0, 24, 0);
     VertexDeclarationGLES11::ForgetClientArrays();
-    glrec::Reset();
-    for (int i = 0; i < decl.GetCount(); ++i) decl.ResolveAttribute(i, NoMaterial());
-    decl.FinalizeAttributes();
     // An array already enabled by an earlier element is not enabled again.
     const std::vector<std::string> expected = {
         "glVertexPointer(3, 0x140C, 24, null)",  "glEnableClientState(0x8074)",
@@ -82,18 +88,15 @@ TEST(VertexDeclaration, ResolvesEachUseToItsClientArray)
         "glColorPointer(3, 0x1401, 24, 0x14)",   "glPointSizePointerOES(0x140C, 20, 0x10)",
         "glEnableClientState(0x8B9C)",           "glVertexPointer(3, 0x0500, 24, null)",
     };
-    EXPECT_EQ(glrec::CallStrings(), expected);
+    EXPECT_EQ(ResolveCalls(decl), expected);
 }
 
 // The client-array calls of one layout's resolve and finalize, leaving out
 // the pointer calls.
 std::vector<std::string> ArrayCallsOf(VertexDeclaration& p_decl)
 {
-    glrec::Reset();
-    for (int i = 0; i < p_decl.GetCount(); ++i) p_decl.ResolveAttribute(i, NoMaterial());
-    p_decl.FinalizeAttributes();
     std::vector<std::string> calls;
-    for (const std::string& s : glrec::CallStrings())
+    for (const std::string& s : ResolveCalls(p_decl))
         if (s.find("ClientState") != std::string::npos) calls.push_back(s);
     return calls;
 }

@@ -15,8 +15,11 @@ class Heap;
 
 namespace ZUL {
 
-// Maps text keys to values, identifying a key by its StringToHash value alone:
-// two texts of one hash are one key. Open addressing with linear probing over
+// Maps text keys to values. A key is found by its StringToHash value and
+// then its stored text: names are made by content, and the 32-bit hash lets
+// two different names collide, so two texts of one hash are two keys. The
+// text is compared only where the hash matches, which a lookup of a present
+// key does once. Open addressing with linear probing over
 // a power-of-two number of slots (8 at first), growing fourfold when two
 // thirds full; removed slots keep probe chains intact until the next resize.
 template <class T>
@@ -46,7 +49,7 @@ public:
     T& operator[](const char* p_sKey)
     {
         const uint32_t h = KeyHash(p_sKey);
-        int found = Search(h);
+        int found = Search(h, p_sKey);
         if (found >= 0) return m_pEntries[found].value;
         uint32_t slot = m_uMask + 1;
         for (uint32_t i = 0, s = h & m_uMask; i <= m_uMask; ++i, s = (s + 1) & m_uMask) {
@@ -67,25 +70,24 @@ public:
         }
         ++m_uCount;
         if (3 * static_cast<uint64_t>(m_uCount) >= 2 * static_cast<uint64_t>(m_uMask + 1)) {
-            slot = static_cast<uint32_t>(Resize(static_cast<int>(4 * (m_uMask + 1)), h));
+            slot = static_cast<uint32_t>(Resize(static_cast<int>(4 * (m_uMask + 1)), slot));
         }
         return m_pEntries[slot].value;
     }
 
-    bool HasKey(const char* p_sKey) const { return Search(KeyHash(p_sKey)) >= 0; }
+    bool HasKey(const char* p_sKey) const { return Search(KeyHash(p_sKey), p_sKey) >= 0; }
 
-    // The text stored under the key's hash: the key itself, or another text
-    // of the same hash; null when there is none.
+    // The table's own copy of the key; null when the key is absent.
     const char* StoredKey(const char* p_sKey) const
     {
-        const int found = m_uCount == 0 ? -1 : Search(KeyHash(p_sKey));
+        const int found = m_uCount == 0 ? -1 : Search(KeyHash(p_sKey), p_sKey);
         return found < 0 ? nullptr : m_pEntries[found].key;
     }
 
     bool TryGetValue(const char* p_sKey, T& p_out) const
     {
         if (m_uCount == 0) return false;
-        int found = Search(KeyHash(p_sKey));
+        int found = Search(KeyHash(p_sKey), p_sKey);
         if (found < 0) return false;
         p_out = m_pEntries[found].value;
         return true;
@@ -96,7 +98,7 @@ public:
         if (!p_sKey) return;
         const uint32_t h = KeyHash(p_sKey);
         for (uint32_t i = 0, s = h & m_uMask; i <= m_uMask; ++i, s = (s + 1) & m_uMask) {
-            if (m_pEntries[s].hash == h) {
+            if (m_pEntries[s].hash == h && SameKey(m_pEntries[s].key, p_sKey)) {
                 Empty(m_pEntries[s]);
                 --m_uCount;
                 return;
@@ -111,13 +113,13 @@ public:
     }
 
     // Moves every live entry into a new array of n slots (a power of two above
-    // the count); returns the new slot of the entry with the given hash.
-    int Resize(int p_iCapacity, uint32_t p_uHash)
+    // the count); returns the new slot of the entry that was in the given slot.
+    int Resize(int p_iCapacity, uint32_t p_uSlot)
     {
         const uint32_t slots = static_cast<uint32_t>(p_iCapacity);
         if (p_iCapacity <= 0 || (slots & (slots - 1)) != 0 || slots <= m_uCount) {
             DebugPrintf("ZUL::HashTable: cannot resize to %d slots\n", p_iCapacity);
-            return Search(p_uHash);
+            return static_cast<int>(p_uSlot);
         }
         Entry* old = m_pEntries;
         const uint32_t oldSlots = m_uMask + 1;
@@ -143,7 +145,7 @@ public:
             }
             from.key = nullptr;
             ++m_uCount;
-            if (to.hash == p_uHash) result = static_cast<int>(s);
+            if (i == p_uSlot) result = static_cast<int>(s);
         }
         delete[] old;
         return result;
@@ -176,14 +178,20 @@ public:
     }
 
 private:
-    int Search(uint32_t p_uHash) const
+    int Search(uint32_t p_uHash, const char* p_sKey) const
     {
         for (uint32_t i = 0, s = p_uHash & m_uMask; i <= m_uMask; ++i, s = (s + 1) & m_uMask) {
             const Entry& e = m_pEntries[s];
-            if (e.hash == p_uHash) return static_cast<int>(s);
+            if (e.hash == p_uHash && SameKey(e.key, p_sKey)) return static_cast<int>(s);
             if (!e.hash && !e.used) return -1;
         }
         return -1;
+    }
+
+    // A null key is stored as the empty text.
+    static bool SameKey(const char* p_sStored, const char* p_sKey)
+    {
+        return std::strcmp(p_sStored, p_sKey ? p_sKey : "") == 0;
     }
 
     static void FreeKey(Entry& p_entry)

@@ -95,13 +95,14 @@ TEST_F(ManagerTest, AnUnreadablePodAnimationKeepsAnEmptyModel)
     }
 }
 
-TEST_F(ManagerTest, KeysMatchByHashAlone)
+TEST_F(ManagerTest, PathsOfOneHashAreTwoEntries)
 {
     const std::pair<std::string, std::string> paths = CollidingPaths();
     MeshManager meshes;
-    EXPECT_EQ(meshes.CreateMesh(paths.first.c_str()), meshes.CreateMesh(paths.second.c_str()));
+    EXPECT_NE(meshes.CreateMesh(paths.first.c_str()), meshes.CreateMesh(paths.second.c_str()));
+    EXPECT_EQ(2u, meshes.m_cache.GetCount());
     AnimationManager animations;
-    EXPECT_EQ(animations.CreateAnimation(paths.first.c_str()), animations.CreateAnimation(paths.second.c_str()));
+    EXPECT_NE(animations.CreateAnimation(paths.first.c_str()), animations.CreateAnimation(paths.second.c_str()));
 }
 
 TEST_F(ManagerTest, AMeshOutlivesItsManagerAndANewManagerLoadsAgain)

@@ -152,7 +152,7 @@ TEST_F(SceneRegistryTest, RenamingGoesThroughTheRegistryForTopLevelNodes)
 }
 
 // "treefjGSi" and "treeMhEra" share a hash: the registry finds a node only
-// under its own name, and a name of a taken hash is numbered.
+// under its own name, and a name of a taken hash is a free name of its own.
 TEST_F(SceneRegistryTest, FindAnswersOnlyWithTheNameAsked)
 {
     ASSERT_EQ(ZUL::StringToHash("treefjGSi", 0), ZUL::StringToHash("treeMhEra", 0));
@@ -160,9 +160,9 @@ TEST_F(SceneRegistryTest, FindAnswersOnlyWithTheNameAsked)
     EXPECT_EQ(m_scene.m_registry.Find("treefjGSi"), tree);
     EXPECT_EQ(m_scene.m_registry.Find("treeMhEra"), nullptr);
     scene::Node* other = Added("treeMhEra");
-    EXPECT_STREQ(other->GetName(), "treeMhEra_0");
-    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra_0"), other);
-    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra"), nullptr);
+    EXPECT_STREQ(other->GetName(), "treeMhEra");
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra"), other);
+    EXPECT_EQ(m_scene.m_registry.Find("treeMhEra_0"), nullptr);
     EXPECT_EQ(m_scene.m_registry.Find("treefjGSi"), tree);
     m_scene.CleanUp();
 }

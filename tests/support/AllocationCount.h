@@ -39,10 +39,18 @@ inline std::atomic<bool>& Counting()
     return s_on;
 }
 
-#ifdef ZOQ_ALLOCATION_COUNT
-inline void OnAllocate(const volatile void*, size_t)
+inline std::atomic<long long>& ByteCounter()
 {
-    if (Counting().load(std::memory_order_relaxed)) Counter().fetch_add(1, std::memory_order_relaxed);
+    static std::atomic<long long> s_bytes{0};
+    return s_bytes;
+}
+
+#ifdef ZOQ_ALLOCATION_COUNT
+inline void OnAllocate(const volatile void*, size_t p_uSize)
+{
+    if (!Counting().load(std::memory_order_relaxed)) return;
+    Counter().fetch_add(1, std::memory_order_relaxed);
+    ByteCounter().fetch_add(static_cast<long long>(p_uSize), std::memory_order_relaxed);
 }
 
 // The sanitizer takes a pair of hooks or none.
@@ -70,6 +78,17 @@ long Count(Fn&& p_fn)
     p_fn();
     Counting().store(false);
     return Counter().load();
+}
+
+// The bytes `fn` allocates in all (freed ones included, so at least its peak).
+template <class Fn>
+long long CountBytes(Fn&& p_fn)
+{
+    ByteCounter().store(0);
+    Counting().store(true);
+    p_fn();
+    Counting().store(false);
+    return ByteCounter().load();
 }
 
 }  // namespace alloccount

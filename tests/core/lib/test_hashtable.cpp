@@ -45,19 +45,47 @@ TEST(HashTable, AbsentKeyMakesAnEmptyEntry)
     EXPECT_EQ(table.GetCount(), 1u);
 }
 
-TEST(HashTable, KeysOfOneHashAreOneKey)
+TEST(HashTable, KeysOfOneHashAreTwoKeys)
 {
     // Two different texts with one 65599 hash.
     const std::string a = "\xC8\x64\xFA\x0A";
     const std::string b = "\x34\x31\x08\xB7";
-    bool found = a != b;
-    ASSERT_TRUE(found);
+    ASSERT_NE(a, b);
     ASSERT_EQ(ZUL::StringToHash(a.c_str(), 0), ZUL::StringToHash(b.c_str(), 0));
     ZUL::HashTable<int> table(nullptr);
     table[a.c_str()] = 5;
-    EXPECT_EQ(table[b.c_str()], 5);
+    EXPECT_FALSE(table.HasKey(b.c_str()));
+    int v = -1;
+    EXPECT_FALSE(table.TryGetValue(b.c_str(), v));
+    EXPECT_EQ(table.StoredKey(b.c_str()), nullptr);
+    EXPECT_EQ(table[b.c_str()], 0);
+    table[b.c_str()] = 6;
+    EXPECT_EQ(table.GetCount(), 2u);
+    EXPECT_EQ(table[a.c_str()], 5);
+    EXPECT_EQ(table[b.c_str()], 6);
+    EXPECT_EQ(std::string(table.StoredKey(b.c_str())), b);
+    // Removing one leaves the other, whichever stands first on the chain.
+    table.Remove(a.c_str());
+    EXPECT_FALSE(table.HasKey(a.c_str()));
+    ASSERT_TRUE(table.TryGetValue(b.c_str(), v));
+    EXPECT_EQ(v, 6);
     EXPECT_EQ(table.GetCount(), 1u);
-    EXPECT_EQ(std::string(table.KeyAt(table.FirstSlot())), a);
+}
+
+// The second of two colliding keys arrives as the insertion that resizes
+// the table: the reference returned is its own entry, not the first one's.
+TEST(HashTable, ACollidingKeyThatResizesGetsItsOwnEntry)
+{
+    const std::string a = "\xC8\x64\xFA\x0A";
+    const std::string b = "\x34\x31\x08\xB7";
+    ZUL::HashTable<int> table(nullptr);
+    table[a.c_str()] = 5;
+    for (int i = 0; i < 4; ++i) table[Key(i).c_str()] = i + 1;
+    ASSERT_EQ(table.GetSlotCount(), 8u);
+    table[b.c_str()] = 6;
+    EXPECT_EQ(table.GetSlotCount(), 32u);
+    EXPECT_EQ(table[a.c_str()], 5);
+    EXPECT_EQ(table[b.c_str()], 6);
 }
 
 // Keys with hashes that share a start slot, so they form one probe chain.

@@ -1,6 +1,7 @@
 #include "engine/io/ArchiveWriter.h"
 #include "engine/io/IoTestSupport.h"
 
+#include "support/AllocationCount.h"
 #include "memory/MEM_Asan.h"
 #include "xml/XML_Document.h"
 
@@ -207,22 +208,42 @@ TEST_F(IoTest, XmlMissingFileGivesEmptyTree)
     EXPECT_TRUE(Logged("Failed to load file"));
 }
 
-// A text with more tags than the element pool can ever hold (each '<' may
-// open an element) is refused whole: the document keeps its root, so callers
-// that walk from the root find nothing rather than following a null root.
-TEST_F(IoTest, XmlTooManyTagsToHoldGivesEmptyTree)
+// The pools hold what is read: marks inside a comment, a declaration or
+// between tags, or a text of nothing but spaces or '<', never size them past a small multiple of the text (each
+// element takes 48 bytes and each attribute 32, so a pool sized from every
+// '<' or '=' would take 30 to 50 times the text).
+TEST(XmlReader, PoolsStayASmallMultipleOfTheText)
 {
-    std::string text(64 << 20, '<');
-    xml::Document cDoc(&text[0], static_cast<int>(text.size()));
-    ASSERT_NE(nullptr, cDoc.GetRoot());
-    EXPECT_STREQ("root", cDoc.GetRoot()->GetName());
-    EXPECT_EQ(nullptr, cDoc.GetRoot()->IterateChildren(nullptr));
-    EXPECT_TRUE(Logged("XML text of 67108864 bytes is too large to read"));
-    // The next document parses as usual.
-    std::string small = "<a x=\"1\"/>";
-    xml::Document cNext(&small[0], static_cast<int>(small.size()));
-    ASSERT_NE(nullptr, cNext.GetRoot()->IterateChildren(nullptr));
-    EXPECT_STREQ("a", cNext.GetRoot()->IterateChildren(nullptr)->GetName());
+    if (!alloccount::Available()) GTEST_SKIP() << "allocations are counted only under the address sanitizer";
+    const size_t n = 1 << 20;
+    const struct {
+        const char* szName;
+        std::string text;
+        const char* szTree;
+    } kCases[] = {
+        {"'<' in a comment", "<!--" + std::string(n, '<') + "-->", "root\n"},
+        {"'=' in a comment", "<a><!--" + std::string(n, '=') + "--></a>", "root\n a\n"},
+        {"'=' between tags", "<a>" + std::string(n, '=') + "</a>", "root\n a\n"},
+        {"'<' in a declaration", "<?" + std::string(n, '<') + "?><a/>", "root\n a\n"},
+        {"spaces", std::string(n, ' '), "root\n"},
+    };
+    for (const auto& c : kCases) {
+        std::string text = c.text;
+        std::string tree;
+        const long long bytes = alloccount::CountBytes([&] {
+            xml::Document doc(&text[0], int(text.size()));
+            tree = Dump(doc.GetRoot());
+        });
+        EXPECT_EQ(c.szTree, tree) << c.szName;
+        EXPECT_LE(bytes, 8 * (long long)text.size()) << c.szName;
+    }
+    // A text of nothing but '<' is one element whose name runs to its end.
+    std::string lts(n, '<');
+    Parsed all(lts);
+    const xml::Element* pOnly = all.Top()->IterateChildren(nullptr);
+    ASSERT_NE(nullptr, pOnly);
+    EXPECT_EQ(std::string(n - 1, '<'), pOnly->GetName());
+    EXPECT_EQ(nullptr, all.Top()->IterateChildren(pOnly));
 }
 
 TEST_F(IoTest, XmlReadsFromFileAndArchive)

@@ -204,14 +204,16 @@ TEST_F(InstanceTest, CompatibilityComparesParentTexturesSamplersAndData)
     EXPECT_TRUE(x->IsCompatible(y.get()));
 }
 
-TEST_F(InstanceTest, CloneSharesTexturesAndCopiesValues)
+TEST_F(InstanceTest, CloneSharesTexturesAndCopiesValuesAndSamplers)
 {
     m_material->RegisterNumericParam("g_value", gfx::SPDT_INT, 4);
     ZUL::sptr<MaterialInstance> inst = NewInstance();
     ZUL::sptr<Texture> texture = NewTexture();
     inst->SetTextureParam("g_texture0", texture);
     inst->SetName("named");
-    inst->samplers[0].wrapU = gfx::TEXWRAP_REPEAT;
+    mattest::ParsedXml doc("<i><g_texture0 name=\"t.png\" wrap=\"repeat\" filter=\"linear\"/></i>");
+    inst->LoadFromXml(doc.First());
+    inst->SetTextureParam("g_texture0", texture);
     const int32_t iValue = 42;
     inst->SetNumericParam("g_value", &iValue, 4);
     const int32_t iCount = texture->m_iRefCount;
@@ -221,7 +223,10 @@ TEST_F(InstanceTest, CloneSharesTexturesAndCopiesValues)
     EXPECT_EQ(copy->GetTextureByParamName("g_texture0").get(), texture.get());
     EXPECT_EQ(std::memcmp(copy->GetDataBufferPointer(), &iValue, 4), 0);
     EXPECT_STREQ(copy->name, "named");
-    EXPECT_EQ(copy->samplers[0].wrapU, gfx::TEXWRAP_CLAMP);
+    // "repeat" and "linear": wrap 1 on both axes, filter 1 both ways.
+    const gfx::SamplerState repeatLinear = {1, 1, 1, 1};
+    EXPECT_EQ(std::memcmp(&copy->samplers[0], &repeatLinear, 4), 0);
+    EXPECT_TRUE(copy->IsCompatible(inst.get()));
     EXPECT_EQ(copy->GetParent(), m_material.get());
 }
 

@@ -92,6 +92,22 @@ TEST_F(PassCallTest, EveryStateOfAFullPass)
                              "glCullFace(0x0405)", "glDisable(0x0C11)", "glDisable(0x0BC0)", "glDisable(0x0BE2)"}));
 }
 
+TEST_F(PassCallTest, ACloneFiltersAsItsOriginal)
+{
+    ZUL::sptr<Material> quad = Load("<shaders vs=\"quad.fx:vs_main\"/>");
+    ZUL::sptr<MaterialInstance> inst(quad->CreateInstance());
+    inst->samplers[0].minFilter = gfx::TEXFILTER_LINEAR;
+    inst->samplers[0].magFilter = gfx::TEXFILTER_LINEAR;
+    ZUL::sptr<MaterialInstance> copy = inst->Clone();
+    Take();
+    FirstPass(*quad)->ApplyMaterialInstance(copy.get());
+    const Calls calls = Take();
+    ASSERT_GE(calls.size(), 2u);
+    // GL_LINEAR (9729) for the minifying (0x2801) and magnifying (0x2800) filters.
+    EXPECT_EQ(Calls(calls.end() - 2, calls.end()),
+              (Calls{"glTexParameteri(0x0DE1, 0x2801, 9729)", "glTexParameteri(0x0DE1, 0x2800, 9729)"}));
+}
+
 TEST_F(PassCallTest, TexturedModesBindSlotZeroModulateAndFilter)
 {
     ZUL::sptr<Material> quad = Load("<shaders vs=\"quad.fx:vs_main\"/>");

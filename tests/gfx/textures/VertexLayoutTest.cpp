@@ -25,6 +25,15 @@ const sptr<Material>& NoMaterial()
     return *s_pNone;
 }
 
+// The GL calls of resolving every element of a layout, then finalizing it.
+std::vector<std::string> ResolveCalls(VertexDeclaration& p_decl)
+{
+    glrec::Reset();
+    for (int i = 0; i < p_decl.GetCount(); ++i) p_decl.ResolveAttribute(i, NoMaterial());
+    p_decl.FinalizeAttributes();
+    return glrec::CallStrings();
+}
+
 TEST(VertexDeclaration, GrowsByDoublingAndKeepsItsElements)
 {
     VertexDeclarationGLES11 decl;
@@ -69,19 +78,65 @@ TEST(VertexDeclaration, ResolvesEachUseToItsClientArray)
     decl.AddAttribute(ATTR_BINORMAL, ATTRTYPE_FLOAT, 3, 0, 24, 0);
     decl.AddAttribute(ATTR_POSITION, ATTRTYPE_INT, 3, 0, 24, 0);
     decl.AddAttribute(ATTR_POSITION, ATTRTYPE_NONE, 3, 0, 24, 0);
-    glrec::Reset();
-    for (int i = 0; i < decl.GetCount(); ++i) decl.ResolveAttribute(i, NoMaterial());
-    decl.FinalizeAttributes();
+    VertexDeclarationGLES11::ForgetClientArrays();
+    // An array already enabled by an earlier element is not enabled again.
     const std::vector<std::string> expected = {
-        "glVertexPointer(3, 0x140C, 24, null)",    "glEnableClientState(0x8074)",
-        "glTexCoordPointer(2, 0x1406, 24, 0xc)",   "glEnableClientState(0x8078)",
-        "glNormalPointer(0x1402, 24, 0x8)",        "glEnableClientState(0x8075)",
-        "glColorPointer(4, 0x1401, 24, 0x14)",     "glEnableClientState(0x8076)",
-        "glColorPointer(3, 0x1401, 24, 0x14)",     "glEnableClientState(0x8076)",
-        "glPointSizePointerOES(0x140C, 20, 0x10)", "glEnableClientState(0x8B9C)",
-        "glVertexPointer(3, 0x0500, 24, null)",    "glEnableClientState(0x8074)",
+        "glVertexPointer(3, 0x140C, 24, null)",  "glEnableClientState(0x8074)",
+        "glTexCoordPointer(2, 0x1406, 24, 0xc)", "glEnableClientState(0x8078)",
+        "glNormalPointer(0x1402, 24, 0x8)",      "glEnableClientState(0x8075)",
+        "glColorPointer(4, 0x1401, 24, 0x14)",   "glEnableClientState(0x8076)",
+        "glColorPointer(3, 0x1401, 24, 0x14)",   "glPointSizePointerOES(0x140C, 20, 0x10)",
+        "glEnableClientState(0x8B9C)",           "glVertexPointer(3, 0x0500, 24, null)",
     };
-    EXPECT_EQ(glrec::CallStrings(), expected);
+    EXPECT_EQ(ResolveCalls(decl), expected);
+}
+
+// The client-array calls of one layout's resolve and finalize, leaving out
+// the pointer calls.
+std::vector<std::string> ArrayCallsOf(VertexDeclaration& p_decl)
+{
+    std::vector<std::string> calls;
+    for (const std::string& s : ResolveCalls(p_decl))
+        if (s.find("ClientState") != std::string::npos) calls.push_back(s);
+    return calls;
+}
+
+TEST(VertexDeclaration, EachLayoutLeavesExactlyItsOwnArraysEnabled)
+{
+    VertexDeclarationGLES11 quad, plain, coloured;
+    quad.AddAttribute(ATTR_POSITION, ATTRTYPE_FIXED, 3, 0, 24, 0);
+    quad.AddAttribute(ATTR_TEXCOORD0, ATTRTYPE_FIXED, 2, 12, 24, 0);
+    quad.AddAttribute(ATTR_COLOR, ATTRTYPE_COLOR, 4, 20, 24, 0);
+    plain.AddAttribute(ATTR_POSITION, ATTRTYPE_FIXED, 3, 0, 12, 0);
+    coloured.AddAttribute(ATTR_POSITION, ATTRTYPE_FIXED, 3, 0, 16, 0);
+    coloured.AddAttribute(ATTR_COLOR, ATTRTYPE_COLOR, 4, 12, 16, 0);
+    VertexDeclarationGLES11::ForgetClientArrays();
+    // Vertex 0x8074, normal 0x8075, colour 0x8076, texture coordinates
+    // 0x8078, point size 0x8B9C. At first nothing is known of the device, so
+    // the arrays the layout lacks are disabled explicitly.
+    const struct {
+        VertexDeclaration* pDecl;
+        std::vector<std::string> calls;
+    } kSteps[] = {
+        {&quad,
+         {"glEnableClientState(0x8074)", "glEnableClientState(0x8078)", "glEnableClientState(0x8076)",
+          "glDisableClientState(0x8075)", "glDisableClientState(0x8B9C)"}},
+        {&quad, {}},
+        {&plain, {"glDisableClientState(0x8078)", "glDisableClientState(0x8076)"}},
+        {&plain, {}},
+        {&coloured, {"glEnableClientState(0x8076)"}},
+        {&quad, {"glEnableClientState(0x8078)"}},
+        {&coloured, {"glDisableClientState(0x8078)"}},
+    };
+    int iStep = 0;
+    for (const auto& step : kSteps) EXPECT_EQ(ArrayCallsOf(*step.pDecl), step.calls) << "step " << iStep++;
+    // A new context starts with every array off; once the tracked set is
+    // forgotten the next layout enables all of its own again.
+    VertexDeclarationGLES11::ForgetClientArrays();
+    EXPECT_EQ(ArrayCallsOf(plain),
+              (std::vector<std::string>{"glEnableClientState(0x8074)", "glDisableClientState(0x8078)",
+                                        "glDisableClientState(0x8075)", "glDisableClientState(0x8076)",
+                                        "glDisableClientState(0x8B9C)"}));
 }
 
 TEST(VertexDeclaration, BlendElementsAreSkippedWithoutTheMatrixPalette)

@@ -39,6 +39,11 @@ protected:
         m_pState->Init();
         m_pQueue.reset(new gfx::RenderQueue());
         gfx::RenderQueue::m_pActive = m_pQueue.get();
+        SetModelView();
+    }
+    // The view and projection of model units (a 2D frame replaces them).
+    void SetModelView()
+    {
         math::Matrix4 projection;
         projection[0] = math::Fixed(0.25);
         projection[5] = math::Fixed(0.25);

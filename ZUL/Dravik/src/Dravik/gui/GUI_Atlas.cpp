@@ -1,4 +1,4 @@
-// The atlas registry: atlas files parsed once, shared by path hash, and the
+// The atlas registry: atlas files parsed once, shared by path, and the
 // lookup of an entry's rectangle.
 #include "gui/GUI_Atlas.h"
 
@@ -40,6 +40,13 @@ math::Fixed Coordinate(const char* p_szValue)
     return math::Fixed(d);
 }
 
+void FreeAtlasInfo(Atlas::AtlasInfo* p_pInfo)
+{
+    delete p_pInfo->m_pDocument;
+    delete[] p_pInfo->m_szPath;
+    delete p_pInfo;
+}
+
 }  // namespace
 
 Atlas::Atlas() : m_lAtlases(mem::g_pCurrentHeap, nullptr, 16), m_pfnFillInfo(FillAtlasInfo) {}
@@ -47,9 +54,7 @@ Atlas::Atlas() : m_lAtlases(mem::g_pCurrentHeap, nullptr, 16), m_pfnFillInfo(Fil
 Atlas::~Atlas()
 {
     for (ZUL::ListIterator it = m_lAtlases.First(); !it.IsEnd(); ++it) {
-        AtlasInfo* a = static_cast<AtlasInfo*>(*it);
-        delete a->m_pDocument;
-        delete a;
+        FreeAtlasInfo(static_cast<AtlasInfo*>(*it));
     }
     m_lAtlases.Clear();
 }
@@ -63,11 +68,21 @@ Atlas::AtlasInfo* Atlas::GetAtlasInfoStruct(unsigned p_uPathHash, unsigned)
     return nullptr;
 }
 
+Atlas::AtlasInfo* Atlas::FindAtlas(const char* p_szPath)
+{
+    const unsigned uHash = ZUL::StringToHash(p_szPath, 0);
+    for (ZUL::ListIterator it = m_lAtlases.First(); !it.IsEnd(); ++it) {
+        AtlasInfo* a = static_cast<AtlasInfo*>(*it);
+        if (a->m_uPathHash == uHash && str::cmp(a->m_szPath, p_szPath) == 0) return a;
+    }
+    return nullptr;
+}
+
 const char* Atlas::LoadAtlas(const char* p_szPath)
 {
     if (p_szPath == nullptr) return nullptr;
     const unsigned uHash = ZUL::StringToHash(p_szPath, 0);
-    if (AtlasInfo* a = GetAtlasInfoStruct(uHash, 0)) {
+    if (AtlasInfo* a = FindAtlas(p_szPath)) {
         const xml::Element* top = TopElement(a->m_pDocument);
         const char* szImage = top != nullptr ? top->GetAttribute("image") : nullptr;
         if (szImage != nullptr) ++a->m_iRefCount;
@@ -80,10 +95,9 @@ const char* Atlas::LoadAtlas(const char* p_szPath)
         delete pDoc;
         return nullptr;
     }
-    AtlasInfo* a = new AtlasInfo{1, pDoc, uHash};
+    AtlasInfo* a = new AtlasInfo{1, pDoc, uHash, str::dup(p_szPath)};
     if (!m_lAtlases.PushBack(a)) {
-        delete pDoc;
-        delete a;
+        FreeAtlasInfo(a);
         return nullptr;
     }
     return szImage;
@@ -92,11 +106,10 @@ const char* Atlas::LoadAtlas(const char* p_szPath)
 void Atlas::UnloadAtlas(const char* p_szPath)
 {
     if (p_szPath == nullptr) return;
-    AtlasInfo* a = GetAtlasInfoStruct(ZUL::StringToHash(p_szPath, 0), 0);
+    AtlasInfo* a = FindAtlas(p_szPath);
     if (a == nullptr || --a->m_iRefCount > 0) return;
     m_lAtlases.Remove(a);
-    delete a->m_pDocument;
-    delete a;
+    FreeAtlasInfo(a);
 }
 
 const xml::Element* Atlas::RecursiveSearchChild(const xml::Element* p_pElement, const char* p_szName)
@@ -111,7 +124,7 @@ const xml::Element* Atlas::RecursiveSearchChild(const xml::Element* p_pElement, 
 bool Atlas::GetImageInfo(const char* p_szAtlasPath, const char* p_szName, sAtlasImageInfo* p_pInfo)
 {
     if (p_szAtlasPath == nullptr || p_szName == nullptr || p_pInfo == nullptr) return false;
-    AtlasInfo* a = GetAtlasInfoStruct(ZUL::StringToHash(p_szAtlasPath, 0), 0);
+    AtlasInfo* a = FindAtlas(p_szAtlasPath);
     const xml::Element* top = a != nullptr ? TopElement(a->m_pDocument) : nullptr;
     if (top == nullptr) return false;
     for (const xml::Element* c = top->IterateChildren(nullptr); c != nullptr; c = top->IterateChildren(c)) {

@@ -25,6 +25,8 @@ public:
         int m_iRefCount;
         xml::Document* m_pDocument;
         unsigned m_uPathHash;
+        // The path itself, owned: two paths of one hash are two atlases.
+        char* m_szPath;
     };
     typedef bool (*FillFunc)(const xml::Element* p_pEntry, sAtlasImageInfo* p_pInfo);
 
@@ -39,6 +41,8 @@ public:
     // Fills the rectangle of the named entry; false when there is none.
     bool GetImageInfo(const char* p_szAtlasPath, const char* p_szName, sAtlasImageInfo* p_pInfo);
     AtlasInfo* GetAtlasInfoStruct(unsigned p_uPathHash, unsigned p_uUnused);
+    // The atlas of that path (the hash picks, the path decides); null when not loaded.
+    AtlasInfo* FindAtlas(const char* p_szPath);
     // The first element named p_szName on the chain of first children below
     // p_pElement, or null.
     static const xml::Element* RecursiveSearchChild(const xml::Element* p_pElement, const char* p_szName);

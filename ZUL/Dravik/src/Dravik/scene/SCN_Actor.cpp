@@ -60,9 +60,7 @@ ActorDefinition* Actor::FindDefinition(const char* p_sPath)
 {
     ActorDefinition* d = nullptr;
     if (m_pDefinitions == nullptr || !m_pDefinitions->TryGetValue(p_sPath ? p_sPath : "", d)) return nullptr;
-    for (; d != nullptr; d = d->m_pSameHash)
-        if (str::cmp(d->m_sName, p_sPath ? p_sPath : "") == 0) return d;
-    return nullptr;
+    return d;
 }
 
 void Actor::LoadActorDefinition(const char* p_sPath)
@@ -76,38 +74,14 @@ void Actor::LoadActorDefinition(const char* p_sPath)
     d->m_sName = str::dup(sKey);
     if (m_pDefinitions == nullptr) m_pDefinitions = new ZUL::HashTable<ActorDefinition*>(mem::g_pCurrentHeap);
     ParseActorDefinition(d, sKey);
-    ActorDefinition* pHead = nullptr;
-    if (m_pDefinitions->TryGetValue(sKey, pHead) && pHead != nullptr) {
-        // Another path of the same hash holds the entry.
-        d->m_pSameHash = pHead->m_pSameHash;
-        pHead->m_pSameHash = d;
-    } else {
-        (*m_pDefinitions)[sKey] = d;
-    }
+    (*m_pDefinitions)[sKey] = d;
 }
 
 void Actor::ReleaseDefinition(ActorDefinition* p_pDefinition)
 {
     if (p_pDefinition == nullptr) return;
     if (--p_pDefinition->m_iRefCount > 0) return;
-    if (m_pDefinitions != nullptr) {
-        ActorDefinition* pHead = nullptr;
-        // Only this definition goes; others of the same hash stay cached.
-        if (m_pDefinitions->TryGetValue(p_pDefinition->m_sName, pHead) && pHead != nullptr) {
-            if (pHead == p_pDefinition) {
-                if (p_pDefinition->m_pSameHash != nullptr)
-                    (*m_pDefinitions)[p_pDefinition->m_sName] = p_pDefinition->m_pSameHash;
-                else
-                    m_pDefinitions->Remove(p_pDefinition->m_sName);
-            } else {
-                for (ActorDefinition* d = pHead; d != nullptr; d = d->m_pSameHash)
-                    if (d->m_pSameHash == p_pDefinition) {
-                        d->m_pSameHash = p_pDefinition->m_pSameHash;
-                        break;
-                    }
-            }
-        }
-    }
+    if (m_pDefinitions != nullptr) m_pDefinitions->Remove(p_pDefinition->m_sName);
     delete p_pDefinition;
     if (m_pDefinitions != nullptr && m_pDefinitions->GetCount() == 0) {
         delete m_pDefinitions;

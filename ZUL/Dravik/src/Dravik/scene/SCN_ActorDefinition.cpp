@@ -401,8 +401,7 @@ ActorDefinition::ActorDefinition()
       m_resources(mem::g_pCurrentHeap),
       m_iRefCount(1),
       m_bindings(mem::g_pCurrentHeap),
-      m_lLODDistances(64, mem::g_pCurrentHeap),
-      m_pSameHash(nullptr)
+      m_lLODDistances(64, mem::g_pCurrentHeap)
 {
 }
 

@@ -93,9 +93,6 @@ struct ActorDefinition {
     int m_iRefCount;
     BindingTable m_bindings;
     ZUL::List<math::Vec2D> m_lLODDistances;
-    // The cache keys paths by their hash alone: definitions of other paths
-    // with the same hash hang here, behind the one the cache holds.
-    ActorDefinition* m_pSameHash;
 };
 
 // A base mesh replaced at run time by another model (Actor::ReplaceBaseMesh).

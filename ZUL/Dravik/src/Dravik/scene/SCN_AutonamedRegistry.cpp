@@ -21,9 +21,7 @@ Node* AutonamedRegistry::Find(const char* p_sName) const
 {
     Node* node = nullptr;
     if (!p_sName || !m_table.TryGetValue(p_sName, node)) return nullptr;
-    // The table matches hashes: another name of the same hash is no answer.
-    const char* sKey = m_table.StoredKey(p_sName);
-    return sKey != nullptr && str::cmp(sKey, p_sName) == 0 ? node : nullptr;
+    return node;
 }
 
 const char* AutonamedRegistry::KeyOf(const Node* p_pNode) const

@@ -9,8 +9,8 @@ class Node;
 
 // The top-level nodes of a scene by name. Every registered node gets a name
 // that is unique in the scene: a taken name is numbered after its last '_'
-// (Tree, Tree_0, Tree_1, ...). Names match by their 65599 hash alone, as in
-// every ZUL::HashTable.
+// (Tree, Tree_0, Tree_1, ...). Names match by their text, as in every
+// ZUL::HashTable: two names of one 65599 hash are two names.
 class AutonamedRegistry {
 public:
     static const char* const s_strAutoNamePrefix;

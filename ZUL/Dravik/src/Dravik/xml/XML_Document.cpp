@@ -166,6 +166,7 @@ void Document::Init()
     m_pElements = nullptr;
     m_pAttributes = nullptr;
     m_bAmpersands = false;
+    m_bFull = false;
 }
 
 namespace {
@@ -224,6 +225,9 @@ Marks CountMarks(const char* p_pText, int p_iLength)
     }
     return c;
 }
+
+// The least text per item the pools are first sized for (see MakePools).
+const uint64_t kBytesPerPresizedItem = 16;
 
 uint32_t Step(uint64_t p_uiBound)
 {
@@ -312,19 +316,24 @@ ZUL::ExpList<T>* TakePool(uint64_t p_uiBound)
 // The pools are sized once from bounds taken from the text (every element
 // needs a '<' that does not open a closing tag, every attribute with a value
 // an '=', and each start tag adds at most one attribute without a value), so
-// a parse never copies a pool.
+// that a parse seldom copies a pool. Marks inside comments, declarations and
+// between tags count too, so each bound is capped at one item per 16 bytes of
+// text (real files hold one per 20 to 60): the pools start within a small
+// multiple of the text and grow with what is actually read.
 void Document::MakePools(const char* p_pText, int p_iLength)
 {
     uint64_t uiElements = 1, uiAttributes = 0;
     m_bAmpersands = false;
+    const uint64_t uiLength = uint64_t(p_iLength > 0 ? p_iLength : 0);
     if (p_pText && p_iLength > 0) {
         const Marks c = CountMarks(p_pText, p_iLength);
         m_bAmpersands = c.m_uiAmp != 0;
         const uint64_t uiStartTags = c.m_uiLt - c.m_uiClosing;
-        uiElements += uiStartTags;
-        uiAttributes = c.m_uiEq + uiStartTags;
+        const uint64_t uiCap = uiLength / kBytesPerPresizedItem + 1;
+        uiElements += uiStartTags < uiCap ? uiStartTags : uiCap;
+        uiAttributes = c.m_uiEq + uiStartTags < uiCap ? c.m_uiEq + uiStartTags : uiCap;
     }
-    uint64_t uiNames = uint64_t(p_iLength > 0 ? p_iLength : 0) + uiElements + uiAttributes + 8;
+    uint64_t uiNames = uiLength + uiElements + uiAttributes + 8;
     m_pNames = TakePool<char>(uiNames);
     m_pElements = TakePool<Element>(uiElements);
     m_pAttributes = TakePool<Attribute>(uiAttributes);
@@ -379,24 +388,35 @@ void Document::LoadFile(io::File* p_pFile)
 void Document::ParseText(const char* p_pText, int p_iLength)
 {
     MakePools(p_pText, p_iLength);
-    // The pools are taken whole before the parse, so a text whose bounds the
-    // heap cannot hold fails here, not half-way with elements and attributes
-    // missing. Such a text is not read: the document keeps only its root.
+    // Without memory for the first items the pools start small again.
     if (!m_pNames->Reserve(1) || !m_pElements->Reserve(1) || !m_pAttributes->Reserve(1)) {
-        dravik::Logger::LogError("XML text of %d bytes is too large to read\n", p_iLength);
         delete m_pNames;
         delete m_pElements;
         delete m_pAttributes;
-        p_pText = nullptr;
-        p_iLength = 0;
         MakePools(nullptr, 0);
+        m_bFull = true;
+    } else {
+        m_bFull = false;
+        m_pText = p_pText;
+        m_iLength = p_iLength;
+        m_iPos = 0;
+        m_uiDepth = 0;
+        m_uiCurrent = 0;
+        m_uiCurrent = NewElement(AddText("root", 4, false));
+        while (!m_bFull && ReadTag()) {}
     }
-    m_pText = p_pText;
-    m_iLength = p_iLength;
-    m_iPos = 0;
-    m_uiDepth = 0;
-    m_uiCurrent = NewElement(AddText("root", 4, false));
-    while (ReadTag()) {}
+    // A text whose tree the heap cannot hold is not read at all rather than
+    // half-way with elements and attributes missing: the document keeps only
+    // its root, which the small pools always hold.
+    if (m_bFull) {
+        dravik::Logger::LogError("XML text of %d bytes is too large to read\n", p_iLength);
+        m_pNames->Clear();
+        m_pElements->Clear();
+        m_pAttributes->Clear();
+        m_bFull = false;
+        m_uiCurrent = 0;
+        m_uiCurrent = NewElement(AddText("root", 4, false));
+    }
     Finish();
     m_pText = nullptr;
     m_iLength = 0;
@@ -405,6 +425,12 @@ void Document::ParseText(const char* p_pText, int p_iLength)
 unsigned Document::AddText(const char* p_p, int p_iLength, bool p_bHasAmpersand)
 {
     unsigned uiOffset = m_pNames->GetCount();
+    // Room for the whole text first (a decoded value only shrinks), so that
+    // a pool the heap cannot grow stops the parse instead of losing bytes.
+    if (!m_pNames->Reserve(uiOffset + uint32_t(p_iLength) + 1)) {
+        m_bFull = true;
+        return 0;
+    }
     // Names and most values are copied whole; only a value holding an '&'
     // (the caller found one while looking for its end) is copied byte by byte.
     if (!p_bHasAmpersand) {
@@ -438,7 +464,12 @@ unsigned Document::NewElement(unsigned p_uiNameOffset)
     cElement.m_pFirstChild = nullptr;
     cElement.m_pParent = AsNumber<Element>(m_uiCurrent);
     cElement.m_pFirstAttribute = nullptr;
-    m_pElements->Add(cElement);
+    Element* pNew = m_pElements->Extend(1);
+    if (!pNew) {
+        m_bFull = true;
+        return m_uiCurrent;
+    }
+    *pNew = cElement;
     unsigned uiNew = m_pElements->GetCount();
     if (m_uiCurrent) LinkLast(*m_pElements, (*m_pElements)[m_uiCurrent - 1].m_pFirstChild, uiNew);
     return uiNew;
@@ -558,7 +589,12 @@ bool Document::ReadAttribute(unsigned p_uiElement)
     cAttribute.m_szValue = nullptr;
     cAttribute.m_pPrev = nullptr;
     cAttribute.m_pNext = nullptr;
-    m_pAttributes->Add(cAttribute);
+    Attribute* pNew = m_pAttributes->Extend(1);
+    if (m_bFull || !pNew) {
+        m_bFull = true;
+        return false;
+    }
+    *pNew = cAttribute;
     unsigned uiNew = m_pAttributes->GetCount();
     LinkLast(*m_pAttributes, (*m_pElements)[p_uiElement - 1].m_pFirstAttribute, uiNew);
     bool bRead = false;

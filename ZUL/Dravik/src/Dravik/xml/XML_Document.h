@@ -62,6 +62,7 @@ private:
     ZUL::ExpList<Element>* m_pElements;
     ZUL::ExpList<Attribute>* m_pAttributes;
     bool m_bAmpersands;  // while parsing: the text holds an '&', so values are checked for "&quot;"
+    bool m_bFull;        // while parsing: a pool could not grow, so the text is not read
 };
 
 }  // namespace xml

@@ -102,7 +102,8 @@ bool Sprite::SetAnim(const char* p_szName)
     const uint32_t h = ZUL::StringToHash(p_szName, 0);
     AnimInfo* found = nullptr;
     for (int i = 0; i < m_pSpriteInfo->m_iNumAnims && !found; ++i)
-        if (m_pSpriteInfo->m_pAnims[i].m_hName == h) found = &m_pSpriteInfo->m_pAnims[i];
+        if (m_pSpriteInfo->m_pAnims[i].m_hName == h && str::cmp(m_pSpriteInfo->m_pAnims[i].m_sName, p_szName) == 0)
+            found = &m_pSpriteInfo->m_pAnims[i];
     if (!found) return false;
     m_fFrameTime = Fixed();
     m_iCurrFrame = 0;

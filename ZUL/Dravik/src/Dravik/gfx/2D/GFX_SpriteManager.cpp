@@ -81,14 +81,16 @@ int SpriteManager::Find(const char* p_szName) const
     if (!p_szName) return -1;
     const uint32_t h = ZUL::StringToHash(p_szName, 0);
     for (uint32_t i = 0; i < m_LoadedSprites.GetCount(); ++i)
-        if (!m_LoadedSprites[i]->m_bUnloaded && m_LoadedSprites[i]->m_hName == h) return int(i);
+        if (!m_LoadedSprites[i]->m_bUnloaded && m_LoadedSprites[i]->m_hName == h &&
+            str::cmp(m_LoadedSprites[i]->m_sName, p_szName) == 0)
+            return int(i);
     return -1;
 }
 
 void SpriteManager::Store(const char* p_szName, Sprite::SpriteInfo* p_pInfo)
 {
     if (!p_pInfo) return;
-    m_LoadedSprites.Add(new LoadedSpriteInfo{0, p_pInfo, ZUL::StringToHash(p_szName, 0), false});
+    m_LoadedSprites.Add(new LoadedSpriteInfo{0, p_pInfo, ZUL::StringToHash(p_szName, 0), false, str::dup(p_szName)});
 }
 
 void SpriteManager::LoadSprite(const char* p_szName, const char* p_szFile, const char* /*category*/)

@@ -19,10 +19,13 @@ namespace gfx {
 class SpriteManager {
 public:
     struct LoadedSpriteInfo {
+        ~LoadedSpriteInfo() { delete[] m_sName; }
         int m_iUseCount;
         Sprite::SpriteInfo* m_pInfo;
         uint32_t m_hName;
         bool m_bUnloaded;  // no longer under its name; freed with its last sprite
+        // The name itself, owned: two names of one hash are two sprites.
+        char* m_sName;
     };
 
     SpriteManager();

@@ -146,7 +146,12 @@ ZUL::sptr<MaterialInstance> MaterialInstance::Clone() const
     ZUL::sptr<MaterialInstance> result(parent->CreateInstance());
     MaterialInstance* pCopy = result.get();
     const unsigned uSlots = ClampSlots(pCopy->textureCount);
-    for (unsigned i = 0; i < uSlots; ++i) pCopy->textures[i] = textures[i];
+    // The samplers go with the textures: a clone draws with its original's
+    // filter and wrap, and stays compatible with it for batching.
+    for (unsigned i = 0; i < uSlots; ++i) {
+        pCopy->textures[i] = textures[i];
+        pCopy->samplers[i] = samplers[i];
+    }
     const uint32_t uBytes = dataSize < pCopy->dataSize ? dataSize : pCopy->dataSize;
     if (uBytes) std::memcpy(pCopy->dataBuffer, dataBuffer, uBytes);
     std::memcpy(pCopy->name, name, sizeof(name));

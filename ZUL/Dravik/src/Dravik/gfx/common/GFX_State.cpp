@@ -7,6 +7,7 @@
 #include "gfx/common/GFX_Screen.h"
 #include "gfx/common/GFX_Texture.h"
 #include "gfx/gles11/GFX_State_GLES11.h"
+#include "gfx/gles11/GFX_VertexDeclaration_GLES11.h"
 #include "memory/MEM_sys.h"
 
 namespace gfx {
@@ -145,6 +146,7 @@ void State::Init()
     m_aAuxMatrices[1] = math::Matrix4::IDENTITY;
     m_aAuxMatrices[3] = math::Matrix4::IDENTITY;
     glEnableClientState(GL_VERTEX_ARRAY);
+    VertexDeclarationGLES11::ForgetClientArrays();
     m_bStencilClearPending = false;
     m_pShadowMapTarget = nullptr;
     for (math::Matrix4& m : m_aShadowMatrices)
@@ -168,6 +170,7 @@ void State::InvalidateCache()
     Begin2D();
     End2D();
     glEnableClientState(GL_VERTEX_ARRAY);
+    VertexDeclarationGLES11::ForgetClientArrays();
     m_bStencilClearPending = false;
 }
 

@@ -46,7 +46,67 @@ const MatrixPalette& GetMatrixPalette()
     return s_palette;
 }
 
+// Client arrays by bit. The matrix-palette arrays are touched only once this
+// code enabled them, since without the extension their names are invalid.
+enum ClientArray : unsigned {
+    ARRAY_VERTEX = 1u << 0,
+    ARRAY_TEXCOORD = 1u << 1,
+    ARRAY_NORMAL = 1u << 2,
+    ARRAY_COLOR = 1u << 3,
+    ARRAY_POINT_SIZE = 1u << 4,
+    ARRAY_WEIGHT = 1u << 5,
+    ARRAY_MATRIX_INDEX = 1u << 6,
+};
+const unsigned kCoreArrays = ARRAY_VERTEX | ARRAY_TEXCOORD | ARRAY_NORMAL | ARRAY_COLOR | ARRAY_POINT_SIZE;
+const GLenum kArrayNames[7] = {GL_VERTEX_ARRAY,          GL_TEXTURE_COORD_ARRAY,  GL_NORMAL_ARRAY,
+                               GL_COLOR_ARRAY,           GL_POINT_SIZE_ARRAY_OES, GL_WEIGHT_ARRAY_OES,
+                               GL_MATRIX_INDEX_ARRAY_OES};
+
+// What the device has: `known` arrays are in the state `enabled` says; the
+// others may be either. `wanted` gathers the current layout's arrays.
+struct ClientArrays {
+    unsigned known = 0;
+    unsigned enabled = 0;
+    unsigned wanted = 0;
+};
+ClientArrays s_arrays;
+
+GLenum ArrayName(unsigned p_uBit)
+{
+    unsigned i = 0;
+    while ((p_uBit >> i) != 1u) ++i;
+    return kArrayNames[i];
+}
+
+void UseArray(unsigned p_uBit)
+{
+    s_arrays.wanted |= p_uBit;
+    if ((s_arrays.known & s_arrays.enabled & p_uBit) != 0) return;
+    glEnableClientState(ArrayName(p_uBit));
+    s_arrays.known |= p_uBit;
+    s_arrays.enabled |= p_uBit;
+}
+
 }  // namespace
+
+void VertexDeclarationGLES11::ForgetClientArrays()
+{
+    s_arrays = ClientArrays();
+}
+
+void VertexDeclarationGLES11::FinalizeAttributes()
+{
+    const unsigned uMaybeOn = (s_arrays.enabled & s_arrays.known) | (kCoreArrays & ~s_arrays.known);
+    unsigned uStale = uMaybeOn & ~s_arrays.wanted;
+    while (uStale != 0) {
+        const unsigned uBit = uStale & (0u - uStale);
+        glDisableClientState(ArrayName(uBit));
+        s_arrays.known |= uBit;
+        s_arrays.enabled &= ~uBit;
+        uStale &= ~uBit;
+    }
+    s_arrays.wanted = 0;
+}
 
 void VertexDeclarationGLES11::ResolveAttribute(int p_iIndex, const ZUL::sptr<Material>&)
 {
@@ -60,41 +120,41 @@ void VertexDeclarationGLES11::ResolveAttribute(int p_iIndex, const ZUL::sptr<Mat
     switch (e.attribute) {
         case ATTR_POSITION:
             glVertexPointer(e.components, eType, iStride, pOffset);
-            glEnableClientState(GL_VERTEX_ARRAY);
+            UseArray(ARRAY_VERTEX);
             break;
         case ATTR_NORMAL:
             glNormalPointer(eType, iStride, pOffset);
-            glEnableClientState(GL_NORMAL_ARRAY);
+            UseArray(ARRAY_NORMAL);
             break;
         case ATTR_COLOR:
             if (e.type == ATTRTYPE_COLOR)
                 glColorPointer(4, GL_UNSIGNED_BYTE, iStride, pOffset);
             else
                 glColorPointer(e.components, eType, iStride, pOffset);
-            glEnableClientState(GL_COLOR_ARRAY);
+            UseArray(ARRAY_COLOR);
             break;
         case ATTR_BLEND_WEIGHTS: {
             const MatrixPalette& palette = GetMatrixPalette();
             if (palette.pfnWeightPointer == nullptr) break;
             palette.pfnWeightPointer(e.components, eType, iStride, pOffset);
-            glEnableClientState(GL_WEIGHT_ARRAY_OES);
+            UseArray(ARRAY_WEIGHT);
             break;
         }
         case ATTR_BLEND_INDICES: {
             const MatrixPalette& palette = GetMatrixPalette();
             if (palette.pfnMatrixIndexPointer == nullptr) break;
             palette.pfnMatrixIndexPointer(e.components, eType, iStride, pOffset);
-            glEnableClientState(GL_MATRIX_INDEX_ARRAY_OES);
+            UseArray(ARRAY_MATRIX_INDEX);
             break;
         }
         case ATTR_POINT_SIZE:
             glPointSizePointerOES(eType, iStride, pOffset);
-            glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
+            UseArray(ARRAY_POINT_SIZE);
             break;
         default:
             if (e.attribute >= ATTR_TEXCOORD0 && e.attribute <= ATTR_TEXCOORD7) {
                 glTexCoordPointer(e.components, eType, iStride, pOffset);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                UseArray(ARRAY_TEXCOORD);
             }
             break;
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "HostFrameLoop.h"
 #include "HostOptions.h"
 #include "HostRun.h"
 #include "HostScript.h"
@@ -96,43 +97,10 @@ private:
             for (size_t& i = m_lNext[l]; i < list.size() && static_cast<int>(list[i].m_uFrame) <= m_iFrame; ++i) {
                 const zoqhost::ScriptEvent& e = list[i];
                 if (static_cast<int>(e.m_uFrame) < m_iFrame) continue;  // before this app's first frame
-                Inject(e);
+                zoqhost::ApplyEvent(e, *m_pApp, m_bSuspended);
             }
         }
     }
-    void Inject(const zoqhost::ScriptEvent& e)
-    {
-        using zoqhost::EventKind;
-        switch (e.m_eKind) {
-            case EventKind::ButtonDown:
-                standin::InjectButtonDown(e.m_uButton);
-                break;
-            case EventKind::ButtonUp:
-                standin::InjectButtonUp(e.m_uButton);
-                break;
-            case EventKind::TouchDown:
-                standin::InjectTouchDown(e.m_iX, e.m_iY);
-                break;
-            case EventKind::TouchMove:
-                standin::InjectTouchMove(e.m_iX, e.m_iY);
-                break;
-            case EventKind::TouchUp:
-                standin::InjectTouchUp(e.m_iX, e.m_iY);
-                break;
-            case EventKind::Accel:
-                standin::InjectAccelerometer(e.m_iX, e.m_iY, e.m_iZ);
-                break;
-            case EventKind::Suspend:
-                m_bSuspended = true;
-                m_pApp->Suspend();
-                break;
-            case EventKind::Resume:
-                m_bSuspended = false;
-                m_pApp->Resume();
-                break;
-        }
-    }
-
     std::unique_ptr<ZOQApp> m_pApp;
     std::vector<std::vector<zoqhost::ScriptEvent>> m_lLists;
     std::vector<size_t> m_lNext;

@@ -245,46 +245,46 @@ LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{kMenu, kOptions}, {kMenu + 150
 // The game intro after "Play": A leaves it from its first frames; a touch on
 // its "Skip" button (top right, slid in two seconds into the scene) reaches
 // the scene twice, as a touch and as the button's call, and skips it once.
-LEAVE_ONCE(IntroA, NEW_PLAYER, {{kMenu, kPlay}}, kSkipIntro, {kA}, {kSkip, kCentre}, kSkipIntro + 200);
-LEAVE_ONCE(IntroSkipButton, NEW_PLAYER, {{kMenu, kPlay}}, kSkipIntro + 170, {kSkip}, {kCentre}, kSkipIntro + 370);
+LEAVE_ONCE(IntroA, NEW_PLAYER, {{kMenu, kPlay}}, kSkipIntro, {kA}, {kSkip, kCentre}, kSkipIntro + 150);
+LEAVE_ONCE(IntroSkipButton, NEW_PLAYER, {{kMenu, kPlay}}, kSkipIntro + 170, {kSkip}, {kCentre}, kSkipIntro + 320);
 LEAVE_ONCE(JourneySelect, ON_THE_MAP, kToJourneySelect, kJourneySelect, {kJourney1, kB, kJourneyBack}, kOtherJourneys,
-           kJourneySelect + 200);
+           kJourneySelect + 150);
 // A journey highlighted with the d-pad is chosen with A.
 LEAVE_ONCE(JourneySelectByKeys, ON_THE_MAP, With(kToJourneySelect, {{kJourneySelect + 30, {"down", 0, 0}}}),
-           kJourneySelect + 50, {kA}, With(kOtherJourneys, {kJourney1, kJourneyBack}), kJourneySelect + 250);
+           kJourneySelect + 50, {kA}, With(kOtherJourneys, {kJourney1, kJourneyBack}), kJourneySelect + 200);
 LEAVE_ONCE(Map, ON_THE_MAP, kToMap, kMap, {kA, kB, kContinue, kShop, kWaypoint, kMapBack, kSpin}, kMapTargets,
-           kMap + 200);
-LEAVE_ONCE(BalanceScale, NEW_PLAYER, kToBalanceScale, kMinigame, {kB, kMinigameBack}, {}, kMinigame + 200);
-LEAVE_ONCE(SpinnerRace, ON_THE_MAP, kToSpinnerRace, kMinigame, {kB, kRaceBack}, {}, kMinigame + 200);
-LEAVE_ONCE(WordProblem, FOUR_MINIGAMES, kToWordProblem, kMinigame, {kB, kWordsBack}, {}, kMinigame + 200);
-LEAVE_ONCE(Orchard, FOUR_MINIGAMES, kToOrchard, kMinigame, {kB, kRaceBack}, {}, kMinigame + 200);
-LEAVE_ONCE(Shop, ON_THE_MAP, kToShop, kShopOpen, {kB, kShopBack}, {kPowerUp, kBuy}, kShopOpen + 200);
+           kMap + 150);
+LEAVE_ONCE(BalanceScale, NEW_PLAYER, kToBalanceScale, kMinigame, {kB, kMinigameBack}, {}, kMinigame + 150);
+LEAVE_ONCE(SpinnerRace, ON_THE_MAP, kToSpinnerRace, kMinigame, {kB, kRaceBack}, {}, kMinigame + 150);
+LEAVE_ONCE(WordProblem, FOUR_MINIGAMES, kToWordProblem, kMinigame, {kB, kWordsBack}, {}, kMinigame + 150);
+LEAVE_ONCE(Orchard, FOUR_MINIGAMES, kToOrchard, kMinigame, {kB, kRaceBack}, {}, kMinigame + 150);
+LEAVE_ONCE(Shop, ON_THE_MAP, kToShop, kShopOpen, {kB, kShopBack}, {kPowerUp, kBuy}, kShopOpen + 150);
 // The flight summary leaves for the shop. (A and "Fly" start a new flight of
 // the same leg in the same state: a second A then launches, as it should.)
-LEAVE_ONCE(FlightSummaryShop, FLOWN_BEFORE, kToFlightSummary, kSummary + 30, {kSummaryShop}, {}, kSummary + 230);
+LEAVE_ONCE(FlightSummaryShop, FLOWN_BEFORE, kToFlightSummary, kSummary + 30, {kSummaryShop}, {}, kSummary + 180);
 
 // The outro at the end of a minigame visit, reached by playing the whole
 // visit of the minigame's end-to-end run; B leaves it for the map before the
 // journey moves on by itself.
 // The race won 3 to 1: its outro runs from frame 4300 (the result lines) to
 // about 4530, when the journey goes on to the flight.
-LEAVE_ONCE(SpinnerRaceOutro, NEW_PLAYER, {}, 4400, {kB}, {kRaceBack}, 4600, false, "spinner_race/run/race.txt", 0);
+LEAVE_ONCE(SpinnerRaceOutro, NEW_PLAYER, {}, 4400, {kB}, {kRaceBack}, 4550, false, "spinner_race/run/race.txt", 0);
 // The word problem, journey 1's last step, three right answers: its outro
 // (the level-up, the visit's and the journey's badges) runs from frame 6960
 // to about 7260, when the journey goes on to its closing cut-scene.
-LEAVE_ONCE(WordProblemOutro, NEW_PLAYER, {}, 7100, {kB}, {kWordsBack}, 7300, false,
+LEAVE_ONCE(WordProblemOutro, NEW_PLAYER, {}, 7100, {kB}, {kWordsBack}, 7250, false,
            "game_learn/run/word_problem_five_right.txt", 1);
 // A new player's first balance scale, three questions: its outro runs from
 // frame 6200 (the last answer judged) to about 6560, when the journey goes
 // on to the flight.
-LEAVE_ONCE(BalanceScaleOutro, NEW_PLAYER, {}, 6400, {kB}, {kMinigameBack}, 6600, false,
+LEAVE_ONCE(BalanceScaleOutro, NEW_PLAYER, {}, 6400, {kB}, {kMinigameBack}, 6550, false,
            "balance_scale/run/whole_visit.txt", 1);
 // With the last answer confirmed by the d-pad and A, a touch anywhere ends
 // the balance scale's outro at once and the journey goes on to the flight.
-LEAVE_ONCE(BalanceScaleOutroTouch, NEW_PLAYER, {}, 6350, {kCentre}, {}, 6550, false,
+LEAVE_ONCE(BalanceScaleOutroTouch, NEW_PLAYER, {}, 6350, {kCentre}, {}, 6500, false,
            "balance_scale/run/whole_visit_dpad.txt", 1);
 // The orchard's two questions, both right in the end: its outro runs from
 // frame 7400 to about 7880, when the journey goes on to the balance scale.
-LEAVE_ONCE(OrchardOutro, NEW_PLAYER, {}, 7650, {kB}, {kRaceBack}, 7850, false, "apple_orchard/run/whole_visit.txt");
+LEAVE_ONCE(OrchardOutro, NEW_PLAYER, {}, 7650, {kB}, {kRaceBack}, 7800, false, "apple_orchard/run/whole_visit.txt");
 
 }  // namespace

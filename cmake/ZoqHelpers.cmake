@@ -49,7 +49,7 @@ function(zoq_finish_engine)
   target_link_libraries(dravik INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" zul_common)
 endfunction()
 
-# zoq_gtest(<name> SOURCES ... [LIBS ...] [LONG] [PROCESSORS n])
+# zoq_gtest(<name> SOURCES ... [LIBS ...] [LONG] [PROCESSORS n] [ENV VAR=value ...])
 # A GoogleTest executable registered with CTest. LONG marks suites that run
 # for tens of seconds (end-to-end runs in the host, kill loops): they carry
 # the label "long" and a high cost, so a parallel ctest starts them first
@@ -58,8 +58,13 @@ endfunction()
 # PROCESSORS tells a parallel ctest how many cores each suite keeps busy (a
 # suite that runs several hosts at once), so it does not start more beside it
 # than the machine has cores; such suites are long and start before the rest.
+# ENV adds variables to the suites' environment.
 function(zoq_gtest name)
-  cmake_parse_arguments(A "LONG" "PROCESSORS" "SOURCES;LIBS;DIRS" ${ARGN})
+  cmake_parse_arguments(A "LONG" "PROCESSORS" "SOURCES;LIBS;DIRS;ENV" ${ARGN})
+  set(env "")
+  foreach(e ${A_ENV})
+    string(APPEND env ";${e}")
+  endforeach()
   set(extra_props "")
   if(A_PROCESSORS)
     # A suite that needs several cores at once starts only when that many are
@@ -116,7 +121,7 @@ function(zoq_gtest name)
     "  include([==[${suites_file}]==])\n"
     "  foreach(t IN LISTS zoq_suite_tests)\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_SOURCE_DIR}]==]\n"
-    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0]==]${extra_props})\n"
+    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0${env}]==]${extra_props})\n"
     "  endforeach()\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"

@@ -170,6 +170,7 @@ bool CreditsState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_i
         return true;
     }
     if (m_iStartupLock > 0) return false;
+    if (IsLeaving() && str::cmp(p_szFunction, "PlaySFX") != 0) return true;
     if (str::icmp(p_szFunction, "Back") == 0) {
         DebugPrintf("\nBackButtonPress Pressed\n");
         BackAction();
@@ -186,6 +187,8 @@ void CreditsState::PressBackButton()
 
 void CreditsState::BackAction()
 {
+    // The exit animation ends in the change to the options: no key or touch counts meanwhile.
+    MarkLeaving();
     PressBackButton();
     if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
     m_fBackdropAlphaTarget = math::Fixed(0);

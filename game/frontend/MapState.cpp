@@ -372,7 +372,12 @@ bool MapState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCoun
         ChangeState(StateHash(STATE_SHOP), false);
         return true;
     }
-    if (str::cmp(p_szFunction, "PlaySFX") == 0) return ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
+    if (str::cmp(p_szFunction, "PlaySFX") == 0) {
+        // The map's one sound event is Continue's click: once the map has
+        // chosen, a click would only hold back the next screen's voices.
+        if (IsLeaving()) return true;
+        return ZOQBaseState::Call(p_szFunction, p_pParams, p_iCount);
+    }
     if (!PassesGate()) return false;
     if (str::icmp(p_szFunction, "Continue") == 0) {
         DebugPrintf("\nContinue Pressed\n");
@@ -563,6 +568,8 @@ void MapState::SelectMinigame(int p_iMinigame, bool p_bByTouch)
         m_iSelectedMinigame = p_iMinigame;
         if (p_bByTouch) {
             LockInput();
+            // Chosen at the touch: the shop or a key during the pressed wait changes nothing.
+            MarkLeaving();
             str::print(szAnim, sizeof szAnim, "minigame_%d_pressed", p_iMinigame + 1);
             PlaySpriteAnim(m_pMinigames[p_iMinigame], szAnim);
             WaitBeforeCallingFunction(kConfirmDelay, &MapState::GoToSelectedMinigameAfterWait, &m_Functor);

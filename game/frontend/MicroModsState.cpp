@@ -139,7 +139,7 @@ void MicroModsState::ProcessInput(math::Fixed)
     }
     if ((uPressed & io::Input::BUTTON_B) != 0) {
         DebugPrintf("QMDEBUG: B Pressed\n");
-        if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
+        Leave();
         PressBackButton();
     }
 }
@@ -157,11 +157,10 @@ bool MicroModsState::Call(const char* p_szFunction, gui::Param* p_pParams, int p
         --m_iStartupLock;
         return true;
     }
-    if (str::cmp(p_szFunction, "PlaySFX") != 0 && m_iStartupLock > 0) return true;
+    if (str::cmp(p_szFunction, "PlaySFX") != 0 && (m_iStartupLock > 0 || IsLeaving())) return true;
     if (str::icmp(p_szFunction, "Back") == 0) {
         if (gd != nullptr) gd->StopDialogue();
-        if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
-        ++m_iStartupLock;
+        Leave();
         return true;
     }
     if (str::icmp(p_szFunction, "SelectMdl") == 0) {
@@ -242,6 +241,14 @@ void MicroModsState::PlayVOForMicromod(int p_iID)
         gd->PlayVOByID("FE_MICR_NAR_LOCKED", true, false);
         gd->PlaySFXByID("h_ZELM_DefaultClickSfx_6", true, false, -1, true);
     }
+}
+
+// The exit animation ends in the change to the main menu and the save: from
+// its start no key, icon or back touch may switch a micromod.
+void MicroModsState::Leave()
+{
+    MarkLeaving();
+    if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
 }
 
 void MicroModsState::PressBackButton()

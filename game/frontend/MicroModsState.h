@@ -45,6 +45,7 @@ public:
     void ToogleMdl(int p_iID);
     void PlayVOForMicromod(int p_iID);
     void PressBackButton();
+    void Leave();
 
     int m_iStartupLock;
     int m_iSelection;

@@ -268,6 +268,8 @@ bool OptionsState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_i
         return true;
     }
     if (m_iStartupLock > 0) return false;
+    // Leaving: the exit animation runs to its end, and nothing else is chosen or switched meanwhile.
+    if (IsLeaving() && !str::equals(p_szFunction, "PlaySFX", true)) return true;
     Interupt();
     if (str::equals(p_szFunction, "erase", false) && !m_bBusy) {
         DebugPrintf("Erase Data Confrim Pressed\n");
@@ -333,6 +335,7 @@ void OptionsState::PrepareToGoToState(StateNames p_eTarget)
     m_eTarget = p_eTarget;
     if (m_pView != nullptr) m_pView->TriggerEvent("finish", true, 1, -1);
     m_bBusy = true;
+    MarkLeaving();
 }
 
 void OptionsState::PressBackButton()

@@ -358,6 +358,8 @@ void PlayMenuState::GoToWaypointScreen()
     // exit animation and the change it ends with run once, and the journey
     // chosen is logged once.
     if (m_iNextState != NEXT_NONE) return;
+    // The screen has chosen: B, back and touches change nothing until it is gone.
+    MarkLeaving();
     const int iJourney = m_iSelection + 1;
     gd->m_iThemeID = iJourney;
     if (gd->m_MapData.GetWaypointProgression(iJourney, true) < 1) {

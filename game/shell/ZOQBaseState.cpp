@@ -75,8 +75,10 @@ void ZOQBaseState::Update(math::Fixed p_fDt)
     if (gd != nullptr && gd->IsVoicePlaying()) m_fInactivityTimer = 0;
     PlayPendingVoiceLine();
     if (io::TouchManager::m_pInstance != nullptr) io::TouchManager::m_pInstance->Update(p_fDt);
-    // A state that has chosen where it goes takes no more presses.
-    if (!m_bLeaving) {
+    // A state takes presses once it has started (a state that waits for the
+    // loading screen runs its first update the frame it is made, before its
+    // Init) and until it has chosen where it goes.
+    if (!m_bLeaving && m_PhaseFunctor.m_bEnabled) {
         ProcessTouch(p_fDt);
         ProcessInput(p_fDt);
     }

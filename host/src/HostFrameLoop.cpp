@@ -72,39 +72,42 @@ void FrameLoop::WaitForFrame()
         standin::SetClockUsec(m_uClockBase + usec);
 }
 
+void ApplyEvent(const ScriptEvent& p_rEvent, Quendrix::Tavu::CAppInterface& p_rApp, bool& p_rSuspended)
+{
+    switch (p_rEvent.m_eKind) {
+        case EventKind::ButtonDown:
+            standin::InjectButtonDown(p_rEvent.m_uButton);
+            break;
+        case EventKind::ButtonUp:
+            standin::InjectButtonUp(p_rEvent.m_uButton);
+            break;
+        case EventKind::TouchDown:
+            standin::InjectTouchDown(p_rEvent.m_iX, p_rEvent.m_iY);
+            break;
+        case EventKind::TouchMove:
+            standin::InjectTouchMove(p_rEvent.m_iX, p_rEvent.m_iY);
+            break;
+        case EventKind::TouchUp:
+            standin::InjectTouchUp(p_rEvent.m_iX, p_rEvent.m_iY);
+            break;
+        case EventKind::Accel:
+            standin::InjectAccelerometer(p_rEvent.m_iX, p_rEvent.m_iY, p_rEvent.m_iZ);
+            break;
+        case EventKind::Suspend:
+            p_rSuspended = true;
+            p_rApp.Suspend();
+            break;
+        case EventKind::Resume:
+            p_rSuspended = false;
+            p_rApp.Resume();
+            break;
+    }
+}
+
 void FrameLoop::ApplyScriptEvents()
 {
-    for (; m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame == m_uFrame; ++m_uNextEvent) {
-        const ScriptEvent& event = m_lEvents[m_uNextEvent];
-        switch (event.m_eKind) {
-            case EventKind::ButtonDown:
-                standin::InjectButtonDown(event.m_uButton);
-                break;
-            case EventKind::ButtonUp:
-                standin::InjectButtonUp(event.m_uButton);
-                break;
-            case EventKind::TouchDown:
-                standin::InjectTouchDown(event.m_iX, event.m_iY);
-                break;
-            case EventKind::TouchMove:
-                standin::InjectTouchMove(event.m_iX, event.m_iY);
-                break;
-            case EventKind::TouchUp:
-                standin::InjectTouchUp(event.m_iX, event.m_iY);
-                break;
-            case EventKind::Accel:
-                standin::InjectAccelerometer(event.m_iX, event.m_iY, event.m_iZ);
-                break;
-            case EventKind::Suspend:
-                m_bSuspended = true;
-                m_rApp.Suspend();
-                break;
-            case EventKind::Resume:
-                m_bSuspended = false;
-                m_rApp.Resume();
-                break;
-        }
-    }
+    for (; m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame == m_uFrame; ++m_uNextEvent)
+        ApplyEvent(m_lEvents[m_uNextEvent], m_rApp, m_bSuspended);
 }
 
 bool FrameLoop::SaveScreenshot()

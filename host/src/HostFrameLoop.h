@@ -10,6 +10,10 @@
 
 namespace zoqhost {
 
+// Applies one script event: input goes to the platform's queues, a suspend
+// or a resume to the app (p_rSuspended follows it).
+void ApplyEvent(const ScriptEvent& p_rEvent, Quendrix::Tavu::CAppInterface& p_rApp, bool& p_rSuspended);
+
 // Drives one app: Enter, then each frame sets the clock, applies the frame's
 // script events, dispatches the platform's events, calls Update (unless the
 // app is suspended) and saves a screenshot when one is asked for; the run

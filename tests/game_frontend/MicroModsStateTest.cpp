@@ -158,7 +158,7 @@ TEST_F(MicroModsTest, LeavingSavesTheSwitchesAndGoesToTheMainMenu)
     gui::Param seven = Number(7);
     s.Call("SelectMdl", &seven, 1);
     EXPECT_TRUE(s.Call("Back", nullptr, 0));
-    EXPECT_EQ(s.m_iStartupLock, 1);
+    EXPECT_TRUE(s.IsLeaving());
     EXPECT_TRUE(s.Call("SelectMdl", &seven, 1));  // leaving: ignored
     EXPECT_TRUE(GD()->m_MicromodData.IsMicromodEnabled(6));
     s.Call("finish_anim_finished", nullptr, 0);

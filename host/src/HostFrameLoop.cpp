@@ -45,6 +45,8 @@ bool FrameLoop::RunFrame()
         m_eEnd = End::Closed;
         return false;
     }
+    m_bWindowAsleep = standin::WindowAsleep();
+    FollowSleep();
     if (m_rOptions.m_bDrawShotsOnly) {
         const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
         const bool draw = m_uNextShot < shots.size() && shots[m_uNextShot] == m_uFrame;
@@ -52,6 +54,7 @@ bool FrameLoop::RunFrame()
         m_bDrawing = draw;
     }
     if (!m_bSuspended) m_rApp.Update();
+    standin::PresentFrame();
     if (!SaveScreenshot()) {
         m_eEnd = End::Failed;
         return false;
@@ -96,15 +99,28 @@ void FrameLoop::ApplyScriptEvents()
                 standin::InjectAccelerometer(event.m_iX, event.m_iY, event.m_iZ);
                 break;
             case EventKind::Suspend:
-                m_bSuspended = true;
-                m_rApp.Suspend();
+                m_bScriptSuspended = true;
+                FollowSleep();
                 break;
             case EventKind::Resume:
-                m_bSuspended = false;
-                m_rApp.Resume();
+                m_bScriptSuspended = false;
+                FollowSleep();
                 break;
         }
     }
+}
+
+// The app sleeps while the script or the window says so, and is told once
+// when it falls asleep and once when it wakes.
+void FrameLoop::FollowSleep()
+{
+    const bool asleep = m_bScriptSuspended || m_bWindowAsleep;
+    if (asleep == m_bSuspended) return;
+    m_bSuspended = asleep;
+    if (asleep)
+        m_rApp.Suspend();
+    else
+        m_rApp.Resume();
 }
 
 bool FrameLoop::SaveScreenshot()

@@ -47,26 +47,26 @@ bool FindXvfb(std::string& p_sPath)
     return false;
 }
 
-class WindowButtonLog : public IEventListener {
+// Keeps what every message of one group carries.
+template <typename Message, typename Data, Data (Message::*Read)() const>
+class WindowEventLog : public IEventListener {
 public:
-    WindowButtonLog() : IEventListener(&kAllButtonEvents, 1) {}
+    explicit WindowEventLog(const tEventType& p_rType) : IEventListener(&p_rType, 1) {}
     tEventStatus Notify(const IEventMessage& p_msg) override
     {
-        m_lData.push_back(static_cast<const CButtonMessage&>(p_msg).GetButtonState());
-        return kEventStatusOKConsumed;
-    }
-    std::vector<tButtonData> m_lData;
-};
-
-class TiltLog : public IEventListener {
-public:
-    TiltLog() : IEventListener(&kAllAccelerometerEvents, 1) {}
-    tEventStatus Notify(const IEventMessage& p_msg) override
-    {
-        m_lData.push_back(static_cast<const CAccelerometerMessage&>(p_msg).GetAccelerometerData());
+        m_lData.push_back((static_cast<const Message&>(p_msg).*Read)());
         return kEventStatusOK;
     }
-    std::vector<tAccelerometerData> m_lData;
+    std::vector<Data> m_lData;
+};
+
+struct WindowButtonLog : WindowEventLog<CButtonMessage, tButtonData, &CButtonMessage::GetButtonState> {
+    WindowButtonLog() : WindowEventLog(kAllButtonEvents) {}
+};
+
+struct TiltLog
+    : WindowEventLog<CAccelerometerMessage, tAccelerometerData, &CAccelerometerMessage::GetAccelerometerData> {
+    TiltLog() : WindowEventLog(kAllAccelerometerEvents) {}
 };
 
 class WindowTest : public PlatformTest {
@@ -283,12 +283,11 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
     XCloseDisplay(sender);
 }
 
-// The colour of a pixel of an X image, as 8-bit RGBA (the image is 24-bit
+// The colour of a pixel of an X image as 0xRRGGBB (the image is 24-bit
 // TrueColor, as Xvfb's screen).
-std::vector<int> ImagePixel(XImage* p_pImage, int p_iX, int p_iY)
+uint32_t ImagePixel(XImage* p_pImage, int p_iX, int p_iY)
 {
-    const unsigned long v = XGetPixel(p_pImage, p_iX, p_iY);
-    return {(int)((v >> 16) & 0xFF), (int)((v >> 8) & 0xFF), (int)(v & 0xFF), 255};
+    return (uint32_t)(XGetPixel(p_pImage, p_iX, p_iY) & 0xFFFFFF);
 }
 
 void FillRect(int p_iX, int p_iY, int p_iW, int p_iH, float p_fR, float p_fG, float p_fB)
@@ -319,7 +318,7 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     ASSERT_EQ(w, 320);
     auto framePixel = [&](int x, int y) {
         const uint8_t* p = &frame[(size_t)(y * w + x) * 4];
-        return std::vector<int>{p[0], p[1], p[2], 255};
+        return (uint32_t)(p[0] << 16 | p[1] << 8 | p[2]);
     };
 
     Display* viewer = XOpenDisplay(nullptr);
@@ -347,7 +346,7 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     standin::PresentFrame();
     image = XGetImage(viewer, win, 0, 0, 640, 400, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
-    const std::vector<int> black = {0, 0, 0, 255};
+    const uint32_t black = 0;
     EXPECT_EQ(ImagePixel(image, 52, 200), black);
     EXPECT_EQ(ImagePixel(image, 586, 200), black);
     EXPECT_EQ(ImagePixel(image, 53, 0), framePixel(0, 0));

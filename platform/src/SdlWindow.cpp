@@ -22,6 +22,7 @@ namespace {
 const Uint32 kSdlParts = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
 
 struct WindowState {
+    bool bStarted = false;  // SDL's video and gamepads are up for the window
     SDL_Window* pWindow = nullptr;
     SDL_Surface* pFrame = nullptr;   // the screen's frame, top row first
     std::vector<uint8_t> lBottomUp;  // the frame as GL reads it
@@ -176,6 +177,7 @@ bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
         Log("[platform] no window: %s", SDL_GetError());
         return false;
     }
+    ws.bStarted = true;
     int scale = Config().iWindowScale;
     SDL_Rect usable;
     if (scale <= 0)
@@ -199,13 +201,14 @@ bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
 void CloseSdlWindow()
 {
     WindowState& ws = TheWindow();
-    if (!ws.pWindow && !ws.pFrame) return;
+    if (!ws.bStarted) return;
     DeskInputClose();
     if (ws.pFrame) SDL_FreeSurface(ws.pFrame);
     if (ws.pWindow) SDL_DestroyWindow(ws.pWindow);
     ws.pFrame = nullptr;
     ws.pWindow = nullptr;
     ws.bTouching = false;
+    ws.bStarted = false;
     SDL_QuitSubSystem(kSdlParts);
 }
 

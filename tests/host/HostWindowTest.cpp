@@ -13,7 +13,8 @@ namespace {
 using hosttest::HostResult;
 using hosttest::TempDir;
 
-// The touches, sleeps and presses the recorder saw, without their frames.
+// The touches, sleeps and presses the recorder saw, without their frames. A
+// release is left out: the app may pop itself before the key comes up.
 std::vector<std::string> WhatTheAppSaw(const std::string& p_sRecord)
 {
     std::vector<std::string> seen;
@@ -24,6 +25,7 @@ std::vector<std::string> WhatTheAppSaw(const std::string& p_sRecord)
         if (kind == "touch" || kind == "button") {
             in >> frame;
             std::getline(in, rest);
+            if (kind == "button" && rest.compare(0, 3, " 0 ") == 0) continue;
             seen.push_back(kind + rest);
         } else if (kind == "suspend" || kind == "resume" || kind == "exit") {
             seen.push_back(kind);
@@ -51,7 +53,10 @@ TEST(HostWindow, APersonAtTheWindow)
         "xdotool mousemove --window \"$w\" 21 41 sleep 0.1 mousedown 1 sleep 0.1 mousemove --window \"$w\" 201 101 "
         "  sleep 0.1 mouseup 1 sleep 0.1\n"
         "xdotool mousemove --window \"$w\" 959 543 sleep 0.1 click 1 sleep 0.1\n"
-        "xdotool windowunmap --sync \"$w\" sleep 0.3 windowmap --sync \"$w\" windowfocus --sync \"$w\" sleep 0.3\n"
+        "xdotool windowunmap --sync \"$w\"\n"
+        "until grep -q '^suspend' \"$1record.txt\"; do sleep 0.05; done\n"  // the app sleeps
+        "xdotool windowmap --sync \"$w\" windowfocus --sync \"$w\"\n"
+        "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n"  // and wakes
         "xdotool key Escape\n"
         "wait $host\n";
     HostResult result =
@@ -63,8 +68,8 @@ TEST(HostWindow, APersonAtTheWindow)
         << hosttest::ReadFile(dir.Path() + "geometry.txt");
     EXPECT_NE(hosttest::ReadFile(dir.Path() + "host.out").find("the app popped itself"), std::string::npos);
     const std::vector<std::string> expected = {
-        "touch 1 10 20", "touch 1 100 50", "touch 0 100 50", "touch 1 479 271", "touch 0 479 271",
-        "suspend",       "resume",         "button 100 100", "button 0 100",    "exit",
+        "touch 1 10 20", "touch 1 100 50", "touch 0 100 50", "touch 1 479 271", "touch 0 479 271", "suspend",
+        "resume",        "button 100 100", "exit",
     };
     EXPECT_EQ(WhatTheAppSaw(dir.Path() + "record.txt"), expected) << hosttest::ReadFile(dir.Path() + "record.txt");
 }

@@ -198,16 +198,22 @@ void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_iX, int 
     XSendEvent(p_pDisplay, p_window, True, p_iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
 }
 
+// Ends the frame as an app does and reads it back as the host does.
+bool SwapAndRead(const TavuOpenGLConfig& p_rConfig, std::vector<uint8_t>& p_rPixels, int& p_rW, int& p_rH)
+{
+    eglSwapBuffers(p_rConfig.eglDisplay, p_rConfig.eglSurface);
+    return standin::ReadFramePixels(p_rPixels, p_rW, p_rH);
+}
+
 TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
 {
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid());
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    eglSwapBuffers(config.eglDisplay, config.eglSurface);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
+    ASSERT_TRUE(SwapAndRead(config, px, w, h));
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
     EXPECT_EQ(std::vector<int>(px.begin(), px.begin() + 4), (std::vector<int>{0, 255, 0, 255}));
@@ -311,10 +317,9 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     FillRect(100, 50, 3, 3, 1, 1, 0);   // a small block
     FillRect(319, 239, 1, 1, 1, 1, 1);  // the last pixel
     glDisable(GL_SCISSOR_TEST);
-    eglSwapBuffers(config.eglDisplay, config.eglSurface);
     std::vector<uint8_t> frame;
     int w = 0, h = 0;
-    ASSERT_TRUE(standin::ReadFramePixels(frame, w, h));
+    ASSERT_TRUE(SwapAndRead(config, frame, w, h));
     ASSERT_EQ(w, 320);
     auto framePixel = [&](int x, int y) {
         const uint8_t* p = &frame[(size_t)(y * w + x) * 4];

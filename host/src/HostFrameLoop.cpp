@@ -45,6 +45,8 @@ bool FrameLoop::RunFrame()
         m_eEnd = End::Closed;
         return false;
     }
+    m_bWindowAsleep = standin::WindowAsleep();
+    FollowSleep();
     if (m_rOptions.m_bDrawShotsOnly) {
         const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
         const bool draw = m_uNextShot < shots.size() && shots[m_uNextShot] == m_uFrame;
@@ -52,6 +54,7 @@ bool FrameLoop::RunFrame()
         m_bDrawing = draw;
     }
     if (!m_bSuspended) m_rApp.Update();
+    standin::PresentFrame();
     if (!SaveScreenshot()) {
         m_eEnd = End::Failed;
         return false;
@@ -106,8 +109,30 @@ void ApplyEvent(const ScriptEvent& p_rEvent, Quendrix::Tavu::CAppInterface& p_rA
 
 void FrameLoop::ApplyScriptEvents()
 {
-    for (; m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame == m_uFrame; ++m_uNextEvent)
-        ApplyEvent(m_lEvents[m_uNextEvent], m_rApp, m_bSuspended);
+    for (; m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame == m_uFrame; ++m_uNextEvent) {
+        const ScriptEvent& event = m_lEvents[m_uNextEvent];
+        if (event.m_eKind == EventKind::Suspend || event.m_eKind == EventKind::Resume) {
+            // The script's sleep is combined with the window's.
+            m_bScriptSuspended = event.m_eKind == EventKind::Suspend;
+            FollowSleep();
+        } else {
+            bool suspended = m_bSuspended;
+            ApplyEvent(event, m_rApp, suspended);
+        }
+    }
+}
+
+// The app sleeps while the script or the window says so, and is told once
+// when it falls asleep and once when it wakes.
+void FrameLoop::FollowSleep()
+{
+    const bool asleep = m_bScriptSuspended || m_bWindowAsleep;
+    if (asleep == m_bSuspended) return;
+    m_bSuspended = asleep;
+    if (asleep)
+        m_rApp.Suspend();
+    else
+        m_rApp.Resume();
 }
 
 bool FrameLoop::SaveScreenshot()

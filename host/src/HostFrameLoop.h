@@ -15,10 +15,11 @@ namespace zoqhost {
 void ApplyEvent(const ScriptEvent& p_rEvent, Quendrix::Tavu::CAppInterface& p_rApp, bool& p_rSuspended);
 
 // Drives one app: Enter, then each frame sets the clock, applies the frame's
-// script events, dispatches the platform's events, calls Update (unless the
-// app is suspended) and saves a screenshot when one is asked for; the run
-// ends after the last frame, when the app pops itself or when the window is
-// closed; then Exit.
+// script events, dispatches the platform's events, suspends or resumes the
+// app as the script or the window's sleep say, calls Update (unless the app
+// is suspended), shows the frame in the window and saves a screenshot when
+// one is asked for; the run ends after the last frame, when the app pops
+// itself or when the window is closed; then Exit.
 class FrameLoop {
 public:
     FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
@@ -41,6 +42,7 @@ private:
     bool RunFrame();  // false ends the run
     void WaitForFrame();
     void ApplyScriptEvents();
+    void FollowSleep();
     bool SaveScreenshot();
     void ReportLeftovers();
 
@@ -50,10 +52,12 @@ private:
     std::ostream& m_rErr;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;
-    uint32_t m_uFrame = 0;      // the frame being run, from 1
-    uint64_t m_uClockBase = 0;  // the platform clock at Enter
-    bool m_bSuspended = false;
-    bool m_bDrawing = true;  // --draw-shots-only: the frame draws into the screen's surface
+    uint32_t m_uFrame = 0;            // the frame being run, from 1
+    uint64_t m_uClockBase = 0;        // the platform clock at Enter
+    bool m_bSuspended = false;        // the app is suspended, for either reason below
+    bool m_bScriptSuspended = false;  // the script's suspend
+    bool m_bWindowAsleep = false;     // the window is minimised, hidden or out of focus
+    bool m_bDrawing = true;           // --draw-shots-only: the frame draws into the screen's surface
     int m_iPopCount = 0;
     int m_iResult = 0;
     End m_eEnd = End::LastFrame;

@@ -23,14 +23,22 @@ const char s_sUsage[] =
     "  --step S              fixed time step in seconds, as 1/60 (default) or 0.02;\n"
     "                        the platform clock advances by S every frame\n"
     "  --real-time           the platform clock follows the wall clock instead;\n"
-    "                        frames are paced at the step\n"
+    "                        frames are paced at the step (the default in a window)\n"
+    "  --virtual-time        the platform clock advances by the step each frame and\n"
+    "                        frames run as fast as they draw (the default headless)\n"
     "  --clock-start MS      the platform clock at the start, in milliseconds\n"
     "                        (default: taken from the wall clock, so that each\n"
     "                        run differs; pin it to repeat a run exactly)\n"
     "  --headless            draw into an off-screen buffer (default)\n"
-    "  --window              draw into an X11 window: arrow keys are the d-pad,\n"
-    "                        the mouse is the touch screen; closing it exits;\n"
-    "                        add --real-time to play at the pace of the step\n"
+    "  --window              show the frames in a desktop window, at the step's\n"
+    "                        pace, sized to fit the desktop, resizable (F11 or\n"
+    "                        Alt+Enter: fullscreen); keys, mouse and gamepads\n"
+    "                        are the device's controls; minimised or out of focus\n"
+    "                        the app is suspended; closing it exits. The players'\n"
+    "                        data go to $XDG_DATA_HOME/zoq/players/ (default\n"
+    "                        ~/.local/share/zoq/players/) unless --player-data\n"
+    "  --scale N             window: N times the screen size (default: the largest\n"
+    "                        that fits the desktop)\n"
     "  --script FILE         input script, one event a line (see below)\n"
     "  --screenshot N[,N..]  save frame N as DIR/frame-NNNNNN.png after its Update\n"
     "  --screenshot-dir DIR  where screenshots go (default ./)\n"
@@ -58,7 +66,9 @@ const char s_sUsage[] =
     "  FRAME accel X Y Z           one accelerometer sample (whole numbers)\n"
     "  FRAME suspend | FRAME resume   (no Update while suspended)\n"
     "In a window: arrow keys d-pad, Z/X A/B, Escape or Home home, P pause,\n"
-    "H hint, Q/W shoulders, left mouse button touch.\n"
+    "H hint, Q/W shoulders, left mouse button touch; Up and Down also tilt the\n"
+    "device. Gamepads: d-pad or left stick (it tilts too), A, B, shoulders,\n"
+    "Start pause, Back home, Y hint.\n"
     "\n"
     "exit status: 0 the app ran and exited, 2 bad option or input script,\n"
     "3 the module cannot be loaded or has no CreateApp, 4 the platform failed,\n"
@@ -175,6 +185,7 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
                               : p_sName == "--player-data" ? p_rOptions.m_sPlayerDataDir
                                                            : p_rOptions.m_sScreenshotDir;
         target = AsDirectory(p_sValue);
+        if (p_sName == "--player-data") p_rOptions.m_bPlayerDataGiven = true;
     } else if (p_sName == "--player") {
         ok = ParseCount(p_sValue, p_rOptions.m_uPlayer);
         expected = "a whole number";
@@ -185,6 +196,9 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
         ok = ParseCount(p_sValue, p_rOptions.m_uClockStartMs);
         expected = "a whole number of milliseconds";
         p_rOptions.m_bClockPinned = ok;
+    } else if (p_sName == "--scale") {
+        ok = ParseCount(p_sValue, p_rOptions.m_uScale) && p_rOptions.m_uScale >= 1 && p_rOptions.m_uScale <= 16;
+        expected = "a whole number from 1 to 16";
     } else if (p_sName == "--frames") {
         ok = ParseCount(p_sValue, p_rOptions.m_uFrames);
         expected = "a whole number of frames";
@@ -230,7 +244,7 @@ bool IsValueOption(const std::string& p_sName)
     static const char* const s_aNames[] = {
         "--module", "--title",     "--player-data", "--player",         "--screen",        "--frames",
         "--step",   "--script",    "--screenshot",  "--screenshot-dir", "--audio-capture", "--accelerometer",
-        "--grade",  "--exit-code", "--milestone",   "--clock-start",    "--volume"};
+        "--grade",  "--exit-code", "--milestone",   "--clock-start",    "--volume",        "--scale"};
     for (const char* name : s_aNames)
         if (p_sName == name) return true;
     return false;
@@ -238,14 +252,17 @@ bool IsValueOption(const std::string& p_sName)
 
 bool IsFlag(const std::string& p_sName)
 {
-    return p_sName == "--real-time" || p_sName == "--window" || p_sName == "--headless" || p_sName == "--cheats" ||
-           p_sName == "--no-profile" || p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute";
+    return p_sName == "--real-time" || p_sName == "--virtual-time" || p_sName == "--window" ||
+           p_sName == "--headless" || p_sName == "--cheats" || p_sName == "--no-profile" ||
+           p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute";
 }
 
 void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
 {
     if (p_sName == "--real-time")
         p_rOptions.m_bRealTime = true;
+    else if (p_sName == "--virtual-time")
+        p_rOptions.m_bVirtualTime = true;
     else if (p_sName == "--cheats")
         p_rOptions.m_bCheats = true;
     else if (p_sName == "--no-profile")
@@ -275,6 +292,15 @@ uint64_t ClockStartUsec(const Options& p_rOptions)
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const uint64_t ms = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     return (ms % 1000000000u) * 1000u;
+}
+
+std::string DesktopPlayerDataDir()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return AsDirectory(data) + "zoq/players/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return AsDirectory(home) + ".local/share/zoq/players/";
+    return "./players/";
 }
 
 bool ParseCount(const std::string& p_sText, uint32_t& p_rValue)
@@ -332,6 +358,14 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
     if (p_rOptions.m_sModule.empty()) {
         p_rError = "no module given (try --help)";
         return ParseResult::Error;
+    }
+    if (p_rOptions.m_bRealTime && p_rOptions.m_bVirtualTime) {
+        p_rError = "--real-time and --virtual-time exclude each other";
+        return ParseResult::Error;
+    }
+    if (p_rOptions.m_bWindow) {
+        p_rOptions.m_bRealTime = !p_rOptions.m_bVirtualTime;
+        if (!p_rOptions.m_bPlayerDataGiven) p_rOptions.m_sPlayerDataDir = DesktopPlayerDataDir();
     }
     return ParseResult::Run;
 }

@@ -19,10 +19,13 @@ struct Options {
     uint32_t m_uFrames = 0;   // 0: run until the app pops itself
     uint32_t m_uStepNum = 1;  // fixed time step in seconds, as a fraction
     uint32_t m_uStepDen = 60;
-    bool m_bRealTime = false;                // clock follows the wall clock
+    bool m_bRealTime = false;                // clock follows the wall clock (implied by a window)
+    bool m_bVirtualTime = false;             // --virtual-time: the step's clock even in a window
     bool m_bClockPinned = false;             // --clock-start given: the clock starts at m_uClockStartMs
     uint32_t m_uClockStartMs = 0;            // the platform clock at Enter, in milliseconds, when pinned
-    bool m_bWindow = false;                  // X11 window instead of a headless pbuffer
+    bool m_bWindow = false;                  // a desktop window shows the frames
+    uint32_t m_uScale = 0;                   // window size as a multiple of the screen, 0 to fit
+    bool m_bPlayerDataGiven = false;         // --player-data given: a window keeps it
     std::string m_sScript;                   // input script file, empty for none
     std::vector<uint32_t> m_vScreenshots;    // frames to save as PNG, sorted, unique
     std::string m_sScreenshotDir = "./";     // where screenshots go, ends in '/'
@@ -46,7 +49,9 @@ enum class ParseResult {
 };
 
 // Parses argv[1..argc-1]. Accepts "--name value" and "--name=value"; a single
-// argument that is not an option names the module.
+// argument that is not an option names the module. A window plays at the
+// step's pace (real time unless --virtual-time) and keeps the players' data
+// where a desktop keeps it (DesktopPlayerDataDir) unless --player-data says.
 ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError);
 
 // Whether the run plays its sounds out loud: in a window unless muted,
@@ -56,6 +61,11 @@ bool WantsSoundOut(const Options& p_rOptions);
 // The platform clock at Enter, in microseconds: the pinned value, else one
 // taken from the wall clock, so that runs differ as launches on the device do.
 uint64_t ClockStartUsec(const Options& p_rOptions);
+
+// Where a desktop keeps the players' data: $XDG_DATA_HOME/zoq/players/, or
+// $HOME/.local/share/zoq/players/ when that is unset or not absolute (as the
+// XDG base directory rules say); "./players/" without a home.
+std::string DesktopPlayerDataDir();
 
 // The text printed by --help.
 const char* UsageText();

@@ -2,7 +2,6 @@
 
 #include "HostFrameLoop.h"
 #include "HostModule.h"
-#include "HostWindowCheck.h"
 #include "StandIn.h"
 
 #include <sys/stat.h>
@@ -79,8 +78,8 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
                << ": the app stays suspended, so it can never pop itself; resume it or give --frames\n";
         return kExitUsage;
     }
-    if (p_rOptions.m_bWindow && !CanOpenWindow(error)) {
-        p_rErr << "zoqhost: " << error << "\n";
+    if (p_rOptions.m_bWindow && !standin::CanOpenWindow(error)) {
+        p_rErr << "zoqhost: --window: " << error << "; run without --window for headless\n";
         return kExitPlatform;
     }
     return RunModule(p_rOptions, script, p_rOut, p_rErr);
@@ -93,6 +92,7 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::Reset();
     standin::SetScreenSize(p_rOptions.m_iWidth, p_rOptions.m_iHeight);
     standin::SetDisplayMode(p_rOptions.m_bWindow ? standin::DisplayMode::Window : standin::DisplayMode::Headless);
+    standin::SetWindowScale(static_cast<int>(p_rOptions.m_uScale));
     standin::SetTitlePath(p_rOptions.m_sTitleDir);
     standin::SetPlayerDataRoot(p_rOptions.m_sPlayerDataDir);
     standin::SetCurrentPlayer(static_cast<int>(p_rOptions.m_uPlayer));

@@ -23,9 +23,15 @@ int ScreenHeight();
 
 enum class DisplayMode { Headless, Window };
 // Headless (default): an EGL pbuffer on Mesa's surfaceless platform.
-// Window: an X11 window of the screen size (needs a display server).
+// Window: the same off-screen drawing, shown in a desktop window (needs a
+// display server) scaled by whole pixels; see PresentFrame.
 void SetDisplayMode(DisplayMode p_eMode);
 DisplayMode GetDisplayMode();
+// The window's size as a multiple of the screen; 0 (default) takes the
+// largest multiple that fits the desktop.
+void SetWindowScale(int p_iScale);
+// Whether a window can be opened here; false with the reason otherwise.
+bool CanOpenWindow(std::string& p_rError);
 
 // Title directory (a separator is added when missing), root of the players'
 // data directories, package id, tutorial directory, current player, locale and
@@ -77,12 +83,23 @@ bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton);
 // Once per frame, before the app's Update: reads the window's events (window
 // mode: arrow keys are the d-pad, Z or Enter is A, X or Backspace is B,
 // Escape or Home is home, P pause, H hint, Q and W the left and right
-// shoulders, the left mouse button touches), delivers the
-// pending button and touch events to the registered listeners, then the
-// completions of sounds whose length has passed and the capture's samples.
+// shoulders, the left mouse button touches the screen point under it;
+// gamepads by their standard mapping: d-pad and left stick the d-pad, A, B,
+// the shoulders, Start pause, Back home, Y hint; F11 and Alt+Enter switch
+// fullscreen), delivers the pending button and touch events to the
+// registered listeners, then the completions of sounds whose length has
+// passed and the capture's samples. In a window every dispatch also sends
+// one accelerometer sample: a device held upright, tilted by Up and Down or
+// the left stick.
 void DispatchEvents();
 // Window mode: the window's close button was pressed.
 bool CloseRequested();
+// Window mode: the window is minimised, hidden or out of focus, when the
+// device would sleep. False headless.
+bool WindowAsleep();
+// Window mode: shows the frame the app drew, scaled into the window. Nothing
+// headless.
+void PresentFrame();
 
 // ---- Frame read-back -----------------------------------------------------
 // The current frame of the screen's GL surface, RGBA, top row first. Works

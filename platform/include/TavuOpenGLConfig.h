@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL ES 1.1 context of the screen: on an EGL pbuffer (headless, the
-// default) or on an X11 window, as the host chose. The context is current on
+// The OpenGL ES 1.1 context of the screen, on an EGL pbuffer; in window mode
+// a desktop window shows its frames. The context is current on
 // the calling thread from construction until destruction.
 #include <EGL/egl.h>
 
@@ -23,7 +23,7 @@ public:
     EGLContext eglContext;
 
 private:
-    void* m_pWindow;  // window mode: the X11 window this context draws into
+    void* m_pWindow;  // window mode: the window that shows this context's frames
 
     TavuOpenGLConfig(const TavuOpenGLConfig&) = delete;
     TavuOpenGLConfig& operator=(const TavuOpenGLConfig&) = delete;

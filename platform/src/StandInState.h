@@ -21,6 +21,7 @@ struct Settings {
     int iWidth = 480;
     int iHeight = 272;
     DisplayMode eDisplay = DisplayMode::Headless;
+    int iWindowScale = 0;  // window mode: 0 fits the desktop
     std::string sTitlePath = "./";
     std::string sPlayerRoot = "./players/";
     std::string sPackageID = "zoq";

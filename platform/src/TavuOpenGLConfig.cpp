@@ -1,6 +1,7 @@
-// OpenGL ES 1.1 context on an EGL pbuffer (Mesa's surfaceless platform) or on
-// an X11 window. The surface keeps its content after eglSwapBuffers so the
-// host can read the frame back.
+// OpenGL ES 1.1 context on an EGL pbuffer (Mesa's surfaceless platform), the
+// same with or without a window: a window shows the pbuffer's frame scaled
+// (SdlWindow.cpp), so its picture is the headless one. The surface keeps its
+// content after eglSwapBuffers so the host can read the frame back.
 #include "TavuOpenGLConfig.h"
 
 #include <EGL/eglext.h>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "StandInState.h"
-#include "X11Window.h"
+#include "SdlWindow.h"
 
 namespace Quendrix {
 namespace Tavu {
@@ -54,18 +55,11 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     const int height = standin::ScreenHeight();
     const bool window = standin::GetDisplayMode() == standin::DisplayMode::Window;
 
-    void* nativeWindow = nullptr;
-    if (window) {
-        void* xdisplay = nullptr;
-        if (!standin::detail::OpenX11Window(width, height, xdisplay, nativeWindow)) {
-            Log("[platform] no X11 window (is a display server running?)");
-            return;
-        }
-        m_pWindow = nativeWindow;
-        eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, xdisplay, nullptr);
-    } else {
-        eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (window && !standin::detail::OpenSdlWindow(width, height, m_pWindow)) {
+        Log("[platform] no window (is a display server running?)");
+        return;
     }
+    eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, &major, &minor)) {
         Log("[platform] EGL display unavailable (0x%x)", eglGetError());
@@ -74,23 +68,13 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     }
     eglBindAPI(EGL_OPENGL_ES_API);
 
-    if (window) {
-        // Prefer a configuration whose swap keeps the frame for read-back.
-        eglConfig = ChooseConfig(eglDisplay, EGL_WINDOW_BIT | EGL_SWAP_BEHAVIOR_PRESERVED_BIT);
-        if (!eglConfig) eglConfig = ChooseConfig(eglDisplay, EGL_WINDOW_BIT);
-    } else {
-        eglConfig = ChooseConfig(eglDisplay, EGL_PBUFFER_BIT);
-    }
+    eglConfig = ChooseConfig(eglDisplay, EGL_PBUFFER_BIT);
     if (!eglConfig) {
         Log("[platform] no RGBA8 OpenGL ES configuration");
         return;
     }
-    if (window) {
-        eglSurface = eglCreateWindowSurface(eglDisplay, eglConfig, (EGLNativeWindowType)nativeWindow, nullptr);
-    } else {
-        const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-        eglSurface = eglCreatePbufferSurface(eglDisplay, eglConfig, size);
-    }
+    const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    eglSurface = eglCreatePbufferSurface(eglDisplay, eglConfig, size);
     if (eglSurface == EGL_NO_SURFACE) {
         Log("[platform] cannot create the EGL surface (0x%x)", eglGetError());
         return;
@@ -117,13 +101,11 @@ TavuOpenGLConfig::~TavuOpenGLConfig()
         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (eglContext != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay, eglContext);
         if (eglSurface != EGL_NO_SURFACE) eglDestroySurface(eglDisplay, eglSurface);
-        // A headless display is not terminated: EGL displays are shared per
-        // process and another context (a test fixture) may still use it. A
-        // window's display is, before its X11 connection goes.
-        if (m_pWindow && standin::detail::X11WindowIs(m_pWindow)) eglTerminate(eglDisplay);
+        // The display is not terminated: EGL displays are shared per process
+        // and another context (a test fixture) may still use it.
     }
     // A later configuration may have replaced the window: close only ours.
-    if (m_pWindow && standin::detail::X11WindowIs(m_pWindow)) standin::detail::CloseX11Window();
+    if (standin::detail::SdlWindowIs(m_pWindow)) standin::detail::CloseSdlWindow();
 }
 
 }  // namespace Tavu

@@ -213,6 +213,9 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         {{"m.so", "--volume", "-1"}, "--volume: '-1'"},
         {{"m.so", "--volume"}, "--volume needs a value"},
         {{"m.so", "--mute=yes"}, "--mute takes no value"},
+        {{"m.so", "--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16"},
+        {{"m.so", "--scale", "17"}, "--scale: '17'"},
+        {{"m.so", "--real-time", "--virtual-time"}, "--real-time and --virtual-time exclude each other"},
     };
     for (const BadCase& c : cases) {
         Options options;
@@ -220,6 +223,71 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         EXPECT_EQ(ParseResult::Error, Parse(c.m_lArgs, options, error)) << c.m_sError;
         EXPECT_NE(std::string::npos, error.find(c.m_sError)) << "got: " << error;
     }
+}
+
+// A window plays at the step's pace and keeps the players' data where the
+// desktop keeps it; headless keeps the virtual clock and ./players/; the
+// options say otherwise when given.
+TEST(HostOptions, AWindowPlaysInRealTimeWithTheDesktopsData)
+{
+    struct Case {
+        std::vector<std::string> m_lArgs;
+        bool m_bRealTime;
+        const char* m_sPlayerData;
+        uint32_t m_uScale;
+    };
+    const Case cases[] = {
+        {{"m.so"}, false, "./players/", 0},
+        {{"m.so", "--real-time"}, true, "./players/", 0},
+        {{"m.so", "--window"}, true, "/xdg/data/zoq/players/", 0},
+        {{"m.so", "--window", "--virtual-time"}, false, "/xdg/data/zoq/players/", 0},
+        {{"m.so", "--window", "--player-data", "mine", "--scale", "2"}, true, "mine/", 2},
+        {{"m.so", "--player-data=mine", "--window", "--scale=16"}, true, "mine/", 16},
+    };
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string saved = oldData ? oldData : "";
+    setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    for (const Case& c : cases) {
+        Options options;
+        std::string error;
+        ASSERT_EQ(ParseResult::Run, Parse(c.m_lArgs, options, error)) << error;
+        EXPECT_EQ(options.m_bRealTime, c.m_bRealTime) << c.m_lArgs.size();
+        EXPECT_EQ(options.m_sPlayerDataDir, c.m_sPlayerData) << c.m_lArgs.size();
+        EXPECT_EQ(options.m_uScale, c.m_uScale) << c.m_lArgs.size();
+    }
+    if (oldData)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+// $XDG_DATA_HOME when it is an absolute path (the base directory rules
+// ignore a relative one), else ~/.local/share.
+TEST(HostOptions, DesktopDataFollowsTheXdgRules)
+{
+    struct Case {
+        const char* m_sData;  // nullptr: unset
+        const char* m_sHome;
+        const char* m_sDir;
+    };
+    const Case cases[] = {
+        {"/d", "/home/kid", "/d/zoq/players/"},
+        {"/d/", "/home/kid", "/d/zoq/players/"},
+        {nullptr, "/home/kid", "/home/kid/.local/share/zoq/players/"},
+        {"", "/home/kid", "/home/kid/.local/share/zoq/players/"},
+        {"relative", "/home/kid", "/home/kid/.local/share/zoq/players/"},
+        {nullptr, nullptr, "./players/"},
+    };
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedData = oldData ? oldData : "", savedHome = oldHome ? oldHome : "";
+    for (const Case& c : cases) {
+        c.m_sData ? setenv("XDG_DATA_HOME", c.m_sData, 1) : unsetenv("XDG_DATA_HOME");
+        c.m_sHome ? setenv("HOME", c.m_sHome, 1) : unsetenv("HOME");
+        EXPECT_EQ(zoqhost::DesktopPlayerDataDir(), c.m_sDir) << (c.m_sData ? c.m_sData : "(unset)");
+    }
+    oldData ? setenv("XDG_DATA_HOME", savedData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
 struct FrameTimeCase {

@@ -330,8 +330,7 @@ TEST(HostRun, WindowWithoutADisplayIsAClearError)
     HostResult result = RunHost({"--window", "--frames", "1", hosttest::DemoModule()});
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(4, result.m_iStatus);
-    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach the X11 display"))
-        << result.m_sErr;
+    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach a display")) << result.m_sErr;
 }
 
 // A module's dynamic TLS block that starts 16 bytes into a page: the leak

@@ -36,12 +36,17 @@ TempDir::~TempDir()
 
 HostResult RunHost(const std::vector<std::string>& p_lArgs)
 {
+    std::vector<std::string> args = {HostProgram()};
+    args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
+    return RunCommand(args);
+}
+
+HostResult RunCommand(std::vector<std::string> args)
+{
     HostResult result;
     TempDir capture;
     std::string outPath = capture.Path() + "out.txt";
     std::string errPath = capture.Path() + "err.txt";
-    std::vector<std::string> args = {HostProgram()};
-    args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -51,10 +56,10 @@ HostResult RunHost(const std::vector<std::string>& p_lArgs)
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        result.m_sErr = std::string("cannot start the host: ") + std::strerror(rc);
+        result.m_sErr = "cannot start " + args[0] + ": " + std::strerror(rc);
         return result;
     }
     int status = 0;
@@ -89,6 +94,20 @@ std::string TlsBlockModule()
 std::string DemoModule()
 {
     return ZOQ_DEMO_MODULE;
+}
+
+bool HasProgram(const std::string& p_sName)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (access((dirs.substr(start, end - start) + "/" + p_sName).c_str(), X_OK) == 0) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::string ReadFile(const std::string& p_sPath)

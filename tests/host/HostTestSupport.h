@@ -28,6 +28,11 @@ struct HostResult {
 
 // Runs the zoqhost program with the arguments and waits for it.
 HostResult RunHost(const std::vector<std::string>& p_lArgs);
+// Runs a program (found on PATH) with its arguments, args[0] naming it.
+HostResult RunCommand(std::vector<std::string> args);
+
+// Whether a program is on PATH.
+bool HasProgram(const std::string& p_sName);
 
 // Paths of the built programs and modules.
 std::string HostProgram();

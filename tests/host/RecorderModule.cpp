@@ -2,7 +2,10 @@
 // "record.txt" in the title directory. "recorder.cfg" in the same directory
 // can ask it to pop itself ("pop_after N": after N updates, 0 in Enter) and to
 // start a sound in Enter ("sound PATH") and to throw from an update
-// ("throw_at N", for the host's handling of a misbehaving module).
+// ("throw_at N", for the host's handling of a misbehaving module) and to pop
+// itself when a button goes down ("pop_on_button HEX", the button bits) and
+// to make the screen's GL context in Enter, which opens the window in window
+// mode ("screen").
 //
 // Lines: "enter", "update N T" (N-th update, platform time T in us), "suspend",
 // "resume", "exit", "release" (the app object is destroyed),
@@ -16,9 +19,11 @@
 #include "EventMPI.h"
 #include "KernelMPI.h"
 #include "SystemData.h"
+#include "TavuOpenGLConfig.h"
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -77,6 +82,7 @@ public:
             tAudioID id = m_audio.StartAudio(m_sSound, 100, 1, 0, &m_listener);
             m_record.Line("sound-start %s", id == kNoAudioID ? "failed" : "ok");
         }
+        if (m_bScreen) m_pScreen.reset(new TavuOpenGLConfig());
         if (m_iPopAfter == 0) CAppManager::Instance()->PopApp();
     }
 
@@ -109,6 +115,7 @@ public:
         if (p_msg.GetEventType() == kButtonStateChanged) {
             tButtonData data = static_cast<const CButtonMessage&>(p_msg).GetButtonState();
             m_record.Line("button %d %x %x", m_iUpdates + 1, data.buttonState, data.buttonTransition);
+            if (data.buttonState & data.buttonTransition & m_uPopOnButton) CAppManager::Instance()->PopApp();
         } else if (p_msg.GetEventType() == kAudioCompletedEvent) {
             U32 usec = 0;
             m_kernel.GetHRTAsUsec(usec);
@@ -128,6 +135,10 @@ private:
                 file >> m_iThrowAt;
             else if (key == "sound")
                 file >> m_sSound;
+            else if (key == "screen")
+                m_bScreen = true;
+            else if (key == "pop_on_button")
+                file >> std::hex >> m_uPopOnButton >> std::dec;
         }
     }
 
@@ -140,6 +151,9 @@ private:
     int m_iUpdates = 0;
     int m_iPopAfter = -1;
     int m_iThrowAt = -1;
+    unsigned m_uPopOnButton = 0;
+    bool m_bScreen = false;
+    std::unique_ptr<TavuOpenGLConfig> m_pScreen;
     std::string m_sSound;
 };
 

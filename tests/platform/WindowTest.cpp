@@ -1,6 +1,8 @@
-// Window mode on a private X server (Xvfb, when installed): the window's keys,
-// mouse and close button become the device's buttons, touches and a close
-// request, and the frame still reads back after the swap.
+// Window mode on a private X server (Xvfb, when installed), one for the
+// suite: the window's keys, mouse and close button become the device's
+// buttons, touches and a close request; the window shows the frame scaled
+// whole; hidden or out of focus it sleeps; gamepads (SDL's virtual ones) are
+// buttons and tilt.
 #include <GLES/gl.h>
 #include <cerrno>
 #include <csignal>
@@ -8,13 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
+#include "AccelerometerMPI.h"
 #include "ButtonMPI.h"
+#include "DeskInput.h"
 #include "EventMPI.h"
 #include "PlatformTestSupport.h"
 #include "TavuOpenGLConfig.h"
 
 // Last: X11's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace platformtest {
@@ -40,29 +47,39 @@ bool FindXvfb(std::string& p_sPath)
     return false;
 }
 
-class ButtonLog : public IEventListener {
+// Keeps what every message of one group carries.
+template <typename Message, typename Data, Data (Message::*Read)() const>
+class WindowEventLog : public IEventListener {
 public:
-    ButtonLog() : IEventListener(&kAllButtonEvents, 1) {}
+    explicit WindowEventLog(const tEventType& p_rType) : IEventListener(&p_rType, 1) {}
     tEventStatus Notify(const IEventMessage& p_msg) override
     {
-        m_lData.push_back(static_cast<const CButtonMessage&>(p_msg).GetButtonState());
-        return kEventStatusOKConsumed;
+        m_lData.push_back((static_cast<const Message&>(p_msg).*Read)());
+        return kEventStatusOK;
     }
-    std::vector<tButtonData> m_lData;
+    std::vector<Data> m_lData;
+};
+
+struct WindowButtonLog : WindowEventLog<CButtonMessage, tButtonData, &CButtonMessage::GetButtonState> {
+    WindowButtonLog() : WindowEventLog(kAllButtonEvents) {}
+};
+
+struct TiltLog
+    : WindowEventLog<CAccelerometerMessage, tAccelerometerData, &CAccelerometerMessage::GetAccelerometerData> {
+    TiltLog() : WindowEventLog(kAllAccelerometerEvents) {}
 };
 
 class WindowTest : public PlatformTest {
 protected:
-    void SetUp() override
+    // One server for the suite: starting one costs more than a test.
+    static void SetUpTestSuite()
     {
-        PlatformTest::SetUp();
         std::string xvfb;
-        if (!FindXvfb(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+        if (!FindXvfb(xvfb)) return;
         int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        m_iServer = fork();
-        ASSERT_GE(m_iServer, 0);
-        if (m_iServer == 0) {
+        if (pipe(fds) != 0) return;
+        s_iServer = fork();
+        if (s_iServer == 0) {
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
             execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
@@ -73,25 +90,34 @@ protected:
         std::string number;
         pollfd p = {fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (s_iServer > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        m_sOldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+        if (number.empty()) return;
+        s_sOldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
         setenv("DISPLAY", (":" + number).c_str(), 1);
+        s_bReady = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_iServer <= 0) return;
+        kill(s_iServer, SIGTERM);
+        waitpid(s_iServer, nullptr, 0);
+        s_iServer = -1;
+        if (!s_bReady) return;
+        s_bReady = false;
+        if (s_sOldDisplay.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", s_sOldDisplay.c_str(), 1);
+    }
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        std::string xvfb;
+        if (!FindXvfb(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(s_bReady) << "Xvfb did not start";
         standin::SetDisplayMode(standin::DisplayMode::Window);
         standin::SetScreenSize(320, 240);
-    }
-    void TearDown() override
-    {
-        if (m_iServer > 0) {
-            kill(m_iServer, SIGTERM);
-            waitpid(m_iServer, nullptr, 0);
-            if (m_sOldDisplay.empty())
-                unsetenv("DISPLAY");
-            else
-                setenv("DISPLAY", m_sOldDisplay.c_str(), 1);
-        }
-        PlatformTest::TearDown();
     }
 
     // Dispatches until p_fnDone holds or two seconds have passed.
@@ -105,16 +131,36 @@ protected:
         return p_fnDone();
     }
 
-    pid_t m_iServer = -1;
-    std::string m_sOldDisplay;
+    // Dispatches for a while, for what cannot be watched (a focus settling).
+    static void DispatchFor(int p_iMs)
+    {
+        for (int i = 0; i < p_iMs / 10; ++i) {
+            usleep(10000);
+            standin::DispatchEvents();
+        }
+    }
+
+    static pid_t s_iServer;
+    static bool s_bReady;
+    static std::string s_sOldDisplay;
 };
 
-// The stand-in's window: the one top-level window on the private server.
+pid_t WindowTest::s_iServer = -1;
+bool WindowTest::s_bReady = false;
+std::string WindowTest::s_sOldDisplay;
+
+// The stand-in's window: the top-level window named "Zoq".
 Window FindWindow(Display* p_pDisplay)
 {
     Window root = DefaultRootWindow(p_pDisplay), parent = 0, *children = nullptr, found = 0;
     unsigned count = 0;
-    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count) && count > 0) found = children[count - 1];
+    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(p_pDisplay, children[i], &name) && name && std::string(name) == "Zoq") found = children[i];
+            if (name) XFree(name);
+        }
+    }
     if (children) XFree(children);
     return found;
 }
@@ -152,16 +198,22 @@ void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_iX, int 
     XSendEvent(p_pDisplay, p_window, True, p_iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
 }
 
+// Ends the frame as an app does and reads it back as the host does.
+bool SwapAndRead(const TavuOpenGLConfig& p_rConfig, std::vector<uint8_t>& p_rPixels, int& p_rW, int& p_rH)
+{
+    eglSwapBuffers(p_rConfig.eglDisplay, p_rConfig.eglSurface);
+    return standin::ReadFramePixels(p_rPixels, p_rW, p_rH);
+}
+
 TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
 {
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid());
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    eglSwapBuffers(config.eglDisplay, config.eglSurface);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
+    ASSERT_TRUE(SwapAndRead(config, px, w, h));
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
     EXPECT_EQ(std::vector<int>(px.begin(), px.begin() + 4), (std::vector<int>{0, 255, 0, 255}));
@@ -172,7 +224,7 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
     }
     ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
 
-    ButtonLog buttons;
+    WindowButtonLog buttons;
     CButtonMPI buttonService;
     buttonService.RegisterEventListener(&buttons);
     CTouchEventQueue touches;
@@ -202,21 +254,27 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
         EXPECT_EQ(buttons.m_lData[1].buttonState, 0u) << k.key;
     }
 
-    SendMouse(sender, win, ButtonPress, 10, 20);
+    // The window is twice the screen (the largest that fits 640x480): each
+    // screen pixel is a 2x2 block. A mouse moves before it presses.
+    SendMouse(sender, win, MotionNotify, 10, 21);
+    SendMouse(sender, win, ButtonPress, 10, 21);
     SendMouse(sender, win, MotionNotify, 15, 25);
-    SendMouse(sender, win, ButtonRelease, 16, 26);
+    SendMouse(sender, win, MotionNotify, 17, 27);
+    SendMouse(sender, win, ButtonRelease, 17, 27);
     XFlush(sender);
     std::vector<tTouchData> got;
     ASSERT_TRUE(DispatchUntil([&] {
         std::vector<tTouchData>* q = touches.GetQueue();
         got.insert(got.end(), q->begin(), q->end());
-        return got.size() >= 3;
+        return got.size() >= 4;
     }));
-    EXPECT_EQ(got[0].touchState, 1);
-    EXPECT_EQ(got[0].x, 10);
-    EXPECT_EQ(got[1].y, 25);
-    EXPECT_EQ(got[2].touchState, 0);
-    EXPECT_EQ(got[2].x, 16);
+    ASSERT_EQ(got.size(), 4u);
+    const int expected[4][3] = {{1, 5, 10}, {1, 7, 12}, {1, 8, 13}, {0, 8, 13}};
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].touchState, expected[i][0]) << i;
+        EXPECT_EQ(got[i].x, expected[i][1]) << i;
+        EXPECT_EQ(got[i].y, expected[i][2]) << i;
+    }
 
     EXPECT_FALSE(standin::CloseRequested());
     XEvent close = {};
@@ -229,6 +287,215 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
     XFlush(sender);
     EXPECT_TRUE(DispatchUntil([] { return standin::CloseRequested(); }));
     XCloseDisplay(sender);
+}
+
+// The colour of a pixel of an X image as 0xRRGGBB (the image is 24-bit
+// TrueColor, as Xvfb's screen).
+uint32_t ImagePixel(XImage* p_pImage, int p_iX, int p_iY)
+{
+    return (uint32_t)(XGetPixel(p_pImage, p_iX, p_iY) & 0xFFFFFF);
+}
+
+void FillRect(int p_iX, int p_iY, int p_iW, int p_iH, float p_fR, float p_fG, float p_fB)
+{
+    glScissor(p_iX, p_iY, p_iW, p_iH);  // GL's rows count from the bottom; the test's pattern does not mind
+    glClearColor(p_fR, p_fG, p_fB, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The window shows the frame the app drew (the one a headless run reads back)
+// scaled by whole pixels, every window pixel the colour of its screen pixel;
+// resized, the picture stays whole, centred, with black bars.
+TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
+{
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid());
+    glEnable(GL_SCISSOR_TEST);
+    FillRect(0, 0, 320, 240, 0.2f, 0.4f, 0.6f);
+    FillRect(7, 0, 1, 240, 1, 0, 0);    // one column
+    FillRect(0, 5, 320, 1, 0, 1, 0);    // one row
+    FillRect(100, 50, 3, 3, 1, 1, 0);   // a small block
+    FillRect(319, 239, 1, 1, 1, 1, 1);  // the last pixel
+    glDisable(GL_SCISSOR_TEST);
+    std::vector<uint8_t> frame;
+    int w = 0, h = 0;
+    ASSERT_TRUE(SwapAndRead(config, frame, w, h));
+    ASSERT_EQ(w, 320);
+    auto framePixel = [&](int x, int y) {
+        const uint8_t* p = &frame[(size_t)(y * w + x) * 4];
+        return (uint32_t)(p[0] << 16 | p[1] << 8 | p[2]);
+    };
+
+    Display* viewer = XOpenDisplay(nullptr);
+    ASSERT_NE(viewer, nullptr);
+    Window win = FindWindow(viewer);
+    ASSERT_NE(win, 0u);
+    standin::PresentFrame();
+    XImage* image = XGetImage(viewer, win, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (ImagePixel(image, x, y) != framePixel(x / 2, y / 2)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "window pixels that are not their screen pixel's colour";
+    XDestroyImage(image);
+
+    // 640x400: the picture 533x400 (400 * 4 / 3), from column 53, black beside it.
+    XResizeWindow(viewer, win, 640, 400);
+    XSync(viewer, False);
+    ASSERT_TRUE(DispatchUntil([&] {
+        XWindowAttributes attrs;
+        return XGetWindowAttributes(viewer, win, &attrs) && attrs.height == 400;
+    }));
+    standin::DispatchEvents();
+    standin::PresentFrame();
+    image = XGetImage(viewer, win, 0, 0, 640, 400, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const uint32_t black = 0;
+    EXPECT_EQ(ImagePixel(image, 52, 200), black);
+    EXPECT_EQ(ImagePixel(image, 586, 200), black);
+    EXPECT_EQ(ImagePixel(image, 53, 0), framePixel(0, 0));
+    EXPECT_EQ(ImagePixel(image, 585, 399), framePixel(319, 239));
+    EXPECT_EQ(ImagePixel(image, 320, 200), framePixel(160, 120));
+    XDestroyImage(image);
+    XCloseDisplay(viewer);
+}
+
+// Hidden or out of focus, the window sleeps as the device does; shown and
+// focused again, it wakes.
+TEST_F(WindowTest, HiddenOrUnfocusedTheWindowSleeps)
+{
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid());
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    Window win = FindWindow(other);
+    ASSERT_NE(win, 0u);
+    ASSERT_TRUE(DispatchUntil([&] { return !standin::WindowAsleep(); }));
+
+    XUnmapWindow(other, win);
+    XFlush(other);
+    EXPECT_TRUE(DispatchUntil([] { return standin::WindowAsleep(); })) << "hidden";
+    // Shown again and given the focus back, as a desktop gives it.
+    XMapWindow(other, win);
+    XSync(other, False);
+    XSetInputFocus(other, win, RevertToNone, CurrentTime);
+    XFlush(other);
+    EXPECT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); })) << "shown again";
+
+    XSetInputFocus(other, win, RevertToNone, CurrentTime);
+    XFlush(other);
+    DispatchFor(300);  // the focus settles
+    EXPECT_FALSE(standin::WindowAsleep()) << "focused";
+    XSetInputFocus(other, None, RevertToNone, CurrentTime);
+    XFlush(other);
+    EXPECT_TRUE(DispatchUntil([] { return standin::WindowAsleep(); })) << "focus lost";
+    XSetInputFocus(other, win, RevertToNone, CurrentTime);
+    XFlush(other);
+    EXPECT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); })) << "focus back";
+    XCloseDisplay(other);
+}
+
+// Closes a virtual gamepad and pulls it out.
+int Unplug(SDL_Joystick* p_pPad)
+{
+    const SDL_JoystickID id = SDL_JoystickInstanceID(p_pPad);
+    SDL_JoystickClose(p_pPad);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) return SDL_JoystickDetachVirtual(i);
+    return -1;
+}
+
+// A gamepad by SDL's standard mapping, plugged in while the game runs: its
+// buttons are the device's, its left stick the d-pad and the tilt; pulled out,
+// what it held is let go; plugged in again, it plays again.
+TEST_F(WindowTest, GamepadsAreButtonsAndTilt)
+{
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid());
+    WindowButtonLog buttons;
+    CButtonMPI buttonService;
+    buttonService.RegisterEventListener(&buttons);
+    TiltLog tilt;
+    CAccelerometerMPI accelerometer;
+    accelerometer.RegisterEventListener(&tilt);
+
+    auto plugIn = [&](SDL_Joystick*& p_rPad) {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        p_rPad = SDL_JoystickOpen(index);
+        ASSERT_NE(p_rPad, nullptr) << SDL_GetError();
+        ASSERT_TRUE(SDL_IsGameController(index));
+        const SDL_JoystickID id = SDL_JoystickInstanceID(p_rPad);
+        ASSERT_TRUE(DispatchUntil([&] { return SDL_GameControllerFromInstanceID(id) != nullptr; }))
+            << "the desk opens it";
+    };
+    // One press and release of a pad button, as the device's button messages.
+    auto press = [&](SDL_Joystick* p_pPad, int p_iButton) {
+        buttons.m_lData.clear();
+        SDL_JoystickSetVirtualButton(p_pPad, p_iButton, SDL_PRESSED);
+        DispatchUntil([&] { return !buttons.m_lData.empty(); });
+        SDL_JoystickSetVirtualButton(p_pPad, p_iButton, SDL_RELEASED);
+        DispatchUntil([&] { return buttons.m_lData.size() >= 2; });
+        return buttons.m_lData.empty() ? 0u : buttons.m_lData[0].buttonTransition;
+    };
+
+    SDL_Joystick* pad = nullptr;
+    plugIn(pad);
+    ASSERT_NE(pad, nullptr);
+    struct PadCase {
+        int iButton;
+        U32 uiDevice;
+    };
+    const PadCase cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, kButtonA},
+        {SDL_CONTROLLER_BUTTON_B, kButtonB},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kButtonLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kButtonRightShoulder},
+        {SDL_CONTROLLER_BUTTON_START, kButtonPause},
+        {SDL_CONTROLLER_BUTTON_BACK, kButtonMenu},
+        {SDL_CONTROLLER_BUTTON_Y, kButtonHint},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, kButtonUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kButtonDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kButtonLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kButtonRight},
+    };
+    for (const PadCase& c : cases) EXPECT_EQ(press(pad, c.iButton), c.uiDevice) << c.iButton;
+
+    // The stick pushed up: the d-pad's up and the device tilted to climb; back
+    // to rest: let go, level.
+    buttons.m_lData.clear();
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    ASSERT_TRUE(DispatchUntil([&] { return !buttons.m_lData.empty(); }));
+    EXPECT_EQ(buttons.m_lData[0].buttonState, kButtonUp);
+    ASSERT_FALSE(tilt.m_lData.empty());
+    EXPECT_EQ(tilt.m_lData.back().accelX, standin::detail::kDeskTiltFull);
+    EXPECT_EQ(tilt.m_lData.back().accelY, -standin::detail::kDeskGravity);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 16000);  // half down: a dive, the d-pad not yet
+    ASSERT_TRUE(DispatchUntil([&] { return buttons.m_lData.size() >= 2; }));
+    EXPECT_EQ(buttons.m_lData[1].buttonState, 0u);
+    EXPECT_EQ(tilt.m_lData.back().accelX, -16000 * standin::detail::kDeskTiltFull / 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    ASSERT_TRUE(DispatchUntil([&] { return buttons.m_lData.size() >= 3; }));
+    EXPECT_EQ(buttons.m_lData[2].buttonState, kButtonRight);
+    EXPECT_EQ(tilt.m_lData.back().accelX, 0) << "left and right do not tilt";
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+
+    // Pulled out with A held: A is let go.
+    buttons.m_lData.clear();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    ASSERT_TRUE(
+        DispatchUntil([&] { return !buttons.m_lData.empty() && buttons.m_lData.back().buttonState == kButtonA; }));
+    ASSERT_EQ(Unplug(pad), 0) << SDL_GetError();
+    ASSERT_TRUE(DispatchUntil([&] { return buttons.m_lData.back().buttonState == 0; }));
+
+    plugIn(pad);
+    EXPECT_EQ(press(pad, SDL_CONTROLLER_BUTTON_B), kButtonB) << "plugged in again";
+    Unplug(pad);
+    standin::DispatchEvents();
+    accelerometer.UnregisterEventListener(&tilt);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Where the device's screen sits in a desktop window: the arithmetic of the
+// window's size, its letterbox and its mouse, kept apart from SDL so it can be
+// checked on its own.
+
+namespace standin {
+namespace detail {
+
+struct FitRect {
+    int iX;
+    int iY;
+    int iW;
+    int iH;
+};
+
+// The largest whole multiple of the screen that fits the area, at least 1.
+int FitScale(int p_iScreenW, int p_iScreenH, int p_iAreaW, int p_iAreaH);
+
+// The picture in a window: the screen scaled by the largest factor that shows
+// it whole inside the window, keeping its shape, centred; the rest is border.
+FitRect LetterboxRect(int p_iScreenW, int p_iScreenH, int p_iWindowW, int p_iWindowH);
+
+// The screen point under a window point of the picture p_rect. False when the
+// point lies in the border; p_bClamp takes it to the nearest edge instead.
+bool WindowToScreen(const FitRect& p_rect, int p_iScreenW, int p_iScreenH, int p_iWinX, int p_iWinY, bool p_bClamp,
+                    int& p_rX, int& p_rY);
+
+}  // namespace detail
+}  // namespace standin

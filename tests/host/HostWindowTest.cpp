@@ -1,0 +1,77 @@
+// The host in a real window on a virtual display (xvfb-run), driven by
+// xdotool as a person drives it: the window fits the desktop, the mouse
+// touches the screen point under it, hidden the app sleeps and shown again it
+// wakes, and Escape is the home button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "HostTestSupport.h"
+
+namespace {
+
+using hosttest::HostResult;
+using hosttest::TempDir;
+
+// The touches, sleeps and presses the recorder saw, without their frames. A
+// release is left out: the app may pop itself before the key comes up.
+std::vector<std::string> WhatTheAppSaw(const std::string& p_sRecord)
+{
+    std::vector<std::string> seen;
+    for (const std::string& line : hosttest::ReadLines(p_sRecord)) {
+        std::istringstream in(line);
+        std::string kind, frame, rest;
+        in >> kind;
+        if (kind == "touch" || kind == "button") {
+            in >> frame;
+            std::getline(in, rest);
+            if (kind == "button" && rest.compare(0, 3, " 0 ") == 0) continue;
+            seen.push_back(kind + rest);
+        } else if (kind == "suspend" || kind == "resume" || kind == "exit") {
+            seen.push_back(kind);
+        }
+    }
+    return seen;
+}
+
+TEST(HostWindow, APersonAtTheWindow)
+{
+    if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempDir dir;
+    hosttest::WriteFile(dir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
+    // 480x272 on 1024x768 opens at twice the size, 960x544: the screen pixel
+    // (x, y) is the window's block from (2x, 2y). (A small desktop keeps the
+    // virtual display's copying cheap; the scale of others is WindowFit's.)
+    const std::string script =
+        "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
+        "  >\"$1host.out\" 2>\"$1host.err\" &\n"
+        "host=$!\n"
+        "w=$(xdotool search --sync --onlyvisible --name '^Zoq$' | head -n 1)\n"
+        "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n"  // the app runs
+        "xdotool getwindowgeometry \"$w\" >\"$1geometry.txt\"\n"
+        "xdotool mousemove --window \"$w\" 21 41 sleep 0.1 mousedown 1 sleep 0.1 mousemove --window \"$w\" 201 101 "
+        "  sleep 0.1 mouseup 1 sleep 0.1\n"
+        "xdotool mousemove --window \"$w\" 959 543 sleep 0.1 click 1 sleep 0.1\n"
+        "xdotool windowunmap --sync \"$w\"\n"
+        "until grep -q '^suspend' \"$1record.txt\"; do sleep 0.05; done\n"  // the app sleeps
+        "xdotool windowmap --sync \"$w\" windowfocus --sync \"$w\"\n"
+        "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n"  // and wakes
+        "xdotool key Escape\n"
+        "wait $host\n";
+    HostResult result =
+        hosttest::RunCommand({"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script,
+                              hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+    ASSERT_TRUE(result.m_bExited);
+    EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "host.err");
+    EXPECT_NE(hosttest::ReadFile(dir.Path() + "geometry.txt").find("Geometry: 960x544"), std::string::npos)
+        << hosttest::ReadFile(dir.Path() + "geometry.txt");
+    EXPECT_NE(hosttest::ReadFile(dir.Path() + "host.out").find("the app popped itself"), std::string::npos);
+    const std::vector<std::string> expected = {
+        "touch 1 10 20", "touch 1 100 50", "touch 0 100 50", "touch 1 479 271", "touch 0 479 271", "suspend",
+        "resume",        "button 100 100", "exit",
+    };
+    EXPECT_EQ(WhatTheAppSaw(dir.Path() + "record.txt"), expected) << hosttest::ReadFile(dir.Path() + "record.txt");
+}
+
+}  // namespace

@@ -382,13 +382,25 @@ eSublevelChange LevelManager::QuestionAnswered(bool p_bCorrect, const char* p_sz
 {
     DebugPrintf("Question answered: %s, p_iQID: %d, p_bAssesed: %d\n", p_bCorrect ? "CA" : "WA", p_iQuestionID,
                 p_bAssessed ? 1 : 0);
-    if (!p_bAssessed) {
+    // The games report a question's first answer as assessed and its later
+    // ones as not; the curriculum counts the question at its first answer
+    // and still needs the later ones to see where the question ends.
+    eSublevelChange change = SUBLEVEL_UNCHANGED;
+    if (p_bAssessed) {
+        // A first answer begins a new question, so one still open (left
+        // before its last allowed wrong answer) has ended.
+        change = m_tSet.EndQuestion();
+        const eSublevelChange first = m_tSet.QuestionAnswered(p_bCorrect, p_szText, p_szAnswer, p_iQuestionID);
+        if (first != SUBLEVEL_UNCHANGED) change = first;
+    } else if (m_tSet.m_tSubleveler.QuestionOpen()) {
+        change = m_tSet.QuestionAnswered(p_bCorrect, p_szText, p_szAnswer, p_iQuestionID);
+    } else {
+        // A practice or tutorial answer, or one after its question ended.
         if (CLogger::m_pInstance != nullptr)
             CLogger::m_pInstance->LogUserAnswer(p_bCorrect, const_cast<char*>(p_szText), const_cast<char*>(p_szAnswer),
                                                 p_iQuestionID);
         return SUBLEVEL_UNCHANGED;
     }
-    eSublevelChange change = m_tSet.QuestionAnswered(p_bCorrect, p_szText, p_szAnswer, p_iQuestionID);
     if (change != SUBLEVEL_UNCHANGED) {
         const char* name = m_tSet.m_tLevel.GetSublevelName();
         DebugPrintf("Sublevel changed to %s\n", name ? name : "");

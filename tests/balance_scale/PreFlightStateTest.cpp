@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/QuestionCounting.h"
 #include "learn/LevelManager.h"
 #include "ShellFixture.h"
 #include "shell/ShellServices.h"
@@ -168,6 +169,32 @@ TEST_F(PreFlightTest, AVisitOfThreeQuestionsEndsInTheJourney)
     for (int i = 0; i < 3000 && State() == pf; ++i) Frame();
     ASSERT_NE(State(), pf);
     EXPECT_EQ(plays + 1, GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE]);
+}
+
+// Questions begun right, wrong then right and wrong three times (the scale
+// never gives up: then right), each kind after each, in one visit: the
+// curriculum counts every question once, at its first answer.
+TEST_F(PreFlightTest, EveryQuestionCountsOnceWhateverCameBefore)
+{
+    PreFlightState* pf = Start(1);
+    ASSERT_NE(nullptr, pf);
+    standin::SetDrawing(false);  // no picture is looked at
+    gametest::CurriculumReference ref = gametest::ReferenceFor(*pf->m_pLevelMgr, 10, 8, 5, 5, 4);
+    ref.Expect(*pf->m_pLevelMgr, "start");
+    int question = 0;
+    for (gametest::QuestionKind kind : gametest::kEveryPairOfKinds) {
+        const std::string where = "question " + std::to_string(++question) + " (" + gametest::KindName(kind) + ")";
+        const int wrong = kind == gametest::QUESTION_RIGHT ? 0 : kind == gametest::QUESTION_WRONG_RIGHT ? 1 : 3;
+        for (int w = 0; w < wrong; ++w) {
+            ASSERT_TRUE(AnswerWrong(pf)) << where;
+            ASSERT_TRUE(WaitForInput(pf)) << where;
+        }
+        pf->m_iQuestionsAsked = 1;  // the visit goes on past its three questions
+        ASSERT_TRUE(AnswerRight(pf)) << where;
+        ASSERT_TRUE(WaitForInput(pf)) << where;
+        ref.Question(kind == gametest::QUESTION_RIGHT);
+        ref.Expect(*pf->m_pLevelMgr, where);
+    }
 }
 
 TEST_F(PreFlightTest, QuestionsPerLegAndTheOnlyQuestionOfLegSevenIsReadOut)

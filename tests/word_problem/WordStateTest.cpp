@@ -1,6 +1,7 @@
 // The word game in the app object: what the d-pad and A do once a wrong
 // bubble has gone.
 #include "WordStateFixture.h"
+#include "game_common/QuestionCounting.h"
 
 namespace wordtest {
 namespace {
@@ -55,6 +56,40 @@ TEST_F(WordStateTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
     m_pWP = static_cast<zoq::WordProblemState*>(State());
     ASSERT_TRUE(WaitForAnswer());
     EXPECT_EQ(once, framesToMap(5));
+}
+
+// Questions begun right, wrong then right and wrong until the game shows the
+// answer (the third wrong one), each kind after each, in one visit: the
+// curriculum counts every question once, at its first answer.
+TEST_F(WordStateTest, EveryQuestionCountsOnceWhateverCameBefore)
+{
+    zoq::WordProblemState* wp = Start();
+    ASSERT_NE(nullptr, wp);
+    standin::SetDrawing(false);  // no picture is looked at
+    gametest::CurriculumReference ref = gametest::ReferenceFor(*wp->m_pLevelMgr, 10, 8, 5, 5, 4);
+    ref.Expect(*wp->m_pLevelMgr, "start");
+    int question = 0;
+    for (gametest::QuestionKind kind : gametest::kEveryPairOfKinds) {
+        const std::string where = "question " + std::to_string(++question) + " (" + gametest::KindName(kind) + ")";
+        wp->m_iQuestionsAsked = 0;  // the visit goes on past its last question
+        const int right = wp->m_iCorrectBubble;
+        const int firstWrong = (right + 1) % zoq::WordProblemState::BUBBLES;
+        const int otherWrong = (right + 2) % zoq::WordProblemState::BUBBLES;
+        const int wrong = kind == gametest::QUESTION_RIGHT ? 0 : kind == gametest::QUESTION_WRONG_RIGHT ? 1 : 3;
+        for (int w = 0; w < wrong; ++w) {
+            // The first wrong bubble goes away; the other stays to be chosen again.
+            Touch(w == 0 ? firstWrong : otherWrong);
+            if (w < 2) {  // the third shows the answer
+                ASSERT_TRUE(WaitForAnswer()) << where;
+            }
+        }
+        if (wrong < 3) Touch(right);
+        for (int i = 0; i < 6000 && wp->m_iQuestionsAsked == 0; ++i) Frame();
+        ASSERT_EQ(1, wp->m_iQuestionsAsked) << where;
+        ASSERT_TRUE(WaitForAnswer()) << where;
+        ref.Question(kind == gametest::QUESTION_RIGHT);
+        ref.Expect(*wp->m_pLevelMgr, where);
+    }
 }
 
 }  // namespace

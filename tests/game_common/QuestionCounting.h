@@ -20,10 +20,12 @@ enum QuestionKind {
     QUESTION_WRONG_GIVEN_UP,  // wrong until the game moves on (or, where it never does, until right)
 };
 
-// Every ordered pair of kinds once, in ten questions.
+// Every ordered pair of kinds once, in ten questions. The eighth and the
+// tenth begin wrong, so a period of eight or ten questions ends on a later
+// answer.
 const QuestionKind kEveryPairOfKinds[10] = {
-    QUESTION_RIGHT,          QUESTION_RIGHT, QUESTION_WRONG_RIGHT,    QUESTION_WRONG_RIGHT, QUESTION_WRONG_GIVEN_UP,
-    QUESTION_WRONG_GIVEN_UP, QUESTION_RIGHT, QUESTION_WRONG_GIVEN_UP, QUESTION_WRONG_RIGHT, QUESTION_RIGHT};
+    QUESTION_WRONG_RIGHT,    QUESTION_WRONG_RIGHT, QUESTION_RIGHT,          QUESTION_RIGHT, QUESTION_WRONG_GIVEN_UP,
+    QUESTION_WRONG_GIVEN_UP, QUESTION_WRONG_RIGHT, QUESTION_WRONG_GIVEN_UP, QUESTION_RIGHT, QUESTION_WRONG_RIGHT};
 
 inline const char* KindName(QuestionKind p_eKind)
 {

@@ -158,6 +158,7 @@ TEST_F(OrchardVisitTest, TheBadgeForNoWrongAnswerFollowsTheVisit)
 // answer.
 TEST_F(OrchardVisitTest, EveryQuestionCountsOnceWhateverCameBefore)
 {
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
     zoq::AppleOrchardState* ao = Start();
     ASSERT_NE(nullptr, ao);
     standin::SetDrawing(false);  // no picture is looked at

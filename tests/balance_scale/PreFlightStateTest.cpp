@@ -176,6 +176,7 @@ TEST_F(PreFlightTest, AVisitOfThreeQuestionsEndsInTheJourney)
 // curriculum counts every question once, at its first answer.
 TEST_F(PreFlightTest, EveryQuestionCountsOnceWhateverCameBefore)
 {
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
     PreFlightState* pf = Start(1);
     ASSERT_NE(nullptr, pf);
     standin::SetDrawing(false);  // no picture is looked at

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game_common/QuestionCounting.h"
 #include "learn/LevelManager.h"
 #include "ShellFixture.h"
 #include "../flight_world/LayerTiles.h"
@@ -138,6 +139,40 @@ TEST_F(RaceTest, WrongLockoutConfirmAndThreeWrongAnswers)
     EXPECT_TRUE(race->m_bNextQuestion);
     EXPECT_EQ(1, race->m_iRivalPoints);
     EXPECT_EQ(0, race->m_iPlayerPoints);
+}
+
+// Questions begun right, wrong then right and wrong until the race moves on
+// (the third wrong answer), each kind after each, in one race: the
+// curriculum counts every question once, at its first answer.
+TEST_F(RaceTest, EveryQuestionCountsOnceWhateverCameBefore)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    ASSERT_NE(nullptr, race->m_pLevelManager);
+    standin::SetDrawing(false);  // no picture is looked at
+    LevelManager& manager = *race->m_pLevelManager;
+    gametest::CurriculumReference ref = gametest::ReferenceFor(manager, 8, 6, 3, 4, 3);
+    ref.Expect(manager, "start");
+    int question = 0;
+    for (gametest::QuestionKind kind : gametest::kEveryPairOfKinds) {
+        const std::string where = "question " + std::to_string(++question) + " (" + gametest::KindName(kind) + ")";
+        race->m_iQuestionsAsked = 0;  // the race goes on past its last question
+        const int wrong = kind == gametest::QUESTION_RIGHT ? 0 : kind == gametest::QUESTION_WRONG_RIGHT ? 1 : 3;
+        for (int w = 0; w < wrong; ++w) {
+            ASSERT_TRUE(Pick(race, Wrong(race))) << where;
+            ASSERT_EQ(w + 1 < 3 ? w + 1 : 0, race->m_iWrongAttempts) << where;
+            race->m_bWrongLockout = false;  // spares the five seconds before the next wrong touch counts
+        }
+        if (wrong < 3) {
+            ASSERT_TRUE(Pick(race, Right(race))) << where;
+        }
+        for (int i = 0; i < 3000 && race->m_iQuestionsAsked == 0; ++i) Frame();
+        ASSERT_EQ(1u, race->m_iQuestionsAsked) << where;
+        ASSERT_TRUE(WaitForAnswer(race)) << where;
+        ref.Question(kind == gametest::QUESTION_RIGHT);
+        ref.Expect(manager, where);
+    }
 }
 
 // A second back while the race fades out for the map changes nothing: the

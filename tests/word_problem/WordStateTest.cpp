@@ -63,6 +63,7 @@ TEST_F(WordStateTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
 // curriculum counts every question once, at its first answer.
 TEST_F(WordStateTest, EveryQuestionCountsOnceWhateverCameBefore)
 {
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
     zoq::WordProblemState* wp = Start();
     ASSERT_NE(nullptr, wp);
     standin::SetDrawing(false);  // no picture is looked at

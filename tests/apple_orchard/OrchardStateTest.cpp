@@ -162,17 +162,11 @@ TEST_F(OrchardVisitTest, EveryQuestionCountsOnceWhateverCameBefore)
     zoq::AppleOrchardState* ao = Start();
     ASSERT_NE(nullptr, ao);
     standin::SetDrawing(false);  // no picture is looked at
-    gametest::CurriculumReference ref = gametest::ReferenceFor(*ao->m_pLevelMgr, 10, 8, 5, 5, 4);
-    ref.Expect(*ao->m_pLevelMgr, "start");
-    int question = 0;
-    for (gametest::QuestionKind kind : gametest::kEveryPairOfKinds) {
-        const std::string where = "question " + std::to_string(++question) + " (" + gametest::KindName(kind) + ")";
-        ao->m_iQuestionsAsked = 0;  // the visit goes on past its last question
-        const int wrong = kind == gametest::QUESTION_RIGHT ? 0 : kind == gametest::QUESTION_WRONG_RIGHT ? 1 : 3;
-        ASSERT_TRUE(PlayQuestion(wrong)) << where;
-        ref.Question(kind == gametest::QUESTION_RIGHT);
-        ref.Expect(*ao->m_pLevelMgr, where);
-    }
+    gametest::PlayEveryPairOfKinds(*ao->m_pLevelMgr, gametest::ReferenceFor(*ao->m_pLevelMgr, 10, 8, 5, 5, 4),
+                                   [&](int p_iWrong) {
+                                       ao->m_iQuestionsAsked = 0;  // the visit goes on past its last question
+                                       return PlayQuestion(p_iWrong);
+                                   });
 }
 
 // An answer is logged with its question's id (the sublevel the question was

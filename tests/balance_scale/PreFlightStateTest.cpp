@@ -180,22 +180,13 @@ TEST_F(PreFlightTest, EveryQuestionCountsOnceWhateverCameBefore)
     PreFlightState* pf = Start(1);
     ASSERT_NE(nullptr, pf);
     standin::SetDrawing(false);  // no picture is looked at
-    gametest::CurriculumReference ref = gametest::ReferenceFor(*pf->m_pLevelMgr, 10, 8, 5, 5, 4);
-    ref.Expect(*pf->m_pLevelMgr, "start");
-    int question = 0;
-    for (gametest::QuestionKind kind : gametest::kEveryPairOfKinds) {
-        const std::string where = "question " + std::to_string(++question) + " (" + gametest::KindName(kind) + ")";
-        const int wrong = kind == gametest::QUESTION_RIGHT ? 0 : kind == gametest::QUESTION_WRONG_RIGHT ? 1 : 3;
-        for (int w = 0; w < wrong; ++w) {
-            ASSERT_TRUE(AnswerWrong(pf)) << where;
-            ASSERT_TRUE(WaitForInput(pf)) << where;
-        }
-        pf->m_iQuestionsAsked = 1;  // the visit goes on past its three questions
-        ASSERT_TRUE(AnswerRight(pf)) << where;
-        ASSERT_TRUE(WaitForInput(pf)) << where;
-        ref.Question(kind == gametest::QUESTION_RIGHT);
-        ref.Expect(*pf->m_pLevelMgr, where);
-    }
+    gametest::PlayEveryPairOfKinds(*pf->m_pLevelMgr, gametest::ReferenceFor(*pf->m_pLevelMgr, 10, 8, 5, 5, 4),
+                                   [&](int p_iWrong) {
+                                       for (int w = 0; w < p_iWrong; ++w)
+                                           if (!AnswerWrong(pf) || !WaitForInput(pf)) return false;
+                                       pf->m_iQuestionsAsked = 1;  // the visit goes on past its three questions
+                                       return AnswerRight(pf) && WaitForInput(pf);
+                                   });
 }
 
 TEST_F(PreFlightTest, QuestionsPerLegAndTheOnlyQuestionOfLegSevenIsReadOut)

@@ -94,4 +94,28 @@ inline CurriculumReference ReferenceFor(LevelManager& p_rManager, int p_iPeriod,
     return r;
 }
 
+// The wrong answers a child gives a question of that kind before the last:
+// the third ends a question the game gives up (and its right answer follows
+// where the game never does).
+inline int WrongAnswers(QuestionKind p_eKind)
+{
+    return p_eKind == QUESTION_RIGHT ? 0 : p_eKind == QUESTION_WRONG_RIGHT ? 1 : 3;
+}
+
+// Plays every pair of kinds: p_fPlay answers one question with that many
+// wrong answers first, as the game takes them, and says whether it could;
+// after each question the manager holds what the reference says.
+template <typename Play>
+void PlayEveryPairOfKinds(LevelManager& p_rManager, CurriculumReference p_tReference, Play p_fPlay)
+{
+    p_tReference.Expect(p_rManager, "start");
+    int question = 0;
+    for (QuestionKind kind : kEveryPairOfKinds) {
+        const std::string where = "question " + std::to_string(++question) + " (" + KindName(kind) + ")";
+        ASSERT_TRUE(p_fPlay(WrongAnswers(kind))) << where;
+        p_tReference.Question(kind == QUESTION_RIGHT);
+        p_tReference.Expect(p_rManager, where);
+    }
+}
+
 }  // namespace gametest

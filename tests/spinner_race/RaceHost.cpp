@@ -152,27 +152,16 @@ TEST_F(RaceTest, EveryQuestionCountsOnceWhateverCameBefore)
     ASSERT_NE(nullptr, race->m_pLevelManager);
     standin::SetDrawing(false);  // no picture is looked at
     LevelManager& manager = *race->m_pLevelManager;
-    gametest::CurriculumReference ref = gametest::ReferenceFor(manager, 8, 6, 3, 4, 3);
-    ref.Expect(manager, "start");
-    int question = 0;
-    for (gametest::QuestionKind kind : gametest::kEveryPairOfKinds) {
-        const std::string where = "question " + std::to_string(++question) + " (" + gametest::KindName(kind) + ")";
+    gametest::PlayEveryPairOfKinds(manager, gametest::ReferenceFor(manager, 8, 6, 3, 4, 3), [&](int p_iWrong) {
         race->m_iQuestionsAsked = 0;  // the race goes on past its last question
-        const int wrong = kind == gametest::QUESTION_RIGHT ? 0 : kind == gametest::QUESTION_WRONG_RIGHT ? 1 : 3;
-        for (int w = 0; w < wrong; ++w) {
-            ASSERT_TRUE(Pick(race, Wrong(race))) << where;
-            ASSERT_EQ(w + 1 < 3 ? w + 1 : 0, race->m_iWrongAttempts) << where;
+        for (int w = 0; w < p_iWrong; ++w) {
+            if (!Pick(race, Wrong(race)) || race->m_iWrongAttempts != (w + 1 < 3 ? w + 1 : 0)) return false;
             race->m_bWrongLockout = false;  // spares the five seconds before the next wrong touch counts
         }
-        if (wrong < 3) {
-            ASSERT_TRUE(Pick(race, Right(race))) << where;
-        }
+        if (p_iWrong < 3 && !Pick(race, Right(race))) return false;
         for (int i = 0; i < 3000 && race->m_iQuestionsAsked == 0; ++i) Frame();
-        ASSERT_EQ(1u, race->m_iQuestionsAsked) << where;
-        ASSERT_TRUE(WaitForAnswer(race)) << where;
-        ref.Question(kind == gametest::QUESTION_RIGHT);
-        ref.Expect(manager, where);
-    }
+        return race->m_iQuestionsAsked == 1u && WaitForAnswer(race);
+    });
 }
 
 // A second back while the race fades out for the map changes nothing: the

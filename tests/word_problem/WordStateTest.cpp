@@ -67,30 +67,22 @@ TEST_F(WordStateTest, EveryQuestionCountsOnceWhateverCameBefore)
     zoq::WordProblemState* wp = Start();
     ASSERT_NE(nullptr, wp);
     standin::SetDrawing(false);  // no picture is looked at
-    gametest::CurriculumReference ref = gametest::ReferenceFor(*wp->m_pLevelMgr, 10, 8, 5, 5, 4);
-    ref.Expect(*wp->m_pLevelMgr, "start");
-    int question = 0;
-    for (gametest::QuestionKind kind : gametest::kEveryPairOfKinds) {
-        const std::string where = "question " + std::to_string(++question) + " (" + gametest::KindName(kind) + ")";
-        wp->m_iQuestionsAsked = 0;  // the visit goes on past its last question
-        const int right = wp->m_iCorrectBubble;
-        const int firstWrong = (right + 1) % zoq::WordProblemState::BUBBLES;
-        const int otherWrong = (right + 2) % zoq::WordProblemState::BUBBLES;
-        const int wrong = kind == gametest::QUESTION_RIGHT ? 0 : kind == gametest::QUESTION_WRONG_RIGHT ? 1 : 3;
-        for (int w = 0; w < wrong; ++w) {
-            // The first wrong bubble goes away; the other stays to be chosen again.
-            Touch(w == 0 ? firstWrong : otherWrong);
-            if (w < 2) {  // the third shows the answer
-                ASSERT_TRUE(WaitForAnswer()) << where;
-            }
-        }
-        if (wrong < 3) Touch(right);
-        for (int i = 0; i < 6000 && wp->m_iQuestionsAsked == 0; ++i) Frame();
-        ASSERT_EQ(1, wp->m_iQuestionsAsked) << where;
-        ASSERT_TRUE(WaitForAnswer()) << where;
-        ref.Question(kind == gametest::QUESTION_RIGHT);
-        ref.Expect(*wp->m_pLevelMgr, where);
-    }
+    gametest::PlayEveryPairOfKinds(*wp->m_pLevelMgr, gametest::ReferenceFor(*wp->m_pLevelMgr, 10, 8, 5, 5, 4),
+                                   [&](int p_iWrong) {
+                                       wp->m_iQuestionsAsked = 0;  // the visit goes on past its last question
+                                       const int right = wp->m_iCorrectBubble;
+                                       const int firstWrong = (right + 1) % zoq::WordProblemState::BUBBLES;
+                                       const int otherWrong = (right + 2) % zoq::WordProblemState::BUBBLES;
+                                       for (int w = 0; w < p_iWrong; ++w) {
+                                           // The first wrong bubble goes away; the other stays to be chosen
+                                           // again. The third wrong answer shows the answer.
+                                           Touch(w == 0 ? firstWrong : otherWrong);
+                                           if (w < 2 && !WaitForAnswer()) return false;
+                                       }
+                                       if (p_iWrong < 3) Touch(right);
+                                       for (int i = 0; i < 6000 && wp->m_iQuestionsAsked == 0; ++i) Frame();
+                                       return wp->m_iQuestionsAsked == 1 && WaitForAnswer();
+                                   });
 }
 
 }  // namespace

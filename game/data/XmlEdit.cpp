@@ -109,3 +109,14 @@ void XmlEdit::RemoveAttributesWithoutValue(xml::Element* p_pElement)
         child = child->m_pNext == p_pElement->m_pFirstChild ? nullptr : child->m_pNext;
     }
 }
+
+void XmlEdit::RemoveChild(xml::Element* p_pParent, xml::Element* p_pChild)
+{
+    if (p_pChild->m_pNext == p_pChild) {
+        p_pParent->m_pFirstChild = nullptr;
+        return;
+    }
+    p_pChild->m_pPrev->m_pNext = p_pChild->m_pNext;
+    p_pChild->m_pNext->m_pPrev = p_pChild->m_pPrev;
+    if (p_pParent->m_pFirstChild == p_pChild) p_pParent->m_pFirstChild = p_pChild->m_pNext;
+}

@@ -27,6 +27,8 @@ public:
     // found no value for (a text cut inside it): written back, it would read
     // as an empty value.
     static void RemoveAttributesWithoutValue(xml::Element* p_pElement);
+    // Unlinks a child (with all below it) from its parent's ring.
+    static void RemoveChild(xml::Element* p_pParent, xml::Element* p_pChild);
     // Sets the element's "value" attribute, adding it when it has none (the
     // reader looks for "value", whatever comes first).
     void SetValueAttribute(xml::Element* p_pElement, const char* p_szValue);

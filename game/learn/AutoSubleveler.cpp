@@ -87,12 +87,16 @@ eSublevelChange AutoSubleveler::QuestionEnded(bool p_bMilestone)
     return PeriodCheck();
 }
 
+eSublevelChange AutoSubleveler::EndQuestion(bool p_bMilestone)
+{
+    if (!QuestionOpen()) return SUBLEVEL_UNCHANGED;
+    m_iWAsThisQuestion = 0;
+    return QuestionEnded(p_bMilestone);
+}
+
 eSublevelChange AutoSubleveler::CASelected(bool p_bMilestone)
 {
-    if (m_iWAsThisQuestion > 0) {
-        m_iWAsThisQuestion = 0;
-        return QuestionEnded(p_bMilestone);
-    }
+    if (QuestionOpen()) return EndQuestion(p_bMilestone);
     tAssesmentState& s = m_tState;
     Count(s.m_iQuestionsThisEval);
     Count(s.m_iCAsThisEval);
@@ -109,13 +113,12 @@ eSublevelChange AutoSubleveler::CASelected(bool p_bMilestone)
 eSublevelChange AutoSubleveler::WASelected(bool p_bMilestone)
 {
     const int w = m_tParams.m_iWAsTillNewQuestion;
-    if (m_iWAsThisQuestion > 0) {
+    if (QuestionOpen()) {
         if (m_iWAsThisQuestion != w - 1) {
             ++m_iWAsThisQuestion;
             return SUBLEVEL_UNCHANGED;
         }
-        m_iWAsThisQuestion = 0;
-        return QuestionEnded(p_bMilestone);
+        return EndQuestion(p_bMilestone);
     }
     tAssesmentState& s = m_tState;
     if (w > 1) m_iWAsThisQuestion = 1;

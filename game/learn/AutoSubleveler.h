@@ -43,6 +43,12 @@ public:
     eSublevelChange WASelected(bool p_bMilestone);
     eSublevelChange EvaluateThisPeriod();
     void ResetEvalPeriod();
+    // A question has had a wrong answer and has not ended yet.
+    bool QuestionOpen() const { return m_iWAsThisQuestion > 0; }
+    // Ends the open question (one the game left before its last allowed
+    // wrong answer): the fast track down, else the period check. Unchanged
+    // when no question is open.
+    eSublevelChange EndQuestion(bool p_bMilestone);
 
     tAutoSublevelParameters m_tParams;
     tAssesmentState m_tState;

@@ -23,6 +23,9 @@ namespace {
 
 const char kCurriculumFile[] = "curriculum/CurriculumInitXML.CIF";
 const char kTopName[] = "CurriculumStatusSaveFile";
+// Every list the game writes holds all of these, and nothing else.
+const char* const kListElements[] = {"AssessmentState",  "m_piAchieveArray",  "m_iSublevel",
+                                     "m_iSavedCYOLevel", "m_iGradeOnProfile", "m_iSessionID"};
 const int kGuestPlayer = 3;
 
 const char* Version()
@@ -184,6 +187,30 @@ void LevelManager::GetGradeToCheck()
     m_iGradeOnProfile = str::toInt(value);
 }
 
+void LevelManager::DropCutElement(xml::Element* p_pVersion)
+{
+    // The element the file ends in is the last one read: the last list, or
+    // the last element of the last list.
+    xml::Element* list = p_pVersion->m_pFirstChild ? p_pVersion->m_pFirstChild->m_pPrev : nullptr;
+    if (list == nullptr) return;
+    const char* name = list->GetName() ? list->GetName() : "";
+    const size_t prefix = std::strlen("m_iSublevelSet");
+    const bool listNamed = std::strncmp(name, "m_iSublevelSet", prefix) == 0 && name[prefix] != '\0' &&
+                           std::strspn(name + prefix, "0123456789") == std::strlen(name + prefix);
+    if (!listNamed) {
+        DebugPrintf("LevelManager: Curric.save's cut element <%.40s> is dropped\n", name);
+        XmlEdit::RemoveChild(p_pVersion, list);
+        return;
+    }
+    xml::Element* last = list->m_pFirstChild ? list->m_pFirstChild->m_pPrev : nullptr;
+    if (last == nullptr) return;
+    const char* lastName = last->GetName() ? last->GetName() : "";
+    for (const char* known : kListElements)
+        if (str::icmp(lastName, known) == 0) return;
+    DebugPrintf("LevelManager: Curric.save's cut element <%.40s> is dropped\n", lastName);
+    XmlEdit::RemoveChild(list, last);
+}
+
 void LevelManager::ReportDamage(const xml::Document& p_rDocument) const
 {
     const xml::Element* top = TopOf(p_rDocument);
@@ -191,6 +218,12 @@ void LevelManager::ReportDamage(const xml::Document& p_rDocument) const
         DebugPrintf("LevelManager: Curric.save CORRUPT - nothing in it can be read; the curriculum starts afresh\n");
         return;
     }
+    // A file that ends before its closing tags was cut, whatever it still
+    // holds: lists after the cut are gone without a trace.
+    if (!p_rDocument.IsComplete())
+        DebugPrintf(
+            "LevelManager: Curric.save CORRUPT - it ends before its closing tags; what was read whole is "
+            "kept\n");
     const char* name = top->GetName() ? top->GetName() : "";
     if (std::strcmp(name, kTopName) != 0)
         DebugPrintf("LevelManager: Curric.save CORRUPT - its top element is <%.40s>; <%s> is written\n", name,
@@ -202,11 +235,9 @@ void LevelManager::ReportDamage(const xml::Document& p_rDocument) const
     }
     // Every list the game writes holds all of these; a file cut short lacks
     // the last ones. What was read is still used.
-    static const char* const kParts[] = {"AssessmentState",  "m_piAchieveArray",  "m_iSublevel",
-                                         "m_iSavedCYOLevel", "m_iGradeOnProfile", "m_iSessionID"};
     const xml::Element* list = ListElement(ValidVersion(p_rDocument));
     if (list == nullptr) return;
-    for (const char* part : kParts) {
+    for (const char* part : kListElements) {
         const xml::Element* e = XmlEdit::FindChild(list, part);
         if (e == nullptr)
             DebugPrintf("LevelManager: Curric.save CORRUPT - m_iSublevelSet%d has no %s; what was read is kept\n",
@@ -294,6 +325,8 @@ bool LevelManager::SaveToXML()
         return CreateCurricSave();
     }
 
+    // The element a cut file ends in is the last one before anything is added.
+    if (!doc.IsComplete()) DropCutElement(version);
     XmlEdit edit;
     // A damaged top element is written back under its right name.
     if (top->GetName() == nullptr || std::strcmp(top->GetName(), kTopName) != 0) edit.SetName(top, kTopName);
@@ -385,13 +418,25 @@ eSublevelChange LevelManager::QuestionAnswered(bool p_bCorrect, const char* p_sz
 {
     DebugPrintf("Question answered: %s, p_iQID: %d, p_bAssesed: %d\n", p_bCorrect ? "CA" : "WA", p_iQuestionID,
                 p_bAssessed ? 1 : 0);
-    if (!p_bAssessed) {
+    // The games report a question's first answer as assessed and its later
+    // ones as not; the curriculum counts the question at its first answer
+    // and still needs the later ones to see where the question ends.
+    eSublevelChange change = SUBLEVEL_UNCHANGED;
+    if (p_bAssessed) {
+        // A first answer begins a new question, so one still open (left
+        // before its last allowed wrong answer) has ended.
+        change = m_tSet.EndQuestion();
+        const eSublevelChange first = m_tSet.QuestionAnswered(p_bCorrect, p_szText, p_szAnswer, p_iQuestionID);
+        if (first != SUBLEVEL_UNCHANGED) change = first;
+    } else if (m_tSet.m_tSubleveler.QuestionOpen()) {
+        change = m_tSet.QuestionAnswered(p_bCorrect, p_szText, p_szAnswer, p_iQuestionID);
+    } else {
+        // A practice or tutorial answer, or one after its question ended.
         if (CLogger::m_pInstance != nullptr)
             CLogger::m_pInstance->LogUserAnswer(p_bCorrect, const_cast<char*>(p_szText), const_cast<char*>(p_szAnswer),
                                                 p_iQuestionID);
         return SUBLEVEL_UNCHANGED;
     }
-    eSublevelChange change = m_tSet.QuestionAnswered(p_bCorrect, p_szText, p_szAnswer, p_iQuestionID);
     if (change != SUBLEVEL_UNCHANGED) {
         const char* name = m_tSet.m_tLevel.GetSublevelName();
         DebugPrintf("Sublevel changed to %s\n", name ? name : "");

@@ -53,6 +53,8 @@ private:
     // Reads the achievements of a saved list that has no grade, which the
     // grade start does not touch.
     void KeepAchievementsOfListWithoutGrade();
+    // Unlinks the element a cut file ends in when the cut split its name.
+    static void DropCutElement(xml::Element* p_pVersion);
     // Logs the damage of a save that this game cannot have written.
     void ReportDamage(const xml::Document& p_rDocument) const;
 };

@@ -131,6 +131,12 @@ eSublevelChange SublevelSet::QuestionAnswered(bool p_bCorrect, const char* p_szT
     return changed ? change : SUBLEVEL_UNCHANGED;
 }
 
+eSublevelChange SublevelSet::EndQuestion()
+{
+    const eSublevelChange change = m_tSubleveler.EndQuestion(m_tLevel.IsMilestone());
+    return ChangeSublevel(change) ? change : SUBLEVEL_UNCHANGED;
+}
+
 bool SublevelSet::ChangeSublevel(eSublevelChange p_eChange)
 {
     if (p_eChange == SUBLEVEL_DOWN) return SublevelDown();

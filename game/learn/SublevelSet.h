@@ -23,6 +23,9 @@ public:
     // Reads list p_iList of the curriculum file.
     void Init(const xml::Document& p_rDocument, int p_iList);
     eSublevelChange QuestionAnswered(bool p_bCorrect, const char* p_szText, const char* p_szAnswer, int p_iQuestionID);
+    // Ends a question still open and applies what its end decides; the
+    // result when the sublevel really changed, else unchanged.
+    eSublevelChange EndQuestion();
     bool ChangeSublevel(eSublevelChange p_eChange);
     bool SublevelUp();
     bool SublevelDown();

@@ -98,6 +98,12 @@ bool ZOQGame::LoadTitle(const char*& p_rszWhy)
         p_rszWhy = "its data.arc is not an archive that can be read";
         return false;
     }
+    // A pipe or a device in its place is never read (the one would wait for
+    // a writer, the other never end).
+    if (Quendrix::Tavu::BaseUtils::PathExists(path + "data.arc")) {
+        p_rszWhy = "its data.arc is not a regular file";
+        return false;
+    }
     if (!io::File::Exists("font/text.csv", false) || !io::File::Exists("GameConfig.cfg", false)) {
         p_rszWhy = "it has no data.arc, nor its files (font/text.csv, GameConfig.cfg) loose";
         return false;

@@ -26,6 +26,8 @@ private:
 namespace BaseUtils {
 bool FileExists(const Glib::ustring& p_sPath);
 bool DirectoryExists(const Glib::ustring& p_sPath);
+// Whether anything is at the path (a file, folder, pipe or device).
+bool PathExists(const Glib::ustring& p_sPath);
 // Creates the directory and any missing parents; true when it exists after.
 bool CreateDirectory(const Glib::ustring& p_sPath);
 }  // namespace BaseUtils

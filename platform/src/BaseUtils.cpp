@@ -26,6 +26,12 @@ bool DirectoryExists(const Glib::ustring& p_sPath)
     return StatMode(p_sPath, S_IFDIR);
 }
 
+bool PathExists(const Glib::ustring& p_sPath)
+{
+    struct stat st;
+    return !p_sPath.empty() && stat(p_sPath.c_str(), &st) == 0;
+}
+
 bool CreateDirectory(const Glib::ustring& p_sPath)
 {
     const std::string& path = p_sPath.raw();

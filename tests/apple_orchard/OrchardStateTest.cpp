@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "OrchardStateFixture.h"
+#include "game_common/QuestionCounting.h"
 #include "audio/old/AUD_Sound.h"
 
 namespace orchardtest {
@@ -90,8 +91,8 @@ protected:
             if (std::atoi(m_pAO->m_Boxes.m_lNum[b]) * den == num * std::atoi(m_pAO->m_Boxes.m_lDenom[b])) return b;
         return -1;
     }
-    // Answers the question in both parts; a wrong box first when asked.
-    bool PlayQuestion(bool p_bWrongBoxFirst)
+    // Answers the question in both parts; p_iWrongBoxes wrong boxes first.
+    bool PlayQuestion(int p_iWrongBoxes)
     {
         if (!WaitForSlider()) return false;
         TouchSlot(RightSlot(Question()));
@@ -102,7 +103,7 @@ protected:
         if (!RunUntil(boxesOpen)) return false;
         const int right = RightBox();
         if (right < 0) return false;
-        if (p_bWrongBoxFirst) {
+        for (int w = 0; w < p_iWrongBoxes; ++w) {
             Event("optionbox_touched", right == 0 ? 1 : 0);
             if (!RunUntil(boxesOpen)) return false;
         }
@@ -140,7 +141,7 @@ TEST_F(OrchardVisitTest, TheBadgeForNoWrongAnswerFollowsTheVisit)
         first = false;
         ASSERT_NE(nullptr, ao);
         ASSERT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
-        for (int q = 0; q < 2; ++q) ASSERT_TRUE(PlayQuestion(c.wrongBox[q])) << q;
+        for (int q = 0; q < 2; ++q) ASSERT_TRUE(PlayQuestion(c.wrongBox[q] ? 1 : 0)) << q;
         for (int i = 0; i < 4000 && State() == ao; ++i) {
             StopVoice();
             Frame();
@@ -149,6 +150,23 @@ TEST_F(OrchardVisitTest, TheBadgeForNoWrongAnswerFollowsTheVisit)
         EXPECT_EQ(c.earned, !GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10))) << c.wrongBox[1];
         RunUntilMain(State()->m_eStateID, 1200);
     }
+}
+
+// Questions whose fraction is right at once, wrong then right, and wrong
+// three times (Part B never gives up: then right), each kind after each, in
+// one visit: the curriculum counts every question once, at its first fraction
+// answer.
+TEST_F(OrchardVisitTest, EveryQuestionCountsOnceWhateverCameBefore)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    standin::SetDrawing(false);  // no picture is looked at
+    gametest::PlayEveryPairOfKinds(*ao->m_pLevelMgr, gametest::ReferenceFor(*ao->m_pLevelMgr, 10, 8, 5, 5, 4),
+                                   [&](int p_iWrong) {
+                                       ao->m_iQuestionsAsked = 0;  // the visit goes on past its last question
+                                       return PlayQuestion(p_iWrong);
+                                   });
 }
 
 // An answer is logged with its question's id (the sublevel the question was

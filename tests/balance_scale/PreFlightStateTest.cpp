@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/QuestionCounting.h"
 #include "learn/LevelManager.h"
 #include "ShellFixture.h"
 #include "shell/ShellServices.h"
@@ -168,6 +169,24 @@ TEST_F(PreFlightTest, AVisitOfThreeQuestionsEndsInTheJourney)
     for (int i = 0; i < 3000 && State() == pf; ++i) Frame();
     ASSERT_NE(State(), pf);
     EXPECT_EQ(plays + 1, GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE]);
+}
+
+// Questions begun right, wrong then right and wrong three times (the scale
+// never gives up: then right), each kind after each, in one visit: the
+// curriculum counts every question once, at its first answer.
+TEST_F(PreFlightTest, EveryQuestionCountsOnceWhateverCameBefore)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
+    PreFlightState* pf = Start(1);
+    ASSERT_NE(nullptr, pf);
+    standin::SetDrawing(false);  // no picture is looked at
+    gametest::PlayEveryPairOfKinds(*pf->m_pLevelMgr, gametest::ReferenceFor(*pf->m_pLevelMgr, 10, 8, 5, 5, 4),
+                                   [&](int p_iWrong) {
+                                       for (int w = 0; w < p_iWrong; ++w)
+                                           if (!AnswerWrong(pf) || !WaitForInput(pf)) return false;
+                                       pf->m_iQuestionsAsked = 1;  // the visit goes on past its three questions
+                                       return AnswerRight(pf) && WaitForInput(pf);
+                                   });
 }
 
 TEST_F(PreFlightTest, QuestionsPerLegAndTheOnlyQuestionOfLegSevenIsReadOut)

@@ -83,7 +83,6 @@ struct CutCase {
     int m_iCutList;      // the list the cut falls in
     ListState m_tList1;
     ListState m_tList0;
-    bool m_bLosesValues = true;  // whether a value is lost, so the damage is named
 };
 
 // A list the cut removed whole: a first visit.
@@ -108,8 +107,13 @@ const CutCase kCuts[] = {
     {"<m_iSavedCYOLevel value=\"-1\"/>\n\t\t\t<m_iSubl", 0, kList1Read, List0Restart(true, true)},
     {"<m_iSublevel value=\"3", 0, kList1Read, List0Restart(true, true)},
     {"<m_iSessionID value=\"12\"/>\n\t\t\t<m_iGradeOnProfile value=\"", 0, kList1Read, List0Restart(true, true)},
-    {"<m_iSessionID value=\"12\"/>\n\t\t\t<m_iGradeOnProfile value=\"5\"", 0, kList1Read, kList0Read, false},
-    {"</m_iSublevelSet0", 0, kList1Read, kList0Read, false},
+    {"<m_iSessionID value=\"12\"/>\n\t\t\t<m_iGradeOnProfile value=\"5\"", 0, kList1Read, kList0Read},
+    // In a closing tag, or in the next list's name: every value before it is
+    // whole, and what follows is gone.
+    {"</m_iSublevelSet1", 1, kList1Read, kList0Absent},
+    {"</m_iSublevelSet1>\n\t\t<m_iSublevelSe", 1, kList1Read, kList0Absent},
+    {"</m_iSublevelSet0", 0, kList1Read, kList0Read},
+    {"</m_sVersion>\n</CurriculumStatusSave", 0, kList1Read, kList0Read},
 };
 
 class CurricCutTest : public LearnTest {
@@ -170,6 +174,15 @@ protected:
             for (const char* name : {"m_iQuestionsThisEval", "m_iCAsThisEval", "m_iCAsInARow", "m_iWAsInARow"})
                 EXPECT_NE(nullptr, state->GetAttribute(name)) << p_sWhat << " " << name << "\n" << text;
             EXPECT_NE(nullptr, list->FindChild("m_piAchieveArray")) << p_sWhat << "\n" << text;
+            // Nothing else: an element whose name the cut split is not kept.
+            for (const xml::Element* e = list->m_pFirstChild; e;
+                 e = e->m_pNext == list->m_pFirstChild ? nullptr : e->m_pNext) {
+                const std::string name = e->GetName() ? e->GetName() : "";
+                EXPECT_TRUE(name == "AssessmentState" || name == "m_piAchieveArray" || name == "m_iSublevel" ||
+                            name == "m_iSavedCYOLevel" || name == "m_iGradeOnProfile" || name == "m_iSessionID")
+                    << p_sWhat << ": <" << name << ">\n"
+                    << text;
+            }
         }
     }
 };
@@ -189,9 +202,8 @@ TEST_F(CurricCutTest, ValuesBeforeTheCutAreKeptAndTheFileWrittenAfterReadsBackWh
                 LevelManager m(list);
                 ExpectState(m, list == 1 ? c.m_tList1 : c.m_tList0, what + ", visit of list " + std::to_string(list));
             }
-            if (c.m_bLosesValues) {
-                EXPECT_TRUE(Logged("Curric.save CORRUPT")) << what;
-            }
+            // A file cut short is damaged whatever it still holds.
+            EXPECT_TRUE(Logged("Curric.save CORRUPT")) << what;
             ExpectWholeFile(what);
             standin::ClearCapturedDebugLines();
             for (int list : {0, 1}) {

@@ -66,7 +66,7 @@ protected:
     }
     void Frame()
     {
-        standin::AdvanceClock(kFrameUsec);
+        standin::AdvanceClock(m_uFrameUsec);
         standin::DispatchEvents();
         m_pApp->Update();
     }
@@ -124,6 +124,9 @@ protected:
 
     ZOQApp* m_pApp = nullptr;
     bool m_bEntered = false;
+    // The clock's step per frame; a test that only waits for the game's
+    // timers and lines may take longer steps and fewer frames.
+    uint64_t m_uFrameUsec = kFrameUsec;
     std::string m_sPlayerRoot;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -52,12 +53,13 @@ TEST(UnreadableTitleTest, TheRunEndsWithAReasonBeforeAnythingOfThePlayersIsWritt
 {
     const std::string archive = zoq_test::ReadFile(std::string(ZOQ_TITLE_DIR) + "data.arc");
     ASSERT_GT(archive.size(), 1000u);
-    enum Kind { kNoFile, kBytes, kFolder };
+    enum Kind { kNoFile, kBytes, kFolder, kPipe, kDevice };
     struct Case {
         const char* m_szName;
         Kind m_eKind;
         std::string m_sBytes;
         const char* m_szWhy;
+        const char* m_szDetail = nullptr;  // a line of the log that names the fault more closely
     };
     const Case cases[] = {
         {"an empty title folder", kNoFile, "", "it has no data.arc, nor its files"},
@@ -65,6 +67,12 @@ TEST(UnreadableTitleTest, TheRunEndsWithAReasonBeforeAnythingOfThePlayersIsWritt
         {"data.arc cut in half", kBytes, Prefix(archive, archive.size() / 2), "its data.arc is not an archive"},
         {"data.arc of noise", kBytes, Noise(65536), "its data.arc is not an archive"},
         {"a folder named data.arc", kFolder, "", "its data.arc is not an archive"},
+        // The last entry's data runs to the end of the file: cut, it does not unpack whole.
+        {"data.arc missing its last 1,000 bytes", kBytes, Prefix(archive, archive.size() - 1000),
+         "its data.arc is not an archive", "Archive data.arc is cut short"},
+        // Neither blocks the start: a pipe is not opened to wait for a writer.
+        {"a named pipe as data.arc", kPipe, "", "its data.arc is not a regular file"},
+        {"data.arc linked to /dev/zero", kDevice, "", "its data.arc is not a regular file"},
     };
     for (const Case& c : cases) {
         UnreadableTempDir dir;
@@ -74,6 +82,12 @@ TEST(UnreadableTitleTest, TheRunEndsWithAReasonBeforeAnythingOfThePlayersIsWritt
         mkdir(title.c_str(), 0755);
         if (c.m_eKind == kBytes) std::ofstream(title + "data.arc", std::ios::binary) << c.m_sBytes;
         if (c.m_eKind == kFolder) mkdir((title + "data.arc").c_str(), 0755);
+        if (c.m_eKind == kPipe) {
+            ASSERT_EQ(0, mkfifo((title + "data.arc").c_str(), 0644));
+        }
+        if (c.m_eKind == kDevice) {
+            ASSERT_EQ(0, symlink("/dev/zero", (title + "data.arc").c_str()));
+        }
         const std::string zoq = players + "1/zoq/";
         std::system(("mkdir -p '" + zoq + "'").c_str());
         std::ofstream(zoq + "gamesave_3.save", std::ios::binary) << "<save>kept</save>\n";
@@ -89,6 +103,9 @@ TEST(UnreadableTitleTest, TheRunEndsWithAReasonBeforeAnythingOfThePlayersIsWritt
         EXPECT_EQ(5, status) << c.m_szName << "\n" << text;
         EXPECT_TRUE(zoq_test::Has(text, "cannot be read: " + std::string(c.m_szWhy))) << c.m_szName << "\n" << text;
         EXPECT_TRUE(zoq_test::Has(text, "zoqhost: the app could not run")) << c.m_szName << "\n" << text;
+        if (c.m_szDetail != nullptr) {
+            EXPECT_TRUE(zoq_test::Has(text, c.m_szDetail)) << c.m_szName << "\n" << text;
+        }
         const std::map<std::string, std::string> after = FilesUnder(players);
         for (const auto& file : after) {
             auto was = before.find(file.first);

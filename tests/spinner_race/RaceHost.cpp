@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game_common/QuestionCounting.h"
 #include "learn/LevelManager.h"
 #include "ShellFixture.h"
 #include "../flight_world/LayerTiles.h"
@@ -138,6 +139,29 @@ TEST_F(RaceTest, WrongLockoutConfirmAndThreeWrongAnswers)
     EXPECT_TRUE(race->m_bNextQuestion);
     EXPECT_EQ(1, race->m_iRivalPoints);
     EXPECT_EQ(0, race->m_iPlayerPoints);
+}
+
+// Questions begun right, wrong then right and wrong until the race moves on
+// (the third wrong answer), each kind after each, in one race: the
+// curriculum counts every question once, at its first answer.
+TEST_F(RaceTest, EveryQuestionCountsOnceWhateverCameBefore)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
+    RacingState* race = Start();
+    ASSERT_NE(nullptr, race);
+    ASSERT_NE(nullptr, race->m_pLevelManager);
+    standin::SetDrawing(false);  // no picture is looked at
+    LevelManager& manager = *race->m_pLevelManager;
+    gametest::PlayEveryPairOfKinds(manager, gametest::ReferenceFor(manager, 8, 6, 3, 4, 3), [&](int p_iWrong) {
+        race->m_iQuestionsAsked = 0;  // the race goes on past its last question
+        for (int w = 0; w < p_iWrong; ++w) {
+            if (!Pick(race, Wrong(race)) || race->m_iWrongAttempts != (w + 1 < 3 ? w + 1 : 0)) return false;
+            race->m_bWrongLockout = false;  // spares the five seconds before the next wrong touch counts
+        }
+        if (p_iWrong < 3 && !Pick(race, Right(race))) return false;
+        for (int i = 0; i < 3000 && race->m_iQuestionsAsked == 0; ++i) Frame();
+        return race->m_iQuestionsAsked == 1u && WaitForAnswer(race);
+    });
 }
 
 // A second back while the race fades out for the map changes nothing: the

@@ -1,6 +1,7 @@
 // The word game in the app object: what the d-pad and A do once a wrong
 // bubble has gone.
 #include "WordStateFixture.h"
+#include "game_common/QuestionCounting.h"
 
 namespace wordtest {
 namespace {
@@ -55,6 +56,33 @@ TEST_F(WordStateTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
     m_pWP = static_cast<zoq::WordProblemState*>(State());
     ASSERT_TRUE(WaitForAnswer());
     EXPECT_EQ(once, framesToMap(5));
+}
+
+// Questions begun right, wrong then right and wrong until the game shows the
+// answer (the third wrong one), each kind after each, in one visit: the
+// curriculum counts every question once, at its first answer.
+TEST_F(WordStateTest, EveryQuestionCountsOnceWhateverCameBefore)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // only the game's own waits pass between answers
+    zoq::WordProblemState* wp = Start();
+    ASSERT_NE(nullptr, wp);
+    standin::SetDrawing(false);  // no picture is looked at
+    gametest::PlayEveryPairOfKinds(*wp->m_pLevelMgr, gametest::ReferenceFor(*wp->m_pLevelMgr, 10, 8, 5, 5, 4),
+                                   [&](int p_iWrong) {
+                                       wp->m_iQuestionsAsked = 0;  // the visit goes on past its last question
+                                       const int right = wp->m_iCorrectBubble;
+                                       const int firstWrong = (right + 1) % zoq::WordProblemState::BUBBLES;
+                                       const int otherWrong = (right + 2) % zoq::WordProblemState::BUBBLES;
+                                       for (int w = 0; w < p_iWrong; ++w) {
+                                           // The first wrong bubble goes away; the other stays to be chosen
+                                           // again. The third wrong answer shows the answer.
+                                           Touch(w == 0 ? firstWrong : otherWrong);
+                                           if (w < 2 && !WaitForAnswer()) return false;
+                                       }
+                                       if (p_iWrong < 3) Touch(right);
+                                       for (int i = 0; i < 6000 && wp->m_iQuestionsAsked == 0; ++i) Frame();
+                                       return wp->m_iQuestionsAsked == 1 && WaitForAnswer();
+                                   });
 }
 
 }  // namespace

@@ -246,15 +246,13 @@ void AppleOrchardState::ReportFractionAnswer(bool p_bCorrect)
         DebugPrintf("\n CORRECT! Debug RandExhaustive: m_sQuestionParamForDebug = %s\n", m_sQuestionParamForDebug);
     }
     if (m_bAutoLevellingOff) m_bAssessed = false;
-    if (!m_bAssessed) {
-        if (CLogger::m_pInstance != nullptr) CLogger::m_pInstance->LogUserAnswer(p_bCorrect, szFraction, szEmpty, iID);
-        if (!p_bCorrect) m_bAnyWrong = false;
-        return;
-    }
-    m_bAssessed = false;
+    // A later answer is only logged, but the curriculum hears it: it ends
+    // the question whose first answer was wrong, which may end the period.
     char szAssess[64];
     AO_AssessText(szAssess, sizeof szAssess, m_bSliderWrong, m_bFractionWrong);
-    const eSublevelChange change = m_pLevelMgr->QuestionAnswered(p_bCorrect, szAssess, szEmpty, iID, true);
+    const eSublevelChange change =
+        m_pLevelMgr->QuestionAnswered(p_bCorrect, m_bAssessed ? szAssess : szFraction, szEmpty, iID, m_bAssessed);
+    m_bAssessed = false;
     if (!p_bCorrect) m_bAnyWrong = false;
     if (change == SUBLEVEL_UNCHANGED) return;
     m_iRealSubLevel = m_pLevelMgr->GetSublevelNum();

@@ -257,3 +257,43 @@ TEST_F(IoTest, EntriesDeclaringMoreThanTheirStreamCanHoldAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// The last entry's data runs to the end of the file, so an archive cut short
+// still parses; the cut shows only in that entry, which then no longer
+// unpacks whole. Such an archive is refused when it is loaded, however little
+// is missing; the whole one loads.
+TEST_F(IoTest, AnArchiveCutShortIsRefused)
+{
+    std::string sText;
+    for (int i = 0; i < 4000; ++i) sText += char('a' + (i * 7 + i / 13) % 26);
+    const std::string sPacked = iotest::LzmaCompress(sText);
+    const std::string sPlain = "plain last entry";
+    struct Case {
+        const char* m_szName;
+        std::string m_sLast;  // the last entry's data
+        uint32_t m_uiRaw;
+    };
+    const Case aCases[] = {{"compressed last entry", sPacked, uint32_t(sText.size())},
+                           {"plain last entry", sPlain, uint32_t(sPlain.size())}};
+    for (const Case& c : aCases) {
+        const std::string sDir = DirectoryRecord("a_first", 0, 4) + DirectoryRecord("z_last", 4, c.m_uiRaw);
+        const std::string sWhole = ArchiveImage(sDir, "AAAA" + c.m_sLast, false);
+        for (size_t uCut : {size_t(0), size_t(1), c.m_sLast.size() / 2}) {
+            const std::string sWhat = std::string(c.m_szName) + ", " + std::to_string(uCut) + " bytes cut";
+            m_lErrors.clear();
+            iotest::WriteFile(TitleFile("data.arc"), sWhole.substr(0, sWhole.size() - uCut));
+            EXPECT_EQ(uCut == 0, io::Archiver::LoadArc("data.arc")) << sWhat;
+            if (uCut == 0) {
+                int iGot = 0;
+                EXPECT_EQ("AAAA", ReadThrough("a_first", 10, &iGot)) << sWhat;
+            } else {
+                EXPECT_TRUE(Logged("Archive data.arc is cut short")) << sWhat;
+                EXPECT_EQ(nullptr, io::File::Open("a_first", io::File::FM_READ_BINARY, false)) << sWhat;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -338,3 +338,32 @@ TEST_F(FileTest, FailedOpensReportToTheGameAndTheDebugOutput)
 }
 
 }  // namespace
+
+namespace {
+
+// Only regular files are read: a named pipe would hold the open until a
+// writer comes and a device never ends, so both are refused at once, as a
+// folder is, and count as absent; a link to a regular file is read.
+TEST_F(FileTest, OnlyRegularFilesAreRead)
+{
+    iotest::WriteFile(TitleFile("plain.txt"), "plain");
+    ASSERT_EQ(0, mkfifo(TitleFile("pipe.txt").c_str(), 0644));
+    ASSERT_EQ(0, symlink("/dev/zero", TitleFile("zero.txt").c_str()));
+    ASSERT_EQ(0, symlink(TitleFile("plain.txt").c_str(), TitleFile("link.txt").c_str()));
+    ASSERT_EQ(0, mkdir(TitleFile("folder.txt").c_str(), 0755));
+    const struct {
+        const char* m_szPath;
+        const char* m_szExpected;
+    } aCases[] = {{"plain.txt", "plain"},
+                  {"link.txt", "plain"},
+                  {"pipe.txt", "<null>"},
+                  {"zero.txt", "<null>"},
+                  {"folder.txt", "<null>"}};
+    for (const auto& c : aCases) {
+        for (io::File::FileMode eMode : {io::File::FM_READ, io::File::FM_READ_BINARY})
+            EXPECT_EQ(c.m_szExpected, ReadVia(c.m_szPath, eMode, false)) << c.m_szPath << " mode " << eMode;
+        EXPECT_EQ(std::string(c.m_szExpected) != "<null>", io::File::Exists(c.m_szPath, false)) << c.m_szPath;
+    }
+}
+
+}  // namespace

@@ -82,6 +82,34 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"Empty", "", "root\n"}),
     [](const ::testing::TestParamInfo<DialectCase>& i) { return i.param.m_szName; });
 
+// A text is complete when it was read to its end with every element closed;
+// one cut short, or stopped at a tag that cannot be read, is not, whatever
+// tree it still gives.
+TEST(XmlReader, CompleteOnlyWhenReadToTheEndWithEveryElementClosed)
+{
+    const struct {
+        const char* m_szText;
+        bool m_bComplete;
+    } aCases[] = {
+        {"", true},
+        {"<a x=\"1\"/>", true},
+        {"<?xml version=\"1.0\"?><a><b/>text</a>\n", true},
+        {"<a><b></c><d/></a>", true},
+        {"<a><b/></a", false},
+        {"<a><b/></", false},
+        {"<a><b/>", false},
+        {"<a x=\"1", false},
+        {"<a", false},
+        {"<a/><!-- never ends", false},
+        {"<a x='1'/>", false},
+        {"<a/ >", false},
+    };
+    for (const auto& c : aCases) {
+        Parsed p(c.m_szText);
+        EXPECT_EQ(c.m_bComplete, p.m_cDoc.IsComplete()) << c.m_szText;
+    }
+}
+
 TEST(XmlReader, IterationAndLookupIgnoreCase)
 {
     Parsed c("<Screen><View Name=\"a\"/><image/><VIEW name=\"b\"/></Screen>");

@@ -154,6 +154,14 @@ bool Archiver::LoadArc(const char* p_szPath)
         CloseArchive();
         return false;
     }
+    // The last entry's stored size runs to the end of the file, so an archive
+    // cut short parses whole; only that entry's data shows the cut.
+    if (!LastEntryWhole()) {
+        dravik::Logger::LogError("Archive %s is cut short: its last entry does not unpack whole", p_szPath);
+        DestroyArchive();
+        CloseArchive();
+        return false;
+    }
     s_uiArcSeek = uiStored + 8;
     if (!s_pArchive->Seek(int(s_uiArcSeek), File::SM_START)) s_uiArcSeek = ~0u;
     return true;

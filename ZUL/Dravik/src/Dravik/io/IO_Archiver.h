@@ -130,6 +130,9 @@ private:
     static bool AddRecord(const unsigned char* p_pDir, unsigned p_uiStart, unsigned p_uiEnd, unsigned p_uiPosition,
                           unsigned p_uiRawSize, unsigned p_uiStoredSize);
     static bool IsFile(unsigned p_uiIndex);
+    // Whether the entry whose data ends the file unpacks to its whole size;
+    // false for an archive cut short.
+    static bool LastEntryWhole();
     static unsigned ChildSlot(const char* p_szName, unsigned p_uiDirectory, unsigned p_uiRun);
     static tVirtual& PlaceEntry(unsigned p_uiIndex, const char* p_szName);
     // Opens a pack and puts it on the stack with its cursor at the first

@@ -102,6 +102,28 @@ unsigned Archiver::StreamDecode(tArc* p_pArc, File* p_pFile, unsigned p_uiSize, 
     return p_pArc->m_uiOutProduced;
 }
 
+bool Archiver::LastEntryWhole()
+{
+    unsigned uiLast = 0;
+    for (unsigned i = 1; i < s_uiVirtual; ++i)
+        if (IsFile(i) && (uiLast == 0 || s_pVirtual[i].m_aValue[2] >= s_pVirtual[uiLast].m_aValue[2])) uiLast = i;
+    if (uiLast == 0) return true;
+    const unsigned uiRaw = s_pVirtual[uiLast].m_aValue[3];
+    // A plain entry is read as it stands; one cut short has fewer bytes than
+    // its raw size and is taken for a compressed one, which fails below.
+    if (s_pVirtual[uiLast].m_aValue[0] >= uiRaw) return true;
+    if (!OpenVirtualFile(uiLast)) return false;
+    unsigned char aBuffer[4096];
+    unsigned uiTotal = 0;
+    for (;;) {
+        const unsigned uiRead = ReadVirtualFile(uiLast, sizeof(aBuffer), aBuffer);
+        uiTotal += uiRead;
+        if (uiRead < sizeof(aBuffer)) break;
+    }
+    CloseVirtualFile(uiLast);
+    return uiTotal == uiRaw;
+}
+
 void Archiver::CloseVirtualFile(unsigned)
 {
     if (!s_pArc) return;

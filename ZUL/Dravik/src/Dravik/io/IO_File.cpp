@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <new>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace io {
@@ -24,6 +26,26 @@ char g_strVFBuff[256];
 
 namespace {
 const char* const kModeStrings[8] = {"r", "rb", "r+", "rb+", "w", "wb", "a", "ab"};
+
+// Opens a regular file for reading. A named pipe would block the open until
+// a writer comes, and a device never ends, so neither is read; the open does
+// not wait on a pipe.
+FILE* OpenRegularForReading(const char* p_szPath, const char* p_szMode)
+{
+    const int fd = open(p_szPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        DebugPrintf("[dravik] \"%s\" is not a regular file; it is not read\n", p_szPath);
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* pStream = fdopen(fd, p_szMode);
+    if (!pStream) close(fd);
+    return pStream;
+}
 
 bool IsSeparator(char p_c)
 {
@@ -143,7 +165,7 @@ File* File::OpenFullPath(const char* p_szPath, FileMode p_eMode)
 {
     dravik::Logger::LogMessage("IO_File::OpenFullPath() : Full Path = %s\n", p_szPath);
     if (!p_szPath || p_eMode < FM_READ || p_eMode > FM_APPEND_BINARY) return nullptr;
-    FILE* pStream = p_eMode <= FM_READ_BINARY ? std::fopen(p_szPath, kModeStrings[p_eMode])
+    FILE* pStream = p_eMode <= FM_READ_BINARY ? OpenRegularForReading(p_szPath, kModeStrings[p_eMode])
                                               : fopenAtomic(p_szPath, kModeStrings[p_eMode]);
     if (!pStream) return nullptr;
     File* pFile = new File();
@@ -182,7 +204,7 @@ File* File::OpenFromDisk(const char* p_szPath, FileMode p_eMode, bool p_bPlayerD
     if (IsSafePath(p_szPath)) {
         GetFullName(p_szPath, szFull, sizeof(szFull), p_bPlayerData, false);
         if (p_eMode >= FM_READ && p_eMode <= FM_APPEND_BINARY)
-            pStream = p_eMode <= FM_READ_BINARY ? std::fopen(szFull, kModeStrings[p_eMode])
+            pStream = p_eMode <= FM_READ_BINARY ? OpenRegularForReading(szFull, kModeStrings[p_eMode])
                                                 : fopenAtomic(szFull, kModeStrings[p_eMode]);
     }
     if (!pStream) {

@@ -165,6 +165,8 @@ void Document::Init()
     m_pNames = nullptr;
     m_pElements = nullptr;
     m_pAttributes = nullptr;
+    m_bReadToEnd = false;
+    m_bComplete = false;
     m_bAmpersands = false;
     m_bFull = false;
 }
@@ -346,6 +348,7 @@ Document::Document(const char* p_szPath, bool p_bPlayerData)
     if (!pFile) {
         dravik::Logger::LogError("Failed to load %s\n", p_szPath ? p_szPath : "");
         ParseText(nullptr, 0);
+        m_bComplete = false;
         return;
     }
     LoadFile(pFile);
@@ -357,6 +360,7 @@ Document::Document(io::File* p_pFile)
     if (!p_pFile) {
         dravik::Logger::LogError("Failed to load file\n");
         ParseText(nullptr, 0);
+        m_bComplete = false;
         return;
     }
     LoadFile(p_pFile);
@@ -382,6 +386,7 @@ void Document::LoadFile(io::File* p_pFile)
     char* pText = static_cast<char*>(p_pFile->ReadWholeFile(iSize));
     io::File::Close(p_pFile);
     ParseText(pText, pText ? iSize : 0);
+    if (pText == nullptr) m_bComplete = false;  // the file could not be read
     delete[] pText;
 }
 
@@ -402,8 +407,10 @@ void Document::ParseText(const char* p_pText, int p_iLength)
         m_iPos = 0;
         m_uiDepth = 0;
         m_uiCurrent = 0;
+        m_bReadToEnd = false;
         m_uiCurrent = NewElement(AddText("root", 4, false));
         while (!m_bFull && ReadTag()) {}
+        m_bComplete = !m_bFull && m_bReadToEnd && m_uiDepth == 0;
     }
     // A text whose tree the heap cannot hold is not read at all rather than
     // half-way with elements and attributes missing: the document keeps only
@@ -414,6 +421,7 @@ void Document::ParseText(const char* p_pText, int p_iLength)
         m_pElements->Clear();
         m_pAttributes->Clear();
         m_bFull = false;
+        m_bComplete = false;
         m_uiCurrent = 0;
         m_uiCurrent = NewElement(AddText("root", 4, false));
     }
@@ -497,9 +505,11 @@ void Document::CloseCurrent()
 
 bool Document::ReadTag()
 {
-    if (m_iPos >= m_iLength) return false;
-    const char* pLt = FindByte(m_pText + m_iPos, m_pText + m_iLength, '<');
-    if (pLt == m_pText + m_iLength) return false;
+    const char* pLt = m_iPos < m_iLength ? FindByte(m_pText + m_iPos, m_pText + m_iLength, '<') : nullptr;
+    if (pLt == nullptr || pLt == m_pText + m_iLength) {
+        m_bReadToEnd = true;
+        return false;
+    }
     m_iPos = int(pLt - m_pText);
     int iLeft = m_iLength - m_iPos;
     const char* p = m_pText + m_iPos;

@@ -25,6 +25,9 @@ public:
     ~Document();
 
     Element* GetRoot() const { return m_pTop; }
+    // Whether the text was read to its end with every element closed; a text
+    // cut short, or one stopped at a tag that cannot be read, is not.
+    bool IsComplete() const { return m_bComplete; }
 
     // Writes every child of the top element back through the atomic write;
     // false (the previous file kept) when the file cannot be written.
@@ -61,6 +64,8 @@ private:
     ZUL::ExpList<char>* m_pNames;
     ZUL::ExpList<Element>* m_pElements;
     ZUL::ExpList<Attribute>* m_pAttributes;
+    bool m_bReadToEnd;  // while parsing: no tag is left after the last one read
+    bool m_bComplete;
     bool m_bAmpersands;  // while parsing: the text holds an '&', so values are checked for "&quot;"
     bool m_bFull;        // while parsing: a pool could not grow, so the text is not read
 };

@@ -46,6 +46,26 @@ void StandOn(gui::View* p_pView, const math::Vec2D& p_vNode, const gui::View* p_
     p_pView->SetPos(math::Vec2D(p_vNode.x - w / math::Fixed(2), p_vNode.y - h));
 }
 
+// The scene is drawn for the 480x272 screen. On the other screens it stands
+// centred: every view placed from the top-left corner moves by the margin
+// around a centred 480x272 scene, while the views aligned to an edge and
+// those as wide or as tall as the screen keep their places.
+void CentreScene(gui::View* p_pRoot)
+{
+    const math::Fixed w = p_pRoot->GetWidth(false), h = p_pRoot->GetHeight(false);
+    const math::Fixed dx = (w - math::Fixed(480)) / math::Fixed(2), dy = (h - math::Fixed(272)) / math::Fixed(2);
+    if (dx == math::Fixed(0) && dy == math::Fixed(0)) return;
+    for (int i = 0; i < p_pRoot->GetChildCount(); ++i) {
+        gui::View* v = p_pRoot->GetChild(static_cast<unsigned>(i));
+        if (v->m_eHorizontalAlignment != gui::View::HA_LEFT || v->m_eVerticalAlignment != gui::View::VA_TOP ||
+            v->GetWidth(false) >= w || v->GetHeight(false) >= h)
+            continue;
+        v->m_vPos.x += dx;
+        v->m_vPos.y += dy;
+        v->PositionChanged(false);
+    }
+}
+
 const char* const kShadowNodes[5] = {"AnswerNode_2", "AnswerNode_4", "AnswerNode_1", "AnswerNode_5", "AnswerNode_3"};
 const int kShadowOffsetX[5] = {15, 10, 15, 20, 15};
 
@@ -98,6 +118,7 @@ void PreFlightState::LoadView()
         return;
     }
     m_pRoot = new gui::View(top, nullptr, true, nullptr);
+    CentreScene(m_pRoot);
     m_pRoot->SetController(this);
     GameData* gd = GD();
     const int theme = gd ? gd->GetThemeIDForAssets() : 1;

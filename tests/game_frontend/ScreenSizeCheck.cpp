@@ -319,6 +319,14 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         })) {
         Frames(30);
         Check("orchard_slider", {s->RootView()});
+        // The tree (170 px wide, 10 px from the scene's left edge) stands
+        // where it stands in the 480x272 scene, centred on the wider screen;
+        // the small screen keeps it at its left edge.
+        if (gui::View* tree = s->RootView()->GetSubview("tree")) {
+            const ViewRect r = zoq_test::ScreenRect(tree);
+            const double left = GetParam().w > 480 ? (GetParam().w - 480) / 2.0 : 0;
+            EXPECT_NEAR(r.x + r.w / 2, left + 10 + 170 / 2.0, 1) << GetParam().w;
+        }
         // Each position in turn until one is right and the boxes slide in.
         for (int slot = 0; slot < zoq::AppleOrchardState::SLOTS && s->m_iPart == 1; ++slot) {
             gui::Param p;

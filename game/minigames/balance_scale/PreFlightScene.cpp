@@ -8,6 +8,7 @@
 
 #include "data/GameData.h"
 #include "learn/LevelManager.h"
+#include "minigames/MinigameCommon.h"
 #include "shell/ShellServices.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -44,26 +45,6 @@ void StandOn(gui::View* p_pView, const math::Vec2D& p_vNode, const gui::View* p_
     if (p_pView == nullptr || p_pView == p_pDragged) return;
     const math::Fixed w = p_pView->GetWidth(false), h = p_pView->GetHeight(false);
     p_pView->SetPos(math::Vec2D(p_vNode.x - w / math::Fixed(2), p_vNode.y - h));
-}
-
-// The scene is drawn for the 480x272 screen. On the other screens it stands
-// centred: every view placed from the top-left corner moves by the margin
-// around a centred 480x272 scene, while the views aligned to an edge and
-// those as wide or as tall as the screen keep their places.
-void CentreScene(gui::View* p_pRoot)
-{
-    const math::Fixed w = p_pRoot->GetWidth(false), h = p_pRoot->GetHeight(false);
-    const math::Fixed dx = (w - math::Fixed(480)) / math::Fixed(2), dy = (h - math::Fixed(272)) / math::Fixed(2);
-    if (dx == math::Fixed(0) && dy == math::Fixed(0)) return;
-    for (int i = 0; i < p_pRoot->GetChildCount(); ++i) {
-        gui::View* v = p_pRoot->GetChild(static_cast<unsigned>(i));
-        if (v->m_eHorizontalAlignment != gui::View::HA_LEFT || v->m_eVerticalAlignment != gui::View::VA_TOP ||
-            v->GetWidth(false) >= w || v->GetHeight(false) >= h)
-            continue;
-        v->m_vPos.x += dx;
-        v->m_vPos.y += dy;
-        v->PositionChanged(false);
-    }
 }
 
 const char* const kShadowNodes[5] = {"AnswerNode_2", "AnswerNode_4", "AnswerNode_1", "AnswerNode_5", "AnswerNode_3"};
@@ -118,7 +99,8 @@ void PreFlightState::LoadView()
         return;
     }
     m_pRoot = new gui::View(top, nullptr, true, nullptr);
-    CentreScene(m_pRoot);
+    // The scene stands centred on the small screen as on the wide one.
+    StandSceneCentred(m_pRoot, true);
     m_pRoot->SetController(this);
     GameData* gd = GD();
     const int theme = gd ? gd->GetThemeIDForAssets() : 1;

@@ -301,6 +301,13 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     if (auto* s = Open<zoq::MapState>(zoq::STATE_MAP, always)) {
         Frames(kOpening);
         Check("map", {s->m_pView});
+        // The minigame buttons stand over the map, not beside it.
+        const ViewRect map = zoq_test::ScreenRect(s->m_pView->GetSubview("middle"));
+        for (int m = 1; m <= 5; ++m) {
+            const ViewRect r = zoq_test::ScreenRect(s->m_pView->GetSubview(("minigame_" + std::to_string(m)).c_str()));
+            EXPECT_TRUE(r.x >= map.x && r.x + r.w <= map.x + map.w)
+                << "minigame " << m << " at " << r.x << " beside the map at " << map.x << ".." << map.x + map.w;
+        }
     }
     if (auto* s = Open<zoq::ShopState>(zoq::STATE_SHOP, always)) {
         Frames(kOpening);

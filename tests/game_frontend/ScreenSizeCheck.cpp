@@ -166,7 +166,6 @@ struct StillToFit {
 const StillToFit kStillToFit[] = {
     {"shop", 320},            // "Gems:" over the title, a price plate over Back, the star rows run together
     {"journey_select", 320},  // journey 4's lock marks over Back's label
-    {"flight_summary", 320},  // the panel 20 px wider than the screen each side, its goal flag cut
 };
 
 class ScreenSizeCheck : public shelltest::AppFixture, public ::testing::WithParamInterface<ScreenSize> {

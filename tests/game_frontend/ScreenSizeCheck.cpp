@@ -164,8 +164,7 @@ struct StillToFit {
     int w;
 };
 const StillToFit kStillToFit[] = {
-    {"shop", 320},            // "Gems:" over the title, a price plate over Back, the star rows run together
-    {"journey_select", 320},  // journey 4's lock marks over Back's label
+    {"shop", 320},  // "Gems:" over the title, a price plate over Back, the star rows run together
 };
 
 class ScreenSizeCheck : public shelltest::AppFixture, public ::testing::WithParamInterface<ScreenSize> {

@@ -202,23 +202,15 @@ namespace {
 // everything keeps its order and its margins inside the panel.
 void NarrowSummaryPanel(gui::View* p_pSummary)
 {
-    struct Move {
-        const char* szView;
-        int iDx;
-    };
-    static const Move kMoves[] = {{"view_panel", 30},  // 60 px narrower, it stays centred
-                                  {"distance_bar_fill", -30}, {"bexil", -30},       {"star", -30},
-                                  {"star_counter", -30},      {"magic_star", -30},  {"magic_star_counter", -30},
-                                  {"gem_idle", -60},          {"gem_counter", -60}, {"image_flag_end", -60},
-                                  {"view_btn_fly", -60}};
+    static const ViewShift kMoves[] = {{"view_panel", 30},  // 60 px narrower, it stays centred
+                                       {"distance_bar_fill", -30}, {"bexil", -30},       {"star", -30},
+                                       {"star_counter", -30},      {"magic_star", -30},  {"magic_star_counter", -30},
+                                       {"gem_idle", -60},          {"gem_counter", -60}, {"image_flag_end", -60},
+                                       {"view_btn_fly", -60}};
     const math::Fixed kWidth(300);
     for (const char* name : {"view_panel", "panel_background", "summary_title"})
         if (gui::View* v = p_pSummary->GetSubview(name)) v->SetSize(kWidth, v->GetHeight(false));
-    for (const Move& m : kMoves)
-        if (gui::View* v = p_pSummary->GetSubview(m.szView)) {
-            v->m_vPos.x += math::Fixed(m.iDx);
-            v->PositionChanged(false);
-        }
+    ShiftViews(p_pSummary, kMoves, static_cast<int>(sizeof kMoves / sizeof kMoves[0]));
 }
 
 }  // namespace

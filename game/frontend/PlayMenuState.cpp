@@ -133,12 +133,8 @@ void PlayMenuState::LoadView()
 // there they stand under the picture's right side.
 void PlayMenuState::MoveLockMarksClearOfBack()
 {
-    const math::Fixed kShift(70);
-    for (const char* name : {"journey_4_chain_1", "journey_4_chain_2"})
-        if (gui::View* v = m_pView->GetSubview(name)) {
-            v->m_vPos.x += kShift;
-            v->PositionChanged(false);
-        }
+    static const ViewShift kShifts[] = {{"journey_4_chain_1", 70}, {"journey_4_chain_2", 70}};
+    ShiftViews(m_pView, kShifts, 2);
 }
 
 bool PlayMenuState::IsCompleted(int p_iJourney) const

@@ -10,6 +10,7 @@
 #include "gui/GUI_Event.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
+#include "shell/ShellServices.h"
 #include "input/IO_Input.h"
 #include "vornak/VNK_Sprite.h"
 
@@ -123,11 +124,25 @@ int ShopState::SpecificPrice(int p_iType) const
     return GD() != nullptr ? GD()->m_ShopData.GetPriceForSpecificUpgrade(m_iBexil, p_iType, SpecificLevel(p_iType)) : 0;
 }
 
+// On the 320x240 screen the layout's percentages put the columns too close:
+// the title starts at the left edge, clear of the gem count; the columns of
+// the general upgrades spread 64 px apart so that their star rows (60 px)
+// stay apart; the two upgrades of the bexil move right, their price plates
+// clear of the back button.
+void ShopState::FitSmallScreen()
+{
+    static const ViewShift kShifts[] = {
+        {"shop_title", -74},     {"powerup_place_1", -9},       {"powerup_place_2", 5},       {"powerup_place_3", 14},
+        {"powerup_place_4", 23}, {"bexil_special_place_1", 40}, {"bexil_special_place_2", 40}};
+    ShiftViews(m_pView, kShifts, static_cast<int>(sizeof kShifts / sizeof kShifts[0]));
+}
+
 void ShopState::LoadView()
 {
     if (m_pView != nullptr) return;
     m_pView = LoadScreenView("gui/shop.gui", this);
     if (m_pView == nullptr) return;
+    if (GD() != nullptr && GD()->m_iScreenMode == 0) FitSmallScreen();
     char szName[32];
     for (int i = 0; i < kSpecific; ++i) {
         str::print(szName, sizeof szName, "bexil_special_%d", i + 1);

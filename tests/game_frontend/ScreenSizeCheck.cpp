@@ -157,16 +157,6 @@ private:
     static int Byte(math::Fixed p_f) { return std::min(255, std::max(0, (p_f * math::Fixed(255)).ToInt())); }
 };
 
-// Screens still laid out wrong at a size, with what the check finds there:
-// what remains to be done. They are left out until they fit.
-struct StillToFit {
-    const char* szScreen;
-    int w;
-};
-const StillToFit kStillToFit[] = {
-    {"shop", 320},  // "Gems:" over the title, a price plate over Back, the star rows run together
-};
-
 class ScreenSizeCheck : public shelltest::AppFixture, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void Configure() override
@@ -201,8 +191,6 @@ protected:
     {
         const ScreenSize size = GetParam();
         const std::string at = p_sName + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
-        for (const StillToFit& s : kStillToFit)
-            if (p_sName == s.szScreen && size.w == s.w) return;
         const zoq_test::Image shot = Draw(p_sName);
         ASSERT_EQ(shot.iWidth, size.w) << at;
         ASSERT_EQ(shot.iHeight, size.h) << at;
@@ -310,6 +298,15 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     if (auto* s = Open<zoq::ShopState>(zoq::STATE_SHOP, always)) {
         Frames(kOpening);
         Check("shop", {s->m_pView});
+        // The star rows of the four general upgrades (drawn alike from their
+        // views) stand apart.
+        for (int k = 1; k < 4; ++k) {
+            const ViewRect a =
+                zoq_test::ScreenRect(s->m_pView->GetSubview(("powerup_stars_" + std::to_string(k)).c_str()));
+            const ViewRect b =
+                zoq_test::ScreenRect(s->m_pView->GetSubview(("powerup_stars_" + std::to_string(k + 1)).c_str()));
+            EXPECT_LE(a.x + a.w, b.x) << "star rows " << k << " and " << k + 1 << " run together";
+        }
     }
     // The balance scale's question: the option row, the pan and its buttons.
     GD()->m_iCurrentLeg = 1;

@@ -1,12 +1,15 @@
 // What a child sees at each screen size (320x240, 480x272, 1024x600), in the
-// app object on the sample title: the screens a child reaches, each after its
-// opening and with the views it shows during play (the balance scale's option
-// row and pan, the orchard's slider and its boxes, the flight's summary panel
-// with its distance bar), drawn by the app and read back. On each picture,
-// with the live view tree of the running state beside it:
+// app object on the sample title: the main menu, the journey select, the map,
+// the shop, the options and the micromods after their openings, and the games
+// with the views they show during play (the balance scale's option row and
+// pan, the orchard's slider and its boxes, the word problem's bubbles, the
+// spinner race's question, the flight waiting for its launch and its summary
+// panel with the distance bar), drawn by the app and read back. On each
+// picture, with the live view tree of the running state beside it:
 // - the picture covers the screen: a few per cent at most is bare clear colour;
-// - every touchable view and every text shown lies wholly on the screen;
-// - no two texts shown overlap, and no picture is drawn over a text;
+// - every touchable view and every text shown lies wholly on the screen, and
+//   so does every picture that fits it and every panel texts stand in;
+// - no two texts shown overlap, and nothing is drawn over a text;
 // - every text is drawn where it stands and readable against what lies
 //   behind it.
 // Only the frames looked at are drawn (the others draw into a 1x1 surface),
@@ -24,6 +27,8 @@
 #include "StandIn.h"
 #include "flight/FlightState.h"
 #include "frontend/MainMenuState.h"
+#include "frontend/MicroModsState.h"
+#include "frontend/OptionsState.h"
 #include "frontend/MapState.h"
 #include "frontend/PlayMenuState.h"
 #include "frontend/ShopState.h"
@@ -33,6 +38,8 @@
 #include "gui/GUI_TextBox.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/spinner_race/RacingState.h"
+#include "minigames/word_problem/WordProblemState.h"
 #include "support/GoldenImage.h"
 #include "support/ScreenCheck.h"
 #include "support/ViewCheck.h"
@@ -272,6 +279,8 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
     GD()->m_bAppleOrchardHowToPlayFirstTime = false;
     GD()->m_bFlightHowToPlayFirstTime = false;
+    GD()->m_bWordProblemHowToPlayFirstTime = false;
+    GD()->m_bSpinnerHowToPlayFirstTime = false;
     GD()->m_iGemCount = 1234;
 
     auto always = [](auto*) { return true; };
@@ -342,6 +351,21 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         Frames(30);
         Check("orchard_boxes", {s->RootView()});
     }
+    // The word problem's and the spinner race's questions waiting for answers.
+    GD()->m_iCurrentLeg = 13;
+    if (auto* s = Open<zoq::WordProblemState>(zoq::STATE_WORD_PROBLEM, [](zoq::WordProblemState* p) {
+            return p->m_bCanAnswer && !p->m_QuestionPhase.m_bEnabled;
+        })) {
+        Frames(30);
+        Check("word_problem", {s->m_pRootView});
+    }
+    GD()->m_iCurrentLeg = 10;
+    if (auto* s = Open<zoq::RacingState>(zoq::STATE_SPINNER, [this](zoq::RacingState* p) {
+            return p->IsRacePhase(&zoq::RacingState::UpdateGameplay) && GD()->CanTouchScreen();
+        })) {
+        Frames(30);
+        Check("spinner_race", {s->m_pView});
+    }
     // The flight waiting for its launch, then its summary after a landing.
     GD()->m_iCurrentLeg = 2;
     if (auto* s =
@@ -353,6 +377,14 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         ASSERT_EQ(s->m_eStage, FS_SUMMARY);
         Frames(400);  // the banner of the badge the landing earns comes and goes
         Check("flight_summary", {s->m_pSummaryView});
+    }
+    if (auto* s = Open<zoq::OptionsState>(zoq::STATE_OPTIONS, always)) {
+        Frames(kOpening);
+        Check("options", {s->m_pView});
+    }
+    if (auto* s = Open<zoq::MicroModsState>(zoq::STATE_MICROMODS, always)) {
+        Frames(kOpening);
+        Check("micromods", {s->m_pView});
     }
 }
 

@@ -164,6 +164,9 @@ private:
     static int Byte(math::Fixed p_f) { return std::min(255, std::max(0, (p_f * math::Fixed(255)).ToInt())); }
 };
 
+// Runs frames for the screen's opening (its slides and fades).
+const int kOpening = 150;
+
 class ScreenSizeCheck : public shelltest::AppFixture, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void Configure() override
@@ -265,10 +268,17 @@ protected:
         Frame();
         return Reach<S>(p_eID, p_fnReady);
     }
+    // Opens a menu screen and checks it after its opening.
+    template <class S>
+    S* OpenAndCheck(zoq::StateNames p_eID, const char* p_szName)
+    {
+        S* s = Open<S>(p_eID, [](S*) { return true; });
+        if (s == nullptr) return nullptr;
+        Frames(kOpening);
+        Check(p_szName, {s->m_pView});
+        return s;
+    }
 };
-
-// Runs frames for the screen's opening (its slides and fades).
-const int kOpening = 150;
 
 TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScreen)
 {
@@ -283,19 +293,10 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     GD()->m_bSpinnerHowToPlayFirstTime = false;
     GD()->m_iGemCount = 1234;
 
-    auto always = [](auto*) { return true; };
-    if (auto* s = Open<zoq::MainMenuState>(zoq::STATE_MAIN_MENU, always)) {
-        Frames(kOpening);
-        Check("main_menu", {s->m_pView});
-    }
-    if (auto* s = Open<zoq::PlayMenuState>(zoq::STATE_BEXIL_SELECT, always)) {
-        Frames(kOpening);
-        Check("journey_select", {s->m_pView});
-    }
+    OpenAndCheck<zoq::MainMenuState>(zoq::STATE_MAIN_MENU, "main_menu");
+    OpenAndCheck<zoq::PlayMenuState>(zoq::STATE_BEXIL_SELECT, "journey_select");
     GD()->m_iThemeID = 1;
-    if (auto* s = Open<zoq::MapState>(zoq::STATE_MAP, always)) {
-        Frames(kOpening);
-        Check("map", {s->m_pView});
+    if (auto* s = OpenAndCheck<zoq::MapState>(zoq::STATE_MAP, "map")) {
         // The minigame buttons stand over the map, not beside it.
         const ViewRect map = zoq_test::ScreenRect(s->m_pView->GetSubview("middle"));
         for (int m = 1; m <= 5; ++m) {
@@ -304,9 +305,7 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
                 << "minigame " << m << " at " << r.x << " beside the map at " << map.x << ".." << map.x + map.w;
         }
     }
-    if (auto* s = Open<zoq::ShopState>(zoq::STATE_SHOP, always)) {
-        Frames(kOpening);
-        Check("shop", {s->m_pView});
+    if (auto* s = OpenAndCheck<zoq::ShopState>(zoq::STATE_SHOP, "shop")) {
         // The star rows of the four general upgrades (drawn alike from their
         // views) stand apart.
         for (int k = 1; k < 4; ++k) {
@@ -378,14 +377,8 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         Frames(400);  // the banner of the badge the landing earns comes and goes
         Check("flight_summary", {s->m_pSummaryView});
     }
-    if (auto* s = Open<zoq::OptionsState>(zoq::STATE_OPTIONS, always)) {
-        Frames(kOpening);
-        Check("options", {s->m_pView});
-    }
-    if (auto* s = Open<zoq::MicroModsState>(zoq::STATE_MICROMODS, always)) {
-        Frames(kOpening);
-        Check("micromods", {s->m_pView});
-    }
+    OpenAndCheck<zoq::OptionsState>(zoq::STATE_OPTIONS, "options");
+    OpenAndCheck<zoq::MicroModsState>(zoq::STATE_MICROMODS, "micromods");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeCheck,

@@ -194,6 +194,27 @@ void FlightState::PlayDoppleRororizSighting()
 
 // ---- the summary ------------------------------------------------------------------------
 
+namespace {
+
+// The summary's panel is drawn 360 px wide, too wide for the 320x240 screen:
+// there it is 300 wide, the bar with its bexil and the star counts move 30 px
+// left, and the gem count, the goal flag and the fly button 60, so that
+// everything keeps its order and its margins inside the panel.
+void NarrowSummaryPanel(gui::View* p_pSummary)
+{
+    static const ViewShift kMoves[] = {{"view_panel", 30},  // 60 px narrower, it stays centred
+                                       {"distance_bar_fill", -30}, {"bexil", -30},       {"star", -30},
+                                       {"star_counter", -30},      {"magic_star", -30},  {"magic_star_counter", -30},
+                                       {"gem_idle", -60},          {"gem_counter", -60}, {"image_flag_end", -60},
+                                       {"view_btn_fly", -60}};
+    const math::Fixed kWidth(300);
+    for (const char* name : {"view_panel", "panel_background", "summary_title"})
+        if (gui::View* v = p_pSummary->GetSubview(name)) v->SetSize(kWidth, v->GetHeight(false));
+    ShiftViews(p_pSummary, kMoves, static_cast<int>(sizeof kMoves / sizeof kMoves[0]));
+}
+
+}  // namespace
+
 void FlightState::LoadSummary()
 {
     xml::Document doc("gui/summery_screen.gui", false);
@@ -205,6 +226,7 @@ void FlightState::LoadSummary()
     m_pSummaryView = new gui::View(top, nullptr, true, nullptr);
     m_pSummaryView->SetController(this);
     m_pSummaryView->m_bVisible = false;
+    if (GD() && GD()->m_iScreenMode == 0) NarrowSummaryPanel(m_pSummaryView);
     m_pDistanceBar = SpriteOf(m_pSummaryView->GetSubview("distance_bar_fill"));
     if (m_pDistanceBar) {
         m_pDistanceBar->SetFrame(0, false);

@@ -129,6 +129,22 @@ void MapState::LoadView()
     m_pStoreBtn = GetVornakSprite(m_pView, "store_btn");
     m_pGem = GetVornakSprite(m_pView, "image_gem");
     AddBackgroundMapToScreen();
+    KeepMinigameRowOverTheMap();
+}
+
+// The minigame row starts at three quarters of the screen's width less its
+// own, which keeps it over the map on the smaller screens; on the wide screen
+// that would leave it beside the centred map, so there it stands over the map
+// where it stands on the 480x272 screen.
+void MapState::KeepMinigameRowOverTheMap()
+{
+    GameData* gd = GameData::m_pInstance;
+    gui::View* pRow = m_pView->GetSubview("minigames_place");
+    gui::View* pMap = m_pView->GetSubview("middle");
+    if (gd == nullptr || gd->m_iScreenMode != 2 || pRow == nullptr || pMap == nullptr) return;
+    pRow->m_bPosXPercent = false;
+    pRow->m_vPos.x = pMap->GetScreenPos().x + math::Fixed(360);
+    pRow->PositionChanged(false);
 }
 
 void MapState::AddBackgroundMapToScreen()

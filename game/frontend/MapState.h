@@ -54,6 +54,7 @@ public:
 
     void LoadView();
     void AddBackgroundMapToScreen();
+    void KeepMinigameRowOverTheMap();
     void InitBexil();
     void SelectWaypoint(int p_iWaypoint, bool p_bPressed);
     void UnselectCurrentWaypoint();

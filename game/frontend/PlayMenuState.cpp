@@ -122,7 +122,19 @@ void PlayMenuState::LoadView()
 {
     if (m_pView != nullptr) return;
     m_pView = LoadScreenView("gui/play.gui", this);
+    if (m_pView == nullptr) return;
     InitSprites();
+    GameData* gd = GameData::m_pInstance;
+    if (gd != nullptr && gd->m_iScreenMode == 0) MoveLockMarksClearOfBack();
+}
+
+// On the 320x240 screen journey 4 stands in the bottom-left corner, and its
+// lock marks under the picture's left side would lie over the back button:
+// there they stand under the picture's right side.
+void PlayMenuState::MoveLockMarksClearOfBack()
+{
+    static const ViewShift kShifts[] = {{"journey_4_chain_1", 70}, {"journey_4_chain_2", 70}};
+    ShiftViews(m_pView, kShifts, 2);
 }
 
 bool PlayMenuState::IsCompleted(int p_iJourney) const

@@ -128,6 +128,7 @@ void ShopState::LoadView()
     if (m_pView != nullptr) return;
     m_pView = LoadScreenView("gui/shop.gui", this);
     if (m_pView == nullptr) return;
+    if (GD() != nullptr && GD()->m_iScreenMode == 0) FitSmallScreen();
     char szName[32];
     for (int i = 0; i < kSpecific; ++i) {
         str::print(szName, sizeof szName, "bexil_special_%d", i + 1);

@@ -45,6 +45,8 @@ public:
     void ProcessInput(math::Fixed p_fDt) override;
 
     void LoadView();
+
+    void FitSmallScreen();
     bool SelectGeneralUpgrade(int p_iIndex);
     bool SelectSpecificUpgrade(int p_iIndex);
     void UnselectCurrentUpgrade();

@@ -22,6 +22,25 @@ gui::View* LoadGuiTree(const char* p_szFile, const char* p_szOwner)
     return new gui::View(pTop, nullptr, true, nullptr);
 }
 
+void StandSceneCentred(gui::View* p_pRoot, bool p_bOnSmaller)
+{
+    if (p_pRoot == nullptr) return;
+    const math::Fixed w = p_pRoot->GetWidth(false), h = p_pRoot->GetHeight(false);
+    const math::Fixed dx = (w - math::Fixed(480)) / math::Fixed(2), dy = (h - math::Fixed(272)) / math::Fixed(2);
+    if ((dx == math::Fixed(0) && dy == math::Fixed(0)) ||
+        (!p_bOnSmaller && (dx < math::Fixed(0) || dy < math::Fixed(0))))
+        return;
+    for (int i = 0; i < p_pRoot->GetChildCount(); ++i) {
+        gui::View* v = p_pRoot->GetChild(static_cast<unsigned>(i));
+        if (v->m_eHorizontalAlignment != gui::View::HA_LEFT || v->m_eVerticalAlignment != gui::View::VA_TOP ||
+            v->m_bPosXPercent || v->m_bPosYPercent || v->GetWidth(false) >= w || v->GetHeight(false) >= h)
+            continue;
+        v->m_vPos.x += dx;
+        v->m_vPos.y += dy;
+        v->PositionChanged(false);
+    }
+}
+
 void ShowViewLook(gui::View* p_pView, const char* p_szLook)
 {
     if (p_pView == nullptr) return;

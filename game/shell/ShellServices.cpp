@@ -7,6 +7,7 @@
 
 #include "ZUL_DebugPrintf.h"
 #include "gui/GUI_TextBox.h"
+#include "gui/GUI_View.h"
 
 namespace zoq {
 
@@ -34,6 +35,18 @@ gui::TextBox* AsTextBox(gui::View* p_pView)
     const char* szType = p_pView->GetTypeName();
     if (szType == nullptr || std::strcmp(szType, "textbox") != 0) return nullptr;
     return static_cast<gui::TextBox*>(p_pView);
+}
+
+void ShiftViews(gui::View* p_pRoot, const ViewShift* p_aShifts, int p_iCount)
+{
+    if (p_pRoot == nullptr) return;
+    for (int i = 0; i < p_iCount; ++i) {
+        gui::View* v = p_pRoot->GetSubview(p_aShifts[i].szView);
+        if (v == nullptr) continue;
+        v->m_bPosXPercent = false;
+        v->m_vPos.x += math::Fixed(p_aShifts[i].iDx);
+        v->PositionChanged(false);
+    }
 }
 
 }  // namespace zoq

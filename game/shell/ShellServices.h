@@ -20,6 +20,16 @@ class TextBox;
 namespace zoq {
 // The view as a text box, or null when it is none.
 gui::TextBox* AsTextBox(gui::View* p_pView);
+
+// A view of a screen moved sideways from where its layout puts it: how the
+// game fits a screen drawn for the larger screens onto the 320x240 one.
+struct ViewShift {
+    const char* szView;
+    int iDx;
+};
+// Moves each named view under the root by its shift; a view placed by a
+// percentage keeps the place it has now and moves from there.
+void ShiftViews(gui::View* p_pRoot, const ViewShift* p_aShifts, int p_iCount);
 }  // namespace zoq
 
 #endif

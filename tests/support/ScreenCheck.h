@@ -97,6 +97,50 @@ inline ::testing::AssertionResult TextReadable(const Image& p_shot, const Screen
     return ::testing::AssertionSuccess();
 }
 
+// Nothing else is drawn over the text: every pixel of its box shows its
+// colour, what lies behind it (the box's most common other colour) or a blend
+// of the two (its smoothed edges). A mark drawn over it shows a third colour.
+inline ::testing::AssertionResult TextUncovered(const Image& p_shot, const ScreenText& p_t)
+{
+    const int kBlendTolerance = 48;
+    const double kMostForeign = 0.08;
+    const int x0 = std::max(p_t.x, 0), y0 = std::max(p_t.y, 0);
+    const int x1 = std::min(p_t.x + p_t.w, p_shot.iWidth), y1 = std::min(p_t.y + p_t.h, p_shot.iHeight);
+    if (x0 >= x1 || y0 >= y1) return ::testing::AssertionFailure() << p_t.szName << ": off the screen";
+    std::map<uint32_t, int> others;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = p_shot.At(x, y);
+            if (!Near(p, p_t.ink, 24)) ++others[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
+        }
+    uint32_t uBack = 0;
+    int iBest = -1;
+    for (const auto& kv : others)
+        if (kv.second > iBest) iBest = kv.second, uBack = kv.first;
+    const double back[3] = {double(uBack >> 16), double((uBack >> 8) & 0xFF), double(uBack & 0xFF)};
+    const double ink[3] = {double(p_t.ink.r), double(p_t.ink.g), double(p_t.ink.b)};
+    double len2 = 0;
+    for (int i = 0; i < 3; ++i) len2 += (ink[i] - back[i]) * (ink[i] - back[i]);
+    int iForeign = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = p_shot.At(x, y);
+            double t = 0;
+            for (int i = 0; i < 3; ++i) t += (p[i] - back[i]) * (ink[i] - back[i]);
+            t = len2 > 0 ? std::min(1.0, std::max(0.0, t / len2)) : 0;
+            double d2 = 0;
+            for (int i = 0; i < 3; ++i) {
+                const double e = p[i] - (back[i] + t * (ink[i] - back[i]));
+                d2 += e * e;
+            }
+            if (d2 > kBlendTolerance * kBlendTolerance) ++iForeign;
+        }
+    const double share = double(iForeign) / ((x1 - x0) * (y1 - y0));
+    if (share <= kMostForeign) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << p_t.szName << ": " << int(share * 100)
+                                         << " % of its box shows neither it nor what lies behind it";
+}
+
 // No pixel of the box shows p_ink: what is meant to be off the screen or
 // hidden leaves nothing of its colour there.
 inline ::testing::AssertionResult NothingOfColour(const Image& p_shot, const char* p_szWhat, int p_x, int p_y, int p_w,

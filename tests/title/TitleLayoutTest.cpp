@@ -25,7 +25,7 @@
 #include "../gfx/GfxTestPlatform.h"
 #include "StandIn.h"
 #include "TitleTestSupport.h"
-#include "gui/GUI_Event.h"
+#include "support/ViewCheck.h"
 #include "gui/GUI_View.h"
 #include "input/IO_TouchManager.h"
 #include "memory/MEM_sys.h"
@@ -70,23 +70,21 @@ const char* const kLaidOutForAllSizes[] = {
     "frontend/files/gui/new_map.gui",
 };
 
+// Screens drawn for 480x272 that the game stands centred on the other
+// screens itself (moving the views placed from the top-left corner): the file
+// alone does not say where they show, so they are checked running, at every
+// size, by the screen-size check of the front-end tests.
+const char* const kCentredByTheGame[] = {
+    "balance_scale/files/gui/pre_flight.gui",
+};
+
 // Screens still laid out for 480x272 only, or with something still off the
 // small screen: what remains to be done. None today.
 const std::vector<const char*> kNotYetLaidOut = {};
 
-bool Touchable(gui::View* p_pView)
-{
-    for (int i = 0; i < p_pView->GetEventCount(); ++i) {
-        gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i));
-        if (e == nullptr) continue;
-        for (const char* name :
-             {gui::View::s_strEvtOnTouch, gui::View::s_strEvtOnSelfTouch, gui::View::s_strEvtOnFirstTouch,
-              gui::View::s_strEvtOnDown, gui::View::s_strEvtOnSelfDown}) {
-            if (e->Matches(name)) return true;
-        }
-    }
-    return false;
-}
+using zoq_test::ScreenRect;
+using zoq_test::Touchable;
+using Rect = zoq_test::ViewRect;
 
 // A text box as a plain view that says it is one.
 class TextMark : public gui::View {
@@ -107,17 +105,6 @@ gui::View* CreateTextMark(const xml::Element* p_pElement, gui::View* p_pParent,
 std::string Name(gui::View* p_pView)
 {
     return p_pView->GetName() != nullptr ? p_pView->GetName() : "(unnamed)";
-}
-
-struct Rect {
-    double x, y, w, h;
-};
-
-Rect ScreenRect(gui::View* p_pView)
-{
-    const math::Vec3D p = p_pView->GetScreenPos();
-    return {p.x.Raw() / 65536.0, p.y.Raw() / 65536.0, p_pView->GetScreenWidth().Raw() / 65536.0,
-            p_pView->GetScreenHeight().Raw() / 65536.0};
 }
 
 // Walks a loaded screen in file order; a view's number is its place in the
@@ -316,6 +303,9 @@ std::string Joined(const std::vector<std::string>& p_lines)
 TEST_F(TitleLayoutTest, EveryScreenLaidOutForAllSizesShowsItsButtonsAndTextsOnEachScreen)
 {
     for (const char* screen : kLaidOutForAllSizes) {
+        if (std::find_if(std::begin(kCentredByTheGame), std::end(kCentredByTheGame),
+                         [&](const char* c) { return std::string(c) == screen; }) != std::end(kCentredByTheGame))
+            continue;
         for (ScreenSize size : kSizes) {
             const std::vector<std::string> faults = Faults(screen, size);
             EXPECT_TRUE(faults.empty()) << screen << " at " << size.w << "x" << size.h << ":\n" << Joined(faults);

@@ -234,6 +234,9 @@ void AppleOrchardState::LoadView()
 {
     if (m_pRoot != nullptr) return;
     m_pRoot = LoadGuiTree(kGuiFile, "AppleOrchardState");
+    // On the wide screen the tree, its shelf and the character stand in the
+    // middle; the small screen keeps the tree at its left edge.
+    StandSceneCentred(m_pRoot, false);
     if (m_pRoot == nullptr) return;
     m_pRoot->SetController(this);
 

@@ -121,6 +121,8 @@ public:
     void SetOrderedQuestion(int p_iNumber) { m_iOrderedCounter = p_iNumber; }
     // Stops the question cycle's step: the game waits for input.
     void StopStep() { m_StepFunctor.m_bEnabled = false; }
+    // The screen's top view, as the orchard draws it.
+    gui::View* RootView() const { return m_pRoot; }
 
 private:
     bool StepIs(Step p_pStep) const { return m_StepFunctor.m_bEnabled && m_StepFunctor.m_pMethod == p_pStep; }

@@ -8,6 +8,7 @@
 
 #include "data/GameData.h"
 #include "learn/LevelManager.h"
+#include "minigames/MinigameCommon.h"
 #include "shell/ShellServices.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -98,6 +99,8 @@ void PreFlightState::LoadView()
         return;
     }
     m_pRoot = new gui::View(top, nullptr, true, nullptr);
+    // The scene stands centred on the small screen as on the wide one.
+    StandSceneCentred(m_pRoot, true);
     m_pRoot->SetController(this);
     GameData* gd = GD();
     const int theme = gd ? gd->GetThemeIDForAssets() : 1;

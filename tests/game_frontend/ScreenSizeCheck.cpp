@@ -1,0 +1,390 @@
+// What a child sees at each screen size (320x240, 480x272, 1024x600), in the
+// app object on the sample title: the main menu, the journey select, the map,
+// the shop, the options and the micromods after their openings, and the games
+// with the views they show during play (the balance scale's option row and
+// pan, the orchard's slider and its boxes, the word problem's bubbles, the
+// spinner race's question, the flight waiting for its launch and its summary
+// panel with the distance bar), drawn by the app and read back. On each
+// picture, with the live view tree of the running state beside it:
+// - the picture covers the screen: a few per cent at most is bare clear colour;
+// - every touchable view and every text shown lies wholly on the screen, and
+//   so does every picture that fits it and every panel texts stand in;
+// - no two texts shown overlap, and nothing is drawn over a text;
+// - every text is drawn where it stands and readable against what lies
+//   behind it.
+// Only the frames looked at are drawn (the others draw into a 1x1 surface),
+// and one app serves every screen of a size. ZOQ_SCREEN_SHOTS=DIR keeps the
+// pictures there.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "StandIn.h"
+#include "flight/FlightState.h"
+#include "frontend/MainMenuState.h"
+#include "frontend/MicroModsState.h"
+#include "frontend/OptionsState.h"
+#include "frontend/MapState.h"
+#include "frontend/PlayMenuState.h"
+#include "frontend/ShopState.h"
+#include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/2D/GFX_TextBox.h"
+#include "gui/GUI_Event.h"
+#include "gui/GUI_TextBox.h"
+#include "minigames/apple_orchard/AppleOrchardState.h"
+#include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/spinner_race/RacingState.h"
+#include "minigames/word_problem/WordProblemState.h"
+#include "support/GoldenImage.h"
+#include "support/ScreenCheck.h"
+#include "support/ViewCheck.h"
+
+namespace {
+
+using zoq_test::ViewRect;
+
+struct ScreenSize {
+    int w, h;
+};
+
+// At most this share of a picture may show the bare clear colour.
+const double kMostBare = 0.03;
+
+// A text a state shows: its name, where its glyphs lie and its colour.
+struct ShownText {
+    std::string sName;
+    ViewRect rect;
+    zoq_test::Rgb ink;
+};
+
+bool Overlap(const ViewRect& p_a, const ViewRect& p_b)
+{
+    const double w = std::min(p_a.x + p_a.w, p_b.x + p_b.w) - std::max(p_a.x, p_b.x);
+    const double h = std::min(p_a.y + p_a.h, p_b.y + p_b.h) - std::max(p_a.y, p_b.y);
+    return w > 1 && h > 1;  // touching edges and rounding are no overlap
+}
+
+bool OnScreen(const ViewRect& p_r, ScreenSize p_size)
+{
+    return p_r.x >= -0.5 && p_r.y >= -0.5 && p_r.x + p_r.w <= p_size.w + 0.5 && p_r.y + p_r.h <= p_size.h + 0.5;
+}
+
+std::string Where(const std::string& p_sName, const ViewRect& p_r)
+{
+    return p_sName + " at " + std::to_string(int(p_r.x)) + "," + std::to_string(int(p_r.y)) + " size " +
+           std::to_string(int(p_r.w)) + "x" + std::to_string(int(p_r.h));
+}
+
+// Where the glyphs of a text box lie on the screen: the box of its quads.
+bool GlyphRect(gui::TextBox* p_pBox, ViewRect& p_rOut)
+{
+    gfx::TextBox* t = p_pBox->GetTextBox();
+    if (t == nullptr || t->GetQuadCount() == 0) return false;
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (unsigned q = 0; q < t->GetQuadCount(); ++q) {
+        const gfx::Quad2D* quad = t->GetQuad(q);
+        if (quad == nullptr) continue;
+        for (int v = 0; v < 4; ++v) {
+            const double x = quad->GetVerts()[v].x.Raw() / 65536.0, y = quad->GetVerts()[v].y.Raw() / 65536.0;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < x0) return false;
+    p_rOut = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// The attribute bit of a view given a background colour.
+const int kBackgroundColourBit = 17;
+
+// Whether a view takes a touch or a drop (a release over it).
+bool TakesTouches(gui::View* p_pView)
+{
+    if (zoq_test::Touchable(p_pView)) return true;
+    for (int i = 0; i < p_pView->GetEventCount(); ++i) {
+        gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i));
+        if (e != nullptr && e->Matches(gui::View::s_strEvtOnUp)) return true;
+    }
+    return false;
+}
+
+// What the views under a root show: the texts and the views that take
+// touches, in drawing order. A view counts as shown when it and every view
+// above it are visible and not faded out, and some of it lies on the screen:
+// a view wholly off it is parked there until the state slides it in.
+class ShownViews {
+public:
+    explicit ShownViews(ScreenSize p_size) : m_size(p_size) {}
+    void Walk(gui::View* p_pView)
+    {
+        if (p_pView == nullptr || !p_pView->m_bVisible || p_pView->GetFade() <= math::Fixed(0)) return;
+        const ViewRect r = zoq_test::ScreenRect(p_pView);
+        if (r.w > 0 && r.h > 0 && !Overlap(r, {0, 0, double(m_size.w), double(m_size.h)})) return;
+        if (std::string(p_pView->GetTypeName()) == "textbox") {
+            auto* box = static_cast<gui::TextBox*>(p_pView);
+            ViewRect glyphs;
+            const char* text = box->GetText();
+            if (text != nullptr && text[0] != '\0' && GlyphRect(box, glyphs)) {
+                const gfx::Color4 c = box->GetColor();
+                m_lTexts.push_back({Name(p_pView), glyphs, {Byte(c.r), Byte(c.g), Byte(c.b)}});
+                m_lPicturesBelow.push_back(m_lPictures.size());
+            }
+        }
+        if (TakesTouches(p_pView)) m_lTouchable.push_back({Name(p_pView), r, {}});
+        const std::string type = p_pView->GetTypeName();
+        // Images and plain views with a background colour draw their own
+        // rectangle (a sprite view's rectangle is where its origin stands).
+        const bool plate = type == "view" && p_pView->IsMaskBitSet(kBackgroundColourBit);
+        if (p_pView->GetChildCount() == 0 && (type == "image" || plate)) {
+            m_lPictures.push_back({Name(p_pView), r, {}});
+            // The backdrop of a panel: the picture that fills the view the
+            // panel's texts and buttons stand in.
+            const ViewRect pr = p_pView->m_pParent ? zoq_test::ScreenRect(p_pView->m_pParent) : r;
+            m_lPanel.push_back(pr.x == r.x && pr.y == r.y && pr.w == r.w && pr.h == r.h &&
+                               p_pView->m_pParent->m_pParent != nullptr);
+        }
+        for (int i = 0; i < p_pView->GetChildCount(); ++i) Walk(p_pView->GetChild(static_cast<unsigned>(i)));
+    }
+    std::vector<ShownText> m_lTexts;
+    std::vector<ShownText> m_lTouchable;
+    // The pictures without views below them, in drawing order; of a text,
+    // how many of them are drawn before it (under it).
+    std::vector<ShownText> m_lPictures;
+    std::vector<size_t> m_lPicturesBelow;
+    std::vector<bool> m_lPanel;  // of each picture: whether it is a panel's backdrop
+
+private:
+    ScreenSize m_size;
+    static std::string Name(gui::View* p_pView) { return p_pView->GetName() ? p_pView->GetName() : "(unnamed)"; }
+    static int Byte(math::Fixed p_f) { return std::min(255, std::max(0, (p_f * math::Fixed(255)).ToInt())); }
+};
+
+// Runs frames for the screen's opening (its slides and fades).
+const int kOpening = 150;
+
+class ScreenSizeCheck : public shelltest::AppFixture, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    void Configure() override
+    {
+        standin::SetScreenSize(GetParam().w, GetParam().h);
+        standin::SetAccelerometerPresent(false);
+    }
+
+    // Draws the next frame and reads it back.
+    zoq_test::Image Draw(const std::string& p_sName)
+    {
+        standin::SetDrawing(true);
+        Frame();
+        zoq_test::Image shot;
+        standin::ReadFramePixels(shot.lRGBA, shot.iWidth, shot.iHeight);
+        standin::SetDrawing(false);
+        if (const char* dir = std::getenv("ZOQ_SCREEN_SHOTS")) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            image.width = static_cast<png_uint_32>(shot.iWidth);
+            image.height = static_cast<png_uint_32>(shot.iHeight);
+            image.format = PNG_FORMAT_RGBA;
+            const std::string path = std::string(dir) + "/" + p_sName + "_" + std::to_string(GetParam().w) + ".png";
+            png_image_write_to_file(&image, path.c_str(), 0, shot.lRGBA.data(), 0, nullptr);
+        }
+        return shot;
+    }
+
+    // The four checks on the next frame of the state, with the views under
+    // the roots as it shows them.
+    void Check(const std::string& p_sName, const std::vector<gui::View*>& p_lRoots)
+    {
+        const ScreenSize size = GetParam();
+        const std::string at = p_sName + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+        const zoq_test::Image shot = Draw(p_sName);
+        ASSERT_EQ(shot.iWidth, size.w) << at;
+        ASSERT_EQ(shot.iHeight, size.h) << at;
+        ShownViews shown(size);
+        for (gui::View* root : p_lRoots) shown.Walk(root);
+        EXPECT_FALSE(shown.m_lTexts.empty() && shown.m_lTouchable.empty()) << at << ": shows nothing";
+
+        long bare = 0;
+        for (int y = 0; y < shot.iHeight; ++y)
+            for (int x = 0; x < shot.iWidth; ++x) {
+                const uint8_t* p = shot.At(x, y);
+                if (p[0] == 0 && p[1] == 0 && p[2] == 0) ++bare;
+            }
+        const double share = double(bare) / (double(size.w) * size.h);
+        EXPECT_LE(share, kMostBare) << at << ": " << int(share * 100) << " % of the screen is bare";
+
+        // A picture that fits the screen shows whole, and so does a panel
+        // that texts stand in: one cut by an edge has lost part of what it
+        // says. Scenery wider than the small screen may run past its edges.
+        for (size_t k = 0; k < shown.m_lPictures.size(); ++k) {
+            const ShownText& v = shown.m_lPictures[k];
+            if ((v.rect.w <= size.w && v.rect.h <= size.h) || (shown.m_lPanel[k] && v.rect.w < 480 && v.rect.h < 272)) {
+                EXPECT_TRUE(OnScreen(v.rect, size)) << at << ": picture " << Where(v.sName, v.rect) << " is cut";
+            }
+        }
+        for (const ShownText& v : shown.m_lTouchable)
+            EXPECT_TRUE(OnScreen(v.rect, size))
+                << at << ": touchable " << Where(v.sName, v.rect) << " is off the screen";
+        for (size_t i = 0; i < shown.m_lTexts.size(); ++i) {
+            const ShownText& t = shown.m_lTexts[i];
+            EXPECT_TRUE(OnScreen(t.rect, size)) << at << ": text " << Where(t.sName, t.rect) << " is off the screen";
+            for (size_t j = i + 1; j < shown.m_lTexts.size(); ++j)
+                EXPECT_FALSE(Overlap(t.rect, shown.m_lTexts[j].rect))
+                    << at << ": text " << Where(t.sName, t.rect) << " overlaps "
+                    << Where(shown.m_lTexts[j].sName, shown.m_lTexts[j].rect);
+            for (size_t k = shown.m_lPicturesBelow[i]; k < shown.m_lPictures.size(); ++k)
+                EXPECT_FALSE(Overlap(t.rect, shown.m_lPictures[k].rect))
+                    << at << ": text " << Where(t.sName, t.rect) << " is covered by "
+                    << Where(shown.m_lPictures[k].sName, shown.m_lPictures[k].rect);
+            const zoq_test::ScreenText onShot = {t.sName.c_str(),     int(t.rect.x),       int(t.rect.y),
+                                                 int(t.rect.w + 0.5), int(t.rect.h + 0.5), t.ink};
+            EXPECT_TRUE(zoq_test::TextReadable(shot, onShot)) << at;
+            EXPECT_TRUE(zoq_test::TextUncovered(shot, onShot)) << at;
+        }
+    }
+
+    // Runs frames until the state is in its main phase and p_fnReady says
+    // its views are in place.
+    template <class S>
+    S* Reach(zoq::StateNames p_eID, const std::function<bool(S*)>& p_fnReady, int p_iMax = 3000)
+    {
+        for (int i = 0; i < p_iMax; ++i) {
+            S* s = dynamic_cast<S*>(State());
+            if (s != nullptr && s->m_uiNextState == 0 && s->IsPhase(&zoq::ZOQBaseState::UpdateMain) && p_fnReady(s))
+                return s;
+            Frame();
+        }
+        ADD_FAILURE() << "state " << int(p_eID) << " not reached";
+        return nullptr;
+    }
+    template <class S>
+    S* Open(zoq::StateNames p_eID, const std::function<bool(S*)>& p_fnReady)
+    {
+        State()->ChangeState(zoq::StateHash(p_eID), false);
+        Frame();
+        return Reach<S>(p_eID, p_fnReady);
+    }
+    // Opens a menu screen and checks it after its opening.
+    template <class S>
+    S* OpenAndCheck(zoq::StateNames p_eID, const char* p_szName)
+    {
+        S* s = Open<S>(p_eID, [](S*) { return true; });
+        if (s == nullptr) return nullptr;
+        Frames(kOpening);
+        Check(p_szName, {s->m_pView});
+        return s;
+    }
+};
+
+TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScreen)
+{
+    Enter();
+    standin::SetDrawing(false);
+    ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
+    GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
+    GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
+    GD()->m_bAppleOrchardHowToPlayFirstTime = false;
+    GD()->m_bFlightHowToPlayFirstTime = false;
+    GD()->m_bWordProblemHowToPlayFirstTime = false;
+    GD()->m_bSpinnerHowToPlayFirstTime = false;
+    GD()->m_iGemCount = 1234;
+
+    OpenAndCheck<zoq::MainMenuState>(zoq::STATE_MAIN_MENU, "main_menu");
+    OpenAndCheck<zoq::PlayMenuState>(zoq::STATE_BEXIL_SELECT, "journey_select");
+    GD()->m_iThemeID = 1;
+    if (auto* s = OpenAndCheck<zoq::MapState>(zoq::STATE_MAP, "map")) {
+        // The minigame buttons stand over the map, not beside it.
+        const ViewRect map = zoq_test::ScreenRect(s->m_pView->GetSubview("middle"));
+        for (int m = 1; m <= 5; ++m) {
+            const ViewRect r = zoq_test::ScreenRect(s->m_pView->GetSubview(("minigame_" + std::to_string(m)).c_str()));
+            EXPECT_TRUE(r.x >= map.x && r.x + r.w <= map.x + map.w)
+                << "minigame " << m << " at " << r.x << " beside the map at " << map.x << ".." << map.x + map.w;
+        }
+    }
+    if (auto* s = OpenAndCheck<zoq::ShopState>(zoq::STATE_SHOP, "shop")) {
+        // The star rows of the four general upgrades (drawn alike from their
+        // views) stand apart.
+        for (int k = 1; k < 4; ++k) {
+            const ViewRect a =
+                zoq_test::ScreenRect(s->m_pView->GetSubview(("powerup_stars_" + std::to_string(k)).c_str()));
+            const ViewRect b =
+                zoq_test::ScreenRect(s->m_pView->GetSubview(("powerup_stars_" + std::to_string(k + 1)).c_str()));
+            EXPECT_LE(a.x + a.w, b.x) << "star rows " << k << " and " << k + 1 << " run together";
+        }
+    }
+    // The balance scale's question: the option row, the pan and its buttons.
+    GD()->m_iCurrentLeg = 1;
+    if (auto* s = Open<zoq::PreFlightState>(zoq::STATE_PREFLIGHT,
+                                            [](zoq::PreFlightState* p) { return p->m_QMCanTouchScreen; })) {
+        Frames(30);
+        Check("balance_scale", {s->m_pRoot});
+    }
+    // The orchard's slider, then its boxes.
+    if (auto* s = Open<zoq::AppleOrchardState>(zoq::STATE_APPLE_ORCHARD, [](zoq::AppleOrchardState* p) {
+            return p->m_iPart == 1 && p->m_bInputAllowed && !p->StepRunning();
+        })) {
+        Frames(30);
+        Check("orchard_slider", {s->RootView()});
+        // The tree (170 px wide, 10 px from the scene's left edge) stands
+        // where it stands in the 480x272 scene, centred on the wider screen;
+        // the small screen keeps it at its left edge.
+        if (gui::View* tree = s->RootView()->GetSubview("tree")) {
+            const ViewRect r = zoq_test::ScreenRect(tree);
+            const double left = GetParam().w > 480 ? (GetParam().w - 480) / 2.0 : 0;
+            EXPECT_NEAR(r.x + r.w / 2, left + 10 + 170 / 2.0, 1) << GetParam().w;
+        }
+        // Each position in turn until one is right and the boxes slide in.
+        for (int slot = 0; slot < zoq::AppleOrchardState::SLOTS && s->m_iPart == 1; ++slot) {
+            gui::Param p;
+            p.m_eType = gui::Param::TYPE_NUMBER;
+            p.m_fValue = math::Fixed(slot);
+            s->Call("slider_slot_ontouch", &p, 1);
+            for (int i = 0; i < 3000 && s->m_iPart == 1 && !(s->m_bInputAllowed && !s->StepRunning()); ++i) Frame();
+            for (int i = 0; i < 3000 && !(s->m_bInputAllowed && !s->StepRunning()); ++i) Frame();
+        }
+        EXPECT_EQ(s->m_iPart, 2);
+        Frames(30);
+        Check("orchard_boxes", {s->RootView()});
+    }
+    // The word problem's and the spinner race's questions waiting for answers.
+    GD()->m_iCurrentLeg = 13;
+    if (auto* s = Open<zoq::WordProblemState>(zoq::STATE_WORD_PROBLEM, [](zoq::WordProblemState* p) {
+            return p->m_bCanAnswer && !p->m_QuestionPhase.m_bEnabled;
+        })) {
+        Frames(30);
+        Check("word_problem", {s->m_pRootView});
+    }
+    GD()->m_iCurrentLeg = 10;
+    if (auto* s = Open<zoq::RacingState>(zoq::STATE_SPINNER, [this](zoq::RacingState* p) {
+            return p->IsRacePhase(&zoq::RacingState::UpdateGameplay) && GD()->CanTouchScreen();
+        })) {
+        Frames(30);
+        Check("spinner_race", {s->m_pView});
+    }
+    // The flight waiting for its launch, then its summary after a landing.
+    GD()->m_iCurrentLeg = 2;
+    if (auto* s =
+            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
+        Frames(30);
+        Check("flight_launch", {s->m_pHUDView});
+        s->m_eStage = FS_LANDING;
+        s->UpdateLanding(math::Fixed(0));
+        ASSERT_EQ(s->m_eStage, FS_SUMMARY);
+        Frames(400);  // the banner of the badge the landing earns comes and goes
+        Check("flight_summary", {s->m_pSummaryView});
+    }
+    OpenAndCheck<zoq::OptionsState>(zoq::STATE_OPTIONS, "options");
+    OpenAndCheck<zoq::MicroModsState>(zoq::STATE_MICROMODS, "micromods");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeCheck,
+                         ::testing::Values(ScreenSize{320, 240}, ScreenSize{480, 272}, ScreenSize{1024, 600}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& p_info) {
+                             return std::to_string(p_info.param.w) + "x" + std::to_string(p_info.param.h);
+                         });
+
+}  // namespace

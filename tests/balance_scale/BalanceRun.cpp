@@ -84,8 +84,8 @@ HostRun RunHost(const TempDir& p_dir)
 {
     HostRun r;
     const std::string players = p_dir.Path() + "players/";
-    const std::string command = std::string("'") + ZOQ_HOST_PROGRAM + "' --clock-start 0 --title '" + ZOQ_TITLE_DIR +
-                                "' --player-data '" + players + "' --screenshot-dir '" + p_dir.Path() +
+    const std::string command = std::string("'") + ZOQ_HOST_PROGRAM + "' --clock-start 0 --draw-shots-only --title '" +
+                                ZOQ_TITLE_DIR + "' --player-data '" + players + "' --screenshot-dir '" + p_dir.Path() +
                                 "' --accelerometer off --grade 1 --frames 4250 --screenshot 3700,4200 --script '" +
                                 ZOQ_BALANCE_TEST_DIR + "run/one_answer.txt' '" + ZOQ_GAME_MODULE + "' >'" +
                                 p_dir.Path() + "host.log' 2>&1";

@@ -122,6 +122,8 @@ TEST_F(JourneyRunTest, ANewPlayerWalksJourneyOneToItsEnd)
 {
     m_pApp = new ZOQApp(nullptr);
     m_pApp->Enter();
+    // The walk reads no pixels back: its frames draw into the 1x1 surface.
+    standin::SetDrawing(false);
     ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
     Next();
     ASSERT_TRUE(RunUntilMain(zoq::STATE_MAIN_MENU));

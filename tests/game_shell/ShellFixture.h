@@ -58,10 +58,14 @@ protected:
     // Settings before Enter; tests override it.
     virtual void Configure() {}
 
+    // No test of this fixture reads a frame's pixels back: the frames draw
+    // into the stand-in's 1x1 surface, every GL call made as on the screen,
+    // without the cost of rasterising pictures nobody looks at.
     void Enter()
     {
         m_pApp = new ZOQApp(nullptr);
         m_pApp->Enter();
+        standin::SetDrawing(false);
         m_bEntered = true;
     }
     void Frame()

@@ -159,14 +159,17 @@ struct HostRun {
 #if defined(ZOQ_HOST_PROGRAM) && defined(ZOQ_GAME_MODULE) && defined(ZOQ_TITLE_DIR)
 // The game module in the host on the sample title, with p_sArgs between the
 // title and the module; the log is "host.log" in p_dir. The clock is pinned
-// so that a run repeats exactly.
+// so that a run repeats exactly. Only the frames saved as screenshots are
+// drawn at full size (the others still make every GL call, into a 1x1
+// surface): rasterising frames nobody looks at was half of a run's time.
 inline HostRun RunGameModule(const TempDir& p_dir, const std::string& p_sArgs)
 {
     HostRun r;
     const std::string sLog = p_dir.Path() + "host.log";
-    r.iExit = RunLogged(
-        ZOQ_HOST_PROGRAM,
-        std::string("--title '") + ZOQ_TITLE_DIR + "' --clock-start 0 " + p_sArgs + " '" + ZOQ_GAME_MODULE + "'", sLog);
+    r.iExit = RunLogged(ZOQ_HOST_PROGRAM,
+                        std::string("--title '") + ZOQ_TITLE_DIR + "' --clock-start 0 --draw-shots-only " + p_sArgs +
+                            " '" + ZOQ_GAME_MODULE + "'",
+                        sLog);
     r.sLog = ReadFile(sLog);
     // Every run on the sample title checks that the title has every file the
     // run asked for.

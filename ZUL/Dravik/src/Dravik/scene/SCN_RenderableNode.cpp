@@ -116,10 +116,11 @@ void BonePalettes::Allocate(const gfx::SubMesh* p_pSub)
     Free();
     const gfx::SkinnedSubMesh* skin = SkinOf(p_pSub);
     if (skin == nullptr) return;
-    m_iPaletteCount = int(skin->m_uBatchCount);
-    m_pPalettes = new math::Matrix4*[skin->m_uBatchCount ? skin->m_uBatchCount : 1]();
-    m_pSizes = new unsigned[skin->m_uBatchCount ? skin->m_uBatchCount : 1]();
-    for (unsigned b = 0; b < skin->m_uBatchCount; ++b) {
+    const unsigned uBatches = skin->m_uBatchCount;
+    m_iPaletteCount = int(uBatches);
+    m_pPalettes = new math::Matrix4*[uBatches ? uBatches : 1]();
+    m_pSizes = new unsigned[uBatches ? uBatches : 1]();
+    for (unsigned b = 0; b < uBatches; ++b) {
         m_pSizes[b] = skin->m_pBatches[b].boneCount;
         m_pPalettes[b] = new math::Matrix4[m_pSizes[b] ? m_pSizes[b] : 1];
     }

@@ -1,17 +1,22 @@
-// Panels and questions a screen opens and closes, end to end: the erase
-// question of the options and the home key's exit question are each opened, closed, opened and closed again, and then
-// the screen is left. Each opening must show the same picture, each closing give back the picture from before the first
-// opening (the screen's own small animations aside), and the screen must still take the input that leaves it.
+// Panels, questions and banners a screen opens and closes, end to end: the
+// erase question of the options, the home key's exit question, each
+// minigame's pause panel and the level-up banner are each opened, closed,
+// opened and closed again, and then the screen is left. Each opening must
+// show the same picture, each closing give back the picture from before the
+// first opening (the screen's own small animations aside), and the screen
+// must still take the input that leaves it.
 //
 // The game runs in a child process of this test (AppForkRun.h), reached as
 // the leave-once check reaches each screen, with only the compared frames
 // drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "AppForkRun.h"
+#include "data/GameData.h"
 #include "ScreenRunSupport.h"
 #include "support/HostRun.h"
 
@@ -19,33 +24,71 @@ namespace {
 
 using namespace screenrun;
 
+// Frames a panel is given to open or close, and the screen to leave.
+const int kSettle = 60;
+const int kLeaveFrames = 160;
+
 struct Panel {
     const char* szName;
     Screen at;  // how the screen is reached; the panel opens at its iFrame
     Input open, close, leave;
+    int iSettle = kSettle;
+    // A banner the game raises itself and that leaves by itself: the test
+    // raises it where open would be given, and close is not given.
+    bool bBanner = false;
+    // The screen moves on its own (a race runs behind the panel): the
+    // pictures are compared where the panel stands.
+    bool bMoving = false;
 };
 
-// Frames a panel is given to open or close, and the screen to leave.
-const int kSettle = 60;
-const int kLeaveFrames = 160;
+// Where the home key's and the pause button's panels stand at 480x272.
+struct Area {
+    int x, y, w, h;
+};
+const Area kHomePanel = {120, 66, 240, 140};
+
+// The share of the pixels in p_area of two RGBA pictures at 480x272 where
+// a channel differs by more than p_iTolerance.
+double ChangedShareIn(const std::string& p_sA, const std::string& p_sB, Area p_area, int p_iTolerance)
+{
+    if (p_sA.size() != p_sB.size() || p_sA.size() != 480u * 272u * 4u) return 1;
+    int changed = 0;
+    for (int y = p_area.y; y < p_area.y + p_area.h; ++y)
+        for (int x = p_area.x; x < p_area.x + p_area.w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * 480 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c);
+                if (std::abs(static_cast<uint8_t>(p_sA[i]) - static_cast<uint8_t>(p_sB[i])) > p_iTolerance) {
+                    ++changed;
+                    break;
+                }
+            }
+    return static_cast<double>(changed) / (p_area.w * p_area.h);
+}
 
 // The frames drawn: before the first opening, after each opening and
 // closing, and after the leaving input.
 enum Shot { BEFORE, OPEN_1, CLOSED_1, OPEN_2, CLOSED_2, LEFT, SHOT_COUNT };
 
+// The frame of the k-th opening or closing input (k from 0), and of the
+// leaving input at k = 4.
+int StepFrame(const Panel& p_p, int p_iStep)
+{
+    return p_p.at.iFrame + p_iStep * (p_p.iSettle + 1);
+}
+
 int ShotFrame(const Panel& p_p, int p_iShot)
 {
-    const int f = p_p.at.iFrame;
-    return p_iShot == BEFORE ? f - 1
-           : p_iShot == LEFT ? f + 4 * (kSettle + 1) + kLeaveFrames
-                             : f + p_iShot * (kSettle + 1) - 1;
+    return p_iShot == BEFORE ? StepFrame(p_p, 0) - 1
+           : p_iShot == LEFT ? StepFrame(p_p, 4) + kLeaveFrames
+                             : StepFrame(p_p, p_iShot) - 1;
 }
 
 std::string PanelScript(const Panel& p_p)
 {
-    const int f = p_p.at.iFrame;
-    return Lines(p_p.open, f) + Lines(p_p.close, f + kSettle + 1) + Lines(p_p.open, f + 2 * (kSettle + 1)) +
-           Lines(p_p.close, f + 3 * (kSettle + 1)) + Lines(p_p.leave, f + 4 * (kSettle + 1));
+    std::string script;
+    for (int step = 0; step < 4 && !p_p.bBanner; ++step)
+        script += Lines(step % 2 == 0 ? p_p.open : p_p.close, StepFrame(p_p, step));
+    return script + Lines(p_p.leave, StepFrame(p_p, 4));
 }
 
 // In a child process: the whole run, each compared frame saved.
@@ -58,6 +101,12 @@ int RunPanel(const Panel& p_p, const TempDir& p_dir, const std::string& p_sScrip
     app.Add(forkrun::Events(PanelScript(p_p), error));
     if (!error.empty()) return 2;
     for (int shot = 0; shot < SHOT_COUNT; ++shot) {
+        if (p_p.bBanner && (shot == OPEN_1 || shot == OPEN_2)) {
+            // Raised in the frame the opening input would be given, as a
+            // minigame raises it in the frame of an answer.
+            app.RunTo(StepFrame(p_p, shot - 1) - 1, false);
+            if (GameData::m_pInstance != nullptr) GameData::m_pInstance->ShowLevelUp();
+        }
         app.RunTo(ShotFrame(p_p, shot), true);
         forkrun::WriteBytes(p_dir.Path() + "shot" + std::to_string(shot), forkrun::App::Pixels());
     }
@@ -87,6 +136,18 @@ TEST_P(PanelTwice, OpensAndClosesTwiceEndingWhereItStartedAndTheScreenStillLeave
     // highlights that move meanwhile change less than 2 % of it.
     const double kMoving = 0.02;
     EXPECT_GT(ChangedShare(shots[BEFORE], shots[OPEN_1]), 0.05) << p.szName << ": the panel did not open";
+    if (p.bMoving) {
+        // Behind the panel the scene shows through a little; without it,
+        // the scene shows instead of the panel's plate everywhere.
+        EXPECT_GT(ChangedShareIn(shots[OPEN_1], shots[CLOSED_1], kHomePanel, 0), 0.9)
+            << p.szName << ": closed once, it is not gone";
+        EXPECT_LT(ChangedShareIn(shots[OPEN_1], shots[OPEN_2], kHomePanel, 40), kMoving)
+            << p.szName << ": opened again, it looks otherwise";
+        EXPECT_GT(ChangedShareIn(shots[OPEN_1], shots[CLOSED_2], kHomePanel, 0), 0.9)
+            << p.szName << ": closed again, it is not gone";
+        EXPECT_GT(ChangedShare(shots[CLOSED_2], shots[LEFT]), 0.2) << p.szName << ": the screen no longer leaves";
+        return;
+    }
     EXPECT_LT(ChangedShare(shots[BEFORE], shots[CLOSED_1]), kMoving) << p.szName << ": closed once, it is not gone";
     EXPECT_LT(ChangedShare(shots[OPEN_1], shots[OPEN_2]), kMoving) << p.szName << ": opened again, it looks otherwise";
     EXPECT_LT(ChangedShare(shots[BEFORE], shots[CLOSED_2]), kMoving) << p.szName << ": closed again, it is not gone";
@@ -118,5 +179,30 @@ PANEL_TWICE(OptionsEraseBack, At(NEW_PLAYER, {{kMenu, kOptions}}, kMenu + 150), 
 // The home key's exit question, answered "No" and closed by the key again.
 PANEL_TWICE(HomeOnJourneySelect, At(ON_THE_MAP, kToJourneySelect, kJourneySelect), kHome, kHomeNo, kB);
 PANEL_TWICE(HomeKeyOnMap, At(ON_THE_MAP, kToMap, kMap), kHome, kHome, kB);
+
+// The minigames' pause panel, opened by each game's pause button and closed
+// by its "Resume" (which takes touches a second after the panel opens) or by
+// A or B; then B leaves the game. The player has played each game before, so
+// no how-to-play runs meanwhile.
+const Input kPauseHigh = {nullptr, 460, 32, 1, "pause"};
+const Input kPauseTop = {nullptr, 460, 20, 1, "pause"};
+const Input kFlightPause = {nullptr, 456, 20, 1, "pause"};
+const Input kResume = {nullptr, 240, 166, 1, "resume"};
+const int kResumeSettle = 75;
+const std::vector<std::pair<int, Input>> kToBalanceScaleAgain = {
+    {kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}, {kMap, {nullptr, 175, 28}}};
+const std::vector<std::pair<int, Input>> kToFlight = {
+    {kMenu, kPlay}, {kSkipIntro, kA}, {kJourneySelect, kJourney1}, {kMap, kA}};
+PANEL_TWICE(PauseBalanceScale, At(PLAYED_BEFORE, kToBalanceScaleAgain, kMinigame), kPauseHigh, kResume, kB,
+            kResumeSettle);
+PANEL_TWICE(PauseWordProblem, At(PLAYED_BEFORE, kToWordProblem, kMinigame), kPauseHigh, kA, kB);
+PANEL_TWICE(PauseOrchard, At(PLAYED_BEFORE, kToOrchard, kMinigame), kPauseTop, kResume, kB, kResumeSettle);
+PANEL_TWICE(PauseSpinnerRace, At(PLAYED_BEFORE, kToSpinnerRace, kMinigame + 300), kPauseTop, kB, kB, kSettle, false,
+            true);
+PANEL_TWICE(PauseFlight, At(PLAYED_BEFORE, kToFlight, kLaunch - 20), kFlightPause, kResume, kB, kResumeSettle);
+
+// The level-up banner slides in over a minigame and out again by itself
+// (1.4 s each way), twice; then B leaves the game.
+PANEL_TWICE(LevelUpBanner, At(PLAYED_BEFORE, kToWordProblem, kMinigame), {}, {}, kB, 90, true);
 
 }  // namespace

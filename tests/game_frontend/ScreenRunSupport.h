@@ -63,10 +63,11 @@ inline std::string Lines(const Input& p_in, int p_iFrame)
 // Where each run starts: a new player, a player whose journey 1 stands on
 // the map (waypoint 2 reached, the pursuit flight of step 7 last started, no
 // unlock waiting), the same player with the word problem and the orchard
-// open too, the first of them with the flight tutorials behind them, a
-// player whose first-run calibration is behind them, or a new player with
-// every micromod downloaded.
-enum Player { NEW_PLAYER, ON_THE_MAP, FOUR_MINIGAMES, FLOWN_BEFORE, CALIBRATED, WITH_MICROMODS };
+// open too, the first of them with the flight tutorials behind them, the
+// second with every minigame's how-to-play behind them too, a player whose
+// first-run calibration is behind them, or a new player with every micromod
+// downloaded.
+enum Player { NEW_PLAYER, ON_THE_MAP, FOUR_MINIGAMES, FLOWN_BEFORE, PLAYED_BEFORE, CALIBRATED, WITH_MICROMODS };
 
 // A screen, how it is reached (the start-up scene skipped, then lTo), the
 // inputs that leave it at iFrame and the other inputs it takes meanwhile.
@@ -150,7 +151,8 @@ const std::vector<std::pair<int, Input>> kToFlightSummary = {{kMenu, kPlay},
                                                              {kLaunch + 30, {"up", 0, 0, 240}},
                                                              {kSummary, kSummaryShop}};
 
-inline std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinigames, bool p_bFlownBefore)
+inline std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinigames, bool p_bFlownBefore,
+                                    bool p_bPlayedBefore = false)
 {
     std::string save = zoq_test::ReadFile(std::string(ZOQ_FRONTEND_TEST_DIR) + "players/1/zoq/gamesave_3.save");
     auto set = [&save](const std::string& p_sFrom, const std::string& p_sTo) {
@@ -166,6 +168,10 @@ inline std::string PrepareMapPlayer(const std::string& p_sZoq, bool p_bFourMinig
         set("<m_bFlightHowToPlayFirstTime value=\"1\"/>", "<m_bFlightHowToPlayFirstTime value=\"0\"/>");
         set("<m_bFlightFirstTimeStall value=\"1\"/>", "<m_bFlightFirstTimeStall value=\"0\"/>");
     }
+    for (const char* szHowToPlay : {"Spinner", "WordProblem", "AppleOrchard", "PreFlightVar1", "PreFlightVar2"})
+        if (p_bPlayedBefore)
+            set(std::string("<m_b") + szHowToPlay + "HowToPlayFirstTime value=\"1\"/>",
+                std::string("<m_b") + szHowToPlay + "HowToPlayFirstTime value=\"0\"/>");
     if (p_bFourMinigames)
         set("<WaypointMinigameLocks value=\"001111111111111111111111111111\"/>",
             "<WaypointMinigameLocks value=\"000011111111111111111111111111\"/>");
@@ -210,8 +216,9 @@ inline std::string Prepare(const Screen& p_s, const TempDir& p_dir)
             if (line.empty() || line[0] == '#' || std::atoi(line.c_str()) < p_s.iFrame) script += line + "\n";
         return script;
     }
-    if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES || p_s.ePlayer == FLOWN_BEFORE)
-        PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES, p_s.ePlayer == FLOWN_BEFORE);
+    const bool played = p_s.ePlayer == PLAYED_BEFORE;
+    if (p_s.ePlayer == ON_THE_MAP || p_s.ePlayer == FOUR_MINIGAMES || p_s.ePlayer == FLOWN_BEFORE || played)
+        PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES || played, p_s.ePlayer == FLOWN_BEFORE || played, played);
     for (int id = 0; p_s.ePlayer == WITH_MICROMODS && id < 8; ++id) {
         const std::string mod = p_dir.Path() + "players/1/micromods/" + std::to_string(id) + "/";
         std::system(("mkdir -p '" + mod + "'").c_str());

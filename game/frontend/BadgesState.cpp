@@ -2,6 +2,7 @@
 
 #include "CallParams.h"
 #include "data/GameData.h"
+#include "shell/ShellServices.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -103,6 +104,14 @@ void BadgesState::LoadAssets()
     GameData* gd = GameData::m_pInstance;
     m_pView = LoadScreenView("gui/badges.gui", this);
     if (m_pView == nullptr) return;
+    // On the 320x240 screen the list's window fills the screen's height and
+    // starts 55 px from its left edge: the title at the top left would stand
+    // under the first badge's "new" mark. It stands at the top right instead,
+    // above the arrows and clear of every row's picture and name.
+    if (gd != nullptr && gd->m_iScreenMode == 0) {
+        static const ViewShift kTitleRight = {"badges_title_place", 220};
+        ShiftViews(m_pView, &kTitleRight, 1);
+    }
     if (FindScreenView(m_pView, "arrow_up", kScreen) != nullptr) m_pArrowUp = GetVornakSprite(m_pView, "arrow_up");
     if (FindScreenView(m_pView, "arrow_down", kScreen) != nullptr)
         m_pArrowDown = GetVornakSprite(m_pView, "arrow_down");

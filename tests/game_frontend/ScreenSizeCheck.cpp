@@ -1,10 +1,12 @@
 // What a child sees at each screen size (320x240, 480x272, 1024x600), in the
 // app object on the sample title: the main menu, the journey select, the map,
-// the shop, the options and the micromods after their openings, and the games
-// with the views they show during play (the balance scale's option row and
-// pan, the orchard's slider and its boxes, the word problem's bubbles, the
-// spinner race's question, the flight waiting for its launch and its summary
-// panel with the distance bar), drawn by the app and read back. On each
+// the shop, the options, the micromods, the credits (as their lines roll in
+// and when they stand across the screen) and the badges after their
+// openings, and the games with the views they show during play (the balance
+// scale's option row and pan, the orchard's slider and its boxes, the word
+// problem's bubbles, the spinner race's question, the flight waiting for its
+// launch and its summary panel with the distance bar), drawn by the app and
+// read back. On each
 // picture, with the live view tree of the running state beside it:
 // - the picture covers the screen: a few per cent at most is bare clear colour;
 // - every touchable view and every text shown lies wholly on the screen, and
@@ -26,6 +28,8 @@
 #include "ShellFixture.h"
 #include "StandIn.h"
 #include "flight/FlightState.h"
+#include "frontend/BadgesState.h"
+#include "frontend/CreditsState.h"
 #include "frontend/MainMenuState.h"
 #include "frontend/MicroModsState.h"
 #include "frontend/OptionsState.h"
@@ -60,6 +64,7 @@ struct ShownText {
     std::string sName;
     ViewRect rect;
     zoq_test::Rgb ink;
+    bool bRolling = false;  // it rolls over the screen (the credits' lines)
 };
 
 bool Overlap(const ViewRect& p_a, const ViewRect& p_b)
@@ -119,19 +124,28 @@ bool TakesTouches(gui::View* p_pView)
 // a view wholly off it is parked there until the state slides it in.
 class ShownViews {
 public:
-    explicit ShownViews(ScreenSize p_size) : m_size(p_size) {}
-    void Walk(gui::View* p_pView)
+    ShownViews(ScreenSize p_size, gui::View* p_pRolling) : m_size(p_size), m_pRolling(p_pRolling) {}
+    void Walk(gui::View* p_pView, bool p_bRolling = false)
     {
+        p_bRolling = p_bRolling || p_pView == m_pRolling;
         if (p_pView == nullptr || !p_pView->m_bVisible || p_pView->GetFade() <= math::Fixed(0)) return;
         const ViewRect r = zoq_test::ScreenRect(p_pView);
-        if (r.w > 0 && r.h > 0 && !Overlap(r, {0, 0, double(m_size.w), double(m_size.h)})) return;
+        // A view wholly outside the screen, or outside the clipping view it
+        // stands in (a list's rows scrolled out of its window), is neither
+        // drawn nor touched.
+        int cx = 0, cy = 0, cw = m_size.w, ch = m_size.h;
+        if (p_pView->ShouldClip()) p_pView->GetClipRect(&cx, &cy, &cw, &ch);
+        const ViewRect shown = {std::max(0.0, double(cx)), std::max(0.0, double(cy)),
+                                std::min(double(m_size.w), double(cx + cw)) - std::max(0.0, double(cx)),
+                                std::min(double(m_size.h), double(cy + ch)) - std::max(0.0, double(cy))};
+        if (r.w > 0 && r.h > 0 && !Overlap(r, shown)) return;
         if (std::string(p_pView->GetTypeName()) == "textbox") {
             auto* box = static_cast<gui::TextBox*>(p_pView);
             ViewRect glyphs;
             const char* text = box->GetText();
             if (text != nullptr && text[0] != '\0' && GlyphRect(box, glyphs)) {
                 const gfx::Color4 c = box->GetColor();
-                m_lTexts.push_back({Name(p_pView), glyphs, {Byte(c.r), Byte(c.g), Byte(c.b)}});
+                m_lTexts.push_back({Name(p_pView), glyphs, {Byte(c.r), Byte(c.g), Byte(c.b)}, p_bRolling});
                 m_lPicturesBelow.push_back(m_lPictures.size());
             }
         }
@@ -141,14 +155,15 @@ public:
         // rectangle (a sprite view's rectangle is where its origin stands).
         const bool plate = type == "view" && p_pView->IsMaskBitSet(kBackgroundColourBit);
         if (p_pView->GetChildCount() == 0 && (type == "image" || plate)) {
-            m_lPictures.push_back({Name(p_pView), r, {}});
+            m_lPictures.push_back({Name(p_pView), r, {}, p_bRolling});
             // The backdrop of a panel: the picture that fills the view the
             // panel's texts and buttons stand in.
             const ViewRect pr = p_pView->m_pParent ? zoq_test::ScreenRect(p_pView->m_pParent) : r;
             m_lPanel.push_back(pr.x == r.x && pr.y == r.y && pr.w == r.w && pr.h == r.h &&
                                p_pView->m_pParent->m_pParent != nullptr);
         }
-        for (int i = 0; i < p_pView->GetChildCount(); ++i) Walk(p_pView->GetChild(static_cast<unsigned>(i)));
+        for (int i = 0; i < p_pView->GetChildCount(); ++i)
+            Walk(p_pView->GetChild(static_cast<unsigned>(i)), p_bRolling);
     }
     std::vector<ShownText> m_lTexts;
     std::vector<ShownText> m_lTouchable;
@@ -160,6 +175,7 @@ public:
 
 private:
     ScreenSize m_size;
+    gui::View* m_pRolling;
     static std::string Name(gui::View* p_pView) { return p_pView->GetName() ? p_pView->GetName() : "(unnamed)"; }
     static int Byte(math::Fixed p_f) { return std::min(255, std::max(0, (p_f * math::Fixed(255)).ToInt())); }
 };
@@ -196,15 +212,20 @@ protected:
     }
 
     // The four checks on the next frame of the state, with the views under
-    // the roots as it shows them.
-    void Check(const std::string& p_sName, const std::vector<gui::View*>& p_lRoots)
+    // the roots as it shows them. What rolls over the screen under
+    // p_pRolling may stand across its top and bottom edges, coming in and
+    // going out; it is checked where it shows whole.
+    void Check(const std::string& p_sName, const std::vector<gui::View*>& p_lRoots, gui::View* p_pRolling = nullptr)
     {
         const ScreenSize size = GetParam();
         const std::string at = p_sName + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
         const zoq_test::Image shot = Draw(p_sName);
         ASSERT_EQ(shot.iWidth, size.w) << at;
         ASSERT_EQ(shot.iHeight, size.h) << at;
-        ShownViews shown(size);
+        ShownViews shown(size, p_pRolling);
+        auto crossing = [size](const ShownText& p_v) {
+            return p_v.bRolling && (p_v.rect.y < 0 || p_v.rect.y + p_v.rect.h > size.h);
+        };
         for (gui::View* root : p_lRoots) shown.Walk(root);
         EXPECT_FALSE(shown.m_lTexts.empty() && shown.m_lTouchable.empty()) << at << ": shows nothing";
 
@@ -222,6 +243,7 @@ protected:
         // says. Scenery wider than the small screen may run past its edges.
         for (size_t k = 0; k < shown.m_lPictures.size(); ++k) {
             const ShownText& v = shown.m_lPictures[k];
+            if (crossing(v)) continue;
             if ((v.rect.w <= size.w && v.rect.h <= size.h) || (shown.m_lPanel[k] && v.rect.w < 480 && v.rect.h < 272)) {
                 EXPECT_TRUE(OnScreen(v.rect, size)) << at << ": picture " << Where(v.sName, v.rect) << " is cut";
             }
@@ -231,7 +253,10 @@ protected:
                 << at << ": touchable " << Where(v.sName, v.rect) << " is off the screen";
         for (size_t i = 0; i < shown.m_lTexts.size(); ++i) {
             const ShownText& t = shown.m_lTexts[i];
-            EXPECT_TRUE(OnScreen(t.rect, size)) << at << ": text " << Where(t.sName, t.rect) << " is off the screen";
+            if (!crossing(t)) {
+                EXPECT_TRUE(OnScreen(t.rect, size))
+                    << at << ": text " << Where(t.sName, t.rect) << " is off the screen";
+            }
             for (size_t j = i + 1; j < shown.m_lTexts.size(); ++j)
                 EXPECT_FALSE(Overlap(t.rect, shown.m_lTexts[j].rect))
                     << at << ": text " << Where(t.sName, t.rect) << " overlaps "
@@ -240,6 +265,7 @@ protected:
                 EXPECT_FALSE(Overlap(t.rect, shown.m_lPictures[k].rect))
                     << at << ": text " << Where(t.sName, t.rect) << " is covered by "
                     << Where(shown.m_lPictures[k].sName, shown.m_lPictures[k].rect);
+            if (crossing(t)) continue;
             const zoq_test::ScreenText onShot = {t.sName.c_str(),     int(t.rect.x),       int(t.rect.y),
                                                  int(t.rect.w + 0.5), int(t.rect.h + 0.5), t.ink};
             EXPECT_TRUE(zoq_test::TextReadable(shot, onShot)) << at;
@@ -270,12 +296,12 @@ protected:
     }
     // Opens a menu screen and checks it after its opening.
     template <class S>
-    S* OpenAndCheck(zoq::StateNames p_eID, const char* p_szName)
+    S* OpenAndCheck(zoq::StateNames p_eID, const char* p_szName, const char* p_szRolling = nullptr)
     {
         S* s = Open<S>(p_eID, [](S*) { return true; });
         if (s == nullptr) return nullptr;
         Frames(kOpening);
-        Check(p_szName, {s->m_pView});
+        Check(p_szName, {s->m_pView}, p_szRolling != nullptr ? s->m_pView->GetSubview(p_szRolling) : nullptr);
         return s;
     }
 };
@@ -379,6 +405,14 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     }
     OpenAndCheck<zoq::OptionsState>(zoq::STATE_OPTIONS, "options");
     OpenAndCheck<zoq::MicroModsState>(zoq::STATE_MICROMODS, "micromods");
+    // The credits roll up from the bottom edge: their lines are looked at
+    // as they come in and as they stand across the screen.
+    if (auto* s = OpenAndCheck<zoq::CreditsState>(zoq::STATE_CREDITS, "credits", "view_credits")) {
+        Frames(300);
+        Check("credits_rolled", {s->m_pView}, s->m_pView->GetSubview("view_credits"));
+    }
+    // The landing above earned a badge: its row shows the "new" mark.
+    OpenAndCheck<zoq::BadgesState>(zoq::STATE_BADGES, "badges");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeCheck,

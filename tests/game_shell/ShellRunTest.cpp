@@ -154,7 +154,9 @@ TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToThe
 // sight. The screens are laid out for 480x272 and centred on the other
 // screens, with their side buttons kept to the screen's sides. The badges'
 // heading keeps to the top-left corner, its list moves right and its scroll
-// arrows keep to the right side, so all three show whole on the small screen.
+// arrows keep to the right side, so all three show whole; on the small
+// screen, where the list fills the screen's height, the heading stands at the
+// top right, clear of the first badge's "new" mark.
 TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLabels)
 {
     const zoq_test::Rgb white = {255, 255, 255};
@@ -189,7 +191,7 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
           {1300, {{"credits_title", 0, 86, 320, 26, ink}, {"made_by", 0, 208, 320, 20, ink}}},
           {1650, {{"micromods_title", 0, 0, 320, 28, ink}}},
           {1900,
-           {{"badges_title", 0, 0, 100, 28, ink},
+           {{"badges_title", 210, 0, 110, 28, ink},
             {"badge_name_1", 131, 28, 180, 24, ink},
             {"badge_name_2", 131, 108, 180, 24, ink},
             {"badge_name_3", 131, 188, 180, 24, ink}}}},

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/GoldenImage.h"
 
@@ -97,9 +98,28 @@ inline ::testing::AssertionResult TextReadable(const Image& p_shot, const Screen
     return ::testing::AssertionSuccess();
 }
 
+// Whether p_uColour shows p_iBeyond pixels beyond a side of the box: a
+// backdrop runs on past the text, where a mark drawn over it ends near it.
+inline bool ColourBeyondBox(const Image& p_shot, int p_x0, int p_y0, int p_x1, int p_y1, uint32_t p_uColour,
+                            int p_iBeyond)
+{
+    auto shows = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= p_shot.iWidth || y >= p_shot.iHeight) return false;
+        const uint8_t* p = p_shot.At(x, y);
+        return ((uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]) == p_uColour;
+    };
+    for (int y = p_y0; y < p_y1; ++y)
+        if (shows(p_x0 - p_iBeyond, y) || shows(p_x1 - 1 + p_iBeyond, y)) return true;
+    for (int x = p_x0; x < p_x1; ++x)
+        if (shows(x, p_y0 - p_iBeyond) || shows(x, p_y1 - 1 + p_iBeyond)) return true;
+    return false;
+}
+
 // Nothing else is drawn over the text: every pixel of its box shows its
-// colour, what lies behind it (the box's most common other colour) or a blend
-// of the two (its smoothed edges). A mark drawn over it shows a third colour.
+// colour, what lies behind it (the box's most common other colour, and the
+// next one too where the backdrop changes across the box, as at a hill's
+// edge, and runs on well past it) or a blend of the text with it (its
+// smoothed edges). A mark drawn over it shows another colour.
 inline ::testing::AssertionResult TextUncovered(const Image& p_shot, const ScreenText& p_t)
 {
     const int kBlendTolerance = 48;
@@ -113,27 +133,41 @@ inline ::testing::AssertionResult TextUncovered(const Image& p_shot, const Scree
             const uint8_t* p = p_shot.At(x, y);
             if (!Near(p, p_t.ink, 24)) ++others[(uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]];
         }
-    uint32_t uBack = 0;
-    int iBest = -1;
+    const int kBackdropRunsOn = 24;
+    uint32_t uBack = 0, uNext = 0;
+    int iBest = -1, iNext = -1;
     for (const auto& kv : others)
-        if (kv.second > iBest) iBest = kv.second, uBack = kv.first;
-    const double back[3] = {double(uBack >> 16), double((uBack >> 8) & 0xFF), double(uBack & 0xFF)};
+        if (kv.second > iBest) {
+            iNext = iBest, uNext = uBack;
+            iBest = kv.second, uBack = kv.first;
+        } else if (kv.second > iNext) {
+            iNext = kv.second, uNext = kv.first;
+        }
+    std::vector<uint32_t> backs = {uBack};
+    if (iNext > 0 && ColourBeyondBox(p_shot, x0, y0, x1, y1, uNext, kBackdropRunsOn)) backs.push_back(uNext);
+    // Whether the pixel lies on the blend of colour p_a with colour p_uB.
+    auto blend = [kBlendTolerance](const uint8_t* p, const double p_a[3], uint32_t p_uB) {
+        const double b[3] = {double(p_uB >> 16), double((p_uB >> 8) & 0xFF), double(p_uB & 0xFF)};
+        double len2 = 0, t = 0;
+        for (int i = 0; i < 3; ++i) len2 += (p_a[i] - b[i]) * (p_a[i] - b[i]), t += (p[i] - b[i]) * (p_a[i] - b[i]);
+        t = len2 > 0 ? std::min(1.0, std::max(0.0, t / len2)) : 0;
+        double d2 = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double e = p[i] - (b[i] + t * (p_a[i] - b[i]));
+            d2 += e * e;
+        }
+        return d2 <= kBlendTolerance * kBlendTolerance;
+    };
     const double ink[3] = {double(p_t.ink.r), double(p_t.ink.g), double(p_t.ink.b)};
-    double len2 = 0;
-    for (int i = 0; i < 3; ++i) len2 += (ink[i] - back[i]) * (ink[i] - back[i]);
+    const double next[3] = {double(uNext >> 16), double((uNext >> 8) & 0xFF), double(uNext & 0xFF)};
     int iForeign = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint8_t* p = p_shot.At(x, y);
-            double t = 0;
-            for (int i = 0; i < 3; ++i) t += (p[i] - back[i]) * (ink[i] - back[i]);
-            t = len2 > 0 ? std::min(1.0, std::max(0.0, t / len2)) : 0;
-            double d2 = 0;
-            for (int i = 0; i < 3; ++i) {
-                const double e = p[i] - (back[i] + t * (ink[i] - back[i]));
-                d2 += e * e;
-            }
-            if (d2 > kBlendTolerance * kBlendTolerance) ++iForeign;
+            // The ink over a background, or the backdrop's own smoothed edge.
+            const bool edge = backs.size() == 2 && blend(p, next, uBack);
+            if (!edge && std::none_of(backs.begin(), backs.end(), [&](uint32_t c) { return blend(p, ink, c); }))
+                ++iForeign;
         }
     const double share = double(iForeign) / ((x1 - x0) * (y1 - y0));
     if (share <= kMostForeign) return ::testing::AssertionSuccess();

@@ -4,7 +4,9 @@
 // opened and closed again, and then the screen is left. Each opening must
 // show the same picture, each closing give back the picture from before the
 // first opening (the screen's own small animations aside), and the screen
-// must still take the input that leaves it.
+// must still take the input that leaves it. The how-to-plays of the
+// minigames' first visits are shown and end by themselves (the flight's is
+// shown again by its hint button), and the game then takes input.
 //
 // The game runs in a child process of this test (AppForkRun.h), reached as
 // the leave-once check reaches each screen, with only the compared frames
@@ -17,6 +19,11 @@
 
 #include "AppForkRun.h"
 #include "data/GameData.h"
+#include "flight/FlightState.h"
+#include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/spinner_race/RacingState.h"
+#include "minigames/word_problem/WordProblemState.h"
+#include "shell/FlightStage.h"
 #include "ScreenRunSupport.h"
 #include "support/HostRun.h"
 
@@ -204,5 +211,127 @@ PANEL_TWICE(PauseFlight, At(PLAYED_BEFORE, kToFlight, kLaunch - 20), kFlightPaus
 // The level-up banner slides in over a minigame and out again by itself
 // (1.4 s each way), twice; then B leaves the game.
 PANEL_TWICE(LevelUpBanner, At(PLAYED_BEFORE, kToWordProblem, kMinigame), {}, {}, kB, 90, true);
+
+// The how-to-play a minigame shows on a child's first visit: it shows, ends
+// by itself, and then the game takes input (B leaves it for the map). Where
+// the game lets the child see it again (the flight's hint button on the
+// first flight), it is shown a second time and ends again.
+struct Tutorial {
+    const char* szName;
+    Player ePlayer;
+    std::vector<std::pair<int, Input>> lTo;  // to the minigame
+    int iShowing;                            // a frame it shows in
+    int iOver;                               // the frame it has ended by
+    bool (*fnShowing)(zoq::ZOQBaseState*);
+    Input reopen = {nullptr, 0, 0};  // given at iOver + 1, when the game allows it again
+    int iReopenedOver = 0;
+};
+
+bool BalanceScaleTutorial(zoq::ZOQBaseState* p_pState)
+{
+    auto* s = dynamic_cast<zoq::PreFlightState*>(p_pState);
+    return s != nullptr && s->m_iTutorialPhase != 0;
+}
+
+bool WordProblemTutorial(zoq::ZOQBaseState* p_pState)
+{
+    auto* s = dynamic_cast<zoq::WordProblemState*>(p_pState);
+    return s != nullptr && s->m_iHowToPlayStep > 0 && !s->m_bCanAnswer;
+}
+
+bool SpinnerRaceTutorial(zoq::ZOQBaseState* p_pState)
+{
+    auto* s = dynamic_cast<zoq::RacingState*>(p_pState);
+    return s != nullptr && s->m_bTutorialRunning;
+}
+
+bool FlightTutorial(zoq::ZOQBaseState* p_pState)
+{
+    auto* s = dynamic_cast<zoq::FlightState*>(p_pState);
+    return s != nullptr && s->m_bInTutorial;
+}
+
+void PrintTo(const Tutorial& p_t, std::ostream* p_pOut)
+{
+    *p_pOut << p_t.szName;
+}
+
+// What a run found, one bit each.
+enum TutorialFault {
+    NOT_SHOWN = 1,
+    NOT_ENDED = 2,
+    NOT_SHOWN_AGAIN = 4,
+    NOT_ENDED_AGAIN = 8,
+    NOT_LEFT = 16,
+};
+
+int LeaveFrame(const Tutorial& p_t)
+{
+    return (p_t.reopen.szButton != nullptr ? p_t.iReopenedOver : p_t.iOver) + 1;
+}
+
+// In a child process: the run, the faults it found as its exit status.
+int RunTutorial(const Tutorial& p_t, const TempDir& p_dir, const std::string& p_sScript)
+{
+    forkrun::LogTo(p_dir.Path() + "run.log");
+    Screen at{p_t.szName, p_t.ePlayer, p_t.lTo, 0, {}, {}, 0};
+    std::string error;
+    forkrun::App app(OptionsFor(at, p_dir));
+    app.Add(forkrun::Events(p_sScript, error));
+    std::string more = p_t.reopen.szButton != nullptr ? Lines(p_t.reopen, p_t.iOver + 1) : "";
+    more += Lines(kB, LeaveFrame(p_t));
+    app.Add(forkrun::Events(more, error));
+    if (!error.empty()) return 64;
+    int faults = 0;
+    auto showing = [&p_t] { return p_t.fnShowing(zoq::CurrentState()); };
+    app.RunTo(p_t.iShowing, false);
+    if (!showing()) faults |= NOT_SHOWN;
+    app.RunTo(p_t.iOver, false);
+    if (showing()) faults |= NOT_ENDED;
+    if (p_t.reopen.szButton != nullptr) {
+        app.RunTo(p_t.iOver + 30, false);
+        if (!showing()) faults |= NOT_SHOWN_AGAIN;
+        app.RunTo(p_t.iReopenedOver, false);
+        if (showing()) faults |= NOT_ENDED_AGAIN;
+    }
+    app.RunTo(LeaveFrame(p_t) + kLeaveFrames, false);
+    zoq::ZOQBaseState* s = zoq::CurrentState();
+    if (s == nullptr || s->m_eStateID != zoq::STATE_MAP) faults |= NOT_LEFT;
+    return faults;
+}
+
+class TutorialShown : public testing::TestWithParam<Tutorial> {};
+
+TEST_P(TutorialShown, ShowsEndsAndTheGameThenTakesInput)
+{
+    const Tutorial& t = GetParam();
+    TempDir dir;
+    const std::string script = Prepare({t.szName, t.ePlayer, t.lTo, 0, {}, {}, 0}, dir);
+    const int faults = forkrun::InChild([&] { return RunTutorial(t, dir, script); });
+    ASSERT_GE(faults, 0) << zoq_test::ReadFile(dir.Path() + "run.log");
+    ASSERT_LT(faults, 64) << "bad script";
+    EXPECT_FALSE(faults & NOT_SHOWN) << t.szName << ": no how-to-play at frame " << t.iShowing;
+    EXPECT_FALSE(faults & NOT_ENDED) << t.szName << ": the how-to-play still runs at frame " << t.iOver;
+    EXPECT_FALSE(faults & NOT_SHOWN_AGAIN) << t.szName << ": " << t.reopen.Name() << " did not show it again";
+    EXPECT_FALSE(faults & NOT_ENDED_AGAIN) << t.szName << ": shown again, it still runs at frame " << t.iReopenedOver;
+    EXPECT_FALSE(faults & NOT_LEFT) << t.szName << ": after it, B does not leave the game for the map";
+}
+
+std::string TutorialName(const testing::TestParamInfo<Tutorial>& p_info)
+{
+    return p_info.param.szName;
+}
+
+#define TUTORIAL(NAME, ...) \
+    INSTANTIATE_TEST_SUITE_P(NAME, TutorialShown, testing::Values(Tutorial{#NAME, __VA_ARGS__}), TutorialName)
+
+// The how-to-plays run from about 1320 to 2205 (the balance scale), 1090 to
+// 2535 (the word problem), 900 to 1630 (the spinner race) and 1260 to 2085
+// (the flight's take-off); the flight's hint button shows it again for about
+// 770 frames.
+TUTORIAL(BalanceScaleHowToPlay, NEW_PLAYER, kToBalanceScale, 1400, 2300, BalanceScaleTutorial);
+TUTORIAL(WordProblemHowToPlay, FOUR_MINIGAMES, kToWordProblem, 1200, 2620, WordProblemTutorial);
+TUTORIAL(SpinnerRaceHowToPlay, ON_THE_MAP, kToSpinnerRace, 1000, 1720, SpinnerRaceTutorial);
+TUTORIAL(FlightTakeOff, ON_THE_MAP, kToFlight, 1400, 2160, FlightTutorial, {"hint", 0, 0}, 3000);
 
 }  // namespace

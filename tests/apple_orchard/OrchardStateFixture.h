@@ -64,6 +64,20 @@ protected:
         for (int i = 0; i < 2000 && m_pAO->m_bCheckAfterWord; ++i) Frame();
         for (int i = 0; i < 2000 && m_pAO->WaitingToJudgeWord(); ++i) Frame();
     }
+    // Answers the slider wrong four times, which gives the question up.
+    bool GiveUpAtSlider()
+    {
+        for (int w = 1; w <= 4; ++w) {
+            if (!WaitForSlider()) return false;
+            const int right = RightSlot(Question());
+            int wrong = -1;
+            for (int k = 0; k < zoq::AppleOrchardState::SLOTS && wrong < 0; ++k)
+                if (k != right && !SlotWord(k).empty()) wrong = k;
+            if (wrong < 0) return false;
+            TouchSlot(wrong);
+        }
+        return true;
+    }
     const zoq::AO_DataSetManager::AO_Question& Question() const
     {
         return m_pAO->m_lAOQuestions[m_pAO->m_iQuestionIndex];

@@ -40,22 +40,14 @@ TEST_F(OrchardStateTest, TheAnswerPositionIsRightWhicheverOfItsWordsShows)
     EXPECT_EQ(2, ao->m_iPart);
 }
 
-// Two questions each given up after four wrong slider answers: no Part B, so
-// nothing is reported, but the visit had wrong answers and earns no badge 10.
+// Two questions each given up after four wrong slider answers: no Part B,
+// but the visit had wrong answers and earns no badge 10.
 TEST_F(OrchardStateTest, AVisitOfGivenUpQuestionsEarnsNoBadgeForNoWrongAnswer)
 {
     zoq::AppleOrchardState* ao = Start();
     ASSERT_NE(nullptr, ao);
     for (int q = 1; q <= 2; ++q) {
-        for (int w = 1; w <= 4; ++w) {
-            ASSERT_TRUE(WaitForSlider()) << q << " " << w;
-            const int right = RightSlot(Question());
-            int wrong = -1;
-            for (int k = 0; k < zoq::AppleOrchardState::SLOTS && wrong < 0; ++k)
-                if (k != right && !SlotWord(k).empty()) wrong = k;
-            ASSERT_GE(wrong, 0);
-            TouchSlot(wrong);
-        }
+        ASSERT_TRUE(GiveUpAtSlider()) << q;
         if (q == 1)
             for (int i = 0; i < 3000 && ao->m_iQuestionsAsked == q; ++i) Frame();
     }
@@ -167,6 +159,33 @@ TEST_F(OrchardVisitTest, EveryQuestionCountsOnceWhateverCameBefore)
                                        ao->m_iQuestionsAsked = 0;  // the visit goes on past its last question
                                        return PlayQuestion(p_iWrong);
                                    });
+}
+
+// Questions given up at the slider (four wrong positions, no fraction asked)
+// among questions answered right and wrong then right, each kind after each:
+// a given-up question counts once, as one that began wrong.
+TEST_F(OrchardVisitTest, AQuestionGivenUpAtTheSliderCountsOnce)
+{
+    enum Kind { RIGHT, WRONG_RIGHT, GIVEN_UP };
+    const Kind kinds[] = {GIVEN_UP, RIGHT, GIVEN_UP, GIVEN_UP, WRONG_RIGHT, GIVEN_UP, RIGHT, RIGHT, GIVEN_UP};
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;
+    zoq::AppleOrchardState* ao = Start();
+    ASSERT_NE(nullptr, ao);
+    standin::SetDrawing(false);
+    gametest::CurriculumReference reference = gametest::ReferenceFor(*ao->m_pLevelMgr, 10, 8, 5, 5, 4);
+    int question = 0;
+    for (Kind kind : kinds) {
+        const std::string where = "question " + std::to_string(++question);
+        ao->m_iQuestionsAsked = 0;  // the visit goes on past its last question
+        if (kind == GIVEN_UP) {
+            ASSERT_TRUE(GiveUpAtSlider()) << where;
+            ASSERT_TRUE(RunUntil([&] { return ao->m_iQuestionsAsked > 0 || ao->InOutro(); })) << where;
+        } else {
+            ASSERT_TRUE(PlayQuestion(kind == WRONG_RIGHT ? 1 : 0)) << where;
+        }
+        reference.Question(kind == RIGHT);
+        reference.Expect(*ao->m_pLevelMgr, where);
+    }
 }
 
 // An answer is logged with its question's id (the sublevel the question was

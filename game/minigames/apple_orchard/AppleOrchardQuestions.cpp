@@ -199,7 +199,13 @@ void AppleOrchardState::CheckAnswer(math::Fixed)
         if (!bRight) {
             DebugPrintf("\n WRONG Part 1\n");
             m_bSliderWrong = m_bAnyWrong = true;
-            if (pLog != nullptr) pLog->LogUserAnswer(false, szSlider, szEmpty, iID);
+            // The answer that gives the question up ends it before any
+            // fraction is asked: the curriculum hears it here, or the
+            // question would never count.
+            if (AO_SliderGivesUp(m_iSliderWrongCount + 1))
+                ReportToCurriculum(false, szSlider, szSlider);
+            else if (pLog != nullptr)
+                pLog->LogUserAnswer(false, szSlider, szEmpty, iID);
             SetStep(&AppleOrchardState::Slider_WA_VO);
         } else {
             DebugPrintf("\n Correct Part 1\n");
@@ -234,9 +240,7 @@ void AppleOrchardState::CheckAnswer(math::Fixed)
 void AppleOrchardState::ReportFractionAnswer(bool p_bCorrect)
 {
     GameData* gd = GameData::m_pInstance;
-    char szEmpty[1] = {'\0'};
     char szFraction[] = "fraction";
-    const int iID = m_iQuestionSubLevel + AO_QUESTION_ID_BASE;
     if (!p_bCorrect) {
         m_bNoWrongAnswers = false;
         if (gd != nullptr) gd->GotWA(MapMinigames(3));
@@ -245,15 +249,24 @@ void AppleOrchardState::ReportFractionAnswer(bool p_bCorrect)
         if (gd != nullptr) gd->GotCA(MapMinigames(3));
         DebugPrintf("\n CORRECT! Debug RandExhaustive: m_sQuestionParamForDebug = %s\n", m_sQuestionParamForDebug);
     }
-    if (m_bAutoLevellingOff) m_bAssessed = false;
-    // A later answer is only logged, but the curriculum hears it: it ends
-    // the question whose first answer was wrong, which may end the period.
     char szAssess[64];
     AO_AssessText(szAssess, sizeof szAssess, m_bSliderWrong, m_bFractionWrong);
-    const eSublevelChange change =
-        m_pLevelMgr->QuestionAnswered(p_bCorrect, m_bAssessed ? szAssess : szFraction, szEmpty, iID, m_bAssessed);
-    m_bAssessed = false;
     if (!p_bCorrect) m_bAnyWrong = false;
+    ReportToCurriculum(p_bCorrect, szAssess, szFraction);
+}
+
+// The question's first report is its assessed answer (with p_szAssessed);
+// a later one is only logged (with p_szLater), but the curriculum hears it:
+// it ends the question whose first answer was wrong, which may end the period.
+void AppleOrchardState::ReportToCurriculum(bool p_bCorrect, char* p_szAssessed, char* p_szLater)
+{
+    GameData* gd = GameData::m_pInstance;
+    char szEmpty[1] = {'\0'};
+    const int iID = m_iQuestionSubLevel + AO_QUESTION_ID_BASE;
+    if (m_bAutoLevellingOff) m_bAssessed = false;
+    const eSublevelChange change =
+        m_pLevelMgr->QuestionAnswered(p_bCorrect, m_bAssessed ? p_szAssessed : p_szLater, szEmpty, iID, m_bAssessed);
+    m_bAssessed = false;
     if (change == SUBLEVEL_UNCHANGED) return;
     m_iRealSubLevel = m_pLevelMgr->GetSublevelNum();
     if (p_bCorrect) {

@@ -158,6 +158,7 @@ private:
     void HideShelfRings();
     void LogHint();
     void ReportFractionAnswer(bool p_bCorrect);
+    void ReportToCurriculum(bool p_bCorrect, char* p_szAssessed, char* p_szLater);
     bool ColourOfApple(int p_iApple) const { return m_lAppleColour[p_iApple] == APPLE_GREEN; }
 
     // Step functions of the question cycle.

@@ -5,8 +5,9 @@
 // show the same picture, each closing give back the picture from before the
 // first opening (the screen's own small animations aside), and the screen
 // must still take the input that leaves it. The how-to-plays of the
-// minigames' first visits are shown and end by themselves (the flight's is
-// shown again by its hint button), and the game then takes input.
+// minigames' first visits and the orchard's lesson are shown and end by
+// themselves (the flight's and the orchard's are shown again by their hint
+// buttons), and the game then takes input.
 //
 // The game runs in a child process of this test (AppForkRun.h), reached as
 // the leave-once check reaches each screen, with only the compared frames
@@ -20,6 +21,7 @@
 #include "AppForkRun.h"
 #include "data/GameData.h"
 #include "flight/FlightState.h"
+#include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
 #include "minigames/word_problem/WordProblemState.h"
@@ -212,18 +214,20 @@ PANEL_TWICE(PauseFlight, At(PLAYED_BEFORE, kToFlight, kLaunch - 20), kFlightPaus
 // (1.4 s each way), twice; then B leaves the game.
 PANEL_TWICE(LevelUpBanner, At(PLAYED_BEFORE, kToWordProblem, kMinigame), {}, {}, kB, 90, true);
 
-// The how-to-play a minigame shows on a child's first visit: it shows, ends
-// by itself, and then the game takes input (B leaves it for the map). Where
-// the game lets the child see it again (the flight's hint button on the
-// first flight), it is shown a second time and ends again.
+// The how-to-play a minigame shows on a child's first visit, or the lesson
+// its hints show: it shows, ends by itself, and then the game takes input (B
+// leaves it for the map). Where the game lets the child see it again (the
+// flight's hint button on the first flight, the orchard's hints), it is
+// shown a second time and ends again.
 struct Tutorial {
     const char* szName;
     Player ePlayer;
-    std::vector<std::pair<int, Input>> lTo;  // to the minigame
+    std::vector<std::pair<int, Input>> lTo;  // to the minigame, and what shows the tutorial
     int iShowing;                            // a frame it shows in
     int iOver;                               // the frame it has ended by
     bool (*fnShowing)(zoq::ZOQBaseState*);
-    Input reopen = {nullptr, 0, 0};  // given at iOver + 1, when the game allows it again
+    std::vector<std::pair<int, Input>> lReopen = {};  // what shows it again, after iOver
+    int iShowingAgain = 0;
     int iReopenedOver = 0;
 };
 
@@ -243,6 +247,12 @@ bool SpinnerRaceTutorial(zoq::ZOQBaseState* p_pState)
 {
     auto* s = dynamic_cast<zoq::RacingState*>(p_pState);
     return s != nullptr && s->m_bTutorialRunning;
+}
+
+bool OrchardLesson(zoq::ZOQBaseState* p_pState)
+{
+    auto* s = dynamic_cast<zoq::AppleOrchardState*>(p_pState);
+    return s != nullptr && s->m_bTutorialActive;
 }
 
 bool FlightTutorial(zoq::ZOQBaseState* p_pState)
@@ -267,7 +277,7 @@ enum TutorialFault {
 
 int LeaveFrame(const Tutorial& p_t)
 {
-    return (p_t.reopen.szButton != nullptr ? p_t.iReopenedOver : p_t.iOver) + 1;
+    return (p_t.lReopen.empty() ? p_t.iOver : p_t.iReopenedOver) + 1;
 }
 
 // In a child process: the run, the faults it found as its exit status.
@@ -278,7 +288,8 @@ int RunTutorial(const Tutorial& p_t, const TempDir& p_dir, const std::string& p_
     std::string error;
     forkrun::App app(OptionsFor(at, p_dir));
     app.Add(forkrun::Events(p_sScript, error));
-    std::string more = p_t.reopen.szButton != nullptr ? Lines(p_t.reopen, p_t.iOver + 1) : "";
+    std::string more;
+    for (const auto& in : p_t.lReopen) more += Lines(in.second, in.first);
     more += Lines(kB, LeaveFrame(p_t));
     app.Add(forkrun::Events(more, error));
     if (!error.empty()) return 64;
@@ -288,11 +299,14 @@ int RunTutorial(const Tutorial& p_t, const TempDir& p_dir, const std::string& p_
     if (!showing()) faults |= NOT_SHOWN;
     app.RunTo(p_t.iOver, false);
     if (showing()) faults |= NOT_ENDED;
-    if (p_t.reopen.szButton != nullptr) {
-        app.RunTo(p_t.iOver + 30, false);
+    if (!p_t.lReopen.empty()) {
+        app.RunTo(p_t.lReopen.front().first - 1, true);
+        forkrun::WriteBytes(p_dir.Path() + "before", forkrun::App::Pixels());
+        app.RunTo(p_t.iShowingAgain, false);
         if (!showing()) faults |= NOT_SHOWN_AGAIN;
-        app.RunTo(p_t.iReopenedOver, false);
+        app.RunTo(p_t.iReopenedOver, true);
         if (showing()) faults |= NOT_ENDED_AGAIN;
+        forkrun::WriteBytes(p_dir.Path() + "after", forkrun::App::Pixels());
     }
     app.RunTo(LeaveFrame(p_t) + kLeaveFrames, false);
     zoq::ZOQBaseState* s = zoq::CurrentState();
@@ -312,9 +326,15 @@ TEST_P(TutorialShown, ShowsEndsAndTheGameThenTakesInput)
     ASSERT_LT(faults, 64) << "bad script";
     EXPECT_FALSE(faults & NOT_SHOWN) << t.szName << ": no how-to-play at frame " << t.iShowing;
     EXPECT_FALSE(faults & NOT_ENDED) << t.szName << ": the how-to-play still runs at frame " << t.iOver;
-    EXPECT_FALSE(faults & NOT_SHOWN_AGAIN) << t.szName << ": " << t.reopen.Name() << " did not show it again";
+    EXPECT_FALSE(faults & NOT_SHOWN_AGAIN) << t.szName << ": not shown again at frame " << t.iShowingAgain;
     EXPECT_FALSE(faults & NOT_ENDED_AGAIN) << t.szName << ": shown again, it still runs at frame " << t.iReopenedOver;
     EXPECT_FALSE(faults & NOT_LEFT) << t.szName << ": after it, B does not leave the game for the map";
+    // Shown again and ended, it leaves the screen as it was.
+    if (!t.lReopen.empty()) {
+        EXPECT_LT(ChangedShare(zoq_test::ReadFile(dir.Path() + "before"), zoq_test::ReadFile(dir.Path() + "after")),
+                  0.02)
+            << t.szName << ": shown again and ended, it leaves the screen otherwise";
+    }
 }
 
 std::string TutorialName(const testing::TestParamInfo<Tutorial>& p_info)
@@ -328,10 +348,16 @@ std::string TutorialName(const testing::TestParamInfo<Tutorial>& p_info)
 // The how-to-plays run from about 1320 to 2205 (the balance scale), 1090 to
 // 2535 (the word problem), 900 to 1630 (the spinner race) and 1260 to 2085
 // (the flight's take-off); the flight's hint button shows it again for about
-// 770 frames.
+// 770 frames. The orchard takes hints from frame 1430: the first reads the
+// question again, the second shows the lesson (for about 900 frames), the
+// third and fourth read the question again, and the fifth shows the lesson
+// again.
 TUTORIAL(BalanceScaleHowToPlay, NEW_PLAYER, kToBalanceScale, 1400, 2300, BalanceScaleTutorial);
 TUTORIAL(WordProblemHowToPlay, FOUR_MINIGAMES, kToWordProblem, 1200, 2620, WordProblemTutorial);
 TUTORIAL(SpinnerRaceHowToPlay, ON_THE_MAP, kToSpinnerRace, 1000, 1720, SpinnerRaceTutorial);
-TUTORIAL(FlightTakeOff, ON_THE_MAP, kToFlight, 1400, 2160, FlightTutorial, {"hint", 0, 0}, 3000);
+const Input kHint = {"hint", 0, 0};
+TUTORIAL(FlightTakeOff, ON_THE_MAP, kToFlight, 1400, 2150, FlightTutorial, {{2161, kHint}}, 2190, 3000);
+TUTORIAL(OrchardLesson, PLAYED_BEFORE, With(kToOrchard, {{2400, kHint}, {2700, kHint}}), 2800, 3640, OrchardLesson,
+         {{3650, kHint}, {3800, kHint}, {3950, kHint}}, 4050, 4900);
 
 }  // namespace

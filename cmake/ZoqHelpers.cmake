@@ -153,6 +153,12 @@ function(zoq_bench name)
     ${CMAKE_SOURCE_DIR}/bench/support)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  # A sanitizer tree only compiles and links the benchmarks (scripts/bench
+  # runs them from a Release tree): their own sources skip the
+  # instrumentation, which costs a third of their compile.
+  if(ZOQ_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=all -g0)
+  endif()
   add_dependencies(bench_all ${name})
   set_property(GLOBAL APPEND PROPERTY ZOQ_BENCH_PROGRAMS ${name})
 endfunction()

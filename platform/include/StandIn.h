@@ -107,11 +107,15 @@ void PresentFrame();
 // without a live GL configuration.
 bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight);
 
-// Headless only: with drawing off, the app's GL context draws into a 1x1
-// stand-in surface, so a frame's draws cost next to nothing; the screen's
-// surface keeps its last drawn frame. Turn it back on before a frame whose
-// picture is read back. No effect in a window or without a GL configuration.
+// Headless only: with drawing off, the app's GL context is made current on a
+// 1x1 stand-in surface and its draw calls (glDrawArrays, glDrawElements) are
+// dropped, so a frame costs only its own code; every other GL call still
+// runs, and the screen's surface keeps its last drawn frame. Turn it back on
+// before a frame whose picture is read back. No effect in a window or without
+// a GL configuration.
 void SetDrawing(bool p_bDraw);
+// Drawing is off and the frame's draw calls are being dropped.
+bool DrawsDropped();
 
 // ---- App manager records ---------------------------------------------------
 int PopAppCount();

@@ -6,6 +6,8 @@
 
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
+#include <dlfcn.h>
+
 #include <cstring>
 #include <vector>
 
@@ -119,6 +121,8 @@ Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;
 // SetDrawing's 1x1 surface, made on first use for the live configuration.
 EGLSurface g_tinySurface = EGL_NO_SURFACE;
 Quendrix::Tavu::TavuOpenGLConfig* g_pTinyOwner = nullptr;
+// The tiny surface is current: draw calls are dropped (see glDrawArrays below).
+bool g_bDrawsDropped = false;
 }  // namespace
 
 void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig)
@@ -129,6 +133,7 @@ void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig)
         g_pTinyOwner = nullptr;
     }
     g_pLiveConfig = p_pConfig;
+    g_bDrawsDropped = false;
 }
 Quendrix::Tavu::TavuOpenGLConfig* LiveConfig()
 {
@@ -142,6 +147,7 @@ void SetDrawing(bool p_bDraw)
     Quendrix::Tavu::TavuOpenGLConfig* cfg = detail::LiveConfig();
     if (!cfg || !cfg->IsValid() || GetDisplayMode() != DisplayMode::Headless) return;
     if (p_bDraw) {
+        detail::g_bDrawsDropped = false;
         eglMakeCurrent(cfg->eglDisplay, cfg->eglSurface, cfg->eglSurface, cfg->eglContext);
         return;
     }
@@ -151,7 +157,13 @@ void SetDrawing(bool p_bDraw)
         if (detail::g_tinySurface == EGL_NO_SURFACE) return;
         detail::g_pTinyOwner = cfg;
     }
-    eglMakeCurrent(cfg->eglDisplay, detail::g_tinySurface, detail::g_tinySurface, cfg->eglContext);
+    detail::g_bDrawsDropped =
+        eglMakeCurrent(cfg->eglDisplay, detail::g_tinySurface, detail::g_tinySurface, cfg->eglContext) == EGL_TRUE;
+}
+
+bool DrawsDropped()
+{
+    return detail::g_bDrawsDropped;
 }
 
 bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight)
@@ -178,3 +190,30 @@ bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeigh
 }
 
 }  // namespace standin
+
+// The stand-in's own definitions of the two draw calls, found before the GL
+// library's (the platform library is loaded ahead of it): while a headless
+// frame draws into the 1x1 surface nobody reads, its draws are dropped rather
+// than rasterised, which Mesa's software path does at a cost of its own per
+// call (vertex transform, clipping, state validation), a quarter of a
+// headless run's time. Every other call (state, textures, buffers) still
+// reaches the GL, so a frame that is drawn again starts from the same state.
+// A test program that defines the GL entry points itself (GL recorder) keeps
+// its own.
+extern "C" {
+
+GL_API void GL_APIENTRY glDrawArrays(GLenum p_eMode, GLint p_iFirst, GLsizei p_iCount)
+{
+    using Fn = void(GL_APIENTRY*)(GLenum, GLint, GLsizei);
+    static const Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawArrays"));
+    if (!standin::detail::g_bDrawsDropped && next) next(p_eMode, p_iFirst, p_iCount);
+}
+
+GL_API void GL_APIENTRY glDrawElements(GLenum p_eMode, GLsizei p_iCount, GLenum p_eType, const void* p_pIndices)
+{
+    using Fn = void(GL_APIENTRY*)(GLenum, GLsizei, GLenum, const void*);
+    static const Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawElements"));
+    if (!standin::detail::g_bDrawsDropped && next) next(p_eMode, p_iCount, p_eType, p_pIndices);
+}
+
+}  // extern "C"

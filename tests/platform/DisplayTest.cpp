@@ -74,6 +74,51 @@ TEST_F(DisplayTest, ContextFrameReadsBackAfterSwap)
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
 }
 
+// With drawing off the context stands on a 1x1 surface and the draw calls are
+// dropped; state calls and clears still run; with drawing back on, draws reach
+// the screen's surface again.
+TEST_F(DisplayTest, DrawingOffDropsTheDrawCallsOnly)
+{
+    standin::SetScreenSize(320, 240);
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid());
+    const GLfloat square[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLubyte order[] = {0, 1, 2, 3};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, square);
+    auto centre = [] {
+        GLubyte p[4] = {};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    struct Case {
+        const char* szDraw;
+        bool bElements;
+    };
+    for (const Case& c : {Case{"glDrawArrays", false}, Case{"glDrawElements", true}}) {
+        auto draw = [&](float p_fRed, float p_fBlue) {
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor4f(p_fRed, 0, p_fBlue, 1);
+            if (c.bElements)
+                glDrawElements(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_BYTE, order);
+            else
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        };
+        standin::SetDrawing(false);
+        EXPECT_TRUE(standin::DrawsDropped());
+        glViewport(0, 0, 1, 1);
+        draw(1, 0);
+        EXPECT_EQ(centre(), (std::vector<int>{0, 255, 0, 255})) << c.szDraw << ": cleared, not drawn";
+        standin::SetDrawing(true);
+        EXPECT_FALSE(standin::DrawsDropped());
+        glViewport(0, 0, 320, 240);
+        draw(0, 1);
+        EXPECT_EQ(centre(), (std::vector<int>{0, 0, 255, 255})) << c.szDraw << ": drawn";
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 TEST_F(DisplayTest, WindowModeWithoutDisplayServerFailsCleanly)
 {
     if (getenv("DISPLAY")) GTEST_SKIP() << "a display server is present";

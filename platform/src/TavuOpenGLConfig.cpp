@@ -216,4 +216,28 @@ GL_API void GL_APIENTRY glDrawElements(GLenum p_eMode, GLsizei p_iCount, GLenum 
     if (!standin::detail::g_bDrawsDropped && next) next(p_eMode, p_iCount, p_eType, p_pIndices);
 }
 
+// Re-specifying a buffer's store empty at its own size and usage (how a
+// dynamic buffer is orphaned before it is written again) is passed on only
+// when the store differs: the content of an orphaned store is undefined, so
+// keeping the old one is what a GPU driver's cheap rename amounts to, where
+// Mesa's software path makes a fresh, zeroed allocation each time (under the
+// sanitizers a mapping of its own), half of a headless particle scene's time.
+GL_API void GL_APIENTRY glBufferData(GLenum p_eTarget, GLsizeiptr p_iSize, const void* p_pData, GLenum p_eUsage)
+{
+    using Fn = void(GL_APIENTRY*)(GLenum, GLsizeiptr, const void*, GLenum);
+    static const Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glBufferData"));
+    if (p_pData == nullptr && p_iSize > 0 && (p_eTarget == GL_ARRAY_BUFFER || p_eTarget == GL_ELEMENT_ARRAY_BUFFER)) {
+        GLint iBound = 0;
+        glGetIntegerv(p_eTarget == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING,
+                      &iBound);
+        GLint iSize = -1, iUsage = 0;
+        if (iBound != 0) {
+            glGetBufferParameteriv(p_eTarget, GL_BUFFER_SIZE, &iSize);
+            glGetBufferParameteriv(p_eTarget, GL_BUFFER_USAGE, &iUsage);
+        }
+        if (iBound != 0 && iSize == p_iSize && GLenum(iUsage) == p_eUsage) return;
+    }
+    if (next) next(p_eTarget, p_iSize, p_pData, p_eUsage);
+}
+
 }  // extern "C"

@@ -119,6 +119,53 @@ TEST_F(DisplayTest, DrawingOffDropsTheDrawCallsOnly)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// Orphaning a buffer (its store re-specified empty at the same size and
+// usage) keeps the store, whose content is undefined either way; a store of
+// another size or usage, or one given data, is made anew.
+TEST_F(DisplayTest, OrphaningAnEqualBufferStoreKeepsIt)
+{
+    standin::SetScreenSize(320, 240);
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid());
+    glViewport(0, 0, 320, 240);
+    const GLfloat square[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBufferData(GL_ARRAY_BUFFER, sizeof square, square, GL_DYNAMIC_DRAW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+    auto drawnRed = [] {
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(1, 0, 0, 1);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        GLubyte p[4] = {};
+        glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return p[0] == 255 && p[2] == 0;
+    };
+    auto storeSize = [] {
+        GLint size = -1;
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        return size;
+    };
+    ASSERT_TRUE(drawnRed());
+    glBufferData(GL_ARRAY_BUFFER, sizeof square, nullptr, GL_DYNAMIC_DRAW);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(drawnRed()) << "the orphaned store was kept";
+    glBufferData(GL_ARRAY_BUFFER, 2 * sizeof square, nullptr, GL_DYNAMIC_DRAW);
+    EXPECT_EQ(int(2 * sizeof square), storeSize()) << "another size makes a new store";
+    glBufferData(GL_ARRAY_BUFFER, 2 * sizeof square, nullptr, GL_STATIC_DRAW);
+    GLint usage = 0;
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, &usage);
+    EXPECT_EQ(GL_STATIC_DRAW, usage) << "another usage makes a new store";
+    glBufferData(GL_ARRAY_BUFFER, sizeof square, square, GL_DYNAMIC_DRAW);
+    EXPECT_TRUE(drawnRed()) << "data given is taken";
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &name);
+}
+
 TEST_F(DisplayTest, WindowModeWithoutDisplayServerFailsCleanly)
 {
     if (getenv("DISPLAY")) GTEST_SKIP() << "a display server is present";

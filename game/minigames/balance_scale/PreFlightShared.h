@@ -5,7 +5,7 @@
 // sound effects, and the host's sprite file.
 #include <cstring>
 
-#include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "math/MATH_Fixed.h"
@@ -15,21 +15,6 @@ namespace preflight {
 
 const char kHostSpriteFile[] = "vornak/characters/bexil_05_mini/bexil_05_Mini.vnkb";
 const math::Fixed kHalfSecond = math::Fixed::FromRaw(0x8000);
-
-inline GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-inline bool VoicePlaying()
-{
-    return GD() != nullptr && GD()->IsVoicePlaying();
-}
-
-inline void PlaySFX(const char* p_szID)
-{
-    if (GD() != nullptr) GD()->PlaySFXByID(p_szID, true, false, -1, true);
-}
 
 inline gui::VornakSprite* AsSprite(gui::View* p_pView)
 {

@@ -15,7 +15,7 @@ namespace zoq {
 
 namespace {
 
-const char kBadgesScreen[] = "BadgesState";
+const char kScreen[] = "BadgesState";
 // The list approaches its target at this rate per second.
 const math::Fixed kScrollRate = math::Fixed(5);
 const math::Fixed kStartSnap = math::Fixed::FromRaw(32768);
@@ -103,12 +103,11 @@ void BadgesState::LoadAssets()
     GameData* gd = GameData::m_pInstance;
     m_pView = LoadScreenView("gui/badges.gui", this);
     if (m_pView == nullptr) return;
-    if (FindScreenView(m_pView, "arrow_up", kBadgesScreen) != nullptr)
-        m_pArrowUp = GetVornakSprite(m_pView, "arrow_up");
-    if (FindScreenView(m_pView, "arrow_down", kBadgesScreen) != nullptr)
+    if (FindScreenView(m_pView, "arrow_up", kScreen) != nullptr) m_pArrowUp = GetVornakSprite(m_pView, "arrow_up");
+    if (FindScreenView(m_pView, "arrow_down", kScreen) != nullptr)
         m_pArrowDown = GetVornakSprite(m_pView, "arrow_down");
-    m_pList = FindScreenView(m_pView, "View_badges", kBadgesScreen);
-    gui::View* pArt = m_pList != nullptr ? FindScreenView(m_pList, "View_badge_art", kBadgesScreen) : nullptr;
+    m_pList = FindScreenView(m_pView, "View_badges", kScreen);
+    gui::View* pArt = m_pList != nullptr ? FindScreenView(m_pList, "View_badge_art", kScreen) : nullptr;
     if (m_pList != nullptr) {
         m_fListBaseX = m_pList->m_vPos.x;
         m_fListBaseY = m_pList->m_vPos.y;
@@ -116,11 +115,11 @@ void BadgesState::LoadAssets()
     if (pArt != nullptr) {
         BadgeRecord& first = m_aBadges[0];
         first.m_pArt = pArt;
-        first.m_pImage = FindScreenView(pArt, "Image_badge_1", kBadgesScreen);
+        first.m_pImage = FindScreenView(pArt, "Image_badge_1", kScreen);
         first.m_pSprite = GetVornakSprite(pArt, "Image_badge_1");
-        first.m_pName = dynamic_cast<gui::TextBox*>(FindScreenView(pArt, "textbox_badge_1", kBadgesScreen));
+        first.m_pName = dynamic_cast<gui::TextBox*>(FindScreenView(pArt, "textbox_badge_1", kScreen));
         if (first.m_pName != nullptr) first.m_pName->SetText("TXT_BADGE_NAME_01");
-        first.m_pNewIcon = FindScreenView(pArt, "image_new_icon", kBadgesScreen);
+        first.m_pNewIcon = FindScreenView(pArt, "image_new_icon", kScreen);
         if (first.m_pNewIcon != nullptr)
             first.m_pNewIcon->m_bVisible = gd != nullptr && gd->m_BadgeData.IsBadgeJustUnlocked(0);
         Place(pArt, math::Fixed(0), math::Fixed(0));
@@ -257,7 +256,7 @@ bool BadgesState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iC
     if (str::icmp(p_szFunction, "SelectOption") == 0) {
         int n = 0;
         if (!ParamInt(p_pParams, p_iCount, 0, n) || n < 0 || n >= BADGE_COUNT) {
-            DebugPrintf("%s: SelectOption without a badge number in range; ignored\n", kBadgesScreen);
+            DebugPrintf("%s: SelectOption without a badge number in range; ignored\n", kScreen);
             return true;
         }
         if (IsSelectionOnScreen(n)) ChangeSelection(n - m_iSelection);
@@ -266,7 +265,7 @@ bool BadgesState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iC
     if (str::icmp(p_szFunction, "SelectOnDirection") == 0) {
         int d = 0;
         if (!ParamInt(p_pParams, p_iCount, 0, d)) {
-            DebugPrintf("%s: SelectOnDirection without a direction; ignored\n", kBadgesScreen);
+            DebugPrintf("%s: SelectOnDirection without a direction; ignored\n", kScreen);
             return true;
         }
         ChangeSelection(d);

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers of the flight state: the sprite behind a gui view, playing a
-// view's animation, and the screen-mode constants of the flight world.
+// Small helpers of the flight state: playing a view's animation (the sprite
+// behind a view comes with the shell's state helpers), and the screen-mode
+// constants of the flight world.
 #include "math/MATH_Fixed.h"
 #include "shell/StateHelpers.h"
 

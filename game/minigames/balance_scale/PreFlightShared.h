@@ -1,8 +1,8 @@
 #ifndef GAME_MINIGAMES_BALANCE_SCALE_PREFLIGHTSHARED_H
 #define GAME_MINIGAMES_BALANCE_SCALE_PREFLIGHTSHARED_H
 
-// Small helpers the balance-scale files share: the game data, its voice and
-// sound effects, and the host's sprite file.
+// Small helpers the balance-scale files share: the game data's calls, the
+// host's sprite file and a check for its sprite views.
 #include <cstring>
 
 #include "data/GameDataAccess.h"

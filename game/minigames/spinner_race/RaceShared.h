@@ -1,5 +1,5 @@
-// What the race's source files share: the game data, the voice channel, the
-// screen mode and the ground line.
+// What the race's source files share: the game data's calls, the journey and
+// the ground line.
 #pragma once
 
 #include "data/GameDataAccess.h"

@@ -11,7 +11,7 @@
 namespace {
 
 const char kAchievementSfx[] = "h_ZELM_AchievementNtfctnSfx_6";
-const int kMaxDraws = 41;
+const int kMaxBadgeDraws = 41;
 
 bool ValidBadge(int p_iID)
 {
@@ -104,7 +104,7 @@ int GameData::PickQuestion(const char* p_szName, int (*p_pUsed)[POOL_SIZE], int*
     if (count < 0 || count > limit) count = 0;
     int n = 1;
     int repeats = 0;
-    for (int draw = 0; draw < kMaxDraws; ++draw) {
+    for (int draw = 0; draw < kMaxBadgeDraws; ++draw) {
         n = std::rand() % p_iCount + 1;
         bool seen = false;
         for (int i = 0; i < count && !seen; ++i) seen = used[i] == n;
@@ -115,7 +115,7 @@ int GameData::PickQuestion(const char* p_szName, int (*p_pUsed)[POOL_SIZE], int*
         DebugPrintf("Already Used: %d\n", n);
         ++repeats;
     }
-    const bool stuck = repeats >= kMaxDraws - 1;
+    const bool stuck = repeats >= kMaxBadgeDraws - 1;
     if (stuck) {
         DebugPrintf("%s - Stuck In Loop, aborting and defaulting to an Index of 1\n", p_szName);
         n = 1;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "data/GameData.h"
+#include "data/XmlEdit.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "io/IO_File.h"
@@ -17,11 +18,6 @@ namespace {
 const char kConfigFile[] = "GameConfig.cfg";
 const int kMaxIntList = 16;
 const int kMaxFltList = 11;
-
-bool Named(const xml::Element* p_pElement, const char* p_szName)
-{
-    return str::icmp(p_pElement->GetName(), p_szName) == 0;
-}
 
 void ReadFixed(const xml::Element* p_pElement, const char* p_szKey, math::Fixed& p_fField)
 {

@@ -7,6 +7,7 @@
 
 #include "learn/CLogger.h"
 #include "data/GameData.h"
+#include "data/XmlEdit.h"
 #include "data/GameSaveLines.h"
 #include "SystemData.h"
 #include "ZUL_DebugPrintf.h"
@@ -25,11 +26,6 @@ const char* VersionText()
     return CLogger::m_pInstance != nullptr ? CLogger::m_pInstance->m_sVersion : "";
 }
 const int kMaxLastLeg = 14;
-
-bool Named(const xml::Element* p_pElement, const char* p_szName)
-{
-    return str::icmp(p_pElement->GetName(), p_szName) == 0;
-}
 
 int DrawMagic()
 {

@@ -27,7 +27,7 @@ const math::Fixed kAnswerVolume = math::Fixed::FromRaw(78643);
 const int kSFXChannels[GameData::SFX_ROTATION] = {GameData::CH_SFX_0, GameData::CH_SFX_1, GameData::CH_SFX_2,
                                                   GameData::CH_SFX_3};
 const int kZELMChannels[GameData::ZELM_ROTATION] = {GameData::CH_ZELM_0, GameData::CH_ZELM_1, GameData::CH_ZELM_2};
-const int kMaxDraws = 41;
+const int kMaxSfxDraws = 41;
 
 bool IsAnswerSound(const char* p_szID)
 {
@@ -321,7 +321,7 @@ void GameData::GrabRandomAudioHandle(char* p_szOut, const char* p_szBase, BexilT
             p_iUsed = 0;
         }
         int repeats = 0;
-        for (int draw = 0; draw < kMaxDraws; ++draw) {
+        for (int draw = 0; draw < kMaxSfxDraws; ++draw) {
             n = std::rand() % p_iCount + 1;
             bool used = false;
             for (int i = 0; i < p_iUsed && !used; ++i) used = p_pList[i] == n;
@@ -331,7 +331,7 @@ void GameData::GrabRandomAudioHandle(char* p_szOut, const char* p_szBase, BexilT
             }
             ++repeats;
         }
-        if (repeats >= kMaxDraws - 1) {
+        if (repeats >= kMaxSfxDraws - 1) {
             n = 1;
             DebugPrintf("%s - Stuck In Loop, aborting and defaulting to an Index of 1\n", "GrabRandomAudioHandle");
         }

@@ -4,7 +4,15 @@
 #include <deque>
 #include <string>
 
+#include "ZUL_String.h"
 #include "xml/XML_Element.h"
+
+// Whether the element has that name, without regard to case, as the game's
+// files are read.
+inline bool Named(const xml::Element* p_pElement, const char* p_szName)
+{
+    return str::icmp(p_pElement->GetName(), p_szName) == 0;
+}
 
 // Changes to a parsed XML tree before it is written back: new value texts,
 // attributes and elements are owned here (the document owns only what it

@@ -15,7 +15,8 @@ const math::Fixed kFallBackSpeed(80);
 const math::Fixed kQuorblinFallBackSpeed(160);
 const math::Fixed kVerticalSpeed(120);
 
-int ScreenMode()
+// The screen mode; the large screen (2) without game data.
+int ScreenModeOrLarge()
 {
     return GameData::m_pInstance ? GameData::m_pInstance->m_iScreenMode : 2;
 }
@@ -64,7 +65,7 @@ void BexilCam::Update(math::Fixed p_fDt, math::Fixed p_fGroundY)
         if (m_bDynamic) {
             UpdateDynamicCam(p_fDt);
         } else {
-            const math::Vec2D o = ScaleOffset(m_vOffset, ScreenMode());
+            const math::Vec2D o = ScaleOffset(m_vOffset, ScreenModeOrLarge());
             const math::Vec2D& t = m_pTarget->m_vPos;
             math::Fixed x = t.x + o.x;
             if (m_pSecondTarget) x = t.x - (t.x - m_pSecondTarget->m_vPos.x) / math::Fixed(2) + o.x;
@@ -84,7 +85,7 @@ void BexilCam::Update(math::Fixed p_fDt, math::Fixed p_fGroundY)
 void BexilCam::UpdateDynamicCam(math::Fixed p_fDt)
 {
     if (!m_pTarget) return;
-    const int mode = ScreenMode();
+    const int mode = ScreenModeOrLarge();
     const math::Fixed lead = ScaleOffset(m_vOffset, mode).x;
     const math::Vec2D& t = m_pTarget->m_vPos;
     math::Vec2D c = m_pCamera2D->GetScreenCenter();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "flight/ZOQ_Player.h"
@@ -41,12 +42,6 @@ namespace {
 void SFX(const char* p_szID, int p_iChannel = -1)
 {
     if (GameData* gd = GameData::m_pInstance) gd->PlaySFXByID(p_szID, true, false, p_iChannel, true);
-}
-
-bool VoicePlaying()
-{
-    GameData* gd = GameData::m_pInstance;
-    return gd && gd->IsVoicePlaying();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "flight/FlightFiles.h"
@@ -15,13 +16,8 @@ namespace zoq {
 
 namespace {
 
-const math::Fixed kBoostScroll = math::Fixed::FromRaw(328);
-const math::Fixed kWideX = math::Fixed::FromRaw(139810);  // 1024/480
-
-int ScreenMode()
-{
-    return GameData::m_pInstance ? GameData::m_pInstance->m_iScreenMode : 1;
-}
+const math::Fixed kEntityBoostScroll = math::Fixed::FromRaw(328);
+const math::Fixed kEntityWideX = math::Fixed::FromRaw(139810);  // 1024/480
 
 }  // namespace
 
@@ -245,12 +241,12 @@ void FG_EntityLayer::Update(math::Fixed p_fDt)
         vy = m_pPlayer->m_vVelocity.y;
         boost = m_pPlayer->m_fBoostFactor;
     }
-    const math::Fixed m = (math::Fixed(1) - m_vParallax.x) + boost * kBoostScroll;
+    const math::Fixed m = (math::Fixed(1) - m_vParallax.x) + boost * kEntityBoostScroll;
     math::Fixed dx = vx * m * p_fDt;
     math::Fixed dy = (vy + f) * (math::Fixed(1) - m_vParallax.y) * p_fDt;
     if (ScreenMode() == 2) {
-        dx = dx * kWideX;
-        dy = dy * kWideX;
+        dx = dx * kEntityWideX;
+        dy = dy * kEntityWideX;
     }
     const math::Vec2D np(p.x - dx, p.y - dy);
     lead->m_vPos = np;

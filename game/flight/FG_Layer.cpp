@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
+#include "flight/FG_CurrentCamera.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "flight/FlightFiles.h"
@@ -16,25 +18,10 @@ namespace zoq {
 
 namespace {
 
-const math::Fixed kBoostScroll = math::Fixed::FromRaw(328);
-const math::Fixed kWideX = math::Fixed::FromRaw(139810);  // 1024/480
-const math::Fixed kWideY = math::Fixed::FromRaw(144565);  // 600/272
+const math::Fixed kLayerBoostScroll = math::Fixed::FromRaw(328);
+const math::Fixed kLayerWideX = math::Fixed::FromRaw(139810);  // 1024/480
+const math::Fixed kLayerWideY = math::Fixed::FromRaw(144565);  // 600/272
 const int kMaxPictures = 256;
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-int ScreenMode()
-{
-    return GD() ? GD()->m_iScreenMode : 1;
-}
-
-gfx::Camera2D* CurrentCamera()
-{
-    return gfx::State::m_pInstance ? gfx::State::m_pInstance->GetCamera2D() : nullptr;
-}
 
 ZUL::sptr<gfx::Texture> LoadPicture(const char* p_szPath)
 {
@@ -323,13 +310,13 @@ void FG_Layer::Update(math::Fixed p_fDt)
     m_iTileWidth = TileWidth(lead);
     const math::Fixed f =
         m_pPlayer->m_bVerticalScroll ? m_pPlayer->GetGravityForce() - m_pPlayer->m_fLift : math::Fixed(0);
-    const math::Fixed h = (math::Fixed(1) - m_vParallax.x) + m_pPlayer->m_fBoostFactor * kBoostScroll;
+    const math::Fixed h = (math::Fixed(1) - m_vParallax.x) + m_pPlayer->m_fBoostFactor * kLayerBoostScroll;
     const math::Fixed dx = m_pPlayer->m_vVelocity.x * h * p_fDt;
     const math::Fixed dy = (m_pPlayer->m_vVelocity.y + f) * (math::Fixed(1) - m_vParallax.y) * p_fDt;
     math::Vec2D np;
     if (ScreenMode() == 2) {
-        np.x = p.x - kWideX * dx - kWideX * (m_vDrift.x * h) * p_fDt;
-        np.y = p.y - kWideY * dy;
+        np.x = p.x - kLayerWideX * dx - kLayerWideX * (m_vDrift.x * h) * p_fDt;
+        np.y = p.y - kLayerWideY * dy;
     } else {
         np.x = p.x - dx - m_vDrift.x * h;
         np.y = p.y - dy;

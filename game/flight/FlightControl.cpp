@@ -6,6 +6,7 @@
 #include "AppManager.h"
 #include "learn/CLogger.h"
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -25,20 +26,10 @@ namespace zoq {
 
 namespace {
 
-const char* const kSelect = "L_ZELM_MenuSelectSfx_6";
-const char* const kClick = "h_ZELM_DefaultClickSfx_6";
-const math::Fixed kPi = math::Fixed::FromRaw(205887);
+const char* const kFlightSelect = "L_ZELM_MenuSelectSfx_6";
+const char* const kFlightClick = "h_ZELM_DefaultClickSfx_6";
+const math::Fixed kFlightPi = math::Fixed::FromRaw(205887);
 const math::Fixed kHalfPi = math::Fixed::FromRaw(102943);
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-int ScreenMode()
-{
-    return GD() ? GD()->m_iScreenMode : 1;
-}
 
 }  // namespace
 
@@ -67,12 +58,12 @@ math::Fixed FlightState::PitchOf(const math::Vec2D& p_vDir)
 
 math::Fixed FlightState::ToDegrees(math::Fixed p_fRadians)
 {
-    return p_fRadians / kPi * math::Fixed(180);
+    return p_fRadians / kFlightPi * math::Fixed(180);
 }
 
 math::Fixed FlightState::ToRadians(math::Fixed p_fDegrees)
 {
-    return p_fDegrees / math::Fixed(180) * kPi;
+    return p_fDegrees / math::Fixed(180) * kFlightPi;
 }
 
 math::Fixed FlightState::LaunchStrength(int p_iFrame)
@@ -268,7 +259,7 @@ void FlightState::ProcessInput(math::Fixed p_fDt)
             m_bALatch = false;
         }
         if (pressed & io::Input::BUTTON_HINT) {
-            FlightSfx(kSelect);
+            FlightSfx(kFlightSelect);
             PlayHintHTP();
         }
     } else if (m_eStage == FS_FLIGHT) {
@@ -283,12 +274,12 @@ void FlightState::ProcessInput(math::Fixed p_fDt)
         }
         if (held & io::Input::BUTTON_A) StartBoosting();
         if ((pressed & io::Input::BUTTON_HINT) && !m_bLaunching) {
-            FlightSfx(kSelect);
+            FlightSfx(kFlightSelect);
             PlayHintHTP();
         }
     }
     if (m_eStage <= FS_LANDING && (held & io::Input::BUTTON_B)) {
-        if (!m_bBackPressed) FlightSfx(kSelect);
+        if (!m_bBackPressed) FlightSfx(kFlightSelect);
         PressBackButton(true);
     }
     ZOQBaseState::ProcessInput(p_fDt);
@@ -305,16 +296,16 @@ bool FlightState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iC
         return true;
     }
     if (std::strcmp(p_szFunction, "Back") == 0 && m_bHUDButtonsOn && !summary) {
-        FlightSfx(kSelect);
+        FlightSfx(kFlightSelect);
         PressBackButton(false);
         return true;
     }
     if (std::strcmp(p_szFunction, "hint_button_touched") == 0 && m_bHUDButtonsOn && !m_bLeaving && !summary) {
         if (!m_bInTutorial) {
-            FlightSfx(kSelect);
+            FlightSfx(kFlightSelect);
             PlayHintHTP();
         } else {
-            FlightSfx(kClick);
+            FlightSfx(kFlightClick);
         }
     }
     if (std::strcmp(p_szFunction, "energy_bar_off") == 0) {

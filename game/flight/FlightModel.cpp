@@ -6,6 +6,7 @@
 #include "AppManager.h"
 #include "learn/CLogger.h"
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -25,11 +26,6 @@ namespace {
 const math::Fixed kPointNine = math::Fixed::FromRaw(58982);
 const math::Fixed kPointEight = math::Fixed::FromRaw(52429);
 const math::Fixed kStallGravityCap(4400);
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
 
 }  // namespace
 

@@ -38,7 +38,7 @@ namespace {
 
 const char* const kObjectsFile = "vornak/objects/objects.vnkb";
 const char* const kShieldFile = "vornak/flight_summery_screen/flight_summery_screen.vnkb";
-const char* const kVariant = "rororiz_bexil";
+const char* const kFlightVariant = "rororiz_bexil";
 
 int StageOf(const ZOQBaseState* p_pState)
 {
@@ -201,7 +201,7 @@ void FlightState::LoadBexils()
         str::print(key, sizeof key, "bexil_0%d_Master_atlas0.png", atlas);
         str::print(value, sizeof value, "bexil_0%d_Master_atlas0_dg.png", atlas);
         table[key] = value;
-        vornak::Sprite::CreateVariant(kVariant, m_sRivalSpriteFile[0] ? m_sRivalSpriteFile : m_sPlayerSpriteFile,
+        vornak::Sprite::CreateVariant(kFlightVariant, m_sRivalSpriteFile[0] ? m_sRivalSpriteFile : m_sPlayerSpriteFile,
                                       &table);
     }
     vornak::Sprite::Preload(m_sPlayerSpriteFile, nullptr, 0);
@@ -680,7 +680,7 @@ void FlightState::CleanUp()
     if (hadPlayer) {
         vornak::Sprite::Unload(m_sPlayerSpriteFile);
         if (m_sRivalSpriteFile[0]) vornak::Sprite::Unload(m_sRivalSpriteFile);
-        vornak::Sprite::DestroyVariant(kVariant);
+        vornak::Sprite::DestroyVariant(kFlightVariant);
         m_sRivalSpriteFile[0] = '\0';
     }
     delete m_pCloudLayer;
@@ -706,12 +706,6 @@ void FlightState::CleanUp()
 }  // namespace zoq
 
 namespace zoq {
-
-vornak::Sprite* SpriteOf(gui::View* p_pView)
-{
-    gui::VornakSprite* v = p_pView ? dynamic_cast<gui::VornakSprite*>(p_pView) : nullptr;
-    return v ? v->m_pSprite : nullptr;
-}
 
 void PlayViewAnim(gui::View* p_pView, const char* p_szAnim)
 {

@@ -1,7 +1,9 @@
 #pragma once
-// Small helpers of the flight state: the sprite behind a gui view, playing a
-// view's animation, and the screen-mode constants of the flight world.
+// Small helpers of the flight state: playing a view's animation (the sprite
+// behind a view comes with the shell's state helpers), and the screen-mode
+// constants of the flight world.
 #include "math/MATH_Fixed.h"
+#include "shell/StateHelpers.h"
 
 namespace gui {
 class View;
@@ -12,8 +14,6 @@ class Sprite;
 
 namespace zoq {
 
-// The sprite of a sprite view, or null.
-vornak::Sprite* SpriteOf(gui::View* p_pView);
 // Plays an animation on a sprite view, else fires it as an event of the view.
 void PlayViewAnim(gui::View* p_pView, const char* p_szAnim);
 // The name of the animation a sprite view plays, or "".

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "shell/ShellServices.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -27,11 +28,6 @@ namespace {
 
 const math::Fixed kWideScale = math::Fixed::FromRaw(139810);
 const int kGemCap = 9999;
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
 
 // Puts the completion bar and the bexil marker at the bar's frame, which the shop shows again.
 void ShowBarFrame(FlightState& r_Flight)

@@ -3,6 +3,7 @@
 #include "shell/AccelerometerManager.h"
 #include "learn/CLogger.h"
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "flight/FlightHints.h"
 #include "flight/FlightState.h"
 #include "flight/FlightStateSupport.h"
@@ -14,16 +15,6 @@
 namespace zoq {
 
 namespace {
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-bool VoicePlaying()
-{
-    return GD() && GD()->IsVoicePlaying();
-}
 
 // A spoken tutorial step: once the voice has ended and then the timer has run out, says p_szVO (and
 // queues p_szQueued), sets the timer for the next step and moves on to it. False while it waits.

@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
+#include "flight/FG_CurrentCamera.h"
 #include "ZUL_DebugPrintf.h"
 #include "flight/FG_Entity.h"
 #include "flight/ZOQ_Player.h"
@@ -14,11 +16,6 @@ namespace {
 // 1024/480 and 600/272 in 16.16: the 480x272 layout on the 1024x600 screen.
 const math::Fixed kScaleX = math::Fixed::FromRaw(139810);
 const math::Fixed kScaleY = math::Fixed::FromRaw(144565);
-
-gfx::Camera2D* CurrentCamera()
-{
-    return gfx::State::m_pInstance ? gfx::State::m_pInstance->GetCamera2D() : nullptr;
-}
 
 void CountEntity(int p_iSign)
 {

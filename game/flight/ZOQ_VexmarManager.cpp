@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
+#include "flight/FG_CurrentCamera.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "flight/ZOQ_Player.h"
@@ -27,18 +29,8 @@ const char* const kBanterLines[5] = {"MG_FLIGHT_CHAR_VEXMAR_PIG_%d_1", "MG_FLIGH
                                      "MG_FLIGHT_CHAR_VEXMAR_BUNNY_%d_1"};
 
 const math::Fixed kTwoPi = math::Fixed::FromRaw(411775);
-const math::Fixed kWideX = math::Fixed::FromRaw(139810);  // 1024/480
-const math::Fixed kWideY = math::Fixed::FromRaw(144565);  // 600/272
-
-int ScreenMode()
-{
-    return GameData::m_pInstance ? GameData::m_pInstance->m_iScreenMode : 1;
-}
-
-gfx::Camera2D* CurrentCamera()
-{
-    return gfx::State::m_pInstance ? gfx::State::m_pInstance->GetCamera2D() : nullptr;
-}
+const math::Fixed kVexmarWideX = math::Fixed::FromRaw(139810);  // 1024/480
+const math::Fixed kVexmarWideY = math::Fixed::FromRaw(144565);  // 600/272
 
 // How far past the screen's edges an object starts and ends.
 math::Fixed EdgeMargin()
@@ -87,7 +79,7 @@ void FG_VexmarEntity::Update(math::Fixed p_fDt, ZOQ_Player* p_pPlayer)
     if (m_fBobPhase > kTwoPi) m_fBobPhase -= kTwoPi;
     const bool fast = p_pPlayer && (p_pPlayer->m_bBoosting || p_pPlayer->m_bHoopTime);
     math::Fixed speed = fast ? math::Fixed(630) : math::Fixed(157.5);
-    if (ScreenMode() == 2) speed = speed * kWideX;
+    if (ScreenMode() == 2) speed = speed * kVexmarWideX;
     math::Vec2D pos = m_vPos;
     pos.x -= speed * p_fDt;
     pos.y += m_fBobStep * math::Sin(m_fBobPhase);
@@ -214,9 +206,9 @@ void ZOQ_VexmarManager::PositionVexmar(FG_VexmarEntity* p_pEntity)
     if (mode == 2)
         dist = a * math::Fixed(45);
     else if (mode == 1)
-        dist = a * math::Fixed(20.4002) * kWideY;
+        dist = a * math::Fixed(20.4002) * kVexmarWideY;
     else
-        dist = a * math::Fixed(17.9997) * kWideY;
+        dist = a * math::Fixed(17.9997) * kVexmarWideY;
     if (r < math::Fixed(0)) dist = -dist;
     const math::Fixed y = dist - m_fOffsetY;
     DebugPrintf("fY = %f, fRot = %f\n", static_cast<double>(y.ToFloat()), static_cast<double>(r.ToFloat()));

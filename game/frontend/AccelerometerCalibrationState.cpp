@@ -4,6 +4,7 @@
 #include "AppManager.h"
 #include "FrontEnd.h"
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -15,24 +16,14 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "CalibratorState";
+const char kCalibratorScreen[] = "CalibratorState";
 const math::Fixed kFirstSparkle = math::Fixed::FromRaw(409600);
 const math::Fixed kSparkleGap = math::Fixed::FromRaw(136315);
 const math::Fixed kLastGap = math::Fixed(0.5);
 
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
 io::AccelerometerManager* Accel()
 {
     return io::AccelerometerManager::m_pInstance;
-}
-
-void PlaySFX(const char* p_szID)
-{
-    if (GD() != nullptr) GD()->PlaySFXByID(p_szID, true, false, -1, true);
 }
 
 void Trigger(gui::View* p_pView, const char* p_szEvent, bool p_bRecurse)
@@ -90,9 +81,9 @@ void AccelerometerCalibrationState::LoadAssets()
 {
     if (m_pView != nullptr) return;
     m_pView = LoadScreenView("gui/calibration.gui", this);
-    m_pConfirmPanel = FindScreenView(m_pView, "view_btn_confirm", kScreen);
-    m_pConfirmButton = FindScreenView(m_pView, "image_btn_confirm", kScreen);
-    m_pBackButton = FindScreenView(m_pView, "back_btn", kScreen);
+    m_pConfirmPanel = FindScreenView(m_pView, "view_btn_confirm", kCalibratorScreen);
+    m_pConfirmButton = FindScreenView(m_pView, "image_btn_confirm", kCalibratorScreen);
+    m_pBackButton = FindScreenView(m_pView, "back_btn", kCalibratorScreen);
     if (GD() != nullptr && GD()->m_bCalibrationFirstTime) {
         if (m_pBackButton != nullptr) m_pBackButton->m_bVisible = false;
         m_bBackAllowed = false;

@@ -14,8 +14,8 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "CheatMenuState";
-const int kBgColorAttribute = 17;
+const char kCheatMenuScreen[] = "CheatMenuState";
+const int kCheatBgColorAttribute = 17;
 
 struct PanelInfo {
     const char* m_szView;
@@ -36,9 +36,10 @@ const BitCall kBitCalls[] = {
 
 gui::TextBox* FindText(gui::View* p_pRoot, const char* p_szName)
 {
-    gui::View* pView = FindScreenView(p_pRoot, p_szName, kScreen);
+    gui::View* pView = FindScreenView(p_pRoot, p_szName, kCheatMenuScreen);
     gui::TextBox* pText = dynamic_cast<gui::TextBox*>(pView);
-    if (pView != nullptr && pText == nullptr) DebugPrintf("%s: \"%s\" is not a text box; skipped\n", kScreen, p_szName);
+    if (pView != nullptr && pText == nullptr)
+        DebugPrintf("%s: \"%s\" is not a text box; skipped\n", kCheatMenuScreen, p_szName);
     return pText;
 }
 
@@ -49,7 +50,7 @@ void SetBackground(gui::View* p_pView, int p_iR, int p_iG, int p_iB)
     p_pView->m_cBGColor.g = math::Fixed::FromRaw(p_iG);
     p_pView->m_cBGColor.b = math::Fixed::FromRaw(p_iB);
     p_pView->m_cBGColor.a = math::Fixed(1);
-    p_pView->SetABM(kBgColorAttribute, true);
+    p_pView->SetABM(kCheatBgColorAttribute, true);
 }
 
 }  // namespace
@@ -93,12 +94,13 @@ void CheatMenuState::LoadView()
     if (m_pView != nullptr) return;
     m_pView = LoadScreenView("gui/cheat_menu.gui", this, "bg");
     if (m_pView != nullptr) {
-        for (int i = 0; i < PANEL_COUNT; ++i) m_pPanels[i] = FindScreenView(m_pView, kPanels[i].m_szView, kScreen);
+        for (int i = 0; i < PANEL_COUNT; ++i)
+            m_pPanels[i] = FindScreenView(m_pView, kPanels[i].m_szView, kCheatMenuScreen);
         m_pAdvanceJourneyText = FindText(m_pView, "textbox_advance_journey");
         char szName[32];
         for (int j = 0; j < JOURNEYS; ++j) {
             str::print(szName, sizeof szName, "view_adv_way_journey_%d", j + 1);
-            gui::View* pJourney = FindScreenView(m_pView, szName, kScreen);
+            gui::View* pJourney = FindScreenView(m_pView, szName, kCheatMenuScreen);
             if (pJourney != nullptr) m_pWaypointTexts[j] = FindText(pJourney, "textbox");
         }
         m_pGemsText = FindText(m_pView, "textbox_gems");
@@ -173,7 +175,7 @@ bool CheatMenuState::Call(const char* p_szFunction, gui::Param* p_pParams, int p
             AdvanceWaypointFromJourney(iJourney);
             UpdateJourneyWaypointTextBoxes();
         } else {
-            DebugPrintf("%s: AdvanceWaypoint without a journey from 1 to %d; ignored\n", kScreen, JOURNEYS);
+            DebugPrintf("%s: AdvanceWaypoint without a journey from 1 to %d; ignored\n", kCheatMenuScreen, JOURNEYS);
         }
     } else if (str::icmp(p_szFunction, "ResetData") == 0) {
         DebugPrintf("ResetData Pressed\n");

@@ -15,9 +15,9 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "CreditsState";
+const char kCreditsScreen[] = "CreditsState";
 // Index of "bg_color" in the view attribute table.
-const int kBgColorAttribute = 17;
+const int kCreditsBgColorAttribute = 17;
 // The backdrop and the credits reach their alpha at this rate per second.
 const math::Fixed kAlphaRate = math::Fixed(5);
 const math::Fixed kBackdropAlpha = math::Fixed::FromRaw(22938);
@@ -78,9 +78,9 @@ void CreditsState::LoadView()
     m_pView = LoadScreenView("gui/credits.gui", this);
     if (m_pView == nullptr) return;
     gui::View* pFirst = m_pView->GetChild(0);
-    if (pFirst == nullptr) DebugPrintf("%s: the layout has no first child; no credits\n", kScreen);
-    m_pCreditsView = FindScreenView(pFirst, "view_credits", kScreen);
-    m_pBackdrop = FindScreenView(pFirst, "transparent_layer", kScreen);
+    if (pFirst == nullptr) DebugPrintf("%s: the layout has no first child; no credits\n", kCreditsScreen);
+    m_pCreditsView = FindScreenView(pFirst, "view_credits", kCreditsScreen);
+    m_pBackdrop = FindScreenView(pFirst, "transparent_layer", kCreditsScreen);
     GameData* gd = GameData::m_pInstance;
     const int iHeight = gd != nullptr ? gd->GetDeviceScreenHeight() : 272;
     if (m_pCreditsView != nullptr) {
@@ -96,7 +96,7 @@ void CreditsState::LoadView()
         m_pBackdrop->m_cBGColor.g = math::Fixed(1);
         m_pBackdrop->m_cBGColor.b = math::Fixed(1);
         m_pBackdrop->m_cBGColor.a = math::Fixed(0);
-        m_pBackdrop->SetABM(kBgColorAttribute, true);
+        m_pBackdrop->SetABM(kCreditsBgColorAttribute, true);
     }
     m_fBackdropAlphaTarget = kBackdropAlpha;
     m_fCreditsAlphaTarget = math::Fixed(1);
@@ -124,7 +124,7 @@ void CreditsState::UpdateCreditsPosition(math::Fixed p_fDt)
     if (m_pBackdrop != nullptr) {
         math::Fixed& a = m_pBackdrop->m_cBGColor.a;
         a += ((m_fBackdropAlphaTarget - a) * kAlphaRate) * p_fDt;
-        m_pBackdrop->SetABM(kBgColorAttribute, true);
+        m_pBackdrop->SetABM(kCreditsBgColorAttribute, true);
     }
     math::Fixed& c = m_pCreditsView->m_cColor.a;
     c += ((m_fCreditsAlphaTarget - c) * kAlphaRate) * p_fDt;

@@ -15,11 +15,11 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "MainMenuState";
-const char kMenuMusic[] = "UI_MUS_MAIN";
+const char kMainMenuScreen[] = "MainMenuState";
+const char kMainMenuMusic[] = "UI_MUS_MAIN";
 const char kTitleNarration[] = "FE_MAIN_NAR_GAMETITLE";
-const math::Fixed kAppearDelay = math::Fixed::FromRaw(52429);
-const math::Fixed kMusicFade = math::Fixed::FromRaw(13107);
+const math::Fixed kMainMenuAppearDelay = math::Fixed::FromRaw(52429);
+const math::Fixed kMainMenuMusicFade = math::Fixed::FromRaw(13107);
 const math::Fixed kTutorialDelay = math::Fixed(4);
 const math::Fixed kHighlightDelay = math::Fixed::FromRaw(52429);
 // The targets left without a fade-out: micromods, badges and options.
@@ -52,7 +52,7 @@ MainMenuState::MainMenuState(void* p_pParam0, void* p_pParam1)
       m_iOptionToSpeak(-1),
       m_bFadeMusic(false),
       m_bAppearSound(false),
-      m_fAppearDelay(kAppearDelay),
+      m_fAppearDelay(kMainMenuAppearDelay),
       m_Functor(this),
       m_Wait()
 {
@@ -81,7 +81,7 @@ void MainMenuState::LoadView()
         }
     }
     if (gd == nullptr || !gd->m_bCheatsEnabled) {
-        gui::View* pCheat = FindScreenView(m_pView, "cheat_btn", kScreen);
+        gui::View* pCheat = FindScreenView(m_pView, "cheat_btn", kMainMenuScreen);
         if (pCheat != nullptr) {
             pCheat->m_bVisible = false;
             pCheat->Disable();
@@ -102,13 +102,13 @@ void MainMenuState::Init()
     GameData* gd = GameData::m_pInstance;
     if (gd != nullptr) gd->m_bHomeMenuEnabled = false;
     for (int i = 0; i < BTN_COUNT; ++i) {
-        if (FindScreenView(m_pView, kButtonViews[i], kScreen) != nullptr)
+        if (FindScreenView(m_pView, kButtonViews[i], kMainMenuScreen) != nullptr)
             m_pButtons[i] = GetVornakSprite(m_pView, kButtonViews[i]);
     }
     if (m_pView != nullptr) m_pView->TriggerEvent("startup", true, 1, -1);
     ++m_iInputLock;
     m_bAppearSound = true;
-    if (gd != nullptr && !gd->IsPlayingBGM(kMenuMusic)) gd->PlayBGMByID(kMenuMusic, math::Fixed(1));
+    if (gd != nullptr && !gd->IsPlayingBGM(kMainMenuMusic)) gd->PlayBGMByID(kMainMenuMusic, math::Fixed(1));
     if (m_pView != nullptr) {
         m_pView->Update(math::Fixed::FromRaw(66));
         m_pView->Update(math::Fixed(0));
@@ -173,7 +173,7 @@ void MainMenuState::Render()
 void MainMenuState::CleanUp()
 {
     if (m_bFadeMusic && GameData::m_pInstance != nullptr) {
-        GameData::m_pInstance->FadeOutBGM(kMusicFade);
+        GameData::m_pInstance->FadeOutBGM(kMainMenuMusicFade);
         m_bFadeMusic = false;
     }
     delete m_pView;

@@ -21,14 +21,14 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "MapState";
-const char kMenuMusic[] = "UI_MUS_MAIN";
-const math::Fixed kMusicFade = math::Fixed::FromRaw(13107);
-const math::Fixed kAppearDelay = math::Fixed::FromRaw(26214);
+const char kMapScreen[] = "MapState";
+const char kMapMusic[] = "UI_MUS_MAIN";
+const math::Fixed kMapMusicFade = math::Fixed::FromRaw(13107);
+const math::Fixed kMapAppearDelay = math::Fixed::FromRaw(26214);
 const math::Fixed kWalkRate = math::Fixed::FromRaw(43254);
 const math::Fixed kRunSpeed = math::Fixed::FromRaw(29491);
-const math::Fixed kConfirmDelay = math::Fixed(0.15);
-const char* const kBexilCodes[4] = {"LUMB", "NIBR", "CORV", "SKAR"};
+const math::Fixed kMapConfirmDelay = math::Fixed(0.15);
+const char* const kMapBexilCodes[4] = {"LUMB", "NIBR", "CORV", "SKAR"};
 const char* const kMinigameVoices[MapState::kMinigames] = {
     "FE_MAP_BN_GAMES_1", "FE_MAP_BN_GAMES_3", "FE_MAP_BN_GAMES_4", "FE_MAP_BN_GAMES_2", "FE_MAP_BN_FOREVERMODE"};
 const char* const kWaypointSuffix[] = {"%s_locked", "%s_unlocked",      "%s_locked_flash",
@@ -73,7 +73,7 @@ MapState::MapState(void* p_pParam0, void* p_pParam1)
       m_fSpealTimer(0),
       m_bKeepMusic(false),
       m_bAppearSound(false),
-      m_fAppearDelay(kAppearDelay),
+      m_fAppearDelay(kMapAppearDelay),
       m_iWaypointBeingUnlocked(-1),
       m_Functor(this),
       m_Wait()
@@ -149,7 +149,7 @@ void MapState::KeepMinigameRowOverTheMap()
 
 void MapState::AddBackgroundMapToScreen()
 {
-    gui::View* pMap = FindScreenView(m_pView, "View_map", kScreen);
+    gui::View* pMap = FindScreenView(m_pView, "View_map", kMapScreen);
     if (pMap == nullptr) return;
     char szPath[64];
     str::print(szPath, sizeof szPath, "gui/map/bexil_%d_map.png", GameData::GetThemeIDForAssets(Journey()));
@@ -172,7 +172,7 @@ void MapState::LoadAssets()
     char szAnim[48];
     for (int m = 0; m < kMinigames; ++m) {
         str::print(szName, sizeof szName, "minigame_%d", m + 1);
-        if (FindScreenView(m_pView, szName, kScreen) == nullptr) continue;
+        if (FindScreenView(m_pView, szName, kMapScreen) == nullptr) continue;
         m_pMinigames[m] = GetVornakSprite(m_pView, szName);
         const bool bUnlocked =
             gd != nullptr && !IsMinigameLocked(m) && !gd->m_MapData.IsMinigameJustUnlocked(Journey(), m);
@@ -184,7 +184,7 @@ void MapState::LoadAssets()
     const bool bCompleted = IsJourneyCompleted();
     for (int w = 0; w < kWaypoints; ++w) {
         str::print(szName, sizeof szName, "waypoint_%d", w + 1);
-        gui::View* pView = FindScreenView(m_pView, szName, kScreen);
+        gui::View* pView = FindScreenView(m_pView, szName, kMapScreen);
         if (pView != nullptr) {
             m_vWaypointPos[w] = math::Vec2D(pView->m_vPos.x + pView->m_vPivot.x, pView->m_vPos.y + pView->m_vPivot.y);
             m_pWaypoints[w] = GetVornakSprite(m_pView, szName);
@@ -196,19 +196,19 @@ void MapState::LoadAssets()
         if (w >= kWaypoints - 1) continue;
         for (int d = 0; d < kDots; ++d) {
             str::print(szName, sizeof szName, "waypoint_path_%d_%d", w + 1, d + 1);
-            if (FindScreenView(m_pView, szName, kScreen) == nullptr) continue;
+            if (FindScreenView(m_pView, szName, kMapScreen) == nullptr) continue;
             m_pDots[w][d] = GetVornakSprite(m_pView, szName);
             PlaySpriteAnim(m_pDots[w][d], w < iProgression ? "waypoint_path_unlocked" : "waypoint_path_locked");
             if (bCompleted && m_pDots[w][d] != nullptr) m_pDots[w][d]->m_bVisible = false;
         }
     }
-    gui::View* pPlacement = FindScreenView(m_pView, "bexil_view_placement", kScreen);
+    gui::View* pPlacement = FindScreenView(m_pView, "bexil_view_placement", kMapScreen);
     if (pPlacement != nullptr && m_pBexilView == nullptr) {
         const int iTheme = GameData::GetThemeIDForAssets(Journey());
         str::print(szName, sizeof szName, "vornak/characters/bexil_0%d/bexil_0%d_Master.vnkb", iTheme, iTheme);
         m_pBexilView = new gui::VornakSprite(szName, "bexil", pPlacement);
     }
-    gui::View* pCentre = FindScreenView(m_pView, "minigame_unlocked", kScreen);
+    gui::View* pCentre = FindScreenView(m_pView, "minigame_unlocked", kMapScreen);
     if (pCentre != nullptr) {
         pCentre->m_vScale = math::Vec2D(math::Fixed(0), math::Fixed(0));
         pCentre->m_bVisible = false;
@@ -245,7 +245,7 @@ void MapState::Init()
         const int iBexil = GameData::GetThemeIDForAssets(Journey()) - 1;
         if (gd->CanPlayerBuyAnyItem(static_cast<PlayerBexil>(iBexil), gd->m_iGemCount))
             PlaySpriteAnim(m_pStoreBtn, "flash_store_btn");
-        if (!gd->IsPlayingBGM(kMenuMusic)) gd->PlayBGMByID(kMenuMusic, math::Fixed(1));
+        if (!gd->IsPlayingBGM(kMapMusic)) gd->PlayBGMByID(kMapMusic, math::Fixed(1));
     }
 }
 
@@ -316,7 +316,7 @@ void MapState::Render()
 void MapState::CleanUp()
 {
     if (!m_bKeepMusic && m_pView != nullptr && GameData::m_pInstance != nullptr)
-        GameData::m_pInstance->FadeOutBGM(kMusicFade);
+        GameData::m_pInstance->FadeOutBGM(kMapMusicFade);
     if (m_pView != nullptr) {
         delete m_pBexilView;
         m_pBexilView = nullptr;
@@ -418,12 +418,12 @@ bool MapState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCoun
         DebugPrintf("\nMinigame Pressed\n");
         // A minigame number 1 to 5 as the first parameter; anything else is ignored.
         if (p_pParams == nullptr || p_iCount < 1 || p_pParams[0].m_eType != gui::Param::TYPE_NUMBER) {
-            DebugPrintf("%s: Minigame without a minigame number; ignored\n", kScreen);
+            DebugPrintf("%s: Minigame without a minigame number; ignored\n", kMapScreen);
             return true;
         }
         const int iMinigame = p_pParams[0].m_fValue.ToInt() - 1;
         if (iMinigame < 0 || iMinigame >= kMinigames) {
-            DebugPrintf("%s: Minigame %d is not a minigame; ignored\n", kScreen, iMinigame + 1);
+            DebugPrintf("%s: Minigame %d is not a minigame; ignored\n", kMapScreen, iMinigame + 1);
             return true;
         }
         SelectMinigame(iMinigame, true);
@@ -543,7 +543,7 @@ void MapState::PlayVOForSelectedWaypoint()
     const int n = m_iNarrationCounter % 4;
     m_iNarrationCounter = (m_iNarrationCounter + 1) & 0x3fffffff;
     const int iTheme = GameData::GetThemeIDForAssets(Journey());
-    const char* szCode = (iTheme >= 1 && iTheme <= 4) ? kBexilCodes[iTheme - 1] : kBexilCodes[0];
+    const char* szCode = (iTheme >= 1 && iTheme <= 4) ? kMapBexilCodes[iTheme - 1] : kMapBexilCodes[0];
     char szId[32];
     str::print(szId, sizeof szId, "FE_MAP_WP_%s%d", szCode, n + 1);
     gd->PlayVOByID(szId, false, false);
@@ -588,7 +588,7 @@ void MapState::SelectMinigame(int p_iMinigame, bool p_bByTouch)
             MarkLeaving();
             str::print(szAnim, sizeof szAnim, "minigame_%d_pressed", p_iMinigame + 1);
             PlaySpriteAnim(m_pMinigames[p_iMinigame], szAnim);
-            WaitBeforeCallingFunction(kConfirmDelay, &MapState::GoToSelectedMinigameAfterWait, &m_Functor);
+            WaitBeforeCallingFunction(kMapConfirmDelay, &MapState::GoToSelectedMinigameAfterWait, &m_Functor);
         }
     }
     PlayVOForMinigame(m_iSelectedMinigame);

@@ -15,7 +15,7 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "MicroModsState";
+const char kMicroModsScreen[] = "MicroModsState";
 // Activity-log records of the micromods start here.
 const int kMicromodTracker = 33;
 
@@ -83,7 +83,8 @@ void MicroModsState::LoadAssets()
     char szName[16];
     for (int i = 1; i <= MDL_COUNT; ++i) {
         str::print(szName, sizeof szName, "image_md_%d", i);
-        if (FindScreenView(m_pView, szName, kScreen) != nullptr) m_pIcons[i - 1] = GetVornakSprite(m_pView, szName);
+        if (FindScreenView(m_pView, szName, kMicroModsScreen) != nullptr)
+            m_pIcons[i - 1] = GetVornakSprite(m_pView, szName);
         UpdateMdl(i - 1);
     }
     ZOQBaseState::LoadAssets();
@@ -166,7 +167,7 @@ bool MicroModsState::Call(const char* p_szFunction, gui::Param* p_pParams, int p
     if (str::icmp(p_szFunction, "SelectMdl") == 0) {
         int n = 0;
         if (!ParamInt(p_pParams, p_iCount, 0, n) || !InRange(n - 1)) {
-            DebugPrintf("%s: SelectMdl without a micromod number in range; ignored\n", kScreen);
+            DebugPrintf("%s: SelectMdl without a micromod number in range; ignored\n", kMicroModsScreen);
             return true;
         }
         SelectMicromod(n - 1, true);

@@ -29,9 +29,9 @@ namespace {
 const char kNISView[] = "gui/nis.gui";
 const char kQuadMaterial[] = "dravik/materials/dravik.material:defaultQuad2DBlend";
 const char kSkipSfx[] = "L_ZELM_MenuSelectSfx_6";
-const math::Fixed kHalfSecond = math::Fixed::FromRaw(32768);
+const math::Fixed kNISHalfSecond = math::Fixed::FromRaw(32768);
 const math::Fixed kSkipButtonDelay = math::Fixed::FromRaw(131072);
-const math::Fixed kMusicFade = math::Fixed::FromRaw(13107);
+const math::Fixed kNISMusicFade = math::Fixed::FromRaw(13107);
 const math::Fixed kVoiceFadeIn = math::Fixed::FromRaw(13107);
 const uint32_t kButtonA = 0x20;
 
@@ -206,7 +206,7 @@ void NISState::ParseScript(const xml::Document& doc, const char* p_szPath)
         switch (cmd.m_iType) {
             case NIS_FADEBG:
                 cmd.m_fTime = NumberAttribute(e, "time");
-                m_lFadeTimes.Add(cmd.m_fTime - kHalfSecond);
+                m_lFadeTimes.Add(cmd.m_fTime - kNISHalfSecond);
                 break;
             case NIS_WAIT:
                 cmd.m_fTime = NumberAttribute(e, "duration");
@@ -315,7 +315,7 @@ void NISState::RunCommand(math::Fixed p_fDt)
             }
             break;
         case NIS_STOPBGM:
-            if (gd != nullptr) gd->FadeOutBGM(kMusicFade);
+            if (gd != nullptr) gd->FadeOutBGM(kNISMusicFade);
             break;
         case NIS_PLAYSFX:
             if (gd != nullptr) gd->PlaySFXByID(m_Current.m_szSrc, true, false, -1, true);
@@ -408,7 +408,7 @@ void NISState::RunCommand(math::Fixed p_fDt)
             if (m_bJustStarted) {
                 m_bJustStarted = false;
                 DebugPrintf("FADEOUT start\n");
-                fe::Manager::FadeOut(kHalfSecond, math::Fixed(0), math::Fixed(0), math::Fixed(0), false);
+                fe::Manager::FadeOut(kNISHalfSecond, math::Fixed(0), math::Fixed(0), math::Fixed(0), false);
                 return;
             }
             if (!fe::Manager::IsFadedOut()) return;
@@ -417,7 +417,7 @@ void NISState::RunCommand(math::Fixed p_fDt)
             if (m_bJustStarted) {
                 m_bJustStarted = false;
                 DebugPrintf("FADEIN start\n");
-                fe::Manager::FadeIn(kHalfSecond, false);
+                fe::Manager::FadeIn(kNISHalfSecond, false);
                 return;
             }
             if (!fe::Manager::IsFadedIn()) return;
@@ -518,7 +518,7 @@ void NISState::Exit()
         }
     }
     m_bExiting = true;
-    gd->FadeOutBGM(kMusicFade);
+    gd->FadeOutBGM(kNISMusicFade);
 }
 
 void NISState::CleanUp()

@@ -3,6 +3,8 @@
 #include "shell/AccelerometerManager.h"
 #include "FrontEnd.h"
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
+#include "shell/StateHelpers.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -15,19 +17,8 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "OptionsState";
+const char kOptionsScreen[] = "OptionsState";
 const math::Fixed kIntroPause = math::Fixed::FromRaw(32768);
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-vornak::Sprite* SpriteOf(gui::View* p_pView)
-{
-    gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
-    return pSprite != nullptr ? pSprite->m_pSprite : nullptr;
-}
 
 void PlayVO(const char* p_szID, bool p_bQueue)
 {
@@ -79,10 +70,10 @@ void OptionsState::LoadView()
     m_pView = LoadScreenView("gui/options.gui", this);
     if (m_pView == nullptr) return;
     m_pView->Update(math::Fixed(0));
-    m_pCalibrationPanel = FindScreenView(m_pView, "View_calibration", kScreen);
-    m_pControlPanel = FindScreenView(m_pView, "View_main_control", kScreen);
-    m_pCreditsPanel = FindScreenView(m_pView, "View_credits", kScreen);
-    m_pErasePanel = FindScreenView(m_pView, "View_erase", kScreen);
+    m_pCalibrationPanel = FindScreenView(m_pView, "View_calibration", kOptionsScreen);
+    m_pControlPanel = FindScreenView(m_pView, "View_main_control", kOptionsScreen);
+    m_pCreditsPanel = FindScreenView(m_pView, "View_credits", kOptionsScreen);
+    m_pErasePanel = FindScreenView(m_pView, "View_erase", kOptionsScreen);
 }
 
 void OptionsState::LoadAssets()
@@ -99,12 +90,12 @@ void OptionsState::Init()
     if (m_pView != nullptr) m_pView->TriggerEvent("startup", true, 1, -1);
     if (io::AccelerometerManager::HasAccelerometerOnDevice()) {
         m_bHasTilt = true;
-        m_pTiltIcon = FindScreenView(m_pView, "image_accelorometer", kScreen);
-        m_pDpadIcon = FindScreenView(m_pView, "image_dpad", kScreen);
+        m_pTiltIcon = FindScreenView(m_pView, "image_accelorometer", kOptionsScreen);
+        m_pDpadIcon = FindScreenView(m_pView, "image_dpad", kOptionsScreen);
         PlaySpriteAnim(SpriteOf(m_pTiltIcon), "normal_accelorometer");
         PlaySpriteAnim(SpriteOf(m_pDpadIcon), "normal_dpad");
-        m_pFirstBar = FindScreenView(m_pView, "image_control_drop_down_bar", kScreen);
-        m_pSecondBar = FindScreenView(m_pView, "image_control_drop_down_bar_1", kScreen);
+        m_pFirstBar = FindScreenView(m_pView, "image_control_drop_down_bar", kOptionsScreen);
+        m_pSecondBar = FindScreenView(m_pView, "image_control_drop_down_bar_1", kOptionsScreen);
         CheckAccelerometor();
     } else {
         if (m_pControlPanel != nullptr) m_pControlPanel->m_bVisible = false;

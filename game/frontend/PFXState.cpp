@@ -14,7 +14,7 @@ namespace {
 
 const char kBexilSprite[] = "vornak/characters/bexil_01/bexil_01_Master.vnkb";
 const math::Fixed kHeadingLength = math::Fixed(50);
-const math::Fixed kPi = math::Fixed::FromRaw(205887);
+const math::Fixed kPFXPi = math::Fixed::FromRaw(205887);
 // How far right of the centre the bexil stands, by screen mode.
 const math::Fixed kOffsetX[3] = {math::Fixed::FromRaw(2048000), math::Fixed::FromRaw(3072000), math::Fixed(100)};
 const uint32_t kTurnLeft = io::Input::BUTTON_LEFT | io::Input::BUTTON_EXTRA1;
@@ -47,7 +47,7 @@ math::Fixed PFXState::TurnForStep(math::Fixed p_fDt, int p_iDirection)
 {
     if (p_iDirection == 0) return math::Fixed(0);
     const math::Fixed fDegrees = p_iDirection < 0 ? math::Fixed(-120) : math::Fixed(120);
-    return ((p_fDt * fDegrees) / math::Fixed(180)) * kPi;
+    return ((p_fDt * fDegrees) / math::Fixed(180)) * kPFXPi;
 }
 
 void PFXState::LoadAssets()

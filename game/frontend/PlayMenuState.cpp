@@ -17,11 +17,11 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "PlayMenuState";
-const char kMenuMusic[] = "UI_MUS_MAIN";
-const char kSelectSfx[] = "L_ZELM_MenuSelectSfx_6";
-const math::Fixed kMusicFade = math::Fixed::FromRaw(13107);
-const math::Fixed kConfirmDelay = math::Fixed(0.15);
+const char kPlayMenuScreen[] = "PlayMenuState";
+const char kPlayMenuMusic[] = "UI_MUS_MAIN";
+const char kPlayMenuSelectSfx[] = "L_ZELM_MenuSelectSfx_6";
+const math::Fixed kPlayMenuMusicFade = math::Fixed::FromRaw(13107);
+const math::Fixed kPlayMenuConfirmDelay = math::Fixed(0.15);
 const char* const kNarrations[PlayMenuState::kJourneys] = {"FE_PLAY_NAR_LUMBI1",    "FE_PLAY_NAR_LUMBI2",
                                                            "FE_PLAY_NAR_NIMBRELO1", "FE_PLAY_NAR_CORVESSA1",
                                                            "FE_PLAY_NAR_SKARRA1",   "FE_PLAY_NAR_SKARRA2"};
@@ -110,7 +110,7 @@ void PlayMenuState::Init()
     GameData* gd = GameData::m_pInstance;
     if (gd == nullptr) return;
     gd->m_bHomeMenuEnabled = true;
-    if (!gd->IsPlayingBGM(kMenuMusic)) gd->PlayBGMByID(kMenuMusic, math::Fixed(1));
+    if (!gd->IsPlayingBGM(kPlayMenuMusic)) gd->PlayBGMByID(kPlayMenuMusic, math::Fixed(1));
 }
 
 void PlayMenuState::LoadAssets()
@@ -149,7 +149,8 @@ void PlayMenuState::InitSprites()
     char szName[48];
     for (int j = 0; j < kJourneys; ++j) {
         str::print(szName, sizeof szName, "journey_%d", j + 1);
-        if (FindScreenView(m_pView, szName, kScreen) != nullptr) m_pJourneys[j] = GetVornakSprite(m_pView, szName);
+        if (FindScreenView(m_pView, szName, kPlayMenuScreen) != nullptr)
+            m_pJourneys[j] = GetVornakSprite(m_pView, szName);
         m_iChainCount[j] = 0;
         for (int k = 0; k < kMaxChains; ++k) {
             str::print(szName, sizeof szName, "journey_%d_chain_%d", j + 1, k + 1);
@@ -170,7 +171,8 @@ void PlayMenuState::InitSprites()
     }
     for (int b = 0; b < kBexils; ++b) {
         str::print(szName, sizeof szName, "bexil_0%d", b + 1);
-        if (FindScreenView(m_pView, szName, kScreen) != nullptr) m_pBexils[b] = GetVornakSprite(m_pView, szName);
+        if (FindScreenView(m_pView, szName, kPlayMenuScreen) != nullptr)
+            m_pBexils[b] = GetVornakSprite(m_pView, szName);
     }
     UpdateBexilSprites();
 }
@@ -223,7 +225,7 @@ void PlayMenuState::SetupAnimations()
     }
     gui::View* pFirst = m_pView->GetChild(0);
     if (pFirst == nullptr) {
-        DebugPrintf("%s: the layout has no first child for its startup and finish\n", kScreen);
+        DebugPrintf("%s: the layout has no first child for its startup and finish\n", kPlayMenuScreen);
         return;
     }
     ZUL::sptr<gui::Animation> spFinish = pFirst->FindAnim("finish");
@@ -267,7 +269,7 @@ void PlayMenuState::Render()
 void PlayMenuState::CleanUp()
 {
     if (m_pView != nullptr && !m_bKeepMusic && GameData::m_pInstance != nullptr)
-        GameData::m_pInstance->FadeOutBGM(kMusicFade);
+        GameData::m_pInstance->FadeOutBGM(kPlayMenuMusicFade);
     delete m_pView;
     m_pView = nullptr;
     for (int j = 0; j < kJourneys; ++j) {
@@ -309,12 +311,12 @@ bool PlayMenuState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_
     if (str::icmp(p_szFunction, "SelectJourney") == 0) {
         // A journey number 1 to 6 as the first parameter; anything else is ignored.
         if (p_pParams == nullptr || p_iCount < 1 || p_pParams[0].m_eType != gui::Param::TYPE_NUMBER) {
-            DebugPrintf("%s: SelectJourney without a journey number; ignored\n", kScreen);
+            DebugPrintf("%s: SelectJourney without a journey number; ignored\n", kPlayMenuScreen);
             return true;
         }
         const int iJourney = p_pParams[0].m_fValue.ToInt() - 1;
         if (iJourney < 0 || iJourney >= kJourneys) {
-            DebugPrintf("%s: SelectJourney %d is not a journey; ignored\n", kScreen, iJourney + 1);
+            DebugPrintf("%s: SelectJourney %d is not a journey; ignored\n", kPlayMenuScreen, iJourney + 1);
             return true;
         }
         // A journey chosen is logged once, when the screen leaves for it.
@@ -350,7 +352,7 @@ void PlayMenuState::SelectJourney(int p_iJourney, bool p_bByTouch)
         if (p_bByTouch) {
             PlayJourneyAnim(p_iJourney, "journey_%d_pressed", "journey_%d_unlocked_blank_pressed");
             ++m_iInputLock;
-            WaitBeforeCallingFunction(kConfirmDelay, &PlayMenuState::GoToWaypointScreenAfterWait, &m_Functor);
+            WaitBeforeCallingFunction(kPlayMenuConfirmDelay, &PlayMenuState::GoToWaypointScreenAfterWait, &m_Functor);
         }
     } else {
         HighlightDeniedSelection(p_iJourney);
@@ -358,7 +360,7 @@ void PlayMenuState::SelectJourney(int p_iJourney, bool p_bByTouch)
     m_iJourneyToSpeak = p_iJourney;
     if (gd != nullptr) {
         gd->m_bZELMVOPending = true;
-        gd->PlaySFXByID(kSelectSfx, true, false, -1, true);
+        gd->PlaySFXByID(kPlayMenuSelectSfx, true, false, -1, true);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "shell/LoadingScreen.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
@@ -17,33 +18,18 @@ namespace zoq {
 
 namespace {
 
-const char kScreen[] = "ShopState";
-const char kMenuMusic[] = "UI_MUS_MAIN";
+const char kShopScreen[] = "ShopState";
+const char kShopMusic[] = "UI_MUS_MAIN";
 const char kLevelUpSound[] = "MG_FLIGHT_SFX_UPGRADE_CORV1";
-const math::Fixed kMusicFade = math::Fixed::FromRaw(13107);
+const math::Fixed kShopMusicFade = math::Fixed::FromRaw(13107);
 const math::Fixed kStarDelay = math::Fixed::FromRaw(98304);
 const math::Fixed kVoiceStepDelay = math::Fixed::FromRaw(13107);
 const math::Fixed kBuyLock = math::Fixed::FromRaw(131072);
-const char* const kBexilCodes[BEXIL_COUNT] = {"LUMB", "NIBR", "CORV", "SKAR"};
-
-GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-bool VoicePlaying()
-{
-    return GD() != nullptr && GD()->IsVoicePlaying();
-}
+const char* const kShopBexilCodes[BEXIL_COUNT] = {"LUMB", "NIBR", "CORV", "SKAR"};
 
 void PlayVO(const char* p_szID, bool p_bQueue, bool p_bOnce)
 {
     if (GD() != nullptr) GD()->PlayVOByID(p_szID, p_bQueue, p_bOnce);
-}
-
-void PlaySFX(const char* p_szID)
-{
-    if (GD() != nullptr) GD()->PlaySFXByID(p_szID, true, false, -1, true);
 }
 
 // The 1-based upgrade number of a button's first parameter, as a 0-based
@@ -132,25 +118,26 @@ void ShopState::LoadView()
     char szName[32];
     for (int i = 0; i < kSpecific; ++i) {
         str::print(szName, sizeof szName, "bexil_special_%d", i + 1);
-        if (FindScreenView(m_pView, szName, kScreen) != nullptr)
+        if (FindScreenView(m_pView, szName, kShopScreen) != nullptr)
             m_pSpecificSprites[i] = GetVornakSprite(m_pView, szName);
         str::print(szName, sizeof szName, "bexil_special_price_%d", i + 1);
-        m_pSpecificPrices[i] = dynamic_cast<gui::TextBox*>(FindScreenView(m_pView, szName, kScreen));
+        m_pSpecificPrices[i] = dynamic_cast<gui::TextBox*>(FindScreenView(m_pView, szName, kShopScreen));
         str::print(szName, sizeof szName, "image_price_plate_%d", i + 1);
-        m_pSpecificPlates[i] = FindScreenView(m_pView, szName, kScreen);
+        m_pSpecificPlates[i] = FindScreenView(m_pView, szName, kShopScreen);
     }
     for (int i = 0; i < kGeneral; ++i) {
         str::print(szName, sizeof szName, "powerup_%d", i + 1);
-        if (FindScreenView(m_pView, szName, kScreen) != nullptr)
+        if (FindScreenView(m_pView, szName, kShopScreen) != nullptr)
             m_pGeneralSprites[i] = GetVornakSprite(m_pView, szName);
         str::print(szName, sizeof szName, "powerup_stars_%d", i + 1);
-        if (FindScreenView(m_pView, szName, kScreen) != nullptr) m_pStarSprites[i] = GetVornakSprite(m_pView, szName);
+        if (FindScreenView(m_pView, szName, kShopScreen) != nullptr)
+            m_pStarSprites[i] = GetVornakSprite(m_pView, szName);
         str::print(szName, sizeof szName, "powerup_price_%d", i + 1);
-        m_pGeneralPrices[i] = dynamic_cast<gui::TextBox*>(FindScreenView(m_pView, szName, kScreen));
+        m_pGeneralPrices[i] = dynamic_cast<gui::TextBox*>(FindScreenView(m_pView, szName, kShopScreen));
     }
-    m_pGemCount = dynamic_cast<gui::TextBox*>(FindScreenView(m_pView, "player_gem_count", kScreen));
-    m_pBuyButton = FindScreenView(m_pView, "Image_buy_btn_2", kScreen);
-    m_pShopkeeperView = FindScreenView(m_pView, "Image_velisse", kScreen);
+    m_pGemCount = dynamic_cast<gui::TextBox*>(FindScreenView(m_pView, "player_gem_count", kShopScreen));
+    m_pBuyButton = FindScreenView(m_pView, "Image_buy_btn_2", kShopScreen);
+    m_pShopkeeperView = FindScreenView(m_pView, "Image_velisse", kShopScreen);
 }
 
 void ShopState::LoadAssets()
@@ -172,7 +159,7 @@ void ShopState::Init()
     UpdateBuyButton();
     PrepareForInitialAnimations();
     StartWelcomeVO();
-    if (GD() != nullptr && !GD()->IsPlayingBGM(kMenuMusic)) GD()->PlayBGMByID(kMenuMusic, math::Fixed(1));
+    if (GD() != nullptr && !GD()->IsPlayingBGM(kShopMusic)) GD()->PlayBGMByID(kShopMusic, math::Fixed(1));
     CanAffordCheck();
 }
 
@@ -222,7 +209,7 @@ void ShopState::CleanUp()
 {
     m_pShopkeeperView = nullptr;
     if (m_pView != nullptr) {
-        if (!m_bLeavingByBack && GD() != nullptr) GD()->FadeOutBGM(kMusicFade);
+        if (!m_bLeavingByBack && GD() != nullptr) GD()->FadeOutBGM(kShopMusicFade);
         delete m_pView;
         m_pView = nullptr;
     }
@@ -231,7 +218,7 @@ void ShopState::CleanUp()
 
 void ShopState::Exit()
 {
-    if (GD() != nullptr) GD()->FadeOutBGM(kMusicFade);
+    if (GD() != nullptr) GD()->FadeOutBGM(kShopMusicFade);
 }
 
 bool ShopState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
@@ -250,7 +237,7 @@ bool ShopState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCou
         DebugPrintf("BexilSpecificUpgrade Pressed\n");
         const int iIndex = ParamIndex(p_pParams, p_iCount);
         if (iIndex < 0 || iIndex >= kSpecific) {
-            DebugPrintf("%s: no upgrade number %d; ignored\n", kScreen, iIndex + 1);
+            DebugPrintf("%s: no upgrade number %d; ignored\n", kShopScreen, iIndex + 1);
             return true;
         }
         SelectSpecificUpgrade(iIndex);
@@ -260,7 +247,7 @@ bool ShopState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCou
         DebugPrintf("BexilGeneralUpgrade Pressed\n");
         const int iIndex = ParamIndex(p_pParams, p_iCount);
         if (iIndex < 0 || iIndex >= kGeneral) {
-            DebugPrintf("%s: no upgrade number %d; ignored\n", kScreen, iIndex + 1);
+            DebugPrintf("%s: no upgrade number %d; ignored\n", kShopScreen, iIndex + 1);
             return true;
         }
         SelectGeneralUpgrade(iIndex);
@@ -531,7 +518,7 @@ void ShopState::PlaySpecificUpgradeVO(int p_iType, bool p_bSoldOut)
 {
     ShopkeeperTalks();
     char szID[32];
-    const char* szCode = kBexilCodes[m_iBexil];
+    const char* szCode = kShopBexilCodes[m_iBexil];
     if (p_bSoldOut) {
         str::print(szID, sizeof szID, "FE_SHOP_VEL_%s_0%d_END", szCode, p_iType + 1);
         PlayVO(szID, false, false);

@@ -17,7 +17,7 @@ gfx::Quad2D* g_pSFXQuad = nullptr;
 namespace {
 
 const math::Fixed kRepeatTime = math::Fixed::FromRaw(32768);
-const math::Fixed kMusicFade = math::Fixed::FromRaw(131072);
+const math::Fixed kVOTestMusicFade = math::Fixed::FromRaw(131072);
 const char* const kQueuedLines[] = {"bookseller_icon_1_1", "VO_S1_P3_WA_BEGINNING_PART1",
                                     "LG_NA_SndB",          "VO_S1_P3_WA_BEGINNING_PART2",
                                     "LG_NA_SndB",          "VO_S1_P3_WA_BEGINNING_PART3"};
@@ -84,7 +84,7 @@ void VOTestState::Update(math::Fixed p_fDt)
     }
     if ((uPressed & io::Input::BUTTON_DOWN) != 0) {
         DebugPrintf("QMDEBUG: DOWN Pressed Fade Out BGM\n");
-        if (gd != nullptr) gd->FadeOutBGM(kMusicFade);
+        if (gd != nullptr) gd->FadeOutBGM(kVOTestMusicFade);
     }
     if ((uPressed & io::Input::BUTTON_UP) != 0) {
         DebugPrintf("QMDEBUG: UP Pressedplay BGM\n");

@@ -16,7 +16,7 @@
 namespace {
 
 const char* const kHomeFile = "gui/home.gui";
-const char* const kSelectSfx = "L_ZELM_MenuSelectSfx_6";
+const char* const kHomeSelectSfx = "L_ZELM_MenuSelectSfx_6";
 
 bool IsCutScene(const zoq::ZOQBaseState* p_pState)
 {
@@ -135,7 +135,7 @@ void HomeMenu::AnswerYes()
     GameData* gd = GameData::m_pInstance;
     Hide();
     if (gd != nullptr) {
-        gd->PlaySFXByID(kSelectSfx, true, false, -1, true);
+        gd->PlaySFXByID(kHomeSelectSfx, true, false, -1, true);
         gd->PlayVOAfterZELM("UI_NAR_EXITCONFIRM_YES");
     }
     m_bExitConfirmed = true;
@@ -163,7 +163,7 @@ void HomeMenu::Update(math::Fixed p_fDt)
             // Once closing, a second answer in the same frame is ignored.
             if ((uPressed & io::Input::BUTTON_B) && !m_bClosing) {
                 if (gd != nullptr) {
-                    gd->PlaySFXByID(kSelectSfx, true, false, -1, true);
+                    gd->PlaySFXByID(kHomeSelectSfx, true, false, -1, true);
                     gd->PlayVOAfterZELM("UI_NAR_EXITCONFIRM_NO");
                 }
                 Hide();
@@ -194,7 +194,7 @@ bool HomeMenu::Call(const char* p_szFunction, gui::Param*, int)
     GameData* gd = GameData::m_pInstance;
     if (str::icmp(p_szFunction, "no") == 0 || str::icmp(p_szFunction, "unpause") == 0) {
         if (!m_bPauseMode && gd != nullptr) {
-            gd->PlaySFXByID(kSelectSfx, true, false, -1, true);
+            gd->PlaySFXByID(kHomeSelectSfx, true, false, -1, true);
             gd->PlayVOAfterZELM("UI_NAR_EXITCONFIRM_NO");
         }
         DebugPrintf("%s called\n", p_szFunction);

@@ -12,7 +12,7 @@
 namespace zoq {
 
 namespace {
-const math::Fixed kFadeSeconds = math::Fixed::FromRaw(0x8000);
+const math::Fixed kLoadingFadeSeconds = math::Fixed::FromRaw(0x8000);
 const char* const kLoadingFile = "gui/loading.gui";
 }  // namespace
 
@@ -50,7 +50,7 @@ void LoadingScreen::Show()
 {
     if (m_pView == nullptr) LoadView();
     m_pView->m_bVisible = true;
-    fe::Manager::FadeIn(kFadeSeconds, false);
+    fe::Manager::FadeIn(kLoadingFadeSeconds, false);
     m_PhaseFunctor.SetMethod(&LoadingScreen::UpdateEnter);
 }
 
@@ -67,7 +67,7 @@ void LoadingScreen::Hide(bool p_bRelease, bool p_bImmediate)
         m_PhaseFunctor.SetMethod(&LoadingScreen::UpdateMain);
         return;
     }
-    fe::Manager::FadeOut(kFadeSeconds, math::Fixed(0), math::Fixed(0), math::Fixed(0), true);
+    fe::Manager::FadeOut(kLoadingFadeSeconds, math::Fixed(0), math::Fixed(0), math::Fixed(0), true);
     m_PhaseFunctor.SetMethod(&LoadingScreen::UpdateExit);
 }
 

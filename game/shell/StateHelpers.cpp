@@ -4,6 +4,7 @@
 #include "ZUL_String.h"
 #include "data/GameData.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_VornakSprite.h"
 
 namespace zoq {
 
@@ -15,6 +16,12 @@ gui::View* FindNumberedView(gui::View* p_pRoot, const char* p_szFormat, int p_iN
     gui::View* p = p_pRoot->GetSubview(sz);
     if (p == nullptr) DebugPrintf("%s: view %s is missing\n", p_szOwner, sz);
     return p;
+}
+
+vornak::Sprite* SpriteOf(gui::View* p_pView)
+{
+    gui::VornakSprite* v = p_pView ? dynamic_cast<gui::VornakSprite*>(p_pView) : nullptr;
+    return v ? v->m_pSprite : nullptr;
 }
 
 void ShowView(gui::View* p_pView, bool p_bShow)

@@ -6,6 +6,9 @@
 namespace gui {
 class View;
 }
+namespace vornak {
+class Sprite;
+}
 
 namespace zoq {
 
@@ -13,6 +16,9 @@ namespace zoq {
 // the root; a missing one is logged with the asking state's name and given as
 // null.
 gui::View* FindNumberedView(gui::View* p_pRoot, const char* p_szFormat, int p_iNumber, const char* p_szOwner);
+
+// The sprite of a sprite view, or null.
+vornak::Sprite* SpriteOf(gui::View* p_pView);
 
 // Shows or hides a view.
 void ShowView(gui::View* p_pView, bool p_bShow);

@@ -19,7 +19,7 @@ namespace zoq {
 
 namespace {
 
-const math::Fixed kFadeSeconds = math::Fixed::FromRaw(0x8000);  // 0.5 s
+const math::Fixed kStateFadeSeconds = math::Fixed::FromRaw(0x8000);  // 0.5 s
 const uint32_t kButtonAnyMask = 0xFFFFFFFFu;
 
 }  // namespace
@@ -56,7 +56,7 @@ ZOQBaseState::~ZOQBaseState()
 
 void ZOQBaseState::Init()
 {
-    if (m_bUseFades) fe::Manager::FadeIn(kFadeSeconds, false);
+    if (m_bUseFades) fe::Manager::FadeIn(kStateFadeSeconds, false);
     SetPhase(&ZOQBaseState::UpdateEnter);
 }
 
@@ -132,7 +132,7 @@ void ZOQBaseState::ChangeState(unsigned p_hState, bool p_bKeepLoadingScreen)
 {
     m_uiNextState = p_hState;
     m_bLeaving = true;
-    if (m_bUseFades) fe::Manager::FadeOut(kFadeSeconds, math::Fixed(0), math::Fixed(0), math::Fixed(0), false);
+    if (m_bUseFades) fe::Manager::FadeOut(kStateFadeSeconds, math::Fixed(0), math::Fixed(0), math::Fixed(0), false);
     SetPhase(RequiresLoadingScreen() ? &ZOQBaseState::UpdatePreExit : &ZOQBaseState::UpdateExit);
     if (GameData::m_pInstance != nullptr) GameData::m_pInstance->m_bKeepLoadingScreen = p_bKeepLoadingScreen;
 }

@@ -37,7 +37,7 @@ bool g_bLoadingScreenComplete = true;
 
 namespace {
 
-const char* const kSelectSfx = "L_ZELM_MenuSelectSfx_6";
+const char* const kGameSelectSfx = "L_ZELM_MenuSelectSfx_6";
 const char* const kClickSfx = "h_ZELM_DefaultClickSfx_6";
 
 }  // namespace
@@ -194,7 +194,7 @@ bool ZOQGame::ProcessHomeMenu(math::Fixed p_fDt, ZOQBaseState* p_pState)
     bool bResult = false;
     if (bHome) {
         if (gd->m_bHomeMenuEnabled) {
-            gd->PlaySFXByID(kSelectSfx, true, false, -1, true);
+            gd->PlaySFXByID(kGameSelectSfx, true, false, -1, true);
             if (bWasShown)
                 pMenu->Hide();
             else
@@ -205,7 +205,7 @@ bool ZOQGame::ProcessHomeMenu(math::Fixed p_fDt, ZOQBaseState* p_pState)
             if (p_pState != nullptr && p_pState->m_eStateID == STATE_MAIN_MENU) {
                 Quendrix::Tavu::CAppManager::Instance()->PopApp();
                 DebugPrintf("EXIT APP - PopApp() Called\n");
-                gd->PlaySFXByID(kSelectSfx, true, false, -1, false);
+                gd->PlaySFXByID(kGameSelectSfx, true, false, -1, false);
             } else {
                 gd->PlaySFXByID(kClickSfx, true, false, -1, true);
             }
@@ -216,7 +216,7 @@ bool ZOQGame::ProcessHomeMenu(math::Fixed p_fDt, ZOQBaseState* p_pState)
         }
     } else if (gd->m_bPauseRequested) {
         pMenu->Show(true);
-        gd->PlaySFXByID(kSelectSfx, true, false, -1, false);
+        gd->PlaySFXByID(kGameSelectSfx, true, false, -1, false);
         gd->m_bPauseRequested = false;
         pMenu->Update(p_fDt);
         bResult = true;

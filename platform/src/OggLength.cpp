@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileBytes.h"
+
 namespace standin {
 namespace detail {
 
@@ -29,11 +31,6 @@ const size_t kIdHeader = 30;  // the identification packet's size
 // otherwise take time growing with its size times the page size.
 const size_t kChecksumBudget = 16u << 20;
 const int64_t kNoGranule = -1;
-
-uint32_t Le32(const unsigned char* p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 int64_t Le64(const unsigned char* p)
 {
@@ -95,18 +92,6 @@ bool Intact(const unsigned char* p, const Page& p_page)
     crc = Crc(crc, zero, 4);
     crc = Crc(crc, p + 26, p_page.uSize - 26);
     return crc == Le32(p + 22);
-}
-
-bool ReadAt(int p_iFd, off_t p_iAt, unsigned char* p_pOut, size_t p_uSize)
-{
-    size_t done = 0;
-    while (done < p_uSize) {
-        ssize_t n = pread(p_iFd, p_pOut + done, p_uSize - done, p_iAt + (off_t)done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += (size_t)n;
-    }
-    return true;
 }
 
 // The rate and serial number from the first page, which holds the

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vorbis/vorbisfile.h>
 
+#include "FileBytes.h"
 #include "OggLength.h"
 
 namespace standin {
@@ -39,28 +40,11 @@ uint16_t Le16(const unsigned char* p)
 {
     return (uint16_t)(p[0] | (p[1] << 8));
 }
-uint32_t Le32(const unsigned char* p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 long FileSize(int p_iFd)
 {
     struct stat st;
     return fstat(p_iFd, &st) == 0 && S_ISREG(st.st_mode) ? (long)st.st_size : -1;
-}
-
-// Exactly p_uSize bytes at p_lAt.
-bool ReadAt(int p_iFd, long p_lAt, void* p_pOut, size_t p_uSize)
-{
-    size_t done = 0;
-    while (done < p_uSize) {
-        ssize_t n = pread(p_iFd, static_cast<char*>(p_pOut) + done, p_uSize - done, (off_t)p_lAt + (off_t)done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += (size_t)n;
-    }
-    return true;
 }
 
 // Through a descriptor: a stream's buffer would come from the heap.

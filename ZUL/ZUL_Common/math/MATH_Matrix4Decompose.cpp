@@ -1,3 +1,4 @@
+#include "math/MATH_FixedAbs.h"
 #include "math/MATH_Matrix4.h"
 #include "math/MATH_Quaternion.h"
 
@@ -49,11 +50,6 @@ void RankAxes(const Fixed* p_pValues, int& p_a, int& p_b, int& p_c)
             }
         }
     }
-}
-
-Fixed Abs(Fixed p_v)
-{
-    return p_v < Fixed() ? -p_v : p_v;
 }
 
 Fixed& Component(Vec3D& p_v, int p_i)

@@ -6,8 +6,10 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // GCC 12 reports its own AVX-512 intrinsics' deliberately undefined
-// pass-through values as uninitialised; the values are never read.
+// pass-through values as uninitialised; the values are never read. Popped at
+// the end, so the sources batched after this one keep the warnings.
 #if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
@@ -198,3 +200,9 @@ void MultiplyEach(const Fixed* p_pA, const Fixed* p_pB, Fixed* p_pOut, int)
 }  // namespace product
 
 }  // namespace math
+
+// The macro and the silenced warnings end with this source.
+#undef MATH_PRODUCT_AVX2
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

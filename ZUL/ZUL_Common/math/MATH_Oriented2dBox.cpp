@@ -1,15 +1,9 @@
 #include "math/MATH_Oriented2dBox.h"
 
+#include "math/MATH_FixedAbs.h"
 #include "math/MATH_Trig.h"
 
 namespace math {
-
-namespace {
-Fixed Abs(Fixed p_v)
-{
-    return p_v < Fixed() ? -p_v : p_v;
-}
-}  // namespace
 
 Vec2D Oriented2dBox::WorldToLocal(const Vec2D& p_point) const
 {

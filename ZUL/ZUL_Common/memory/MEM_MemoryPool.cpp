@@ -7,7 +7,7 @@
 namespace mem {
 
 namespace {
-const uint32_t kNoSlice = 0xFFFFFFFFu;
+const uint32_t kPoolListEnd = 0xFFFFFFFFu;
 
 // The requested size plus the header, rounded up to 4. A size whose slice
 // passes 32 bits keeps the largest slice, which no 32-bit storage holds, so
@@ -33,7 +33,7 @@ MemoryPool::MemoryPool(void* p_pStorage, uint32_t p_uSize, uint32_t p_uSliceSize
 void MemoryPool::LinkFree(uint8_t* p_pSlice)
 {
     uint32_t marker = kFreeMarker;
-    uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
+    uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kPoolListEnd;
     PoisonBytes(p_pSlice, m_uSliceSize);
     CopyBookkeeping(p_pSlice, &marker, sizeof(marker));
     CopyBookkeeping(p_pSlice + 8, &next, sizeof(next));
@@ -55,7 +55,7 @@ void* MemoryPool::Alloc()
     if (!slice) return nullptr;
     uint32_t next;
     CopyBookkeeping(&next, slice + 8, sizeof(next));
-    m_pFreeHead = next == kNoSlice ? nullptr : m_pStorage + next;
+    m_pFreeHead = next == kPoolListEnd ? nullptr : m_pStorage + next;
     UnpoisonBytes(slice, m_uSliceSize);
     MemoryPool* self = this;
     uint32_t userSize = m_uSliceSize - kHeaderSize;

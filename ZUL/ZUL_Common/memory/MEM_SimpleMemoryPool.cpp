@@ -7,7 +7,7 @@
 namespace mem {
 
 namespace {
-const uint32_t kNoSlice = 0xFFFFFFFFu;
+const uint32_t kSimplePoolListEnd = 0xFFFFFFFFu;
 
 // The slice rounded up to 4 bytes; 0 becomes 4. A size whose rounding passes
 // 32 bits keeps the largest slice, which no 32-bit storage holds, so the pool
@@ -40,7 +40,7 @@ void SimpleMemoryPool::Reset(bool)
     uint32_t count = m_pStorage ? end / m_uSliceSize : 0;
     if (m_pStorage) PoisonBytes(m_pStorage, m_uStorageSize);
     for (uint32_t i = count; i-- > 0;) {
-        uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
+        uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kSimplePoolListEnd;
         uint8_t* slice = m_pStorage + i * m_uSliceSize;
         CopyBookkeeping(slice, &next, sizeof(next));
         m_pFreeHead = slice;
@@ -53,7 +53,7 @@ void* SimpleMemoryPool::Alloc()
     if (!slice) return nullptr;
     uint32_t next;
     CopyBookkeeping(&next, slice, sizeof(next));
-    m_pFreeHead = next == kNoSlice ? nullptr : m_pStorage + next;
+    m_pFreeHead = next == kSimplePoolListEnd ? nullptr : m_pStorage + next;
     UnpoisonBytes(slice, m_uSliceSize);
     return slice;
 }
@@ -67,7 +67,7 @@ void SimpleMemoryPool::Free(void* p_pMemory)
 {
     if (!p_pMemory) return;
     uint8_t* slice = static_cast<uint8_t*>(p_pMemory);
-    uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kNoSlice;
+    uint32_t next = m_pFreeHead ? static_cast<uint32_t>(m_pFreeHead - m_pStorage) : kSimplePoolListEnd;
     PoisonBytes(slice, m_uSliceSize);
     CopyBookkeeping(slice, &next, sizeof(next));
     m_pFreeHead = slice;

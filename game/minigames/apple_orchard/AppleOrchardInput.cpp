@@ -13,7 +13,7 @@ namespace zoq {
 
 namespace {
 
-const char* const kSelect = "L_ZELM_MenuSelectSfx_6";
+const char* const kOrchardSelect = "L_ZELM_MenuSelectSfx_6";
 
 const char* const kDpadPhase1[7] = {"image_slider_slot_1", "image_slider_slot_2", "image_slider_slot_3",
                                     "image_slider_slot_4", "image_slider_slot_5", "image_btn_hint",
@@ -184,7 +184,7 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
         if (!m_bTutorialActive) RepeatQuestion(m_fDt);
     } else if (str::cmp(p_szFunction, "repeat_button_touched") == 0) {
         if (m_bRepeatAllowed) {
-            Sfx(kSelect);
+            Sfx(kOrchardSelect);
             m_bRepeatAllowed = false;
             RepeatQuestion(m_fDt);
         } else {
@@ -196,7 +196,7 @@ bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, in
         if (m_iStage == 1) {
             Click();
         } else {
-            Sfx(kSelect);
+            Sfx(kOrchardSelect);
             PlayAnim(m_pConfirm, "press_confirm");
             m_fConfirmTimer = 0;
             m_bConfirmPressed = true;
@@ -216,7 +216,7 @@ void AppleOrchardState::AskForHint(math::Fixed p_fDt)
         return;
     }
     m_bHintAllowed = false;
-    Sfx(kSelect);
+    Sfx(kOrchardSelect);
     ZeroOutInactivityTimers();
     LogHint();
     PlayHint(p_fDt);

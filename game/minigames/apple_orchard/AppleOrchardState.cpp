@@ -23,9 +23,9 @@ namespace zoq {
 
 namespace {
 
-const char* const kGuiFile = "gui/apple_orchard.gui";
-const char* const kTutorialGuiFile = "gui/mini_game_tutorial.gui";
-const char* const kClick = "h_ZELM_DefaultClickSfx_6";
+const char* const kOrchardGuiFile = "gui/apple_orchard.gui";
+const char* const kOrchardTutorialGuiFile = "gui/mini_game_tutorial.gui";
+const char* const kOrchardClick = "h_ZELM_DefaultClickSfx_6";
 
 }  // namespace
 
@@ -168,7 +168,7 @@ void AppleOrchardState::Sfx(const char* p_szID)
 
 void AppleOrchardState::Click()
 {
-    if (GameData::m_pInstance != nullptr) GameData::m_pInstance->PlaySFXByID(kClick, true, false, -1, false);
+    if (GameData::m_pInstance != nullptr) GameData::m_pInstance->PlaySFXByID(kOrchardClick, true, false, -1, false);
 }
 
 bool AppleOrchardState::VoicePlaying() const
@@ -233,7 +233,7 @@ void AppleOrchardState::ForgetViews()
 void AppleOrchardState::LoadView()
 {
     if (m_pRoot != nullptr) return;
-    m_pRoot = LoadGuiTree(kGuiFile, "AppleOrchardState");
+    m_pRoot = LoadGuiTree(kOrchardGuiFile, "AppleOrchardState");
     // On the wide screen the tree, its shelf and the character stand in the
     // middle; the small screen keeps the tree at its left edge.
     StandSceneCentred(m_pRoot, false);
@@ -307,7 +307,7 @@ void AppleOrchardState::LoadView()
 void AppleOrchardState::LoadDynamicTutorialScreen()
 {
     if (m_pTutorialRoot != nullptr) return;
-    m_pTutorialRoot = LoadGuiTree(kTutorialGuiFile, "AppleOrchardState");
+    m_pTutorialRoot = LoadGuiTree(kOrchardTutorialGuiFile, "AppleOrchardState");
     if (m_pTutorialRoot == nullptr) return;
     Show(m_pTutorialRoot, false);
     for (int i = 0; i < APPLES; ++i) {

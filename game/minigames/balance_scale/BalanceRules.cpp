@@ -14,9 +14,9 @@ const char* const PF_Rules::kSublevelNames[kSublevelCount] = {"1.1", "1.2", "1.3
 namespace {
 
 using Value = PF_Rules::Value;
-const Value kZero = {0, 0, 0, 0};
+const Value kRulesZero = {0, 0, 0, 0};
 
-bool Is(const char* p_szName, const char* p_szWanted)
+bool NameIs(const char* p_szName, const char* p_szWanted)
 {
     return str::icmp(p_szName, p_szWanted) == 0;
 }
@@ -31,14 +31,14 @@ struct Pool {
     Value values[PF_FractionAndIntMath::kMaxListValues];
     int count;
 
-    Value Draw() const { return count > 0 ? values[std::rand() % count] : kZero; }
+    Value Draw() const { return count > 0 ? values[std::rand() % count] : kRulesZero; }
 
     // Draws until p_fits; after kMaxDraws the first fitting value in order,
     // or, when none fits, the last value drawn.
     template <typename Fits>
     Value DrawFitting(Fits p_fits, const char* p_szWhat) const
     {
-        Value v = kZero;
+        Value v = kRulesZero;
         for (int i = 0; i < PF_Rules::kMaxDraws; ++i) {
             v = Draw();
             if (p_fits(v)) return v;
@@ -64,10 +64,10 @@ int PF_Rules::DataSetIndex(const char* p_szName)
     static const char* const kDirect[] = {"1.1", "1.2", "1.3",   "1.4", nullptr, "2.1",
                                           "2.2", "2.3", nullptr, "3.2", "3.3",   nullptr};
     for (int i = 0; i < kSublevelCount; ++i)
-        if (kDirect[i] != nullptr && Is(p_szName, kDirect[i])) return i;
-    if (Is(p_szName, "1.5")) return std::rand() % 4;
-    if (Is(p_szName, "3.1")) return std::rand() % 3 + 5;
-    if (Is(p_szName, "3.4")) return std::rand() % 2 + 9;
+        if (kDirect[i] != nullptr && NameIs(p_szName, kDirect[i])) return i;
+    if (NameIs(p_szName, "1.5")) return std::rand() % 4;
+    if (NameIs(p_szName, "3.1")) return std::rand() % 3 + 5;
+    if (NameIs(p_szName, "3.4")) return std::rand() % 2 + 9;
     return 0;
 }
 
@@ -76,7 +76,7 @@ int PF_Rules::RecordIndex(const char* p_szName)
     if (p_szName == nullptr) return 0;
     static const char* const kRecords[] = {"1.1", "1.2", "1.3", "1.4", "2.1", "2.2", "2.3", "3.2", "3.3"};
     for (int i = 0; i < static_cast<int>(sizeof(kRecords) / sizeof(kRecords[0])); ++i)
-        if (Is(p_szName, kRecords[i])) return i;
+        if (NameIs(p_szName, kRecords[i])) return i;
     return 0;
 }
 
@@ -178,7 +178,7 @@ void PF_Rules::SetUpQuestion(const PF_DataSetManager::PF_Question& p_rQuestion,
     o.numForTutorial[2] = o.numForTutorial[0] + o.numForTutorial[1];
     o.wholeNumberSum = v1.fraction == 0 && addend2.fraction == 0;
 
-    Value v3 = kZero;
+    Value v3 = kRulesZero;
     const bool hasThird = !IsNone(p_rQuestion.correct_answer_3);
     if (hasThird) {
         v3 = PF_FractionAndIntMath::StrToFractionMathFormat(p_rQuestion.correct_answer_3);
@@ -192,7 +192,7 @@ void PF_Rules::SetUpQuestion(const PF_DataSetManager::PF_Question& p_rQuestion,
         }
         // After the draws the value at position 2 stands without a test (the
         // last value when the list is shorter).
-        if (!found) v3 = pool.count > 2 ? pool.values[2] : (pool.count > 0 ? pool.values[pool.count - 1] : kZero);
+        if (!found) v3 = pool.count > 2 ? pool.values[2] : (pool.count > 0 ? pool.values[pool.count - 1] : kRulesZero);
     }
 
     if (o.firstSlotFixed) {

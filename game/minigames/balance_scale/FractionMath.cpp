@@ -13,7 +13,7 @@ namespace {
 
 using Value = PF_FractionAndIntMath::MATH_MixedNumber;
 
-const Value kZero = {0, 0, 0, 0};
+const Value kFractionZero = {0, 0, 0, 0};
 
 // A fraction part only counts with a positive denominator: "1/0" would divide
 // by zero, so its fraction part is taken as nothing.
@@ -26,7 +26,7 @@ bool HasFraction(const Value& p_v)
 
 PF_FractionAndIntMath::MATH_MixedNumber PF_FractionAndIntMath::StrToFractionMathFormat(const char* p_szText)
 {
-    Value v = kZero;
+    Value v = kFractionZero;
     if (p_szText == nullptr) return v;
     const size_t length = std::strlen(p_szText);
     if (length == 1 || length == 2) {
@@ -46,7 +46,7 @@ PF_FractionAndIntMath::MATH_MixedNumber PF_FractionAndIntMath::StrToFractionMath
 
 PF_FractionAndIntMath::MATH_MixedNumber PF_FractionAndIntMath::GetTextBoxMathValue(const gui::TextBox* p_pBox)
 {
-    if (p_pBox == nullptr) return kZero;
+    if (p_pBox == nullptr) return kFractionZero;
     return StrToFractionMathFormat(p_pBox->GetText());
 }
 
@@ -113,7 +113,7 @@ void PF_FractionAndIntMath::CheckAnswerValuesAndCompute(int (&p_aResult)[2], con
                                                         const MATH_MixedNumber& p_target,
                                                         const MATH_MixedNumber* p_pSlots, char* p_szAnswerText)
 {
-    Value values[3] = {kZero, kZero, kZero};
+    Value values[3] = {kFractionZero, kFractionZero, kFractionZero};
     int count = 0;
     for (int i = 0; i < 3; ++i)
         if (p_pSlotFilled != nullptr && p_pSlotFilled[i] > 0) values[count++] = p_pSlots[i];

@@ -1,11 +1,11 @@
 #ifndef GAME_MINIGAMES_BALANCE_SCALE_PREFLIGHTSHARED_H
 #define GAME_MINIGAMES_BALANCE_SCALE_PREFLIGHTSHARED_H
 
-// Small helpers the balance-scale files share: the game data, its voice and
-// sound effects, and the host's sprite file.
+// Small helpers the balance-scale files share: the game data's calls, the
+// host's sprite file and a check for its sprite views.
 #include <cstring>
 
-#include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "math/MATH_Fixed.h"
@@ -15,21 +15,6 @@ namespace preflight {
 
 const char kHostSpriteFile[] = "vornak/characters/bexil_05_mini/bexil_05_Mini.vnkb";
 const math::Fixed kHalfSecond = math::Fixed::FromRaw(0x8000);
-
-inline GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
-inline bool VoicePlaying()
-{
-    return GD() != nullptr && GD()->IsVoicePlaying();
-}
-
-inline void PlaySFX(const char* p_szID)
-{
-    if (GD() != nullptr) GD()->PlaySFXByID(p_szID, true, false, -1, true);
-}
 
 inline gui::VornakSprite* AsSprite(gui::View* p_pView)
 {

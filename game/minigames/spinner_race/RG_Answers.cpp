@@ -26,8 +26,8 @@ using namespace race;
 
 namespace {
 
-const char* const kClick = "h_ZELM_DefaultClickSfx_6";
-const char* const kSelect = "L_ZELM_MenuSelectSfx_6";
+const char* const kRaceClick = "h_ZELM_DefaultClickSfx_6";
+const char* const kRaceSelect = "L_ZELM_MenuSelectSfx_6";
 
 int ParamInt(gui::Param* p_pParams, int p_iCount)
 {
@@ -38,7 +38,7 @@ int ParamInt(gui::Param* p_pParams, int p_iCount)
     return -1;
 }
 
-bool Is(const char* p_szName, const char* p_szEvent)
+bool EventIs(const char* p_szName, const char* p_szEvent)
 {
     return str::equals(p_szName, p_szEvent, true);
 }
@@ -70,47 +70,47 @@ bool RacingState::Call(const char* p_szName, gui::Param* p_pParams, int p_iCount
 {
     if (p_szName == nullptr) return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
     GameData* gd = GD();
-    if (Is(p_szName, "update_dataset")) {
+    if (EventIs(p_szName, "update_dataset")) {
         Fire(m_pQuestionBox, "normal");
         Highlights("normal");
         m_iChosenSpinner = -1;
         GenQuestionDataset();
         return true;
     }
-    if (Is(p_szName, "play_startup_sfx")) {
+    if (EventIs(p_szName, "play_startup_sfx")) {
         Sfx("MG_RACE_SFX_UI_ON");
         return true;
     }
-    if (Is(p_szName, "play_finish_sfx")) {
+    if (EventIs(p_szName, "play_finish_sfx")) {
         Sfx("MG_RACE_SFX_UI_OFF");
         return true;
     }
-    if (Is(p_szName, "spin_complete")) {
+    if (EventIs(p_szName, "spin_complete")) {
         if (!m_bTutorialRunning) {
             if (gd != nullptr) gd->m_bInputEnabled = true;
             SetRacePhase(&RacingState::UpdateGameplay);
         }
         return true;
     }
-    if (Is(p_szName, "pause_button_touched")) {
+    if (EventIs(p_szName, "pause_button_touched")) {
         if (gd != nullptr) gd->m_bPauseRequested = true;
         return true;
     }
-    if (Is(p_szName, "Back")) {
+    if (EventIs(p_szName, "Back")) {
         PressBackButton(false);
         return true;
     }
 
     const bool c = gd != nullptr && gd->CanTouchScreen();
     if (!c && !m_bRetryOpen) {
-        Sfx(kClick);
+        Sfx(kRaceClick);
         return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
     }
     if (m_bTutorialRunning) {
-        if (!c) Sfx(kClick);
+        if (!c) Sfx(kRaceClick);
         return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
     }
-    if (Is(p_szName, "spin_clicked")) {
+    if (EventIs(p_szName, "spin_clicked")) {
         const int index = ParamInt(p_pParams, p_iCount);
         if (index != 0 && index != 1) {
             // Only the two wheels can be picked.
@@ -136,26 +136,26 @@ bool RacingState::Call(const char* p_szName, gui::Param* p_pParams, int p_iCount
         return true;
     }
     if (!c) {
-        Sfx(kClick);
+        Sfx(kRaceClick);
         return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
     }
     const bool bFirstTime = gd != nullptr && gd->m_bSpinnerHowToPlayFirstTime;
-    if (Is(p_szName, "hint_button_touched")) {
+    if (EventIs(p_szName, "hint_button_touched")) {
         if (!bFirstTime && !m_bTutorialRunning) HintPressed();
-    } else if (Is(p_szName, "repeat_button_touched")) {
+    } else if (EventIs(p_szName, "repeat_button_touched")) {
         if (!bFirstTime && !m_bTutorialRunning) {
-            Sfx(kSelect);
+            Sfx(kRaceSelect);
             RepeatQuestion();
         }
         return true;
     }
-    if (Is(p_szName, "question_view_clicked")) {
+    if (EventIs(p_szName, "question_view_clicked")) {
         m_iChosenSpinner = -1;
         Highlights("normal");
         Fire(m_pQuestionBox, "select");
         PlayHintVO();
     }
-    if (Is(p_szName, "confirm_btn_ontouch")) {
+    if (EventIs(p_szName, "confirm_btn_ontouch")) {
         if (m_iChosenSpinner < 0 || m_iChosenSpinner > 1) return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
         if (m_pConfirmButton != nullptr) m_pConfirmButton->SetAnim("press_confirm");
         m_bConfirmPressed = true;
@@ -292,7 +292,7 @@ void RacingState::Interupt()
 void RacingState::HintPressed()
 {
     if (m_bRaceOver) return;
-    Sfx(kSelect);
+    Sfx(kRaceSelect);
     ++m_iHintPresses;
     bool bDynTut = false;
     if (m_iHintPresses == 2) {

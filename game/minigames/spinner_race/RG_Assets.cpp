@@ -41,8 +41,8 @@ using namespace race;
 
 namespace {
 
-const char* const kGuiFile = "gui/spinner.gui";
-const char* const kVariant = "rororiz_bexil";
+const char* const kRaceGuiFile = "gui/spinner.gui";
+const char* const kRaceVariant = "rororiz_bexil";
 
 math::Vec2D ParallaxPair(int p_iIndex)
 {
@@ -87,7 +87,7 @@ void RacingState::LoadAssets()
             str::print(szTo, sizeof szTo, "bexil_0%d_Master_atlas0_dg.png", theme);
         }
         atlas[szFrom] = szTo;
-        vornak::Sprite::CreateVariant(kVariant, szFile, &atlas);
+        vornak::Sprite::CreateVariant(kRaceVariant, szFile, &atlas);
     }
     vornak::Sprite::Preload(m_sPlayerSpriteFile, nullptr, 0);
     ZOQBaseState::LoadAssets();
@@ -108,10 +108,10 @@ void RacingState::LoadAssets()
 
 void RacingState::LoadView()
 {
-    xml::Document doc(kGuiFile, false);
+    xml::Document doc(kRaceGuiFile, false);
     const xml::Element* root = doc.GetRoot() != nullptr ? doc.GetRoot()->IterateChildren(nullptr) : nullptr;
     if (root == nullptr) {
-        DebugPrintf("RacingState: %s could not be read\n", kGuiFile);
+        DebugPrintf("RacingState: %s could not be read\n", kRaceGuiFile);
         return;
     }
     m_pView = new gui::View(root, nullptr, true, nullptr);
@@ -282,7 +282,7 @@ void RacingState::CleanUp()
     m_pPlayerEntity = m_pRivalEntity = nullptr;
     if (m_sPlayerSpriteFile[0] != '\0') vornak::Sprite::Unload(m_sPlayerSpriteFile);
     if (m_sRivalSpriteFile[0] != '\0') vornak::Sprite::Unload(m_sRivalSpriteFile);
-    if (m_sPlayerSpriteFile[0] != '\0') vornak::Sprite::DestroyVariant(kVariant);
+    if (m_sPlayerSpriteFile[0] != '\0') vornak::Sprite::DestroyVariant(kRaceVariant);
     m_sPlayerSpriteFile[0] = m_sRivalSpriteFile[0] = '\0';
     delete m_pSkyLayer;
     delete m_pCloudLayer;

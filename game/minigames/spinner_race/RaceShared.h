@@ -1,8 +1,8 @@
-// What the race's source files share: the game data, the voice channel, the
-// screen mode and the ground line.
+// What the race's source files share: the game data's calls, the journey and
+// the ground line.
 #pragma once
 
-#include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "math/MATH_Fixed.h"
 
 namespace zoq {
@@ -15,27 +15,10 @@ const int kMinigame = 1;
 // The boost's sound effect.
 const char* const kBoostSfx = "MG_RACE_SFX_BOOST2";
 
-inline GameData* GD()
-{
-    return GameData::m_pInstance;
-}
-
 inline int Journey()
 {
     GameData* gd = GD();
     return gd != nullptr ? gd->m_iThemeID : 1;
-}
-
-inline bool VoicePlaying()
-{
-    GameData* gd = GD();
-    return gd != nullptr && gd->IsVoicePlaying();
-}
-
-inline int ScreenMode()
-{
-    GameData* gd = GD();
-    return gd != nullptr ? gd->m_iScreenMode : 1;
 }
 
 inline math::Fixed GroundY()

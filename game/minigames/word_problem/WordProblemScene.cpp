@@ -16,13 +16,13 @@ namespace zoq {
 
 namespace {
 
-const char* const kGuiFile = "gui/word_game.gui";
+const char* const kWordGuiFile = "gui/word_game.gui";
 const char* const kWorldSprite = "vornak/world_game/world_game.vnkb";
-const char* const kVariant = "ganger_bexil_handle";
+const char* const kWordVariant = "ganger_bexil_handle";
 const char* const kSignAnims[5] = {nullptr, "normal_sign_plus", "normal_sign_minus", "normal_sign_times",
                                    "normal_sign_divide"};
 
-gui::VornakSprite* AsSprite(gui::View* p_pView)
+gui::VornakSprite* SpriteViewOf(gui::View* p_pView)
 {
     return dynamic_cast<gui::VornakSprite*>(p_pView);
 }
@@ -44,7 +44,7 @@ math::Vec2D PosOf(gui::View* p_pView)
 void WordProblemState::LoadView()
 {
     if (m_pRootView != nullptr) return;
-    m_pRootView = LoadGuiTree(kGuiFile, "WordProblemState");
+    m_pRootView = LoadGuiTree(kWordGuiFile, "WordProblemState");
     if (m_pRootView == nullptr) return;
     m_pRootView->SetController(this);
     GameData* gd = GameData::m_pInstance;
@@ -73,10 +73,10 @@ void WordProblemState::LoadView()
     m_pConfirmView = find("view_btn_confirm", 0);
     for (int b = 0; b < BUBBLES; ++b) {
         m_lAnswerTextBoxes[b] = AsTextBox(find("textbox_option_%d", b + 1));
-        m_lBubbles[b] = AsSprite(find("image_bubble_%d", b + 1));
+        m_lBubbles[b] = SpriteViewOf(find("image_bubble_%d", b + 1));
         if (m_lBubbles[b] != nullptr) m_lBubbles[b]->m_bVisible = false;
     }
-    m_pMiniBubbles = AsSprite(find("image_mini_bubbles", 0));
+    m_pMiniBubbles = SpriteViewOf(find("image_mini_bubbles", 0));
     if (m_pMiniBubbles != nullptr) m_pMiniBubbles->m_bVisible = false;
     m_pStylusView = find("image_stylus", 0);
     m_pStylusStartSpot = find("stylusStartSpot", 0);
@@ -136,7 +136,7 @@ void WordProblemState::LoadView()
         ZUL::HashTable<const char*> table(nullptr);
         table[szFrom] = szTo;
         table[szFromPath] = szToPath;
-        vornak::Sprite::CreateVariant(kVariant, m_sDopplePathUsed, &table);
+        vornak::Sprite::CreateVariant(kWordVariant, m_sDopplePathUsed, &table);
         m_bVariantMade = true;
     }
     vornak::Sprite::Preload(m_sHostSpritePath, nullptr, 0);
@@ -146,11 +146,11 @@ void WordProblemState::LoadView()
         DebugPrintf("WordProblemState: %s could not be loaded\n", m_sHostSpritePath);
         m_sHostSpritePath[0] = '\0';
     }
-    m_pDoppleSprite = new vornak::Sprite(m_sDopplePathUsed, kVariant);
+    m_pDoppleSprite = new vornak::Sprite(m_sDopplePathUsed, kWordVariant);
 
     m_pGemView = find("View_gem", 0);
     if (m_pGemView != nullptr) m_pGemView->m_bVisible = false;
-    m_pGemImage = AsSprite(find("Image_gem", 0));
+    m_pGemImage = SpriteViewOf(find("Image_gem", 0));
     m_pPlayerSpot = find("view_playerBexilSpot", 0);
     m_pDoppleSpot = find("view_doppleBexilSpot", 0);
     if (m_pHostSprite != nullptr) {

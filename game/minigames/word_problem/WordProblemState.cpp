@@ -24,8 +24,8 @@ namespace zoq {
 
 namespace {
 
-const char* const kClick = "h_ZELM_DefaultClickSfx_6";
-const char* const kSelect = "L_ZELM_MenuSelectSfx_6";
+const char* const kWordClick = "h_ZELM_DefaultClickSfx_6";
+const char* const kWordSelect = "L_ZELM_MenuSelectSfx_6";
 const char* const kBack = "L_ZELM_BackSfx_6";
 
 const char* const kDpadGuiImages[WordProblemState::DPAD_ELEMENTS] = {
@@ -43,7 +43,7 @@ const char* SpriteAnimName(gui::View* p_pView)
     return sz != nullptr ? sz : "";
 }
 
-void PlayViewAnim(gui::View* p_pView, const char* p_szAnim)
+void SetSpriteAnim(gui::View* p_pView, const char* p_szAnim)
 {
     gui::VornakSprite* pSprite = dynamic_cast<gui::VornakSprite*>(p_pView);
     if (pSprite != nullptr && pSprite->m_pSprite != nullptr) pSprite->SetAnim(p_szAnim);
@@ -176,12 +176,12 @@ void WordProblemState::Sfx(const char* p_szID)
 
 void WordProblemState::Click()
 {
-    Sfx(kClick);
+    Sfx(kWordClick);
 }
 
 void WordProblemState::Select()
 {
-    Sfx(kSelect);
+    Sfx(kWordSelect);
 }
 
 bool WordProblemState::VoicePlaying() const
@@ -201,7 +201,7 @@ void WordProblemState::DoppleAnim(const char* p_szAnim)
 
 void WordProblemState::BubbleAnim(int p_iBubble, const char* p_szAnim)
 {
-    if (p_iBubble >= 0 && p_iBubble < BUBBLES) PlayViewAnim(m_lBubbles[p_iBubble], p_szAnim);
+    if (p_iBubble >= 0 && p_iBubble < BUBBLES) SetSpriteAnim(m_lBubbles[p_iBubble], p_szAnim);
 }
 
 bool WordProblemState::BubbleGone(int p_iBubble) const
@@ -569,7 +569,7 @@ void WordProblemState::PressBackButton(bool p_bPressed)
     // A screen that has chosen where it goes takes no second back: another
     // request would restart the fade-out and stop the activity again.
     if (IsLeaving()) return;
-    if (p_bPressed) PlayViewAnim(m_pBackButton, "press_back_btn");
+    if (p_bPressed) SetSpriteAnim(m_pBackButton, "press_back_btn");
     if (m_pRootView != nullptr) m_pRootView->TriggerEvent("finish", true, 1, -1);
     LogActivityExit();
     m_QuestionPhase.m_bEnabled = false;
@@ -737,10 +737,10 @@ void WordProblemState::DpadSelectionChange()
     for (int i = 0; i < DPAD_ELEMENTS; ++i) {
         if (m_lDpadViews[i] == nullptr && m_pRootView != nullptr)
             m_lDpadViews[i] = m_pRootView->GetSubview(kDpadGuiImages[i]);
-        if (!BubbleGone(i)) PlayViewAnim(m_lDpadViews[i], kDpadNormalAnim[i]);
+        if (!BubbleGone(i)) SetSpriteAnim(m_lDpadViews[i], kDpadNormalAnim[i]);
     }
     const int k = m_iDpadSelectIndex;
-    if (k >= 0 && k < DPAD_ELEMENTS && !BubbleGone(k)) PlayViewAnim(m_lDpadViews[k], kDpadSelectAnim[k]);
+    if (k >= 0 && k < DPAD_ELEMENTS && !BubbleGone(k)) SetSpriteAnim(m_lDpadViews[k], kDpadSelectAnim[k]);
     m_iSelectedBubble = (k >= 0 && k < BUBBLES) ? k : -1;
 }
 

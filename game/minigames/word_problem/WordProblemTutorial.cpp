@@ -13,14 +13,14 @@ namespace zoq {
 
 namespace {
 
-const char* const kTutorialGuiFile = "gui/mini_game_tutorial.gui";
+const char* const kWordTutorialGuiFile = "gui/mini_game_tutorial.gui";
 
 }  // namespace
 
 void WordProblemState::LoadDynamicTutorialScreen()
 {
     if (m_pTutorialView != nullptr) return;
-    m_pTutorialView = LoadGuiTree(kTutorialGuiFile, "WordProblemState");
+    m_pTutorialView = LoadGuiTree(kWordTutorialGuiFile, "WordProblemState");
     if (m_pTutorialView == nullptr) return;
     m_pTutorialView->m_bVisible = false;
     for (int i = 0; i < CUPCAKES; ++i) {

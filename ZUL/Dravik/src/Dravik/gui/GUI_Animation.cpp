@@ -20,7 +20,6 @@ const char* const Animation::s_strAttributeNames[kNumAttributes] = {
 
 namespace {
 
-const math::Fixed kOne = math::FIXED_ONE;
 // The speed of a zero duration: 2^32 / 66 raw, about 993 per second.
 const int32_t kZeroDurationSpeedRaw = 65075262;
 
@@ -34,12 +33,12 @@ Animation::Instance::Instance(Animation* p_pAnimation, View* p_pView)
       m_uFlags(0),
       m_fFadeStart(),
       m_fFadeEnd(),
-      m_vColorStart{kOne, kOne, kOne},
-      m_vColorEnd{kOne, kOne, kOne},
+      m_vColorStart{math::FIXED_ONE, math::FIXED_ONE, math::FIXED_ONE},
+      m_vColorEnd{math::FIXED_ONE, math::FIXED_ONE, math::FIXED_ONE},
       m_vSlideStart(),
       m_vSlideEnd(),
-      m_vScaleStart(kOne, kOne),
-      m_vScaleEnd(kOne, kOne),
+      m_vScaleStart(math::FIXED_ONE, math::FIXED_ONE),
+      m_vScaleEnd(math::FIXED_ONE, math::FIXED_ONE),
       m_fRotationStart(),
       m_fRotationEnd(),
       m_pView(p_pView)
@@ -47,8 +46,8 @@ Animation::Instance::Instance(Animation* p_pAnimation, View* p_pView)
 }
 
 Animation::Animation()
-    : m_fAcceleration(kOne),
-      m_fSpeed(kOne),
+    : m_fAcceleration(math::FIXED_ONE),
+      m_fSpeed(math::FIXED_ONE),
       m_iRepeatCount(0),
       m_bFromCurrent(false),
       m_bRelative(false),
@@ -182,8 +181,8 @@ math::Fixed Animation::Ease(int p_eMotion, math::Fixed S, math::Fixed E, math::F
         case MOTION_EASE_IN_OUT: {
             const math::Fixed u = t * math::Fixed(2);
             const math::Fixed h = (E - S) / math::Fixed(2);
-            if (u < kOne) return S + (h * u) * u;
-            return S + (((u - math::Fixed(3)) * (u - kOne)) - kOne) * (-h);
+            if (u < math::FIXED_ONE) return S + (h * u) * u;
+            return S + (((u - math::Fixed(3)) * (u - math::FIXED_ONE)) - math::FIXED_ONE) * (-h);
         }
         default:
             return S + (E - S) * t;
@@ -206,25 +205,25 @@ int Animation::Advance(View* p_pView, Instance* p_pInstance, math::Fixed p_fDt)
     I->m_fRate = I->m_fRate * m_fAcceleration;
     const math::Fixed t = I->m_fTime + step;
     if (I->m_fRate > math::Fixed()) {
-        if (t < kOne) {
+        if (t < math::FIXED_ONE) {
             I->m_fTime = t;
             return 1;
         }
         switch (m_eType) {
             case ANIM_LOOP:
-                I->m_fTime = t - kOne;
+                I->m_fTime = t - math::FIXED_ONE;
                 if (I->m_iRepeatsLeft != -1 && --I->m_iRepeatsLeft == 0) {
                     I->m_uFlags |= kFlagFinished;
-                    I->m_fTime = kOne;
+                    I->m_fTime = math::FIXED_ONE;
                 }
                 break;
             case ANIM_TOGGLE:
-                I->m_fTime = kOne;
+                I->m_fTime = math::FIXED_ONE;
                 I->m_fRate = -I->m_fRate;
                 if (I->m_iRepeatsLeft != -1 && --I->m_iRepeatsLeft == 0) I->m_uFlags |= kFlagFinished;
                 break;
             default:
-                I->m_fTime = kOne;
+                I->m_fTime = math::FIXED_ONE;
                 I->m_uFlags |= kFlagFinished;
                 break;
         }
@@ -235,7 +234,7 @@ int Animation::Advance(View* p_pView, Instance* p_pInstance, math::Fixed p_fDt)
         }
         switch (m_eType) {
             case ANIM_LOOP:
-                I->m_fTime = t + kOne;
+                I->m_fTime = t + math::FIXED_ONE;
                 if (I->m_iRepeatsLeft != -1 && --I->m_iRepeatsLeft == 0) {
                     I->m_uFlags |= kFlagFinished;
                     I->m_fTime = math::Fixed();
@@ -330,7 +329,7 @@ void Animation::SaveAttributes(xml::Writer::Element* p_pElement)
     } else if (IsABMActive(10)) {
         AddAttribute(p_pElement, "speed", "1");
     }
-    const bool bDuration = IsABMActive(4) || (!bSpeedDone && m_fSpeed != kOne);
+    const bool bDuration = IsABMActive(4) || (!bSpeedDone && m_fSpeed != math::FIXED_ONE);
     if (bDuration && !(bSpeedDone && !IsABMActive(4))) {
         FormatDuration(m_fSpeed, sz, sizeof(sz));
         AddAttribute(p_pElement, "duration", sz);
@@ -394,7 +393,7 @@ bool Animation::FormatSlideSpeed(char* p_szOut, unsigned p_uSize) const
         return d.Raw();
     };
     math::Fixed fIgnored;
-    if (!SlideAnim::DurationFromSpeed(pSlide->m_vStart, pSlide->m_vEnd, kOne, &fIgnored)) return false;
+    if (!SlideAnim::DurationFromSpeed(pSlide->m_vStart, pSlide->m_vEnd, math::FIXED_ONE, &fIgnored)) return false;
     // The duration falls as the speed rises, and the speed it gives rises
     // with it while the duration is at least 1 raw; past that the duration
     // is 0 and gives the speed of a zero duration.

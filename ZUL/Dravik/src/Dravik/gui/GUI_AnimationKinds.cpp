@@ -7,6 +7,7 @@
 #include "ZUL_String.h"
 #include "gui/GUI_FixedText.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_ViewHelpers.h"
 
 namespace gui {
 
@@ -15,13 +16,6 @@ void (*SpriteAnim::s_pfnVornakStart)(View*, const char*, Animation::Instance*) =
 void (*SpriteAnim::s_pfnVornakRemove)(View*, Animation::Instance*) = nullptr;
 
 namespace {
-
-const math::Fixed kOne = math::FIXED_ONE;
-
-math::Fixed Percent(math::Fixed p_f, const void*)
-{
-    return p_f / math::Fixed(100);
-}
 
 // "x,y" of two str::toFlt texts; as percentages with a percent sign when asked.
 // A part that no number text reads back as exactly (str::toFlt reaches only
@@ -346,7 +340,11 @@ bool FadeAnim::IsABMActive(const char* p_szName)
 
 // ---- color_blend
 
-ColorBlendAnim::ColorBlendAnim() : m_vStart{kOne, kOne, kOne}, m_vEnd{kOne, kOne, kOne} {}
+ColorBlendAnim::ColorBlendAnim()
+    : m_vStart{math::FIXED_ONE, math::FIXED_ONE, math::FIXED_ONE},
+      m_vEnd{math::FIXED_ONE, math::FIXED_ONE, math::FIXED_ONE}
+{
+}
 
 void ColorBlendAnim::ResolveExtents(Instance* I, View* p_pView)
 {
@@ -364,7 +362,7 @@ void ColorBlendAnim::Apply(View* p_pView, Instance* I, math::Fixed p_fDt)
     c.r = Ease(m_eMotion, I->m_vColorStart[0], I->m_vColorEnd[0], I->m_fTime);
     c.g = Ease(m_eMotion, I->m_vColorStart[1], I->m_vColorEnd[1], I->m_fTime);
     c.b = Ease(m_eMotion, I->m_vColorStart[2], I->m_vColorEnd[2], I->m_fTime);
-    c.a = kOne;
+    c.a = math::FIXED_ONE;
     p_pView->ColorChanged();
     Advance(p_pView, I, p_fDt);
 }

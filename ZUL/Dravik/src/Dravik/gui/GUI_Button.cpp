@@ -14,7 +14,7 @@ namespace gui {
 
 namespace {
 
-constexpr int kFirstBit = 37;
+constexpr int kButtonFirstBit = 37;
 constexpr int kBitNormal = 37;
 constexpr int kBitPress = 38;
 constexpr int kBitHover = 39;
@@ -41,8 +41,8 @@ const char* const Button::s_astrOptAttrBitMaskNames[4] = {"normal_anim", "press_
 
 const char* Button::GetOptAttrName(int p_iBit)
 {
-    if (p_iBit < kFirstBit || p_iBit > kBitNode) return nullptr;
-    return s_astrOptAttrBitMaskNames[p_iBit - kFirstBit];
+    if (p_iBit < kButtonFirstBit || p_iBit > kBitNode) return nullptr;
+    return s_astrOptAttrBitMaskNames[p_iBit - kButtonFirstBit];
 }
 
 void Button::InitFields()
@@ -430,24 +430,24 @@ void Button::SaveAttributes(xml::Writer::Element* p_pElement)
 bool Button::SetABM(const char* p_szName, bool p_bOn)
 {
     if (p_szName == nullptr) return false;
-    for (int b = kFirstBit; b <= kBitNode; ++b)
+    for (int b = kButtonFirstBit; b <= kBitNode; ++b)
         if (str::cmp(p_szName, GetOptAttrName(b)) == 0) return SetABM(b, p_bOn);
     return View::SetABM(p_szName, p_bOn);
 }
 
 bool Button::SetABM(int p_iBit, bool p_bOn)
 {
-    return SetOwnABM(p_iBit, p_bOn, kFirstBit, kBitNode);
+    return SetOwnABM(p_iBit, p_bOn, kButtonFirstBit, kBitNode);
 }
 
 bool Button::IsABMActive(const char* p_szName)
 {
-    return IsOwnABMActive(p_szName, kFirstBit, kBitNode, &GetOptAttrName);
+    return IsOwnABMActive(p_szName, kButtonFirstBit, kBitNode, &GetOptAttrName);
 }
 
 bool Button::IsABMActive(int p_iBit)
 {
-    return IsOwnABMActive(p_iBit, kFirstBit, kBitNode);
+    return IsOwnABMActive(p_iBit, kButtonFirstBit, kBitNode);
 }
 
 }  // namespace gui

@@ -38,8 +38,8 @@ math::Fixed Max(math::Fixed a, math::Fixed b)
     return a > b ? a : b;
 }
 
-const char* const kBitNames[6] = {"paged_x",     "paged_y",         "page_size_x",
-                                  "page_size_y", "scroll_policy_x", "scroll_policy_y"};
+const char* const kScrollBitNames[6] = {"paged_x",     "paged_y",         "page_size_x",
+                                        "page_size_y", "scroll_policy_x", "scroll_policy_y"};
 
 }  // namespace
 
@@ -453,7 +453,7 @@ bool ScrollView::SetABM(const char* p_szName, bool p_bOn)
 {
     if (p_szName == nullptr) return false;
     for (int i = 0; i < 6; ++i)
-        if (str::cmp(p_szName, kBitNames[i]) == 0) return SetABM(37 + i, p_bOn);
+        if (str::cmp(p_szName, kScrollBitNames[i]) == 0) return SetABM(37 + i, p_bOn);
     return View::SetABM(p_szName, p_bOn);
 }
 
@@ -468,7 +468,7 @@ bool ScrollView::IsABMActive(const char* p_szName)
 {
     if (p_szName == nullptr) return false;
     for (int i = 0; i < 6; ++i)
-        if (str::cmp(p_szName, kBitNames[i]) == 0) return IsABMActive(37 + i);
+        if (str::cmp(p_szName, kScrollBitNames[i]) == 0) return IsABMActive(37 + i);
     return View::IsABMActive(p_szName);
 }
 

@@ -17,16 +17,16 @@ namespace gui {
 
 namespace {
 
-constexpr unsigned kBufferSize = 256;
+constexpr unsigned kTextBufferSize = 256;
 
 char* Buffer(const char* p_szText)
 {
-    char* p = new char[kBufferSize];
-    str::cpy(p, kBufferSize, p_szText != nullptr ? p_szText : "");
+    char* p = new char[kTextBufferSize];
+    str::cpy(p, kTextBufferSize, p_szText != nullptr ? p_szText : "");
     return p;
 }
 
-const gfx::Color4 kWhite = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
+const gfx::Color4 kTextWhite = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
 
 void SetQuadClip(gfx::Quad2D& p_q, bool p_bOn, const int16_t (&p_rect)[4])
 {
@@ -154,7 +154,7 @@ void TextBox::CommonInit()
     m_pTextBox->m_bAutoResize = true;
     m_pTextBox->SetFont(m_pFont);  // logs the warning for a null font
     ApplyTextSize();
-    m_pTextBox->SetColor(kWhite, gfx::TextBox::KEEP_TAGGED);
+    m_pTextBox->SetColor(kTextWhite, gfx::TextBox::KEEP_TAGGED);
     m_pTextBox->m_eHAlign = m_eTextAlignX;
     m_pTextBox->m_eVAlign = m_eTextAlignY;
     m_pTextBox->m_bDropShadow = m_bDropShadow;
@@ -340,7 +340,7 @@ void TextBox::Copy(TextBox* p_pTarget) const
     t->m_pTextBox->m_iLineSpacing = m_iLineSpacing;
     t->SizeChanged();
     t->m_bDebugDraw = m_bDebugDraw;
-    t->m_pTextBox->SetColor(kWhite, gfx::TextBox::KEEP_TAGGED);
+    t->m_pTextBox->SetColor(kTextWhite, gfx::TextBox::KEEP_TAGGED);
     t->LoadToVRAM();
     t->Process(math::Fixed());
 }
@@ -351,7 +351,7 @@ void TextBox::Copy(TextBox* p_pTarget) const
 // switched only for the load and is given back in every case.
 void TextBox::ApplyFontFile(const char* p_szFile)
 {
-    char szBase[kBufferSize];
+    char szBase[kTextBufferSize];
     str::cpy(szBase, sizeof szBase, p_szFile);
     // Only the file name carries an extension and a language, not a folder.
     char* szFileName = szBase;
@@ -390,7 +390,7 @@ void TextBox::Serialize(ent::PropertyStream* p_pStream)
     if (p_pStream == nullptr) return;
     ent::PropertyStream* s = p_pStream;
 
-    char szFont[kBufferSize];
+    char szFont[kTextBufferSize];
     str::cpy(szFont, sizeof szFont, m_szFontName != nullptr ? m_szFontName : "");
     if (SerializeFile(s, "font", szFont, g_szFontFileFilter)) ApplyFontFile(szFont);
 
@@ -400,7 +400,7 @@ void TextBox::Serialize(ent::PropertyStream* p_pStream)
 
     // Texts longer than the property holds are cut in the set; a text that
     // comes back as it went out leaves the whole text alone.
-    char szText[kBufferSize];
+    char szText[kTextBufferSize];
     str::cpy(szText, sizeof szText, m_szText != nullptr ? m_szText : "");
     if (SerializeText(s, "text", szText, sizeof szText)) SetText(szText);
 
@@ -418,7 +418,7 @@ void TextBox::Serialize(ent::PropertyStream* p_pStream)
     }
 
     SerializeBool(s, "debug_draw", m_bDebugDraw);
-    if (IsApplying(s)) m_pTextBox->SetColor(kWhite, gfx::TextBox::KEEP_TAGGED);
+    if (IsApplying(s)) m_pTextBox->SetColor(kTextWhite, gfx::TextBox::KEEP_TAGGED);
     const bool bLocalized = m_bUseLocalizationAlignment;
     SerializeBool(s, "use_localization_alignment", m_bUseLocalizationAlignment);
     if (m_bUseLocalizationAlignment != bLocalized) {

@@ -21,13 +21,13 @@ TextEdit* TextEdit::s_pExposeObj = nullptr;
 
 namespace {
 
-constexpr unsigned kBufferSize = 256;
-const gfx::Color4 kWhite = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
+constexpr unsigned kEditBufferSize = 256;
+const gfx::Color4 kEditWhite = {math::Fixed(1), math::Fixed(1), math::Fixed(1), math::Fixed(1)};
 const math::Fixed kExposeDuration = math::Fixed(1);
 const math::Fixed kExposeAccel = math::Fixed(1.5);
 
-const char* const kBitNames[10] = {"expose",     "expose_color", "expose_text_color", "prompt",   "prompt_color",
-                                   "debug_draw", "text_align_x", "text_align_y",      "password", "max_length"};
+const char* const kEditBitNames[10] = {"expose",     "expose_color", "expose_text_color", "prompt",   "prompt_color",
+                                       "debug_draw", "text_align_x", "text_align_y",      "password", "max_length"};
 
 void SetupAnim(Animation* p_pAnim)
 {
@@ -70,7 +70,7 @@ void TextEdit::SetDefaults()
     m_iBlink = 0;
     m_bExpose = false;
     m_cExposeColor = gfx::Color4{math::Fixed(), math::Fixed(), math::Fixed(), math::Fixed::FromRaw(58982)};
-    m_cExposeTextColor = kWhite;
+    m_cExposeTextColor = kEditWhite;
     m_bPassword = false;
     m_bKeyHandlerRegistered = false;
 }
@@ -83,7 +83,7 @@ TextEdit::TextEdit(const char* p_szFont, math::Fixed p_fTextSize, const char* p_
     m_szFontName = str::dup(p_szFont != nullptr ? p_szFont : "");
     m_szPrompt = str::dup(p_szPrompt != nullptr ? p_szPrompt : "");
     m_fTextSize = p_fTextSize;
-    m_cPromptColor = kWhite;
+    m_cPromptColor = kEditWhite;
     CommonInit();
     m_pTextBox->SetColor(m_cPromptColor, gfx::TextBox::KEEP_TAGGED);
     if (!m_bExpose) m_pCursor->SetBGColor(m_cColor);
@@ -94,10 +94,10 @@ TextEdit::TextEdit(const xml::Element* p_pElement, View* p_pParent, IncludeFileP
 {
     SetDefaults();
     if (p_pElement == nullptr) {
-        char* a = new char[kBufferSize];
+        char* a = new char[kEditBufferSize];
         a[0] = '\0';
         m_szFontName = a;
-        char* b = new char[kBufferSize];
+        char* b = new char[kEditBufferSize];
         b[0] = '\0';
         m_szPrompt = b;
         m_pTextBox = new gfx::TextBox();
@@ -197,14 +197,14 @@ void TextEdit::CommonInit()
     m_pTextBox = new gfx::TextBox();
     m_pTextBox->SetFont(m_pFont);
     ApplyTextSize();
-    m_pTextBox->SetColor(kWhite, gfx::TextBox::KEEP_TAGGED);
+    m_pTextBox->SetColor(kEditWhite, gfx::TextBox::KEEP_TAGGED);
     m_pTextBox->m_eHAlign = m_eTextAlignX;
     m_pTextBox->m_eVAlign = m_eTextAlignY;
     m_pTextBox->SetText(m_szPrompt != nullptr ? m_szPrompt : "");
     m_pCursor = new View(static_cast<const char*>(nullptr), nullptr);
     m_pCursor->m_vSize =
         m_bExpose ? math::Vec2D(math::Fixed(2), math::Fixed(30)) : math::Vec2D(math::Fixed(2), math::Fixed(16));
-    m_pCursor->SetBGColor(m_bExpose ? kWhite : m_cColor);
+    m_pCursor->SetBGColor(m_bExpose ? kEditWhite : m_cColor);
     m_pCursor->m_vPos = math::Vec3D();
     m_pCursor->m_bVisible = false;
 }
@@ -528,7 +528,7 @@ void TextEdit::Serialize(ent::PropertyStream* p_pStream)
     if (p_pStream == nullptr) return;
     ent::PropertyStream* s = p_pStream;
 
-    char szFont[kBufferSize];
+    char szFont[kEditBufferSize];
     str::cpy(szFont, sizeof szFont, m_szFontName != nullptr ? m_szFontName : "");
     if (SerializeFile(s, "font", szFont, g_szFontFileFilter)) {
         gfx::Font* pFont = szFont[0] != '\0' ? gfx::FontManager::CreateFont(szFont) : nullptr;
@@ -554,7 +554,7 @@ void TextEdit::Serialize(ent::PropertyStream* p_pStream)
     SerializeColor(s, "expose_color", m_cExposeColor);
     SerializeColor(s, "expose_text_color", m_cExposeTextColor);
 
-    char szPrompt[kBufferSize];
+    char szPrompt[kEditBufferSize];
     str::cpy(szPrompt, sizeof szPrompt, m_szPrompt != nullptr ? m_szPrompt : "");
     if (SerializeText(s, "prompt", szPrompt, sizeof szPrompt)) {
         delete[] m_szPrompt;
@@ -652,7 +652,7 @@ bool TextEdit::SetABM(const char* p_szName, bool p_bOn)
     if (p_szName == nullptr) return false;
     if (str::cmp(p_szName, "font") == 0 || str::cmp(p_szName, "text_size") == 0) return true;
     for (int i = 0; i < 10; ++i)
-        if (str::cmp(p_szName, kBitNames[i]) == 0) return SetABM(37 + i, p_bOn);
+        if (str::cmp(p_szName, kEditBitNames[i]) == 0) return SetABM(37 + i, p_bOn);
     return View::SetABM(p_szName, p_bOn);
 }
 
@@ -668,7 +668,7 @@ bool TextEdit::IsABMActive(const char* p_szName)
     if (p_szName == nullptr) return false;
     if (str::cmp(p_szName, "font") == 0 || str::cmp(p_szName, "text_size") == 0) return true;
     for (int i = 0; i < 10; ++i)
-        if (str::cmp(p_szName, kBitNames[i]) == 0) return IsABMActive(37 + i);
+        if (str::cmp(p_szName, kEditBitNames[i]) == 0) return IsABMActive(37 + i);
     return View::IsABMActive(p_szName);
 }
 

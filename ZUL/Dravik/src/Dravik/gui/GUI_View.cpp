@@ -7,6 +7,7 @@
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gui/GUI_ViewController.h"
+#include "gui/GUI_ViewHelpers.h"
 #include "memory/MEM_DynamicSimpleMemoryPool.h"
 #include "memory/MEM_sys.h"
 
@@ -46,13 +47,6 @@ const char* const View::s_strStretchTypeLiterals[4] = {"none", "uniform", "fill"
 namespace {
 
 const unsigned kListStep = 16;
-
-math::Vec2D PlatformScreenSize()
-{
-    dravik::Platform* p = dravik::Platform::m_pPlatform;
-    if (p == nullptr) return math::Vec2D();
-    return math::Vec2D(math::Fixed(p->GetScreenWidth(0)), math::Fixed(p->GetScreenHeight(0)));
-}
 
 }  // namespace
 

@@ -8,18 +8,12 @@
 #include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_ViewController.h"
+#include "gui/GUI_ViewHelpers.h"
 #include "xml/XML_Element.h"
 
 namespace gui {
 
 namespace {
-
-const math::Fixed kOne = math::FIXED_ONE;
-
-bool IsTrue(const char* p_szValue)
-{
-    return p_szValue != nullptr && str::icmp(p_szValue, "true") == 0;
-}
 
 // The two comma-separated parts of a pair; a missing part is empty.
 void SplitPair(const char* p_szText, char* p_szA, char* p_szB, unsigned p_uSize)
@@ -171,8 +165,8 @@ void View::ParseAnimsFromXml(const xml::Element* p_pElement)
         ReadValues(pAnim, e, this);
 
         const char* v;
-        math::Fixed fDuration = kOne;
-        math::Fixed fAccel = kOne;
+        math::Fixed fDuration = math::FIXED_ONE;
+        math::Fixed fAccel = math::FIXED_ONE;
         Animation::EAnimType eMode = Animation::ANIM_PLAYONCE;
         bool bRelative = false;
         if ((v = e->GetAttribute("duration")) != nullptr) fDuration = str::toFlt(v), pAnim->SetABM(4, true);
@@ -523,7 +517,7 @@ void View::StockFade(const char* p_szName, math::Fixed p_fEnd, math::Fixed p_fDu
 
 void View::FadeIn(math::Fixed p_fDuration, math::Fixed p_fAccel, AnimCallback p_pfn, void* p_pData)
 {
-    StockFade("Stock_FadeIn", kOne, p_fDuration, p_fAccel, p_pfn, p_pData);
+    StockFade("Stock_FadeIn", math::FIXED_ONE, p_fDuration, p_fAccel, p_pfn, p_pData);
 }
 
 void View::FadeOut(math::Fixed p_fDuration, math::Fixed p_fAccel, AnimCallback p_pfn, void* p_pData)

@@ -8,17 +8,11 @@
 #include "GLO_Platform.h"
 #include "ZUL_String.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_ViewHelpers.h"
 
 namespace gui {
 
 namespace {
-
-math::Vec2D PlatformScreenSize()
-{
-    dravik::Platform* p = dravik::Platform::m_pPlatform;
-    if (p == nullptr) return math::Vec2D();
-    return math::Vec2D(math::Fixed(p->GetScreenWidth(0)), math::Fixed(p->GetScreenHeight(0)));
-}
 
 // Whole pixel, rounded toward minus infinity.
 math::Fixed Floor(math::Fixed p_f)

@@ -11,6 +11,7 @@
 #include "gui/GUI_FixedText.h"
 #include "gui/GUI_PropertyFields.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_ViewHelpers.h"
 
 namespace gui {
 
@@ -40,11 +41,6 @@ void AddToFlt(xml::Writer::Element* p_pElement, const char* p_szName, math::Fixe
     char sz[48];
     FormatFixedToFlt(p_f, sz, sizeof(sz));
     Add(p_pElement, p_szName, sz);
-}
-
-math::Fixed Percent(math::Fixed p_f, const void*)
-{
-    return p_f / math::Fixed(100);
 }
 
 // A percentage text p% whose reading, toFlt(p) / 100, is the fraction.
@@ -93,7 +89,7 @@ const int kCustomPivot = 9;
 
 // Degrees from radians and back in 64-bit integers, rounded to the nearest
 // raw value (pi is 205887 raw), so that a value read back is the one shown.
-int32_t RoundedQuotient(int64_t p_iNum, int64_t p_iDen)
+int32_t ClampedRoundedQuotient(int64_t p_iNum, int64_t p_iDen)
 {
     const int64_t q = (p_iNum >= 0 ? p_iNum + p_iDen / 2 : p_iNum - p_iDen / 2) / p_iDen;
     return static_cast<int32_t>(q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : q);
@@ -101,12 +97,12 @@ int32_t RoundedQuotient(int64_t p_iNum, int64_t p_iDen)
 
 math::Fixed ToDegrees(math::Fixed p_fRadians)
 {
-    return math::Fixed::FromRaw(RoundedQuotient(static_cast<int64_t>(p_fRadians.Raw()) * 180 * 65536, 205887));
+    return math::Fixed::FromRaw(ClampedRoundedQuotient(static_cast<int64_t>(p_fRadians.Raw()) * 180 * 65536, 205887));
 }
 
 math::Fixed ToRadians(math::Fixed p_fDegrees)
 {
-    return math::Fixed::FromRaw(RoundedQuotient(static_cast<int64_t>(p_fDegrees.Raw()) * 205887, 180 * 65536));
+    return math::Fixed::FromRaw(ClampedRoundedQuotient(static_cast<int64_t>(p_fDegrees.Raw()) * 205887, 180 * 65536));
 }
 
 }  // namespace

@@ -4,17 +4,11 @@
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_State.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_ViewHelpers.h"
 
 namespace gui {
 
 namespace {
-
-math::Vec2D PlatformScreenSize()
-{
-    dravik::Platform* p = dravik::Platform::m_pPlatform;
-    if (p == nullptr) return math::Vec2D();
-    return math::Vec2D(math::Fixed(p->GetScreenWidth(0)), math::Fixed(p->GetScreenHeight(0)));
-}
 
 const gfx::Camera2D* CurrentCamera()
 {

@@ -11,6 +11,7 @@
 #include "gui/GUI_AttributeTable.h"
 #include "gui/GUI_Content.h"
 #include "gui/GUI_View.h"
+#include "gui/GUI_ViewHelpers.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
@@ -82,11 +83,6 @@ bool MayHaveChildNamed(uint32_t p_uInitials, const char* p_szName)
 {
     const uint32_t uBit = InitialBit(p_szName);
     return uBit == (1u << 26) || (p_uInitials & uBit) != 0;
-}
-
-bool IsTrue(const char* p_szValue)
-{
-    return p_szValue != nullptr && str::icmp(p_szValue, "true") == 0;
 }
 
 // Whether the text holds the character (the needles here are single

@@ -16,7 +16,7 @@ namespace gui {
 
 namespace {
 
-constexpr int kFirstBit = 37;
+constexpr int kSpriteFirstBit = 37;
 constexpr int kBitAnim = 37;
 constexpr int kBitHFlip = 38;
 constexpr int kBitVFlip = 39;
@@ -136,8 +136,8 @@ const char* const VornakSprite::s_astrOptAttrBitMaskNames[4] = {"sprite_anim", "
 
 const char* VornakSprite::GetOptAttrName(int p_iBit)
 {
-    if (p_iBit < kFirstBit || p_iBit > kBitHotspot) return nullptr;
-    return s_astrOptAttrBitMaskNames[p_iBit - kFirstBit];
+    if (p_iBit < kSpriteFirstBit || p_iBit > kBitHotspot) return nullptr;
+    return s_astrOptAttrBitMaskNames[p_iBit - kSpriteFirstBit];
 }
 
 // What both constructors start with: no sprite yet, no flips, stretch mode 1
@@ -453,7 +453,7 @@ void VornakSprite::SaveAttributes(xml::Writer::Element* p_pElement)
 bool VornakSprite::SetABM(const char* p_szName, bool p_bOn)
 {
     if (p_szName == nullptr) return false;
-    for (int b = kFirstBit; b <= kBitHotspot; ++b) {
+    for (int b = kSpriteFirstBit; b <= kBitHotspot; ++b) {
         if (str::cmp(p_szName, GetOptAttrName(b)) != 0) continue;
         SetABM(b, p_bOn);
         if (b == kBitHotspot) UpdateSpriteProperties();
@@ -464,17 +464,17 @@ bool VornakSprite::SetABM(const char* p_szName, bool p_bOn)
 
 bool VornakSprite::SetABM(int p_iBit, bool p_bOn)
 {
-    return SetOwnABM(p_iBit, p_bOn, kFirstBit, kBitHotspot);
+    return SetOwnABM(p_iBit, p_bOn, kSpriteFirstBit, kBitHotspot);
 }
 
 bool VornakSprite::IsABMActive(const char* p_szName)
 {
-    return IsOwnABMActive(p_szName, kFirstBit, kBitHotspot, &GetOptAttrName);
+    return IsOwnABMActive(p_szName, kSpriteFirstBit, kBitHotspot, &GetOptAttrName);
 }
 
 bool VornakSprite::IsABMActive(int p_iBit)
 {
-    return IsOwnABMActive(p_iBit, kFirstBit, kBitHotspot);
+    return IsOwnABMActive(p_iBit, kSpriteFirstBit, kBitHotspot);
 }
 
 }  // namespace gui

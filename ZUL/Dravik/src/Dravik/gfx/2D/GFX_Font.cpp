@@ -7,6 +7,7 @@
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "gfx/common/GFX_ReadLE.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "io/IO_File.h"
 #include "io/IO_TextTable.h"
@@ -14,11 +15,6 @@
 namespace gfx {
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p_p)
-{
-    return uint32_t(p_p[0]) | (uint32_t(p_p[1]) << 8) | (uint32_t(p_p[2]) << 16) | (uint32_t(p_p[3]) << 24);
-}
 
 int32_t ReadI32(const uint8_t* p_p)
 {

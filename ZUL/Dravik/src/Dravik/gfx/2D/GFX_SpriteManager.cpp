@@ -6,6 +6,7 @@
 #include "GLO_Logger.h"
 #include "ZUL_Hash.h"
 #include "ZUL_String.h"
+#include "gfx/common/GFX_ReadLE.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "io/IO_File.h"
 #include "xml/XML_Document.h"
@@ -42,11 +43,7 @@ public:
     {
         return p_uOffset <= m_uSize && p_uBytes <= m_uSize - p_uOffset;
     }
-    uint32_t U32(uint32_t p_uOffset) const
-    {
-        const uint8_t* p = m_p + p_uOffset;
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    }
+    uint32_t U32(uint32_t p_uOffset) const { return ReadU32(m_p + p_uOffset); }
     Fixed Fx(uint32_t p_uOffset) const { return Fixed::FromRaw(int32_t(U32(p_uOffset))); }
     // A NUL-terminated name that starts and ends inside the buffer, or null.
     const char* Name(uint32_t p_uOffset) const

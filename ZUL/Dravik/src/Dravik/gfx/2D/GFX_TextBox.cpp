@@ -18,7 +18,7 @@ TextBox::SpecialTextureFunc TextBox::s_funcGetSpecialTexture = nullptr;
 
 namespace {
 
-const Fixed kOne = Fixed(1);
+const Fixed kBoxOne = Fixed(1);
 
 // Copies a string into a new array (released with delete[]).
 char* Copy(const char* p_sz)
@@ -49,7 +49,7 @@ uint32_t ParseColor(const char* p_szText, int* p_pCount)
 
 TextBox::TextBox()
     : m_rect(),
-      m_fScale(kOne),
+      m_fScale(kBoxOne),
       m_uiSizeIndex(2),
       m_uiBaseSizeIndex(2),
       m_iFontSize(32),
@@ -60,7 +60,7 @@ TextBox::TextBox()
       m_uiQuadCapacity(0),
       m_uiQuadCount(0),
       m_uiSpaceCount(0),
-      m_color{kOne, kOne, kOne, kOne},
+      m_color{kBoxOne, kBoxOne, kBoxOne, kBoxOne},
       m_aColors(nullptr),
       m_bDropShadow(false),
       m_eHAlign(ALIGN_CENTER_H),
@@ -68,7 +68,7 @@ TextBox::TextBox()
       m_bHidden(false),
       m_bAutoResize(false),
       m_bSizePending(false),
-      m_fCharSpacing(kOne),
+      m_fCharSpacing(kBoxOne),
       m_vTranslation(),
       m_iLineSpacing(0),
       m_uiLineCount(0),
@@ -267,8 +267,8 @@ void TextBox::SetFont(Font* p_pFont)
         m_pOutlineBox->SetAlignment(m_eHAlign);
         m_pOutlineBox->SetAlignment(m_eVAlign);
         const Font::tHeader& h = m_pFont->GetHeader();
-        m_pOutlineBox->SetColor(Color4{Fixed(h.m_fOutlineRed), Fixed(h.m_fOutlineGreen), Fixed(h.m_fOutlineBlue), kOne},
-                                KEEP_TAGGED);
+        m_pOutlineBox->SetColor(
+            Color4{Fixed(h.m_fOutlineRed), Fixed(h.m_fOutlineGreen), Fixed(h.m_fOutlineBlue), kBoxOne}, KEEP_TAGGED);
     } else {
         delete m_pOutlineBox;
         m_pOutlineBox = nullptr;

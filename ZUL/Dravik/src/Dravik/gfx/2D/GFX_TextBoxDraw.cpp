@@ -3,24 +3,11 @@
 #include "gfx/2D/GFX_TextBox.h"
 
 #include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/2D/GFX_TextBoxColor.h"
 
 namespace gfx {
 
 using math::Fixed;
-
-namespace {
-
-uint8_t ToByte(Fixed p_c)
-{
-    return static_cast<uint8_t>((int64_t(p_c.Raw()) * 255) >> 16);
-}
-
-Color4b ToBytes(const Color4& p_c)
-{
-    return Color4b{ToByte(p_c.r), ToByte(p_c.g), ToByte(p_c.b), ToByte(p_c.a)};
-}
-
-}  // namespace
 
 // --- Per frame ------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/2D/GFX_TextBoxColor.h"
 #include "io/IO_TextTable.h"
 
 namespace gfx {
@@ -14,17 +15,7 @@ using math::Fixed;
 
 namespace {
 
-const Fixed kOne = Fixed(1);
-
-uint8_t ToByte(Fixed p_c)
-{
-    return static_cast<uint8_t>((int64_t(p_c.Raw()) * 255) >> 16);
-}
-
-Color4b ToBytes(const Color4& p_c)
-{
-    return Color4b{ToByte(p_c.r), ToByte(p_c.g), ToByte(p_c.b), ToByte(p_c.a)};
-}
+const Fixed kLayoutOne = Fixed(1);
 
 Fixed FromByte(unsigned p_b)
 {
@@ -204,7 +195,7 @@ void TextBox::BuildGeometry()
             const int next = font->GetNextNaturalFontSizeDecreasing(box->m_uiSizeIndex);
             if (next < 0) break;
             box->m_uiSizeIndex = unsigned(next);
-            box->m_fScale = kOne;
+            box->m_fScale = kLayoutOne;
             box->m_iFontSize = font->GetNaturalSizeAtIndex(unsigned(next));
             box->BuildGeometryHelper();
         }
@@ -282,7 +273,7 @@ void TextBox::BuildQuads(SymbolData* p_aSymbols, Font::tMetric** p_aMetrics, int
     const ZUL::sptr<Texture>& page = m_pFont ? m_pFont->GetTexture() : noPage;
     const int top = m_pFont ? m_pFont->GetTop(m_uiSizeIndex) : 0;
     const int bottom = m_pFont ? m_pFont->GetBottom(m_uiSizeIndex) : 0;
-    Color4 current{kOne, kOne, kOne, kOne};
+    Color4 current{kLayoutOne, kLayoutOne, kLayoutOne, kLayoutOne};
     bool own = false;
     unsigned q = 0;
     for (int j = 0; j < L; ++j) {

@@ -5,6 +5,7 @@
 #include "gfx/common/GFX_Batcher.h"
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialFirstPass.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_MaterialPass.h"
 #include "gfx/common/GFX_State.h"
@@ -67,14 +68,6 @@ RenderQueue::Entry* NewEntries(uint32_t p_uiCount)
     RenderQueue::Entry* p = new RenderQueue::Entry[p_uiCount];
     std::memset(p, 0, sizeof(RenderQueue::Entry) * p_uiCount);
     return p;
-}
-
-// The first pass of a material's current technique: its current pass, else its first.
-MaterialPass* FirstPassOf(const Material* p_pMaterial)
-{
-    const MaterialTechnique* t = p_pMaterial ? p_pMaterial->GetCurrentTechnique() : nullptr;
-    if (t == nullptr) return nullptr;
-    return t->currentPass ? t->currentPass : t->firstPass;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "gfx/common/GFX_LightingParams.h"
 #include "gfx/common/GFX_Material.h"
+#include "gfx/common/GFX_MaterialFirstPass.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_MaterialPass.h"
 #include "gfx/common/GFX_RenderQueue.h"
@@ -16,13 +17,6 @@ namespace {
 void Flush()
 {
     if (pfx::EmitterBatch::m_pInstance != nullptr) pfx::EmitterBatch::m_pInstance->FlushBatches();
-}
-
-MaterialPass* FirstPassOf(const Material* p_pMaterial)
-{
-    const MaterialTechnique* t = p_pMaterial ? p_pMaterial->GetCurrentTechnique() : nullptr;
-    if (t == nullptr) return nullptr;
-    return t->currentPass ? t->currentPass : t->firstPass;
 }
 
 void Lighting(MaterialPass* p_pPass, Renderable* p_pRenderable, LightingParams& p_lighting)

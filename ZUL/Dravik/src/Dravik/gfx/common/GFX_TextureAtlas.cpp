@@ -8,6 +8,7 @@
 #include "ZUL_List.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_AtlasChildTexture.h"
+#include "gfx/common/GFX_MutexLock.h"
 #include "gfx/common/GFX_TextureLimits.h"
 #include "gfx/common/GFX_TextureManager.h"
 #include "io/IO_File.h"
@@ -18,15 +19,6 @@ namespace gfx {
 
 namespace {
 
-class Lock {
-public:
-    explicit Lock(ZUL::Mutex& p_mutex) : m_mutex(p_mutex) { m_mutex.Lock(); }
-    ~Lock() { m_mutex.Unlock(); }
-
-private:
-    ZUL::Mutex& m_mutex;
-};
-
 // Whole pixels of a 16.16 value (towards minus infinity); below 0 gives 0.
 unsigned Pixels(math::Fixed p_f)
 {
@@ -34,7 +26,7 @@ unsigned Pixels(math::Fixed p_f)
     return i > 0 ? unsigned(i) : 0;
 }
 
-unsigned char ToByte(math::Fixed p_f)
+unsigned char ClampedByte(math::Fixed p_f)
 {
     const int i = (p_f * math::Fixed(255)).ToInt();
     if (i <= 0) return 0;
@@ -127,7 +119,7 @@ ZUL::sptr<Texture> TextureManager::CreateCompositeTexture(ZUL::sptr<Texture>* p_
                                                           const char* p_szName, unsigned p_uiWidth, unsigned p_uiHeight,
                                                           unsigned p_uiFlags, EAlphaCompositionMethod p_eAlphaMethod)
 {
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     if ((p_uiWidth == 0 || p_uiHeight == 0) && p_uiCount > 0 && p_aSources[0]) {
         p_uiWidth = p_aSources[0]->GetWidth();
         p_uiHeight = p_aSources[0]->GetHeight();
@@ -184,8 +176,8 @@ ZUL::sptr<Texture> TextureManager::CreateCompositeTexture(ZUL::sptr<Texture>* p_
                             break;
                     }
                 }
-                Texture::SetColor(t.m_pPixels, p_eFormat, t.m_uiPitch, dx, dy, ToByte(c.r), ToByte(c.g), ToByte(c.b),
-                                  ToByte(c.a));
+                Texture::SetColor(t.m_pPixels, p_eFormat, t.m_uiPitch, dx, dy, ClampedByte(c.r), ClampedByte(c.g),
+                                  ClampedByte(c.b), ClampedByte(c.a));
             }
         }
     }

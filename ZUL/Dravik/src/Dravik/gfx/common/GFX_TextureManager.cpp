@@ -4,6 +4,7 @@
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
+#include "gfx/common/GFX_MutexLock.h"
 #include "gfx/common/GFX_RenderTarget.h"
 #include "gfx/common/GFX_TextureLimits.h"
 #include "gfx/gles11/GFX_Texture_GLES11.h"
@@ -17,16 +18,6 @@ TextureManager* TextureManager::m_pInstance = nullptr;
 namespace {
 
 const char kWhiteTextureName[] = "__s_white";
-
-// Holds the recursive lock for a scope.
-class Lock {
-public:
-    explicit Lock(ZUL::Mutex& p_mutex) : m_mutex(p_mutex) { m_mutex.Lock(); }
-    ~Lock() { m_mutex.Unlock(); }
-
-private:
-    ZUL::Mutex& m_mutex;
-};
 
 }  // namespace
 
@@ -67,7 +58,7 @@ Texture* TextureManager::FindCached(const char* p_szName)
 {
     char szKey[kKeySize];
     MakeKey(p_szName, szKey);
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     Texture* pTexture = nullptr;
     if (!m_Textures.TryGetValue(szKey, pTexture)) return nullptr;
     return pTexture;
@@ -78,7 +69,7 @@ ZUL::sptr<Texture> TextureManager::CreateTexture(const char* p_szPath, Texture::
 {
     if (p_eFormat == Texture::FORMAT_RGB888) p_eFormat = Texture::FORMAT_RGB565;
     if (p_eFormat == Texture::FORMAT_RGBA8888) p_eFormat = Texture::FORMAT_RGBA4444;
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     char szKey[kKeySize];
     MakeKey(p_szPath, szKey);
     Texture* pCached = nullptr;
@@ -140,7 +131,7 @@ ZUL::sptr<Texture> TextureManager::NewBlankTexture(const char* p_szName, unsigne
 ZUL::sptr<Texture> TextureManager::CreateTexture(unsigned p_uiWidth, unsigned p_uiHeight, Texture::Format p_eFormat,
                                                  void* p_pPixels, const char* p_szName, unsigned p_uiFlags)
 {
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     bool bMade = false;
     ZUL::sptr<Texture> spTexture = NewBlankTexture(p_szName, p_uiWidth, p_uiHeight, p_eFormat, p_uiFlags, bMade);
     if (!bMade) return spTexture;
@@ -157,7 +148,7 @@ ZUL::sptr<Texture> TextureManager::CreateTexture(unsigned p_uiWidth, unsigned p_
 
 ZUL::sptr<Texture> TextureManager::CreateTexture(const char* p_szName, char*, unsigned, Texture::Format, unsigned)
 {
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     char szKey[kKeySize];
     MakeKey(p_szName, szKey);
     Texture* pCached = nullptr;
@@ -178,7 +169,7 @@ ZUL::sptr<Texture> TextureManager::CreateRenderTargetTexture(unsigned p_uiWidth,
 
 void TextureManager::NotifyDeleted(Texture* p_pTexture)
 {
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     if (p_pTexture == nullptr || p_pTexture->GetName() == nullptr) return;
     char szKey[kKeySize];
     MakeKey(p_pTexture->GetName(), szKey);
@@ -188,7 +179,7 @@ void TextureManager::NotifyDeleted(Texture* p_pTexture)
 
 void TextureManager::Reload()
 {
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     for (uint32_t s = m_Textures.FirstSlot(); s < m_Textures.EndSlot(); s = m_Textures.NextSlot(int(s))) {
         Texture* pTexture = m_Textures.ValueAt(s);
         if (pTexture == nullptr) continue;
@@ -216,7 +207,7 @@ void TextureManager::Invalidate()
 
 void TextureManager::Visit(TextureManagerVisitor* p_pVisitor)
 {
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     for (uint32_t s = m_Textures.FirstSlot(); s < m_Textures.EndSlot(); s = m_Textures.NextSlot(int(s))) {
         if (Texture* pTexture = m_Textures.ValueAt(s)) p_pVisitor->VisitTexture(pTexture);
     }
@@ -224,7 +215,7 @@ void TextureManager::Visit(TextureManagerVisitor* p_pVisitor)
 
 int TextureManager::GetTotalVRAMUsage()
 {
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     int iTotal = 0;
     for (uint32_t s = m_Textures.FirstSlot(); s < m_Textures.EndSlot(); s = m_Textures.NextSlot(int(s))) {
         if (Texture* pTexture = m_Textures.ValueAt(s)) iTotal += int(pTexture->GetVRAMFootprint());
@@ -235,7 +226,7 @@ int TextureManager::GetTotalVRAMUsage()
 void TextureManager::DumpTextures(io::File* p_pFile)
 {
     dravik::Logger::LogMessage("Loaded textures:");
-    Lock lock(m_Mutex);
+    MutexLock lock(m_Mutex);
     for (uint32_t s = m_Textures.FirstSlot(); s < m_Textures.EndSlot(); s = m_Textures.NextSlot(int(s))) {
         Texture* pTexture = m_Textures.ValueAt(s);
         if (pTexture == nullptr) continue;

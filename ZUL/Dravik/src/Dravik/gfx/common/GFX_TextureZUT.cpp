@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include "GLO_Logger.h"
+#include "gfx/common/GFX_ReadLE.h"
 #include "gfx/common/GFX_Texture.h"
 #include "gfx/common/GFX_TextureLimits.h"
 #include "gfx/common/GFX_TextureZUT.h"
@@ -14,11 +15,6 @@
 namespace gfx {
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 Texture::Format FormatOfCode(uint32_t p_uiCode)
 {

@@ -178,6 +178,17 @@ void ZOQBaseState::UpdateEnter(math::Fixed)
     }
 }
 
+bool ZOQBaseState::DropWhileLeaving(const char* p_szFunction,
+                                    std::initializer_list<const char*> p_lAnimationCalls) const
+{
+    if (!m_bLeaving || p_szFunction == nullptr) return false;
+    for (const char* szKept : {"PlaySFX", "PlayVO", "PlayBGM"})
+        if (std::strcmp(p_szFunction, szKept) == 0) return false;
+    for (const char* szKept : p_lAnimationCalls)
+        if (std::strcmp(p_szFunction, szKept) == 0) return false;
+    return true;
+}
+
 bool ZOQBaseState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
 {
     if (p_szFunction == nullptr) return false;

@@ -2,6 +2,7 @@
 #define GAME_ZOQBASESTATE_H
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "GLO_BaseState.h"
 #include "ZUL_Functor.h"
@@ -83,6 +84,11 @@ public:
     // own exit animation): from then on a press or a touch changes nothing.
     bool IsLeaving() const { return m_bLeaving; }
     void MarkLeaving() { m_bLeaving = true; }
+    // Whether a gui call is dropped because the state leaves: the views keep
+    // reporting touches during the fade-out, and a touch (a hint, a pause, an
+    // answer) must change nothing then. Sounds still play, and so do the calls
+    // the state's own animations make when they end (p_lAnimationCalls).
+    bool DropWhileLeaving(const char* p_szFunction, std::initializer_list<const char*> p_lAnimationCalls = {}) const;
 
     static constexpr int kDebugTextSize = 256;
 

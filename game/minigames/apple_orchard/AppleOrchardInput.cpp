@@ -120,6 +120,9 @@ void AppleOrchardState::PressCurrButtonViewSelected()
 bool AppleOrchardState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
 {
     if (p_szFunction == nullptr) return true;
+    if (DropWhileLeaving(p_szFunction, {"optionBoxInDone", "optionBoxOutDone", "sliderInDone", "sliderScaleDownDone",
+                                        "shelfInDone", "shelfOutDone"}))
+        return true;
     GameData* gd = GameData::m_pInstance;
     const int iParam = CallParamInt(p_pParams, p_iCount);
     if (str::cmp(p_szFunction, "pause_button_touched") == 0) {

@@ -287,6 +287,7 @@ void PreFlightState::PressCurrButtonViewSelected()
 bool PreFlightState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
 {
     if (p_szFunction == nullptr) return false;
+    if (DropWhileLeaving(p_szFunction)) return true;
     auto is = [p_szFunction](const char* p_szName) { return str::equals(p_szFunction, p_szName, false); };
     auto isExact = [p_szFunction](const char* p_szName) { return std::strcmp(p_szFunction, p_szName) == 0; };
     GameData* gd = GD();

@@ -69,6 +69,8 @@ const char* const kColourLines[5] = {"MG_RACE_DAT_BLUE", "MG_RACE_DAT_PURPLE", "
 bool RacingState::Call(const char* p_szName, gui::Param* p_pParams, int p_iCount)
 {
     if (p_szName == nullptr) return ZOQBaseState::Call(p_szName, p_pParams, p_iCount);
+    if (DropWhileLeaving(p_szName, {"update_dataset", "play_startup_sfx", "play_finish_sfx", "spin_complete"}))
+        return true;
     GameData* gd = GD();
     if (EventIs(p_szName, "update_dataset")) {
         Fire(m_pQuestionBox, "normal");

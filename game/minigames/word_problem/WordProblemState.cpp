@@ -580,7 +580,7 @@ void WordProblemState::PressBackButton(bool p_bPressed)
 
 bool WordProblemState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_iCount)
 {
-    if (p_szFunction == nullptr) return true;
+    if (p_szFunction == nullptr || DropWhileLeaving(p_szFunction)) return true;
     GameData* gd = GameData::m_pInstance;
     if (str::cmp(p_szFunction, "Back") == 0) {
         if (m_bTutorialActive) {

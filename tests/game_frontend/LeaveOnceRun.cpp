@@ -254,10 +254,12 @@ LEAVE_ONCE(JourneySelectByKeys, ON_THE_MAP, With(kToJourneySelect, {{kJourneySel
            kJourneySelect + 50, {kA}, With(kOtherJourneys, {kJourney1, kJourneyBack}), kJourneySelect + 200);
 LEAVE_ONCE(Map, ON_THE_MAP, kToMap, kMap, {kA, kB, kContinue, kShop, kWaypoint, kMapBack, kSpin}, kMapTargets,
            kMap + 150);
-LEAVE_ONCE(BalanceScale, NEW_PLAYER, kToBalanceScale, kMinigame, {kB, kMinigameBack}, {}, kMinigame + 150);
-LEAVE_ONCE(SpinnerRace, ON_THE_MAP, kToSpinnerRace, kMinigame, {kB, kRaceBack}, {}, kMinigame + 150);
-LEAVE_ONCE(WordProblem, FOUR_MINIGAMES, kToWordProblem, kMinigame, {kB, kWordsBack}, {}, kMinigame + 150);
-LEAVE_ONCE(Orchard, FOUR_MINIGAMES, kToOrchard, kMinigame, {kB, kRaceBack}, {}, kMinigame + 150);
+LEAVE_ONCE(BalanceScale, NEW_PLAYER, kToBalanceScale, kMinigame, {kB, kMinigameBack}, kBalanceScaleTargets,
+           kMinigame + 150);
+LEAVE_ONCE(SpinnerRace, ON_THE_MAP, kToSpinnerRace, kMinigame, {kB, kRaceBack}, kSpinnerRaceTargets, kMinigame + 150);
+LEAVE_ONCE(WordProblem, FOUR_MINIGAMES, kToWordProblem, kMinigame, {kB, kWordsBack}, kWordProblemTargets,
+           kMinigame + 150);
+LEAVE_ONCE(Orchard, FOUR_MINIGAMES, kToOrchard, kMinigame, {kB, kRaceBack}, kOrchardTargets, kMinigame + 150);
 LEAVE_ONCE(Shop, ON_THE_MAP, kToShop, kShopOpen, {kB, kShopBack}, {kPowerUp, kBuy}, kShopOpen + 150);
 // The flight summary leaves for the shop. (A and "Fly" start a new flight of
 // the same leg in the same state: a second A then launches, as it should.)

@@ -284,6 +284,48 @@ inline std::vector<T> With(std::vector<T> p_l, const std::vector<T>& p_lMore)
     return p_l;
 }
 
+// The minigames' touch targets while the question is open. The balance scale
+// and the word problem set their repeat, hint and pause buttons in a row at
+// the top right, the spinner race and the orchard a little higher.
+const std::vector<Input> kTopButtonsLow = {
+    {nullptr, 384, 32, 1, "repeat"}, {nullptr, 422, 32, 1, "hint"}, {nullptr, 460, 32, 1, "pause"}};
+const std::vector<Input> kTopButtonsHigh = {
+    {nullptr, 388, 20, 1, "repeat"}, {nullptr, 424, 20, 1, "hint"}, {nullptr, 460, 20, 1, "pause"}};
+// The values a child drags onto the right pan (three of the four rings' places
+// hold one), the pan itself and the confirm button.
+const std::vector<Input> kBalanceScaleTargets = With(std::vector<Input>{{nullptr, 138, 230, 1, "option 1"},
+                                                                        {nullptr, 196, 230, 1, "option 2"},
+                                                                        {nullptr, 254, 230, 1, "option 3"},
+                                                                        {nullptr, 310, 110, 1, "right pan"},
+                                                                        {nullptr, 372, 168, 1, "confirm"}},
+                                                     kTopButtonsLow);
+const std::vector<Input> kSpinnerRaceTargets = With(std::vector<Input>{{nullptr, 166, 110, 1, "wheel 1"},
+                                                                       {nullptr, 317, 110, 1, "wheel 2"},
+                                                                       {nullptr, 240, 22, 1, "question"},
+                                                                       {nullptr, 450, 244, 1, "confirm"}},
+                                                    kTopButtonsHigh);
+// The three answer bubbles' places (they come up once the question is read),
+// the confirm button's and the child's character.
+const std::vector<Input> kWordProblemTargets = With(std::vector<Input>{{nullptr, 88, 84, 1, "bubble 1"},
+                                                                       {nullptr, 240, 84, 1, "bubble 2"},
+                                                                       {nullptr, 392, 84, 1, "bubble 3"},
+                                                                       {nullptr, 240, 248, 1, "confirm"},
+                                                                       {nullptr, 72, 258, 1, "character"}},
+                                                    kTopButtonsLow);
+// The apples on the tree that a child picks, and the confirm button.
+const std::vector<Input> kOrchardTargets = With(std::vector<Input>{{nullptr, 50, 50, 1, "apple 1"},
+                                                                   {nullptr, 80, 40, 1, "apple 2"},
+                                                                   {nullptr, 110, 38, 1, "apple 3"},
+                                                                   {nullptr, 140, 44, 1, "apple 4"},
+                                                                   {nullptr, 165, 60, 1, "apple 5"},
+                                                                   {nullptr, 40, 80, 1, "apple 6"},
+                                                                   {nullptr, 72, 74, 1, "apple 7"},
+                                                                   {nullptr, 105, 70, 1, "apple 8"},
+                                                                   {nullptr, 138, 76, 1, "apple 9"},
+                                                                   {nullptr, 160, 94, 1, "apple 10"},
+                                                                   {nullptr, 450, 196, 1, "confirm"}},
+                                                kTopButtonsHigh);
+
 inline void PrintTo(const Screen& p_s, std::ostream* p_pOut)
 {
     *p_pOut << p_s.szName;

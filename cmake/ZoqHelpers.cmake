@@ -101,13 +101,27 @@ function(zoq_gtest name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
-  # One CTest test per suite, <name>:<suite>, found once the executable is
-  # linked (cmake/ZoqGTestSuites.cmake); before that a <name>_NOT_BUILT test
-  # fails in their place. Mesa's software rasteriser draws on the calling
-  # thread (LP_NUM_THREADS=0): the tests' frames are small, and a pool of
-  # rasterising threads per process spends more on handing tiles over than it
-  # saves, about 40 % more CPU for the same pictures when many tests run at
-  # once.
+  # The long programs (end-to-end runs, kill loops: LONG, PROCESSORS, *_run,
+  # *_host) register one CTest test per suite, <name>:<suite>, found once the
+  # executable is linked (cmake/ZoqGTestSuites.cmake); before that a
+  # <name>_NOT_BUILT test fails in their place. A parallel ctest spreads their
+  # suites over the cores. Every other program is one test, <name>, running all
+  # its suites in one process: their suites take milliseconds, and a process
+  # per suite spent most of its time starting the sanitizer runtime, the
+  # program and Mesa (about a quarter of a second each). Its number of
+  # sources stands for its cost, so a first parallel run (no timings
+  # recorded yet) starts the larger ones first.
+  # Mesa's software rasteriser draws on the calling thread (LP_NUM_THREADS=0):
+  # the tests' frames are small, and a pool of rasterising threads per process
+  # spends more on handing tiles over than it saves, about 40 % more CPU for
+  # the same pictures when many tests run at once.
+  set(test_env "ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0${env}")
+  if(extra_props STREQUAL "")
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    list(LENGTH srcs cost)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${test_env}" COST ${cost})
+    return()
+  endif()
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
@@ -121,7 +135,7 @@ function(zoq_gtest name)
     "  include([==[${suites_file}]==])\n"
     "  foreach(t IN LISTS zoq_suite_tests)\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_SOURCE_DIR}]==]\n"
-    "      ENVIRONMENT [==[ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0${env}]==]${extra_props})\n"
+    "      ENVIRONMENT [==[${test_env}]==]${extra_props})\n"
     "  endforeach()\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"

@@ -23,9 +23,12 @@ class ArchivedTitleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A master heap made here is the fixture's own, and goes at its
+        // end: a later test in the process may make its own in its place.
         if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
+            ASSERT_TRUE(mem::CreateMasterHeap(0x700000));
             mem::PushCurrentHeap(mem::g_pMasterHeap);
+            m_bOwnHeap = true;
         }
         standin::SetTitlePath(ZOQ_TITLE_DIR);
         standin::SetDebugEcho(false);
@@ -36,7 +39,14 @@ protected:
     {
         io::Archiver::CloseArchive();
         io::Archiver::DestroyArchive();
+        if (m_bOwnHeap) {
+            mem::PopCurrentHeap();
+            mem::DestroyMasterHeap();
+        }
     }
+
+private:
+    bool m_bOwnHeap = false;
 };
 
 // p_szFormat with the number p_i put in, e.g. Num("image_%d", 3).

@@ -157,22 +157,29 @@ function(zoq_fuzz_target name)
   set_property(GLOBAL APPEND PROPERTY ZOQ_FUZZ_TARGETS ${name})
 endfunction()
 
-# zoq_bench(<name> SOURCES ... [LIBS ...])
-# A Google Benchmark program; bench/support/ (the shared main with medians and
-# ratios) is on its include path.
-function(zoq_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+# The compile flags of a benchmark program and of the precompiled header they
+# share (bench/CMakeLists.txt).
+function(zoq_bench_flags name)
   target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests
     ${CMAKE_SOURCE_DIR}/bench/support)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
   # A sanitizer tree only compiles and links the benchmarks (scripts/bench
   # runs them from a Release tree): their own sources skip the
   # instrumentation, which costs a third of their compile.
   if(ZOQ_SANITIZE)
     target_compile_options(${name} PRIVATE -fno-sanitize=all -g0)
   endif()
+endfunction()
+
+# zoq_bench(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program; bench/support/ (the shared main with medians and
+# ratios) is on its include path.
+function(zoq_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  zoq_bench_flags(${name})
+  target_precompile_headers(${name} REUSE_FROM zoq_bench_pch)
   add_dependencies(bench_all ${name})
   set_property(GLOBAL APPEND PROPERTY ZOQ_BENCH_PROGRAMS ${name})
 endfunction()

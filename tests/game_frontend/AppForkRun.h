@@ -110,32 +110,19 @@ private:
     bool m_bSuspended = false;
 };
 
-// Starts p_fnBody in a child process and returns its id (-1 when none
-// started). The child leaves with _exit: no destructors, no leak check of
-// the state it was forked with.
-template <class Body>
-pid_t Spawn(Body p_fnBody)
-{
-    const pid_t pid = fork();
-    if (pid == 0) _exit(p_fnBody());
-    return pid;
-}
-
-// Waits for a child of Spawn; its exit status, or -1 when it did not exit
-// normally (a crash, a sanitizer report that aborts).
-inline int Wait(pid_t p_pid)
-{
-    if (p_pid < 0) return -1;
-    int status = 0;
-    if (waitpid(p_pid, &status, 0) != p_pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs p_fnBody in a child process and waits for it; its exit status as Wait.
+// Runs p_fnBody in a child process and waits for it; its exit status, or -1
+// when it did not exit normally (a crash, a sanitizer report that aborts).
+// The child leaves with _exit: no destructors, no leak check of the state
+// it was forked with.
 template <class Body>
 int InChild(Body p_fnBody)
 {
-    return Wait(Spawn(p_fnBody));
+    const pid_t pid = fork();
+    if (pid == 0) _exit(p_fnBody());
+    if (pid < 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A child's own players' root: a copy of p_sFrom (a players' root ending in

@@ -106,8 +106,7 @@ std::string VariantDir(const TempDir& p_dir, size_t p_i)
     return p_dir.Path() + "v" + std::to_string(p_i) + "/";
 }
 
-// In a child process: the screen reached once, then one grandchild per
-// variant, by iSideBySide processes that each take every iSideBySide-th one.
+// In a child process: the screen reached once, then one grandchild per variant.
 int RunScreen(const Screen& p_s, const TempDir& p_dir, const std::string& p_sScript,
               const std::vector<Variant>& p_lVariants)
 {
@@ -119,31 +118,21 @@ int RunScreen(const Screen& p_s, const TempDir& p_dir, const std::string& p_sScr
     app.Add(events);
     app.RunTo(p_s.iFrame - 1, true);
     forkrun::WriteBytes(p_dir.Path() + "before.rgba", forkrun::App::Pixels());
-    const size_t step = static_cast<size_t>(std::max(1, p_s.iSideBySide));
-    auto runFrom = [&](size_t p_uFirst) {
-        for (size_t i = p_uFirst; i < p_lVariants.size(); i += step) {
-            const std::string dir = VariantDir(p_dir, i);
-            forkrun::InChild([&] {
-                if (!forkrun::UseCopyOfPlayers(p_dir.Path() + "players/", dir + "players/")) return 3;
-                forkrun::LogTo(dir + "run.log");
-                std::string err;
-                app.Add(forkrun::Events(p_lVariants[i].Script(p_s), err));
-                app.RunTo(p_s.iEnd, true);
-                forkrun::WriteBytes(dir + "last.rgba", forkrun::App::Pixels());
-                app.Exit();
-                std::ofstream(dir + "done") << "done";
-                return 0;
-            });
-        }
-        return 0;
-    };
-    if (step == 1) return runFrom(0);
-    std::vector<pid_t> runners;
-    for (size_t r = 0; r < step; ++r) runners.push_back(forkrun::Spawn([&] { return runFrom(r); }));
-    int status = 0;
-    for (pid_t pid : runners)
-        if (forkrun::Wait(pid) != 0) status = 4;
-    return status;
+    for (size_t i = 0; i < p_lVariants.size(); ++i) {
+        const std::string dir = VariantDir(p_dir, i);
+        forkrun::InChild([&] {
+            if (!forkrun::UseCopyOfPlayers(p_dir.Path() + "players/", dir + "players/")) return 3;
+            forkrun::LogTo(dir + "run.log");
+            std::string err;
+            app.Add(forkrun::Events(p_lVariants[i].Script(p_s), err));
+            app.RunTo(p_s.iEnd, true);
+            forkrun::WriteBytes(dir + "last.rgba", forkrun::App::Pixels());
+            app.Exit();
+            std::ofstream(dir + "done") << "done";
+            return 0;
+        });
+    }
+    return 0;
 }
 
 Outcome ReadOutcome(const std::string& p_sDir)
@@ -270,9 +259,8 @@ LEAVE_ONCE(JourneySelect, ON_THE_MAP, kToJourneySelect, kJourneySelect, {kJourne
 // A journey highlighted with the d-pad is chosen with A.
 LEAVE_ONCE(JourneySelectByKeys, ON_THE_MAP, With(kToJourneySelect, {{kJourneySelect + 30, {"down", 0, 0}}}),
            kJourneySelect + 50, {kA}, With(kOtherJourneys, {kJourney1, kJourneyBack}), kJourneySelect + 200);
-// The map has the most runs of all: they go two at a time.
 LEAVE_ONCE(Map, ON_THE_MAP, kToMap, kMap, {kA, kB, kContinue, kShop, kWaypoint, kMapBack, kSpin}, kMapTargets,
-           kMap + 150, false, nullptr, -1, 2);
+           kMap + 150);
 LEAVE_ONCE(BalanceScale, NEW_PLAYER, kToBalanceScale, kMinigame, {kB, kMinigameBack}, kBalanceScaleTargets,
            kMinigame + 150);
 LEAVE_ONCE(SpinnerRace, ON_THE_MAP, kToSpinnerRace, kMinigame, {kB, kRaceBack}, kSpinnerRaceTargets, kMinigame + 150);

@@ -85,9 +85,6 @@ struct Screen {
     // run's own options; lTo is then empty and no developer cheats are on.
     const char* szVisit = nullptr;
     int iGrade = -1;
-    // Processes that run the screen's leaving runs side by side (the CTest
-    // test of a screen with more than one declares as many processors).
-    int iSideBySide = 1;
 };
 
 const int kSkipStartUp = 60;

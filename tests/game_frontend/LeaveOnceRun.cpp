@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,7 +85,13 @@ std::vector<Variant> VariantsOf(const Screen& p_s)
             out.push_back(group);
         }
     }
-    return out;
+    // A touch that both leaves the screen and is one of its targets can make
+    // a run give the very inputs of another at the very frames: it is run once.
+    std::vector<Variant> unique;
+    std::set<std::pair<size_t, std::string>> scripts;
+    for (Variant& v : out)
+        if (scripts.insert({v.uLeave, v.Script(p_s)}).second) unique.push_back(std::move(v));
+    return unique;
 }
 
 // What a run leaves behind.

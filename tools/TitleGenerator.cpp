@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "tools/ArchiveWriter.h"
 #include "tools/Canvas.h"
+#include "tools/CommandChains.h"
 #include "tools/FontBaker.h"
 #include "tools/PngWriter.h"
 #include "tools/RecipeText.h"
@@ -62,9 +62,10 @@ private:
     void Add(const std::string& p_sPath, Bytes p_bytes, const std::string& p_sWhere);
     void Claim(const std::string& p_sPath, const std::string& p_sWhere);
     std::string FontFile(const std::string& p_sName, const std::string& p_sAreaDir, const std::string& p_sWhere) const;
-    Bytes RunToFile(const std::vector<std::string>& p_args, const std::string& p_sOutName, const std::string& p_sWhere);
+    void Queue(const std::string& p_sFile, CommandChain p_chain);
     void Finish();
-    void Write();
+    void CollectSounds();
+    void Write(const std::string& p_sArchive);
 
     const TitleOptions& m_options;
     std::ostream& m_log;
@@ -73,6 +74,8 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> m_text;  // key -> text, where
     std::vector<SoundEntry> m_sounds;
     std::string m_sTemp;
+    std::unique_ptr<ChainRunner> m_runner;                 // makes the tones, music and voices side by side
+    std::vector<std::pair<size_t, std::string>> m_queued;  // the runner's chain -> the title file it makes
     int m_iSerial = 0;
 };
 
@@ -114,16 +117,18 @@ std::string Generator::FontFile(const std::string& p_sName, const std::string& p
     return path;
 }
 
-Bytes Generator::RunToFile(const std::vector<std::string>& p_args, const std::string& p_sOutName,
-                           const std::string& p_sWhere)
+void Generator::Queue(const std::string& p_sFile, CommandChain p_chain)
 {
-    const std::string out = m_sTemp + "/" + p_sOutName;
-    std::remove(out.c_str());
-    const int status = RunProgram(p_args, m_sTemp);
-    Bytes bytes;
-    if (status != 0 || !ReadWhole(out, bytes) || bytes.empty())
-        Fail(p_sWhere, p_args[0] + " failed (status " + std::to_string(status) + ")");
-    return bytes;
+    m_queued.emplace_back(m_runner->Add(std::move(p_chain)), p_sFile);
+}
+
+void Generator::CollectSounds()
+{
+    std::vector<ChainResult> results = m_runner->Finish();
+    // The first failing line in source order, whichever finished first.
+    for (const ChainResult& r : results)
+        if (!r.sError.empty()) throw Stop{r.sError};
+    for (const auto& q : m_queued) m_result.files[q.second] = std::move(results[q.first].bytes);
 }
 
 void Generator::CopyFiles(const std::string& p_sRoot, const std::string& p_sRel, const std::string& p_sArea)
@@ -303,15 +308,15 @@ void Generator::Sounds(const std::string& p_sPath, const std::string& p_sArea)
             "sox", "-R", "-D",       "-q", "-n", "-r", music ? "44100" : "22050", "-c", music ? "2" : "1",
             "-b",  "16", "sound.wav"};
         args.insert(args.end(), effects.begin(), effects.end());
-        Bytes bytes = RunToFile(args, "sound.wav", where);
+        CommandChain chain{where, "", "", {CommandStep{args, "sound.wav"}}};
         if (music) {
-            // A fixed stream serial: oggenc picks a random one otherwise.
-            RunToFile({"oggenc", "-Q", "-q", "1", "--serial", std::to_string(1000 + ++m_iSerial), "-o", "sound.ogg",
-                       "sound.wav"},
-                      "sound.ogg", where)
-                .swap(bytes);
+            // A fixed stream serial, given here in line order however the
+            // chains finish: oggenc picks a random one otherwise.
+            chain.steps.push_back(CommandStep{{"oggenc", "-Q", "-q", "1", "--serial",
+                                               std::to_string(1000 + ++m_iSerial), "-o", "sound.ogg", "sound.wav"},
+                                              "sound.ogg"});
         }
-        m_result.files[file] = std::move(bytes);
+        Queue(file, std::move(chain));
     }
 }
 
@@ -348,28 +353,24 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
             Fail(where, "espeak-ng is not installed (title/generate installs it; --no-voices leaves voices alone)");
         checked = true;
         // The text goes through a file, so nothing in it is taken as an option.
-        const std::string textFile = m_sTemp + "/voice.txt";
-        {
-            std::ofstream f(textFile, std::ios::binary | std::ios::trunc);
-            f << text << "\n";
-        }
-        RunToFile({"espeak-ng", "-v", "en-us", "-s", "150", "-f", "voice.txt", "-w", "voice.wav"}, "voice.wav", where);
+        CommandChain chain{where, "voice.txt", text + "\n", {}};
+        chain.steps.push_back(
+            CommandStep{{"espeak-ng", "-v", "en-us", "-s", "150", "-f", "voice.txt", "-w", "voice.wav"}, "voice.wav"});
         // Speech keeps its words at 11025 Hz, a quarter of the bytes
         // espeak-ng writes: in 8 bits for a WAV line; in 16 bits, then Vorbis
         // at its lowest quality, for an Ogg line (a fifth of the WAV's size, the
         // same number of samples, so a line lasts as long). No dither, and the
         // stream serial comes from the file name, so the bytes repeat exactly
         // and do not move when another line is added.
-        Bytes bytes =
-            RunToFile({"sox", "-R", "-D", "-q", "voice.wav", "-r", "11025", "-b", ogg ? "16" : "8", "voice11.wav"},
-                      "voice11.wav", where);
+        chain.steps.push_back(
+            CommandStep{{"sox", "-R", "-D", "-q", "voice.wav", "-r", "11025", "-b", ogg ? "16" : "8", "voice11.wav"},
+                        "voice11.wav"});
         if (ogg) {
-            RunToFile({"oggenc", "-Q", "-q", "-1", "--serial", std::to_string(NameSerial(file)), "-o", "voice.ogg",
-                       "voice11.wav"},
-                      "voice.ogg", where)
-                .swap(bytes);
+            chain.steps.push_back(CommandStep{{"oggenc", "-Q", "-q", "-1", "--serial", std::to_string(NameSerial(file)),
+                                               "-o", "voice.ogg", "voice11.wav"},
+                                              "voice.ogg"});
         }
-        m_result.files[file] = std::move(bytes);
+        Queue(file, std::move(chain));
     }
 }
 
@@ -406,15 +407,10 @@ void Generator::Finish()
     Add("audio/soundid.conf", Bytes(conf.begin(), conf.end()), "sound lines");
 }
 
-void Generator::Write()
+void Generator::Write(const std::string& p_sArchive)
 {
     if (!m_options.sOut.empty()) {
-        std::vector<ArchiveEntry> entries;
-        for (const auto& f : m_result.files)
-            if (!IsLooseSound(f.first))
-                entries.push_back(ArchiveEntry{f.first, std::string(f.second.begin(), f.second.end()), true});
-        const std::string arc = BuildArchive(entries, true);
-        Put(m_options.sOut + "/data.arc", Bytes(arc.begin(), arc.end()));
+        Put(m_options.sOut + "/data.arc", Bytes(p_sArchive.begin(), p_sArchive.end()));
         for (const auto& f : m_result.files)
             if (IsLooseSound(f.first)) Put(m_options.sOut + "/" + f.first, f.second);
         // Sounds no source makes any more are removed; skipped ones stay.
@@ -439,19 +435,33 @@ TitleResult Generator::Run()
         return m_result;
     }
     m_sTemp = tmpl;
+    m_runner.reset(new ChainRunner(m_sTemp, m_options.uiWorkers > 0 ? m_options.uiWorkers : DefaultWorkers()));
     try {
         if (!IsDirectory(m_options.sSource)) Fail(m_options.sSource, "no such source folder");
+        // The external programs run while the recipes are read and the
+        // pictures and fonts are made.
         for (const std::string& area : ListFolder(m_options.sSource)) {
             if (!IsDirectory(m_options.sSource + "/" + area)) continue;
             Area(area);
         }
         Finish();
-        Write();
+        // The archive holds no sounds: it is packed while they are made.
+        std::string arc;
+        if (!m_options.sOut.empty()) {
+            std::vector<ArchiveEntry> entries;
+            for (const auto& f : m_result.files)
+                if (!IsLooseSound(f.first))
+                    entries.push_back(ArchiveEntry{f.first, std::string(f.second.begin(), f.second.end()), true});
+            arc = BuildArchive(entries, true);
+        }
+        CollectSounds();
+        Write(arc);
     } catch (const Stop& s) {
         m_result.sError = s.sWhat;
     } catch (const std::exception& e) {
         m_result.sError = e.what();
     }
+    m_runner.reset();  // waits for running chains before their folders go
     for (const std::string& name : ListFolder(m_sTemp)) std::remove((m_sTemp + "/" + name).c_str());
     rmdir(m_sTemp.c_str());
     if (!m_result.sError.empty()) m_result.files.clear();

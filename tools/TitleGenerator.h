@@ -16,11 +16,12 @@
 namespace ztool {
 
 struct TitleOptions {
-    std::string sSource;                                        // the folder of the areas (title/src)
-    std::string sOut;                                           // data.arc and audio/ go here; empty: not written
-    std::string sLoose;                                         // every file unpacked goes here; empty: not written
-    bool bAudio = true;                                         // run sox and oggenc for tones and music
-    bool bVoices = true;                                        // run espeak-ng for voice lines
+    std::string sSource;     // the folder of the areas (title/src)
+    std::string sOut;        // data.arc and audio/ go here; empty: not written
+    std::string sLoose;      // every file unpacked goes here; empty: not written
+    bool bAudio = true;      // run sox and oggenc for tones and music
+    bool bVoices = true;     // run espeak-ng for voice lines
+    unsigned uiWorkers = 0;  // sound lines made at once; 0: ZOQ_JOBS, else the cores the generator may use
     std::string sFontDir = "/usr/share/fonts/truetype/dejavu";  // where bare font file names are found
 };
 

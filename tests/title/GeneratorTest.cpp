@@ -1,6 +1,7 @@
 // The title generator on small source trees: areas merged into one title,
-// sources that stop it, the same bytes on every run, the split between the
-// archive and the loose sounds, and shapes drawn where their recipe says.
+// sources that stop it, the same bytes on every run and with any number of
+// workers, a failing program that stops it, the split between the archive
+// and the loose sounds, and shapes drawn where their recipe says.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -21,7 +22,7 @@ protected:
     // Writes the source files (paths under the source folder) and runs the
     // generator on them.
     ztool::TitleResult Run(const Tree& p_tree, const std::string& p_sOut = "", const std::string& p_sLoose = "",
-                           bool p_bAudio = false)
+                           bool p_bAudio = false, unsigned p_uiWorkers = 0)
     {
         for (const auto& f : p_tree) WriteText(m_src.File(f.first), f.second);
         ztool::TitleOptions options;
@@ -30,6 +31,7 @@ protected:
         options.sLoose = p_sLoose;
         options.bAudio = p_bAudio;
         options.bVoices = false;
+        options.uiWorkers = p_uiWorkers;
         std::ostringstream log;
         return ztool::GenerateTitle(options, log);
     }
@@ -146,6 +148,55 @@ TEST_F(GeneratorTest, WritesTheSameBytesEveryRunAndKeepsSoundsLoose)
         EXPECT_TRUE(FileExists(loose.File(name))) << name;
     EXPECT_EQ(std::string(r1.files.at("audio/t.wav").begin(), r1.files.at("audio/t.wav").begin() + 4), "RIFF");
     EXPECT_EQ(std::string(r1.files.at("audio/m.ogg").begin(), r1.files.at("audio/m.ogg").begin() + 4), "OggS");
+}
+
+TEST_F(GeneratorTest, MakesTheSameSoundsWithOneWorkerAsWithSeveral)
+{
+    // Lines of different lengths, so that side by side they finish out of
+    // line order; the longest comes first.
+    const Tree tree = {
+        {"a/sounds.txt",
+         "music M1 audio/m1.ogg synth 1.5 pluck C4\n"
+         "tone T1 audio/t1.wav synth 0.3 sine 440\n"
+         "music M2 audio/m2.ogg synth 0.2 pluck E4\n"
+         "tone T2 audio/t2.wav synth 0.05 square 660\n"},
+        {"b/sounds.txt", "music M3 audio/m3.ogg synth 0.1 pluck G4\ntone T3 audio/t3.wav synth 0.1 sine 880\n"},
+    };
+    const ztool::TitleResult one = Run(tree, "", "", true, 1);
+    ASSERT_EQ(one.sError, "");
+    const ztool::TitleResult several = Run(tree, "", "", true, 4);
+    ASSERT_EQ(several.sError, "");
+    ASSERT_EQ(one.files.size(), several.files.size());
+    for (const auto& f : one.files) {
+        ASSERT_TRUE(several.files.count(f.first)) << f.first;
+        EXPECT_TRUE(several.files.at(f.first) == f.second) << f.first << " differs with several workers";
+    }
+    // Music streams are numbered 1001, 1002, ... in line order, areas in
+    // name order: the serial is the 32-bit little-endian word at byte 14 of
+    // every Ogg page.
+    const std::pair<const char*, uint32_t> serials[] = {
+        {"audio/m1.ogg", 1001}, {"audio/m2.ogg", 1002}, {"audio/m3.ogg", 1003}};
+    for (const auto& s : serials) {
+        const std::vector<uint8_t>& ogg = several.files.at(s.first);
+        ASSERT_GT(ogg.size(), 18u);
+        EXPECT_EQ(uint32_t(ogg[14]) | uint32_t(ogg[15]) << 8 | uint32_t(ogg[16]) << 16 | uint32_t(ogg[17]) << 24,
+                  s.second)
+            << s.first;
+    }
+}
+
+TEST_F(GeneratorTest, AFailingProgramStopsTheTitleAndNamesItsLine)
+{
+    TempDir out;
+    const ztool::TitleResult r = Run({{"a/sounds.txt",
+                                       "tone T1 audio/t1.wav synth 0.05 sine 440\n"
+                                       "tone T2 audio/t2.wav synth 0.05 nosuchwave 440\n"
+                                       "tone T3 audio/t3.wav synth 0.05 sine 660\n"}},
+                                     out.Path(), "", true, 3);
+    EXPECT_NE(r.sError.find("a/sounds.txt:2: sox failed (status 1)"), std::string::npos) << r.sError;
+    EXPECT_TRUE(r.files.empty());
+    EXPECT_FALSE(FileExists(out.File("data.arc")));
+    EXPECT_FALSE(FileExists(out.File("audio/t1.wav")));
 }
 
 TEST_F(GeneratorTest, RemovesSoundsNoSourceMakesAndKeepsSkippedOnes)

@@ -92,6 +92,12 @@ function(zoq_gtest name)
     target_link_libraries(${name} PRIVATE zoq_sanitizer_defaults)
   endif()
   target_precompile_headers(${name} REUSE_FROM zoq_gtest_pch)
+  # The test programs' own code checks its memory accesses through the
+  # sanitizer's calls rather than inline: the same checks, a few per cent less
+  # to compile at -O0, and the code under test keeps its inline checks.
+  if(ZOQ_SANITIZE)
+    target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
+  endif()
   # Test sources compile in batches of eight: each batch loads the precompiled
   # header and instantiates GoogleTest's templates once. Names local to a test
   # file must therefore be unique within its program (shared helpers go in the

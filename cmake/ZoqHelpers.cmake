@@ -151,16 +151,25 @@ endfunction()
 
 # zoq_fuzz_target(<name> SOURCES ... [LIBS ...])
 # A libFuzzer target; its seed corpus is corpus/<name>/ beside its CMakeLists.
-# fuzz/support/ is on its include path.
+# fuzz/support/ is on its include path (<name>_objects takes more). Every target's
+# sources go into the fuzz program of its libraries (fuzz/CMakeLists.txt),
+# linked once for all targets that share them; their entry point is renamed
+# after the target, and the link <name> in this folder's build folder runs the
+# program as that target alone.
 function(zoq_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests
+  add_library(${name}_objects OBJECT ${A_SOURCES})
+  target_include_directories(${name}_objects PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests
     ${CMAKE_SOURCE_DIR}/fuzz/support)
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_property(TARGET ${name} PROPERTY ZOQ_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  target_compile_definitions(${name}_objects PRIVATE LLVMFuzzerTestOneInput=ZoqFuzzEntry_${name})
+  target_link_libraries(${name}_objects PRIVATE ${A_LIBS})
+  target_precompile_headers(${name}_objects REUSE_FROM zoq_fuzz_pch)
+  string(JOIN "_" program zoq_fuzz ${A_LIBS})
+  string(MAKE_C_IDENTIFIER "${program}" program)
   set_property(GLOBAL APPEND PROPERTY ZOQ_FUZZ_TARGETS ${name})
+  set_property(GLOBAL PROPERTY ZOQ_FUZZ_PROGRAM_${name} ${program})
+  set_property(GLOBAL PROPERTY ZOQ_FUZZ_CORPUS_${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set_property(GLOBAL PROPERTY ZOQ_FUZZ_DIR_${name} ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # The compile flags of a benchmark program and of the precompiled header they

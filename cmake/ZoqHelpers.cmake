@@ -98,13 +98,14 @@ function(zoq_gtest name)
   if(ZOQ_SANITIZE)
     target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
   endif()
-  # Test sources compile in batches of eight: each batch loads the precompiled
-  # header and instantiates GoogleTest's templates once. Names local to a test
+  # Test sources compile in batches of sixteen (most programs in one): each
+  # batch loads the precompiled header and instantiates GoogleTest's templates
+  # once, which costs a tenth less than batches of eight. Names local to a test
   # file must therefore be unique within its program (shared helpers go in the
   # folder's support header). GCC takes a batched source for a header and would
   # warn about fixtures in anonymous namespaces.
   if(ZOQ_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZOQ_UNITY_TESTS_BATCH})
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   # The long programs (end-to-end runs, kill loops: LONG, PROCESSORS, *_run,

@@ -8,6 +8,7 @@
 
 #include "OrchardDataSetWriter.h"
 #include "minigames/apple_orchard/AO_Rules.h"
+#include "support/QuietDebugLines.h"
 
 using namespace zoq;
 using Q = AO_DataSetManager::AO_Question;
@@ -290,6 +291,7 @@ TEST(OrchardFractions, DrawRecordOffersEveryEntryEachRound)
 
 TEST(OrchardFractions, RandomQuestionsOverManySeeds)
 {
+    const zoq_test::QuietDebugLines quiet;
     std::srand(12345);
     struct Gen {
         unsigned s;

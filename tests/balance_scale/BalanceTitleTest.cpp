@@ -15,6 +15,7 @@
 #include "BalanceDataSetWriter.h"
 #include "BalanceTitleFiles.h"
 #include "minigames/balance_scale/BalanceRules.h"
+#include "support/QuietDebugLines.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST(BalanceTitle, CurriculumListZeroNamesTheTwelveSublevels)
 // question set up over many seeds ends with the needed answers offered.
 TEST(BalanceTitle, SampleDataSetSetsUpEveryQuestion)
 {
+    const zoq_test::QuietDebugLines quiet;
     BalanceArrays d(gametest::ReadFile(kArea + "files/minigame_data/pre_flight_dataset.xml"));
     ASSERT_EQ(9, d.loaded);
     const char* order[] = {"1.1", "1.2", "1.3", "1.4", "2.1", "2.2", "2.3", "3.2", "3.3"};

@@ -7,6 +7,7 @@
 
 #include "data/GameData.h"
 #include "minigames/word_problem/WP_Rules.h"
+#include "support/QuietDebugLines.h"
 
 using namespace zoq;
 
@@ -118,6 +119,7 @@ TEST(WordRules, GrabRandomIndexNeverRepeatsWithinARound)
 
 TEST(WordRules, WrongAnswersAreTwoDistinctOnes)
 {
+    const zoq_test::QuietDebugLines quiet;
     for (int w = 2; w <= 20; ++w) {
         std::set<int> firsts;
         for (unsigned seed = 0; seed < 10000; ++seed) {
@@ -165,6 +167,7 @@ TEST(WordRules, RightAnswerPlaces)
 // every three questions it stands once in each bubble.
 TEST(WordRules, RightBubbleTakesEachPlaceOncePerThreeQuestions)
 {
+    const zoq_test::QuietDebugLines quiet;
     GameData* gd = new GameData();
     GameData::m_pInstance = gd;
     for (unsigned seed = 0; seed < 10000; ++seed) {

@@ -52,15 +52,22 @@ bool DecodeUtf8(const std::string& p_s, std::vector<uint32_t>& p_rOut)
     p_rOut.clear();
     for (size_t i = 0; i < p_s.size();) {
         const unsigned char c = static_cast<unsigned char>(p_s[i]);
-        // The length of the sequence and the smallest code point it may hold.
+        // The length of the sequence, the lead byte's bits and the smallest
+        // code point the length may hold (a smaller one is an overlong form).
         size_t n = 1;
         uint32_t cp = c, least = 0;
         if (c >= 0xF0 && c <= 0xF4) {
-            n = 4, cp = c & 0x07u, least = 0x10000;
+            n = 4;
+            cp = c & 0x07u;
+            least = 0x10000;
         } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 3, cp = c & 0x0Fu, least = 0x800;
+            n = 3;
+            cp = c & 0x0Fu;
+            least = 0x800;
         } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 2, cp = c & 0x1Fu, least = 0x80;
+            n = 2;
+            cp = c & 0x1Fu;
+            least = 0x80;
         } else if (c >= 0x80) {
             return false;  // a continuation byte alone, or a lead byte no text uses
         }

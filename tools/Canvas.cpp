@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "tools/RecipeText.h"
 
 namespace ztool {
 
@@ -123,13 +126,31 @@ bool Canvas::Text(double p_x, double p_y, int p_iSize, Rgba p_c, const std::stri
         return false;
     }
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(p_iSize));
+    // The text is UTF-8: each character is one letter of the font, and a
+    // character the font has no letter for stops the line rather than being
+    // drawn as the font's empty box.
+    std::vector<uint32_t> text;
+    std::string why;
+    if (!DecodeUtf8(p_sText, text)) why = "the text is not UTF-8";
+    for (uint32_t c : text)
+        if (why.empty() && FT_Get_Char_Index(face, c) == 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+            why = std::string("the font ") + p_sTtf + " has no letter " + code;
+        }
+    if (!why.empty()) {
+        p_rsError = why;
+        FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+        return false;
+    }
     const int ascender = int(face->size->metrics.ascender >> 6);
     int width = 0;
-    for (unsigned char c : p_sText)
+    for (uint32_t c : text)
         if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0) width += int(face->glyph->advance.x >> 6);
     int pen = int(std::lround(p_bCentre ? p_x - width / 2.0 : p_x));
     const int baseline = int(std::lround(p_y)) + ascender;
-    for (unsigned char c : p_sText) {
+    for (uint32_t c : text) {
         if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot g = face->glyph;
         for (unsigned r = 0; r < g->bitmap.rows; ++r)

@@ -23,9 +23,10 @@ public:
     void Circle(double p_cx, double p_cy, double p_r, Rgba p_c);
     // A closed polygon of (x, y) points, filled by the even-odd rule.
     void Polygon(const std::vector<double>& p_points, Rgba p_c);
-    // One line of text whose line box starts at (x, y) top-left, in the
+    // One line of UTF-8 text whose line box starts at (x, y) top-left, in the
     // outline font at the given pixel size; centred on x when asked. False
-    // with p_rsError set when the font cannot be used.
+    // with p_rsError set when the font cannot be used, the text is not UTF-8
+    // or the font has no letter for one of its characters.
     bool Text(double p_x, double p_y, int p_iSize, Rgba p_c, const std::string& p_sText, const std::string& p_sTtf,
               bool p_bCentre, std::string& p_rsError);
 

@@ -35,9 +35,11 @@ struct Stop {
     throw Stop{p_sWhere + ": " + p_sWhat};
 }
 
-void Put(const std::string& p_sPath, const Bytes& p_bytes)
+// A title path as the game's archive compares it: ASCII letters folded.
+std::string Folded(std::string p_s)
 {
-    if (!WriteIfChanged(p_sPath, p_bytes)) Fail(p_sPath, "cannot write");
+    for (char& c : p_s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return p_s;
 }
 
 struct SoundEntry {
@@ -61,6 +63,8 @@ private:
     void AddSound(const std::string& p_sId, const std::string& p_sFile, const std::string& p_sWhere);
     void Add(const std::string& p_sPath, Bytes p_bytes, const std::string& p_sWhere);
     void Claim(const std::string& p_sPath, const std::string& p_sWhere);
+    void CheckFree(const std::string& p_sPath, const std::string& p_sWhere) const;
+    std::vector<std::pair<int, std::string>> Lines(const std::string& p_sPath) const;
     std::string FontFile(const std::string& p_sName, const std::string& p_sAreaDir, const std::string& p_sWhere) const;
     void Queue(const std::string& p_sFile, CommandChain p_chain);
     void Finish();
@@ -71,6 +75,7 @@ private:
     std::ostream& m_log;
     TitleResult m_result;
     std::map<std::string, std::string> m_owner;                         // title path -> the source line that made it
+    std::map<std::string, std::string> m_folded;                        // Folded(title path) -> the title path
     std::map<std::string, std::pair<std::string, std::string>> m_text;  // key -> text, where
     std::vector<SoundEntry> m_sounds;
     std::string m_sTemp;
@@ -79,12 +84,34 @@ private:
     int m_iSerial = 0;
 };
 
-void Generator::Claim(const std::string& p_sPath, const std::string& p_sWhere)
+void Generator::CheckFree(const std::string& p_sPath, const std::string& p_sWhere) const
 {
     if (!IsTitlePath(p_sPath)) Fail(p_sWhere, "'" + p_sPath + "' is not a relative title path");
     auto it = m_owner.find(p_sPath);
     if (it != m_owner.end()) Fail(p_sWhere, "'" + p_sPath + "' is made twice (also by " + it->second + ")");
+    // The game's archive finds names ignoring case and refuses a directory
+    // that holds one name twice: two such files would lose the whole title.
+    auto folded = m_folded.find(Folded(p_sPath));
+    if (folded != m_folded.end())
+        Fail(p_sWhere, "'" + p_sPath + "' and '" + folded->second + "' (made by " + m_owner.at(folded->second) +
+                           ") differ only in letter case, and the game matches names ignoring case");
+}
+
+void Generator::Claim(const std::string& p_sPath, const std::string& p_sWhere)
+{
+    CheckFree(p_sPath, p_sWhere);
     m_owner[p_sPath] = p_sWhere;
+    m_folded[Folded(p_sPath)] = p_sPath;
+}
+
+std::vector<std::pair<int, std::string>> Generator::Lines(const std::string& p_sPath) const
+{
+    std::vector<std::pair<int, std::string>> lines = RecipeLines(p_sPath);
+    for (const auto& line : lines) {
+        const std::string problem = LineProblem(line.second);
+        if (!problem.empty()) Fail(p_sPath + ":" + std::to_string(line.first), problem);
+    }
+    return lines;
 }
 
 void Generator::Add(const std::string& p_sPath, Bytes p_bytes, const std::string& p_sWhere)
@@ -143,8 +170,12 @@ void Generator::CopyFiles(const std::string& p_sRoot, const std::string& p_sRel,
         }
         Bytes bytes;
         if (!IsRegularFile(full) || !ReadWhole(full, bytes)) Fail(full, "cannot read");
-        if (rel == "font/text.csv" || rel == "audio/soundid.conf")
-            Fail(full, "'" + rel + "' is made by the generator from the areas' rows");
+        for (const char* made : {"font/text.csv", "audio/soundid.conf"}) {
+            if (rel == made) Fail(full, "'" + rel + "' is made by the generator from the areas' rows");
+            if (Folded(rel) == made)
+                Fail(full, "'" + rel + "' is the game's '" + made +
+                               "' (names match ignoring case), which is made by the generator from the areas' rows");
+        }
         Add(rel, std::move(bytes), p_sArea + "/files/" + rel);
     }
 }
@@ -153,12 +184,26 @@ void Generator::TextRows(const std::string& p_sPath)
 {
     for (const auto& line : RecipeLines(p_sPath)) {
         const std::string where = p_sPath + ":" + std::to_string(line.first);
+        // UTF-8 first: a row in another encoding is named as such, whatever
+        // else looks wrong in it.
+        std::vector<uint32_t> chars;
+        if (!DecodeUtf8(line.second, chars)) Fail(where, LineProblem(line.second));
         const size_t tab = line.second.find('\t');
         if (tab == std::string::npos) Fail(where, "a row is KEY<TAB>text");
         const std::string key = line.second.substr(0, tab), text = line.second.substr(tab + 1);
-        if (key.empty() || key.find_first_of(" \r") != std::string::npos) Fail(where, "bad key '" + key + "'");
+        if (key.find('\r') != std::string::npos) Fail(where, LineProblem(key));
+        if (key.empty() || key.find(' ') != std::string::npos) Fail(where, "bad key '" + key + "'");
         // A tab or carriage return inside a text would end its cell or row.
         if (text.find_first_of("\t\r") != std::string::npos) Fail(where, "a text holds no tab or carriage return");
+        const std::string problem = LineProblem(line.second);
+        if (!problem.empty()) Fail(where, problem);
+        // The game's text boxes read a character from at most three bytes.
+        for (uint32_t c : chars)
+            if (c > 0xFFFF) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+                Fail(where, std::string("the game's text boxes cannot show ") + code + " (beyond U+FFFF)");
+            }
         auto it = m_text.find(key);
         if (it != m_text.end()) Fail(where, "key " + key + " is given twice (also at " + it->second.second + ")");
         m_text[key] = {text, where};
@@ -168,7 +213,7 @@ void Generator::TextRows(const std::string& p_sPath)
 void Generator::Fonts(const std::string& p_sPath, const std::string& p_sArea)
 {
     const std::string areaDir = m_options.sSource + "/" + p_sArea;
-    for (const auto& line : RecipeLines(p_sPath)) {
+    for (const auto& line : Lines(p_sPath)) {
         const std::string where = p_sPath + ":" + std::to_string(line.first);
         const std::vector<std::string> w = SplitWords(line.second);
         // font <name> <ttf> <sizes> [page] [nokern]
@@ -204,7 +249,7 @@ void Generator::Art(const std::string& p_sPath, const std::string& p_sArea)
         if (canvas) Add(image, EncodeRgbaPng(canvas->Width(), canvas->Height(), canvas->Pixels()), imageWhere);
         canvas.reset();
     };
-    for (const auto& line : RecipeLines(p_sPath)) {
+    for (const auto& line : Lines(p_sPath)) {
         const std::string where = p_sPath + ":" + std::to_string(line.first);
         const std::vector<std::string> w = SplitWords(line.second);
         const std::string& op = w[0];
@@ -229,8 +274,7 @@ void Generator::Art(const std::string& p_sPath, const std::string& p_sArea)
             if (w[1].size() < 5 || w[1].compare(w[1].size() - 4, 4, ".png") != 0) Fail(where, "an image is a .png");
             image = w[1];
             imageWhere = where;
-            Claim(image, where);
-            m_owner.erase(image);  // claimed again by Add when the image is done
+            CheckFree(image, where);  // claimed by Add when the image is done
             canvas.reset(new Canvas(unsigned(width), unsigned(height), w.size() == 5 ? colour(4) : Rgba{0, 0, 0, 0}));
             continue;
         }
@@ -272,7 +316,7 @@ void Generator::Sounds(const std::string& p_sPath, const std::string& p_sArea)
     // Sox effects that read or write files of their own are refused: a recipe
     // only ever makes the one sound it names.
     static const char* const kRefused[] = {"noiseprof", "noisered", "-p", "--plot", "spectrogram", "splice", "newfile"};
-    for (const auto& line : RecipeLines(p_sPath)) {
+    for (const auto& line : Lines(p_sPath)) {
         const std::string where = p_sPath + ":" + std::to_string(line.first);
         const std::vector<std::string> w = SplitWords(line.second);
         const std::string& op = w[0];
@@ -332,7 +376,7 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
 {
     (void)p_sArea;
     bool checked = false;
-    for (const auto& line : RecipeLines(p_sPath)) {
+    for (const auto& line : Lines(p_sPath)) {
         const std::string where = p_sPath + ":" + std::to_string(line.first);
         const std::vector<std::string> w = SplitWords(line.second);
         // ID FILE text...
@@ -409,22 +453,30 @@ void Generator::Finish()
 
 void Generator::Write(const std::string& p_sArchive)
 {
+    // Every output is written beside the file it replaces and moved in only
+    // once all are written: a run that fails leaves the previous title.
+    OutputSet out;
+    out.FailStep(m_options.iFailingStep);
+    std::vector<std::string> removed;
     if (!m_options.sOut.empty()) {
-        Put(m_options.sOut + "/data.arc", Bytes(p_sArchive.begin(), p_sArchive.end()));
+        out.Put(m_options.sOut + "/data.arc", Bytes(p_sArchive.begin(), p_sArchive.end()));
         for (const auto& f : m_result.files)
-            if (IsLooseSound(f.first)) Put(m_options.sOut + "/" + f.first, f.second);
+            if (IsLooseSound(f.first)) out.Put(m_options.sOut + "/" + f.first, f.second);
         // Sounds no source makes any more are removed; skipped ones stay.
         const std::string audio = m_options.sOut + "/audio";
         for (const std::string& name : ListFolder(audio)) {
             const std::string rel = "audio/" + name;
             if (IsRegularFile(audio + "/" + name) && !m_result.files.count(rel) && !m_result.skipped.count(rel)) {
-                m_log << "removed " << rel << "\n";
-                std::remove((audio + "/" + name).c_str());
+                out.Remove(audio + "/" + name);
+                removed.push_back(rel);
             }
         }
     }
     if (!m_options.sLoose.empty())
-        for (const auto& f : m_result.files) Put(m_options.sLoose + "/" + f.first, f.second);
+        for (const auto& f : m_result.files) out.Put(m_options.sLoose + "/" + f.first, f.second);
+    std::string error;
+    if (!out.Commit(error)) throw Stop{error};
+    for (const std::string& rel : removed) m_log << "removed " << rel << "\n";
 }
 
 TitleResult Generator::Run()

@@ -23,6 +23,7 @@ struct TitleOptions {
     bool bVoices = true;     // run espeak-ng for voice lines
     unsigned uiWorkers = 0;  // sound lines made at once; 0: ZOQ_JOBS, else the cores the generator may use
     std::string sFontDir = "/usr/share/fonts/truetype/dejavu";  // where bare font file names are found
+    int iFailingStep = -1;  // for tests: the output step (a write or a move) with this number, from 0, fails
 };
 
 struct TitleResult {
@@ -34,8 +35,9 @@ struct TitleResult {
 };
 
 // Reads the sources and writes what the options ask for. On failure the
-// result's error says which source and line stopped it; nothing is written
-// then.
+// result's error says which source and line, or which output, stopped it;
+// the outputs are left as they were then (each file is written beside the
+// one it replaces and moved in only when all are written).
 TitleResult GenerateTitle(const TitleOptions& p_options, std::ostream& p_rLog);
 
 // True when the path is a relative title path the engine can open: no

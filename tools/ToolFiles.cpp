@@ -65,26 +65,105 @@ bool MakeFolders(const std::string& p_sPath)
     return mkdir(p_sPath.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-bool WriteIfChanged(const std::string& p_sPath, const Bytes& p_bytes)
+namespace {
+const char kNew[] = ".zoqtitle-new";
+const char kOld[] = ".zoqtitle-old";
+
+// Makes the folder and its parents, noting each folder made (parents first).
+bool MakeFoldersNoting(const std::string& p_sPath, std::vector<std::string>& p_rMade)
 {
-    Bytes old;
-    if (IsRegularFile(p_sPath) && ReadWhole(p_sPath, old) && old == p_bytes) return true;
+    if (p_sPath.empty() || IsDirectory(p_sPath)) return true;
     const size_t slash = p_sPath.find_last_of('/');
-    if (slash != std::string::npos && !MakeFolders(p_sPath.substr(0, slash))) return false;
-    const std::string tmp = p_sPath + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(p_bytes.data()), std::streamsize(p_bytes.size()));
-        f.flush();
-        if (!f) {
-            std::remove(tmp.c_str());
-            return false;
+    if (slash != std::string::npos && slash > 0 && !MakeFoldersNoting(p_sPath.substr(0, slash), p_rMade)) return false;
+    if (mkdir(p_sPath.c_str(), 0755) != 0) return false;
+    p_rMade.push_back(p_sPath);
+    return true;
+}
+
+bool WriteBytes(const std::string& p_sPath, const Bytes& p_bytes)
+{
+    std::ofstream f(p_sPath, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(p_bytes.data()), std::streamsize(p_bytes.size()));
+    f.flush();
+    return bool(f);
+}
+}  // namespace
+
+void OutputSet::Put(const std::string& p_sPath, const Bytes& p_bytes)
+{
+    m_entries.push_back(Entry{p_sPath, p_bytes, false});
+}
+
+void OutputSet::Remove(const std::string& p_sPath)
+{
+    m_entries.push_back(Entry{p_sPath, {}, true});
+}
+
+bool OutputSet::Step()
+{
+    return m_iStep++ != m_iFailStep;
+}
+
+bool OutputSet::Commit(std::string& p_rsError)
+{
+    std::vector<std::string> made;    // folders made for the new files
+    std::vector<std::string> staged;  // new files written beside their targets, not yet moved in
+    struct Move {
+        std::string sPath;
+        bool bAside, bIn;  // the old file moved aside; the new one moved in
+    };
+    std::vector<Move> moves;
+    auto fail = [&](const std::string& p_sPath, const std::string& p_sWhat) {
+        p_rsError = p_sPath + ": " + p_sWhat;
+        // Undone in reverse: new files out, old ones back, then the rest.
+        for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+            const std::string& path = it->sPath;
+            bool back = true;
+            if (it->bAside)
+                back = std::rename((path + kOld).c_str(), path.c_str()) == 0;
+            else if (it->bIn)
+                back = std::remove(path.c_str()) == 0;
+            if (!back) p_rsError += "; and " + path + " could not be put back (" + path + kOld + ")";
         }
-    }
-    if (std::rename(tmp.c_str(), p_sPath.c_str()) != 0) {
-        std::remove(tmp.c_str());
+        for (const std::string& path : staged) std::remove((path + kNew).c_str());
+        for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
         return false;
+    };
+    // Writing: every new or changed file beside the one it replaces.
+    std::vector<const Entry*> changed;
+    for (const Entry& e : m_entries) {
+        struct stat st;
+        const bool exists = stat(e.sPath.c_str(), &st) == 0;
+        if (e.bRemove) {
+            if (exists) changed.push_back(&e);
+            continue;
+        }
+        Bytes old;
+        if (exists && S_ISREG(st.st_mode) && ReadWhole(e.sPath, old) && old == e.bytes) continue;
+        if (exists && !S_ISREG(st.st_mode)) return fail(e.sPath, "is in the way: not a file");
+        const size_t slash = e.sPath.find_last_of('/');
+        if (slash != std::string::npos && slash > 0 && !MakeFoldersNoting(e.sPath.substr(0, slash), made))
+            return fail(e.sPath, "cannot make its folder");
+        staged.push_back(e.sPath);
+        if (!Step() || !WriteBytes(e.sPath + kNew, e.bytes)) return fail(e.sPath, "cannot write");
+        changed.push_back(&e);
     }
+    // Moving: the old files aside, the new ones in.
+    for (const Entry* e : changed) {
+        struct stat st;
+        moves.push_back(Move{e->sPath, false, false});
+        if (lstat(e->sPath.c_str(), &st) == 0) {
+            if (!Step() || std::rename(e->sPath.c_str(), (e->sPath + kOld).c_str()) != 0)
+                return fail(e->sPath, "cannot move aside");
+            moves.back().bAside = true;
+        }
+        if (e->bRemove) continue;
+        if (!Step() || std::rename((e->sPath + kNew).c_str(), e->sPath.c_str()) != 0)
+            return fail(e->sPath, "cannot move into place");
+        moves.back().bIn = true;
+    }
+    for (const Move& m : moves)
+        if (m.bAside) std::remove((m.sPath + kOld).c_str());
     return true;
 }
 

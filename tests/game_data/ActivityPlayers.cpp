@@ -126,7 +126,7 @@ Visit PlayFixture::PlayBalance(PreFlightState* p_pState)
 {
     Visit v;
     PreFlightState* pf = p_pState;
-    for (int frame = 0; State() == pf; ++frame) {
+    for (int frame = 0; State() == pf && !(m_bStopWhenLeaving && pf->IsLeaving()); ++frame) {
         if (frame > m_iMaxFramesPerVisit) {
             v.sStuck = "balance scale: no answer taken after question " + std::to_string(v.iQuestions);
             return v;
@@ -158,6 +158,7 @@ Visit PlayFixture::PlayBalance(PreFlightState* p_pState)
         TapView(pf->View("view_btn_confirm"));
         // The verdict and the scale: once the game takes the next answer (or hands over).
         for (int i = 0; i < 600 && State() == pf && BalanceTakesAnswer(*pf); ++i) Frame();
+        if (m_bStopWhenLeaving && pf->IsLeaving()) break;
     }
     return v;
 }

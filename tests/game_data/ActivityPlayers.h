@@ -59,6 +59,9 @@ protected:
     Visit PlayCurrent();
 
     int m_iMaxFramesPerVisit = 30000;
+    // The players return as soon as their state has chosen where it goes,
+    // before the next state loads (the checks of one visit need no more).
+    bool m_bStopWhenLeaving = false;
 };
 
 }  // namespace passtest

@@ -33,17 +33,17 @@ protected:
         standin::WriteProfile(1, 1);
         standin::SetCurrentPlayer(1);
     }
-    // Boots, stands journey p_iJourney one step before leg p_iLeg (the
-    // step that starts the visit) and takes that step.
+    // Boots (the first time), stands journey p_iJourney one step before leg
+    // p_iLeg (the step that starts the visit) and takes that step from the
+    // state in front, or from the visit before as it leaves: the state it
+    // would have gone to is not loaded.
     bool EnterStep(int p_iJourney, int p_iLeg, bool p_bTutorialsSeen)
     {
         if (!m_bEntered) {
             Enter();
             if (!RunUntilMain(zoq::STATE_NIS)) return false;
+            m_bStopWhenLeaving = true;
         }
-        // The screen in front has settled (the shell takes input again), as
-        // before any step a child can take.
-        Frames(30);
         GameData* gd = GD();
         gd->m_iThemeID = p_iJourney;
         gd->m_iCurrentLeg = p_iLeg - 1;
@@ -53,14 +53,6 @@ protected:
             gd->m_bPreFlightVar1HowToPlayFirstTime = gd->m_bPreFlightVar2HowToPlayFirstTime = false;
             gd->m_bSpinnerHowToPlayFirstTime = gd->m_bWordProblemHowToPlayFirstTime = false;
             gd->m_bAppleOrchardHowToPlayFirstTime = false;
-        }
-        if (State()->m_eStateID == zoq::STATE_MAP) {
-            // The map's continue, once it takes it, as a child goes on.
-            for (int i = 0; i < 1200; ++i) {
-                if (State()->Call("Continue", nullptr, 0)) return true;
-                Frame();
-            }
-            return false;
         }
         gd->NextLevel(State());
         return true;
@@ -101,7 +93,7 @@ const Early kBalanceEarly[] = {
 
 TEST_F(EarlyInputTest, BalanceScale)
 {
-    m_uFrameUsec = 2 * shelltest::kFrameUsec;  // the game's own waits, in half the frames
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;  // the game's own waits, in a quarter of the frames
     struct Leg {
         int iJourney, iLeg, iQuestions;
     };
@@ -119,7 +111,7 @@ TEST_F(EarlyInputTest, BalanceScale)
             ASSERT_TRUE(v.Done()) << v.sStuck;
             EXPECT_EQ(early.bLeaves ? 0 : leg.iQuestions, v.iQuestions);
             EXPECT_EQ(early.bLeaves ? leg.iLeg - 1 : leg.iLeg, GD()->m_iLastLeg[leg.iJourney - 1]);
-            ASSERT_TRUE(RunUntilMain(early.bLeaves ? zoq::STATE_MAP : zoq::STATE_FLIGHT, 1200));
+            EXPECT_EQ(zoq::StateHash(early.bLeaves ? zoq::STATE_MAP : zoq::STATE_FLIGHT), pf->m_uiNextState);
         }
     }
 }
@@ -129,7 +121,7 @@ TEST_F(EarlyInputTest, BalanceScale)
 // hint button), or watched, the visit asks its three questions.
 TEST_F(EarlyInputTest, BalanceScaleAfterTheIntroCutScene)
 {
-    m_uFrameUsec = 2 * shelltest::kFrameUsec;
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;
     struct Skip {
         int iJourney;
         const char* szName;
@@ -177,7 +169,7 @@ TEST_F(EarlyInputTest, BalanceScaleAfterTheIntroCutScene)
         ASSERT_TRUE(v.Done()) << v.sStuck;
         EXPECT_EQ(3, v.iQuestions);
         EXPECT_EQ(1, GD()->m_iLastLeg[skip.iJourney - 1]);
-        ASSERT_TRUE(RunUntilMain(zoq::STATE_FLIGHT, 1200));
+        EXPECT_EQ(zoq::StateHash(zoq::STATE_FLIGHT), pf->m_uiNextState);
     }
 }
 

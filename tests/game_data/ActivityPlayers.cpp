@@ -72,6 +72,8 @@ bool PlayFixture::RunWhile(const void* p_pState, int p_iMax)
 void PlayFixture::ClosePauseMenu()
 {
     HomeMenu* menu = game.m_pHomeMenu;
+    // A pause asked for shows the menu within a few frames.
+    for (int i = 0; i < 10 && menu != nullptr && !menu->m_bShown; ++i) Frame();
     for (int i = 0; i < 600 && menu != nullptr && menu->m_bShown; ++i) {
         if (!menu->m_bClosing && !menu->m_bPauseDelay) menu->Call("unpause", nullptr, 0);
         Frame();

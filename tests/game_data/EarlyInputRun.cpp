@@ -11,7 +11,10 @@
 #include "StandIn.h"
 #include "data/GameData.h"
 #include "frontend/NISState.h"
+#include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/spinner_race/RacingState.h"
+#include "minigames/word_problem/WordProblemState.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ protected:
     // p_iLeg (the step that starts the visit) and takes that step from the
     // state in front, or from the visit before as it leaves: the state it
     // would have gone to is not loaded.
-    bool EnterStep(int p_iJourney, int p_iLeg, bool p_bTutorialsSeen)
+    bool EnterStep(int p_iJourney, int p_iLeg, bool p_bTutorialsSeen, bool p_bLaterPass = false)
     {
         if (!m_bEntered) {
             Enter();
@@ -49,6 +52,10 @@ protected:
         gd->m_iCurrentLeg = p_iLeg - 1;
         gd->m_bPlayingJourney = true;
         gd->m_bFirstCutSceneOfRun = false;  // the start-up scene is left behind
+        // A later pass: every waypoint of the journey is open, so the map's
+        // steps are minigames.
+        if (p_bLaterPass)
+            for (int w = 1; w <= 3; ++w) gd->m_MapData.UnlockWaypoint(p_iJourney, w);
         if (p_bTutorialsSeen) {
             gd->m_bPreFlightVar1HowToPlayFirstTime = gd->m_bPreFlightVar2HowToPlayFirstTime = false;
             gd->m_bSpinnerHowToPlayFirstTime = gd->m_bWordProblemHowToPlayFirstTime = false;
@@ -68,6 +75,40 @@ protected:
             Frame();
         }
         return nullptr;
+    }
+    // Plays the visit of the minigame in front to its hand-over.
+    Visit PlayVisit(zoq::ZOQBaseState* p_pState)
+    {
+        switch (p_pState->m_eStateID) {
+            case zoq::STATE_PREFLIGHT:
+                return PlayBalance(static_cast<zoq::PreFlightState*>(p_pState));
+            case zoq::STATE_SPINNER:
+                return PlayRace(static_cast<zoq::RacingState*>(p_pState));
+            case zoq::STATE_WORD_PROBLEM:
+                return PlayWordProblem(static_cast<zoq::WordProblemState*>(p_pState));
+            case zoq::STATE_APPLE_ORCHARD:
+                return PlayOrchard(static_cast<zoq::AppleOrchardState*>(p_pState));
+            default:
+                break;
+        }
+        Visit v;
+        v.sStuck = "no player for state " + std::to_string(p_pState->m_eStateID);
+        return v;
+    }
+    static gui::View* RootOf(zoq::ZOQBaseState* p_pState)
+    {
+        switch (p_pState->m_eStateID) {
+            case zoq::STATE_PREFLIGHT:
+                return static_cast<zoq::PreFlightState*>(p_pState)->m_pRoot;
+            case zoq::STATE_SPINNER:
+                return static_cast<zoq::RacingState*>(p_pState)->m_pView;
+            case zoq::STATE_WORD_PROBLEM:
+                return static_cast<zoq::WordProblemState*>(p_pState)->m_pRootView;
+            case zoq::STATE_APPLE_ORCHARD:
+                return static_cast<zoq::AppleOrchardState*>(p_pState)->RootView();
+            default:
+                return nullptr;
+        }
     }
     bool Give(const Early& p_rEarly, gui::View* p_pView)
     {
@@ -112,6 +153,69 @@ TEST_F(EarlyInputTest, BalanceScale)
             EXPECT_EQ(early.bLeaves ? 0 : leg.iQuestions, v.iQuestions);
             EXPECT_EQ(early.bLeaves ? leg.iLeg - 1 : leg.iLeg, GD()->m_iLastLeg[leg.iJourney - 1]);
             EXPECT_EQ(zoq::StateHash(early.bLeaves ? zoq::STATE_MAP : zoq::STATE_FLIGHT), pf->m_uiNextState);
+        }
+    }
+}
+
+// The buttons of the other games' screens: names of the views that take the touch.
+struct Screen {
+    zoq::StateNames eState;
+    const char *szHint, *szPause, *szRepeat, *szConfirm, *szBack;
+};
+const Screen kScreens[] = {
+    {zoq::STATE_SPINNER, "image_btn_hint", "image_btn_pause", "image_btn_repeat", "image_btn_confirm", "back_btn"},
+    {zoq::STATE_WORD_PROBLEM, "view_btn_hint", "View_btn_pause", "view_btn_repeat", "view_btn_confirm",
+     "view_btn_back"},
+    {zoq::STATE_APPLE_ORCHARD, "image_btn_hint", "image_btn_pause", "image_btn_repeat", "image_btn_confirm",
+     "back_btn"},
+};
+
+// The spinner race (four questions), the word problem (three) and the orchard
+// (two) on each leg the journeys play them, the first time (with the
+// how-to-play to come) and later.
+TEST_F(EarlyInputTest, RaceWordProblemAndOrchard)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;
+    struct Leg {
+        zoq::StateNames eState;
+        int iJourney, iLeg, iQuestions;
+        bool bLaterPass;
+    };
+    const Leg legs[] = {{zoq::STATE_SPINNER, 1, 11, 4, false},      {zoq::STATE_SPINNER, 3, 9, 4, true},
+                        {zoq::STATE_WORD_PROBLEM, 2, 13, 3, false}, {zoq::STATE_WORD_PROBLEM, 4, 9, 3, true},
+                        {zoq::STATE_APPLE_ORCHARD, 5, 3, 2, true},  {zoq::STATE_APPLE_ORCHARD, 6, 6, 2, true}};
+    for (const Leg& leg : legs) {
+        const Screen* screen = nullptr;
+        for (const Screen& sc : kScreens)
+            if (sc.eState == leg.eState) screen = &sc;
+        ASSERT_NE(nullptr, screen);
+        const Early inputs[] = {
+            {"nothing", 0, nullptr, false},
+            {"hint key", Quendrix::Tavu::kButtonHint, nullptr, false},
+            {"pause key", Quendrix::Tavu::kButtonPause, nullptr, false},
+            {"A", Quendrix::Tavu::kButtonA, nullptr, false},
+            {"B", Quendrix::Tavu::kButtonB, nullptr, true},
+            {"hint button", 0, screen->szHint, false},
+            {"pause button", 0, screen->szPause, false},
+            {"repeat button", 0, screen->szRepeat, false},
+            {"confirm button", 0, screen->szConfirm, false},
+            {"back button", 0, screen->szBack, true},
+        };
+        bool first = true;
+        for (const Early& early : inputs) {
+            SCOPED_TRACE(std::string("state ") + std::to_string(leg.eState) + ", journey " +
+                         std::to_string(leg.iJourney) + " leg " + std::to_string(leg.iLeg) + ", " + early.szName);
+            // The first visit of each leg kind meets its how-to-play.
+            ASSERT_TRUE(EnterStep(leg.iJourney, leg.iLeg, !first, leg.bLaterPass));
+            first = false;
+            zoq::ZOQBaseState* s = UntilOpeningLine(leg.eState);
+            ASSERT_NE(nullptr, s);
+            ASSERT_TRUE(Give(early, early.szView ? RootOf(s)->GetSubview(early.szView) : nullptr));
+            const Visit v = PlayVisit(s);
+            ASSERT_TRUE(v.Done()) << v.sStuck;
+            EXPECT_EQ(early.bLeaves ? 0 : leg.iQuestions, v.iQuestions);
+            EXPECT_EQ(early.bLeaves ? leg.iLeg - 1 : leg.iLeg, GD()->m_iLastLeg[leg.iJourney - 1]);
+            if (early.bLeaves) EXPECT_EQ(zoq::StateHash(zoq::STATE_MAP), s->m_uiNextState);
         }
     }
 }

@@ -14,15 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uSize)
     GameData* gd = new GameData();
     GameData::m_pInstance = gd;
     gd->LoadConfigData();
-    volatile int sink = 0;
-    sink += gd->GetMaxEnergyAmount().Raw();
-    sink += gd->GetLaunchFactorWithUpgrade().Raw() + gd->GetMaxSpeedWithUpgrade().Raw();
-    sink += gd->GetUpDraftWithUpgrade().Raw();
+    // The values are only kept from being optimised away: added as unsigned,
+    // where large tuning values wrap instead of overflowing.
+    auto u = [](math::Fixed p_f) { return static_cast<uint32_t>(p_f.Raw()); };
+    volatile uint32_t sink = 0;
+    sink += u(gd->GetMaxEnergyAmount());
+    sink += u(gd->GetLaunchFactorWithUpgrade()) + u(gd->GetMaxSpeedWithUpgrade());
+    sink += u(gd->GetUpDraftWithUpgrade());
     for (int b = 0; b < 4; ++b)
         for (int a = 0; a < 2; ++a) {
-            sink += gd->GetBexilSpecificUpgrade(static_cast<PlayerBexil>(b), a).Raw();
-            sink += gd->GetBexilSpecificUpgradeValue(static_cast<PlayerBexil>(b), a, 10).Raw();
-            sink += gd->m_BexilData.GetCurrentFactorForSpecificUpgrade(b, a).Raw();
+            sink += u(gd->GetBexilSpecificUpgrade(static_cast<PlayerBexil>(b), a));
+            sink += u(gd->GetBexilSpecificUpgradeValue(static_cast<PlayerBexil>(b), a, 10));
+            sink += u(gd->m_BexilData.GetCurrentFactorForSpecificUpgrade(b, a));
         }
     sink += gd->CanPlayerBuyAnyItem(BEXIL_SKARRA, 50) ? 1 : 0;
     (void)sink;

@@ -289,6 +289,13 @@ void PreFlightState::DoneButtonClicked_TransitionNext(math::Fixed)
             m_bAnimateScale = false;
             if (m_pScalesView != nullptr && m_pScalesView->m_pSprite != nullptr) m_pScalesView->m_pSprite->Stop();
             HostAnim("talk_02");
+            // A question answered right has been asked, also when a hint, a
+            // repeat or an early confirm cut the intro short before it could
+            // start the question (and count it).
+            if (!m_bQuestionCounted) {
+                ++m_iQuestionsAsked;
+                m_bQuestionCounted = true;
+            }
             if (m_iQuestionsAsked >= PF_Rules::QuestionsPerVisit(gd ? gd->m_iCurrentLeg : 1) && !m_bAutoLevellingOff) {
                 if (m_bNoWrongAnswerThisVisit && gd != nullptr) gd->EarnBadge(static_cast<EBadgeID>(10));
                 m_bVisitFinished = true;

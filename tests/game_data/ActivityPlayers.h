@@ -1,0 +1,69 @@
+#ifndef TESTS_GAME_DATA_ACTIVITYPLAYERS_H
+#define TESTS_GAME_DATA_ACTIVITYPLAYERS_H
+// The app object on the sample title, played as a child plays it: touches on
+// the views a child sees (found in the running state's view tree) and the
+// handheld's buttons, each activity answered right from its own question.
+// Each player runs until its state has handed over to the next one and
+// returns what it did, or a text that says where it stuck.
+#include <string>
+
+#include "ButtonMPI.h"
+#include "ShellFixture.h"
+#include "gui/GUI_View.h"
+
+namespace zoq {
+class PreFlightState;
+class RacingState;
+class WordProblemState;
+class AppleOrchardState;
+class FlightState;
+class MapState;
+}  // namespace zoq
+
+namespace passtest {
+
+// What a player did in one visit: the questions it answered (each once,
+// right) and, when it could not go on, why.
+struct Visit {
+    int iQuestions = 0;
+    std::string sStuck;
+    bool Done() const { return sStuck.empty(); }
+};
+
+// The middle of the view on the screen; false when there is no view.
+bool Middle(gui::View* p_pView, int& p_rX, int& p_rY);
+
+class PlayFixture : public shelltest::AppFixture {
+protected:
+    // A touch pressed and released on the point, as a child taps.
+    void Tap(int p_iX, int p_iY);
+    // A tap at the middle of the view; false when there is no such view.
+    bool TapView(gui::View* p_pView);
+    // A drag from the middle of one view to the middle of another.
+    bool Drag(gui::View* p_pFrom, gui::View* p_pTo);
+    // A button pressed for one frame and released.
+    void Key(uint32_t p_uButton);
+    // Runs frames until the current state is not p_pState (or p_iMax frames).
+    bool RunWhile(const void* p_pState, int p_iMax);
+    // Runs frames until the pause menu has closed again after an unpause.
+    void ClosePauseMenu();
+
+    // One visit of each activity, from its first frame to the hand-over.
+    Visit PlayBalance(zoq::PreFlightState* p_pState);
+    Visit PlayRace(zoq::RacingState* p_pState);
+    Visit PlayWordProblem(zoq::WordProblemState* p_pState);
+    Visit PlayOrchard(zoq::AppleOrchardState* p_pState);
+    Visit PlayFlight(zoq::FlightState* p_pState);
+    Visit ContinueOnMap(zoq::MapState* p_pState);
+    // Whatever activity is in front, played to its hand-over.
+    Visit PlayCurrent();
+
+    int m_iMaxFramesPerVisit = 30000;
+    // The players return as soon as their state has chosen where it goes,
+    // before the next state loads (the checks of one visit need no more).
+    bool m_bStopWhenLeaving = false;
+};
+
+}  // namespace passtest
+
+#endif

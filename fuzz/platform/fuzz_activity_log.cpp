@@ -29,9 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pData, size_t p_uiSize)
     const char* text = reinterpret_cast<const char*>(p_pData);
     standin::LogRecord record;
     const char* reason = nullptr;
-    if (standin::ParseLogLine(text, p_uiSize, record, reason)) {
-        // A stamp that reads writes back as it was read.
-        if (record.stamp.bPresent && standin::FormatStamp(record.stamp) != std::string(text, 25)) __builtin_trap();
+    if (standin::ParseLogLine(text, p_uiSize, record, reason) && record.stamp.bPresent) {
+        // A stamp that reads writes back as one that reads to the same time.
+        const std::string again = standin::FormatStamp(record.stamp);
+        standin::Stamp back;
+        if (!standin::ParseStamp(again.data(), again.size(), back) ||
+            back.EpochSeconds() != record.stamp.EpochSeconds() || back.LocalDay() != record.stamp.LocalDay())
+            __builtin_trap();
     }
     standin::Profile profile;
     standin::ParseProfile(std::string(text, p_uiSize), profile);

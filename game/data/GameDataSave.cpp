@@ -33,35 +33,6 @@ int DrawMagic()
     return magic == 0 ? 1 : magic;
 }
 
-// The file's top element: the first child of the reader's artificial root.
-const xml::Element* TopElement(const xml::Document& p_doc)
-{
-    const xml::Element* root = p_doc.GetRoot();
-    return root ? root->IterateChildren(nullptr) : nullptr;
-}
-
-// The two magic numbers of a parsed save; 0 for a missing one.
-void ReadMagic(const xml::Element* p_pTop, int& p_iMagic, int& p_iOther)
-{
-    p_iMagic = 0;
-    p_iOther = 0;
-    for (const xml::Element* e = p_pTop->IterateChildren(nullptr); e; e = p_pTop->IterateChildren(e)) {
-        if (Named(e, "iMagicNumber"))
-            ParseEntryValue(e, p_iMagic);
-        else if (Named(e, "iOtherMagicNumber"))
-            ParseEntryValue(e, p_iOther);
-    }
-}
-
-// A sound save: top element "savegame" with children and agreeing magic numbers.
-bool IsSound(const xml::Element* p_pTop, int& p_iMagic, int& p_iOther)
-{
-    p_iMagic = p_iOther = 0;
-    if (str::cmp(p_pTop->GetName(), "savegame") != 0 || !p_pTop->IterateChildren(nullptr)) return false;
-    ReadMagic(p_pTop, p_iMagic, p_iOther);
-    return p_iMagic != 0 && p_iMagic == p_iOther;
-}
-
 void LoadBool(const xml::Element* p_pElement, bool& p_bField)
 {
     int value = 0;
@@ -227,7 +198,7 @@ void GameData::Load()
         return;
     }
     xml::Document doc(kGameSave, true);
-    const xml::Element* top = TopElement(doc);
+    const xml::Element* top = SaveTopElement(doc);
     if (!top) {
         DebugPrintf("GameData::Load() GAME SAVE DATA CORRUPT - Root is Null returning out of Load\n");
         LoadPermanentData();
@@ -235,7 +206,7 @@ void GameData::Load()
     }
     int magic = 0;
     int other = 0;
-    if (IsSound(top, magic, other)) {
+    if (IsSoundSave(top, magic, other)) {
         for (const xml::Element* e = top->IterateChildren(nullptr); e; e = top->IterateChildren(e))
             ApplyGameSaveChild(e);
         LoadPermanentData();
@@ -261,7 +232,7 @@ void GameData::LoadPermanentData()
         return;
     }
     xml::Document doc(kPermanentSave, true);
-    const xml::Element* top = TopElement(doc);
+    const xml::Element* top = SaveTopElement(doc);
     if (!top) {
         DebugPrintf(
             "GameData::LoadPermanentData() GAME SAVE DATA CORRUPT - this isn't a problem, I'm just letting you "
@@ -270,7 +241,7 @@ void GameData::LoadPermanentData()
     }
     int magic = 0;
     int other = 0;
-    if (IsSound(top, magic, other)) {
+    if (IsSoundSave(top, magic, other)) {
         for (const xml::Element* e = top->IterateChildren(nullptr); e; e = top->IterateChildren(e))
             ApplyPermanentChild(e);
         return;

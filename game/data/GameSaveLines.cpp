@@ -6,6 +6,8 @@
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
 #include "io/IO_File.h"
+#include "data/XmlEdit.h"
+#include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Escape.h"
 
@@ -277,4 +279,24 @@ void LoadValue(const xml::Element* p_pElement, int& p_iField, int p_iMin, int p_
         return;
     }
     p_iField = value;
+}
+
+const xml::Element* SaveTopElement(const xml::Document& p_doc)
+{
+    const xml::Element* root = p_doc.GetRoot();
+    return root ? root->IterateChildren(nullptr) : nullptr;
+}
+
+bool IsSoundSave(const xml::Element* p_pTop, int& p_iMagic, int& p_iOther)
+{
+    p_iMagic = p_iOther = 0;
+    if (p_pTop == nullptr || str::cmp(p_pTop->GetName(), "savegame") != 0 || !p_pTop->IterateChildren(nullptr))
+        return false;
+    for (const xml::Element* e = p_pTop->IterateChildren(nullptr); e; e = p_pTop->IterateChildren(e)) {
+        if (Named(e, "iMagicNumber"))
+            ParseEntryValue(e, p_iMagic);
+        else if (Named(e, "iOtherMagicNumber"))
+            ParseEntryValue(e, p_iOther);
+    }
+    return p_iMagic != 0 && p_iMagic == p_iOther;
 }

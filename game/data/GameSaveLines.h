@@ -8,8 +8,9 @@ namespace io {
 class File;
 }
 namespace xml {
+class Document;
 class Element;
-}
+}  // namespace xml
 
 class SaveLines {
 public:
@@ -52,3 +53,11 @@ void LoadBlock(const xml::Element* p_pBlock, bool* p_pTable, int p_iCount);
 void LoadBlock(const xml::Element* p_pBlock, unsigned char* p_pTable, int p_iCount);
 // A plain value element; a value outside min..max is ignored with a log line.
 void LoadValue(const xml::Element* p_pElement, int& p_iField, int p_iMin, int p_iMax);
+
+// The top element of a parsed save: the first child of the reader's
+// artificial root; null when nothing could be read.
+const xml::Element* SaveTopElement(const xml::Document& p_doc);
+// Whether a parsed save can be used: its top element is "savegame" with
+// children and its two magic numbers agree (and are not 0). The numbers are
+// given back, 0 for a missing one.
+bool IsSoundSave(const xml::Element* p_pTop, int& p_iMagic, int& p_iOther);

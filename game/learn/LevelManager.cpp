@@ -6,6 +6,7 @@
 #include <string>
 
 #include "learn/CLogger.h"
+#include "learn/CurricStatus.h"
 #include "PlayerProfile.h"
 #include "SystemData.h"
 #include "data/XmlEdit.h"
@@ -22,10 +23,8 @@ const char* const LevelManager::kTempName = "Curric.save_temp";
 namespace {
 
 const char kCurriculumFile[] = "curriculum/CurriculumInitXML.CIF";
-const char kTopName[] = "CurriculumStatusSaveFile";
-// Every list the game writes holds all of these, and nothing else.
-const char* const kListElements[] = {"AssessmentState",  "m_piAchieveArray",  "m_iSublevel",
-                                     "m_iSavedCYOLevel", "m_iGradeOnProfile", "m_iSessionID"};
+using curric::kListElements;
+using curric::kTopName;
 const int kGuestPlayer = 3;
 
 const char* Version()

@@ -21,6 +21,9 @@ int FrameLoop::Run()
     m_iPopCount = standin::PopAppCount();
     // Frames are counted from the clock's start value (ConfigurePlatform).
     m_uClockBase = standin::ClockUsec();
+    // The platform's session of this run starts as the app does: its activity
+    // records carry its id.
+    standin::BeginSession();
     m_rApp.Enter();
     // Real-time frames are paced from the end of Enter, which may take long.
     m_tStart = std::chrono::steady_clock::now();

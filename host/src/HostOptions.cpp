@@ -56,6 +56,13 @@ const char s_sUsage[] =
     "  --no-profile          the player has no profile (the file is removed)\n"
     "  --exit-code N         the app manager's exit code when the app closes (0-255)\n"
     "  --milestone NAME      a milestone the player beat elsewhere (repeatable)\n"
+    "  --report [FILE]       write the progress report of the players' folders\n"
+    "                        (--player-data, default the desk's, see --window) to\n"
+    "                        FILE, one HTML page for a parent, and run nothing;\n"
+    "                        --title gives the names the child sees. Without FILE\n"
+    "                        it goes to $XDG_STATE_HOME/zoq/report.html (default\n"
+    "                        ~/.local/state/zoq/) and, on a desktop, opens in the\n"
+    "                        browser (xdg-open)\n"
     "  -h, --help            print this text\n"
     "\n"
     "Frames are numbered from 1. Input script lines, applied before that\n"
@@ -70,9 +77,10 @@ const char s_sUsage[] =
     "device. Gamepads: d-pad or left stick (it tilts too), A, B, shoulders,\n"
     "Start pause, Back home, Y hint.\n"
     "\n"
-    "exit status: 0 the app ran and exited, 2 bad option or input script,\n"
-    "3 the module cannot be loaded or has no CreateApp, 4 the platform failed,\n"
-    "5 the app could not run (its title cannot be read) and closed itself.\n";
+    "exit status: 0 the app ran and exited (or the report was written), 2 bad\n"
+    "option or input script, 3 the module cannot be loaded or has no CreateApp,\n"
+    "4 the platform failed (or the report could not be written), 5 the app\n"
+    "could not run (its title cannot be read) and closed itself.\n";
 
 struct ScreenMode {
     const char* m_sName;
@@ -257,6 +265,15 @@ bool IsFlag(const std::string& p_sName)
            p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute";
 }
 
+// An argument after --report that names its file: not an option, not a module.
+bool IsReportFile(const std::string& p_sArg)
+{
+    const std::string module = ".so";
+    const bool isModule =
+        p_sArg.size() >= module.size() && p_sArg.compare(p_sArg.size() - module.size(), module.size(), module) == 0;
+    return !p_sArg.empty() && p_sArg[0] != '-' && !isModule;
+}
+
 void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
 {
     if (p_sName == "--real-time")
@@ -336,6 +353,21 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
         }
         size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq);
+        if (name == "--report") {
+            // Its file is optional: the next argument is taken only when it
+            // is neither an option nor a module.
+            p_rOptions.m_bReport = true;
+            if (eq != std::string::npos) {
+                p_rOptions.m_sReportFile = arg.substr(eq + 1);
+                if (p_rOptions.m_sReportFile.empty()) {
+                    p_rError = "--report: '' is not a file name";
+                    return ParseResult::Error;
+                }
+            } else if (i + 1 < p_iArgc && p_aArgv[i + 1] && IsReportFile(p_aArgv[i + 1])) {
+                p_rOptions.m_sReportFile = p_aArgv[++i];
+            }
+            continue;
+        }
         if (IsFlag(name)) {
             if (eq != std::string::npos) {
                 p_rError = name + " takes no value";
@@ -354,6 +386,11 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
             return ParseResult::Error;
         }
         if (!ApplyValue(name, value, p_rOptions, p_rError)) return ParseResult::Error;
+    }
+    if (p_rOptions.m_bReport) {
+        // The report reads the players' data where the desk keeps it.
+        if (!p_rOptions.m_bPlayerDataGiven) p_rOptions.m_sPlayerDataDir = DesktopPlayerDataDir();
+        return ParseResult::Run;
     }
     if (p_rOptions.m_sModule.empty()) {
         p_rError = "no module given (try --help)";

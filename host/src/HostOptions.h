@@ -40,6 +40,8 @@ struct Options {
     bool m_bNoProfile = false;               // remove the player's profile
     uint32_t m_uExitCode = 0;                // the app manager's exit code at the close
     std::vector<std::string> m_vMilestones;  // milestones the player beat elsewhere
+    bool m_bReport = false;                  // --report: write the progress report instead of running
+    std::string m_sReportFile;               // where the report goes; empty for the desktop's place
 };
 
 enum class ParseResult {
@@ -52,6 +54,9 @@ enum class ParseResult {
 // argument that is not an option names the module. A window plays at the
 // step's pace (real time unless --virtual-time) and keeps the players' data
 // where a desktop keeps it (DesktopPlayerDataDir) unless --player-data says.
+// --report takes the next argument as its file unless that is an option or a
+// module (ending in ".so"); it reads the desk's players' data unless
+// --player-data says, and needs no module.
 ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError);
 
 // Whether the run plays its sounds out loud: in a window unless muted,

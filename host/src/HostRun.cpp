@@ -22,6 +22,8 @@ uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepD
 
 namespace {
 
+const int kGuestPlayer = 3;
+
 void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
 {
     static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
@@ -103,6 +105,9 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetClockUsec(ClockStartUsec(p_rOptions));
     standin::SetClockMode(p_rOptions.m_bRealTime ? standin::ClockMode::Real : standin::ClockMode::Virtual);
     standin::SetExitCode(static_cast<uint8_t>(p_rOptions.m_uExitCode));
+    // A pinned clock stamps the activity log with itself, so the run repeats
+    // exactly; otherwise the records carry the machine's date and time.
+    standin::SetStampClock(p_rOptions.m_bClockPinned ? standin::StampClock::Platform : standin::StampClock::System);
     const int player = static_cast<int>(p_rOptions.m_uPlayer);
     // A run that was killed may have left a write cut short: its temporary
     // file is removed before the app starts, so they never pile up.
@@ -110,6 +115,12 @@ void ConfigurePlatform(const Options& p_rOptions)
     if (p_rOptions.m_bNoProfile)
         standin::RemoveProfile(player);
     else if (p_rOptions.m_iGrade >= 0 && !standin::WriteProfile(player, p_rOptions.m_iGrade))
+        std::cerr << "zoqhost: cannot write the profile of player " << player << "\n";
+    // At a desk a player has a profile from the first run, as on the device,
+    // so the title's and activities' records are written; its grade is left
+    // unknown unless --grade gives it. The guest never has one.
+    else if (p_rOptions.m_bWindow && p_rOptions.m_iGrade < 0 && player != kGuestPlayer &&
+             !standin::EnsureProfile(player))
         std::cerr << "zoqhost: cannot write the profile of player " << player << "\n";
     for (const std::string& name : p_rOptions.m_vMilestones)
         if (!standin::AddBeatenMilestone(player, name))
@@ -158,7 +169,8 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
     return result;
 }
 
-int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr)
+int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
+             ReportRunner p_pReport)
 {
     Options options;
     std::string error;
@@ -171,6 +183,13 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
             return kExitUsage;
         case ParseResult::Run:
             break;
+    }
+    if (options.m_bReport) {
+        if (p_pReport == nullptr) {
+            p_rErr << "zoqhost: --report: this program cannot write reports\n";
+            return kExitUsage;
+        }
+        return p_pReport(options, p_rOut, p_rErr);
     }
     // A module may throw although ours never do; the host still ends with a
     // message rather than an abort.

@@ -30,8 +30,14 @@ void ConfigurePlatform(const Options& p_rOptions);
 // goes to p_rOut, messages to p_rErr.
 int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr);
 
-// The whole program: options, script, run. --help goes to p_rOut.
-int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr);
+// What --report runs: the progress report lives in a library of its own (it
+// reads the players' files through the engine's and the game's readers), so
+// programs without it pass null.
+using ReportRunner = int (*)(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr);
+
+// The whole program: options, script, run, or the report. --help goes to p_rOut.
+int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
+             ReportRunner p_pReport = nullptr);
 
 }  // namespace zoqhost
 

@@ -1,7 +1,10 @@
 #pragma once
 // The app manager's activity log of the current player: one record a line in
 // "activity.log" in the player's directory, appended as the title reports.
-// The records carry their values; a record formats itself as one text line.
+// The records carry their values; a record formats itself as one text line,
+// which the log stamps with the date, time and UTC offset and the run's
+// session id: "2026-12-16T09:10:11+01:00 session=4711 TitleExit reason=0".
+// PlayerRecords.h reads the lines back.
 #include <string>
 
 #include "PlatformTypes.h"

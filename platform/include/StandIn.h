@@ -184,6 +184,25 @@ int RemoveStaleTemporaries(const std::string& p_sDir);
 // grades), keeping its badges; RemoveProfile leaves the player without one.
 bool WriteProfile(int p_iPlayerID, int p_iGrade);
 bool RemoveProfile(int p_iPlayerID);
+// Gives a player without a profile one, with the grade left unknown (the
+// platform then reports grade 0); a profile already there is kept as it is.
+// The guest (player 3) never has one: false for it.
+bool EnsureProfile(int p_iPlayerID);
+bool HasProfile(int p_iPlayerID);
+
+// ---- Stamps of the activity log and the profile's badges -----------------
+// Each record of the activity log is stamped with the date, time and UTC
+// offset it was written at and the session id of the run; a badge added to
+// the profile with the date. Platform (the default): the platform clock read
+// as UTC time since 1970-01-01, so that a run on a pinned clock stamps the
+// same every time. System: the machine's own date, time and offset.
+enum class StampClock { Platform, System };
+void SetStampClock(StampClock p_eClock);
+// Starts the session of a run of the app: its id is the platform clock in
+// milliseconds now, the value the app reads for its own session id as it
+// starts. Without it the first stamped record starts one.
+void BeginSession();
+uint32_t SessionID();
 // Records a milestone as beaten by the player (as if in another title).
 bool AddBeatenMilestone(int p_iPlayerID, const std::string& p_sName);
 // The app manager's exit code, read by the app when it closes (default 0).

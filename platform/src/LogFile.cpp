@@ -1,8 +1,10 @@
 // The activity log: each record a text line appended to "activity.log" in the
-// current player's directory.
+// current player's directory, after the date, time and UTC offset it was
+// written at and the session id of the run (PlayerRecords.h reads it back).
 #include "LogFile.h"
 
 #include "PlayerFiles.h"
+#include "PlayerRecords.h"
 #include "PlayerProfile.h"
 #include "StandInState.h"
 #include "SystemData.h"
@@ -151,7 +153,9 @@ std::string CLogFile::GetPath() const
 
 Quendrix::Tavu::tErrType CLogFile::Append(const CLogData& p_record)
 {
-    std::string line = p_record.ToText();
+    // Stamped by the platform: when, and in which run of the app.
+    std::string line = standin::FormatStamp(standin::detail::StampNow()) +
+                       " session=" + std::to_string(standin::SessionID()) + " " + p_record.ToText();
     if (!standin::detail::AppendLine(GetPath(), line)) {
         standin::detail::Log("[platform] activity log: cannot append to %s", GetPath().c_str());
         return Quendrix::Tavu::kNoResourceErr;

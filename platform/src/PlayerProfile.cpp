@@ -1,4 +1,5 @@
-// Player profiles: "profile.txt" in the player's directory.
+// Player profiles: "profile.txt" in the player's directory, read through
+// PlayerRecords.h's reader.
 #include "PlayerProfile.h"
 
 #include <cstdio>
@@ -6,12 +7,12 @@
 #include <vector>
 
 #include "PlayerFiles.h"
+#include "PlayerRecords.h"
 #include "StandInState.h"
 
 namespace {
 
 const char kGradeKey[] = "grade=";
-const char kBadgeKey[] = "badge=";
 const int kGuestPlayer = 3;
 
 std::string ProfilePath(int p_iPlayerID)
@@ -19,24 +20,14 @@ std::string ProfilePath(int p_iPlayerID)
     return standin::detail::PlayerDir(p_iPlayerID) + "profile.txt";
 }
 
-bool StartsWith(const std::string& p_sLine, const char* p_szKey, std::string& p_rRest)
+// The player's profile as text and as read; false when there is none.
+bool LoadProfile(int p_iPlayerID, std::vector<std::string>& p_rLines, standin::Profile& p_rProfile)
 {
-    std::string key(p_szKey);
-    if (p_sLine.compare(0, key.size(), key) != 0) return false;
-    p_rRest = p_sLine.substr(key.size());
+    if (p_iPlayerID == kGuestPlayer || !standin::detail::ReadLines(ProfilePath(p_iPlayerID), p_rLines)) return false;
+    std::string text;
+    for (const std::string& line : p_rLines) text += line + "\n";
+    standin::ParseProfile(text, p_rProfile);
     return true;
-}
-
-// A whole decimal number 0..65535, else -1.
-long ParseSmall(const std::string& p_sText)
-{
-    if (p_sText.empty() || p_sText.size() > 5) return -1;
-    long v = 0;
-    for (char c : p_sText) {
-        if (c < '0' || c > '9') return -1;
-        v = v * 10 + (c - '0');
-    }
-    return v;
 }
 
 }  // namespace
@@ -55,30 +46,25 @@ bool CPlayerProfile::Exists() const
 Quendrix::Tavu::U8 CPlayerProfile::GetGrade() const
 {
     std::vector<std::string> lines;
-    if (m_iPlayerID == kGuestPlayer || !standin::detail::ReadLines(ProfilePath(m_iPlayerID), lines)) return 0;
-    for (const std::string& line : lines) {
-        std::string rest;
-        if (!StartsWith(line, kGradeKey, rest)) continue;
-        long v = ParseSmall(rest);
-        if (v >= 0 && v <= 255) return static_cast<Quendrix::Tavu::U8>(v);
-    }
-    return 0;
+    standin::Profile profile;
+    // A grade left unknown reads as 0, as without a profile.
+    if (!LoadProfile(m_iPlayerID, lines, profile) || !profile.bGradeKnown) return 0;
+    return static_cast<Quendrix::Tavu::U8>(profile.iGrade);
 }
 
 Quendrix::Tavu::tErrType CPlayerProfile::AddBadge(Quendrix::Tavu::U32 p_uBadge)
 {
     std::vector<std::string> lines;
-    if (m_iPlayerID == kGuestPlayer || !standin::detail::ReadLines(ProfilePath(m_iPlayerID), lines))
-        return Quendrix::Tavu::kNotFoundErr;
+    standin::Profile profile;
+    if (!LoadProfile(m_iPlayerID, lines, profile)) return Quendrix::Tavu::kNotFoundErr;
     if (p_uBadge < 1 || p_uBadge > 25) return Quendrix::Tavu::kInvalidParamErr;
+    for (const standin::ProfileBadge& badge : profile.lBadges)
+        if (badge.iBadge == static_cast<int>(p_uBadge)) return Quendrix::Tavu::kNoErr;
+    // Every line is kept as it was; the badge is added with the day it was
+    // earned, which the progress report shows.
     std::string text;
-    for (const std::string& line : lines) {
-        std::string rest;
-        if (StartsWith(line, kBadgeKey, rest) && ParseSmall(rest) == static_cast<long>(p_uBadge))
-            return Quendrix::Tavu::kNoErr;
-        text += line + "\n";
-    }
-    text += kBadgeKey + std::to_string(p_uBadge) + "\n";
+    for (const std::string& line : lines) text += line + "\n";
+    text += standin::ProfileBadgeLine(static_cast<int>(p_uBadge), standin::detail::StampNow()) + "\n";
     if (!standin::detail::WriteTextAtomic(ProfilePath(m_iPlayerID), text)) {
         standin::detail::Log("[platform] profile: cannot write %s", ProfilePath(m_iPlayerID).c_str());
         return Quendrix::Tavu::kNoResourceErr;
@@ -95,12 +81,23 @@ bool WriteProfile(int p_iPlayerID, int p_iGrade)
     std::vector<std::string> lines;
     std::string text = kGradeKey + std::to_string(p_iGrade) + "\n";
     if (standin::detail::ReadLines(ProfilePath(p_iPlayerID), lines)) {
-        for (const std::string& line : lines) {
-            std::string rest;
-            if (!StartsWith(line, kGradeKey, rest)) text += line + "\n";
-        }
+        for (const std::string& line : lines)
+            if (line.compare(0, sizeof(kGradeKey) - 1, kGradeKey) != 0) text += line + "\n";
     }
     return standin::detail::WriteTextAtomic(ProfilePath(p_iPlayerID), text);
+}
+
+bool HasProfile(int p_iPlayerID)
+{
+    return RQN::CPlayerProfile(p_iPlayerID).Exists();
+}
+
+bool EnsureProfile(int p_iPlayerID)
+{
+    if (p_iPlayerID == kGuestPlayer) return false;
+    if (HasProfile(p_iPlayerID)) return true;
+    // An empty profile: no grade line leaves the grade unknown.
+    return standin::detail::WriteTextAtomic(ProfilePath(p_iPlayerID), "");
 }
 
 bool RemoveProfile(int p_iPlayerID)

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "ButtonMPI.h"
 #include "EventMPI.h"
@@ -346,6 +347,55 @@ uint64_t ClockUsec()
 {
     return Now();
 }
+
+// ---- Stamps ------------------------------------------------------------------
+void SetStampClock(StampClock p_eClock)
+{
+    detail::Config().eStampClock = p_eClock;
+}
+
+void BeginSession()
+{
+    detail::Settings& cfg = detail::Config();
+    cfg.uSession = static_cast<uint32_t>(Now() / 1000u);
+    cfg.bSessionStarted = true;
+}
+
+uint32_t SessionID()
+{
+    if (!detail::Config().bSessionStarted) BeginSession();
+    return detail::Config().uSession;
+}
+
+namespace detail {
+
+Stamp StampNow()
+{
+    Stamp stamp;
+    struct tm parts;
+    std::memset(&parts, 0, sizeof(parts));
+    if (Config().eStampClock == StampClock::System) {
+        const time_t now = time(nullptr);
+        if (localtime_r(&now, &parts) == nullptr) gmtime_r(&now, &parts);
+        // Offsets are whole minutes everywhere today; a historical offset in
+        // seconds is rounded down to its minute.
+        stamp.iOffsetMinutes = static_cast<int>(parts.tm_gmtoff / 60);
+    } else {
+        const time_t seconds = static_cast<time_t>(Now() / 1000000u);
+        gmtime_r(&seconds, &parts);
+    }
+    stamp.bPresent = true;
+    stamp.iYear = parts.tm_year + 1900;
+    stamp.iMonth = parts.tm_mon + 1;
+    stamp.iDay = parts.tm_mday;
+    stamp.iHour = parts.tm_hour;
+    stamp.iMinute = parts.tm_min;
+    // A leap second reads as the second before it.
+    stamp.iSecond = parts.tm_sec > 59 ? 59 : parts.tm_sec;
+    return stamp;
+}
+
+}  // namespace detail
 
 // ---- Input -------------------------------------------------------------------
 void InjectButtonDown(uint32_t p_uiButton)

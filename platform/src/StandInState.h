@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "StandIn.h"
+#include "PlayerRecords.h"
 #include "EventListener.h"
 #include "AccelerometerMPI.h"
 
@@ -33,6 +34,9 @@ struct Settings {
     bool bDebugEcho = true;
     bool bDebugCapture = false;
     bool bSyncWrites = true;
+    StampClock eStampClock = StampClock::Platform;
+    bool bSessionStarted = false;
+    uint32_t uSession = 0;
 };
 
 Settings& Config();
@@ -40,6 +44,8 @@ std::vector<std::string>& DebugLines();
 
 // Platform clock in microseconds.
 uint64_t Now();
+// The date and time to stamp a record or badge with now (StampClock).
+Stamp StampNow();
 // The clock follows the wall clock (ClockMode::Real).
 bool ClockIsReal();
 

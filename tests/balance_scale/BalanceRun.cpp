@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ActivityLog.h"
 #include "support/GoldenImage.h"
 #include "support/HostRun.h"
 #include "support/ScreenCheck.h"
@@ -111,7 +112,9 @@ TEST(BalanceRunTest, AWrongValueKeepsTheTargetPanDownTheSameEachRun)
         "AchievementEarned id=27\n"
         "ActivityStart code=\"PFW\" text=\"\" detail=\"1.1\"\n"
         "WrongAnswer question=1 text=\"\" answer=\"6\"\n";
-    EXPECT_EQ(0u, a.sActivity.find(expected)) << a.sActivity;
+    std::string records;
+    for (const std::string& r : zoq_test::RecordTexts(a.sActivity)) records += r + "\n";
+    EXPECT_EQ(0u, records.find(expected)) << a.sActivity;
 
     // The value on the pan, then judged: the left (target) pan stays down,
     // the right one up.

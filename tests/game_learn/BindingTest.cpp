@@ -40,7 +40,9 @@ TEST_F(BindingTest, BadgesReachTheProfileNumberedFromOneButNotForTheGuest)
     m_pGD->EarnBadge(static_cast<EBadgeID>(4));
     m_pGD->EarnBadge(static_cast<EBadgeID>(4));  // earned once
     m_pGD->EarnBadge(static_cast<EBadgeID>(0));
-    EXPECT_EQ("grade=3\nbadge=5\nbadge=1\n", ReadFile(PlayerDir() + "profile.txt"));
+    // Each with the day it was earned: the platform clock, at 0 here.
+    EXPECT_EQ("grade=3\nbadge=5 1970-01-01T00:00:00+00:00\nbadge=1 1970-01-01T00:00:00+00:00\n",
+              ReadFile(PlayerDir() + "profile.txt"));
 
     standin::SetCurrentPlayer(3);
     m_pGD->EarnBadge(static_cast<EBadgeID>(7));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ActivityLog.h"
 #include "support/GoldenImage.h"
 #include "support/ScreenCheck.h"
 
@@ -96,7 +97,17 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
                                                "LevelUp sublevel=\"1.3\"",
                                                "ActivityExit value=0 reason=4",
                                                "TitleExit reason=2"};
-    EXPECT_EQ(expected, Lines(ReadFile(players + "1/activity.log"))) << r.sLog;
+    const std::string log = ReadFile(players + "1/activity.log");
+    EXPECT_EQ(expected, zoq_test::RecordTexts(log)) << r.sLog;
+    // The platform stamps every record with the pinned clock (the run starts
+    // at 0, 1 January 1970 in UTC; 6800 frames are under two minutes) and the
+    // session of the run, the clock's start in milliseconds.
+    for (const zoq_test::LogLine& l : zoq_test::LogLines(log)) {
+        EXPECT_EQ("1970-01-01T00:0", l.sStamp.substr(0, 15)) << l.sRecord;
+        EXPECT_EQ("+00:00", l.sStamp.substr(19)) << l.sRecord;
+        EXPECT_EQ("0", l.sSession) << l.sRecord;
+    }
+    EXPECT_EQ("1970-01-01T00:00:00+00:00", zoq_test::LogLines(log).front().sStamp);
     const std::string save = ReadFile(players + "1/zoq/Curric.save");
     EXPECT_NE(std::string::npos, save.find("<m_iSublevelSet2>")) << save;
     EXPECT_NE(std::string::npos, save.find("<m_iSublevel value=\"2\"/>")) << save;
@@ -132,7 +143,7 @@ TEST(LearnRunTest, FiveRightMoveUpAndTheNextRunsResumeOrRestart)
         HostRun r2 = RunHost(dir, again, std::string(n.szArgs) + " --frames 3000" + Script("word_problem_walk.txt"));
         ASSERT_EQ(r2.iExit, 0) << r2.sLog;
         EXPECT_EQ(std::string("ActivityStart code=\"WP\" text=\"\" detail=\"") + n.szDetail + "\"",
-                  WordProblemStart(Lines(ReadFile(again + "1/activity.log"))))
+                  WordProblemStart(zoq_test::RecordTexts(ReadFile(again + "1/activity.log"))))
             << n.szArgs;
     }
 }
@@ -177,7 +188,7 @@ TEST(LearnRunTest, NoProfileWritesNoTitleRecordsAndTheGuestNoStatusFile)
     // No curriculum file is read without a profile: the visit's three right
     // answers at "1.1" move nothing.
     const std::vector<std::string> expected = {kJourneyTracker, kRight, kRight, kRight};
-    EXPECT_EQ(expected, Lines(ReadFile(players + "1/activity.log")));
+    EXPECT_EQ(expected, zoq_test::RecordTexts(ReadFile(players + "1/activity.log")));
 
     HostRun g = RunHost(dir, players, "--player 3 --grade 1 --frames 6800" + Script("word_problem_five_right.txt"));
     ASSERT_EQ(g.iExit, 0) << g.sLog;

@@ -11,6 +11,7 @@
 #include "learn/CLogger.h"
 #include "StandIn.h"
 #include "game_common/GameTestSupport.h"
+#include "support/ActivityLog.h"
 
 namespace learntest {
 
@@ -63,9 +64,16 @@ protected:
 
     std::string PlayerDir(int p_iPlayer = 1) const { return m_sPlayers + std::to_string(p_iPlayer) + "/"; }
     std::string SavePath(int p_iPlayer = 1) const { return PlayerDir(p_iPlayer) + "zoq/Curric.save"; }
+    // The records of the player's log, without the platform's stamps; every
+    // line must carry one.
     std::vector<std::string> LogLines(int p_iPlayer = 1) const
     {
-        return Lines(ReadFile(PlayerDir(p_iPlayer) + "activity.log"));
+        std::vector<std::string> records;
+        for (const zoq_test::LogLine& l : zoq_test::LogLines(ReadFile(PlayerDir(p_iPlayer) + "activity.log"))) {
+            EXPECT_FALSE(l.sStamp.empty()) << "a record without the platform's stamp: " << l.sRecord;
+            records.push_back(l.sRecord);
+        }
+        return records;
     }
     CLogger* m_pLogger = nullptr;
 };

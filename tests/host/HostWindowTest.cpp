@@ -4,6 +4,8 @@
 // wakes, and Escape is the home button.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "HostTestSupport.h"
@@ -72,6 +74,10 @@ TEST(HostWindow, APersonAtTheWindow)
         "resume",        "button 100 100", "exit",
     };
     EXPECT_EQ(WhatTheAppSaw(dir.Path() + "record.txt"), expected) << hosttest::ReadFile(dir.Path() + "record.txt");
+    // At the desk the player got a profile on this first run, its grade
+    // left unknown.
+    EXPECT_EQ("", hosttest::ReadFile(dir.Path() + "players/1/profile.txt"));
+    EXPECT_EQ(0, access((dir.Path() + "players/1/profile.txt").c_str(), F_OK));
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#ifndef ZOQHOST_REPORTREAD_H
+#define ZOQHOST_REPORTREAD_H
+// Reads what the progress report shows: the names from the title (through the
+// engine's archive, text table and XML reader, and the game's curriculum
+// reader) and every player's folder (through the platform's readers of the
+// activity log and profile, and the game's readers of its saves and
+// curriculum status file). Nothing is written anywhere.
+#include <string>
+
+#include "ReportModel.h"
+
+namespace zoqreport {
+
+// Reads the title at p_sTitleDir: its name, version, the names of the
+// minigames, journeys, badges and skills, and the curriculum lists.
+void ReadTitle(const std::string& p_sTitleDir, TitleInfo& p_rTitle);
+
+// Reads one player's folder ("<players>/<id>/").
+void ReadPlayer(const std::string& p_sFolder, int p_iPlayer, const TitleInfo& p_title, PlayerReport& p_rPlayer);
+
+// Reads the title and every player folder (a folder named by a whole number)
+// under p_sPlayersDir, in the order of the players' ids.
+void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir, Report& p_rReport);
+
+}  // namespace zoqreport
+
+#endif

@@ -1,0 +1,69 @@
+#pragma once
+// Reading the progress report's page back in the tests: the rows of a table
+// by its id, as the cells' texts.
+#include <string>
+#include <vector>
+
+namespace learntest {
+
+inline std::string Unescaped(const std::string& p_sText)
+{
+    static const std::pair<const char*, char> kRefs[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    std::string out;
+    for (size_t i = 0; i < p_sText.size();) {
+        bool replaced = false;
+        for (const auto& r : kRefs) {
+            const std::string ref = r.first;
+            if (p_sText.compare(i, ref.size(), ref) == 0) {
+                out += r.second;
+                i += ref.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += p_sText[i++];
+    }
+    return out;
+}
+
+// The rows of the table with id p_sId that hold data cells (not the header),
+// each as its cells' texts, markup inside a cell left out; empty when the
+// page has no such table.
+inline std::vector<std::vector<std::string>> TableRows(const std::string& p_sPage, const std::string& p_sId)
+{
+    std::vector<std::vector<std::string>> rows;
+    const size_t at = p_sPage.find("<table class=\"");
+    size_t start = std::string::npos;
+    for (size_t t = at; t != std::string::npos; t = p_sPage.find("<table class=\"", t + 1)) {
+        const size_t tagEnd = p_sPage.find('>', t);
+        if (p_sPage.substr(t, tagEnd - t).find("id=\"" + p_sId + "\"") != std::string::npos) {
+            start = t;
+            break;
+        }
+    }
+    if (start == std::string::npos) return rows;
+    const size_t end = p_sPage.find("</table>", start);
+    for (size_t r = p_sPage.find("<tr>", start); r != std::string::npos && r < end; r = p_sPage.find("<tr>", r + 1)) {
+        const size_t rowEnd = p_sPage.find("</tr>", r);
+        std::vector<std::string> cells;
+        for (size_t c = p_sPage.find("<td", r); c != std::string::npos && c < rowEnd; c = p_sPage.find("<td", c + 1)) {
+            const size_t open = p_sPage.find('>', c) + 1;
+            const size_t close = p_sPage.find("</td>", open);
+            std::string text;
+            bool inTag = false;
+            for (size_t i = open; i < close; ++i) {
+                if (p_sPage[i] == '<') inTag = true;
+                if (!inTag) text += p_sPage[i];
+                if (p_sPage[i] == '>') inTag = false;
+            }
+            cells.push_back(Unescaped(text));
+        }
+        if (!cells.empty()) rows.push_back(cells);
+    }
+    return rows;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+}  // namespace learntest

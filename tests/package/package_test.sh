@@ -69,6 +69,9 @@ png_size() {
 
 step_build() {
   rm -rf "$pkg/out" "$root"
+  # Two compiles at once, the processors CTest counts for this step.
+  local jobs=${ZOQ_JOBS:-2}
+  export ZOQ_JOBS=$((jobs < 2 ? jobs : 2))
   "$src/scripts/package" --quick --build "$pkg/tree" --out "$pkg/out"
   "$src/scripts/package" --quick --build "$pkg/tree" --out "$pkg/out" --version "$newer"
   mkdir -p "$root"

@@ -71,8 +71,11 @@ void Canvas::Fill(double p_x0, double p_y0, double p_x1, double p_y1, Rgba p_c, 
         for (int x = x0; x <= x1; ++x) {
             int hits = 0;
             for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx)
-                    if (p_inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples)) ++hits;
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double px = x + (sx + 0.5) / kSamples, py = y + (sy + 0.5) / kSamples;
+                    if (px >= m_clip[0] && px < m_clip[2] && py >= m_clip[1] && py < m_clip[3] && p_inside(px, py))
+                        ++hits;
+                }
             Blend(unsigned(x), unsigned(y), p_c, unsigned(hits * 255 / (kSamples * kSamples)));
         }
 }
@@ -109,6 +112,35 @@ void Canvas::Polygon(const std::vector<double>& p_points, Rgba p_c)
         }
         return in;
     });
+}
+
+void Canvas::SetClip(double p_x0, double p_y0, double p_x1, double p_y1)
+{
+    m_clip[0] = p_x0;
+    m_clip[1] = p_y0;
+    m_clip[2] = p_x1;
+    m_clip[3] = p_y1;
+}
+
+void Canvas::RoundCorners(double p_radius)
+{
+    const double w = m_uiWidth, h = m_uiHeight;
+    // Inside when within the square with its corners cut, or within a
+    // corner's circle.
+    auto inside = [&](double x, double y) {
+        const double cx = std::min(std::max(x, p_radius), w - p_radius);
+        const double cy = std::min(std::max(y, p_radius), h - p_radius);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= p_radius * p_radius;
+    };
+    for (unsigned y = 0; y < m_uiHeight; ++y)
+        for (unsigned x = 0; x < m_uiWidth; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    if (inside(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples)) ++hits;
+            uint8_t& a = m_pixels[(size_t(y) * m_uiWidth + x) * 4 + 3];
+            a = uint8_t((a * hits + kSamples * kSamples / 2) / (kSamples * kSamples));
+        }
 }
 
 bool Canvas::Text(double p_x, double p_y, int p_iSize, Rgba p_c, const std::string& p_sText, const std::string& p_sTtf,

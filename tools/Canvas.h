@@ -29,6 +29,12 @@ public:
     // or the font has no letter for one of its characters.
     bool Text(double p_x, double p_y, int p_iSize, Rgba p_c, const std::string& p_sText, const std::string& p_sTtf,
               bool p_bCentre, std::string& p_rsError);
+    // Shapes drawn from now on cover only the samples inside this rectangle
+    // (x0 <= x < x1, y0 <= y < y1); the whole plane until it is set.
+    void SetClip(double p_x0, double p_y0, double p_x1, double p_y1);
+    // Makes the corners outside a rounded square of the whole image
+    // transparent, the rounding smoothed as shape edges are.
+    void RoundCorners(double p_radius);
 
     unsigned Width() const { return m_uiWidth; }
     unsigned Height() const { return m_uiHeight; }
@@ -41,6 +47,7 @@ private:
 
     unsigned m_uiWidth, m_uiHeight;
     std::vector<uint8_t> m_pixels;
+    double m_clip[4] = {-1e9, -1e9, 1e9, 1e9};
 };
 
 // "#RRGGBB" or "#RRGGBBAA"; false for anything else.

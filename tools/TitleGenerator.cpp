@@ -15,6 +15,7 @@
 #include "tools/Canvas.h"
 #include "tools/CommandChains.h"
 #include "tools/FontBaker.h"
+#include "tools/IconMaker.h"
 #include "tools/PngWriter.h"
 #include "tools/RecipeText.h"
 #include "tools/ToolFiles.h"
@@ -60,6 +61,7 @@ private:
     void Art(const std::string& p_sPath, const std::string& p_sArea);
     void Sounds(const std::string& p_sPath, const std::string& p_sArea);
     void Voices(const std::string& p_sPath, const std::string& p_sArea);
+    void Icons(const std::string& p_sPath);
     void AddSound(const std::string& p_sId, const std::string& p_sFile, const std::string& p_sWhere);
     void Add(const std::string& p_sPath, Bytes p_bytes, const std::string& p_sWhere);
     void Claim(const std::string& p_sPath, const std::string& p_sWhere);
@@ -81,6 +83,7 @@ private:
     std::string m_sTemp;
     std::unique_ptr<ChainRunner> m_runner;                 // makes the tones, music and voices side by side
     std::vector<std::pair<size_t, std::string>> m_queued;  // the runner's chain -> the title file it makes
+    std::map<std::string, ArtPicture> m_pictures;          // every picture of art.txt, by its path, for the icons
     int m_iSerial = 0;
 };
 
@@ -243,6 +246,7 @@ void Generator::Art(const std::string& p_sPath, const std::string& p_sArea)
 {
     const std::string areaDir = m_options.sSource + "/" + p_sArea;
     std::unique_ptr<Canvas> canvas;
+    ArtPicture* picture = nullptr;
     std::string image, imageWhere;
     std::string ttf = FontFile("DejaVuSans.ttf", areaDir, p_sPath);
     auto finish = [&]() {
@@ -276,6 +280,8 @@ void Generator::Art(const std::string& p_sPath, const std::string& p_sArea)
             imageWhere = where;
             CheckFree(image, where);  // claimed by Add when the image is done
             canvas.reset(new Canvas(unsigned(width), unsigned(height), w.size() == 5 ? colour(4) : Rgba{0, 0, 0, 0}));
+            picture = &m_pictures[image];
+            *picture = ArtPicture{unsigned(width), unsigned(height), w.size() == 5 ? colour(4) : Rgba{0, 0, 0, 0}, {}};
             continue;
         }
         if (op == "font") {
@@ -284,6 +290,7 @@ void Generator::Art(const std::string& p_sPath, const std::string& p_sArea)
             continue;
         }
         if (!canvas) Fail(where, "a shape comes after an image line");
+        picture->shapes.push_back(w);
         if (op == "rect") {
             if (w.size() != 6) Fail(where, "expected: rect X Y W H COLOUR");
             canvas->Rect(number(1), number(2), number(3), number(4), colour(5));
@@ -418,10 +425,68 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
     }
 }
 
+void Generator::Icons(const std::string& p_sPath)
+{
+    // icon PATH SIZES [CORNER], then its place lines: PATH-N.png for each
+    // size N and PATH.svg, loose under icons/ beside the archive.
+    IconRecipe recipe;
+    std::string path, where;
+    std::vector<unsigned> sizes;
+    auto finish = [&]() {
+        if (path.empty()) return;
+        if (recipe.places.empty()) Fail(where, "an icon needs at least one place line");
+        for (unsigned size : sizes) Add(path + "-" + std::to_string(size) + ".png", RenderIconPng(recipe, size), where);
+        const std::string svg = RenderIconSvg(recipe);
+        Add(path + ".svg", Bytes(svg.begin(), svg.end()), where);
+        recipe.places.clear();
+    };
+    for (const auto& line : Lines(p_sPath)) {
+        const std::string lineWhere = p_sPath + ":" + std::to_string(line.first);
+        const std::vector<std::string> w = SplitWords(line.second);
+        if (w[0] == "icon") {
+            finish();
+            if (w.size() < 3 || w.size() > 4) Fail(lineWhere, "expected: icon PATH SIZES [CORNER]");
+            if (w[1].compare(0, 6, "icons/") != 0 || !IsTitlePath(w[1] + ".svg"))
+                Fail(lineWhere, "an icon's path is icons/NAME");
+            sizes.clear();
+            std::stringstream ss(w[2]);
+            std::string s;
+            double size = 0, grid = 0;
+            while (std::getline(ss, s, ',')) {
+                if (!ParseNumber(s, size) || size != int(size) || size < 16 || size > 1024)
+                    Fail(lineWhere, "an icon's sizes are whole numbers from 16 to 1024, as 48,64");
+                sizes.push_back(unsigned(size));
+                grid = std::max(grid, size);
+            }
+            double corner = 0;
+            if (w.size() == 4 && (!ParseNumber(w[3], corner) || corner < 0 || corner > grid / 2))
+                Fail(lineWhere, "an icon's corner radius is from 0 to half its largest size");
+            path = w[1];
+            where = lineWhere;
+            recipe.grid = grid;
+            recipe.corner = corner;
+            continue;
+        }
+        if (w[0] != "place") Fail(lineWhere, "unknown icon line '" + w[0] + "'");
+        if (path.empty()) Fail(lineWhere, "a place line comes after an icon line");
+        if (w.size() != 8) Fail(lineWhere, "expected: place PICTURE X Y SIZE AT_X AT_Y AT_SIZE");
+        double v[6];
+        for (size_t i = 0; i < 6; ++i)
+            if (!ParseNumber(w[i + 2], v[i])) Fail(lineWhere, "expected a number as word " + std::to_string(i + 3));
+        auto it = m_pictures.find(w[1]);
+        if (it == m_pictures.end()) Fail(lineWhere, "no art.txt draws the picture '" + w[1] + "'");
+        if (it->second.HasText()) Fail(lineWhere, "the picture '" + w[1] + "' holds text, which an icon cannot");
+        if (v[2] <= 0 || v[5] <= 0) Fail(lineWhere, "a place's squares have sizes above 0");
+        recipe.places.push_back(IconPlace{&it->second, v[0], v[1], v[2], v[3], v[4], v[5]});
+    }
+    finish();
+}
+
 void Generator::Area(const std::string& p_sArea)
 {
     const std::string dir = m_options.sSource + "/" + p_sArea;
-    static const char* const kKnown[] = {"files", "text.tsv", "fonts.txt", "art.txt", "sounds.txt", "voices.txt"};
+    static const char* const kKnown[] = {"files",      "text.tsv",   "fonts.txt", "art.txt",
+                                         "sounds.txt", "voices.txt", "icons.txt"};
     for (const std::string& name : ListFolder(dir)) {
         if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown) && name != "README.md")
             Fail(dir + "/" + name, "not a source the generator knows (see title/README.md)");
@@ -461,14 +526,16 @@ void Generator::Write(const std::string& p_sArchive)
     if (!m_options.sOut.empty()) {
         out.Put(m_options.sOut + "/data.arc", Bytes(p_sArchive.begin(), p_sArchive.end()));
         for (const auto& f : m_result.files)
-            if (IsLooseSound(f.first)) out.Put(m_options.sOut + "/" + f.first, f.second);
-        // Sounds no source makes any more are removed; skipped ones stay.
-        const std::string audio = m_options.sOut + "/audio";
-        for (const std::string& name : ListFolder(audio)) {
-            const std::string rel = "audio/" + name;
-            if (IsRegularFile(audio + "/" + name) && !m_result.files.count(rel) && !m_result.skipped.count(rel)) {
-                out.Remove(audio + "/" + name);
-                removed.push_back(rel);
+            if (IsLooseFile(f.first)) out.Put(m_options.sOut + "/" + f.first, f.second);
+        // Sounds and icons no source makes any more are removed; skipped ones stay.
+        for (const char* folder : {"audio", "icons"}) {
+            const std::string dir = m_options.sOut + "/" + folder;
+            for (const std::string& name : ListFolder(dir)) {
+                const std::string rel = std::string(folder) + "/" + name;
+                if (IsRegularFile(dir + "/" + name) && !m_result.files.count(rel) && !m_result.skipped.count(rel)) {
+                    out.Remove(dir + "/" + name);
+                    removed.push_back(rel);
+                }
             }
         }
     }
@@ -496,13 +563,18 @@ TitleResult Generator::Run()
             if (!IsDirectory(m_options.sSource + "/" + area)) continue;
             Area(area);
         }
+        // Icons draw pictures of any area: they come once every area is read.
+        for (const std::string& area : ListFolder(m_options.sSource)) {
+            const std::string icons = m_options.sSource + "/" + area + "/icons.txt";
+            if (IsRegularFile(icons)) Icons(icons);
+        }
         Finish();
         // The archive holds no sounds: it is packed while they are made.
         std::string arc;
         if (!m_options.sOut.empty()) {
             std::vector<ArchiveEntry> entries;
             for (const auto& f : m_result.files)
-                if (!IsLooseSound(f.first))
+                if (!IsLooseFile(f.first))
                     entries.push_back(ArchiveEntry{f.first, std::string(f.second.begin(), f.second.end()), true});
             arc = BuildArchive(entries, true);
         }
@@ -544,6 +616,11 @@ bool IsLooseSound(const std::string& p_sPath)
         return p_sPath.size() > n && p_sPath.compare(p_sPath.size() - n, n, e) == 0;
     };
     return p_sPath.compare(0, 6, "audio/") == 0 && (ends(".wav") || ends(".ogg"));
+}
+
+bool IsLooseFile(const std::string& p_sPath)
+{
+    return IsLooseSound(p_sPath) || p_sPath.compare(0, 6, "icons/") == 0;
 }
 
 TitleResult GenerateTitle(const TitleOptions& p_options, std::ostream& p_rLog)

@@ -48,6 +48,9 @@ bool IsTitlePath(const std::string& p_sPath);
 // Whether a title file is kept loose beside the archive (sounds, which the
 // engine opens by path) rather than packed into it.
 bool IsLooseSound(const std::string& p_sPath);
+// Whether a title file stays loose beside the archive: the sounds, and the
+// desktop's icons under icons/, which are read without the engine.
+bool IsLooseFile(const std::string& p_sPath);
 
 }  // namespace ztool
 

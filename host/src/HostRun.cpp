@@ -81,7 +81,9 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
         return kExitUsage;
     }
     if (p_rOptions.m_bWindow && !standin::CanOpenWindow(error)) {
-        p_rErr << "zoqhost: --window: " << error << "; run without --window for headless\n";
+        // One line that says both ways to play without a display.
+        p_rErr << "zoqhost: --window: " << error
+               << "; with no display, run it under xvfb-run -a (a virtual display) or headless (--headless)\n";
         return kExitPlatform;
     }
     return RunModule(p_rOptions, script, p_rOut, p_rErr);

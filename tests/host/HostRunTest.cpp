@@ -331,6 +331,9 @@ TEST(HostRun, WindowWithoutADisplayIsAClearError)
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(4, result.m_iStatus);
     EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach a display")) << result.m_sErr;
+    // The line says both ways to play without a display.
+    EXPECT_NE(std::string::npos, result.m_sErr.find("xvfb-run")) << result.m_sErr;
+    EXPECT_NE(std::string::npos, result.m_sErr.find("--headless")) << result.m_sErr;
 }
 
 // A module's dynamic TLS block that starts 16 bytes into a page: the leak

@@ -102,6 +102,21 @@ TEST_F(GeneratorTest, BadSourcesStopTheGeneratorWithTheirLine)
         {"an unknown source", {{"a/notes.txt", "hello\n"}}, "not a source the generator knows"},
         {"a hand-made text table", {{"a/files/font/text.csv", "ID\tENGLISH\r\n"}}, "made by the generator"},
         {"a voice outside audio/", {{"a/voices.txt", "V sounds/v.wav Hello\n"}}, "a/voices.txt:1: a voice line"},
+        {"an icon of a picture no art draws",
+         {{"a/icons.txt", "icon icons/x 16\nplace none.png 0 0 1 0 0 16\n"}},
+         "a/icons.txt:2: no art.txt draws the picture 'none.png'"},
+        {"an icon of a picture with text",
+         {{"a/art.txt", "image t.png 8 8\ntext 0 0 8 #FFFFFF A\n"},
+          {"b/icons.txt", "icon icons/x 16\nplace t.png 0 0 8 0 0 16\n"}},
+         "b/icons.txt:2: the picture 't.png' holds text"},
+        {"an icon outside icons/",
+         {{"a/icons.txt", "icon pics/x 16\n"}},
+         "a/icons.txt:1: an icon's path is icons/NAME"},
+        {"an icon too small", {{"a/icons.txt", "icon icons/x 8\n"}}, "a/icons.txt:1: an icon's sizes are whole"},
+        {"an icon with no place", {{"a/icons.txt", "icon icons/x 16\n"}}, "a/icons.txt:1: an icon needs at least one"},
+        {"a place before its icon",
+         {{"a/art.txt", "image p.png 8 8\n"}, {"a/icons.txt", "place p.png 0 0 8 0 0 16\n"}},
+         "a/icons.txt:1: a place line comes after an icon line"},
     };
     for (const auto& c : cases) {
         TempDir src, out;
@@ -281,6 +296,53 @@ TEST_F(GeneratorTest, ShapesLandWhereTheirRecipeSays)
             }
     EXPECT_GT(lit, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// An icon draws the shapes of art.txt's pictures, not their pixels: a cut of
+// a picture fills its square of the icon at every size, the corners outside
+// the rounded square are transparent, the files stay loose beside the archive
+// and the SVG holds the same shapes in the picture's own numbers.
+TEST_F(GeneratorTest, IconsAreDrawnFromTheShapesOfThePicturesAtEverySize)
+{
+    TempDir out;
+    // The picture: blue on its left half, red on its right half. The icon's
+    // grid is 32 units: the red half fills it, the blue half sits on the
+    // square from (8, 8) to (24, 24); corners rounded to a radius of 4.
+    const ztool::TitleResult r = Run({{"a/art.txt", "image p.png 20 10 #0000FF\nrect 10 0 10 10 #FF0000\n"},
+                                      {"b/icons.txt",
+                                       "icon icons/t 16,32 4\nplace p.png 10 0 10 0 0 32\n"
+                                       "place p.png 0 0 10 8 8 16\n"}},
+                                     out.Path());
+    ASSERT_EQ(r.sError, "");
+    const std::vector<int> red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
+    const struct {
+        unsigned size, x, y;
+        std::vector<int> rgba;
+    } cases[] = {
+        {32, 16, 16, blue}, {32, 8, 8, blue},  {32, 23, 23, blue}, {32, 7, 16, red},    {32, 24, 16, red},
+        {32, 16, 0, red},   {32, 31, 16, red}, {32, 0, 0, clear},  {32, 31, 31, clear}, {16, 8, 8, blue},
+        {16, 4, 4, blue},   {16, 3, 8, red},   {16, 12, 8, red},
+    };
+    for (const auto& c : cases) {
+        unsigned w = 0, h = 0;
+        const std::vector<uint8_t> px = DecodeOwnPng(r.files.at("icons/t-" + std::to_string(c.size) + ".png"), w, h);
+        ASSERT_EQ(w, c.size);
+        ASSERT_EQ(h, c.size);
+        const uint8_t* p = &px[(c.y * w + c.x) * 4];
+        std::vector<int> got{p[0], p[1], p[2], p[3]};
+        if (c.rgba[3] == 0) got = {0, 0, 0, p[3]};
+        EXPECT_EQ(got, c.rgba) << c.size << " px at " << c.x << "," << c.y;
+    }
+    // Loose beside the archive, as the desktop reads them.
+    for (const char* f : {"icons/t-16.png", "icons/t-32.png", "icons/t.svg"})
+        EXPECT_TRUE(ReadBytes(out.File(f)) == r.files.at(f)) << f;
+    EXPECT_TRUE(ztool::IsLooseFile("icons/t.svg"));
+    const std::string svg = Text(r, "icons/t.svg");
+    for (const char* part :
+         {"viewBox=\"0 0 32 32\"", "<rect width=\"32\" height=\"32\" rx=\"4\"/>", "translate(-32 0) scale(3.2)",
+          "<rect x=\"8\" y=\"8\" width=\"16\" height=\"16\"/>", "<rect width=\"20\" height=\"10\" fill=\"#0000FF\"/>",
+          "<rect x=\"10\" y=\"0\" width=\"10\" height=\"10\" fill=\"#FF0000\"/>", "</svg>"})
+        EXPECT_NE(svg.find(part), std::string::npos) << part << " in\n" << svg;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(TitleContentTest, EveryFileReadThroughTheArchiveEqualsTheOneItsSourceMake
 {
     int packed = 0;
     for (const auto& f : s_made->files) {
-        if (ztool::IsLooseSound(f.first)) continue;
+        if (ztool::IsLooseFile(f.first)) continue;
         EXPECT_NE(io::Archiver::FindVirtualFile(f.first.c_str()), 0u) << f.first << " is not in data.arc";
         std::string bytes;
         ASSERT_TRUE(ReadTitleFile(f.first, bytes)) << f.first;
@@ -247,7 +247,7 @@ TEST_F(TitleContentTest, TheTitleStaysUnderTenMegabytes)
     ASSERT_EQ(stat(RepoPath("title/data/data.arc").c_str(), &st), 0);
     total += st.st_size;
     for (const auto& f : s_made->files)
-        if (ztool::IsLooseSound(f.first) && stat(RepoPath("title/data/" + f.first).c_str(), &st) == 0)
+        if (ztool::IsLooseFile(f.first) && stat(RepoPath("title/data/" + f.first).c_str(), &st) == 0)
             total += st.st_size;
     for (const std::string& f : s_made->skipped)
         if (stat(RepoPath("title/data/" + f).c_str(), &st) == 0) total += st.st_size;

@@ -408,7 +408,7 @@ TEST_F(EntityWrapperTest, TextBoxTextsCutAtTheLastWholeCharacter)
     const std::string e_acute = "\xC3\xA9", hiragana_a = "\xE3\x81\x82";
     const struct {
         std::string text;
-        size_t kept;    // bytes of the text kept
+        size_t kept;     // bytes of the text kept
         unsigned quads;  // glyphs drawn: the font has the ASCII letters only
     } cases[] = {
         {std::string(254, 'a') + e_acute, 254, 254},

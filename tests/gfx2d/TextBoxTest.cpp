@@ -345,9 +345,15 @@ TEST_F(TextBoxTest, PenOffsetsKerningAndVerticalAlignment)
         const char* text;
         std::vector<int> xs;
     } cases[] = {
-        {"PQ", {0, 14}}, {"P\\#FF0000#Q", {0, 14}}, {"QQ", {0, 12}}, {"*AV", {0, 0, 3}}, {"*VA", {0, 0, 0}},
+        {"PQ", {0, 14}},
+        {"P\\#FF0000#Q", {0, 14}},
+        {"QQ", {0, 12}},
+        {"*AV", {0, 0, 3}},
+        {"*VA", {0, 0, 0}},
         // A colour tag or reset between two glyphs leaves their pair kerned.
-        {"*A\\#FF0000#V", {0, 0, 3}}, {"*A\\##V", {0, 0, 3}}, {"*A\\#FF0000#\\##V", {0, 0, 3}},
+        {"*A\\#FF0000#V", {0, 0, 3}},
+        {"*A\\##V", {0, 0, 3}},
+        {"*A\\#FF0000#\\##V", {0, 0, 3}},
     };
     for (const auto& c : cases) {
         TextBox box;

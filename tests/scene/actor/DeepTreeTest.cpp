@@ -266,7 +266,8 @@ TEST_F(DeepTreeTest, ChainsAsDeepAsTheFileAllowsAreRefusedOrWalkedWithinTheirBou
         {"scene nodes", &DeepTreeTest::SceneNodes, true, 1025, "one too deep; it becomes a root"},
         {"POD bones", &DeepTreeTest::PodBones, true, 5000, nullptr},
         {"packed bones", &DeepTreeTest::PackedBones, true, 1000, nullptr},
-        // The XML reader keeps 256 levels a file, the include adds one.
+        // Nine files of 255 views (each include is its file's 256th level,
+        // the deepest the XML reader keeps); the tenth file is refused.
         {"gui views", &DeepTreeTest::GuiViews, true, 9 * 255, "nests deeper than 8 files"},
         // The scene loader reads 64 levels, the scene itself the first.
         {"entities", &DeepTreeTest::Entities, true, 63, "Scene nodes nested too deeply; subtree skipped"},

@@ -4,12 +4,19 @@
 // and the second is served from it. A check run before the benchmarks
 // confirms that the cached second loop computes no matrix (the model's frame
 // is never touched, which every computation does) and allocates nothing.
+//
+// Loading a POD model of 20,000 and of 80,000 mesh nodes as a mesh (the
+// reader, the parts, the skeleton and the node tree; "ours") against the
+// reader alone ("ref"): the node tree costs each node a constant time, so
+// the ratio stays the same from one size to the other, where a search of
+// the tree per node made it grow with the node count.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <new>
 #include <string>
@@ -17,6 +24,7 @@
 
 #include "PodWriter.h"
 #include "StandIn.h"
+#include "gfx/3D/GFX_Mesh.h"
 #include "gfx/3D/PVR/GFX_PVRTModelPOD.h"
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
@@ -55,11 +63,10 @@ std::vector<unsigned char> SkeletonFile()
     return podtest::WriteScene(s);
 }
 
-struct Models {
-    CPVRTModelPOD cached;
-    CPVRTModelPOD uncached;
-    Models()
-    {
+// A title folder of the run's own, made once; main removes it at the end.
+const std::string& Title()
+{
+    static const std::string s_title = [] {
         char szTemplate[] = "/tmp/zoq_bench_gfx3d_XXXXXX";
         const std::string title = std::string(mkdtemp(szTemplate)) + "/";
         standin::SetTitlePath(title);
@@ -68,14 +75,27 @@ struct Models {
         io::File::SetFilenamePrefix("");
         mem::CreateMasterHeap(0x700000);
         mem::PushCurrentHeap(mem::g_pMasterHeap);
-        const std::vector<unsigned char> bytes = SkeletonFile();
-        FILE* f = std::fopen((title + "skeleton.pod").c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-        std::fclose(f);
+        return title;
+    }();
+    return s_title;
+}
+
+void WriteTitleFile(const char* p_szName, const std::vector<unsigned char>& p_bytes)
+{
+    FILE* f = std::fopen((Title() + p_szName).c_str(), "wb");
+    if (!f || std::fwrite(p_bytes.data(), 1, p_bytes.size(), f) != p_bytes.size()) std::abort();
+    std::fclose(f);
+}
+
+struct Models {
+    CPVRTModelPOD cached;
+    CPVRTModelPOD uncached;
+    Models()
+    {
+        WriteTitleFile("skeleton.pod", SkeletonFile());
         if (cached.ReadFromFile("skeleton.pod", nullptr, 0, true) != 0) std::abort();
         if (uncached.ReadFromFile("skeleton.pod", nullptr, 0, false) != 0) std::abort();
-        std::remove((title + "skeleton.pod").c_str());
-        rmdir(title.c_str());
+        std::remove((Title() + "skeleton.pod").c_str());
     }
 };
 
@@ -126,6 +146,58 @@ void TwoLoops_ref(benchmark::State& p_state)
 BENCHMARK(TwoLoops_ours)->Name("BoneMatrices2Loops/ours");
 BENCHMARK(TwoLoops_ref)->Name("BoneMatrices2Loops/ref");
 
+// A POD model of p_iNodes mesh nodes sharing one mesh, each the child of
+// node (i - 1) / 2: a tree about 17 levels deep.
+const char* NodesFile(int p_iNodes)
+{
+    static std::map<int, std::string> s_names;
+    std::string& name = s_names[p_iNodes];
+    if (name.empty()) {
+        NotCounting pause;
+        podtest::Scene s;
+        s.meshNodeCount = uint32_t(p_iNodes);
+        s.meshes = 1;
+        for (int i = 0; i < p_iNodes; ++i) {
+            podtest::Node n;
+            n.index = 0;
+            n.name = "n" + std::to_string(i);
+            n.parent = i == 0 ? -1 : (i - 1) / 2;
+            n.positions = {0, 1, 0};
+            s.nodes.push_back(n);
+        }
+        name = "nodes" + std::to_string(p_iNodes) + ".pod";
+        WriteTitleFile(name.c_str(), podtest::WriteScene(s));
+    }
+    return name.c_str();
+}
+
+void MeshLoad_ours(benchmark::State& p_state)
+{
+    const char* path = NodesFile(int(p_state.range(0)));
+    NotCounting pause;  // loading allocates by design
+    for (auto _ : p_state) {
+        gfx::Mesh mesh(path);
+        if (mesh.GetNumNodes() != 1) p_state.SkipWithError("the node tree is not one tree");
+        benchmark::DoNotOptimize(mesh.m_pSkeleton);
+    }
+}
+
+void MeshLoad_ref(benchmark::State& p_state)
+{
+    const char* path = NodesFile(int(p_state.range(0)));
+    NotCounting pause;
+    for (auto _ : p_state) {
+        CPVRTModelPOD model;
+        if (model.ReadFromFile(path, nullptr, 0, false) != 0) p_state.SkipWithError("the file does not read");
+        benchmark::DoNotOptimize(model.nodes);
+    }
+}
+
+BENCHMARK(MeshLoad_ours)->Name("PodMeshLoad20000/ours")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshLoad_ref)->Name("PodMeshLoad20000/ref")->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshLoad_ours)->Name("PodMeshLoad80000/ours")->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshLoad_ref)->Name("PodMeshLoad80000/ref")->Arg(80000)->Unit(benchmark::kMillisecond);
+
 // The cached second loop: no matrix computed (a computation always sets the
 // model's frame, so a frame set to a sentinel between calls would change),
 // no allocation, and the same matrices as the uncached model.
@@ -171,6 +243,11 @@ public:
         const double ours = m_times["BoneMatrices2Loops/ours"];
         const double ref = m_times["BoneMatrices2Loops/ref"];
         if (ref > 0) std::printf("\nratio cache on / cache off: %.3f (below 1: the cache is faster)\n", ours / ref);
+        for (const char* size : {"20000", "80000"}) {
+            const double load = m_times[std::string("PodMeshLoad") + size + "/ours"];
+            const double read = m_times[std::string("PodMeshLoad") + size + "/ref"];
+            if (read > 0) std::printf("ratio mesh load / reader alone, %s nodes: %.3f\n", size, load / read);
+        }
     }
 
 private:
@@ -186,5 +263,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::filesystem::remove_all(Title());
     return 0;
 }

@@ -382,6 +382,57 @@ TEST_F(EntityWrapperTest, TextBoxDefaultsPlacementAndFontSharing)
     EXPECT_EQ(gfx::FontManager::s_pList, nullptr);
 }
 
+TEST_F(EntityWrapperTest, TextBoxColoursFromAFileAreHeldInRange)
+{
+    PutFont("fonts/a");
+    ent::TextBox* tb = ent::TextBox::Create("fonts/a");
+    tb->SetText("Hi");
+    // Each component is held in 0..1 before it becomes a byte (x 255, >> 16):
+    // 1.02 gives 255, 0.5 gives 127 and -0.5 gives 0, as on the quad entities.
+    Apply(*tb, "Color", "1.02, 0.5, -0.5, 1.02");
+    gfx::TextBox* box = tb->GetTextBox();
+    ASSERT_EQ(box->GetQuadCount(), 2u);
+    for (unsigned k = 0; k < 2; ++k) {
+        const gfx::Color4b c = box->GetQuad(k)->GetColor();
+        EXPECT_EQ(std::vector<int>({c.r, c.g, c.b, c.a}), std::vector<int>({255, 127, 0, 255})) << k;
+    }
+    tb->Uninit();
+    delete tb;
+}
+
+TEST_F(EntityWrapperTest, TextBoxTextsCutAtTheLastWholeCharacter)
+{
+    PutFont("fonts/a");
+    // The buffer keeps 255 bytes; a character that does not fit whole is
+    // left out, so no lone lead byte becomes a glyph.
+    const std::string e_acute = "\xC3\xA9", hiragana_a = "\xE3\x81\x82";
+    const struct {
+        std::string text;
+        size_t kept;     // bytes of the text kept
+        unsigned quads;  // glyphs drawn: the font has the ASCII letters only
+    } cases[] = {
+        {std::string(254, 'a') + e_acute, 254, 254},
+        {std::string(253, 'a') + hiragana_a, 253, 253},
+        {std::string(254, 'a') + hiragana_a, 254, 254},
+        {std::string(252, 'a') + hiragana_a, 255, 253},
+        {std::string(300, 'a'), 255, 255},
+    };
+    for (bool viaStream : {false, true}) {
+        for (const auto& c : cases) {
+            ent::TextBox* tb = ent::TextBox::Create("fonts/a");
+            if (viaStream) {
+                Apply(*tb, "Text", c.text.c_str());
+            } else {
+                tb->SetText(c.text.c_str());
+            }
+            EXPECT_EQ(std::string(tb->m_strText), c.text.substr(0, c.kept)) << c.text.size() << " " << viaStream;
+            EXPECT_EQ(tb->GetTextBox()->GetQuadCount(), c.quads) << c.text.size() << " " << viaStream;
+            tb->Uninit();
+            delete tb;
+        }
+    }
+}
+
 TEST_F(EntityWrapperTest, AnEntityTreeDrawsThroughTheQueueWhereItsPropertiesPutIt)
 {
     QueueDraw draw;

@@ -147,6 +147,36 @@ TEST_F(Quad2DTest, SubImagesAndTheirTextureCoordinates)
     EXPECT_EQ(other.GetUVMin().x.Raw(), 16384);
 }
 
+TEST_F(Quad2DTest, SubImageEdgesFromExtremeRectanglesWrapWithoutOverflow)
+{
+    // Glyph rectangles come from font files. The far edge x + w is a 32-bit
+    // sum that wraps; as 16.16 it keeps its low 16 bits as whole pixels, so
+    // 17 + 0x7fffffff = -2^31 + 16 stands for 16 pixels: 16 / 64 of the width.
+    sptr<Texture> tex = Tex("sheet", 64, 32, Texture::FORMAT_RGBA8888);
+    const struct {
+        int start, size;
+        int32_t u;  // far edge over the 64-pixel width, 16.16
+        int32_t v;  // the same rectangle down the 32-pixel height
+    } cases[] = {
+        {17, INT32_MAX, 16 * 65536 / 64, 16 * 65536 / 32},
+        {-5, INT32_MIN, -5 * 65536 / 64, -5 * 65536 / 32},
+        {INT32_MAX, 1, 0, 0},
+        {INT32_MIN, -1, -65536 / 64, -65536 / 32},
+    };
+    for (const auto& c : cases) {
+        for (bool fast : {false, true}) {
+            Quad2D q(tex);
+            if (fast) {
+                q.UseSubImageFast(c.start, c.start, c.size, c.size);
+            } else {
+                q.UseSubImage(c.start, c.start, c.size, c.size, true);
+            }
+            EXPECT_EQ(q.GetUVMax().x.Raw(), c.u) << c.start << " " << c.size << " " << fast;
+            EXPECT_EQ(q.GetUVMax().y.Raw(), c.v) << c.start << " " << c.size << " " << fast;
+        }
+    }
+}
+
 struct MaterialCase {
     Texture::Format format;
     uint8_t alpha;

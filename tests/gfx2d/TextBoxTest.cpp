@@ -345,7 +345,15 @@ TEST_F(TextBoxTest, PenOffsetsKerningAndVerticalAlignment)
         const char* text;
         std::vector<int> xs;
     } cases[] = {
-        {"PQ", {0, 14}}, {"P\\#FF0000#Q", {0, 14}}, {"QQ", {0, 12}}, {"*AV", {0, 0, 3}}, {"*VA", {0, 0, 0}},
+        {"PQ", {0, 14}},
+        {"P\\#FF0000#Q", {0, 14}},
+        {"QQ", {0, 12}},
+        {"*AV", {0, 0, 3}},
+        {"*VA", {0, 0, 0}},
+        // A colour tag or reset between two glyphs leaves their pair kerned.
+        {"*A\\#FF0000#V", {0, 0, 3}},
+        {"*A\\##V", {0, 0, 3}},
+        {"*A\\#FF0000#\\##V", {0, 0, 3}},
     };
     for (const auto& c : cases) {
         TextBox box;
@@ -510,6 +518,33 @@ TEST_F(TextBoxTest, MissingOrBadFontsNeverCrashText)
     noFont.SetFont(nullptr);
     EXPECT_EQ(CountLines("NULL font passed to TextBox::SetFont"), 1);
     EXPECT_EQ(noFont.GetQuadCount(), 0u);
+}
+
+TEST_F(TextBoxTest, AFontWithoutGlyphsLeavesNoQuads)
+{
+    // A language without a font file: the font has no glyph records, so no
+    // glyph has anything to show and none gets a quad, not even one left
+    // where an earlier text put it.
+    Font* missing = gfx::FontManager::LoadFont("nothing");
+    m_lFonts.push_back(missing);
+    for (bool shadow : {false, true}) {
+        TextBox box;
+        Setup(box, 200);
+        box.m_bDropShadow = shadow;
+        box.SetText("Hello");
+        box.BuildGeometry();
+        ASSERT_EQ(box.GetQuadCount(), shadow ? 10u : 5u);
+        box.SetFont(missing);
+        box.SetText("a\\#FF0000#b c\\nd");
+        box.BuildGeometry();
+        EXPECT_EQ(box.GetQuadCount(), 0u) << shadow;
+        RecordingQueue queue;
+        gfx::RenderQueue::m_pActive = &queue;
+        box.SetTransform(math::Matrix4::IDENTITY);
+        box.Draw();
+        gfx::RenderQueue::m_pActive = nullptr;
+        EXPECT_TRUE(queue.m_lAdded.empty()) << shadow;
+    }
 }
 
 TEST_F(TextBoxTest, LineSpacingNearTheIntLimitsWrapsWithoutOverflow)

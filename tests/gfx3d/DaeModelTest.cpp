@@ -336,6 +336,80 @@ TEST_F(DaeModelTest, CountsTheFileCannotHoldGiveNoModel)
     }
 }
 
+// Bones with the given parent indices, each with one frame moved up by 1,
+// storing their positions as their bone indices unless others are given.
+std::vector<unsigned char> BonesFile(const std::vector<int32_t>& p_parents, const std::vector<uint32_t>& p_indices = {})
+{
+    DaeWriter w;
+    w.Header('0');
+    w.U32(0);
+    w.U32(uint32_t(p_parents.size()));
+    w.U32(0x3F800000);
+    for (size_t i = 0; i < p_parents.size(); ++i) {
+        w.U32(p_indices.empty() ? uint32_t(i) : p_indices[i]);
+        w.U32(static_cast<uint32_t>(p_parents[i]));
+        w.Name("b" + std::to_string(i));
+        w.Matrix();
+        w.Matrix();
+        w.U32(1);
+        w.Matrix(0, 1, 0);
+    }
+    w.U32(0);
+    return w.bytes;
+}
+
+TEST_F(DaeModelTest, BonesThatAreTheirOwnAncestorsGiveNoModel)
+{
+    // A pose walks up the parents to a root: in a loop it would apply a
+    // bone's matrix again (a self-parented bone moved up by 1 would stand at
+    // 2). A parent index past the bones makes a root.
+    const struct {
+        std::vector<int32_t> parents;
+        bool reads;
+    } cases[] = {
+        {{0}, false},       {{1, 0}, false},    {{1, 2, 0}, false}, {{-1, 1}, false},   {{-1, 2, 3, 1}, false},
+        {{-1, 0, 1}, true}, {{2, -1, 1}, true}, {{5}, true},        {{-7, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        m_lLog.clear();
+        std::unique_ptr<ColladaModel> model = Read(BonesFile(c.parents));
+        EXPECT_EQ(c.reads, model != nullptr) << ::testing::PrintToString(c.parents);
+        EXPECT_EQ(!c.reads, Logged("model.daebin: a bone is its own ancestor; refused"))
+            << ::testing::PrintToString(c.parents);
+    }
+}
+
+TEST_F(DaeModelTest, WritingBackKeepsEveryBonesParentWhateverTheStoredIndices)
+{
+    // The reader links a parent by its position in the bone list; a copy
+    // names each parent by position too, so it reads back with the same
+    // links even where the stored bone indices are not the positions.
+    const struct {
+        std::vector<int32_t> parents;
+        std::vector<uint32_t> indices;
+    } cases[] = {
+        {{-1, 0, 1}, {0, 1, 2}},
+        {{-1, 0}, {1, 0}},
+        {{-1, 0, 0}, {7, 3, 3}},
+        {{2, -1, 1}, {9, 8, 7}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.indices);
+        std::unique_ptr<ColladaModel> m = Read(BonesFile(c.parents, c.indices));
+        ASSERT_NE(nullptr, m) << what;
+        ASSERT_TRUE(m->Serialize("copy.daebin")) << what;
+        std::unique_ptr<ColladaModel> again(ColladaModel::DeSerialize("copy.daebin"));
+        ASSERT_NE(nullptr, again) << what;
+        ASSERT_EQ(c.parents.size(), again->m_lBones.GetCount()) << what;
+        for (uint32_t i = 0; i < again->m_lBones.GetCount(); ++i) {
+            const Bone* parent = again->m_lBones[i]->GetParent();
+            const int32_t expected = c.parents[i];
+            EXPECT_EQ(expected < 0 ? nullptr : again->m_lBones[uint32_t(expected)], parent) << what << " bone " << i;
+            EXPECT_EQ(c.indices[i], again->m_lBones[i]->GetIndex()) << what << " bone " << i;
+        }
+    }
+}
+
 TEST_F(DaeModelTest, WritingToAPathThatCannotBeOpenedWritesNothing)
 {
     std::unique_ptr<ColladaModel> m = Read(PrecalculatedFile());

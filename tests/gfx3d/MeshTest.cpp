@@ -361,6 +361,34 @@ TEST_F(MeshTest, VertexlessPodMeshesKeepPartsAlignedWithMeshes)
     EXPECT_EQ(2, CountCalls("glBufferData"));
 }
 
+TEST_F(MeshTest, PartsWithoutVerticesAddNothingToTheMeshBox)
+{
+    // The part with vertices (i, 2i, -i) for i = 0, 1, 2 spans (0, 0, -2) to
+    // (2, 4, 0); an empty part beside it, first or last, changes nothing.
+    podtest::Scene s = OneMeshScene("empty");
+    podtest::Node second;
+    second.index = 1;
+    second.name = "full";
+    s.nodes.push_back(second);
+    s.meshNodeCount = 2;
+    WritePod("holes.pod", s, {PodMesh(), meshtest::PositionMesh(3, {0, 1, 2})});
+    PackedModel packed;
+    packed.parts.push_back(meshtest::PositionPart(3, {0, 1, 2}));
+    packed.parts.push_back(meshtest::PositionPart(0, {}));
+    WriteFile("holes.daebin", meshtest::PackedFile(packed));
+    for (const char* path : {"holes.pod", "holes.daebin"}) {
+        Mesh mesh(path);
+        ASSERT_EQ(2u, mesh.m_uSubMeshCount) << path;
+        const math::AxisAlignedBox box = mesh.CalculateBoundingBox();
+        EXPECT_EQ(std::vector<Fixed>({Fixed(0), Fixed(0), Fixed(-2)}),
+                  std::vector<Fixed>({box.min.x, box.min.y, box.min.z}))
+            << path;
+        EXPECT_EQ(std::vector<Fixed>({Fixed(2), Fixed(4), Fixed(0)}),
+                  std::vector<Fixed>({box.max.x, box.max.y, box.max.z}))
+            << path;
+    }
+}
+
 TEST_F(MeshTest, NoMaterialGivesAnEmptyMaterialName)
 {
     WritePod("plain.pod", OneMeshScene("body", -1), {meshtest::PositionMesh(3, {0, 1, 2})});

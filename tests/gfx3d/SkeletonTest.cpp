@@ -258,9 +258,16 @@ TEST_F(SkeletonTest, PackedDirectPalettesAndBoneMatrix)
 
 TEST_F(SkeletonTest, CyclicBoneParentsAndBadIndicesEndSafely)
 {
+    // The reader refuses a file whose bones loop; a model changed in memory
+    // still ends its walks.
     PackedModel m = ThreeBones();
     m.bones[0].parent = 2;  // 0 -> 2 -> 1 -> 0
-    std::unique_ptr<Mesh> mesh = Packed(m);
+    EXPECT_EQ(nullptr, Packed(m)->m_pSkeleton);
+    EXPECT_TRUE(Logged("s.daebin: a bone is its own ancestor; refused"));
+    std::unique_ptr<Mesh> mesh = Packed(ThreeBones());
+    gfx::collada::ColladaModel* model = mesh->GetCollada();
+    ASSERT_NE(nullptr, model);
+    model->m_lBones[0]->m_pParent = model->m_lBones[2];
     Skeleton& s = *mesh->m_pSkeleton;
     SubMesh* sub = mesh->GetSubMeshWithIndex(0);
     Matrix4 palette[3];

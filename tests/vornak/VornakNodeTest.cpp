@@ -467,6 +467,65 @@ TEST_F(VornakNodeTest, KeyframedQueriesFollowTheUpdatesNumbering)
     EXPECT_TRUE(s->HasNode("Hand"));
 }
 
+// Node trees are walked by recursion: a chain of 256 levels loads and plays,
+// one level more is refused with a line naming the file; a wide tree of the
+// same depth is no deeper.
+TEST_F(VornakNodeTest, NodeTreesDeeperThan256LevelsAreRefused)
+{
+    auto chain = [](int p_iLevels, int p_iSideNodes) {
+        WFile f;
+        WNPAnim a;
+        a.name = "a";
+        a.lastFrame = 2;
+        for (int i = 0; i < p_iLevels; ++i) {
+            WNPNode n;
+            n.name = "n" + std::to_string(i);
+            n.parent = int16_t(i - 1);
+            n.childCount = i + 1 < p_iLevels ? 1 : uint16_t(p_iSideNodes);
+            WKey k;
+            k.components = 1 | 64;
+            k.position[0] = Fx(1);
+            n.keys = {k};
+            WAtlas at;
+            at.image = "art/atlas.png";
+            n.atlases = {at};
+            a.nodes.push_back(n);
+        }
+        for (int i = 0; i < p_iSideNodes; ++i) {
+            WNPNode leaf = a.nodes.back();
+            leaf.name = "leaf" + std::to_string(i);
+            leaf.parent = int16_t(p_iLevels - 1);
+            leaf.childCount = 0;
+            a.nodes.push_back(leaf);
+        }
+        f.npAnims.push_back(a);
+        return WriteKeyframed(f);
+    };
+    const struct {
+        int levels, sideNodes;
+        bool loads;
+    } cases[] = {{256, 0, true}, {255, 40, true}, {257, 0, false}, {256, 1, false}};
+    for (const auto& c : cases) {
+        m_lLog.clear();
+        PutSprite("deep.vnkb", chain(c.levels, c.sideNodes));
+        {
+            Sprite s("deep.vnkb", nullptr);
+            EXPECT_EQ(s.m_pFile != nullptr, c.loads) << c.levels << " " << c.sideNodes;
+            EXPECT_EQ(CountLines("Vornak file deep.vnkb is damaged: a node tree nests deeper than 256 levels"),
+                      c.loads ? 0 : 1)
+                << c.levels;
+            if (c.loads) {
+                s.Update(Fixed(1) / Fixed(10));
+                s.Render(Sprite::RENDER_ALL, nullptr, nullptr);
+                // Every quad of the chain is placed one pixel right of its parent.
+                EXPECT_EQ(s.GetNodeMatrix(("n" + std::to_string(c.levels - 1)).c_str(), false, 0, nullptr)[12],
+                          Fixed(c.levels));
+                EXPECT_TRUE(s.HasNode(c.sideNodes ? "leaf0" : "n0"));
+            }
+        }
+    }
+}
+
 TEST_F(VornakNodeTest, KeyframedColourInterpolationAndFrameTime)
 {
     WFile f;

@@ -1,5 +1,7 @@
 #include "ent/ENT_TextBox.h"
 
+#include <cstring>
+
 #include "GLO_Platform.h"
 #include "ZUL_String.h"
 #include "ent/ENT_PropertyStream.h"
@@ -16,6 +18,42 @@ math::Vec2D ScreenSize()
     dravik::Platform* pPlatform = dravik::Platform::m_pPlatform;
     if (!pPlatform) return math::Vec2D();
     return math::Vec2D(math::Fixed(pPlatform->GetScreenWidth(0)), math::Fixed(pPlatform->GetScreenHeight(0)));
+}
+
+// A component held in 0..1: the text box turns components into bytes
+// without clamping, so one from a file outside that range would wrap.
+math::Fixed UnitComponent(math::Fixed p_f)
+{
+    if (p_f < math::Fixed()) return math::Fixed();
+    if (p_f > math::FIXED_ONE) return math::FIXED_ONE;
+    return p_f;
+}
+
+gfx::Color4 UnitColor(const gfx::Color4& p_c)
+{
+    return gfx::Color4{UnitComponent(p_c.r), UnitComponent(p_c.g), UnitComponent(p_c.b), UnitComponent(p_c.a)};
+}
+
+// A text cut to the buffer's length may end inside a UTF-8 character, whose
+// lone first bytes would show as stray glyphs: the cut moves back to the
+// last whole character.
+void TrimCutCharacter(char* p_szText, size_t p_uLength)
+{
+    if (p_uLength == 0) return;
+    size_t start = p_uLength - 1;
+    // At most three continuation bytes (10xxxxxx) end a character.
+    for (int k = 0; k < 3 && start > 0 && (uint8_t(p_szText[start]) & 0xC0) == 0x80; ++k) --start;
+    const uint8_t lead = uint8_t(p_szText[start]);
+    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (start + need > p_uLength) p_szText[start] = 0;
+}
+
+// Copies a text into an entity's text buffer, cut at a character boundary.
+void CopyText(char* p_szOut, const char* p_szText)
+{
+    str::cpy(p_szOut, TextBox::kNameSize, p_szText ? p_szText : "");
+    const size_t n = std::strlen(p_szOut);
+    if (n == TextBox::kNameSize - 1) TrimCutCharacter(p_szOut, n);
 }
 }  // namespace
 
@@ -67,10 +105,14 @@ void TextBox::Serialize(PropertyStream* p_pStream)
     p_pStream->Serialize(PT_COLOR_RGBA, "Color", &m_color, nullptr, IsPropertyPersistent("Color"), nullptr);
     p_pStream->Serialize(PT_VEC2D, "BoxSize", &m_vBoxSize, nullptr, IsPropertyPersistent("BoxSize"), nullptr);
 
+    // The stream's copy may have cut a longer text in a character.
+    const size_t length = std::strlen(m_strText);
+    if (length == kNameSize - 1) TrimCutCharacter(m_strText, length);
+
     if (!m_pTextBox) return;
     m_pTextBox->SetText(m_strText);
     m_pTextBox->SetFontSize(m_iFontSize);
-    m_pTextBox->SetColor(m_color, gfx::TextBox::KEEP_TAGGED);
+    m_pTextBox->SetColor(UnitColor(m_color), gfx::TextBox::KEEP_TAGGED);
     for (gfx::TextBox* b = m_pTextBox; b; b = b->m_pOutlineBox) {
         b->m_rect[0] = math::Fixed();
         b->m_rect[1] = math::Fixed();
@@ -131,7 +173,7 @@ ObjectBox TextBox::GetObjectBox()
 
 void TextBox::SetText(const char* p_szText)
 {
-    str::cpy(m_strText, kNameSize, p_szText ? p_szText : "");
+    CopyText(m_strText, p_szText);
     if (!m_pTextBox) return;
     m_pTextBox->SetText(m_strText);
     m_pTextBox->BuildGeometry();

@@ -124,6 +124,9 @@ bool RelocateBody(FileImage& p_img, Sprite::LoadedFile* p_pFile, uint32_t p_uVer
     unsigned short roots = 0;
     Sprite::SortNonPackedNodes(roots, p_body.nodeCount, nodes);
     p_body.rootCount = roots;
+    if (Sprite::NonPackedTreeDepth(p_body.nodeCount, nodes) > Sprite::kMaxNodeDepth)
+        return p_img.Fail("a node tree nests deeper than 256 levels");
+    static_assert(Sprite::kMaxNodeDepth == 256, "the message names the bound");
     return true;
 }
 
@@ -208,6 +211,31 @@ void Sprite::SortNonPackedNodes(unsigned short& p_uRootCount, unsigned short p_u
     }
     delete[] firstChild;
     if (mended) dravik::Logger::LogWarning("Vornak node tree: child counts lowered to the children that follow");
+}
+
+// Children always follow their parent in the array (SortNonPackedNodes links
+// a node only to later records), so one pass in array order reaches every
+// node of the trees after its parent.
+int Sprite::NonPackedTreeDepth(unsigned short p_uNodeCount, const NPNodeData* p_pNodes)
+{
+    if (p_uNodeCount == 0 || !p_pNodes) return 0;
+    uint16_t* level = new (std::nothrow) uint16_t[p_uNodeCount];
+    if (!level) return 0;
+    for (unsigned i = 0; i < p_uNodeCount; ++i) level[i] = 0;  // 0: not in a tree
+    int deepest = 0;
+    for (unsigned i = 0; i < p_uNodeCount; ++i) {
+        const NPNodeData& node = p_pNodes[i];
+        if (node.parent == -1) level[i] = 1;
+        if (level[i] == 0) continue;
+        if (level[i] > deepest) deepest = level[i];
+        const NPNodeData* first = node.firstChild.Get();
+        if (!first) continue;
+        const size_t at = size_t(first - p_pNodes);
+        for (size_t c = at; c < at + node.childCount && c < p_uNodeCount; ++c)
+            if (c > i) level[c] = static_cast<uint16_t>(level[i] + 1);
+    }
+    delete[] level;
+    return deepest;
 }
 
 }  // namespace vornak

@@ -432,6 +432,13 @@ public:
     static LoadedFile* LoadFromXml(const char* p_szPath, char* p_pBuffer, int p_iSize, bool p_bPreload);
     static LoadedFile* LoadNonPackedFromVNKB(LoadedFile* p_pFile, const char* p_szPath);
     static void SortNonPackedNodes(unsigned short& p_uRootCount, unsigned short p_uNodeCount, NPNodeData* p_pNodes);
+    // The deepest node tree a keyframed file may hold, counting the root as
+    // one level: the trees are walked by recursion (update, drawing, bounds,
+    // queries, freeing), so a deeper file is refused at load.
+    static constexpr int kMaxNodeDepth = 256;
+    // The number of levels of an animation's node tree as SortNonPackedNodes
+    // linked it (0 for no nodes).
+    static int NonPackedTreeDepth(unsigned short p_uNodeCount, const NPNodeData* p_pNodes);
     static int QSortComparator(const void* p_pA, const void* p_pB);
     static LoadedFile* GetPreloadedFile(const char* p_szName);
     static void Preload(const char* p_szPath, char* p_pBuffer, int p_iSize);

@@ -390,6 +390,13 @@ Fixed EdgeCoord(int p_iPixel, unsigned p_uiSize, Fixed p_fExtent)
     return (Fixed(p_iPixel) / Fixed(int(p_uiSize))) * p_fExtent;
 }
 
+// The far edge of a rectangle, x + w, as 32-bit sums wrap: rectangles come
+// from files (glyph records), and their sum must not overflow a signed int.
+int FarEdge(int p_iStart, int p_iSize)
+{
+    return static_cast<int>(static_cast<uint32_t>(p_iStart) + static_cast<uint32_t>(p_iSize));
+}
+
 }  // namespace
 
 void Quad2D::UseSubImage(int p_x, int p_y, int p_w, int p_h, bool p_bResize)
@@ -411,8 +418,8 @@ void Quad2D::UseSubImage(int p_x, int p_y, int p_w, int p_h, bool p_bResize)
     if (t) {
         m_vUVMin = math::Vec2D(EdgeCoord(p_x, t->GetWidth(), t->GetUExtent()),
                                EdgeCoord(p_y, t->GetHeight(), t->GetVExtent()));
-        m_vUVMax = math::Vec2D(EdgeCoord(p_x + p_w, t->GetWidth(), t->GetUExtent()),
-                               EdgeCoord(p_y + p_h, t->GetHeight(), t->GetVExtent()));
+        m_vUVMax = math::Vec2D(EdgeCoord(FarEdge(p_x, p_w), t->GetWidth(), t->GetUExtent()),
+                               EdgeCoord(FarEdge(p_y, p_h), t->GetHeight(), t->GetVExtent()));
     }
     if (p_bResize) m_vSize = math::Vec2D(Fixed(p_w), Fixed(p_h));
     m_bDirty = true;
@@ -427,8 +434,8 @@ void Quad2D::UseSubImageFast(int p_x, int p_y, int p_w, int p_h)
     if (Texture* t = m_pTexture) {
         m_vUVMin = math::Vec2D(EdgeCoord(p_x, t->GetWidth(), t->GetUExtent()),
                                EdgeCoord(p_y, t->GetHeight(), t->GetVExtent()));
-        m_vUVMax = math::Vec2D(EdgeCoord(p_x + p_w, t->GetWidth(), t->GetUExtent()),
-                               EdgeCoord(p_y + p_h, t->GetHeight(), t->GetVExtent()));
+        m_vUVMax = math::Vec2D(EdgeCoord(FarEdge(p_x, p_w), t->GetWidth(), t->GetUExtent()),
+                               EdgeCoord(FarEdge(p_y, p_h), t->GetHeight(), t->GetVExtent()));
     }
     m_vSize = math::Vec2D(Fixed(p_w), Fixed(p_h));
     m_bDirty = true;

@@ -34,6 +34,14 @@ bool IsSpace(uint16_t p_c)
     return p_c == ' ';
 }
 
+// A symbol that CountSymbols counts: one that is drawn as a glyph quad.
+bool DrawnAsGlyph(const TextBox::SymbolData& p_sym)
+{
+    const uint16_t c = p_sym.code;
+    return !p_sym.image && c != 0xA0 && c != 0x20 && c != 0x0A && c != TextBox::kCodeColorTag &&
+           c != TextBox::kCodeColorReset;
+}
+
 }  // namespace
 
 // --- Layout -------------------------------------------------------------------------
@@ -232,7 +240,11 @@ void TextBox::BuildQuads(SymbolData* p_aSymbols, Font::tMetric** p_aMetrics, int
     const Fixed s = m_fScale;
     const int H = m_iLineHeight;
     const int L = int(p_lLines.GetCount());
-    const unsigned glyphs = unsigned(CountSymbols(p_aSymbols, p_iCount));
+    // A glyph without metrics (the font has none: no file for the language)
+    // has nothing to show and gets no quad, so no quad is left unplaced.
+    unsigned glyphs = unsigned(CountSymbols(p_aSymbols, p_iCount));
+    for (int i = 0; i < p_iCount; ++i)
+        if (!p_aMetrics[i] && DrawnAsGlyph(p_aSymbols[i])) --glyphs;
     const unsigned n = m_bDropShadow ? glyphs * 2 : glyphs;
     const unsigned oldCount = m_uiQuadCount;
     m_uiQuadCount = n;
@@ -319,8 +331,7 @@ void TextBox::BuildQuads(SymbolData* p_aSymbols, Font::tMetric** p_aMetrics, int
             const uint16_t c = sym.code;
             const Font::tMetric* m = p_aMetrics[i];
             const bool image = bool(sym.image);
-            const bool glyph =
-                !image && c != 0xA0 && c != 0x20 && c != 0x0A && c != kCodeColorTag && c != kCodeColorReset;
+            const bool glyph = m && DrawnAsGlyph(sym);
             if (glyph || image || c == 0xA0) {
                 const int v = (prev != 0 && m_pFont) ? m_pFont->GetAdvance(int(m_uiSizeIndex), prev, c) : -1;
                 if (v != -1) {
@@ -371,7 +382,9 @@ void TextBox::BuildQuads(SymbolData* p_aSymbols, Font::tMetric** p_aMetrics, int
                 ++q;
             }
             if (m) a = Fixed(m->m_iAdvance) * s;
-            prev = c;
+            // A colour tag or reset sits between two glyphs without parting
+            // them: the pair across it is kerned as if it were not there.
+            if (c != kCodeColorTag && c != kCodeColorReset) prev = c;
         }
     }
     if (m_bDropShadow) {

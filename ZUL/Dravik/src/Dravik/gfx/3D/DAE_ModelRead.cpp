@@ -157,13 +157,17 @@ Bone_RuntimeInterp::BoneTransform* ReadTransform(Reader& p_reader, uint32_t p_uT
     }
 }
 
-bool ReadBone(Reader& p_reader, ColladaModel& p_model, uint32_t p_uBone)
+bool ReadBone(Reader& p_reader, ColladaModel& p_model, uint32_t p_uBone, int32_t& p_iParent)
 {
     Bone& bone = *p_model.m_lBones[p_uBone];
     int32_t parent = -1;
     if (!p_reader.U32(bone.m_uIndex) || !p_reader.Read(&parent, 4)) return false;
     // A parent index that names no bone makes a root.
-    if (parent >= 0 && uint32_t(parent) < p_model.m_lBones.GetCount()) bone.m_pParent = p_model.m_lBones[parent];
+    p_iParent = -1;
+    if (parent >= 0 && uint32_t(parent) < p_model.m_lBones.GetCount()) {
+        bone.m_pParent = p_model.m_lBones[parent];
+        p_iParent = parent;
+    }
     if (!ReadBoneName(p_reader, bone, p_uBone)) return false;
 
     if (!p_model.m_bRuntimeInterp) {
@@ -188,7 +192,27 @@ bool ReadBone(Reader& p_reader, ColladaModel& p_model, uint32_t p_uBone)
     return true;
 }
 
-bool ReadModel(Reader& p_reader, io::File* p_pFile, ColladaModel& p_model)
+// A bone may not be its own ancestor: the palette walks up the parents and
+// would apply a bone of a loop again. Each bone is visited once.
+bool BoneParentsEndAtRoots(const int32_t* p_pParents, uint32_t p_uCount)
+{
+    unsigned char* state = new (std::nothrow) unsigned char[p_uCount ? p_uCount : 1]();  // 1 on the walk, 2 done
+    if (!state) return false;
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < p_uCount; ++i) {
+        int64_t j = i;
+        while (j >= 0 && state[j] == 0) {
+            state[j] = 1;
+            j = p_pParents[j];
+        }
+        if (j >= 0 && state[j] == 1) ok = false;
+        for (int64_t k = i; k >= 0 && state[k] == 1; k = p_pParents[k]) state[k] = 2;
+    }
+    delete[] state;
+    return ok;
+}
+
+bool ReadModel(Reader& p_reader, io::File* p_pFile, ColladaModel& p_model, bool& p_bCyclic)
 {
     uint32_t subMeshes = 0;
     if (!p_reader.U32(subMeshes) || !p_reader.Fits(subMeshes, kMinSubMeshBytes)) return false;
@@ -210,8 +234,16 @@ bool ReadModel(Reader& p_reader, io::File* p_pFile, ColladaModel& p_model)
         if (!p) return false;
         p_model.m_lBones[i] = p;
     }
-    for (uint32_t i = 0; i < bones; ++i)
-        if (!ReadBone(p_reader, p_model, i)) return false;
+    int32_t* parents = new (std::nothrow) int32_t[bones ? bones : 1];
+    if (!parents) return false;
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < bones; ++i) ok = ReadBone(p_reader, p_model, i, parents[i]);
+    if (ok && !BoneParentsEndAtRoots(parents, bones)) {
+        p_bCyclic = true;
+        ok = false;
+    }
+    delete[] parents;
+    if (!ok) return false;
 
     // The node table goes through the file directly.
     return FReadVector(p_model.m_lNodes, p_pFile);
@@ -231,11 +263,17 @@ ColladaModel* ColladaModel::DeSerialize(const char* p_szPath)
         pModel = new (std::nothrow) ColladaModel();
         ok = pModel != nullptr;
     }
+    bool cyclic = false;
     if (ok) {
         pModel->m_bRuntimeInterp = header[8] == '1';
-        ok = ReadModel(reader, pFile, *pModel);
+        ok = ReadModel(reader, pFile, *pModel, cyclic);
     }
     io::File::Close(pFile);
+    if (cyclic) {
+        dravik::Logger::LogError("Packed model %s: a bone is its own ancestor; refused", p_szPath ? p_szPath : "");
+        delete pModel;
+        return nullptr;
+    }
     if (!ok) {
         dravik::Logger::LogError("Packed model %s is damaged or cut short", p_szPath ? p_szPath : "");
         delete pModel;

@@ -1,6 +1,7 @@
 // Writing a packed model in the layout the reader takes, field by field.
 
 #include <cstring>
+#include <unordered_map>
 
 #include "GLO_Logger.h"
 #include "gfx/3D/DAE_Model.h"
@@ -88,10 +89,10 @@ void WriteTransform(Writer& p_writer, const Bone_RuntimeInterp::BoneTransform* p
     }
 }
 
-void WriteBone(Writer& p_writer, const Bone& p_bone, bool p_bRuntimeInterp)
+void WriteBone(Writer& p_writer, const Bone& p_bone, uint32_t p_uParent, bool p_bRuntimeInterp)
 {
     p_writer.U32(p_bone.m_uIndex);
-    p_writer.U32(p_bone.m_pParent ? p_bone.m_pParent->m_uIndex : 0xFFFFFFFFu);
+    p_writer.U32(p_uParent);
     p_writer.Name(p_bone.m_szName);
     if (p_bRuntimeInterp) {
         const Bone_RuntimeInterp& b = static_cast<const Bone_RuntimeInterp&>(p_bone);
@@ -129,15 +130,27 @@ bool ColladaModel::Serialize(const char* p_szPath) const
     }
     writer.U32(m_lBones.GetCount());
     writer.U32(m_uModelValue);
+    // The reader takes a parent index as a position in the list: the parent
+    // is written as its position, which names the same bone on reading even
+    // where a file's stored bone indices are not the bones' positions (they
+    // are in every well-formed file, and then the bytes are the same). A
+    // parent outside the list keeps its stored index.
+    std::unordered_map<const Bone*, uint32_t> positions;
+    for (uint32_t i = 0; i < m_lBones.GetCount(); ++i)
+        if (m_lBones[i]) positions.emplace(m_lBones[i], i);
     for (uint32_t i = 0; i < m_lBones.GetCount(); ++i) {
         // A bone list never holds empty entries once read; a hand-built one
         // might, and the writer must stay in step with the count written.
         if (m_lBones[i]) {
-            WriteBone(writer, *m_lBones[i], m_bRuntimeInterp);
+            const Bone* parent = m_lBones[i]->m_pParent;
+            const auto at = parent ? positions.find(parent) : positions.end();
+            const uint32_t written = !parent ? 0xFFFFFFFFu : at != positions.end() ? at->second : parent->m_uIndex;
+            WriteBone(writer, *m_lBones[i], written, m_bRuntimeInterp);
         } else {
             Bone_PreCalculated empty;
             Bone_RuntimeInterp emptyInterp;
-            WriteBone(writer, m_bRuntimeInterp ? static_cast<const Bone&>(emptyInterp) : empty, m_bRuntimeInterp);
+            WriteBone(writer, m_bRuntimeInterp ? static_cast<const Bone&>(emptyInterp) : empty, 0xFFFFFFFFu,
+                      m_bRuntimeInterp);
         }
     }
     writer.U32(m_lNodes.GetCount());

@@ -1,6 +1,8 @@
 #include "gfx/3D/GFX_Mesh.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
@@ -211,7 +213,8 @@ Mesh::Mesh(const char* p_szPath)
       m_pSource(nullptr),
       m_lRootNodes(mem::g_pCurrentHeap, nullptr, 16),
       m_szPath(Dup(p_szPath)),
-      m_pSkeleton(nullptr)
+      m_pSkeleton(nullptr),
+      m_pNodeLookup(nullptr)
 {
     if (!p_szPath) return;
     if (std::strstr(p_szPath, ".pod")) {
@@ -306,6 +309,10 @@ math::AxisAlignedBox Mesh::CalculateBoundingBox()
     math::AxisAlignedBox box = InvertedBox();
     for (uint32_t i = 0; i < m_uSubMeshCount; ++i) {
         if (!m_ppSubMeshes[i]) continue;
+        // A part without vertices keeps the inverted box: it adds nothing,
+        // where its corners would stretch the box to the whole 16.16 range.
+        const math::AxisAlignedBox& part = m_ppSubMeshes[i]->m_box;
+        if (part.min.x > part.max.x || part.min.y > part.max.y || part.min.z > part.max.z) continue;
         Grow(box, m_ppSubMeshes[i]->m_box.min);
         Grow(box, m_ppSubMeshes[i]->m_box.max);
     }
@@ -556,8 +563,69 @@ void Mesh::LoadFromPODFile(const char* p_szPath)
     BuildMeshNodes();
 }
 
+// What BuildMeshNodes knows while it builds, so that each node costs a
+// constant time however large the file: the nodes made so far by node index
+// (the first made for an index), and each node position's ancestor count,
+// kMaxTreeDepth + 1 for a longer chain and -1 for a bad or cyclic one.
+struct Mesh::NodeLookup {
+    std::unordered_map<int, MeshNode*> made;
+    std::vector<int32_t> ancestors;
+
+    // Climbs each chain once: positions already counted end a climb.
+    template <class Parent>
+    NodeLookup(uint32_t p_uCount, Parent p_parent) : ancestors(p_uCount, kUnknown)
+    {
+        std::vector<uint32_t> climb;
+        const int32_t most = int32_t(kMaxTreeDepth) + 1;
+        for (uint32_t i = 0; i < p_uCount; ++i) {
+            if (ancestors[i] != kUnknown) continue;
+            climb.clear();
+            int32_t top;  // the ancestor count of the last position climbed
+            for (uint32_t j = i;;) {
+                ancestors[j] = kOnClimb;
+                climb.push_back(j);
+                const int64_t p = p_parent(j);
+                if (p < 0) {
+                    top = 0;
+                } else if (p >= int64_t(p_uCount) || ancestors[size_t(p)] == kOnClimb) {
+                    top = kBad;  // a parent the file lacks, or a cycle
+                } else if (ancestors[size_t(p)] != kUnknown) {
+                    const int32_t above = ancestors[size_t(p)];
+                    top = above == kBad ? kBad : (above < most ? above + 1 : most);
+                } else {
+                    j = uint32_t(p);
+                    continue;
+                }
+                break;
+            }
+            // Each position below the top has one ancestor more.
+            for (size_t k = climb.size(); k-- > 0;) {
+                ancestors[climb[k]] = top;
+                if (top != kBad && top < most) ++top;
+            }
+        }
+    }
+    bool ChainEnds(int p_iPosition) const
+    {
+        const int32_t n = ancestors[size_t(p_iPosition)];
+        return n >= 0 && n <= int32_t(kMaxTreeDepth);
+    }
+
+    static constexpr int32_t kUnknown = -4;
+    static constexpr int32_t kOnClimb = -3;
+    static constexpr int32_t kBad = -1;
+};
+
+Mesh::MeshNode* Mesh::FindBuiltNode(int p_iNodeIndex) const
+{
+    if (!m_pNodeLookup) return FindMeshNode(p_iNodeIndex, nullptr);
+    const auto it = m_pNodeLookup->made.find(p_iNodeIndex);
+    return it == m_pNodeLookup->made.end() ? nullptr : it->second;
+}
+
 bool Mesh::ParentChainEnds(int p_iNode) const
 {
+    if (m_pNodeLookup) return m_pNodeLookup->ChainEnds(p_iNode);
     if (CPVRTModelPOD* pod = GetPOD()) {
         int p = pod->nodes[p_iNode].parentIndex;
         for (uint32_t steps = 0; steps <= pod->nodeCount && steps <= kMaxTreeDepth; ++steps) {
@@ -582,14 +650,22 @@ bool Mesh::ParentChainEnds(int p_iNode) const
 void Mesh::BuildMeshNodes()
 {
     if (CPVRTModelPOD* pod = GetPOD()) {
+        m_pNodeLookup = new NodeLookup(pod->nodeCount, [pod](uint32_t p_i) -> int64_t {
+            return pod->nodes[p_i].parentIndex < 0 ? -1 : pod->nodes[p_i].parentIndex;
+        });
         for (uint32_t i = 0; i < pod->meshNodeCount && i < pod->nodeCount; ++i)
-            if (!FindMeshNode(int(i), nullptr)) AddMeshNode(&pod->nodes[i], pod);
+            if (!FindBuiltNode(int(i))) AddMeshNode(&pod->nodes[i], pod);
     } else if (collada::ColladaModel* model = GetCollada()) {
+        m_pNodeLookup = new NodeLookup(model->m_lNodes.GetCount(), [model](uint32_t p_i) -> int64_t {
+            return model->m_lNodes[p_i].m_iParentIndex < 0 ? -1 : model->m_lNodes[p_i].m_iParentIndex;
+        });
         for (uint32_t i = 0; i < model->m_lNodes.GetCount(); ++i) {
             const collada::ColladaNode& rec = model->m_lNodes[i];
-            if (rec.m_bHasMesh && !FindMeshNode(int(rec.m_uIndex), nullptr)) AddMeshNode(&rec, model);
+            if (rec.m_bHasMesh && !FindBuiltNode(int(rec.m_uIndex))) AddMeshNode(&rec, model);
         }
     }
+    delete m_pNodeLookup;
+    m_pNodeLookup = nullptr;
 }
 
 Mesh::MeshNode* Mesh::AddMeshNode(const SPODNode* p_pNode, CPVRTModelPOD* p_pPod)
@@ -612,7 +688,7 @@ Mesh::MeshNode* Mesh::AddMeshNode(const SPODNode* p_pNode, CPVRTModelPOD* p_pPod
     const int p = p_pNode->parentIndex;
     if (p >= 0) {
         if (ParentChainEnds(node->nodeIndex)) {
-            parent = FindMeshNode(p, nullptr);
+            parent = FindBuiltNode(p);
             if (!parent) parent = AddMeshNode(&p_pPod->nodes[p], p_pPod);
         } else {
             dravik::Logger::LogError("Mesh %s: node %s has a bad or cyclic parent, or one too deep; it becomes a root",
@@ -621,6 +697,8 @@ Mesh::MeshNode* Mesh::AddMeshNode(const SPODNode* p_pNode, CPVRTModelPOD* p_pPod
     }
     node->parent = parent;
     (parent ? parent->children : m_lRootNodes).PushBack(node);
+    // Known from now on, as FindMeshNode would find it in the tree.
+    if (m_pNodeLookup) m_pNodeLookup->made.emplace(node->nodeIndex, node);
     return node;
 }
 
@@ -645,7 +723,7 @@ Mesh::MeshNode* Mesh::AddMeshNode(const collada::ColladaNode* p_pNode, collada::
     const int position = int(p_pNode - &p_pModel->m_lNodes[0]);
     if (p >= 0) {  // any negative parent index is a root
         if (ParentChainEnds(position)) {
-            parent = FindMeshNode(p, nullptr);
+            parent = FindBuiltNode(p);
             if (!parent) {
                 const collada::ColladaNode& rec = p_pModel->m_lNodes[uint32_t(p)];
                 if (rec.m_bHasMesh) parent = AddMeshNode(&rec, p_pModel);
@@ -657,6 +735,8 @@ Mesh::MeshNode* Mesh::AddMeshNode(const collada::ColladaNode* p_pNode, collada::
     }
     node->parent = parent;
     (parent ? parent->children : m_lRootNodes).PushBack(node);
+    // Known from now on, as FindMeshNode would find it in the tree.
+    if (m_pNodeLookup) m_pNodeLookup->made.emplace(node->nodeIndex, node);
     return node;
 }
 

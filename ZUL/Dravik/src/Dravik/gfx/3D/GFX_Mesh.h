@@ -89,8 +89,12 @@ public:
     Skeleton* m_pSkeleton;         // owned; null when nothing was loaded
 
 private:
+    struct NodeLookup;
     bool ParentChainEnds(int p_iNode) const;
+    MeshNode* FindBuiltNode(int p_iNodeIndex) const;
     void DropSource();
+
+    NodeLookup* m_pNodeLookup;  // owned; only while BuildMeshNodes runs
 };
 
 }  // namespace gfx

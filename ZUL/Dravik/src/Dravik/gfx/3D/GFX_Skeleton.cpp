@@ -1,5 +1,7 @@
 #include "gfx/3D/GFX_Skeleton.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "ZUL_DebugPrintf.h"
@@ -29,6 +31,15 @@ bool IsZero(const math::Quaternion& p_q)
 const char* NameOr(const char* p_sz)
 {
     return p_sz ? p_sz : "";
+}
+
+// The nearest 16.16 value, held inside its range.
+math::Fixed FromDouble(double p_d)
+{
+    const double raw = std::floor(p_d * 65536.0 + 0.5);
+    if (!(raw > -2147483648.0)) return math::Fixed::FromRaw(INT32_MIN);
+    if (raw > 2147483647.0) return math::Fixed::FromRaw(INT32_MAX);
+    return math::Fixed::FromRaw(int32_t(raw));
 }
 
 }  // namespace
@@ -75,9 +86,109 @@ void InterpableTransform::ToMatrix(math::Matrix4& p_out) const
     p_out[15] = math::Fixed(1);
 }
 
+// Splits the matrix exactly, for any rotation: the library's Decompose
+// measures the columns with a length that counts in sixteenths (a unit column
+// comes out 0.9355 long) and refuses most rotations that are not about one
+// axis, leaving the rotation as it was; a blended pose would lose its turns
+// and shrink. Here the columns are measured and divided in double precision,
+// and the rotation read from them by the largest of the four quaternion
+// terms, as math::Quaternion does from a rotation matrix.
 void InterpableTransform::FromMatrix(const math::Matrix4& p_m)
 {
-    p_m.Decompose(scale, rotation, translation);
+    translation = math::Vec3D(p_m[12], p_m[13], p_m[14]);
+    double axis[3][3];
+    double length[3];
+    for (int c = 0; c < 3; ++c) {
+        double sum = 0;
+        for (int r = 0; r < 3; ++r) {
+            axis[c][r] = p_m[c * 4 + r].Raw() / 65536.0;
+            sum += axis[c][r] * axis[c][r];
+        }
+        length[c] = std::sqrt(sum);
+    }
+    // Columns too short to give a direction are made from the others, the
+    // longest first, as Decompose does.
+    int order[3] = {0, 1, 2};
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            if (length[order[j]] > length[order[i]]) std::swap(order[i], order[j]);
+    const double kTiny = 6.0 / 65536.0;
+    for (int k = 0; k < 3; ++k) {
+        const int c = order[k];
+        if (length[c] > kTiny) {
+            for (int r = 0; r < 3; ++r) axis[c][r] /= length[c];
+            continue;
+        }
+        double v[3] = {0, 0, 0};
+        if (k == 0) {
+            v[c] = 1;
+        } else {
+            const double* a = axis[order[0]];
+            double other[3] = {0, 0, 0};
+            if (k == 1) {
+                // The canonical axis least along the longest column.
+                int least = 0;
+                for (int r = 1; r < 3; ++r)
+                    if (std::fabs(a[r]) < std::fabs(a[least])) least = r;
+                other[least] = 1;
+            } else {
+                for (int r = 0; r < 3; ++r) other[r] = axis[order[1]][r];
+            }
+            v[0] = a[1] * other[2] - a[2] * other[1];
+            v[1] = a[2] * other[0] - a[0] * other[2];
+            v[2] = a[0] * other[1] - a[1] * other[0];
+            const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            for (int r = 0; r < 3; ++r) v[r] = n > 0 ? v[r] / n : (r == c ? 1 : 0);
+        }
+        for (int r = 0; r < 3; ++r) axis[c][r] = v[r];
+    }
+    // A mirror is carried by the scale of the longest column.
+    const double det = axis[0][0] * (axis[1][1] * axis[2][2] - axis[1][2] * axis[2][1]) -
+                       axis[1][0] * (axis[0][1] * axis[2][2] - axis[0][2] * axis[2][1]) +
+                       axis[2][0] * (axis[0][1] * axis[1][2] - axis[0][2] * axis[1][1]);
+    if (det < 0) {
+        length[order[0]] = -length[order[0]];
+        for (int r = 0; r < 3; ++r) axis[order[0]][r] = -axis[order[0]][r];
+    }
+    scale = math::Vec3D(FromDouble(length[0]), FromDouble(length[1]), FromDouble(length[2]));
+
+    // m(r, c) = axis[c][r]; w, x, y, z from the largest of the four sums.
+    const double m00 = axis[0][0], m11 = axis[1][1], m22 = axis[2][2];
+    const double sums[4] = {m00 + m11 + m22, m00 - m11 - m22, m11 - m00 - m22, m22 - m00 - m11};
+    int winner = 0;
+    for (int i = 1; i < 4; ++i)
+        if (sums[i] > sums[winner]) winner = i;
+    const double e = 0.5 * std::sqrt(std::max(0.0, sums[winner] + 1.0));
+    const double f = 0.25 / e;
+    double q[4];  // w, x, y, z
+    switch (winner) {
+        case 0:
+            q[0] = e;
+            q[1] = f * (axis[1][2] - axis[2][1]);
+            q[2] = f * (axis[2][0] - axis[0][2]);
+            q[3] = f * (axis[0][1] - axis[1][0]);
+            break;
+        case 1:
+            q[1] = e;
+            q[0] = f * (axis[1][2] - axis[2][1]);
+            q[2] = f * (axis[0][1] + axis[1][0]);
+            q[3] = f * (axis[0][2] + axis[2][0]);
+            break;
+        case 2:
+            q[2] = e;
+            q[0] = f * (axis[2][0] - axis[0][2]);
+            q[1] = f * (axis[0][1] + axis[1][0]);
+            q[3] = f * (axis[2][1] + axis[1][2]);
+            break;
+        default:
+            q[3] = e;
+            q[0] = f * (axis[0][1] - axis[1][0]);
+            q[1] = f * (axis[2][0] + axis[0][2]);
+            q[2] = f * (axis[1][2] + axis[2][1]);
+            break;
+    }
+    const double n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    rotation = math::Quaternion(FromDouble(q[0] / n), FromDouble(q[1] / n), FromDouble(q[2] / n), FromDouble(q[3] / n));
 }
 
 // ---- Bone records ----

@@ -201,10 +201,15 @@ void Skeleton::BlendTransforms(math::Fixed p_weight, math::Fixed p_frame, bool, 
             SampleBlend(i, sample, p_weight);
         }
     } else if (m_pPOD) {
+        // Past the last frame but one (a negative frame too), the whole frame
+        // F - 2, which past 32,769 frames no 16.16 frame value can name.
         const uint32_t frames = m_pPOD->frameCount;
-        int raw = p_frame.Raw();
-        if (frames > 1 && uint32_t(raw >> 16) >= frames - 1) raw = int((frames - 2) << 16);
-        m_pPOD->SetFrame(raw);
+        const int raw = p_frame.Raw();
+        if (frames > 1 && uint32_t(raw >> 16) >= frames - 1) {
+            m_pPOD->SetWholeFrame(frames - 2);
+        } else {
+            m_pPOD->SetFrame(raw);
+        }
         for (uint32_t i = 0; i < m_pPOD->nodeCount; ++i) {
             m_pPOD->nodes[i].selfIndex = int32_t(i);
             InterpableTransform sample;

@@ -148,6 +148,9 @@ struct SPODEvalState {
     PVRTMATRIXx* worldCache;
     PVRTMATRIXx* frameZeroCache;
     bool fromMemory;
+    // The frame was chosen by SetWholeFrame: `frame` cannot name it, so the
+    // world matrices, cached by `frame`, are computed afresh until SetFrame.
+    bool wholeFrameOnly;
     bool boneCacheOn;
     PVRTMATRIXx* boneCache;
     unsigned char* boneCacheValid;
@@ -174,6 +177,9 @@ public:
     // Frame.
     void SetFrame(int p_iFrame);
     int GetFrame() const;
+    // A whole frame by its number, also one past the 32,767 frames that a
+    // 16.16 frame value can name; `frame` keeps the value's 32 low bits.
+    void SetWholeFrame(uint32_t p_uFrame);
 
     // Samples and node matrices at the current frame.
     void GetTranslation(PVRTVECTOR3x& p_out, const SPODNode& p_node) const;

@@ -13,6 +13,7 @@ using podnodes::PickAt;
 void CPVRTModelPOD::SetFrame(int p_iFrame)
 {
     if (!m_pEval) return;
+    m_pEval->wholeFrameOnly = false;
     m_pEval->frame = p_iFrame;
     if (frameCount != 0) {
         const int fi = static_cast<int>(static_cast<float>(p_iFrame) * (1.0f / 65536.0f));
@@ -22,6 +23,15 @@ void CPVRTModelPOD::SetFrame(int p_iFrame)
         m_pEval->frameIndex = 0;
         m_pEval->blend = 0;
     }
+}
+
+void CPVRTModelPOD::SetWholeFrame(uint32_t p_uFrame)
+{
+    if (!m_pEval) return;
+    m_pEval->wholeFrameOnly = true;
+    m_pEval->frame = static_cast<int>(p_uFrame << 16);
+    m_pEval->frameIndex = frameCount != 0 ? static_cast<int>(p_uFrame < 0x7FFFFFFFu ? p_uFrame : 0x7FFFFFFFu) : 0;
+    m_pEval->blend = 0;
 }
 
 int CPVRTModelPOD::GetFrame() const
@@ -214,7 +224,7 @@ void CPVRTModelPOD::GetWorldMatrixNoCache(PVRTMATRIXx& p_out, const SPODNode& p_
 void CPVRTModelPOD::GetWorldMatrix(PVRTMATRIXx& p_out, const SPODNode& p_node) const
 {
     const int n = NodeIndex(p_node);
-    if (!m_pEval || n < 0 || !m_pEval->worldCache) {
+    if (!m_pEval || n < 0 || !m_pEval->worldCache || m_pEval->wholeFrameOnly) {
         GetWorldMatrixNoCache(p_out, p_node);
         return;
     }

@@ -401,7 +401,7 @@ void Generator::Voices(const std::string& p_sPath, const std::string& p_sArea)
             continue;
         }
         if (!checked && !ProgramExists("espeak-ng"))
-            Fail(where, "espeak-ng is not installed (title/generate installs it; --no-voices leaves voices alone)");
+            Fail(where, "espeak-ng is not installed (scripts/setup-deps installs it; --no-voices leaves voices alone)");
         checked = true;
         // The text goes through a file, so nothing in it is taken as an option.
         CommandChain chain{where, "voice.txt", text + "\n", {}};

@@ -89,6 +89,37 @@ TEST(OrchardRules, WordLinesByPositionIgnoringCase)
     }
 }
 
+// The answer is the position whose list holds the answer word, wherever in
+// the list the word stands (the set-up may show any of them).
+TEST(OrchardRules, TheAnswerPositionHoldsTheWordAtAnyPlaceOfItsList)
+{
+    const OrchardDataSetWriter::Attrs sliders = {{"slider_1", "impossible,no chance,0percent"},
+                                                 {"slider_2", "unlikely,possible"},
+                                                 {"slider_3", "50-50, equally likely,50percent"},
+                                                 {"slider_4", "likely,probable"},
+                                                 {"slider_5", "certain,sure,definite,100percent"}};
+    struct Case {
+        const char* answer;
+        int slot;  // 0-based; -1: no position holds it
+    } cases[] = {
+        {"impossible", 0},     {"no chance", 0},      {"0percent", 0},  {"unlikely", 1},   {"possible", 1},
+        {"50-50", 2},          {"equally likely", 2}, {"50percent", 2}, {"likely", 3},     {"probable", 3},
+        {"certain", 4},        {"sure", 4},           {"definite", 4},  {"100percent", 4}, {" Definite ", 4},
+        {"EQUALLY LIKELY", 2}, {"maybe", -1},         {"", -1},
+    };
+    for (const Case& c : cases) {
+        OrchardDataSetWriter w;
+        OrchardDataSetWriter::Attrs attrs = sliders;
+        attrs.push_back({"ca_a", c.answer});
+        w.Sublevel("1.1", 3).Question(3, 2, attrs);
+        std::unique_ptr<Q[]> q(new Q[AO_DataSetManager::MAX_QUESTIONS]);
+        S s[AO_DataSetManager::MAX_SUBLEVELS];
+        w.Load(q.get(), s);
+        ASSERT_EQ(s[0].m_iNumQuestions, 1) << c.answer;
+        EXPECT_EQ(AO_AnswerSlot(q[0]), c.slot) << "\"" << c.answer << "\"";
+    }
+}
+
 TEST(OrchardRules, WrongSliderReactions)
 {
     const int first[] = {1, 1, 2, 3, 3};  // by 0-based right slot

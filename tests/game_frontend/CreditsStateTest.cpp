@@ -1,5 +1,6 @@
 // The credits screen: the speed per screen height, the clamped step, the
-// wrap once the text has left the top, the alpha targets and the back action.
+// wrap once the text has left the top, the alpha targets and the back action,
+// taken once.
 #include "shell/CreditsManager.h"
 #include "ExtrasFixture.h"
 #include "frontend/CreditsState.h"
@@ -86,6 +87,29 @@ TEST_F(CreditsTest, GuiBackAfterTheEntryAnimation)
     EXPECT_TRUE(s.Call("back", nullptr, 0));
     EXPECT_EQ(s.m_fCreditsAlphaTarget, math::Fixed(0));
     EXPECT_TRUE(Logged("BackButtonPress Pressed"));
+}
+
+// The views keep reporting touches while the exit animation plays: once the
+// credits have chosen to leave, a second gui Back or a hint touch changes
+// nothing (no second back voice, no hint logged) and the exit still goes to
+// the options.
+TEST_F(CreditsTest, OnceLeavingTheGuiTakesNoSecondBackOrHint)
+{
+    CreditsState s(nullptr, nullptr);
+    s.Call("startup_anim_finished", nullptr, 0);
+    StopVoice();
+    ASSERT_TRUE(s.Call("Back", nullptr, 0));
+    ASSERT_TRUE(s.IsLeaving());
+    EXPECT_EQ(VoiceLines(), std::vector<std::string>{"UI_NAR_BACK"});
+    StopVoice();
+    for (const char* szCall : {"Back", "back", "hint_button_touched"}) {
+        s.Call(szCall, nullptr, 0);
+        EXPECT_TRUE(VoiceLines().empty()) << szCall;
+    }
+    EXPECT_EQ(CountLogged("BackButtonPress Pressed"), 1);
+    EXPECT_EQ(CountLogged("LogTracker tracker for ID: 26"), 0);
+    s.Call("finish_anim_finished", nullptr, 0);
+    EXPECT_EQ(s.m_uiNextState, zoq::StateHash(zoq::STATE_OPTIONS));
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // again with more input during the leaving: the same input 2, 5 and 15
 // frames later, every button 5 frames later, and each other touch target of
 // the screen 3 to 7 frames later. Every run must end in the same state as the
-// single press: the same last frame and the same player files (game and
-// permanent saves, "Curric.save", the activity log).
+// single press: the same screens taking over at the same frames, the same
+// last frame and the same player files (game and permanent saves,
+// "Curric.save", the activity log).
 //
 // The game runs in this test's processes: each screen is reached once, in a
 // child process, which then forks one grandchild per run from the frame
@@ -24,7 +25,9 @@
 #include <vector>
 
 #include "AppForkRun.h"
+#include "GLO_StateManager.h"
 #include "ScreenRunSupport.h"
+#include "shell/StateNames.h"
 #include "support/HostRun.h"
 
 namespace {
@@ -97,9 +100,41 @@ std::vector<Variant> VariantsOf(const Screen& p_s)
 // What a run leaves behind.
 struct Outcome {
     bool bRan = false;
-    std::string sLast;  // the RGBA pixels of the frame compared
+    std::string sScreens;  // each state that took over, with the frame it did
+    std::string sLast;     // the RGBA pixels of the frame compared
     std::string sGame, sPerm, sCurric, sActivity, sLog;
 };
+
+// The registered name of a state, from its hash.
+std::string LeaveOnceStateName(const dravik::BaseState* p_pState)
+{
+    if (p_pState == nullptr) return "none";
+    for (int i = 0; i < zoq::STATE_COUNT; ++i)
+        if (zoq::s_StateNames[i] != nullptr && zoq::StateHash(static_cast<zoq::StateNames>(i)) == p_pState->m_hState)
+            return zoq::s_StateNames[i];
+    return "hash " + std::to_string(p_pState->m_hState);
+}
+
+// Runs to p_iEnd (only that frame drawn) and notes, frame by frame, each
+// state that takes over: a second input that makes the next screen come
+// later, or another one, shows here even when the last frame has settled.
+std::string RunNotingScreens(forkrun::App& p_rApp, int p_iEnd)
+{
+    std::string screens;
+    const dravik::BaseState* pLast = dravik::StateManager::m_pCurrentState;
+    unsigned hLast = pLast != nullptr ? pLast->m_hState : 0;
+    while (p_rApp.Frame() < p_iEnd && !p_rApp.Popped()) {
+        p_rApp.RunTo(p_rApp.Frame() + 1, p_rApp.Frame() + 1 == p_iEnd);
+        const dravik::BaseState* pNow = dravik::StateManager::m_pCurrentState;
+        const unsigned hNow = pNow != nullptr ? pNow->m_hState : 0;
+        if (pNow == pLast && hNow == hLast) continue;
+        screens += std::to_string(p_rApp.Frame()) + " " + LeaveOnceStateName(pNow) + "\n";
+        pLast = pNow;
+        hLast = hNow;
+    }
+    if (p_rApp.Popped()) screens += std::to_string(p_rApp.Frame()) + " the game ended\n";
+    return screens;
+}
 
 std::string VariantDir(const TempDir& p_dir, size_t p_i)
 {
@@ -125,7 +160,7 @@ int RunScreen(const Screen& p_s, const TempDir& p_dir, const std::string& p_sScr
             forkrun::LogTo(dir + "run.log");
             std::string err;
             app.Add(forkrun::Events(p_lVariants[i].Script(p_s), err));
-            app.RunTo(p_s.iEnd, true);
+            std::ofstream(dir + "screens.txt") << RunNotingScreens(app, p_s.iEnd);
             forkrun::WriteBytes(dir + "last.rgba", forkrun::App::Pixels());
             app.Exit();
             std::ofstream(dir + "done") << "done";
@@ -140,6 +175,7 @@ Outcome ReadOutcome(const std::string& p_sDir)
     Outcome o;
     const std::string zoq = p_sDir + "players/1/zoq/";
     o.bRan = !ReadFile(p_sDir + "done").empty();
+    o.sScreens = ReadFile(p_sDir + "screens.txt");
     o.sLast = ReadFile(p_sDir + "last.rgba");
     o.sGame = ReadFile(zoq + "gamesave_3.save");
     o.sPerm = ReadFile(zoq + "permsave_3.save");
@@ -149,10 +185,25 @@ Outcome ReadOutcome(const std::string& p_sDir)
     return o;
 }
 
+// "frame state" lines as "state at frame, ...".
+std::string ScreensOnOneLine(const std::string& p_sScreens)
+{
+    std::string out;
+    for (const std::string& line : zoq_test::Lines(p_sScreens)) {
+        const size_t blank = line.find(' ');
+        if (blank == std::string::npos) continue;
+        out += (out.empty() ? "" : ", ") + line.substr(blank + 1) + " at frame " + line.substr(0, blank);
+    }
+    return out.empty() ? "no other screen" : out;
+}
+
 // How a run's outcome differs from the single press's; empty when it does not.
 std::string Differences(const Outcome& p_o, const Outcome& p_once)
 {
     std::string out;
+    if (p_o.sScreens != p_once.sScreens)
+        out +=
+            " next screens (" + ScreensOnOneLine(p_o.sScreens) + " against " + ScreensOnOneLine(p_once.sScreens) + ");";
     if (p_o.sGame != p_once.sGame) out += " game save;";
     if (p_o.sPerm != p_once.sPerm) out += " permanent save;";
     if (p_o.sCurric != p_once.sCurric) out += " Curric.save;";

@@ -45,9 +45,20 @@ struct Input {
 
 const Input kA = {"a", 0, 0};
 const Input kB = {"b", 0, 0};
-// The buttons every screen is given while it leaves: A, B, the d-pad and hint.
-const std::vector<Input> kButtons = {
-    kA, kB, {"up", 0, 0}, {"down", 0, 0}, {"left", 0, 0}, {"right", 0, 0}, {"hint", 0, 0}};
+// The buttons every screen is given while it leaves: A, B, the d-pad, hint,
+// pause and the shoulders (with the developer keys on, the left one moves
+// the journey on). Home is not among them: the shell takes it whatever the
+// screen has chosen, and opens the home menu or, on the main menu, ends the game.
+const std::vector<Input> kButtons = {kA,
+                                     kB,
+                                     {"up", 0, 0},
+                                     {"down", 0, 0},
+                                     {"left", 0, 0},
+                                     {"right", 0, 0},
+                                     {"hint", 0, 0},
+                                     {"pause", 0, 0},
+                                     {"lshoulder", 0, 0},
+                                     {"rshoulder", 0, 0}};
 
 // The script lines of an input pressed at frame p_iFrame and let go iHold frames later.
 inline std::string Lines(const Input& p_in, int p_iFrame)

@@ -369,9 +369,9 @@ void RacingState::UpdateOutro(math::Fixed p_fDt)
 
 void RacingState::PressBackButton(bool p_bPressed)
 {
-    // A screen that has chosen where it goes takes no second back: another
-    // request would restart the fade-out and stop the activity again.
-    if (IsLeaving()) return;
+    // Reached only while the race has not chosen where it goes: the base
+    // state drops B and the gui's Back once it has (another request would
+    // restart the fade-out and stop the activity again).
     if (p_bPressed && m_pView != nullptr) {
         gui::VornakSprite* back = dynamic_cast<gui::VornakSprite*>(m_pView->GetSubview("back_btn"));
         if (back != nullptr)

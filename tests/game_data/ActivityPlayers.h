@@ -23,9 +23,12 @@ class MapState;
 namespace passtest {
 
 // What a player did in one visit: the questions it answered (each once,
-// right) and, when it could not go on, why.
+// right), the flights that ended in a summary and the gems their stars make
+// by the tuning's ratios, and, when it could not go on, why.
 struct Visit {
     int iQuestions = 0;
+    int iFlights = 0;
+    int iGems = 0;
     std::string sStuck;
     bool Done() const { return sStuck.empty(); }
 };

@@ -5,11 +5,15 @@
 // when the input leaves it, goes to the map and stores nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ActivityPlayers.h"
 #include "StandIn.h"
 #include "data/GameData.h"
+#include "flight/FlightState.h"
 #include "frontend/NISState.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
@@ -29,6 +33,59 @@ struct Early {
     bool bLeaves;        // the input leaves the visit for the map
 };
 
+// The buttons of the games' screens: names of the views that take the touch.
+struct Screen {
+    zoq::StateNames eState;
+    const char *szHint, *szPause, *szRepeat, *szConfirm, *szBack;
+    const char* szA = nullptr;  // an A button on the screen, where there is one
+};
+const Screen kScreens[] = {
+    {zoq::STATE_PREFLIGHT, "view_btn_hint", "View_btn_pause", "view_btn_repeat", "view_btn_confirm", "back_btn"},
+    {zoq::STATE_SPINNER, "image_btn_hint", "image_btn_pause", "image_btn_repeat", "image_btn_confirm", "back_btn"},
+    {zoq::STATE_WORD_PROBLEM, "view_btn_hint", "View_btn_pause", "view_btn_repeat", "view_btn_confirm",
+     "view_btn_back"},
+    {zoq::STATE_APPLE_ORCHARD, "image_btn_hint", "image_btn_pause", "image_btn_repeat", "image_btn_confirm",
+     "back_btn"},
+    {zoq::STATE_FLIGHT, "view_btn_hint", "View_btn_pause", nullptr, nullptr, "view_btn_back", "view_a_btn"},
+};
+
+// The inputs a child may give on a game's screen: nothing, the hint, pause,
+// A and B buttons, a touch on each of its buttons; the back button leaves
+// the visit for the map, and B too where p_bBLeaves.
+std::vector<Early> InputsOn(const Screen& p_rScreen, bool p_bBLeaves = true)
+{
+    std::vector<Early> inputs = {
+        {"nothing", 0, nullptr, false},
+        {"hint key", Quendrix::Tavu::kButtonHint, nullptr, false},
+        {"pause key", Quendrix::Tavu::kButtonPause, nullptr, false},
+        {"A", Quendrix::Tavu::kButtonA, nullptr, false},
+        {"B", Quendrix::Tavu::kButtonB, nullptr, p_bBLeaves},
+        {"hint button", 0, p_rScreen.szHint, false},
+        {"pause button", 0, p_rScreen.szPause, false},
+        {"repeat button", 0, p_rScreen.szRepeat, false},
+        {"confirm button", 0, p_rScreen.szConfirm, false},
+        {"A button", 0, p_rScreen.szA, false},
+        {"back button", 0, p_rScreen.szBack, true},
+    };
+    // The buttons the screen does not have.
+    std::vector<Early> out;
+    for (const Early& e : inputs)
+        if (e.uButton != 0 || e.szView != nullptr || e.szName == std::string("nothing")) out.push_back(e);
+    return out;
+}
+
+// A game's how-to-play, due on the visit (its saved first-time flag set).
+struct HowToPlay {
+    const char* szName;
+    zoq::StateNames eState;
+    int iJourney, iLeg, iQuestions;
+    bool bLaterPass;
+    bool GameData::*pFlag;
+    const char* szFlag;  // the flag's name in the save
+    bool bClearedFirst;  // the flag is cleared as the how-to-play starts, not at its end
+    bool bBLeaves;       // B leaves during the how-to-play
+};
+
 class EarlyInputTest : public passtest::PlayFixture {
 protected:
     void Configure() override
@@ -40,7 +97,9 @@ protected:
     // p_iLeg (the step that starts the visit) and takes that step from the
     // state in front, or from the visit before as it leaves: the state it
     // would have gone to is not loaded.
-    bool EnterStep(int p_iJourney, int p_iLeg, bool p_bTutorialsSeen, bool p_bLaterPass = false)
+    // p_pDue, when given, is the first-time flag of a how-to-play to come.
+    bool EnterStep(int p_iJourney, int p_iLeg, bool p_bTutorialsSeen, bool p_bLaterPass = false,
+                   bool GameData::*p_pDue = nullptr)
     {
         if (!m_bEntered) {
             Enter();
@@ -61,6 +120,7 @@ protected:
             gd->m_bSpinnerHowToPlayFirstTime = gd->m_bWordProblemHowToPlayFirstTime = false;
             gd->m_bAppleOrchardHowToPlayFirstTime = false;
         }
+        if (p_pDue != nullptr) gd->*p_pDue = true;
         gd->NextLevel(State());
         return true;
     }
@@ -88,6 +148,8 @@ protected:
                 return PlayWordProblem(static_cast<zoq::WordProblemState*>(p_pState));
             case zoq::STATE_APPLE_ORCHARD:
                 return PlayOrchard(static_cast<zoq::AppleOrchardState*>(p_pState));
+            case zoq::STATE_FLIGHT:
+                return PlayFlight(static_cast<zoq::FlightState*>(p_pState));
             default:
                 break;
         }
@@ -106,8 +168,77 @@ protected:
                 return static_cast<zoq::WordProblemState*>(p_pState)->m_pRootView;
             case zoq::STATE_APPLE_ORCHARD:
                 return static_cast<zoq::AppleOrchardState*>(p_pState)->RootView();
+            case zoq::STATE_FLIGHT:
+                return static_cast<zoq::FlightState*>(p_pState)->m_pHUDView;
             default:
                 return nullptr;
+        }
+    }
+    // Runs until the state of that id runs its how-to-play: its stylus
+    // shows, or the flight's first tutorial runs.
+    zoq::ZOQBaseState* UntilHowToPlay(zoq::StateNames p_eID)
+    {
+        for (int i = 0; i < 6000; ++i) {
+            zoq::ZOQBaseState* s = State();
+            if (s != nullptr && s->m_eStateID == p_eID && s->m_bInitialised &&
+                s->IsPhase(&zoq::ZOQBaseState::UpdateMain)) {
+                if (p_eID == zoq::STATE_FLIGHT && static_cast<zoq::FlightState*>(s)->m_bInTutorial) return s;
+                gui::View* stylus = ViewOf(s, "image_stylus");
+                if (p_eID != zoq::STATE_FLIGHT && stylus != nullptr && stylus->m_bVisible) return s;
+            }
+            Frame();
+        }
+        return nullptr;
+    }
+    static gui::View* ViewOf(zoq::ZOQBaseState* p_pState, const char* p_szName)
+    {
+        if (p_pState->m_eStateID == zoq::STATE_PREFLIGHT)
+            return static_cast<zoq::PreFlightState*>(p_pState)->View(p_szName);
+        gui::View* root = RootOf(p_pState);
+        return root != nullptr ? root->GetSubview(p_szName) : nullptr;
+    }
+    // An input while the how-to-play's stylus shows: B and the back button
+    // leave for the map and store nothing; any other input leaves the
+    // how-to-play to run to its end, and the visit asks its leg's questions.
+    // The first-time flag is cleared and saved at the end of the how-to-play
+    // (the word problem's as it starts), so a visit left during it shows it
+    // again next time.
+    void HowToPlayRows(const HowToPlay& p_rHow)
+    {
+        const Screen* screen = nullptr;
+        for (const Screen& sc : kScreens)
+            if (sc.eState == p_rHow.eState) screen = &sc;
+        ASSERT_NE(nullptr, screen);
+        for (const Early& early : InputsOn(*screen, p_rHow.bBLeaves)) {
+            SCOPED_TRACE(std::string(p_rHow.szName) + " how-to-play, journey " + std::to_string(p_rHow.iJourney) +
+                         " leg " + std::to_string(p_rHow.iLeg) + ", " + early.szName);
+            ASSERT_TRUE(EnterStep(p_rHow.iJourney, p_rHow.iLeg, true, p_rHow.bLaterPass, p_rHow.pFlag));
+            zoq::ZOQBaseState* s = UntilHowToPlay(p_rHow.eState);
+            ASSERT_NE(nullptr, s) << "no how-to-play";
+            // The balance scale shows the how-to-play of its look.
+            if (s->m_eStateID == zoq::STATE_PREFLIGHT) {
+                EXPECT_EQ(p_rHow.pFlag == &GameData::m_bPreFlightVar1HowToPlayFirstTime,
+                          static_cast<zoq::PreFlightState*>(s)->IsPileLook());
+            }
+            ASSERT_TRUE(Give(early, early.szView ? ViewOf(s, early.szView) : nullptr));
+            const Visit v = PlayVisit(s);
+            ASSERT_TRUE(v.Done()) << v.sStuck;
+            EXPECT_EQ(early.bLeaves ? 0 : p_rHow.iQuestions, v.iQuestions);
+            if (!early.bLeaves && p_rHow.eState == zoq::STATE_FLIGHT) {
+                EXPECT_LE(1, v.iFlights) << "no flight landed with a summary";
+            }
+            EXPECT_EQ(early.bLeaves ? p_rHow.iLeg - 1 : p_rHow.iLeg, GD()->m_iLastLeg[p_rHow.iJourney - 1]);
+            if (early.bLeaves) {
+                EXPECT_EQ(zoq::StateHash(zoq::STATE_MAP), s->m_uiNextState);
+            }
+            const bool cleared = p_rHow.bClearedFirst || !early.bLeaves;
+            EXPECT_EQ(!cleared, GD()->*p_rHow.pFlag);
+            if (cleared) {
+                std::ifstream in(m_sPlayerRoot + "/1/zoq/gamesave_3.save", std::ios::binary);
+                const std::string game((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_NE(std::string::npos, game.find(std::string("<") + p_rHow.szFlag + " value=\"0\"/>"))
+                    << p_rHow.szFlag;
+            }
         }
     }
     bool Give(const Early& p_rEarly, gui::View* p_pView)
@@ -119,19 +250,6 @@ protected:
     }
 };
 
-const Early kBalanceEarly[] = {
-    {"nothing", 0, nullptr, false},
-    {"hint key", Quendrix::Tavu::kButtonHint, nullptr, false},
-    {"pause key", Quendrix::Tavu::kButtonPause, nullptr, false},
-    {"A", Quendrix::Tavu::kButtonA, nullptr, false},
-    {"B", Quendrix::Tavu::kButtonB, nullptr, true},
-    {"hint button", 0, "view_btn_hint", false},
-    {"pause button", 0, "View_btn_pause", false},
-    {"repeat button", 0, "view_btn_repeat", false},
-    {"confirm button", 0, "view_btn_confirm", false},
-    {"back button", 0, "back_btn", true},
-};
-
 TEST_F(EarlyInputTest, BalanceScale)
 {
     m_uFrameUsec = 4 * shelltest::kFrameUsec;  // the game's own waits, in a quarter of the frames
@@ -141,7 +259,7 @@ TEST_F(EarlyInputTest, BalanceScale)
     // Three questions on leg 1, two on leg 4, one on leg 7.
     const Leg legs[] = {{4, 1, 3}, {2, 4, 2}, {3, 7, 1}};
     for (const Leg& leg : legs) {
-        for (const Early& early : kBalanceEarly) {
+        for (const Early& early : InputsOn(kScreens[0])) {
             SCOPED_TRACE(std::string("journey ") + std::to_string(leg.iJourney) + " leg " + std::to_string(leg.iLeg) +
                          ", " + early.szName);
             ASSERT_TRUE(EnterStep(leg.iJourney, leg.iLeg, true));
@@ -156,19 +274,6 @@ TEST_F(EarlyInputTest, BalanceScale)
         }
     }
 }
-
-// The buttons of the other games' screens: names of the views that take the touch.
-struct Screen {
-    zoq::StateNames eState;
-    const char *szHint, *szPause, *szRepeat, *szConfirm, *szBack;
-};
-const Screen kScreens[] = {
-    {zoq::STATE_SPINNER, "image_btn_hint", "image_btn_pause", "image_btn_repeat", "image_btn_confirm", "back_btn"},
-    {zoq::STATE_WORD_PROBLEM, "view_btn_hint", "View_btn_pause", "view_btn_repeat", "view_btn_confirm",
-     "view_btn_back"},
-    {zoq::STATE_APPLE_ORCHARD, "image_btn_hint", "image_btn_pause", "image_btn_repeat", "image_btn_confirm",
-     "back_btn"},
-};
 
 // The spinner race (four questions), the word problem (three) and the orchard
 // (two) on each leg the journeys play them, the first time (with the
@@ -189,18 +294,7 @@ TEST_F(EarlyInputTest, RaceWordProblemAndOrchard)
         for (const Screen& sc : kScreens)
             if (sc.eState == leg.eState) screen = &sc;
         ASSERT_NE(nullptr, screen);
-        const Early inputs[] = {
-            {"nothing", 0, nullptr, false},
-            {"hint key", Quendrix::Tavu::kButtonHint, nullptr, false},
-            {"pause key", Quendrix::Tavu::kButtonPause, nullptr, false},
-            {"A", Quendrix::Tavu::kButtonA, nullptr, false},
-            {"B", Quendrix::Tavu::kButtonB, nullptr, true},
-            {"hint button", 0, screen->szHint, false},
-            {"pause button", 0, screen->szPause, false},
-            {"repeat button", 0, screen->szRepeat, false},
-            {"confirm button", 0, screen->szConfirm, false},
-            {"back button", 0, screen->szBack, true},
-        };
+        const std::vector<Early> inputs = InputsOn(*screen);
         bool first = true;
         for (const Early& early : inputs) {
             SCOPED_TRACE(std::string("state ") + std::to_string(leg.eState) + ", journey " +
@@ -215,7 +309,9 @@ TEST_F(EarlyInputTest, RaceWordProblemAndOrchard)
             ASSERT_TRUE(v.Done()) << v.sStuck;
             EXPECT_EQ(early.bLeaves ? 0 : leg.iQuestions, v.iQuestions);
             EXPECT_EQ(early.bLeaves ? leg.iLeg - 1 : leg.iLeg, GD()->m_iLastLeg[leg.iJourney - 1]);
-            if (early.bLeaves) EXPECT_EQ(zoq::StateHash(zoq::STATE_MAP), s->m_uiNextState);
+            if (early.bLeaves) {
+                EXPECT_EQ(zoq::StateHash(zoq::STATE_MAP), s->m_uiNextState);
+            }
         }
     }
 }
@@ -275,6 +371,59 @@ TEST_F(EarlyInputTest, BalanceScaleAfterTheIntroCutScene)
         EXPECT_EQ(1, GD()->m_iLastLeg[skip.iJourney - 1]);
         EXPECT_EQ(zoq::StateHash(zoq::STATE_FLIGHT), pf->m_uiNextState);
     }
+}
+
+// The how-to-play of each game, the first time it is due: the balance scale's
+// for the pile look (a new player's first sublevels, one question on leg 7),
+// the spinner race's, the word problem's and the orchard's slider lesson.
+class HowToPlayInputTest : public EarlyInputTest {};
+
+TEST_F(HowToPlayInputTest, EachGamesHowToPlay)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;
+    const HowToPlay hows[] = {
+        {"balance scale", zoq::STATE_PREFLIGHT, 3, 7, 1, false, &GameData::m_bPreFlightVar1HowToPlayFirstTime,
+         "m_bPreFlightVar1HowToPlayFirstTime", false, true},
+        {"spinner race", zoq::STATE_SPINNER, 1, 11, 4, false, &GameData::m_bSpinnerHowToPlayFirstTime,
+         "m_bSpinnerHowToPlayFirstTime", false, true},
+        {"word problem", zoq::STATE_WORD_PROBLEM, 2, 13, 3, false, &GameData::m_bWordProblemHowToPlayFirstTime,
+         "m_bWordProblemHowToPlayFirstTime", true, true},
+        {"orchard", zoq::STATE_APPLE_ORCHARD, 5, 3, 2, true, &GameData::m_bAppleOrchardHowToPlayFirstTime,
+         "m_bAppleOrchardHowToPlayFirstTime", false, true},
+        // The flight's take-off tutorial (on a later pass, so that the
+        // step after it is no visit to the map): while a tutorial runs the
+        // flight reads no button, B included; its back button leaves.
+        {"flight", zoq::STATE_FLIGHT, 1, 2, 0, true, &GameData::m_bFlightHowToPlayFirstTime,
+         "m_bFlightHowToPlayFirstTime", false, false},
+    };
+    for (const HowToPlay& how : hows) ASSERT_NO_FATAL_FAILURE(HowToPlayRows(how));
+}
+
+// A player whose grade starts the balance scale in the basket look, with its
+// own how-to-play.
+class HowToPlayBasketInputTest : public EarlyInputTest {
+protected:
+    void Configure() override
+    {
+        standin::WriteProfile(1, 5);
+        standin::SetCurrentPlayer(1);
+    }
+};
+
+TEST_F(HowToPlayBasketInputTest, TheBalanceScalesBasketLook)
+{
+    m_uFrameUsec = 4 * shelltest::kFrameUsec;
+    const HowToPlay how = {"balance scale basket",
+                           zoq::STATE_PREFLIGHT,
+                           2,
+                           4,
+                           2,
+                           false,
+                           &GameData::m_bPreFlightVar2HowToPlayFirstTime,
+                           "m_bPreFlightVar2HowToPlayFirstTime",
+                           false,
+                           true};
+    HowToPlayRows(how);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // (committed under first_pass/, journey_1 being a new player's empty one),
 // walks the menus to the journey, plays every step of the journey (the
 // balance scales, spinner race and word problem answered right, the map's
-// continue, the cut-scenes skipped; the flight legs, flown by their own
-// tests, end by the step they take at their end) and checks the saves after
-// every step against the step machine's table, and at the end against the
-// folder the next journey starts from. ZOQ_UPDATE_FIRST_PASS=1 rewrites that
-// folder instead.
+// continue, the intro cut-scenes skipped, every flight leg flown with the
+// handheld's buttons: launched, steered, landed, the rival caught on the
+// pursuit legs) and checks the saves after every step against the step
+// machine's table and the gems of each leg's landings, and at the end against
+// the folder the next journey starts from. ZOQ_UPDATE_FIRST_PASS=1 rewrites
+// that folder instead. The outros of journeys 1 and 6 are watched to their
+// end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "ActivityPlayers.h"
 #include "StandIn.h"
 #include "data/GameData.h"
+#include "flight/FlightState.h"
 #include "frontend/NISState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
@@ -123,10 +126,33 @@ protected:
         }
         return nullptr;
     }
+    // Flies the leg in front to its hand-over and checks what the saves
+    // record of it: the gems held before, plus one for every five stars and
+    // one for every magic star that each landing brought (the title's tuning);
+    // the tutorial flight over; the badges of a landing and of gems won.
+    std::string FlyLeg(zoq::FlightState* p_pFlight)
+    {
+        const std::string before = ReadWhole(Zoq() + "gamesave_3.save");
+        const passtest::Visit v = PlayFlight(p_pFlight);
+        if (!v.Done()) return v.sStuck;
+        const std::string game = ReadWhole(Zoq() + "gamesave_3.save");
+        EXPECT_LE(1, v.iFlights) << "no flight of the leg landed with a summary";
+        EXPECT_EQ(std::to_string(std::atoi(SaveValue(before, "m_iGemCount").c_str()) + v.iGems),
+                  SaveValue(game, "m_iGemCount"));
+        EXPECT_EQ("0", SaveValue(game, "m_bFlightHowToPlayFirstTime"));
+        const std::string badges = SaveValue(ReadWhole(Zoq() + "permsave_3.save"), "BadgeData");
+        EXPECT_EQ(25u, badges.size());
+        if (badges.size() == 25u) {
+            EXPECT_NE('L', badges[0]) << "a landing with a summary earns the first badge";
+            if (v.iGems > 0) {
+                EXPECT_NE('L', badges[2]) << "gems won earn the third badge";
+            }
+        }
+        return "";
+    }
     // Plays the step in front to its hand-over; "" or where it stuck.
     std::string Play(zoq::ZOQBaseState* p_pState)
     {
-        GameData* gd = GD();
         switch (p_pState->m_eStateID) {
             case zoq::STATE_NIS: {
                 auto* nis = static_cast<zoq::NISState*>(p_pState);
@@ -142,8 +168,7 @@ protected:
                 }
                 return "the map takes no continue";
             case zoq::STATE_FLIGHT:
-                gd->NextLevel(p_pState);
-                return RunWhile(p_pState, 600) ? "" : "the flight does not hand over";
+                return FlyLeg(static_cast<zoq::FlightState*>(p_pState));
             case zoq::STATE_PREFLIGHT:
                 return PlayBalance(static_cast<zoq::PreFlightState*>(p_pState)).sStuck;
             case zoq::STATE_SPINNER:
@@ -180,6 +205,7 @@ protected:
                                            zoq::STATE_WORD_PROBLEM,
                                            J == 1 || J == 6 ? zoq::STATE_NIS : zoq::STATE_BEXIL_SELECT};
         const void* before = nullptr;
+        zoq::ZOQBaseState* last = nullptr;  // the state the journey ends in
         for (int L = 0; L <= 13; ++L) {
             const std::string where = "journey " + std::to_string(J) + " step " + std::to_string(L);
             SCOPED_TRACE(where);
@@ -210,8 +236,13 @@ protected:
                 zoq::ZOQBaseState* end = Settled(before);
                 ASSERT_NE(nullptr, end) << where;
                 EXPECT_EQ(steps[13], end->m_eStateID) << where;
-                if (J == 1) EXPECT_STREQ("NIS/journey_01_outro/journey_01_outro.nis", gd->m_sNISScript);
-                if (J == 6) EXPECT_STREQ("NIS/game_outro/game_outro.nis", gd->m_sNISScript);
+                if (J == 1) {
+                    EXPECT_STREQ("NIS/journey_01_outro/journey_01_outro.nis", gd->m_sNISScript);
+                }
+                if (J == 6) {
+                    EXPECT_STREQ("NIS/game_outro/game_outro.nis", gd->m_sNISScript);
+                }
+                last = end;
                 break;
             }
             zoq::ZOQBaseState* s = Settled(before);
@@ -230,16 +261,26 @@ protected:
             ASSERT_EQ("", stuck) << where << " cannot be finished: " << stuck;
         }
         // The folder the next journey starts from.
-        for (const char* szFile : kFiles) {
-            const std::string got = ReadWhole(Zoq() + szFile);
-            const std::string want = Folder(J + 1) + szFile;
+        std::string atEnd[3];
+        for (int f = 0; f < 3; ++f) {
+            atEnd[f] = ReadWhole(Zoq() + kFiles[f]);
+            const std::string want = Folder(J + 1) + kFiles[f];
             if (std::getenv("ZOQ_UPDATE_FIRST_PASS") != nullptr) {
                 std::filesystem::create_directories(Folder(J + 1));
-                std::ofstream(want, std::ios::binary) << got;
+                std::ofstream(want, std::ios::binary) << atEnd[f];
             } else {
-                EXPECT_EQ(WithoutMagic(ReadWhole(want)), WithoutMagic(got)) << szFile;
+                EXPECT_EQ(WithoutMagic(ReadWhole(want)), WithoutMagic(atEnd[f])) << kFiles[f];
             }
         }
+        if (steps[13] != zoq::STATE_NIS) return;
+        // The outro, watched to its end, leads back to the journey select
+        // and changes nothing the saves hold.
+        ASSERT_TRUE(RunWhile(last, 6000)) << "journey " << J << ": the outro does not end";
+        zoq::ZOQBaseState* next = Settled(last);
+        ASSERT_NE(nullptr, next) << "journey " << J << ": nothing runs after the outro";
+        EXPECT_EQ(zoq::STATE_BEXIL_SELECT, next->m_eStateID) << "journey " << J;
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(WithoutMagic(atEnd[f]), WithoutMagic(ReadWhole(Zoq() + kFiles[f]))) << kFiles[f];
     }
 };
 

@@ -109,12 +109,11 @@ void BM_SoundStartToFirstSampleOut(benchmark::State& p_state)
     p_state.counters["max_ms"] = stats.dMaxMs;
     p_state.counters["buffer_ms"] = bufferMs;
     p_state.counters["underruns"] = static_cast<double>(stats.uiUnderruns);
-    p_state.counters["skipped"] = static_cast<double>(stats.uiSkipped);
     std::printf(
         "sound out through %s: start to first sample handed over %.1f ms mean, %.1f ms at most, "
-        "over %llu sounds; then the device's buffer of %.1f ms; %llu underruns, %llu frames skipped\n",
+        "over %llu sounds; then the device's buffer of %.1f ms; %llu underruns\n",
         driver.c_str(), stats.dMeanMs, stats.dMaxMs, static_cast<unsigned long long>(stats.uiStarts), bufferMs,
-        static_cast<unsigned long long>(stats.uiUnderruns), static_cast<unsigned long long>(stats.uiSkipped));
+        static_cast<unsigned long long>(stats.uiUnderruns));
     if (stats.uiStarts == 0 || stats.dMaxMs + bufferMs > kLimitMs) {
         p_state.SkipWithError("a sound's first sample comes out later than 50 ms after its start");
         g_bFailed = true;

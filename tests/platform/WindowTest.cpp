@@ -340,7 +340,8 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     EXPECT_EQ(wrong, 0) << "window pixels that are not their screen pixel's colour";
     XDestroyImage(image);
 
-    // 640x400: the picture 533x400 (400 * 4 / 3), from column 53, black beside it.
+    // 640x400: the largest whole multiple is 1, so the picture is 320x240
+    // from (160, 80), every pixel its screen pixel, black around it.
     XResizeWindow(viewer, win, 640, 400);
     XSync(viewer, False);
     ASSERT_TRUE(DispatchUntil([&] {
@@ -352,12 +353,28 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     image = XGetImage(viewer, win, 0, 0, 640, 400, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     const uint32_t black = 0;
+    wrong = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool inside = x >= 160 && x < 480 && y >= 80 && y < 320;
+            if (ImagePixel(image, x, y) != (inside ? framePixel(x - 160, y - 80) : black)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "window pixels that are not their screen pixel's colour or the border's";
+    XDestroyImage(image);
+
+    // Fitted (F10): the picture 533x400 (400 * 4 / 3), from column 53, black
+    // beside it, smoothed: a pixel amid one colour keeps that colour.
+    standin::SetFittedPicture(true);
+    standin::PresentFrame();
+    image = XGetImage(viewer, win, 0, 0, 640, 400, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImagePixel(image, 52, 200), black);
     EXPECT_EQ(ImagePixel(image, 586, 200), black);
     EXPECT_EQ(ImagePixel(image, 53, 0), framePixel(0, 0));
-    EXPECT_EQ(ImagePixel(image, 585, 399), framePixel(319, 239));
     EXPECT_EQ(ImagePixel(image, 320, 200), framePixel(160, 120));
+    EXPECT_NE(ImagePixel(image, 584, 398), black);
     XDestroyImage(image);
+    standin::SetFittedPicture(false);
     XCloseDisplay(viewer);
 }
 

@@ -31,7 +31,12 @@ EndSignals::EndSignals() : m_pOld(new struct sigaction[2])
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;  // a second signal ends the program at once
-    for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &action, &m_pOld[i]);
+    for (int i = 0; i < 2; ++i) {
+        sigaction(kEndSignals[i], &action, &m_pOld[i]);
+        // A signal the starter ignores (Ctrl+C for a job in the background)
+        // stays ignored.
+        if (m_pOld[i].sa_handler == SIG_IGN) sigaction(kEndSignals[i], &m_pOld[i], nullptr);
+    }
 }
 
 EndSignals::~EndSignals()

@@ -222,6 +222,12 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
          "1 button down a\n",
          2,
          "zoqhost: --player-data: '@script.txt/players/' is not a directory"},
+        // No folder can be made there: said at once, rather than a run that
+        // saves nothing.
+        {{recorder, "--frames", "2", "--player-data", "/proc/zoq-test/players"},
+         nullptr,
+         2,
+         "zoqhost: --player-data: '/proc/zoq-test/players/' cannot be made ("},
         {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"},
          nullptr,
          2,

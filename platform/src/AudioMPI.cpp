@@ -68,7 +68,14 @@ struct Mixer {
     bool bPull = false;    // the output's thread pulls the mix
     uint64_t uiStart = 0;  // clock when mixing began (mix frame 0)
     uint64_t uiMixed = 0;  // frames mixed since
-    std::map<std::string, Samples> mCache;
+    // Decoded sounds by path, with the order in which they were last asked
+    // for; see LoadSamples.
+    struct Cached {
+        Samples pSamples;
+        uint64_t uiLastUse;
+    };
+    std::map<std::string, Cached> mCache;
+    uint64_t uiUses = 0;
     std::vector<int32_t> vMix;
     std::vector<int16_t> vOut;
     // Pulled frames waiting for the capture file, and the game thread's
@@ -330,14 +337,42 @@ void EndMixingUnlessUsed()
     }
 }
 
+// Decoded sounds no voice plays are kept up to this many bytes, so that a
+// sound played again soon is not decoded again; beyond it the least recently
+// asked for go. Without a bound every sound a long sitting ever played (the
+// title's voice lines, several megabytes each decoded) would stay in memory.
+const size_t kIdleSamplesBytes = 16u << 20;
+
+// Drops the decoded sounds no voice holds, least recently asked for first,
+// until those left idle fit kIdleSamplesBytes.
+void TrimSamples()
+{
+    Mixer& m = A().mixer;
+    for (;;) {
+        size_t idle = 0;
+        auto oldest = m.mCache.end();
+        for (auto it = m.mCache.begin(); it != m.mCache.end(); ++it) {
+            if (it->second.pSamples.use_count() > 1) continue;  // a voice plays it
+            idle += it->second.pSamples->size() * sizeof(int16_t);
+            if (oldest == m.mCache.end() || it->second.uiLastUse < oldest->second.uiLastUse) oldest = it;
+        }
+        if (idle <= kIdleSamplesBytes || oldest == m.mCache.end()) return;
+        m.mCache.erase(oldest);
+    }
+}
+
 Samples LoadSamples(const std::string& p_sPath)
 {
     Mixer& m = A().mixer;
     auto it = m.mCache.find(p_sPath);
-    if (it != m.mCache.end()) return it->second;
+    if (it != m.mCache.end()) {
+        it->second.uiLastUse = ++m.uiUses;
+        return it->second.pSamples;
+    }
     auto samples = std::make_shared<std::vector<int16_t>>();
     if (!DecodeSound(p_sPath, *samples)) Log("[platform] mix: cannot decode %s", p_sPath.c_str());
-    m.mCache[p_sPath] = samples;
+    m.mCache[p_sPath] = Mixer::Cached{samples, ++m.uiUses};
+    TrimSamples();
     return samples;
 }
 
@@ -520,6 +555,13 @@ void AudioMixPull(int16_t* p_pOut, size_t p_uFrames)
         m.uiMixed += n;
         done += (size_t)n;
     }
+}
+
+size_t AudioDecodedBytes()
+{
+    size_t bytes = 0;
+    for (const auto& entry : A().mixer.mCache) bytes += entry.second.pSamples->size() * sizeof(int16_t);
+    return bytes;
 }
 
 void AudioSleep(bool p_bAsleep)

@@ -260,13 +260,6 @@ void WriteWavHeader(FILE* p_pFile, uint32_t p_uiDataBytes)
     fwrite(h, 1, sizeof(h), p_pFile);
 }
 
-// The mix frame a voice started or resumed now sounds from: the next frame
-// the output pulls, or the clock's.
-uint64_t MixNow()
-{
-    const Mixer& m = A().mixer;
-    return m.bPull ? m.uiMixed : MixFrame(Now());
-}
 
 
 bool LengthCache::Read(const std::string& p_sPath, int64_t& p_iUsec)

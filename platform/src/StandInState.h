@@ -72,6 +72,8 @@ void AudioReset();
 // with the last (AudioMixEnd mixes what is due first).
 void AudioMixBegin();
 void AudioMixEnd();
+// Bytes of decoded sounds the mixer keeps.
+size_t AudioDecodedBytes();
 // The device's sleep: every sound paused, or going on.
 void AudioSleep(bool p_bAsleep);
 bool AudioAsleep();

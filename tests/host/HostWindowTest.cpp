@@ -44,7 +44,9 @@ TEST(HostWindow, APersonAtTheWindow)
     // 480x272 on 1024x768 opens at twice the size, 960x544: the screen pixel
     // (x, y) is the window's block from (2x, 2y). (A small desktop keeps the
     // virtual display's copying cheap; the scale of others is WindowFit's.)
+    // A home of its own: the window's kept settings and log stay in the test.
     const std::string script =
+        "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
         "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >\"$1host.out\" 2>\"$1host.err\" &\n"
         "host=$!\n"

@@ -1,13 +1,14 @@
 // The device's sleep silences every sound where it is and lets each go on
 // from there; on the real clock the sound output pulls the mix itself, so
 // what it plays is the capture, frame for frame, however late a game frame
-// comes.
+// comes; a long sitting of ever new sounds does not keep them all decoded.
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "AudioMPI.h"
 #include "PlatformTestSupport.h"
+#include "StandInState.h"
 
 namespace platformtest {
 namespace {
@@ -153,6 +154,26 @@ TEST_F(AudioSleepTest, OnTheRealClockTheDevicePlaysTheCaptureThroughLateFrames)
         ++differ;
     }
     EXPECT_EQ(differ, 0u) << "from frame " << firstDiffer / 2 << " of " << n / 2;
+}
+
+// Twelve sounds played one after the other, each 2 MB decoded (6 s of mono
+// at 44100 Hz, played as 16-bit stereo): those played out are kept decoded
+// up to 16 MB, the one playing besides, rather than all 24 MB.
+TEST_F(AudioSleepTest, SoundsPlayedOutAreNotAllKeptDecoded)
+{
+    const int kFrames = 6 * 44100;
+    const size_t kDecoded = (size_t)kFrames * 4;
+    ASSERT_TRUE(standin::StartAudioCapture(m_dir.File("capture.wav")));
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = m_dir.File("voice" + std::to_string(i) + ".wav");
+        WriteFile(path, ConstantWav(1, 44100, kFrames, (int16_t)(100 + i)));
+        const tAudioID id = m_audio.StartAudio(path, 100, 255, 0, nullptr, 0, 0);
+        ASSERT_NE(id, kNoAudioID);
+        Frames(1);
+        EXPECT_LE(standin::detail::AudioDecodedBytes(), (16u << 20) + kDecoded) << "after sound " << i;
+        m_audio.StopAudio(id, true);
+    }
+    ASSERT_TRUE(standin::StopAudioCapture());
 }
 
 }  // namespace

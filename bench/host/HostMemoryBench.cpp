@@ -144,8 +144,8 @@ long PeakOfRounds(const std::string& p_sDir, int p_iRounds)
     const std::string players = p_sDir + "/players" + std::to_string(p_iRounds) + "/";
     const std::string script = p_sDir + "/rounds" + std::to_string(p_iRounds) + ".txt";
     if (!CopyPlayer(players) || !WriteRounds(script, p_iRounds)) return -1;
-    return PeakOfHostRun({"--title", ZOQ_TITLE_DIR, "--player-data", players, "--accelerometer", "off", "--grade",
-                          "1", "--cheats", "--clock-start", "0", "--draw-shots-only", "--audio-capture", "/dev/null",
+    return PeakOfHostRun({"--title", ZOQ_TITLE_DIR, "--player-data", players, "--accelerometer", "off", "--grade", "1",
+                          "--cheats", "--clock-start", "0", "--draw-shots-only", "--audio-capture", "/dev/null",
                           "--frames", std::to_string(kMapAt + p_iRounds * kRoundFrames), "--script", script});
 }
 
@@ -172,8 +172,9 @@ void BM_FlightAndMapRoundsLevelOff(benchmark::State& p_state)
     std::printf("flight and map: peak %.1f MB after 10 rounds, %.1f MB after 50\n", peak10 / 1024.0, peak50 / 1024.0);
     if (peak50 > kRoundsLimitKB || peak50 - peak10 > kRoundsGrowthKB) {
         char szError[128];
-        std::snprintf(szError, sizeof(szError), "50 rounds peak at %.1f MB (10 rounds: %.1f MB): over 150 MB or not level",
-                      peak50 / 1024.0, peak10 / 1024.0);
+        std::snprintf(szError, sizeof(szError),
+                      "50 rounds peak at %.1f MB (10 rounds: %.1f MB): over 150 MB or not level", peak50 / 1024.0,
+                      peak10 / 1024.0);
         p_state.SkipWithError(szError);
         g_bFailed = true;
     }

@@ -50,9 +50,9 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
     // The players' root is made now: a file in its place (or in the place of
     // a folder above it), or a place where no folder can be made, would fail
     // every save of the run.
-    const std::string players = (p_rOptions.m_bPlayerDataGiven || !p_rOptions.m_bWindow ? "--player-data: '"
-                                                                                         : "the players' folder '") +
-                                p_rOptions.m_sPlayerDataDir + "'";
+    const std::string players =
+        (p_rOptions.m_bPlayerDataGiven || !p_rOptions.m_bWindow ? "--player-data: '" : "the players' folder '") +
+        p_rOptions.m_sPlayerDataDir + "'";
     struct stat info;
     if (stat(p_rOptions.m_sPlayerDataDir.c_str(), &info) == 0 ? !S_ISDIR(info.st_mode) : errno == ENOTDIR) {
         p_rError = players + " is not a directory";

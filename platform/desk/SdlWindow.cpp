@@ -227,8 +227,8 @@ void WindowSize(int p_iWidth, int p_iHeight, int& p_rW, int& p_rH)
         Notice("the window at --scale %d (%dx%d) is larger than the desktop (%dx%d): it opens at %dx%d",
                cfg.iWindowScale, p_rW, p_rH, usable.w, usable.h, fit.iW, fit.iH);
     else if (p_iWidth > usable.w || p_iHeight > usable.h)
-        Notice("the desktop (%dx%d) is smaller than the screen (%dx%d): the window opens at %dx%d", usable.w,
-               usable.h, p_iWidth, p_iHeight, fit.iW, fit.iH);
+        Notice("the desktop (%dx%d) is smaller than the screen (%dx%d): the window opens at %dx%d", usable.w, usable.h,
+               p_iWidth, p_iHeight, fit.iW, fit.iH);
     p_rW = fit.iW;
     p_rH = fit.iH;
 }

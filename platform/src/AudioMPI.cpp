@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "SoundFile.h"
@@ -25,8 +24,6 @@ namespace standin {
 namespace detail {
 
 namespace {
-
-typedef std::shared_ptr<const std::vector<int16_t>> Samples;
 
 struct Voice {
     bool bUsed = false;
@@ -68,14 +65,7 @@ struct Mixer {
     bool bPull = false;    // the output's thread pulls the mix
     uint64_t uiStart = 0;  // clock when mixing began (mix frame 0)
     uint64_t uiMixed = 0;  // frames mixed since
-    // Decoded sounds by path, with the order in which they were last asked
-    // for; see LoadSamples.
-    struct Cached {
-        Samples pSamples;
-        uint64_t uiLastUse;
-    };
-    std::map<std::string, Cached> mCache;
-    uint64_t uiUses = 0;
+    DecodedSounds decoded;
     std::vector<int32_t> vMix;
     std::vector<int16_t> vOut;
     // Pulled frames waiting for the capture file, and the game thread's
@@ -330,50 +320,11 @@ void EndMixingUnlessUsed()
     if (A().capture.pFile || AudioOutputIsOpen()) return;
     Mixer& m = A().mixer;
     m.bOn = false;
-    m.mCache.clear();
+    m.decoded.Clear();
     for (Voice& v : A().aVoices) {
         v.pSamples.reset();
         v.bDraining = false;
     }
-}
-
-// Decoded sounds no voice plays are kept up to this many bytes, so that a
-// sound played again soon is not decoded again; beyond it the least recently
-// asked for go. Without a bound every sound a long sitting ever played (the
-// title's voice lines, several megabytes each decoded) would stay in memory.
-const size_t kIdleSamplesBytes = 16u << 20;
-
-// Drops the decoded sounds no voice holds, least recently asked for first,
-// until those left idle fit kIdleSamplesBytes.
-void TrimSamples()
-{
-    Mixer& m = A().mixer;
-    for (;;) {
-        size_t idle = 0;
-        auto oldest = m.mCache.end();
-        for (auto it = m.mCache.begin(); it != m.mCache.end(); ++it) {
-            if (it->second.pSamples.use_count() > 1) continue;  // a voice plays it
-            idle += it->second.pSamples->size() * sizeof(int16_t);
-            if (oldest == m.mCache.end() || it->second.uiLastUse < oldest->second.uiLastUse) oldest = it;
-        }
-        if (idle <= kIdleSamplesBytes || oldest == m.mCache.end()) return;
-        m.mCache.erase(oldest);
-    }
-}
-
-Samples LoadSamples(const std::string& p_sPath)
-{
-    Mixer& m = A().mixer;
-    auto it = m.mCache.find(p_sPath);
-    if (it != m.mCache.end()) {
-        it->second.uiLastUse = ++m.uiUses;
-        return it->second.pSamples;
-    }
-    auto samples = std::make_shared<std::vector<int16_t>>();
-    if (!DecodeSound(p_sPath, *samples)) Log("[platform] mix: cannot decode %s", p_sPath.c_str());
-    m.mCache[p_sPath] = Mixer::Cached{samples, ++m.uiUses};
-    TrimSamples();
-    return samples;
 }
 
 // Clears a voice; its path keeps its buffer for the next sound.
@@ -559,9 +510,7 @@ void AudioMixPull(int16_t* p_pOut, size_t p_uFrames)
 
 size_t AudioDecodedBytes()
 {
-    size_t bytes = 0;
-    for (const auto& entry : A().mixer.mCache) bytes += entry.second.pSamples->size() * sizeof(int16_t);
-    return bytes;
+    return A().mixer.decoded.Bytes();
 }
 
 void AudioSleep(bool p_bAsleep)
@@ -688,7 +637,7 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
     }
     CatchUp();
     // Decoded before the output is held up for the new voice.
-    Samples samples = a.mixer.bOn ? LoadSamples(p_sPath.raw()) : nullptr;
+    Samples samples = a.mixer.bOn ? a.mixer.decoded.Load(p_sPath.raw()) : nullptr;
     MixLock lock;
     const uint64_t now = Now();
     Voice& v = *free;

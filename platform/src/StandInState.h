@@ -27,8 +27,8 @@ struct Settings {
     int iWindowW = 0;
     int iWindowH = 0;
     bool bFullscreen = false;
-    bool bWindowShown = false;     // a window was open since the last reset
-    bool bFittedPicture = false;   // the picture fills the window, smoothed
+    bool bWindowShown = false;    // a window was open since the last reset
+    bool bFittedPicture = false;  // the picture fills the window, smoothed
     std::string sTitlePath = "./";
     std::string sPlayerRoot = "./players/";
     std::string sPackageID = "zoq";

@@ -31,17 +31,18 @@ class LongRun {
 public:
     LongRun(const TempDir& p_rDir, const std::string& p_sPlayers) : m_rDir(p_rDir)
     {
-        std::vector<std::string> args = {hosttest::HostProgram(), "--title", p_rDir.Path(), "--player-data",
-                                         p_sPlayers, "--frames", "1000000", hosttest::RecorderModule()};
+        std::vector<std::string> args = {
+            hosttest::HostProgram(),   "--title", p_rDir.Path(), "--player-data", p_sPlayers, "--frames", "1000000",
+            hosttest::RecorderModule()};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (p_rDir.Path() + "out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (p_rDir.Path() + "err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, (p_rDir.Path() + "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (p_rDir.Path() + "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         if (posix_spawn(&m_iPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_iPid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -112,8 +113,8 @@ TEST(HostDesk, ASecondRunOnTheSamePlayersEndsAndTouchesNothing)
     hosttest::WriteFile(unfinished, "half a save");
 
     TempDir second;
-    HostResult result =
-        hosttest::RunHost({"--title", second.Path(), "--player-data", players, "--frames", "5", hosttest::RecorderModule()});
+    HostResult result = hosttest::RunHost(
+        {"--title", second.Path(), "--player-data", players, "--frames", "5", hosttest::RecorderModule()});
     EXPECT_EQ(result.m_iStatus, 6);
     EXPECT_NE(result.m_sErr.find("zoqhost: the player is already playing: another zoqhost uses '" + players + "'"),
               std::string::npos)
@@ -123,8 +124,8 @@ TEST(HostDesk, ASecondRunOnTheSamePlayersEndsAndTouchesNothing)
     EXPECT_EQ(run.EndWith(SIGTERM), 0);
 
     // Once the first has ended, the folder is free again.
-    result = hosttest::RunHost({"--title", second.Path(), "--player-data", players, "--frames", "2",
-                                hosttest::RecorderModule()});
+    result = hosttest::RunHost(
+        {"--title", second.Path(), "--player-data", players, "--frames", "2", hosttest::RecorderModule()});
     EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr;
 }
 

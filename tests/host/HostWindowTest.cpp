@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "HostTestSupport.h"
@@ -105,6 +106,12 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
         "cp \"$HOME/.config/zoq/settings.txt\" \"$1kept.settings\"\n"
         "printf 'window 700x400\\nvolume loud\\n' >\"$HOME/.config/zoq/settings.txt\"\n"
         "run \"$1\" \"$2\" damaged\n"
+        "printf '3 suspend\\n' >\"$1sleep.txt\"\n"
+        "start=$(date +%s%N)\n"
+        "\"$0\" --window --mute --virtual-time --frames 13 --script \"$1sleep.txt\" --title \"$1\" --module \"$2\" "
+        "  >\"$1asleep.out\" 2>\"$1asleep.err\"\n"
+        "echo $(( ($(date +%s%N) - start) / 1000000 )) >\"$1asleep.ms\"\n"
+        "cp \"$1record.txt\" \"$1asleep.record\"\n"
         "cd \"$1\" && env -u HOME \"$0\" --window --mute --frames 5 --title \"$1\" --module \"$2\" "
         "  >\"$1nohome.out\" 2>\"$1nohome.err\"\n";
     HostResult result =
@@ -118,7 +125,8 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
     auto ours = [&](const std::string& p_sName) {
         std::string lines;
         for (const std::string& line : hosttest::ReadLines(dir.Path() + p_sName))
-            if (line.compare(0, 9, "zoqhost: ") == 0 || line.find("recorder") != std::string::npos) lines += line + "\n";
+            if (line.compare(0, 9, "zoqhost: ") == 0 || line.find("recorder") != std::string::npos)
+                lines += line + "\n";
         return lines;
     };
 
@@ -137,8 +145,16 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
     EXPECT_EQ(hosttest::ReadFile(settings),
               "# How the game's window was left; written when it closes.\nwindow 960x544\nfullscreen no\nvolume 100\n");
 
-    EXPECT_NE(read("nohome.err").find("zoqhost: neither HOME nor XDG_DATA_HOME is set: the players' data go to "
-                                      "./players/ of this folder"),
+    // Asleep, the window looks at its events ten times a second rather than
+    // drawing at the step: the 10 frames after the suspend of frame 3 take a
+    // second, though the virtual clock runs them as fast as they draw awake.
+    EXPECT_GE(std::atoi(read("asleep.ms").c_str()), 1000) << read("asleep.err");
+    EXPECT_EQ(read("asleep.record").find("update 3 "), std::string::npos) << read("asleep.record");
+    EXPECT_NE(read("asleep.record").find("suspend"), std::string::npos) << read("asleep.record");
+
+    EXPECT_NE(read("nohome.err")
+                  .find("zoqhost: neither HOME nor XDG_DATA_HOME is set: the players' data go to "
+                        "./players/ of this folder"),
               std::string::npos)
         << read("nohome.err");
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "players"));

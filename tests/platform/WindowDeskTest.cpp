@@ -83,12 +83,12 @@ TEST_F(WindowDeskTest, TouchesLandUnderTheMouseWhereverThePictureSits)
         int iX, iY;
     };
     const Case cases[] = {
-        {1000, 544, false, 40, 40, true, 10, 20},   // bars of 20 left and right, twice the screen
-        {1000, 544, false, 19, 40, false, 0, 0},    // in the left bar
-        {1000, 544, false, 980, 40, false, 0, 0},   // in the right bar
+        {1000, 544, false, 40, 40, true, 10, 20},  // bars of 20 left and right, twice the screen
+        {1000, 544, false, 19, 40, false, 0, 0},   // in the left bar
+        {1000, 544, false, 980, 40, false, 0, 0},  // in the right bar
         {1000, 544, false, 979, 543, true, 479, 271},
-        {960, 700, false, 40, 118, true, 20, 20},   // bars of 78 above and below
-        {960, 700, false, 40, 77, false, 0, 0},     // in the top bar
+        {960, 700, false, 40, 118, true, 20, 20},  // bars of 78 above and below
+        {960, 700, false, 40, 77, false, 0, 0},    // in the top bar
         {960, 700, false, 959, 621, true, 479, 271},
         {1000, 700, true, 500, 350, true, 240, 136},  // fitted: the middle is the middle
         {1000, 700, true, 500, 66, false, 0, 0},      // 1000x566 from row 67
@@ -141,7 +141,8 @@ TEST_F(WindowDeskTest, AButtonIsUpWhenItsLastKeyIs)
         U32 uiButton;
     };
     const Case cases[] = {
-        {"Enter, Alt, Enter up, Alt up", {{XK_Return, true}, {XK_Alt_L, true}, {XK_Return, false}, {XK_Alt_L, false}},
+        {"Enter, Alt, Enter up, Alt up",
+         {{XK_Return, true}, {XK_Alt_L, true}, {XK_Return, false}, {XK_Alt_L, false}},
          kButtonA},
         {"Z and Enter", {{XK_z, true}, {XK_Return, true}, {XK_z, false}, {XK_Return, false}}, kButtonA},
         {"Enter and Z", {{XK_Return, true}, {XK_z, true}, {XK_Return, false}, {XK_z, false}}, kButtonA},
@@ -263,7 +264,9 @@ TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
             for (const std::string& line : standin::CapturedDebugLines())
                 notices += c.szNotice && line.find(c.szNotice) != std::string::npos;
             EXPECT_EQ(notices, c.szNotice ? 1 : 0) << (c.szNotice ? c.szNotice : "no line");
-            if (c.iKeptW == 500) ASSERT_TRUE(ResizeTo(viewer, win, 600, 400));
+            if (c.iKeptW == 500) {
+                ASSERT_TRUE(ResizeTo(viewer, win, 600, 400));
+            }
         }
         int w = 0, h = 0;
         bool full = true;
@@ -280,7 +283,8 @@ TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
 // window opens all the same.
 TEST_F(WindowDeskTest, TheWindowWearsTheTitlesIcon)
 {
-    const std::filesystem::path title = std::filesystem::temp_directory_path() / ("zoq_icon_" + std::to_string(getpid()));
+    const std::filesystem::path title =
+        std::filesystem::temp_directory_path() / ("zoq_icon_" + std::to_string(getpid()));
     std::filesystem::create_directories(title / "icons");
     // A 64x64 picture whose pixel (x, y) is red x * 4, green y * 4, blue 200,
     // opaque.

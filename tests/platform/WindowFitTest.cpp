@@ -70,14 +70,13 @@ TEST(WindowFit, ThePictureKeepsWholePixelsUnlessFitted)
         int iX, iY, iW, iH;
     };
     const Case cases[] = {
-        {960, 544, false, 0, 0, 960, 544},     // exactly twice
-        {1000, 544, false, 20, 0, 960, 544},   // bars left and right
-        {960, 700, false, 0, 78, 960, 544},    // bars above and below
+        {960, 544, false, 0, 0, 960, 544},       // exactly twice
+        {1000, 544, false, 20, 0, 960, 544},     // bars left and right
+        {960, 700, false, 0, 78, 960, 544},      // bars above and below
         {1439, 815, false, 239, 135, 960, 544},  // one pixel short of three times
-        {1920, 1080, false, 240, 132, 1440, 816},
-        {1920, 1080, true, 7, 0, 1905, 1080},  // fitted: 1080 * 30 / 17
-        {1000, 544, true, 20, 0, 960, 544},    // fitted and whole agree here
-        {300, 300, false, 0, 65, 300, 170},    // smaller than the screen: fitted
+        {1920, 1080, false, 240, 132, 1440, 816}, {1920, 1080, true, 7, 0, 1905, 1080},  // fitted: 1080 * 30 / 17
+        {1000, 544, true, 20, 0, 960, 544},                                              // fitted and whole agree here
+        {300, 300, false, 0, 65, 300, 170},  // smaller than the screen: fitted
     };
     for (const Case& c : cases) {
         const FitRect r = PictureRect(480, 272, c.iWinW, c.iWinH, c.bFitted);
@@ -95,7 +94,7 @@ TEST(WindowFit, TheWindowNeverOpensLargerThanTheDesktop)
         int iScreenW, iScreenH, iWantW, iWantH, iDeskW, iDeskH, iW, iH;
     };
     const Case cases[] = {
-        {480, 272, 1440, 816, 1920, 1080, 1440, 816},  // fits: as asked
+        {480, 272, 1440, 816, 1920, 1080, 1440, 816},   // fits: as asked
         {480, 272, 7680, 4352, 1920, 1080, 1440, 816},  // --scale 16: three times
         {480, 272, 480, 272, 400, 300, 400, 226},       // 400 * 17 / 30 = 226.7
         {1024, 600, 1024, 600, 800, 600, 800, 468},     // 800 * 600 / 1024 = 468.75

@@ -90,8 +90,10 @@ std::string StartDesk(Options& p_rOptions, std::ostream& p_rErr)
         p_rOptions.m_sDebugLog = state + "zoq.log";
         if (!MakeDirectories(state, error)) p_rOptions.m_sDebugLog.clear();
     }
-    if (!p_rOptions.m_bVerbose && p_rOptions.m_sDebugLog.empty())
-        p_rErr << "zoqhost: no folder for the log (" << (state.empty() ? "no HOME" : state + ": " + error)
+    // Without a home the line about the players' folder says enough: the
+    // debug lines are then not kept, without a second line.
+    if (!p_rOptions.m_bVerbose && !state.empty() && p_rOptions.m_sDebugLog.empty())
+        p_rErr << "zoqhost: no folder for the log (" << state << ": " << error
                << "): the game's debug lines are not kept (--verbose shows them)\n";
     return settings;
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "DecodedSounds.h"
 #include "SoundFile.h"
 #include "StandInState.h"
 

@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "HostDesk.h"
+#include "HostOptions.h"
 
 extern char** environ;
 
@@ -174,6 +176,66 @@ TEST(HostDesk, KeptWindowSettingsAreReadSafely)
         EXPECT_FALSE(zoqhost::ReadDeskSettings(path, read, error)) << d.sText;
         EXPECT_EQ(error, d.szError) << d.sText;
         EXPECT_EQ(read.m_iVolume, -1) << "nothing of a damaged file is kept";
+    }
+}
+
+// Where a desktop keeps settings and logs: $XDG_CONFIG_HOME and
+// $XDG_STATE_HOME when absolute, else under $HOME; nowhere without a home.
+TEST(HostDesk, SettingsAndLogFollowTheXdgRules)
+{
+    struct Case {
+        const char* szConfig;  // nullptr: unset
+        const char* szState;
+        const char* szHome;
+        const char* szConfigDir;
+        const char* szStateDir;
+        bool bNoHome;  // with XDG_DATA_HOME unset
+    };
+    const Case cases[] = {
+        {"/c", "/s/", "/home/kid", "/c/zoq/", "/s/zoq/", false},
+        {nullptr, nullptr, "/home/kid", "/home/kid/.config/zoq/", "/home/kid/.local/state/zoq/", false},
+        {"relative", "", "/home/kid/", "/home/kid/.config/zoq/", "/home/kid/.local/state/zoq/", false},
+        {nullptr, nullptr, nullptr, "", "", true},
+        {"/c", nullptr, "relative", "/c/zoq/", "", true},
+    };
+    const char* const names[] = {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "HOME", "XDG_DATA_HOME"};
+    std::vector<std::pair<bool, std::string>> saved;
+    for (const char* name : names)
+        saved.emplace_back(std::getenv(name) != nullptr, std::getenv(name) ? std::getenv(name) : "");
+    unsetenv("XDG_DATA_HOME");
+    for (const Case& c : cases) {
+        const char* values[] = {c.szConfig, c.szState, c.szHome};
+        for (int i = 0; i < 3; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+        const std::string what = std::string(c.szHome ? c.szHome : "(no home)");
+        EXPECT_EQ(zoqhost::DesktopConfigDir(), c.szConfigDir) << what;
+        EXPECT_EQ(zoqhost::DesktopStateDir(), c.szStateDir) << what;
+        EXPECT_EQ(zoqhost::DesktopHasNoHome(), c.bNoHome) << what;
+    }
+    for (int i = 0; i < 4; ++i) saved[i].first ? setenv(names[i], saved[i].second.c_str(), 1) : unsetenv(names[i]);
+}
+
+// The desk's flags, and whether the volume was given (it then replaces the
+// one the window kept).
+TEST(HostDesk, DeskOptionsSetTheirValues)
+{
+    struct Case {
+        std::vector<const char*> lArgs;
+        bool bSmooth, bVerbose, bVolumeGiven;
+    };
+    const Case cases[] = {
+        {{"zoqhost", "m.so"}, false, false, false},
+        {{"zoqhost", "m.so", "--smooth", "--verbose"}, true, true, false},
+        {{"zoqhost", "--volume=100", "m.so"}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        zoqhost::Options options;
+        std::string error;
+        ASSERT_EQ(zoqhost::ParseOptions(static_cast<int>(c.lArgs.size()), c.lArgs.data(), options, error),
+                  zoqhost::ParseResult::Run)
+            << error;
+        EXPECT_EQ((std::vector<bool>{options.m_bSmooth, options.m_bVerbose, options.m_bVolumeGiven}),
+                  (std::vector<bool>{c.bSmooth, c.bVerbose, c.bVolumeGiven}))
+            << c.lArgs.size();
     }
 }
 

@@ -358,8 +358,10 @@ TEST(HostRun, HelpDescribesTheOptions)
     HostResult result = RunHost({"--help"});
     EXPECT_EQ(0, result.m_iStatus);
     for (const char* option :
-         {"--title", "--player-data", "--player", "--screen", "--frames", "--step", "--real-time", "--window",
-          "--script", "--screenshot", "--audio-capture", "--audio", "--mute", "--volume"})
+         {"--title",         "--player-data",    "--player",     "--screen", "--frames",
+          "--step",          "--real-time",      "--window",     "--script", "--screenshot",
+          "--audio-capture", "--audio",          "--mute",       "--volume", "--smooth",
+          "--verbose",       "neither HOME nor", "settings.txt", "zoq.log",  "6 the players' folder is in use"})
         EXPECT_NE(std::string::npos, result.m_sOut.find(option)) << option;
 }
 

@@ -152,11 +152,8 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
     EXPECT_EQ(read("asleep.record").find("update 3 "), std::string::npos) << read("asleep.record");
     EXPECT_NE(read("asleep.record").find("suspend"), std::string::npos) << read("asleep.record");
 
-    EXPECT_NE(read("nohome.err")
-                  .find("zoqhost: neither HOME nor XDG_DATA_HOME is set: the players' data go to "
-                        "./players/ of this folder"),
-              std::string::npos)
-        << read("nohome.err");
+    EXPECT_EQ(ours("nohome.err"),
+              "zoqhost: neither HOME nor XDG_DATA_HOME is set: the players' data go to ./players/ of this folder\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "players"));
 }
 

@@ -5,14 +5,14 @@
 // flushed, so a run that never flushes grows with every frame. The case
 // reports the host's peak resident memory and fails above 200 MB; a run
 // takes about 11 s in Release.
-// Flight and map rounds: a player of journey 1 goes from the map to a flight
-// and back 10 times in one run and 50 times in another, with the cheats on
+// Flight and map rounds: a player of journey 1 goes from the map to the
+// same flight and back 10, 30 and 50 times (three runs), with the cheats on
 // and the sounds mixed (as a window plays them); frames are not drawn, but
 // every texture, sound and state is loaded as when they are. The case
-// reports both peaks and fails when the longer run passes 150 MB or keeps
-// more than 5 MB over its last 40 rounds (what a round keeps does not level
-// off). The runs take about 30 s. Each case runs once unless the command
-// line asks for more.
+// reports the three peaks and fails when the longest run passes 150 MB or
+// keeps more than 3 MB over its last 20 rounds (what a round keeps does not
+// level off). The runs take about 45 s. Each case runs once unless the
+// command line asks for more.
 #include <benchmark/benchmark.h>
 
 #include "OneRun.h"
@@ -36,7 +36,7 @@ namespace {
 
 const long kLimitKB = 200L * 1024;
 const long kRoundsLimitKB = 150L * 1024;
-const long kRoundsGrowthKB = 5L * 1024;
+const long kRoundsGrowthKB = 3L * 1024;
 bool g_bFailed = false;
 
 // Runs the host with the arguments to its end; its peak resident memory in
@@ -156,25 +156,32 @@ void BM_FlightAndMapRoundsLevelOff(benchmark::State& p_state)
         p_state.SkipWithError("no temporary folder for the players");
         return;
     }
-    long peak10 = 0, peak50 = 0;
+    // Mesa's rasteriser threads each take a heap arena of their own, whose
+    // size varies from run to run by several megabytes: the host runs draw
+    // on its own thread, so that two runs of the same rounds peak alike.
+    setenv("LP_NUM_THREADS", "0", 1);
+    long peak10 = 0, peak30 = 0, peak50 = 0;
     for (auto _ : p_state) {
         peak10 = PeakOfRounds(szDir, 10);
+        peak30 = PeakOfRounds(szDir, 30);
         peak50 = PeakOfRounds(szDir, 50);
     }
     std::system(("rm -rf '" + std::string(szDir) + "'").c_str());
-    if (peak10 < 0 || peak50 < 0) {
+    if (peak10 < 0 || peak30 < 0 || peak50 < 0) {
         p_state.SkipWithError("the host did not run to a clean end");
         g_bFailed = true;
         return;
     }
     p_state.counters["peak_10_MB"] = static_cast<double>(peak10) / 1024.0;
+    p_state.counters["peak_30_MB"] = static_cast<double>(peak30) / 1024.0;
     p_state.counters["peak_50_MB"] = static_cast<double>(peak50) / 1024.0;
-    std::printf("flight and map: peak %.1f MB after 10 rounds, %.1f MB after 50\n", peak10 / 1024.0, peak50 / 1024.0);
-    if (peak50 > kRoundsLimitKB || peak50 - peak10 > kRoundsGrowthKB) {
+    std::printf("flight and map: peak %.1f MB after 10 rounds, %.1f MB after 30, %.1f MB after 50\n", peak10 / 1024.0,
+                peak30 / 1024.0, peak50 / 1024.0);
+    if (peak50 > kRoundsLimitKB || peak50 - peak30 > kRoundsGrowthKB) {
         char szError[128];
         std::snprintf(szError, sizeof(szError),
-                      "50 rounds peak at %.1f MB (10 rounds: %.1f MB): over 150 MB or not level", peak50 / 1024.0,
-                      peak10 / 1024.0);
+                      "50 rounds peak at %.1f MB (30 rounds: %.1f MB): over 150 MB or not level", peak50 / 1024.0,
+                      peak30 / 1024.0);
         p_state.SkipWithError(szError);
         g_bFailed = true;
     }

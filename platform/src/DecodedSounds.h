@@ -15,8 +15,8 @@ typedef std::shared_ptr<const std::vector<int16_t>> Samples;
 // The decoded sounds of the mix, by path. Those no voice plays are kept up to
 // kIdleBytes, so that a sound played again soon is not decoded again; beyond
 // it the least recently asked for go. Without a bound every sound a long
-// sitting ever played (the title's voice lines, megabytes each decoded) would
-// stay in memory.
+// sitting ever played (the title has over 700, hundreds of kilobytes each
+// decoded) would stay in memory.
 class DecodedSounds {
 public:
     static const size_t kIdleBytes = 16u << 20;

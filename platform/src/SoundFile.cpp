@@ -178,6 +178,11 @@ bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
     int channels = ok ? info->channels : 1;
     uint32_t rate = ok ? (uint32_t)info->rate : 0;
     std::vector<int16_t> samples;
+    // Room for the whole stream at once, when its length is known and
+    // plausible: grown piece by piece, a long sound leaves a trail of freed
+    // buffers of every size behind in the heap.
+    const ogg_int64_t total = ok ? ov_pcm_total(&vf, -1) : -1;
+    if (total > 0 && total <= (ogg_int64_t)kMaxRate * 3600) samples.reserve((size_t)total * (size_t)channels);
     char buf[8192];
     int section = 0;
     int holes = 0;

@@ -8,7 +8,9 @@
 
 #include "AudioMPI.h"
 #include "PlatformTestSupport.h"
+#include "SoundFile.h"
 #include "StandInState.h"
+#include "support/AllocationCount.h"
 
 namespace platformtest {
 namespace {
@@ -174,6 +176,23 @@ TEST_F(AudioSleepTest, SoundsPlayedOutAreNotAllKeptDecoded)
         m_audio.StopAudio(id, true);
     }
     ASSERT_TRUE(standin::StopAudioCapture());
+}
+
+// An Ogg Vorbis sound is decoded into room made for the whole stream at once:
+// grown piece by piece, each new sound a long sitting plays would leave its
+// trail of freed buffers in the heap. 10 s of mono at 44100 Hz is 882,000
+// bytes of samples and 1,764,000 of the stereo mix; the decoder's own working
+// memory comes on top (about a quarter of a megabyte here; grown piece by
+// piece, the trail came to a megabyte more).
+TEST_F(AudioSleepTest, AnOggSoundIsDecodedWithoutATrailOfBuffers)
+{
+    if (!alloccount::Available()) GTEST_SKIP() << "allocations are counted in the sanitizer build";
+    ASSERT_TRUE(WriteOgg(m_dir.File("long.ogg"), 44100, 441000));
+    std::vector<int16_t> stereo;
+    const long long bytes =
+        alloccount::CountBytes([&] { ASSERT_TRUE(standin::detail::DecodeSound(m_dir.File("long.ogg"), stereo)); });
+    EXPECT_EQ(stereo.size(), 2u * 441000u);
+    EXPECT_LT(bytes, 882000 + 1764000 + 512 * 1024);
 }
 
 }  // namespace

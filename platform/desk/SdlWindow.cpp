@@ -276,7 +276,7 @@ void DrawAsleep(SDL_Surface* p_pOut, const SDL_Rect& p_dst)
 // Starts SDL's video for a display a person sees: SDL falls back to drawing
 // off-screen when no display server answers, which would be a window nobody
 // sees (unless SDL_VIDEODRIVER asks for it). False with SDL's reason.
-bool StartVideo(Uint32 p_uiParts)
+bool StartVideoOnce(Uint32 p_uiParts)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the host's
     // The window's surface is plain memory copied to the display: no second
@@ -294,6 +294,18 @@ bool StartVideo(Uint32 p_uiParts)
     return true;
 }
 
+// A display that answered a moment ago may fail a connection now and then on
+// a busy machine: two more tries, a tenth of a second apart.
+bool StartVideo(Uint32 p_uiParts)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (StartVideoOnce(p_uiParts)) return true;
+        if (attempt == 2) return false;
+        Log("[platform] the display did not answer (%s); trying again", SDL_GetError());
+        SDL_Delay(100);
+    }
+}
+
 }  // namespace
 
 bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
@@ -304,7 +316,7 @@ bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
         return false;  // one screen: a second context would pull it from the first
     }
     if (!StartVideo(kSdlParts)) {
-        Log("[platform] no window: %s", SDL_GetError());
+        Notice("no window can be opened: %s", SDL_GetError());
         return false;
     }
     ws.bStarted = true;
@@ -315,7 +327,7 @@ bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
     ws.pFrame = SDL_CreateRGBSurfaceWithFormat(0, p_iWidth, p_iHeight, 32, SDL_PIXELFORMAT_RGBA32);
     ws.pShade = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     if (!ws.pWindow || !ws.pFrame || !ws.pShade) {
-        Log("[platform] cannot open the window: %s", SDL_GetError());
+        Notice("cannot open the window: %s", SDL_GetError());
         CloseSdlWindow();
         return false;
     }

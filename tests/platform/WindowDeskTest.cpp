@@ -66,7 +66,7 @@ TEST_F(WindowDeskTest, TouchesLandUnderTheMouseWhereverThePictureSits)
 {
     standin::SetScreenSize(480, 272);
     TavuOpenGLConfig config(2, 14);
-    ASSERT_TRUE(config.IsValid());
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
     CTouchEventQueue touches;
     CEventMPI events;
     events.RegisterEventListener(&touches);
@@ -126,7 +126,7 @@ TEST_F(WindowDeskTest, TouchesLandUnderTheMouseWhereverThePictureSits)
 TEST_F(WindowDeskTest, AButtonIsUpWhenItsLastKeyIs)
 {
     TavuOpenGLConfig config(2, 14);
-    ASSERT_TRUE(config.IsValid());
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
     WindowButtonLog buttons;
     CButtonMPI buttonService;
     buttonService.RegisterEventListener(&buttons);
@@ -173,7 +173,7 @@ TEST_F(WindowDeskTest, AButtonIsUpWhenItsLastKeyIs)
 TEST_F(WindowDeskTest, AHeldTouchIsLetGoWhenTheWindowGoesOutOfReach)
 {
     TavuOpenGLConfig config(2, 14);
-    ASSERT_TRUE(config.IsValid());
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
     CTouchEventQueue touches;
     CEventMPI events;
     events.RegisterEventListener(&touches);
@@ -253,7 +253,7 @@ TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
         standin::ClearCapturedDebugLines();
         {
             TavuOpenGLConfig config(2, 14);
-            ASSERT_TRUE(config.IsValid());
+            ASSERT_TRUE(config.IsValid()) << PlatformLines();
             Window win = FindWindow(viewer);
             ASSERT_NE(win, 0u);
             XWindowAttributes attrs;
@@ -311,7 +311,7 @@ TEST_F(WindowDeskTest, TheWindowWearsTheTitlesIcon)
     for (bool withIcon : {true, false}) {
         standin::SetTitlePath(withIcon ? title.string() : "/nonexistent/");
         TavuOpenGLConfig config(2, 14);
-        ASSERT_TRUE(config.IsValid());
+        ASSERT_TRUE(config.IsValid()) << PlatformLines();
         Window win = FindWindow(viewer);
         ASSERT_NE(win, 0u);
         Atom type = 0;
@@ -343,7 +343,7 @@ TEST_F(WindowDeskTest, TheWindowWearsTheTitlesIcon)
 TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
 {
     TavuOpenGLConfig config(2, 14);
-    ASSERT_TRUE(config.IsValid());
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
     Display* viewer = XOpenDisplay(nullptr);
     ASSERT_NE(viewer, nullptr);
     Window win = FindWindow(viewer);

@@ -205,4 +205,13 @@ inline uint32_t ImagePixel(XImage* p_pImage, int p_iX, int p_iY)
     return (uint32_t)(XGetPixel(p_pImage, p_iX, p_iY) & 0xFFFFFF);
 }
 
+// The platform's own debug lines so far, for a failure's message (why a
+// window did not open).
+inline std::string PlatformLines()
+{
+    std::string lines;
+    for (const std::string& line : standin::CapturedDebugLines()) lines += line + "\n";
+    return lines;
+}
+
 }  // namespace platformtest

@@ -1,10 +1,11 @@
 // A measured run of the sound out loud: the platform's audio service on the
-// real clock, frames paced at 60 a second, a short sound started every tenth
-// of a second at varying points of a frame, for 3 s. It reports the time from
-// each sound's start to its first sample handed to the device (mean and
-// largest), the device's buffer, which a sample may still wait behind, and
-// the times the device found too little to play; it fails when a sound's
-// first sample plus the device's buffer comes later than 50 ms. The machine's
+// real clock, frames paced at 60 a second (every fifteenth 80 ms late, as a
+// busy machine makes them), a short sound started every tenth of a second at
+// varying points of a frame, for 3 s. It reports the time from each sound's
+// start to its first sample handed to the device (mean and largest), the
+// device's buffer, which a sample may still wait behind, and the times the
+// device found too little to play; it fails when the mean or the largest,
+// with the device's buffer, comes to 50 ms or more, or the device ran dry. The machine's
 // sound output is used when it opens (SDL_AUDIODRIVER picks one), else SDL's
 // file-writing driver into /dev/null, which takes samples at the pace of a
 // device.
@@ -93,6 +94,7 @@ void BM_SoundStartToFirstSampleOut(benchmark::State& p_state)
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < 180; ++frame) {
             std::this_thread::sleep_until(start + std::chrono::microseconds(frame * 16667));
+            if (frame % 15 == 7) std::this_thread::sleep_for(std::chrono::milliseconds(80));
             standin::DispatchEvents();
             if (frame % 6 != 0) continue;
             // The game starts sounds anywhere in its update.
@@ -109,14 +111,16 @@ void BM_SoundStartToFirstSampleOut(benchmark::State& p_state)
     p_state.counters["max_ms"] = stats.dMaxMs;
     p_state.counters["buffer_ms"] = bufferMs;
     p_state.counters["underruns"] = static_cast<double>(stats.uiUnderruns);
-    p_state.counters["skipped"] = static_cast<double>(stats.uiSkipped);
     std::printf(
         "sound out through %s: start to first sample handed over %.1f ms mean, %.1f ms at most, "
-        "over %llu sounds; then the device's buffer of %.1f ms; %llu underruns, %llu frames skipped\n",
+        "over %llu sounds; then the device's buffer of %.1f ms; %llu underruns\n",
         driver.c_str(), stats.dMeanMs, stats.dMaxMs, static_cast<unsigned long long>(stats.uiStarts), bufferMs,
-        static_cast<unsigned long long>(stats.uiUnderruns), static_cast<unsigned long long>(stats.uiSkipped));
-    if (stats.uiStarts == 0 || stats.dMaxMs + bufferMs > kLimitMs) {
-        p_state.SkipWithError("a sound's first sample comes out later than 50 ms after its start");
+        static_cast<unsigned long long>(stats.uiUnderruns));
+    if (stats.uiStarts == 0 || stats.dMaxMs + bufferMs >= kLimitMs || stats.dMeanMs + bufferMs >= kLimitMs) {
+        p_state.SkipWithError("a sound's first sample comes out 50 ms or more after its start");
+        g_bFailed = true;
+    } else if (stats.uiUnderruns > 0) {
+        p_state.SkipWithError("the device ran dry");
         g_bFailed = true;
     }
 }

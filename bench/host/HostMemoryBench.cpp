@@ -1,10 +1,18 @@
-// The host program with the game module, headless on the sample title, for a
-// new player's first sitting of 6,000 frames (start-up scene, main menu,
-// journey select, map, a minigame). Every frame is drawn by the software
-// rasteriser, which holds on to a frame's commands until they are flushed, so
-// a run that never flushes grows with every frame. The case reports the
-// host's peak resident memory and fails above 200 MB. A run takes about 11 s
-// in Release, so the case runs once unless the command line asks for more.
+// The host program with the game module, headless, on the sample title.
+// First sitting: a new player's first 6,000 frames (start-up scene, main
+// menu, journey select, map, a minigame). Every frame is drawn by the
+// software rasteriser, which holds on to a frame's commands until they are
+// flushed, so a run that never flushes grows with every frame. The case
+// reports the host's peak resident memory and fails above 200 MB; a run
+// takes about 11 s in Release.
+// Flight and map rounds: a player of journey 1 goes from the map to the
+// same flight and back 10, 30 and 50 times (three runs), with the cheats on
+// and the sounds mixed (as a window plays them); frames are not drawn, but
+// every texture, sound and state is loaded as when they are. The case
+// reports the three peaks and fails when the longest run passes 150 MB or
+// keeps more than 3 MB over its last 20 rounds (what a round keeps does not
+// level off). The runs take about 45 s. Each case runs once unless the
+// command line asks for more.
 #include <benchmark/benchmark.h>
 
 #include "OneRun.h"
@@ -18,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +35,16 @@ extern char** environ;
 namespace {
 
 const long kLimitKB = 200L * 1024;
+const long kRoundsLimitKB = 150L * 1024;
+const long kRoundsGrowthKB = 3L * 1024;
 bool g_bFailed = false;
 
-// Runs the host to its end; its peak resident memory in KB, or -1 when it
-// did not run to a clean end.
-long PeakOfHostRun(const std::string& p_sPlayers)
+// Runs the host with the arguments to its end; its peak resident memory in
+// KB, or -1 when it did not run to a clean end.
+long PeakOfHostRun(std::vector<std::string> args)
 {
-    std::vector<std::string> args = {ZOQ_HOST_PROGRAM,   "--title",      ZOQ_TITLE_DIR,     "--player-data", p_sPlayers,
-                                     "--frames",         "6000",         "--accelerometer", "off",           "--script",
-                                     ZOQ_SITTING_SCRIPT, ZOQ_GAME_MODULE};
+    args.insert(args.begin(), ZOQ_HOST_PROGRAM);
+    args.push_back(ZOQ_GAME_MODULE);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(&arg[0]);
     argv.push_back(nullptr);
@@ -63,7 +73,8 @@ void BM_HeadlessSittingPeakMemory(benchmark::State& p_state)
     const std::string players = std::string(szDir) + "/players/";
     long peakKB = 0;
     for (auto _ : p_state) {
-        const long kb = PeakOfHostRun(players);
+        const long kb = PeakOfHostRun({"--title", ZOQ_TITLE_DIR, "--player-data", players, "--frames", "6000",
+                                       "--accelerometer", "off", "--script", ZOQ_SITTING_SCRIPT});
         if (kb < 0) {
             p_state.SkipWithError("the host did not run to a clean end");
             g_bFailed = true;
@@ -82,6 +93,100 @@ void BM_HeadlessSittingPeakMemory(benchmark::State& p_state)
     }
 }
 BENCHMARK(BM_HeadlessSittingPeakMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// From the start of the host to journey 1's map: the main menu's "Play", the
+// journey select and a tap on the map's "Continue" at frame 2150. Then each
+// round, from that tap: the flight loads, A launches it at half strength, A
+// again boosts, Up dives to the ground, the summary; A there and B back to
+// the map, where the next round's tap comes.
+const int kMapAt = 2150;
+const int kRoundFrames = 2600;
+const char* const kToTheMap[] = {
+    "200 touch down 240 136",  "201 touch up 240 136",  "760 button down up",    "761 button up up",
+    "820 button down up",      "821 button up up",      "880 button down a",     "881 button up a",
+    "1200 touch down 240 136", "1203 touch up 240 136", "1500 touch down 95 80", "1501 touch up 95 80",
+};
+const struct {
+    int iAt;
+    const char* szEvent;
+} kRound[] = {
+    {0, "touch down 240 246"}, {1, "touch up 240 246"}, {900, "button down a"},   {925, "button up a"},
+    {1150, "button down a"},   {1210, "button up a"},   {1230, "button down up"}, {1370, "button up up"},
+    {1950, "button down a"},   {1951, "button up a"},   {2150, "button down b"},  {2180, "button up b"},
+};
+
+// Writes the script of p_iRounds rounds; false when it cannot be written.
+bool WriteRounds(const std::string& p_sPath, int p_iRounds)
+{
+    std::ofstream out(p_sPath);
+    for (const char* szLine : kToTheMap) out << szLine << "\n";
+    for (int r = 0; r < p_iRounds; ++r)
+        for (const auto& e : kRound) out << kMapAt + r * kRoundFrames + e.iAt << " " << e.szEvent << "\n";
+    return static_cast<bool>(out);
+}
+
+// The flight world's player of journey 1 (its saves), in a fresh folder.
+bool CopyPlayer(const std::string& p_sPlayers)
+{
+    const std::string zoq = p_sPlayers + "1/zoq/";
+    if (std::system(("mkdir -p '" + zoq + "'").c_str()) != 0) return false;
+    for (const char* szSave : {"gamesave_3.save", "permsave_3.save"}) {
+        std::ifstream in(std::string(ZOQ_FLIGHT_PLAYER_DIR) + szSave, std::ios::binary);
+        std::ofstream out(zoq + szSave, std::ios::binary);
+        out << in.rdbuf();
+        if (!in || !out) return false;
+    }
+    return true;
+}
+
+long PeakOfRounds(const std::string& p_sDir, int p_iRounds)
+{
+    const std::string players = p_sDir + "/players" + std::to_string(p_iRounds) + "/";
+    const std::string script = p_sDir + "/rounds" + std::to_string(p_iRounds) + ".txt";
+    if (!CopyPlayer(players) || !WriteRounds(script, p_iRounds)) return -1;
+    return PeakOfHostRun({"--title", ZOQ_TITLE_DIR, "--player-data", players, "--accelerometer", "off", "--grade", "1",
+                          "--cheats", "--clock-start", "0", "--draw-shots-only", "--audio-capture", "/dev/null",
+                          "--frames", std::to_string(kMapAt + p_iRounds * kRoundFrames), "--script", script});
+}
+
+void BM_FlightAndMapRoundsLevelOff(benchmark::State& p_state)
+{
+    char szDir[] = "/tmp/zoq_bench_rounds_XXXXXX";
+    if (mkdtemp(szDir) == nullptr) {
+        p_state.SkipWithError("no temporary folder for the players");
+        return;
+    }
+    // Mesa's rasteriser threads each take a heap arena of their own, whose
+    // size varies from run to run by several megabytes: the host runs draw
+    // on its own thread, so that two runs of the same rounds peak alike.
+    setenv("LP_NUM_THREADS", "0", 1);
+    long peak10 = 0, peak30 = 0, peak50 = 0;
+    for (auto _ : p_state) {
+        peak10 = PeakOfRounds(szDir, 10);
+        peak30 = PeakOfRounds(szDir, 30);
+        peak50 = PeakOfRounds(szDir, 50);
+    }
+    std::system(("rm -rf '" + std::string(szDir) + "'").c_str());
+    if (peak10 < 0 || peak30 < 0 || peak50 < 0) {
+        p_state.SkipWithError("the host did not run to a clean end");
+        g_bFailed = true;
+        return;
+    }
+    p_state.counters["peak_10_MB"] = static_cast<double>(peak10) / 1024.0;
+    p_state.counters["peak_30_MB"] = static_cast<double>(peak30) / 1024.0;
+    p_state.counters["peak_50_MB"] = static_cast<double>(peak50) / 1024.0;
+    std::printf("flight and map: peak %.1f MB after 10 rounds, %.1f MB after 30, %.1f MB after 50\n", peak10 / 1024.0,
+                peak30 / 1024.0, peak50 / 1024.0);
+    if (peak50 > kRoundsLimitKB || peak50 - peak30 > kRoundsGrowthKB) {
+        char szError[128];
+        std::snprintf(szError, sizeof(szError),
+                      "50 rounds peak at %.1f MB (30 rounds: %.1f MB): over 150 MB or not level", peak50 / 1024.0,
+                      peak30 / 1024.0);
+        p_state.SkipWithError(szError);
+        g_bFailed = true;
+    }
+}
+BENCHMARK(BM_FlightAndMapRoundsLevelOff)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

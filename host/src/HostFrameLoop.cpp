@@ -5,9 +5,50 @@
 #include "StandIn.h"
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace zoqhost {
+
+namespace {
+volatile sig_atomic_t g_iEndSignal = 0;
+
+void OnEndSignal(int p_iSignal)
+{
+    g_iEndSignal = p_iSignal;
+}
+
+const int kEndSignals[] = {SIGINT, SIGTERM};
+// Asleep in a window, the loop looks at the window's events this often.
+const std::chrono::milliseconds kAsleepPoll(100);
+}  // namespace
+
+EndSignals::EndSignals() : m_pOld(new struct sigaction[2])
+{
+    g_iEndSignal = 0;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // a second signal ends the program at once
+    for (int i = 0; i < 2; ++i) {
+        sigaction(kEndSignals[i], &action, &m_pOld[i]);
+        // A signal the starter ignores (Ctrl+C for a job in the background)
+        // stays ignored.
+        if (m_pOld[i].sa_handler == SIG_IGN) sigaction(kEndSignals[i], &m_pOld[i], nullptr);
+    }
+}
+
+EndSignals::~EndSignals()
+{
+    for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &m_pOld[i], nullptr);
+    delete[] m_pOld;
+}
+
+int EndSignals::Received()
+{
+    return g_iEndSignal;
+}
 
 FrameLoop::FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
                      std::ostream& p_rErr)
@@ -48,6 +89,10 @@ bool FrameLoop::RunFrame()
         m_eEnd = End::Closed;
         return false;
     }
+    if (EndSignals::Received()) {
+        m_eEnd = End::Signalled;
+        return false;
+    }
     m_bWindowAsleep = standin::WindowAsleep();
     FollowSleep();
     if (m_rOptions.m_bDrawShotsOnly) {
@@ -72,6 +117,12 @@ bool FrameLoop::RunFrame()
 void FrameLoop::WaitForFrame()
 {
     uint64_t usec = FrameTimeUsec(m_uFrame, m_rOptions.m_uStepNum, m_rOptions.m_uStepDen);
+    if (m_rOptions.m_bWindow && m_bSuspended) {
+        // Asleep, the window shows a still picture: a frame now and then
+        // looks for its wake, and the frames awake keep their pace from it.
+        std::this_thread::sleep_for(kAsleepPoll);
+        m_tStart = std::chrono::steady_clock::now() - std::chrono::microseconds(usec);
+    }
     if (m_rOptions.m_bRealTime)
         std::this_thread::sleep_until(m_tStart + std::chrono::microseconds(usec));
     else
@@ -132,10 +183,14 @@ void FrameLoop::FollowSleep()
     const bool asleep = m_bScriptSuspended || m_bWindowAsleep;
     if (asleep == m_bSuspended) return;
     m_bSuspended = asleep;
-    if (asleep)
+    // The device's sound sleeps after the app and wakes before it.
+    if (asleep) {
         m_rApp.Suspend();
-    else
+        standin::SetAsleep(true);
+    } else {
+        standin::SetAsleep(false);
         m_rApp.Resume();
+    }
 }
 
 bool FrameLoop::SaveScreenshot()

@@ -5,10 +5,29 @@
 #include "HostOptions.h"
 #include "HostScript.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <ostream>
 
 namespace zoqhost {
+
+// While it lives, SIGINT and SIGTERM ask the frame loop to end the game as
+// the window's close button does (Exit, and the saves it makes); a second
+// one ends the program at once. The handlers before it come back after it.
+class EndSignals {
+public:
+    EndSignals();
+    ~EndSignals();
+    EndSignals(const EndSignals&) = delete;
+    EndSignals& operator=(const EndSignals&) = delete;
+
+    // The signal that asked for the end, 0 for none.
+    static int Received();
+
+private:
+    struct sigaction* m_pOld;
+};
 
 // Applies one script event: input goes to the platform's queues, a suspend
 // or a resume to the app (p_rSuspended follows it).
@@ -29,7 +48,8 @@ public:
         LastFrame,  // the asked number of frames ran
         Popped,     // the app called PopApp
         Closed,     // the window was closed
-        Failed      // a screenshot could not be saved
+        Failed,     // a screenshot could not be saved
+        Signalled   // SIGINT or SIGTERM asked the game to end
     };
 
     // Returns the exit status.

@@ -36,9 +36,19 @@ const char s_sUsage[] =
     "                        are the device's controls; minimised or out of focus\n"
     "                        the app is suspended; closing it exits. The players'\n"
     "                        data go to $XDG_DATA_HOME/zoq/players/ (default\n"
-    "                        ~/.local/share/zoq/players/) unless --player-data\n"
-    "  --scale N             window: N times the screen size (default: the largest\n"
-    "                        that fits the desktop)\n"
+    "                        ~/.local/share/zoq/players/; with neither HOME nor\n"
+    "                        XDG_DATA_HOME set, ./players/ of the folder it starts\n"
+    "                        in, which it says) unless --player-data. Its size,\n"
+    "                        fullscreen and volume are kept for the next run in\n"
+    "                        $XDG_CONFIG_HOME/zoq/settings.txt (~/.config/zoq/);\n"
+    "                        the game's debug lines go to\n"
+    "                        $XDG_STATE_HOME/zoq/zoq.log (~/.local/state/zoq/)\n"
+    "  --scale N             window: N times the screen size (default: the size it\n"
+    "                        was left at, else the largest that fits the desktop;\n"
+    "                        never larger than the desktop)\n"
+    "  --smooth              window: the picture fills the window, smoothed, rather\n"
+    "                        than at the largest whole multiple (F10 switches)\n"
+    "  --verbose             window: the game's debug lines on the terminal\n"
     "  --script FILE         input script, one event a line (see below)\n"
     "  --screenshot N[,N..]  save frame N as DIR/frame-NNNNNN.png after its Update\n"
     "  --screenshot-dir DIR  where screenshots go (default ./)\n"
@@ -48,7 +58,8 @@ const char s_sUsage[] =
     "  --audio               play the sounds out loud headless too (a window\n"
     "                        does unless muted); SDL_AUDIODRIVER picks the driver\n"
     "  --mute                no sound out loud, in a window either\n"
-    "  --volume N            volume of the sound out loud, 0 to 100 (default 100)\n"
+    "  --volume N            volume of the sound out loud, 0 to 100 (default 100,\n"
+    "                        in a window the volume of the last run)\n"
     "  --cheats              the platform reports developer cheats enabled\n"
     "  --accelerometer on|off  whether the device has an accelerometer (default on)\n"
     "  --grade G             write the player's profile with school grade G\n"
@@ -74,13 +85,17 @@ const char s_sUsage[] =
     "  FRAME suspend | FRAME resume   (no Update while suspended)\n"
     "In a window: arrow keys d-pad, Z/X A/B, Escape or Home home, P pause,\n"
     "H hint, Q/W shoulders, left mouse button touch; Up and Down also tilt the\n"
-    "device. Gamepads: d-pad or left stick (it tilts too), A, B, shoulders,\n"
+    "device; F10 switches the smoothed picture, F11 fullscreen. Gamepads:\n"
+    "d-pad or left stick (it tilts too), A, B, shoulders,\n"
     "Start pause, Back home, Y hint.\n"
     "\n"
     "exit status: 0 the app ran and exited (or the report was written), 2 bad\n"
     "option or input script, 3 the module cannot be loaded or has no CreateApp,\n"
     "4 the platform failed (or the report could not be written), 5 the app\n"
-    "could not run (its title cannot be read) and closed itself.\n";
+    "could not run (its title cannot be read) and closed itself, 6 the players'\n"
+    "folder is in use by another zoqhost (the player is already playing).\n"
+    "Ctrl+C and SIGTERM end the game as closing its window does, its progress\n"
+    "saved.\n";
 
 struct ScreenMode {
     const char* m_sName;
@@ -220,6 +235,7 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
     } else if (p_sName == "--volume") {
         ok = ParseCount(p_sValue, p_rOptions.m_uVolume) && p_rOptions.m_uVolume <= 100;
         expected = "a whole number from 0 to 100";
+        p_rOptions.m_bVolumeGiven = true;
     } else if (p_sName == "--accelerometer") {
         ok = p_sValue == "on" || p_sValue == "off";
         expected = "on or off";
@@ -258,11 +274,17 @@ bool IsValueOption(const std::string& p_sName)
     return false;
 }
 
+// Flags of the desk (the window's picture and the terminal).
+bool IsDeskFlag(const std::string& p_sName)
+{
+    return p_sName == "--smooth" || p_sName == "--verbose";
+}
+
 bool IsFlag(const std::string& p_sName)
 {
     return p_sName == "--real-time" || p_sName == "--virtual-time" || p_sName == "--window" ||
            p_sName == "--headless" || p_sName == "--cheats" || p_sName == "--no-profile" ||
-           p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute";
+           p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute" || IsDeskFlag(p_sName);
 }
 
 // An argument after --report that names its file: not an option, not a module.
@@ -276,7 +298,11 @@ bool IsReportFile(const std::string& p_sArg)
 
 void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
 {
-    if (p_sName == "--real-time")
+    if (p_sName == "--smooth")
+        p_rOptions.m_bSmooth = true;
+    else if (p_sName == "--verbose")
+        p_rOptions.m_bVerbose = true;
+    else if (p_sName == "--real-time")
         p_rOptions.m_bRealTime = true;
     else if (p_sName == "--virtual-time")
         p_rOptions.m_bVirtualTime = true;
@@ -309,6 +335,13 @@ uint64_t ClockStartUsec(const Options& p_rOptions)
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const uint64_t ms = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
     return (ms % 1000000000u) * 1000u;
+}
+
+bool DesktopHasNoHome()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    return !(data && data[0] == '/') && !(home && home[0] == '/');
 }
 
 std::string DesktopPlayerDataDir()

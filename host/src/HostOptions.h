@@ -42,6 +42,16 @@ struct Options {
     std::vector<std::string> m_vMilestones;  // milestones the player beat elsewhere
     bool m_bReport = false;                  // --report: write the progress report instead of running
     std::string m_sReportFile;               // where the report goes; empty for the desktop's place
+    // At the desk.
+    bool m_bVolumeGiven = false;  // --volume given: it replaces the remembered volume
+    bool m_bSmooth = false;       // window: the picture fills the window, smoothed
+    bool m_bVerbose = false;      // window: the game's debug lines on the terminal, not in the log
+    // Not options: how the window was left last time, and where the game's
+    // debug lines go (empty: the terminal).
+    int m_iWindowWidth = 0;
+    int m_iWindowHeight = 0;
+    bool m_bFullscreen = false;
+    std::string m_sDebugLog;
 };
 
 enum class ParseResult {
@@ -71,6 +81,8 @@ uint64_t ClockStartUsec(const Options& p_rOptions);
 // $HOME/.local/share/zoq/players/ when that is unset or not absolute (as the
 // XDG base directory rules say); "./players/" without a home.
 std::string DesktopPlayerDataDir();
+// Whether DesktopPlayerDataDir has no home to go to.
+bool DesktopHasNoHome();
 
 // The text printed by --help.
 const char* UsageText();

@@ -1,5 +1,6 @@
 #include "HostRun.h"
 
+#include "HostDesk.h"
 #include "HostFrameLoop.h"
 #include "HostModule.h"
 #include "StandIn.h"
@@ -27,9 +28,11 @@ const int kGuestPlayer = 3;
 void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
 {
     static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
-                                         "stopped on an error"};
-    p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); " << s_aHow[static_cast<int>(p_rLoop.HowItEnded())]
-           << std::endl;
+                                         "stopped on an error", "ended by "};
+    p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); " << s_aHow[static_cast<int>(p_rLoop.HowItEnded())];
+    if (p_rLoop.HowItEnded() == FrameLoop::End::Signalled)
+        p_rOut << (EndSignals::Received() == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM");
+    p_rOut << std::endl;
 }
 
 bool IsDirectory(const std::string& p_sPath)
@@ -46,11 +49,20 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
         p_rError = "--title: '" + p_rOptions.m_sTitleDir + "' is not a directory";
         return false;
     }
-    // The players' root is made when missing, but a file in its place (or in
-    // the place of a folder above it) would fail every save of the run.
+    // The players' root is made now: a file in its place (or in the place of
+    // a folder above it), or a place where no folder can be made, would fail
+    // every save of the run.
+    const std::string players =
+        (p_rOptions.m_bPlayerDataGiven || !p_rOptions.m_bWindow ? "--player-data: '" : "the players' folder '") +
+        p_rOptions.m_sPlayerDataDir + "'";
     struct stat info;
     if (stat(p_rOptions.m_sPlayerDataDir.c_str(), &info) == 0 ? !S_ISDIR(info.st_mode) : errno == ENOTDIR) {
-        p_rError = "--player-data: '" + p_rOptions.m_sPlayerDataDir + "' is not a directory";
+        p_rError = players + " is not a directory";
+        return false;
+    }
+    std::string reason;
+    if (!MakeDirectories(p_rOptions.m_sPlayerDataDir, reason)) {
+        p_rError = players + " cannot be made (" + reason + "): nothing could be saved";
         return false;
     }
     if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir)) {
@@ -58,6 +70,47 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
         return false;
     }
     return true;
+}
+
+// A window opens as the person left it (size, fullscreen, volume) unless the
+// options say otherwise, and the game's debug lines go to a log file unless
+// --verbose. Returns the settings file's path, empty without a home.
+std::string StartDesk(Options& p_rOptions, std::ostream& p_rErr)
+{
+    const std::string config = DesktopConfigDir();
+    const std::string settings = config.empty() ? "" : config + "settings.txt";
+    DeskSettings desk;
+    std::string error;
+    if (!settings.empty() && !ReadDeskSettings(settings, desk, error))
+        p_rErr << "zoqhost: " << settings << ": " << error << "; the window's kept settings are ignored\n";
+    p_rOptions.m_iWindowWidth = desk.m_iWidth;
+    p_rOptions.m_iWindowHeight = desk.m_iHeight;
+    p_rOptions.m_bFullscreen = desk.m_bFullscreen;
+    if (!p_rOptions.m_bVolumeGiven && desk.m_iVolume >= 0) p_rOptions.m_uVolume = static_cast<uint32_t>(desk.m_iVolume);
+    const std::string state = DesktopStateDir();
+    if (!p_rOptions.m_bVerbose && !state.empty()) {
+        p_rOptions.m_sDebugLog = state + "zoq.log";
+        if (!MakeDirectories(state, error)) p_rOptions.m_sDebugLog.clear();
+    }
+    // Without a home the line about the players' folder says enough: the
+    // debug lines are then not kept, without a second line.
+    if (!p_rOptions.m_bVerbose && !state.empty() && p_rOptions.m_sDebugLog.empty())
+        p_rErr << "zoqhost: no folder for the log (" << state << ": " << error
+               << "): the game's debug lines are not kept (--verbose shows them)\n";
+    return settings;
+}
+
+// Keeps how the window was left for the next run.
+void EndDesk(const Options& p_rOptions, const std::string& p_sSettings, std::ostream& p_rErr)
+{
+    standin::SetDebugLogFile("");
+    DeskSettings desk;
+    if (p_sSettings.empty() || !standin::GetWindowPlacement(desk.m_iWidth, desk.m_iHeight, desk.m_bFullscreen)) return;
+    desk.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
+    std::string error;
+    const std::string dir = p_sSettings.substr(0, p_sSettings.find_last_of('/') + 1);
+    if (!MakeDirectories(dir, error) || !WriteDeskSettings(p_sSettings, desk))
+        p_rErr << "zoqhost: cannot keep the window's settings in " << p_sSettings << "\n";
 }
 
 // The whole program after the options are read.
@@ -86,7 +139,29 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
                << "; with no display, run it under xvfb-run -a (a virtual display) or headless (--headless)\n";
         return kExitPlatform;
     }
-    return RunModule(p_rOptions, script, p_rOut, p_rErr);
+    if (p_rOptions.m_bWindow && !p_rOptions.m_bPlayerDataGiven && DesktopHasNoHome())
+        p_rErr << "zoqhost: neither HOME nor XDG_DATA_HOME is set: the players' data go to ./players/ of this folder\n";
+    // A second run on the same players would remove the first one's
+    // unfinished writes and overwrite its saves.
+    PlayersFolderHold hold;
+    switch (hold.Take(p_rOptions.m_sPlayerDataDir, error)) {
+        case PlayersFolderHold::Result::Held:
+            break;
+        case PlayersFolderHold::Result::Busy:
+            p_rErr << "zoqhost: the player is already playing: another zoqhost uses '" << p_rOptions.m_sPlayerDataDir
+                   << "'; this one ends\n";
+            return kExitBusy;
+        case PlayersFolderHold::Result::Failed:
+            p_rErr << "zoqhost: the players' folder '" << p_rOptions.m_sPlayerDataDir << "' cannot be held (" << error
+                   << ")\n";
+            return kExitPlatform;
+    }
+    if (!p_rOptions.m_bWindow) return RunModule(p_rOptions, script, p_rOut, p_rErr);
+    Options options = p_rOptions;
+    const std::string settings = StartDesk(options, p_rErr);
+    const int result = RunModule(options, script, p_rOut, p_rErr);
+    EndDesk(options, settings, p_rErr);
+    return result;
 }
 
 }  // namespace
@@ -97,6 +172,17 @@ void ConfigurePlatform(const Options& p_rOptions)
     standin::SetScreenSize(p_rOptions.m_iWidth, p_rOptions.m_iHeight);
     standin::SetDisplayMode(p_rOptions.m_bWindow ? standin::DisplayMode::Window : standin::DisplayMode::Headless);
     standin::SetWindowScale(static_cast<int>(p_rOptions.m_uScale));
+    standin::SetWindowPlacement(p_rOptions.m_iWindowWidth, p_rOptions.m_iWindowHeight, p_rOptions.m_bFullscreen);
+    standin::SetFittedPicture(p_rOptions.m_bSmooth);
+    // In a window the terminal stays quiet: the game's debug lines go to the
+    // log, or nowhere when it cannot be written, unless --verbose.
+    if (p_rOptions.m_bWindow && !p_rOptions.m_bVerbose &&
+        (p_rOptions.m_sDebugLog.empty() || !standin::SetDebugLogFile(p_rOptions.m_sDebugLog))) {
+        if (!p_rOptions.m_sDebugLog.empty())
+            std::cerr << "zoqhost: cannot write the log " << p_rOptions.m_sDebugLog
+                      << ": the game's debug lines are not kept (--verbose shows them)\n";
+        standin::SetDebugEcho(false);
+    }
     standin::SetTitlePath(p_rOptions.m_sTitleDir);
     standin::SetPlayerDataRoot(p_rOptions.m_sPlayerDataDir);
     standin::SetCurrentPlayer(static_cast<int>(p_rOptions.m_uPlayer));
@@ -153,6 +239,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
             result = kExitModule;
         } else {
             FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr);
+            EndSignals signals;
             result = loop.Run();
             ReportEnd(loop, p_rOut);
             if (standin::PoppedOnError() && result == kExitOk) {

@@ -14,7 +14,8 @@ enum ExitCode {
     kExitUsage = 2,     // bad option or input script
     kExitModule = 3,    // module missing, unloadable, without CreateApp or without an app
     kExitPlatform = 4,  // the stand-in failed (audio capture, screenshot)
-    kExitApp = 5        // the app could not run and closed itself on an error
+    kExitApp = 5,       // the app could not run and closed itself on an error
+    kExitBusy = 6       // the players' folder is in use by another run
 };
 
 // Platform time of a frame on the virtual clock: frame 1 runs at 0, each

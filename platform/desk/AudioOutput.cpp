@@ -1,7 +1,10 @@
-// Sound out loud: the audio service's mix played through SDL2's audio. The
-// mix is made on the game thread as the platform clock advances (the same
-// frames the capture file gets) and waits in a ring for the device's thread,
-// which takes it in buffers of kDeviceFrames.
+// Sound out loud: the audio service's mix played through SDL2's audio, in
+// buffers of kDeviceFrames. On the real clock the device's thread pulls the
+// mix itself, a buffer at a time, as SDL's own programs feed it: a late game
+// frame never leaves it without sound, and the capture file gets the frames
+// it pulled. On the virtual clock the mix is made on the game thread as the
+// clock advances and waits in a ring for the device's thread; the game waits
+// for the device when the ring is full.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,16 +25,10 @@ namespace {
 typedef std::chrono::steady_clock SteadyClock;
 
 const int kDeviceFrames = 256;  // 5.8 ms at 44100 Hz
-// The mix comes once a frame (16.7 ms at 60 frames a second) and the device
-// takes a buffer at a time, so the ring must hold a frame's mix and a buffer
-// with room for a late frame: it starts (and starts again after running dry)
-// this far ahead of the device. A sound's first sample reaches the device
-// about this long after its start, and plays after the device's buffer.
+// On the virtual clock the mix comes once a frame and the device takes a
+// buffer at a time, so the ring starts (and starts again after running dry)
+// this far ahead of the device.
 const uint64_t kLeadFrames = 1024;  // 23 ms
-// With the real clock the mix keeps pace with the device; more than this
-// ahead means the game or the device was held up, and the mix skips its
-// oldest frames back to the lead rather than let every sound come late.
-const uint64_t kMaxLeadReal = kLeadFrames + 512;
 // A virtual clock runs ahead of the device: the game waits once this much is
 // waiting, which also rides out a slow frame without a gap in the sound.
 const uint64_t kMaxLeadVirtual = 16384;
@@ -50,6 +47,7 @@ struct Probe {
 
 struct Output {
     SDL_AudioDeviceID uiDevice = 0;
+    bool bPull = false;  // the device's thread pulls the mix (the real clock)
     int iVolume = 100;
     std::vector<int16_t> vRing;  // kRingFrames stereo frames
     // Frames written into and read from the ring since the device opened;
@@ -89,12 +87,23 @@ void RecordHandover(Output& p_o, uint64_t p_uiFrom, uint64_t p_uiTo, SteadyClock
     }
 }
 
+int16_t Scaled(int p_iSample, int p_iVolume)
+{
+    return (int16_t)(p_iSample * p_iVolume / 100);
+}
+
 // The device's thread, with the device locked.
 void SDLCALL Fill(void*, Uint8* p_pStream, int p_iBytes)
 {
     Output& o = O();
     int16_t* out = reinterpret_cast<int16_t*>(p_pStream);
     const uint64_t want = (uint64_t)p_iBytes / 4;
+    if (o.bPull) {
+        AudioMixPull(out, (size_t)want);
+        if (o.iVolume != 100)
+            for (uint64_t i = 0; i < want * 2; ++i) out[i] = Scaled(out[i], o.iVolume);
+        return;
+    }
     const uint64_t have = std::min(want, o.uiWritten - o.uiRead);
     for (uint64_t f = 0; f < have; ++f) {
         const size_t at = (size_t)((o.uiRead + f) % kRingFrames) * 2;
@@ -131,8 +140,8 @@ void WriteFrames(Output& p_o, const int16_t* p_pFrames, uint64_t p_uiFrames)
 {
     for (uint64_t f = 0; f < p_uiFrames; ++f) {
         const size_t at = (size_t)((p_o.uiWritten + f) % kRingFrames) * 2;
-        p_o.vRing[at] = p_pFrames ? (int16_t)(p_pFrames[f * 2] * p_o.iVolume / 100) : 0;
-        p_o.vRing[at + 1] = p_pFrames ? (int16_t)(p_pFrames[f * 2 + 1] * p_o.iVolume / 100) : 0;
+        p_o.vRing[at] = p_pFrames ? Scaled(p_pFrames[f * 2], p_o.iVolume) : 0;
+        p_o.vRing[at + 1] = p_pFrames ? Scaled(p_pFrames[f * 2 + 1], p_o.iVolume) : 0;
     }
     p_o.uiWritten += p_uiFrames;
 }
@@ -213,15 +222,6 @@ void WriteBlock(Output& p_o, uint64_t p_uiFirst, const int16_t* p_pFrames, uint6
     WriteFrames(p_o, p_pFrames, p_uiFrames);
 }
 
-void SkipOldest(Output& p_o, uint64_t p_uiFrames)
-{
-    p_o.uiRead += p_uiFrames;
-    p_o.stats.uiSkipped += p_uiFrames;
-    for (Probe& p : p_o.aProbes) {
-        if (p.bUsed && p.uiDeviceFrame != UINT64_MAX && p.uiDeviceFrame < p_o.uiRead) p.bUsed = false;
-    }
-}
-
 }  // namespace
 
 bool AudioOutputIsOpen()
@@ -245,10 +245,29 @@ void AudioOutputNoteStart(uint64_t p_uiMixFrame)
     SDL_UnlockAudioDevice(o.uiDevice);
 }
 
+void AudioOutputLock()
+{
+    if (O().uiDevice) SDL_LockAudioDevice(O().uiDevice);
+}
+
+void AudioOutputUnlock()
+{
+    if (O().uiDevice) SDL_UnlockAudioDevice(O().uiDevice);
+}
+
+void AudioOutputNoteFirstSample(double p_dMs)
+{
+    Output& o = O();
+    o.stats.uiStarts++;
+    o.dTotalMs += p_dMs;
+    o.stats.dMaxMs = std::max(o.stats.dMaxMs, p_dMs);
+    o.stats.dMeanMs = o.dTotalMs / (double)o.stats.uiStarts;
+}
+
 void AudioOutputPush(uint64_t p_uiFirst, const int16_t* p_pFrames, size_t p_uFrames)
 {
     Output& o = O();
-    if (!o.uiDevice || p_uFrames == 0) return;
+    if (!o.uiDevice || o.bPull || p_uFrames == 0) return;
     SDL_LockAudioDevice(o.uiDevice);
     if (o.bStalled && o.uiRead == o.uiStallRead) {
         SDL_UnlockAudioDevice(o.uiDevice);
@@ -264,11 +283,7 @@ void AudioOutputPush(uint64_t p_uiFirst, const int16_t* p_pFrames, size_t p_uFra
     if (!o.bStarted) SDL_PauseAudioDevice(o.uiDevice, 0);
     o.bStarted = true;
     o.bRanDry = false;
-    if (ClockIsReal()) {
-        WriteBlock(o, p_uiFirst, p_pFrames, p_uFrames, pad);
-        const uint64_t ahead = o.uiWritten - o.uiRead;
-        if (ahead > kMaxLeadReal) SkipOldest(o, ahead - kLeadFrames);
-    } else if (WaitForFill(o, kRingFrames - pad - p_uFrames)) {
+    if (WaitForFill(o, kRingFrames - pad - p_uFrames)) {
         WriteBlock(o, p_uiFirst, p_pFrames, p_uFrames, pad);
         if (!WaitForFill(o, kMaxLeadVirtual)) o.bStalled = true;
     } else {
@@ -292,12 +307,17 @@ bool StartAudioOutput(int p_iVolume, std::string& p_rError)
     if (device == 0) return false;
     Output& o = O();
     o = Output();
-    o.vRing.assign(kRingFrames * 2, 0);
+    o.bPull = ClockIsReal();
+    if (!o.bPull) o.vRing.assign(kRingFrames * 2, 0);
     o.iVolume = std::max(0, std::min(p_iVolume, 100));
     o.stats.iDeviceFrames = kDeviceFrames;
     AudioMixCatchUp();
     o.uiDevice = device;
     AudioMixBegin();
+    if (o.bPull) {
+        AudioMixSetPull(true);
+        SDL_PauseAudioDevice(device, 0);
+    }
     return true;
 }
 
@@ -305,10 +325,18 @@ void StopAudioOutput()
 {
     Output& o = O();
     if (!o.uiDevice) return;
-    AudioMixCatchUp();
-    SDL_LockAudioDevice(o.uiDevice);
-    const bool played = WaitForFill(o, 0);
-    SDL_UnlockAudioDevice(o.uiDevice);
+    bool played = true;
+    if (o.bPull) {
+        // Waits for the buffer being pulled; the mix goes on by the clock.
+        SDL_PauseAudioDevice(o.uiDevice, 1);
+        AudioMixSetPull(false);
+        o.bPull = false;
+    } else {
+        AudioMixCatchUp();
+        SDL_LockAudioDevice(o.uiDevice);
+        played = WaitForFill(o, 0);
+        SDL_UnlockAudioDevice(o.uiDevice);
+    }
     // The last buffer handed over still plays.
     if (played) SDL_Delay(kDeviceFrames * 1000 / kMixRate + 1);
     SDL_CloseAudioDevice(o.uiDevice);

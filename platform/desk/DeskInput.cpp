@@ -31,8 +31,14 @@ struct Pad {
     int iStickY;
 };
 
+// Keys held at once that stand for buttons; more are not kept.
+const int kMaxHeldKeys = 16;
+
 struct Desk {
-    uint32_t uiKeys = 0;       // device buttons the keyboard holds
+    // The keys held that stand for a button: a button is down while any of
+    // its keys is (Z and Enter are both A), so each key is kept, not its bit.
+    SDL_Keycode aKeys[kMaxHeldKeys] = {};
+    int iKeys = 0;
     uint32_t uiDelivered = 0;  // the held set as last injected
     std::vector<Pad> lPads;
 };
@@ -102,10 +108,28 @@ void MoveStick(Pad& p_pad, int p_iAxis, int p_iValue)
                     StickBits(p_pad.uiStick, p_pad.iStickY, kButtonUp, kButtonDown);
 }
 
+void PressKey(Desk& p_desk, SDL_Keycode p_key)
+{
+    if (!ButtonOfKey(p_key)) return;
+    for (int i = 0; i < p_desk.iKeys; ++i)
+        if (p_desk.aKeys[i] == p_key) return;
+    if (p_desk.iKeys < kMaxHeldKeys) p_desk.aKeys[p_desk.iKeys++] = p_key;
+}
+
+void ReleaseKey(Desk& p_desk, SDL_Keycode p_key)
+{
+    for (int i = 0; i < p_desk.iKeys; ++i) {
+        if (p_desk.aKeys[i] != p_key) continue;
+        p_desk.aKeys[i] = p_desk.aKeys[--p_desk.iKeys];
+        return;
+    }
+}
+
 uint32_t HeldNow()
 {
     const Desk& desk = TheDesk();
-    uint32_t held = desk.uiKeys;
+    uint32_t held = 0;
+    for (int i = 0; i < desk.iKeys; ++i) held |= ButtonOfKey(desk.aKeys[i]);
     for (const Pad& pad : desk.lPads) held |= pad.uiButtons | pad.uiStick;
     return held;
 }
@@ -210,14 +234,12 @@ void DeskInputEvent(const SDL_Event& p_event)
     Desk& desk = TheDesk();
     switch (p_event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const uint32_t bit = ButtonOfKey(p_event.key.keysym.sym);
+        case SDL_KEYUP:
             if (p_event.type == SDL_KEYDOWN)
-                desk.uiKeys |= bit;
+                PressKey(desk, p_event.key.keysym.sym);
             else
-                desk.uiKeys &= ~bit;
+                ReleaseKey(desk, p_event.key.keysym.sym);
             break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
             AddPad(p_event.cdevice.which);
             break;
@@ -255,7 +277,7 @@ void DeskInputClose()
     Desk& desk = TheDesk();
     for (Pad& pad : desk.lPads) SDL_GameControllerClose(pad.pController);
     desk.lPads.clear();
-    desk.uiKeys = 0;
+    desk.iKeys = 0;
     if (desk.uiDelivered) InjectButtonUp(desk.uiDelivered);
     desk.uiDelivered = 0;
 }

@@ -1,10 +1,13 @@
 // Window mode: the game draws at the device's size into its off-screen surface
 // as when headless, and the window shows that frame scaled by whole pixels
-// (nearest, no blur), centred with a border where the shapes differ.
+// (nearest, no blur), centred with a border where the shapes differ; asked
+// for, the frame fills the window instead, smoothed. Asleep, the window shows
+// the last frame dimmed under a pause sign, drawn again only when needed.
 #include "SdlWindow.h"
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "StandInState.h"
 #include "TavuOpenGLConfig.h"
 #include "WindowFit.h"
+#include "WindowIcon.h"
 
 namespace standin {
 namespace detail {
@@ -20,16 +24,24 @@ namespace detail {
 namespace {
 
 const Uint32 kSdlParts = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+const char kTitle[] = "Zoq";
+const char kTitleAsleep[] = "Zoq (paused)";
 
 struct WindowState {
     bool bStarted = false;  // SDL's video and gamepads are up for the window
     SDL_Window* pWindow = nullptr;
     SDL_Surface* pFrame = nullptr;   // the screen's frame, top row first
+    SDL_Surface* pNative = nullptr;  // the same in the window's format, to smooth it
+    SDL_Surface* pShade = nullptr;   // dims the picture while asleep
     std::vector<uint8_t> lBottomUp;  // the frame as GL reads it
     int iWidth = 0;
     int iHeight = 0;
     bool bTouching = false;
+    int iTouchX = 0;  // where the touch is, on the screen
+    int iTouchY = 0;
     bool bCloseRequested = false;
+    bool bShowAsleep = false;  // the paused picture is shown
+    bool bRedraw = false;      // it must be drawn again (shown, resized, uncovered)
     // What puts the device to sleep: each is set and cleared by its own events.
     bool bHidden = false;
     bool bMinimized = false;
@@ -43,12 +55,34 @@ WindowState& TheWindow()
     return *s_window;
 }
 
-void ToggleFullscreen()
+bool IsFullscreen(SDL_Window* p_pWindow)
 {
-    SDL_Window* win = TheWindow().pWindow;
-    const bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    return (SDL_GetWindowFlags(p_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SetFullscreen(bool p_bFull)
+{
+    if (SDL_SetWindowFullscreen(TheWindow().pWindow, p_bFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log("[platform] cannot switch fullscreen: %s", SDL_GetError());
+}
+
+// A touch held when the window goes out of reach (hidden, minimised, out of
+// focus) is let go where it was, as the keys are: the window hears no more
+// of that press.
+void LetGoOfTouch()
+{
+    WindowState& ws = TheWindow();
+    if (!ws.bTouching) return;
+    ws.bTouching = false;
+    InjectTouchUp(ws.iTouchX, ws.iTouchY);
+}
+
+// The window's size out of fullscreen, kept to open at next time.
+void NoteWindowSize()
+{
+    WindowState& ws = TheWindow();
+    if (IsFullscreen(ws.pWindow)) return;
+    SDL_GetWindowSize(ws.pWindow, &Config().iWindowW, &Config().iWindowH);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& p_event)
@@ -60,22 +94,34 @@ void HandleWindowEvent(const SDL_WindowEvent& p_event)
             break;
         case SDL_WINDOWEVENT_HIDDEN:
             ws.bHidden = true;
+            LetGoOfTouch();
             break;
         case SDL_WINDOWEVENT_SHOWN:
             ws.bHidden = false;
+            ws.bRedraw = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             ws.bMinimized = true;
+            LetGoOfTouch();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             ws.bMinimized = false;
+            ws.bRedraw = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ws.bUnfocused = true;
+            LetGoOfTouch();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             ws.bUnfocused = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowSize();
+            ws.bRedraw = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            ws.bRedraw = true;
             break;
         default:
             break;
@@ -89,7 +135,7 @@ bool ScreenPoint(int p_iX, int p_iY, bool p_bClamp, int& p_rX, int& p_rY)
     WindowState& ws = TheWindow();
     int w = 0, h = 0;
     SDL_GetWindowSize(ws.pWindow, &w, &h);
-    const FitRect rect = LetterboxRect(ws.iWidth, ws.iHeight, w, h);
+    const FitRect rect = PictureRect(ws.iWidth, ws.iHeight, w, h, Config().bFittedPicture);
     return WindowToScreen(rect, ws.iWidth, ws.iHeight, p_iX, p_iY, p_bClamp, p_rX, p_rY);
 }
 
@@ -98,13 +144,19 @@ void HandleMouse(const SDL_Event& p_event)
     WindowState& ws = TheWindow();
     int x = 0, y = 0;
     if (p_event.type == SDL_MOUSEMOTION) {
-        if (ws.bTouching && ScreenPoint(p_event.motion.x, p_event.motion.y, true, x, y)) InjectTouchMove(x, y);
+        if (ws.bTouching && ScreenPoint(p_event.motion.x, p_event.motion.y, true, x, y)) {
+            ws.iTouchX = x;
+            ws.iTouchY = y;
+            InjectTouchMove(x, y);
+        }
         return;
     }
     if (p_event.button.button != SDL_BUTTON_LEFT) return;
     if (p_event.type == SDL_MOUSEBUTTONDOWN && !ws.bTouching &&
         ScreenPoint(p_event.button.x, p_event.button.y, false, x, y)) {
         ws.bTouching = true;
+        ws.iTouchX = x;
+        ws.iTouchY = y;
         InjectTouchDown(x, y);
     } else if (p_event.type == SDL_MOUSEBUTTONUP && ws.bTouching) {
         ws.bTouching = false;
@@ -116,9 +168,17 @@ void HandleMouse(const SDL_Event& p_event)
 void HandleKey(const SDL_Event& p_event)
 {
     const SDL_Keysym& key = p_event.key.keysym;
+    // Alt+Enter's press switches fullscreen and is not A; every key-up goes
+    // to the controls, so an Enter held before Alt is still let go.
     const bool fullscreenKey = key.sym == SDLK_F11 || (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT));
-    if (fullscreenKey) {
-        if (p_event.type == SDL_KEYDOWN && !p_event.key.repeat) ToggleFullscreen();
+    if (p_event.type == SDL_KEYDOWN && (fullscreenKey || key.sym == SDLK_F10)) {
+        if (p_event.key.repeat) return;
+        if (fullscreenKey) {
+            SetFullscreen(!IsFullscreen(TheWindow().pWindow));
+        } else {
+            Config().bFittedPicture = !Config().bFittedPicture;
+            TheWindow().bRedraw = true;
+        }
         return;
     }
     if (!p_event.key.repeat) DeskInputEvent(p_event);
@@ -143,10 +203,80 @@ bool ReadFrame()
     return true;
 }
 
+// The window's size for a screen of p_iWidth x p_iHeight: the size remembered
+// from the last run, or the scale asked for, or the largest whole multiple
+// that fits the desktop; never larger than the desktop (one line says so
+// when the scale asked for, or the screen itself, does not fit).
+void WindowSize(int p_iWidth, int p_iHeight, int& p_rW, int& p_rH)
+{
+    const Settings& cfg = Config();
+    SDL_Rect usable = {0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable.w = usable.h = 0;
+    int scale = cfg.iWindowScale;
+    if (scale <= 0 && cfg.iWindowW > 0 && cfg.iWindowH > 0) {
+        p_rW = cfg.iWindowW;
+        p_rH = cfg.iWindowH;
+    } else {
+        if (scale <= 0) scale = usable.w > 0 ? FitScale(p_iWidth, p_iHeight, usable.w, usable.h) : 1;
+        p_rW = p_iWidth * scale;
+        p_rH = p_iHeight * scale;
+    }
+    const FitRect fit = WindowSizeOnDesk(p_iWidth, p_iHeight, p_rW, p_rH, usable.w, usable.h);
+    if (fit.iW == p_rW && fit.iH == p_rH) return;
+    if (cfg.iWindowScale > 0)
+        Notice("the window at --scale %d (%dx%d) is larger than the desktop (%dx%d): it opens at %dx%d",
+               cfg.iWindowScale, p_rW, p_rH, usable.w, usable.h, fit.iW, fit.iH);
+    else if (p_iWidth > usable.w || p_iHeight > usable.h)
+        Notice("the desktop (%dx%d) is smaller than the screen (%dx%d): the window opens at %dx%d", usable.w, usable.h,
+               p_iWidth, p_iHeight, fit.iW, fit.iH);
+    p_rW = fit.iW;
+    p_rH = fit.iH;
+}
+
+// The frame into the window's picture: by whole pixels, or smoothed when
+// it fills the window at another size.
+void DrawPicture(SDL_Surface* p_pOut, const SDL_Rect& p_dst)
+{
+    WindowState& ws = TheWindow();
+    const bool whole = p_dst.w % ws.iWidth == 0 && p_dst.h % ws.iHeight == 0;
+    if (!whole && Config().bFittedPicture) {
+        if (ws.pNative && ws.pNative->format->format != p_pOut->format->format) {
+            SDL_FreeSurface(ws.pNative);
+            ws.pNative = nullptr;
+        }
+        if (!ws.pNative)
+            ws.pNative = SDL_CreateRGBSurfaceWithFormat(0, ws.iWidth, ws.iHeight, 32, p_pOut->format->format);
+        if (ws.pNative && SDL_BlitSurface(ws.pFrame, nullptr, ws.pNative, nullptr) == 0) {
+            SDL_Rect dst = p_dst;
+            if (SDL_SoftStretchLinear(ws.pNative, nullptr, p_pOut, &dst) == 0) return;
+        }
+    }
+    SDL_Rect dst = p_dst;
+    SDL_BlitScaled(ws.pFrame, nullptr, p_pOut, &dst);
+}
+
+// Asleep: the picture dimmed, and a pause sign (two upright bars) on it.
+void DrawAsleep(SDL_Surface* p_pOut, const SDL_Rect& p_dst)
+{
+    WindowState& ws = TheWindow();
+    SDL_Rect dst = p_dst;
+    SDL_BlitScaled(ws.pShade, nullptr, p_pOut, &dst);
+    const int barH = p_dst.h / 4;
+    const int barW = std::max(2, barH / 4);
+    const Uint32 white = SDL_MapRGB(p_pOut->format, 255, 255, 255);
+    const int top = p_dst.y + (p_dst.h - barH) / 2;
+    const int mid = p_dst.x + p_dst.w / 2;
+    // The bars stand a bar's width apart, either side of the middle.
+    SDL_Rect left = {mid - barW / 2 - barW, top, barW, barH};
+    SDL_Rect right = {mid + barW - barW / 2, top, barW, barH};
+    SDL_FillRect(p_pOut, &left, white);
+    SDL_FillRect(p_pOut, &right, white);
+}
+
 // Starts SDL's video for a display a person sees: SDL falls back to drawing
 // off-screen when no display server answers, which would be a window nobody
 // sees (unless SDL_VIDEODRIVER asks for it). False with SDL's reason.
-bool StartVideo(Uint32 p_uiParts)
+bool StartVideoOnce(Uint32 p_uiParts)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the host's
     // The window's surface is plain memory copied to the display: no second
@@ -164,6 +294,18 @@ bool StartVideo(Uint32 p_uiParts)
     return true;
 }
 
+// A display that answered a moment ago may fail a connection now and then on
+// a busy machine: two more tries, a tenth of a second apart.
+bool StartVideo(Uint32 p_uiParts)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (StartVideoOnce(p_uiParts)) return true;
+        if (attempt == 2) return false;
+        Log("[platform] the display did not answer (%s); trying again", SDL_GetError());
+        SDL_Delay(100);
+    }
+}
+
 }  // namespace
 
 bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
@@ -174,26 +316,31 @@ bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
         return false;  // one screen: a second context would pull it from the first
     }
     if (!StartVideo(kSdlParts)) {
-        Log("[platform] no window: %s", SDL_GetError());
+        Notice("no window can be opened: %s", SDL_GetError());
         return false;
     }
     ws.bStarted = true;
-    int scale = Config().iWindowScale;
-    SDL_Rect usable;
-    if (scale <= 0)
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? FitScale(p_iWidth, p_iHeight, usable.w, usable.h) : 1;
-    ws.pWindow = SDL_CreateWindow("Zoq", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p_iWidth * scale,
-                                  p_iHeight * scale, SDL_WINDOW_RESIZABLE);
+    int w = 0, h = 0;
+    WindowSize(p_iWidth, p_iHeight, w, h);
+    ws.pWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | (Config().bFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     ws.pFrame = SDL_CreateRGBSurfaceWithFormat(0, p_iWidth, p_iHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!ws.pWindow || !ws.pFrame) {
-        Log("[platform] cannot open the window: %s", SDL_GetError());
+    ws.pShade = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!ws.pWindow || !ws.pFrame || !ws.pShade) {
+        Notice("cannot open the window: %s", SDL_GetError());
         CloseSdlWindow();
         return false;
     }
     // The frame replaces what is under it: its alpha is the game's, not a blend.
     SDL_SetSurfaceBlendMode(ws.pFrame, SDL_BLENDMODE_NONE);
+    SDL_FillRect(ws.pShade, nullptr, SDL_MapRGBA(ws.pShade->format, 0, 0, 0, 160));
+    SDL_SetSurfaceBlendMode(ws.pShade, SDL_BLENDMODE_BLEND);
+    SetWindowIcon(ws.pWindow, Config().sTitlePath + "icons/zoq-64.png");
     ws.iWidth = p_iWidth;
     ws.iHeight = p_iHeight;
+    Config().iWindowW = w;
+    Config().iWindowH = h;
+    Config().bWindowShown = true;
     p_pWindow = ws.pWindow;
     return true;
 }
@@ -203,9 +350,11 @@ void CloseSdlWindow()
     WindowState& ws = TheWindow();
     if (!ws.bStarted) return;
     DeskInputClose();
-    if (ws.pFrame) SDL_FreeSurface(ws.pFrame);
+    if (ws.pWindow) Config().bFullscreen = IsFullscreen(ws.pWindow);
+    for (SDL_Surface* surface : {ws.pFrame, ws.pNative, ws.pShade})
+        if (surface) SDL_FreeSurface(surface);
     if (ws.pWindow) SDL_DestroyWindow(ws.pWindow);
-    ws.pFrame = nullptr;
+    ws.pFrame = ws.pNative = ws.pShade = nullptr;
     ws.pWindow = nullptr;
     ws.bTouching = false;
     ws.bStarted = false;
@@ -257,6 +406,16 @@ void ResetWindowState()
     WindowState& ws = TheWindow();
     ws.bCloseRequested = false;
     ws.bHidden = ws.bMinimized = ws.bUnfocused = false;
+    ws.bShowAsleep = false;
+}
+
+void ShowWindowAsleep(bool p_bAsleep)
+{
+    WindowState& ws = TheWindow();
+    if (ws.bShowAsleep == p_bAsleep) return;
+    ws.bShowAsleep = p_bAsleep;
+    ws.bRedraw = true;
+    if (ws.pWindow) SDL_SetWindowTitle(ws.pWindow, p_bAsleep ? kTitleAsleep : kTitle);
 }
 
 }  // namespace detail
@@ -264,6 +423,30 @@ void ResetWindowState()
 void SetWindowScale(int p_iScale)
 {
     detail::Config().iWindowScale = p_iScale;
+}
+
+void SetWindowPlacement(int p_iWidth, int p_iHeight, bool p_bFullscreen)
+{
+    detail::Settings& cfg = detail::Config();
+    const bool sized = p_iWidth > 0 && p_iHeight > 0;
+    cfg.iWindowW = sized ? p_iWidth : 0;
+    cfg.iWindowH = sized ? p_iHeight : 0;
+    cfg.bFullscreen = p_bFullscreen;
+}
+
+bool GetWindowPlacement(int& p_rWidth, int& p_rHeight, bool& p_rFullscreen)
+{
+    const detail::Settings& cfg = detail::Config();
+    if (!cfg.bWindowShown) return false;
+    p_rWidth = cfg.iWindowW;
+    p_rHeight = cfg.iWindowH;
+    p_rFullscreen = cfg.bFullscreen;
+    return true;
+}
+
+void SetFittedPicture(bool p_bFitted)
+{
+    detail::Config().bFittedPicture = p_bFitted;
 }
 
 bool CanOpenWindow(std::string& p_rError)
@@ -281,13 +464,22 @@ bool CanOpenWindow(std::string& p_rError)
 void PresentFrame()
 {
     detail::WindowState& ws = detail::TheWindow();
-    if (!ws.pWindow || !detail::ReadFrame()) return;
+    if (!ws.pWindow) return;
+    // Asleep, the game draws nothing new: the paused picture is drawn once,
+    // and again only when the desktop needs it.
+    if (ws.bShowAsleep && !ws.bRedraw) return;
+    if (!ws.bShowAsleep && !detail::ReadFrame()) return;
+    ws.bRedraw = false;
     SDL_Surface* out = SDL_GetWindowSurface(ws.pWindow);
     if (!out) return;
-    const detail::FitRect fit = detail::LetterboxRect(ws.iWidth, ws.iHeight, out->w, out->h);
+    const detail::FitRect fit =
+        detail::PictureRect(ws.iWidth, ws.iHeight, out->w, out->h, detail::Config().bFittedPicture);
     SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
-    SDL_Rect dst = {fit.iX, fit.iY, fit.iW, fit.iH};
-    if (dst.w > 0 && dst.h > 0) SDL_BlitScaled(ws.pFrame, nullptr, out, &dst);
+    const SDL_Rect dst = {fit.iX, fit.iY, fit.iW, fit.iH};
+    if (dst.w > 0 && dst.h > 0) {
+        detail::DrawPicture(out, dst);
+        if (ws.bShowAsleep) detail::DrawAsleep(out, dst);
+    }
     SDL_UpdateWindowSurface(ws.pWindow);
 }
 

@@ -37,6 +37,24 @@ FitRect LetterboxRect(int p_iScreenW, int p_iScreenH, int p_iWindowW, int p_iWin
     return FitRect{(p_iWindowW - w) / 2, (p_iWindowH - h) / 2, w, h};
 }
 
+FitRect PictureRect(int p_iScreenW, int p_iScreenH, int p_iWindowW, int p_iWindowH, bool p_bFitted)
+{
+    if (p_iScreenW <= 0 || p_iScreenH <= 0 || p_iWindowW <= 0 || p_iWindowH <= 0) return FitRect{0, 0, 0, 0};
+    const int scale = std::min(p_iWindowW / p_iScreenW, p_iWindowH / p_iScreenH);
+    if (p_bFitted || scale < 1) return LetterboxRect(p_iScreenW, p_iScreenH, p_iWindowW, p_iWindowH);
+    const int w = p_iScreenW * scale;
+    const int h = p_iScreenH * scale;
+    return FitRect{(p_iWindowW - w) / 2, (p_iWindowH - h) / 2, w, h};
+}
+
+FitRect WindowSizeOnDesk(int p_iScreenW, int p_iScreenH, int p_iWantW, int p_iWantH, int p_iDeskW, int p_iDeskH)
+{
+    if (p_iDeskW <= 0 || p_iDeskH <= 0 || (p_iWantW <= p_iDeskW && p_iWantH <= p_iDeskH))
+        return FitRect{0, 0, p_iWantW, p_iWantH};
+    const FitRect fit = PictureRect(p_iScreenW, p_iScreenH, p_iDeskW, p_iDeskH, false);
+    return FitRect{0, 0, fit.iW, fit.iH};
+}
+
 bool WindowToScreen(const FitRect& p_rect, int p_iScreenW, int p_iScreenH, int p_iWinX, int p_iWinY, bool p_bClamp,
                     int& p_rX, int& p_rY)
 {

@@ -30,6 +30,16 @@ DisplayMode GetDisplayMode();
 // The window's size as a multiple of the screen; 0 (default) takes the
 // largest multiple that fits the desktop.
 void SetWindowScale(int p_iScale);
+// The window's size (out of fullscreen) and fullscreen to open with, as a
+// person left them last time; a size of 0 takes the scale's. A size larger
+// than the desktop is fitted to it.
+void SetWindowPlacement(int p_iWidth, int p_iHeight, bool p_bFullscreen);
+// The window's size out of fullscreen and its fullscreen as last shown (kept
+// once it closed); false when no window opened since the last Reset.
+bool GetWindowPlacement(int& p_rWidth, int& p_rHeight, bool& p_rFullscreen);
+// The picture fills the window keeping its shape, smoothed, instead of the
+// largest whole multiple of the screen (F10 in the window switches).
+void SetFittedPicture(bool p_bFitted);
 // Whether a window can be opened here; false with the reason otherwise.
 bool CanOpenWindow(std::string& p_rError);
 
@@ -49,6 +59,10 @@ void SetAccelerometerPresent(bool p_bPresent);
 // Debug output: every entry goes to stderr unless echo is off; with capture
 // on, entries are also kept (text only) for tests.
 void SetDebugEcho(bool p_bEcho);
+// Echoed entries go to this file instead of stderr, replacing what it held;
+// an empty path goes back to stderr. False when the file cannot be opened
+// (entries then stay on stderr).
+bool SetDebugLogFile(const std::string& p_sPath);
 void SetDebugCapture(bool p_bCapture);
 const std::vector<std::string>& CapturedDebugLines();
 void ClearCapturedDebugLines();
@@ -138,10 +152,11 @@ bool StartAudioCapture(const std::string& p_sWavPath);
 bool StopAudioCapture();
 // Sound out loud: from now on the same mix is played through the machine's
 // sound output (SDL2's audio; SDL_AUDIODRIVER picks the driver), 16-bit
-// stereo at 44100 Hz, scaled by p_iVolume (0 to 100). The mix follows the
-// platform clock: when the clock runs ahead of the output (the virtual
-// clock), handing over a frame's samples waits for the output to take them;
-// on the real clock a mix held up skips its oldest frames instead.
+// stereo at 44100 Hz, scaled by p_iVolume (0 to 100). On the real clock the
+// output's thread pulls the mix as it plays (sounds start at its next
+// buffer, and the capture holds what it pulled); on the virtual clock the
+// mix follows the clock, and handing over a frame's samples waits for the
+// output to take them.
 // False, with the reason in p_rError, when no device can be opened; the
 // sounds are then only timed, as without an output.
 bool StartAudioOutput(int p_iVolume, std::string& p_rError);
@@ -156,10 +171,15 @@ struct AudioOutputStats {
     double dMeanMs = 0;
     double dMaxMs = 0;
     uint64_t uiUnderruns = 0;  // device requests that found too few samples
-    uint64_t uiSkipped = 0;    // frames skipped to keep the lead (real clock)
 };
 AudioOutputStats GetAudioOutputStats();
 int ActiveVoiceCount();
+// The device sleeps (the host suspends the app) or wakes. Asleep, every sound
+// pauses where it is, so the output and the capture are silent and no sound
+// ends; awake, each goes on from where it was (those the game paused stay
+// paused). A window shows that the game is paused.
+void SetAsleep(bool p_bAsleep);
+bool Asleep();
 // Length in microseconds of a WAV or Ogg Vorbis file; -1 when unreadable.
 int64_t SoundLengthUsec(const std::string& p_sPath);
 

@@ -1,16 +1,21 @@
 // Audio service: voices that end when their length has passed on the platform
 // clock, completion events, and the mix of the voices, which goes to the
-// optional capture file and to the machine's sound output.
+// optional capture file and to the machine's sound output. On the virtual
+// clock the game thread mixes as the clock advances; on the real clock with
+// the sound output open, the output's thread pulls the mix a buffer at a
+// time (so a late frame never leaves the device without sound), and the game
+// thread changes the voices under the output's lock.
 #include "AudioMPI.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
+#include "DecodedSounds.h"
 #include "SoundFile.h"
 #include "StandInState.h"
 
@@ -20,8 +25,6 @@ namespace standin {
 namespace detail {
 
 namespace {
-
-typedef std::shared_ptr<const std::vector<int16_t>> Samples;
 
 struct Voice {
     bool bUsed = false;
@@ -40,6 +43,13 @@ struct Voice {
     Samples pSamples;
     uint64_t uiMixStart = 0;  // mix frame from which the voice sounds
     uint64_t uiMixPos = 0;    // frames of the sound mixed so far, all plays
+    // Ended on the clock but not yet all pulled by the output: the slot is
+    // free, and the rest of the sound is still mixed.
+    bool bDraining = false;
+    bool bAsleep = false;  // paused by the device's sleep, not by the game
+    // The output notes when the first sample is pulled (its latency).
+    bool bProbe = false;
+    std::chrono::steady_clock::time_point tStart;
 };
 
 struct Completion {
@@ -53,12 +63,21 @@ struct Completion {
 // and the sound output, so that what is heard is what is captured.
 struct Mixer {
     bool bOn = false;      // a capture or the output is open
-    uint64_t uiStart = 0;  // clock when mixing began
+    bool bPull = false;    // the output's thread pulls the mix
+    uint64_t uiStart = 0;  // clock when mixing began (mix frame 0)
     uint64_t uiMixed = 0;  // frames mixed since
-    std::map<std::string, Samples> mCache;
+    DecodedSounds decoded;
     std::vector<int32_t> vMix;
     std::vector<int16_t> vOut;
+    // Pulled frames waiting for the capture file, and the game thread's
+    // buffer they are swapped into to be written.
+    std::vector<int16_t> vPulled;
+    std::vector<int16_t> vFlush;
 };
+
+// Frames mixed at most at once; the buffers hold this much from the start so
+// that the output's thread allocates nothing.
+const uint64_t kMixBlock = 4096;
 
 struct Capture {
     FILE* pFile = nullptr;
@@ -71,74 +90,6 @@ struct Capture {
 // starting, stopping and finishing sounds allocates nothing in a steady frame.
 const size_t kPathReserve = 256;
 const size_t kCompletionReserve = 4 * kAudioMaxVoices;
-
-// The length of a sound file, kept so that starting a sound already played
-// opens nothing: reading the length opens the file and reads its headers (and,
-// for Ogg Vorbis, its last page). An entry holds while the file's size and
-// modification time are those it was read at; a path longer than the entry's
-// buffer is not kept.
-struct LengthEntry {
-    char szPath[kPathReserve];
-    off_t iSize;
-    struct timespec tModified;
-    int64_t iUsec;
-    bool bUsed;
-};
-const size_t kLengthEntries = 64;
-
-struct LengthCache {
-    LengthEntry aEntries[kLengthEntries] = {};
-    size_t uNextReplaced = 0;  // replaced in turn once all are used
-
-    bool Read(const std::string& p_sPath, int64_t& p_iUsec)
-    {
-        struct stat st;
-        if (stat(p_sPath.c_str(), &st) != 0) return false;
-        LengthEntry* pEntry = nullptr;
-        for (LengthEntry& e : aEntries) {
-            if (e.bUsed && strcmp(e.szPath, p_sPath.c_str()) == 0) {
-                pEntry = &e;
-                break;
-            }
-        }
-        if (pEntry && pEntry->iSize == st.st_size && pEntry->tModified.tv_sec == st.st_mtim.tv_sec &&
-            pEntry->tModified.tv_nsec == st.st_mtim.tv_nsec) {
-            p_iUsec = pEntry->iUsec;
-            return true;
-        }
-        int64_t usec = 0;
-        if (!ReadSoundLength(p_sPath, usec)) {
-            if (pEntry) pEntry->bUsed = false;
-            return false;
-        }
-        p_iUsec = usec;
-        if (p_sPath.size() >= kPathReserve) return true;
-        if (!pEntry) {
-            for (LengthEntry& e : aEntries) {
-                if (!e.bUsed) {
-                    pEntry = &e;
-                    break;
-                }
-            }
-        }
-        if (!pEntry) {
-            pEntry = &aEntries[uNextReplaced];
-            uNextReplaced = (uNextReplaced + 1) % kLengthEntries;
-        }
-        memcpy(pEntry->szPath, p_sPath.c_str(), p_sPath.size() + 1);
-        pEntry->iSize = st.st_size;
-        pEntry->tModified = st.st_mtim;
-        pEntry->iUsec = usec;
-        pEntry->bUsed = true;
-        return true;
-    }
-
-    void Clear()
-    {
-        for (LengthEntry& e : aEntries) e.bUsed = false;
-        uNextReplaced = 0;
-    }
-};
 
 struct Audio {
     Audio()
@@ -163,6 +114,7 @@ struct Audio {
     uint64_t uiNextEnd = 0;
     uint64_t uiLatest = 0;
     uint64_t uiLastDispatch = 0;  // clock of the last dispatch, left or not
+    bool bAsleep = false;         // the device sleeps: every sound is paused
 };
 
 Audio& A()
@@ -172,6 +124,25 @@ Audio& A()
     static Audio* s_audio = new Audio();
     return *s_audio;
 }
+
+// Holds the output's lock while the output's thread pulls the mix, so that
+// the voices change between two of its buffers.
+class MixLock {
+public:
+    MixLock() : m_bLocked(A().mixer.bPull)
+    {
+        if (m_bLocked) AudioOutputLock();
+    }
+    ~MixLock()
+    {
+        if (m_bLocked) AudioOutputUnlock();
+    }
+    MixLock(const MixLock&) = delete;
+    MixLock& operator=(const MixLock&) = delete;
+
+private:
+    bool m_bLocked;
+};
 
 Voice* FindVoice(tAudioID p_uiID)
 {
@@ -228,38 +199,21 @@ uint64_t MixFrame(uint64_t p_uiClock)
     return (p_uiClock - m.uiStart) * (uint64_t)kMixRate / 1000000u;
 }
 
-void PutLe16(unsigned char* p, uint32_t v)
+// The mix frame a voice started or resumed now sounds from: the next frame
+// the output pulls, or the clock's.
+uint64_t MixNow()
 {
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-}
-void PutLe32(unsigned char* p, uint32_t v)
-{
-    PutLe16(p, v);
-    PutLe16(p + 2, v >> 16);
-}
-
-void WriteWavHeader(FILE* p_pFile, uint32_t p_uiDataBytes)
-{
-    unsigned char h[44];
-    memcpy(h, "RIFF", 4);
-    PutLe32(h + 4, 36 + p_uiDataBytes);
-    memcpy(h + 8, "WAVEfmt ", 8);
-    PutLe32(h + 16, 16);
-    PutLe16(h + 20, 1);
-    PutLe16(h + 22, 2);
-    PutLe32(h + 24, kMixRate);
-    PutLe32(h + 28, kMixRate * 4);
-    PutLe16(h + 32, 4);
-    PutLe16(h + 34, 16);
-    memcpy(h + 36, "data", 4);
-    PutLe32(h + 40, p_uiDataBytes);
-    fwrite(h, 1, sizeof(h), p_pFile);
+    const Mixer& m = A().mixer;
+    return m.bPull ? m.uiMixed : MixFrame(Now());
 }
 
 void MixVoice(Voice& p_v, uint64_t p_uiFrom, uint64_t p_uiTo, std::vector<int32_t>& p_vMix)
 {
-    if (!p_v.pSamples || p_v.bPaused || p_v.pSamples->size() < 2) return;
+    if (!p_v.pSamples || p_v.pSamples->size() < 2) {
+        p_v.bDraining = false;
+        return;
+    }
+    if (p_v.bPaused) return;
     const std::vector<int16_t>& s = *p_v.pSamples;
     const uint64_t frames = s.size() / 2;
     const uint64_t total = frames * p_v.uiPlays;
@@ -271,6 +225,18 @@ void MixVoice(Voice& p_v, uint64_t p_uiFrom, uint64_t p_uiTo, std::vector<int32_
         p_vMix[(f - p_uiFrom) * 2 + 1] += s[at + 1] * right / 10000;
         ++p_v.uiMixPos;
     }
+    if (p_v.uiMixPos >= total) p_v.bDraining = false;
+}
+
+// Mixes p_uiFrames frames from mix frame p_uiFrom into p_pOut.
+void MixInto(uint64_t p_uiFrom, uint64_t p_uiFrames, int16_t* p_pOut)
+{
+    Mixer& m = A().mixer;
+    m.vMix.assign(p_uiFrames * 2, 0);
+    for (Voice& v : A().aVoices) {
+        if (v.bUsed || v.bDraining) MixVoice(v, p_uiFrom, p_uiFrom + p_uiFrames, m.vMix);
+    }
+    for (size_t i = 0; i < p_uiFrames * 2; ++i) p_pOut[i] = (int16_t)std::min(32767, std::max(-32768, m.vMix[i]));
 }
 
 void WriteCapture(const std::vector<int16_t>& p_vFrames)
@@ -283,26 +249,59 @@ void WriteCapture(const std::vector<int16_t>& p_vFrames)
     c.uiWritten += p_vFrames.size() / 2;
 }
 
+// Writes what the output pulled since the last time to the capture file.
+void WritePulled()
+{
+    Mixer& m = A().mixer;
+    AudioOutputLock();
+    m.vFlush.swap(m.vPulled);
+    AudioOutputUnlock();
+    WriteCapture(m.vFlush);
+    m.vFlush.clear();
+}
+
 // Mixes all voices up to the current clock and hands the frames to the
-// capture file and the sound output.
+// capture file and the sound output; while the output pulls the mix, writes
+// what it pulled to the capture file.
 void CatchUp()
 {
     Mixer& m = A().mixer;
     if (!m.bOn) return;
+    if (m.bPull) {
+        WritePulled();
+        return;
+    }
     const uint64_t target = MixFrame(Now());
-    const uint64_t kBlock = 4096;
     while (m.uiMixed < target) {
-        uint64_t n = std::min(kBlock, target - m.uiMixed);
-        m.vMix.assign(n * 2, 0);
-        for (Voice& v : A().aVoices) {
-            if (v.bUsed) MixVoice(v, m.uiMixed, m.uiMixed + n, m.vMix);
-        }
+        uint64_t n = std::min(kMixBlock, target - m.uiMixed);
         m.vOut.resize(n * 2);
-        for (size_t i = 0; i < n * 2; ++i) m.vOut[i] = (int16_t)std::min(32767, std::max(-32768, m.vMix[i]));
+        MixInto(m.uiMixed, n, m.vOut.data());
         WriteCapture(m.vOut);
         if (AudioOutputIsOpen()) AudioOutputPush(m.uiMixed, m.vOut.data(), (size_t)n);
         m.uiMixed += n;
     }
+}
+
+// Pauses or resumes a voice for the device's sleep, at p_uiNow.
+void SleepVoice(Voice& p_v, bool p_bAsleep, uint64_t p_uiNow)
+{
+    if (p_bAsleep) {
+        if (p_v.bPaused) return;
+        if (p_v.bUsed) {
+            PlayedUntil(p_v, A().uiLastDispatch);
+            BringUpToDate(p_v, p_uiNow);
+        }
+        p_v.bPaused = true;
+        p_v.bAsleep = true;
+        return;
+    }
+    if (!p_v.bAsleep) return;
+    p_v.bAsleep = false;
+    p_v.bPaused = false;
+    p_v.uiLastClock = p_uiNow;
+    // The sound goes on from the frame it had reached.
+    p_v.uiMixStart = MixNow();
+    if (p_v.bUsed) NoteEnd(p_v, p_uiNow);
 }
 
 // Mixing starts with the first of the capture and the output and ends with
@@ -314,6 +313,7 @@ void BeginMixing()
     m.bOn = true;
     m.uiStart = Now();
     m.uiMixed = 0;
+    m.vMix.reserve(kMixBlock * 2);
 }
 
 void EndMixingUnlessUsed()
@@ -321,19 +321,11 @@ void EndMixingUnlessUsed()
     if (A().capture.pFile || AudioOutputIsOpen()) return;
     Mixer& m = A().mixer;
     m.bOn = false;
-    m.mCache.clear();
-    for (Voice& v : A().aVoices) v.pSamples.reset();
-}
-
-Samples LoadSamples(const std::string& p_sPath)
-{
-    Mixer& m = A().mixer;
-    auto it = m.mCache.find(p_sPath);
-    if (it != m.mCache.end()) return it->second;
-    auto samples = std::make_shared<std::vector<int16_t>>();
-    if (!DecodeSound(p_sPath, *samples)) Log("[platform] mix: cannot decode %s", p_sPath.c_str());
-    m.mCache[p_sPath] = samples;
-    return samples;
+    m.decoded.Clear();
+    for (Voice& v : A().aVoices) {
+        v.pSamples.reset();
+        v.bDraining = false;
+    }
 }
 
 // Clears a voice; its path keeps its buffer for the next sound.
@@ -346,6 +338,23 @@ void FreeVoice(Voice& p_v)
     p_v.sPath.swap(sPath);
 }
 
+// Frees a voice that ended on the clock. While the output pulls the mix it
+// runs up to a buffer behind the clock, so the rest of the sound is still
+// mixed from the freed slot until it is all pulled.
+void EndVoice(Voice& p_v)
+{
+    const bool drain = A().mixer.bPull && p_v.pSamples && !p_v.bPaused &&
+                       p_v.uiMixPos < (uint64_t)(p_v.pSamples->size() / 2) * p_v.uiPlays;
+    if (!drain) {
+        FreeVoice(p_v);
+        return;
+    }
+    p_v.bUsed = false;
+    p_v.uiID = kNoAudioID;
+    p_v.pListener = nullptr;
+    p_v.bDraining = true;
+}
+
 // Orders completions by the time they ended, keeping the order of equal times;
 // an insertion sort, since std::stable_sort takes a temporary buffer.
 void SortByEnd(std::vector<Completion>& p_l)
@@ -355,6 +364,33 @@ void SortByEnd(std::vector<Completion>& p_l)
         size_t j = i;
         for (; j > 0 && c.uiAt < p_l[j - 1].uiAt; --j) p_l[j] = p_l[j - 1];
         p_l[j] = c;
+    }
+}
+
+// Brings every voice up to date at p_uiNow and frees those that ended, with
+// their completions in p_rDue. The listeners are told afterwards, without
+// the output's lock: they may take long.
+void CollectEnded(uint64_t p_uiNow, uint64_t p_uiLastDispatch, std::vector<Completion>& p_rDue)
+{
+    MixLock lock;
+    for (Voice& v : A().aVoices) {
+        if (!v.bUsed) continue;
+        PlayedUntil(v, p_uiLastDispatch);
+        BringUpToDate(v, p_uiNow);
+        uint64_t total = Total(v);
+        if (v.uiPlayed < total) {
+            NoteEnd(v, p_uiNow);
+            continue;
+        }
+        Completion c;
+        c.uiAt = p_uiNow - std::min(p_uiNow, v.uiPlayed - total);
+        c.uiID = v.uiID;
+        c.pListener = v.pListener;
+        c.data.audioID = v.uiID;
+        c.data.payload = v.uiPayload;
+        c.data.count = v.uiPlays;
+        EndVoice(v);
+        if (c.pListener) p_rDue.push_back(c);
     }
 }
 
@@ -381,25 +417,7 @@ void AudioDispatch()
     std::vector<Completion>& due = a.bDispatching ? nested : a.lDue;
     due.clear();
     due.swap(a.lStopped);
-    for (Voice& v : a.aVoices) {
-        if (!v.bUsed) continue;
-        PlayedUntil(v, lastDispatch);
-        BringUpToDate(v, now);
-        uint64_t total = Total(v);
-        if (v.uiPlayed < total) {
-            NoteEnd(v, now);
-            continue;
-        }
-        Completion c;
-        c.uiAt = now - std::min(now, v.uiPlayed - total);
-        c.uiID = v.uiID;
-        c.pListener = v.pListener;
-        c.data.audioID = v.uiID;
-        c.data.payload = v.uiPayload;
-        c.data.count = v.uiPlays;
-        FreeVoice(v);
-        if (c.pListener) due.push_back(c);
-    }
+    CollectEnded(now, lastDispatch, due);
     // In the order the sounds ended; a listener may start or stop sounds.
     SortByEnd(due);
     const bool bOuter = !a.bDispatching;
@@ -445,6 +463,76 @@ void AudioMixEnd()
     EndMixingUnlessUsed();
 }
 
+void AudioMixSetPull(bool p_bPull)
+{
+    Mixer& m = A().mixer;
+    if (p_bPull == m.bPull) return;
+    if (p_bPull) {
+        // The output is paused: its thread pulls nothing yet.
+        CatchUp();
+        m.vPulled.clear();
+        m.vPulled.reserve((size_t)kMixRate * 2);
+        m.bPull = true;
+        return;
+    }
+    WritePulled();
+    m.bPull = false;
+    // The clock takes over where the output left off.
+    const uint64_t now = Now();
+    const uint64_t usec = m.uiMixed * 1000000u / (uint64_t)kMixRate;
+    m.uiStart = now > usec ? now - usec : 0;
+}
+
+void AudioMixPull(int16_t* p_pOut, size_t p_uFrames)
+{
+    Mixer& m = A().mixer;
+    if (!m.bOn || !m.bPull) {
+        std::fill(p_pOut, p_pOut + p_uFrames * 2, (int16_t)0);
+        return;
+    }
+    const auto pulled = std::chrono::steady_clock::now();
+    for (size_t done = 0; done < p_uFrames;) {
+        const uint64_t n = std::min<uint64_t>(kMixBlock, p_uFrames - done);
+        int16_t* out = p_pOut + done * 2;
+        MixInto(m.uiMixed, n, out);
+        for (Voice& v : A().aVoices) {
+            if (!v.bProbe || v.uiMixPos == 0) continue;
+            // The sound's first sample lies this far into the buffer.
+            const uint64_t into = done + (std::max(v.uiMixStart, m.uiMixed) - m.uiMixed);
+            AudioOutputNoteFirstSample(std::chrono::duration<double, std::milli>(pulled - v.tStart).count() +
+                                       (double)into * 1000.0 / kMixRate);
+            v.bProbe = false;
+        }
+        if (A().capture.pFile) m.vPulled.insert(m.vPulled.end(), out, out + n * 2);
+        m.uiMixed += n;
+        done += (size_t)n;
+    }
+}
+
+size_t AudioDecodedBytes()
+{
+    return A().mixer.decoded.Bytes();
+}
+
+void AudioSleep(bool p_bAsleep)
+{
+    Audio& a = A();
+    if (a.bAsleep == p_bAsleep) return;
+    CatchUp();
+    MixLock lock;
+    a.bAsleep = p_bAsleep;
+    const uint64_t now = Now();
+    for (Voice& v : a.aVoices) {
+        if (v.bUsed || v.bDraining) SleepVoice(v, p_bAsleep, now);
+    }
+    a.uiLatest = std::max(a.uiLatest, now);
+}
+
+bool AudioAsleep()
+{
+    return A().bAsleep;
+}
+
 void AudioReset()
 {
     StopAudioCapture();
@@ -457,6 +545,7 @@ void AudioReset()
     a.uiNextEnd = 0;
     a.uiLatest = 0;
     a.uiLastDispatch = 0;
+    a.bAsleep = false;
 }
 
 }  // namespace detail
@@ -468,15 +557,18 @@ bool StartAudioCapture(const std::string& p_sWavPath)
     // The file starts at the current clock, also when the output mixes already.
     CatchUp();
     Capture& c = A().capture;
-    c.pFile = fopen(p_sWavPath.c_str(), "wb");
-    if (!c.pFile) {
+    FILE* file = fopen(p_sWavPath.c_str(), "wb");
+    if (!file) {
         Log("[platform] cannot create the audio capture %s", p_sWavPath.c_str());
         return false;
     }
-    BeginMixing();
     c.bOk = true;
     c.uiWritten = 0;
-    WriteWavHeader(c.pFile, 0);
+    WriteWavHeader(file, 0);
+    BeginMixing();
+    // From the output's next buffer on, its frames go to the file too.
+    MixLock lock;
+    c.pFile = file;
     return true;
 }
 
@@ -485,12 +577,18 @@ bool StopAudioCapture()
     using namespace detail;
     Capture& c = A().capture;
     if (!c.pFile) return false;
-    CatchUp();
+    FILE* file = nullptr;
+    {
+        // Everything the output pulled before the file closes is in it.
+        MixLock lock;
+        CatchUp();
+        file = c.pFile;
+        c.pFile = nullptr;
+    }
     uint64_t bytes = c.uiWritten * 4;
-    bool ok = c.bOk && bytes <= 0xFFFFFFFFu - 36 && fseek(c.pFile, 0, SEEK_SET) == 0;
-    if (ok) WriteWavHeader(c.pFile, (uint32_t)bytes);
-    ok = (fclose(c.pFile) == 0) && ok;
-    c.pFile = nullptr;
+    bool ok = c.bOk && bytes <= 0xFFFFFFFFu - 36 && fseek(file, 0, SEEK_SET) == 0;
+    if (ok) WriteWavHeader(file, (uint32_t)bytes);
+    ok = (fclose(file) == 0) && ok;
     EndMixingUnlessUsed();
     return ok;
 }
@@ -524,12 +622,10 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
                                tAudioOptionsFlags p_uiFlags)
 {
     Audio& a = A();
+    // A slot whose sound still plays out only when no other is free.
     Voice* free = nullptr;
     for (Voice& v : a.aVoices) {
-        if (!v.bUsed) {
-            free = &v;
-            break;
-        }
+        if (!v.bUsed && (!free || free->bDraining)) free = &v;
     }
     if (!free) {
         Log("[platform] StartAudio %s: no free voice", p_sPath.c_str());
@@ -541,8 +637,12 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
         return kNoAudioID;
     }
     CatchUp();
+    // Decoded before the output is held up for the new voice.
+    Samples samples = a.mixer.bOn ? a.mixer.decoded.Load(p_sPath.raw()) : nullptr;
+    MixLock lock;
     const uint64_t now = Now();
     Voice& v = *free;
+    if (v.bDraining) FreeVoice(v);
     v.bUsed = true;
     v.uiID = a.uiNextID++;
     if (a.uiNextID == kNoAudioID) a.uiNextID = 1;
@@ -556,12 +656,19 @@ tAudioID CAudioMPI::StartAudio(const Glib::ustring& p_sPath, tAudioVolume p_uiVo
     v.pListener = nullptr;
     if (p_uiFlags & kAudioOptionsDoneMsgAfterComplete) v.pListener = p_pListener ? p_pListener : m_pListener;
     v.uiPayload = p_uiPayload;
+    v.bPaused = a.bAsleep;
+    v.bAsleep = a.bAsleep;
     NoteEnd(v, now);
     if (a.mixer.bOn) {
-        v.pSamples = LoadSamples(v.sPath);
-        v.uiMixStart = MixFrame(now);
+        v.pSamples = samples;
+        v.uiMixStart = MixNow();
         v.uiMixPos = 0;
-        if (AudioOutputIsOpen()) AudioOutputNoteStart(v.uiMixStart);
+        if (a.mixer.bPull) {
+            v.bProbe = true;
+            v.tStart = std::chrono::steady_clock::now();
+        } else if (AudioOutputIsOpen()) {
+            AudioOutputNoteStart(v.uiMixStart);
+        }
     }
     return v.uiID;
 }
@@ -571,6 +678,7 @@ void CAudioMPI::StopAudio(tAudioID p_uiID, bool p_bNoDoneMessage)
     Voice* v = FindVoice(p_uiID);
     if (!v) return;
     CatchUp();
+    MixLock lock;
     if (!p_bNoDoneMessage && v->pListener) {
         Completion c;
         c.uiAt = Now();
@@ -587,14 +695,19 @@ void CAudioMPI::StopAudio(tAudioID p_uiID, bool p_bNoDoneMessage)
 void CAudioMPI::StopAllAudio()
 {
     CatchUp();
+    MixLock lock;
     for (Voice& v : A().aVoices) FreeVoice(v);
 }
 
 void CAudioMPI::PauseAudio(tAudioID p_uiID)
 {
     Voice* v = FindVoice(p_uiID);
-    if (!v || v->bPaused) return;
+    if (!v) return;
+    // Paused by the game while the device sleeps: it stays paused on waking.
+    v->bAsleep = false;
+    if (v->bPaused) return;
     CatchUp();
+    MixLock lock;
     const uint64_t now = Now();
     PlayedUntil(*v, A().uiLastDispatch);
     BringUpToDate(*v, now);
@@ -606,11 +719,17 @@ void CAudioMPI::ResumeAudio(tAudioID p_uiID)
 {
     Voice* v = FindVoice(p_uiID);
     if (!v || !v->bPaused) return;
+    // While the device sleeps the sound goes on when it wakes.
+    if (A().bAsleep) {
+        v->bAsleep = true;
+        return;
+    }
     CatchUp();
+    MixLock lock;
     const uint64_t now = Now();
     v->bPaused = false;
     v->uiLastClock = now;
-    v->uiMixStart = MixFrame(now);
+    v->uiMixStart = MixNow();
     NoteEnd(*v, now);
 }
 
@@ -619,6 +738,7 @@ void CAudioMPI::SetAudioVolume(tAudioID p_uiID, tAudioVolume p_uiVolume)
     Voice* v = FindVoice(p_uiID);
     if (!v) return;
     CatchUp();
+    MixLock lock;
     v->uiVolume = std::min<tAudioVolume>(p_uiVolume, 100);
 }
 
@@ -627,6 +747,7 @@ void CAudioMPI::SetAudioPan(tAudioID p_uiID, tAudioPan p_iPan)
     Voice* v = FindVoice(p_uiID);
     if (!v) return;
     CatchUp();
+    MixLock lock;
     v->iPan = (tAudioPan)std::max(-100, std::min<int>(p_iPan, 100));
 }
 

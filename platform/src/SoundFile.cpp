@@ -178,6 +178,11 @@ bool DecodeOgg(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
     int channels = ok ? info->channels : 1;
     uint32_t rate = ok ? (uint32_t)info->rate : 0;
     std::vector<int16_t> samples;
+    // Room for the whole stream at once, when its length is known and
+    // plausible: grown piece by piece, a long sound leaves a trail of freed
+    // buffers of every size behind in the heap.
+    const ogg_int64_t total = ok ? ov_pcm_total(&vf, -1) : -1;
+    if (total > 0 && total <= (ogg_int64_t)kMaxRate * 3600) samples.reserve((size_t)total * (size_t)channels);
     char buf[8192];
     int section = 0;
     int holes = 0;
@@ -228,6 +233,85 @@ bool ReadSoundLength(const std::string& p_sPath, int64_t& p_iUsec)
 bool DecodeSound(const std::string& p_sPath, std::vector<int16_t>& p_vStereo)
 {
     return IsOgg(p_sPath) ? DecodeOgg(p_sPath, p_vStereo) : DecodeWav(p_sPath, p_vStereo);
+}
+
+void PutLe16(unsigned char* p, uint32_t v)
+{
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+}
+
+void PutLe32(unsigned char* p, uint32_t v)
+{
+    PutLe16(p, v);
+    PutLe16(p + 2, v >> 16);
+}
+
+void WriteWavHeader(FILE* p_pFile, uint32_t p_uiDataBytes)
+{
+    unsigned char h[44];
+    memcpy(h, "RIFF", 4);
+    PutLe32(h + 4, 36 + p_uiDataBytes);
+    memcpy(h + 8, "WAVEfmt ", 8);
+    PutLe32(h + 16, 16);
+    PutLe16(h + 20, 1);
+    PutLe16(h + 22, 2);
+    PutLe32(h + 24, kMixRate);
+    PutLe32(h + 28, kMixRate * 4);
+    PutLe16(h + 32, 4);
+    PutLe16(h + 34, 16);
+    memcpy(h + 36, "data", 4);
+    PutLe32(h + 40, p_uiDataBytes);
+    fwrite(h, 1, sizeof(h), p_pFile);
+}
+
+bool LengthCache::Read(const std::string& p_sPath, int64_t& p_iUsec)
+{
+    struct stat st;
+    if (stat(p_sPath.c_str(), &st) != 0) return false;
+    LengthEntry* pEntry = nullptr;
+    for (LengthEntry& e : aEntries) {
+        if (e.bUsed && strcmp(e.szPath, p_sPath.c_str()) == 0) {
+            pEntry = &e;
+            break;
+        }
+    }
+    if (pEntry && pEntry->iSize == st.st_size && pEntry->tModified.tv_sec == st.st_mtim.tv_sec &&
+        pEntry->tModified.tv_nsec == st.st_mtim.tv_nsec) {
+        p_iUsec = pEntry->iUsec;
+        return true;
+    }
+    int64_t usec = 0;
+    if (!ReadSoundLength(p_sPath, usec)) {
+        if (pEntry) pEntry->bUsed = false;
+        return false;
+    }
+    p_iUsec = usec;
+    if (p_sPath.size() >= kLengthPathMax) return true;
+    if (!pEntry) {
+        for (LengthEntry& e : aEntries) {
+            if (!e.bUsed) {
+                pEntry = &e;
+                break;
+            }
+        }
+    }
+    if (!pEntry) {
+        pEntry = &aEntries[uNextReplaced];
+        uNextReplaced = (uNextReplaced + 1) % kLengthEntries;
+    }
+    memcpy(pEntry->szPath, p_sPath.c_str(), p_sPath.size() + 1);
+    pEntry->iSize = st.st_size;
+    pEntry->tModified = st.st_mtim;
+    pEntry->iUsec = usec;
+    pEntry->bUsed = true;
+    return true;
+}
+
+void LengthCache::Clear()
+{
+    for (LengthEntry& e : aEntries) e.bUsed = false;
+    uNextReplaced = 0;
 }
 
 }  // namespace detail

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -38,13 +39,21 @@ bool DebugLineWanted()
     return cfg.bDebugEcho || cfg.bDebugCapture;
 }
 
+// Where echoed debug lines go instead of stderr; null for stderr.
+FILE*& DebugLogFile()
+{
+    static FILE* s_pFile = nullptr;
+    return s_pFile;
+}
+
 void WriteDebugLine(const char* p_szText)
 {
     Settings& cfg = Config();
     if (cfg.bDebugEcho) {
-        fputs(p_szText, stderr);
+        FILE* out = DebugLogFile() ? DebugLogFile() : stderr;
+        fputs(p_szText, out);
         size_t len = strlen(p_szText);
-        if (len == 0 || p_szText[len - 1] != '\n') fputc('\n', stderr);
+        if (len == 0 || p_szText[len - 1] != '\n') fputc('\n', out);
     }
     if (cfg.bDebugCapture) DebugLines().push_back(p_szText);
 }
@@ -58,6 +67,17 @@ void Log(const char* p_szFormat, ...)
     vsnprintf(buf, sizeof(buf), p_szFormat, args);
     va_end(args);
     WriteDebugLine(buf);
+}
+
+void Notice(const char* p_szFormat, ...)
+{
+    char buf[512];
+    va_list args;
+    va_start(args, p_szFormat);
+    vsnprintf(buf, sizeof(buf), p_szFormat, args);
+    va_end(args);
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, buf);
+    if (Config().bDebugCapture) DebugLines().push_back(buf);
 }
 
 // ---- Clock ---------------------------------------------------------------
@@ -293,6 +313,17 @@ void SetDebugEcho(bool p_bEcho)
 {
     Config().bDebugEcho = p_bEcho;
 }
+bool SetDebugLogFile(const std::string& p_sPath)
+{
+    FILE*& file = DebugLogFile();
+    if (file) fclose(file);
+    file = nullptr;
+    if (p_sPath.empty()) return true;
+    file = fopen(p_sPath.c_str(), "we");
+    // Line by line, so a run that is killed keeps what it logged.
+    if (file) setvbuf(file, nullptr, _IOLBF, 0);
+    return file != nullptr;
+}
 void SetDebugCapture(bool p_bCapture)
 {
     Config().bDebugCapture = p_bCapture;
@@ -479,6 +510,17 @@ void DispatchEvents()
 bool CloseRequested()
 {
     return WindowCloseRequested();
+}
+
+void SetAsleep(bool p_bAsleep)
+{
+    AudioSleep(p_bAsleep);
+    ShowWindowAsleep(p_bAsleep);
+}
+
+bool Asleep()
+{
+    return AudioAsleep();
 }
 
 }  // namespace standin

@@ -222,6 +222,12 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
          "1 button down a\n",
          2,
          "zoqhost: --player-data: '@script.txt/players/' is not a directory"},
+        // No folder can be made there: said at once, rather than a run that
+        // saves nothing.
+        {{recorder, "--frames", "2", "--player-data", "/proc/zoq-test/players"},
+         nullptr,
+         2,
+         "zoqhost: --player-data: '/proc/zoq-test/players/' cannot be made ("},
         {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"},
          nullptr,
          2,
@@ -355,8 +361,10 @@ TEST(HostRun, HelpDescribesTheOptions)
     HostResult result = RunHost({"--help"});
     EXPECT_EQ(0, result.m_iStatus);
     for (const char* option :
-         {"--title", "--player-data", "--player", "--screen", "--frames", "--step", "--real-time", "--window",
-          "--script", "--screenshot", "--audio-capture", "--audio", "--mute", "--volume"})
+         {"--title",         "--player-data",    "--player",     "--screen", "--frames",
+          "--step",          "--real-time",      "--window",     "--script", "--screenshot",
+          "--audio-capture", "--audio",          "--mute",       "--volume", "--smooth",
+          "--verbose",       "neither HOME nor", "settings.txt", "zoq.log",  "6 the players' folder is in use"})
         EXPECT_NE(std::string::npos, result.m_sOut.find(option)) << option;
 }
 

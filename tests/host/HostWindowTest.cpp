@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "HostTestSupport.h"
 
@@ -45,7 +47,9 @@ TEST(HostWindow, APersonAtTheWindow)
     // 480x272 on 1024x768 opens at twice the size, 960x544: the screen pixel
     // (x, y) is the window's block from (2x, 2y). (A small desktop keeps the
     // virtual display's copying cheap; the scale of others is WindowFit's.)
+    // A home of its own: the window's kept settings and log stay in the test.
     const std::string script =
+        "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
         "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >\"$1host.out\" 2>\"$1host.err\" &\n"
         "host=$!\n"
@@ -78,6 +82,85 @@ TEST(HostWindow, APersonAtTheWindow)
     // left unknown.
     EXPECT_EQ("", hosttest::ReadFile(dir.Path() + "players/1/profile.txt"));
     EXPECT_EQ(0, access((dir.Path() + "players/1/profile.txt").c_str(), F_OK));
+}
+
+}  // namespace
+
+namespace {
+
+// A window run keeps what a desktop keeps: it opens at the size and volume
+// the settings file kept, writes how it was left back into it, and sends the
+// game's debug lines to the log rather than the terminal; a damaged settings
+// file is named and ignored; with no home at all the saves' folder is said.
+TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
+{
+    if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempDir dir;
+    hosttest::WriteFile(dir.Path() + "recorder.cfg", "screen\ndebug_line\n");
+    const std::string settings = dir.Path() + "home/.config/zoq/settings.txt";
+    const std::string script =
+        "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME XDG_DATA_HOME\n"
+        "mkdir -p \"$HOME/.config/zoq\"\n"
+        "printf 'window 700x400\\nvolume 30\\n' >\"$HOME/.config/zoq/settings.txt\"\n"
+        "run() { \"$0\" --window --mute --frames 90 --title \"$1\" --module \"$2\" >\"$1$3.out\" 2>\"$1$3.err\"; "
+        "  echo $? >\"$1$3.status\"; }\n"
+        "run \"$1\" \"$2\" kept &\n"
+        "w=$(xdotool search --sync --onlyvisible --name '^Zoq$' | head -n 1)\n"
+        "xdotool getwindowgeometry \"$w\" >\"$1geometry.txt\"\n"
+        "wait\n"
+        "cp \"$HOME/.config/zoq/settings.txt\" \"$1kept.settings\"\n"
+        "printf 'window 700x400\\nvolume loud\\n' >\"$HOME/.config/zoq/settings.txt\"\n"
+        "run \"$1\" \"$2\" damaged\n"
+        "printf '3 suspend\\n' >\"$1sleep.txt\"\n"
+        "start=$(date +%s%N)\n"
+        "\"$0\" --window --mute --virtual-time --frames 13 --script \"$1sleep.txt\" --title \"$1\" --module \"$2\" "
+        "  >\"$1asleep.out\" 2>\"$1asleep.err\"\n"
+        "echo $(( ($(date +%s%N) - start) / 1000000 )) >\"$1asleep.ms\"\n"
+        "cp \"$1record.txt\" \"$1asleep.record\"\n"
+        "cd \"$1\" && env -u HOME \"$0\" --window --mute --frames 5 --title \"$1\" --module \"$2\" "
+        "  >\"$1nohome.out\" 2>\"$1nohome.err\"\n";
+    HostResult result =
+        hosttest::RunCommand({"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script,
+                              hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+    ASSERT_TRUE(result.m_bExited);
+    EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "nohome.err");
+    auto read = [&](const std::string& p_sName) { return hosttest::ReadFile(dir.Path() + p_sName); };
+    // The host's and the game's lines on the terminal (the sanitizer's
+    // report of its suppressions left aside).
+    auto ours = [&](const std::string& p_sName) {
+        std::string lines;
+        for (const std::string& line : hosttest::ReadLines(dir.Path() + p_sName))
+            if (line.compare(0, 9, "zoqhost: ") == 0 || line.find("recorder") != std::string::npos)
+                lines += line + "\n";
+        return lines;
+    };
+
+    EXPECT_EQ(read("kept.status"), "0\n") << read("kept.err");
+    EXPECT_NE(read("geometry.txt").find("Geometry: 700x400"), std::string::npos) << read("geometry.txt");
+    EXPECT_EQ(ours("kept.err"), "") << "a quiet terminal";
+    EXPECT_NE(read("home/.local/state/zoq/zoq.log").find("recorder: entered"), std::string::npos);
+    EXPECT_EQ(read("kept.settings"),
+              "# How the game's window was left; written when it closes.\nwindow 700x400\nfullscreen no\nvolume 30\n");
+
+    EXPECT_EQ(read("damaged.status"), "0\n") << read("damaged.err");
+    EXPECT_EQ(ours("damaged.err"),
+              "zoqhost: " + settings + ": line 2 is not understood; the window's kept settings are ignored\n");
+    // Ignored whole: the window opened at the desktop's fit, twice the
+    // screen on 1024x768, at the full volume.
+    EXPECT_EQ(hosttest::ReadFile(settings),
+              "# How the game's window was left; written when it closes.\nwindow 960x544\nfullscreen no\nvolume 100\n");
+
+    // Asleep, the window looks at its events ten times a second rather than
+    // drawing at the step: the 10 frames after the suspend of frame 3 take a
+    // second, though the virtual clock runs them as fast as they draw awake.
+    EXPECT_GE(std::atoi(read("asleep.ms").c_str()), 1000) << read("asleep.err");
+    EXPECT_EQ(read("asleep.record").find("update 3 "), std::string::npos) << read("asleep.record");
+    EXPECT_NE(read("asleep.record").find("suspend"), std::string::npos) << read("asleep.record");
+
+    EXPECT_EQ(ours("nohome.err"),
+              "zoqhost: neither HOME nor XDG_DATA_HOME is set: the players' data go to ./players/ of this folder\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "players"));
 }
 
 }  // namespace

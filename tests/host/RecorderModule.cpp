@@ -5,7 +5,7 @@
 // ("throw_at N", for the host's handling of a misbehaving module) and to pop
 // itself when a button goes down ("pop_on_button HEX", the button bits) and
 // to make the screen's GL context in Enter, which opens the window in window
-// mode ("screen").
+// mode ("screen") and to write a debug line in Enter ("debug_line").
 //
 // Lines: "enter", "update N T" (N-th update, platform time T in us), "suspend",
 // "resume", "exit", "release" (the app object is destroyed),
@@ -16,6 +16,7 @@
 #include "AppManager.h"
 #include "AudioMPI.h"
 #include "ButtonMPI.h"
+#include "DebugMPI.h"
 #include "EventMPI.h"
 #include "KernelMPI.h"
 #include "SystemData.h"
@@ -75,6 +76,7 @@ public:
         m_record.Open(title + "record.txt");
         ReadConfig(title + "recorder.cfg");
         m_record.Line("enter");
+        if (m_bDebugLine) CDebugMPI(0).DebugOut(kDbgLvlImportant, "recorder: entered\n");
         m_buttons.RegisterEventListener(&m_listener);
         CEventMPI events;
         events.RegisterEventListener(&m_touch, 0);
@@ -137,6 +139,8 @@ private:
                 file >> m_sSound;
             else if (key == "screen")
                 m_bScreen = true;
+            else if (key == "debug_line")
+                m_bDebugLine = true;
             else if (key == "pop_on_button")
                 file >> std::hex >> m_uPopOnButton >> std::dec;
         }
@@ -153,6 +157,7 @@ private:
     int m_iThrowAt = -1;
     unsigned m_uPopOnButton = 0;
     bool m_bScreen = false;
+    bool m_bDebugLine = false;
     std::unique_ptr<TavuOpenGLConfig> m_pScreen;
     std::string m_sSound;
 };

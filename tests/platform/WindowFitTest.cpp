@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "WindowFit.h"
 
 namespace platformtest {
@@ -12,6 +14,8 @@ namespace {
 using standin::detail::FitRect;
 using standin::detail::FitScale;
 using standin::detail::LetterboxRect;
+using standin::detail::PictureRect;
+using standin::detail::WindowSizeOnDesk;
 using standin::detail::WindowToScreen;
 
 TEST(WindowFit, DefaultScaleIsTheLargestWholeMultipleThatFits)
@@ -53,6 +57,55 @@ TEST(WindowFit, LetterboxKeepsThePictureWholeAndCentred)
     }
     FitRect none = LetterboxRect(480, 272, 0, 100);
     EXPECT_EQ(none.iW, 0);
+}
+
+// After a resize the picture is the largest whole multiple of the screen
+// that fits, centred (fitted only when asked, or when even one screen does
+// not fit). Values worked out by hand for the 480x272 screen.
+TEST(WindowFit, ThePictureKeepsWholePixelsUnlessFitted)
+{
+    struct Case {
+        int iWinW, iWinH;
+        bool bFitted;
+        int iX, iY, iW, iH;
+    };
+    const Case cases[] = {
+        {960, 544, false, 0, 0, 960, 544},       // exactly twice
+        {1000, 544, false, 20, 0, 960, 544},     // bars left and right
+        {960, 700, false, 0, 78, 960, 544},      // bars above and below
+        {1439, 815, false, 239, 135, 960, 544},  // one pixel short of three times
+        {1920, 1080, false, 240, 132, 1440, 816}, {1920, 1080, true, 7, 0, 1905, 1080},  // fitted: 1080 * 30 / 17
+        {1000, 544, true, 20, 0, 960, 544},                                              // fitted and whole agree here
+        {300, 300, false, 0, 65, 300, 170},  // smaller than the screen: fitted
+    };
+    for (const Case& c : cases) {
+        const FitRect r = PictureRect(480, 272, c.iWinW, c.iWinH, c.bFitted);
+        EXPECT_EQ((std::vector<int>{r.iX, r.iY, r.iW, r.iH}), (std::vector<int>{c.iX, c.iY, c.iW, c.iH}))
+            << c.iWinW << "x" << c.iWinH << (c.bFitted ? " fitted" : "");
+    }
+}
+
+// A window asked for larger than the desktop opens at the largest whole
+// multiple that fits, or, on a desktop smaller than the screen, at the
+// screen's shape fitted into it.
+TEST(WindowFit, TheWindowNeverOpensLargerThanTheDesktop)
+{
+    struct Case {
+        int iScreenW, iScreenH, iWantW, iWantH, iDeskW, iDeskH, iW, iH;
+    };
+    const Case cases[] = {
+        {480, 272, 1440, 816, 1920, 1080, 1440, 816},   // fits: as asked
+        {480, 272, 7680, 4352, 1920, 1080, 1440, 816},  // --scale 16: three times
+        {480, 272, 480, 272, 400, 300, 400, 226},       // 400 * 17 / 30 = 226.7
+        {1024, 600, 1024, 600, 800, 600, 800, 468},     // 800 * 600 / 1024 = 468.75
+        {480, 272, 2000, 300, 1920, 1080, 1440, 816},   // a kept size too wide
+        {480, 272, 7680, 4352, 0, 0, 7680, 4352},       // no desktop known: as asked
+    };
+    for (const Case& c : cases) {
+        const FitRect r = WindowSizeOnDesk(c.iScreenW, c.iScreenH, c.iWantW, c.iWantH, c.iDeskW, c.iDeskH);
+        EXPECT_EQ((std::vector<int>{r.iW, r.iH}), (std::vector<int>{c.iW, c.iH}))
+            << c.iWantW << "x" << c.iWantH << " on " << c.iDeskW << "x" << c.iDeskH;
+    }
 }
 
 // Each pixel of the screen says where it is: x in red and the low half of

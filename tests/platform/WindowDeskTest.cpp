@@ -1,0 +1,397 @@
+// The window as a person at a desk meets it, on the private X server: the
+// mouse touches the pixel under it wherever the picture sits in the window;
+// keys, buttons and a press held when the window loses hold of them are let
+// go; the window opens no larger than the desktop, as it was left, with the
+// title's icon; asleep it shows the game paused.
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "WindowTestSupport.h"
+
+#include <X11/Xatom.h>
+
+namespace platformtest {
+namespace {
+
+using namespace Quendrix::Tavu;
+
+class WindowDeskTest : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        standin::SetFittedPicture(false);
+        standin::SetAsleep(false);
+        WindowTest::TearDown();
+    }
+
+    // The touches delivered until p_fnDone holds of them (or two seconds).
+    template <typename F>
+    std::vector<tTouchData> TouchesUntil(CTouchEventQueue& p_rQueue, F p_fnDone)
+    {
+        std::vector<tTouchData> got;
+        DispatchUntil([&] {
+            std::vector<tTouchData>* q = p_rQueue.GetQueue();
+            got.insert(got.end(), q->begin(), q->end());
+            q->clear();
+            return p_fnDone(got);
+        });
+        return got;
+    }
+
+    // Resizes the window as a desktop does, and waits until the window's
+    // code has heard of it.
+    bool ResizeTo(Display* p_pDisplay, Window p_win, int p_iW, int p_iH)
+    {
+        XResizeWindow(p_pDisplay, p_win, (unsigned)p_iW, (unsigned)p_iH);
+        XSync(p_pDisplay, False);
+        int w = 0, h = 0;
+        return DispatchUntil([&] {
+            // The one SDL window open (their ids count up over the tests).
+            SDL_Window* window = nullptr;
+            for (Uint32 id = 1; id < 256 && !window; ++id) window = SDL_GetWindowFromID(id);
+            if (window) SDL_GetWindowSize(window, &w, &h);
+            return w == p_iW && h == p_iH;
+        });
+    }
+};
+
+// Issue-sized windows for the 480x272 screen: the picture at the largest
+// whole multiple, centred, with bars beside it (1000x544) or above and below
+// it (960x700); fitted, it fills 1000x700 less bars above and below. A click
+// touches the screen pixel drawn under it (window pixel minus the bar,
+// divided by the scale) and a click in a bar touches nothing.
+TEST_F(WindowDeskTest, TouchesLandUnderTheMouseWhereverThePictureSits)
+{
+    standin::SetScreenSize(480, 272);
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
+    CTouchEventQueue touches;
+    CEventMPI events;
+    events.RegisterEventListener(&touches);
+    Display* sender = XOpenDisplay(nullptr);
+    ASSERT_NE(sender, nullptr);
+    Window win = FindWindow(sender);
+    ASSERT_NE(win, 0u);
+
+    struct Case {
+        int iWinW, iWinH;
+        bool bFitted;
+        int iClickX, iClickY;
+        bool bTouches;
+        int iX, iY;
+    };
+    const Case cases[] = {
+        {1000, 544, false, 40, 40, true, 10, 20},  // bars of 20 left and right, twice the screen
+        {1000, 544, false, 19, 40, false, 0, 0},   // in the left bar
+        {1000, 544, false, 980, 40, false, 0, 0},  // in the right bar
+        {1000, 544, false, 979, 543, true, 479, 271},
+        {960, 700, false, 40, 118, true, 20, 20},  // bars of 78 above and below
+        {960, 700, false, 40, 77, false, 0, 0},    // in the top bar
+        {960, 700, false, 959, 621, true, 479, 271},
+        {1000, 700, true, 500, 350, true, 240, 136},  // fitted: the middle is the middle
+        {1000, 700, true, 500, 66, false, 0, 0},      // 1000x566 from row 67
+    };
+    for (const Case& c : cases) {
+        standin::SetFittedPicture(c.bFitted);
+        ASSERT_TRUE(ResizeTo(sender, win, c.iWinW, c.iWinH)) << c.iWinW << "x" << c.iWinH;
+        touches.GetQueue()->clear();
+        SendMouse(sender, win, MotionNotify, c.iClickX, c.iClickY);
+        SendMouse(sender, win, ButtonPress, c.iClickX, c.iClickY);
+        SendMouse(sender, win, ButtonRelease, c.iClickX, c.iClickY);
+        XFlush(sender);
+        // A click in a bar is given the time a click inside takes to arrive.
+        const std::vector<tTouchData> got = TouchesUntil(touches, [&](const std::vector<tTouchData>& p_got) {
+            return p_got.size() >= 2 || (!c.bTouches && (DispatchFor(100), true));
+        });
+        const std::string where = std::to_string(c.iClickX) + "," + std::to_string(c.iClickY) + " in " +
+                                  std::to_string(c.iWinW) + "x" + std::to_string(c.iWinH);
+        if (!c.bTouches) {
+            EXPECT_TRUE(got.empty()) << where;
+            continue;
+        }
+        ASSERT_EQ(got.size(), 2u) << where;
+        EXPECT_EQ((std::vector<int>{got[0].touchState, got[0].x, got[0].y}), (std::vector<int>{1, c.iX, c.iY}))
+            << where;
+        EXPECT_EQ((std::vector<int>{got[1].touchState, got[1].x, got[1].y}), (std::vector<int>{0, c.iX, c.iY}))
+            << where;
+    }
+    XCloseDisplay(sender);
+}
+
+// A button is down while any key for it is held, and goes up when the last
+// one does, whatever held it first: Alt pressed over a held Enter, or the
+// button's other key.
+TEST_F(WindowDeskTest, AButtonIsUpWhenItsLastKeyIs)
+{
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
+    WindowButtonLog buttons;
+    CButtonMPI buttonService;
+    buttonService.RegisterEventListener(&buttons);
+    Display* sender = XOpenDisplay(nullptr);
+    ASSERT_NE(sender, nullptr);
+    Window win = FindWindow(sender);
+    ASSERT_NE(win, 0u);
+
+    struct Case {
+        const char* szWhat;
+        std::vector<std::pair<KeySym, bool>> lKeys;  // key, pressed
+        U32 uiButton;
+    };
+    const Case cases[] = {
+        {"Enter, Alt, Enter up, Alt up",
+         {{XK_Return, true}, {XK_Alt_L, true}, {XK_Return, false}, {XK_Alt_L, false}},
+         kButtonA},
+        {"Z and Enter", {{XK_z, true}, {XK_Return, true}, {XK_z, false}, {XK_Return, false}}, kButtonA},
+        {"Enter and Z", {{XK_Return, true}, {XK_z, true}, {XK_Return, false}, {XK_z, false}}, kButtonA},
+        {"X and Backspace", {{XK_x, true}, {XK_BackSpace, true}, {XK_x, false}, {XK_BackSpace, false}}, kButtonB},
+        {"Escape and Home", {{XK_Escape, true}, {XK_Home, true}, {XK_Escape, false}, {XK_Home, false}}, kButtonMenu},
+    };
+    for (const Case& c : cases) {
+        buttons.m_lData.clear();
+        // After each key the state the device holds: down from the first
+        // press until the last key of the button comes up.
+        int held = 0;
+        for (size_t i = 0; i < c.lKeys.size(); ++i) {
+            SendKey(sender, win, c.lKeys[i].first, c.lKeys[i].second);
+            XFlush(sender);
+            DispatchFor(60);
+            if (c.lKeys[i].first != XK_Alt_L) held += c.lKeys[i].second ? 1 : -1;
+            const U32 expected = held > 0 ? c.uiButton : 0;
+            const U32 state = buttons.m_lData.empty() ? 0 : buttons.m_lData.back().buttonState;
+            EXPECT_EQ(state, expected) << c.szWhat << ", after key " << i;
+        }
+        EXPECT_EQ(buttons.m_lData.size(), 2u) << c.szWhat << ": one press and one release";
+    }
+    XCloseDisplay(sender);
+}
+
+// A mouse press held when the window goes out of reach (out of focus,
+// hidden) is let go where it was; the next click is a new touch there.
+TEST_F(WindowDeskTest, AHeldTouchIsLetGoWhenTheWindowGoesOutOfReach)
+{
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
+    CTouchEventQueue touches;
+    CEventMPI events;
+    events.RegisterEventListener(&touches);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    Window win = FindWindow(other);
+    ASSERT_NE(win, 0u);
+    // 320x240 at twice its size: the window point (2x, 2y) is (x, y).
+    const int kAways = 2;
+    for (int away = 0; away < kAways; ++away) {
+        XSetInputFocus(other, win, RevertToNone, CurrentTime);
+        XFlush(other);
+        ASSERT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); }));
+        DispatchFor(300);  // the focus settles
+        touches.GetQueue()->clear();
+        SendMouse(other, win, MotionNotify, 20, 30);
+        SendMouse(other, win, ButtonPress, 20, 30);
+        SendMouse(other, win, MotionNotify, 40, 50);
+        XFlush(other);
+        std::vector<tTouchData> got =
+            TouchesUntil(touches, [](const std::vector<tTouchData>& p_got) { return p_got.size() >= 2; });
+        ASSERT_EQ(got.size(), 2u);
+        if (away == 0) {
+            XSetInputFocus(other, None, RevertToNone, CurrentTime);
+        } else {
+            XUnmapWindow(other, win);
+        }
+        XFlush(other);
+        got = TouchesUntil(touches, [](const std::vector<tTouchData>& p_got) { return !p_got.empty(); });
+        ASSERT_EQ(got.size(), 1u) << (away == 0 ? "focus lost" : "hidden");
+        EXPECT_EQ((std::vector<int>{got[0].touchState, got[0].x, got[0].y}), (std::vector<int>{0, 20, 25}));
+        if (away == 1) {
+            XMapWindow(other, win);
+            XSync(other, False);
+        }
+        // The button comes up out of the window's reach; the next click is
+        // a press of its own.
+        XSetInputFocus(other, win, RevertToNone, CurrentTime);
+        XFlush(other);
+        ASSERT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); }));
+        SendMouse(other, win, ButtonRelease, 60, 70);
+        SendMouse(other, win, MotionNotify, 100, 110);
+        SendMouse(other, win, ButtonPress, 100, 110);
+        SendMouse(other, win, ButtonRelease, 100, 110);
+        XFlush(other);
+        got = TouchesUntil(touches, [](const std::vector<tTouchData>& p_got) { return p_got.size() >= 2; });
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ((std::vector<int>{got[0].touchState, got[0].x, got[0].y}), (std::vector<int>{1, 50, 55}));
+        EXPECT_EQ((std::vector<int>{got[1].touchState, got[1].x, got[1].y}), (std::vector<int>{0, 50, 55}));
+    }
+    XCloseDisplay(other);
+}
+
+// The window's size on the 640x480 desktop: a scale that does not fit opens
+// the largest that does, a screen larger than the desktop opens fitted to it
+// (each with one line saying so), and a size kept from the last run opens as
+// it was; its size and fullscreen are kept when it closes.
+TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
+{
+    struct Case {
+        int iScreenW, iScreenH, iScale, iKeptW, iKeptH, iW, iH;
+        const char* szNotice;  // a part of the line, null for none
+    };
+    const Case cases[] = {
+        {320, 240, 3, 0, 0, 640, 480, "--scale 3 (960x720) is larger than the desktop (640x480): it opens at 640x480"},
+        {1024, 600, 0, 0, 0, 640, 375, "the desktop (640x480) is smaller than the screen (1024x600)"},
+        {320, 240, 0, 500, 300, 500, 300, nullptr},
+        {320, 240, 0, 2000, 300, 640, 480, nullptr},  // kept on a larger desktop: fitted quietly
+    };
+    Display* viewer = XOpenDisplay(nullptr);
+    ASSERT_NE(viewer, nullptr);
+    for (const Case& c : cases) {
+        standin::SetScreenSize(c.iScreenW, c.iScreenH);
+        standin::SetWindowScale(c.iScale);
+        standin::SetWindowPlacement(c.iKeptW, c.iKeptH, false);
+        standin::SetDebugCapture(true);
+        standin::ClearCapturedDebugLines();
+        {
+            TavuOpenGLConfig config(2, 14);
+            ASSERT_TRUE(config.IsValid()) << PlatformLines();
+            Window win = FindWindow(viewer);
+            ASSERT_NE(win, 0u);
+            XWindowAttributes attrs;
+            ASSERT_TRUE(XGetWindowAttributes(viewer, win, &attrs));
+            EXPECT_EQ((std::vector<int>{attrs.width, attrs.height}), (std::vector<int>{c.iW, c.iH}))
+                << c.iScreenW << "x" << c.iScreenH << " scale " << c.iScale;
+            int notices = 0;
+            for (const std::string& line : standin::CapturedDebugLines())
+                notices += c.szNotice && line.find(c.szNotice) != std::string::npos;
+            EXPECT_EQ(notices, c.szNotice ? 1 : 0) << (c.szNotice ? c.szNotice : "no line");
+            if (c.iKeptW == 500) {
+                ASSERT_TRUE(ResizeTo(viewer, win, 600, 400));
+            }
+        }
+        int w = 0, h = 0;
+        bool full = true;
+        ASSERT_TRUE(standin::GetWindowPlacement(w, h, full));
+        const bool resized = c.iKeptW == 500;
+        EXPECT_EQ((std::vector<int>{w, h, full}), (std::vector<int>{resized ? 600 : c.iW, resized ? 400 : c.iH, 0}));
+    }
+    standin::SetWindowScale(0);
+    standin::SetWindowPlacement(0, 0, false);
+    XCloseDisplay(viewer);
+}
+
+// The title's icon (icons/zoq-64.png) is the window's; without one the
+// window opens all the same.
+TEST_F(WindowDeskTest, TheWindowWearsTheTitlesIcon)
+{
+    const std::filesystem::path title =
+        std::filesystem::temp_directory_path() / ("zoq_icon_" + std::to_string(getpid()));
+    std::filesystem::create_directories(title / "icons");
+    // A 64x64 picture whose pixel (x, y) is red x * 4, green y * 4, blue 200,
+    // opaque.
+    std::vector<png_byte> pixels(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            png_byte* p = &pixels[(size_t)(y * 64 + x) * 4];
+            p[0] = (png_byte)(x * 4);
+            p[1] = (png_byte)(y * 4);
+            p[2] = 200;
+            p[3] = 255;
+        }
+    png_image image;
+    memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 64;
+    image.height = 64;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&image, (title / "icons/zoq-64.png").c_str(), 0, pixels.data(), 0, nullptr));
+
+    Display* viewer = XOpenDisplay(nullptr);
+    ASSERT_NE(viewer, nullptr);
+    const Atom iconAtom = XInternAtom(viewer, "_NET_WM_ICON", False);
+    for (bool withIcon : {true, false}) {
+        standin::SetTitlePath(withIcon ? title.string() : "/nonexistent/");
+        TavuOpenGLConfig config(2, 14);
+        ASSERT_TRUE(config.IsValid()) << PlatformLines();
+        Window win = FindWindow(viewer);
+        ASSERT_NE(win, 0u);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(viewer, win, iconAtom, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data);
+        if (!withIcon) {
+            EXPECT_EQ(count, 0u) << "no icon file, no icon";
+        } else {
+            // Width, height, then one ARGB value a pixel (longs, as X gives them).
+            ASSERT_EQ(count, 2u + 64u * 64u);
+            const long* values = reinterpret_cast<const long*>(data);
+            EXPECT_EQ(values[0], 64);
+            EXPECT_EQ(values[1], 64);
+            EXPECT_EQ((unsigned long)values[2 + 5 * 64 + 3] & 0xFFFFFFFFul,
+                      0xFF000000ul | (12ul << 16) | (20ul << 8) | 200ul);
+        }
+        if (data) XFree(data);
+    }
+    XCloseDisplay(viewer);
+    std::filesystem::remove_all(title);
+}
+
+// Asleep, the window shows the last frame dimmed under a pause sign and says
+// "paused" in its title; what the game draws then does not show. Awake, the
+// game's frames show again.
+TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
+{
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
+    Display* viewer = XOpenDisplay(nullptr);
+    ASSERT_NE(viewer, nullptr);
+    Window win = FindWindow(viewer);
+    ASSERT_NE(win, 0u);
+    auto title = [&] {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(viewer, win, &name) && name) text = name;
+        if (name) XFree(name);
+        return text;
+    };
+    auto show = [&](float p_fR, float p_fG, float p_fB) {
+        glClearColor(p_fR, p_fG, p_fB, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        eglSwapBuffers(config.eglDisplay, config.eglSurface);
+        standin::PresentFrame();
+        XSync(viewer, False);
+        return XGetImage(viewer, win, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    };
+    XImage* image = show(0, 1, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ImagePixel(image, 10, 10), 0x00FF00u);
+    XDestroyImage(image);
+    EXPECT_EQ(title(), "Zoq");
+
+    standin::SetAsleep(true);
+    EXPECT_EQ(title(), "Zoq (paused)");
+    image = show(1, 0, 0);  // the game's red does not show
+    ASSERT_NE(image, nullptr);
+    // The green dimmed to 95/255 (a black shade of alpha 160 over it), and
+    // the two white bars of the pause sign at the middle's height.
+    const uint32_t corner = ImagePixel(image, 10, 10);
+    EXPECT_EQ(corner & 0xFF00FFu, 0u);
+    EXPECT_NEAR((int)((corner >> 8) & 0xFF), 95, 2);
+    int white = 0;
+    for (int x = 0; x < 640; ++x) white += ImagePixel(image, x, 240) == 0xFFFFFFu;
+    EXPECT_GT(white, 0) << "the pause sign";
+    EXPECT_EQ(ImagePixel(image, 320, 240), corner) << "between the bars";
+    XDestroyImage(image);
+
+    standin::SetAsleep(false);
+    EXPECT_EQ(title(), "Zoq");
+    image = show(1, 0, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ImagePixel(image, 320, 240), 0xFF0000u);
+    XDestroyImage(image);
+    XCloseDisplay(viewer);
+}
+
+}  // namespace
+}  // namespace platformtest

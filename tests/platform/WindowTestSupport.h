@@ -1,0 +1,217 @@
+#pragma once
+// Window mode on a private X server (Xvfb, when installed), one for each
+// suite: the fixture, and what the tests send and read through X.
+#include <GLES/gl.h>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include "AccelerometerMPI.h"
+#include "ButtonMPI.h"
+#include "DeskInput.h"
+#include "EventMPI.h"
+#include "PlatformTestSupport.h"
+#include "TavuOpenGLConfig.h"
+
+// Last: X11's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace platformtest {
+
+using namespace Quendrix::Tavu;
+
+inline bool FindXvfb(std::string& p_sPath)
+{
+    const char* path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
+        if (access(candidate.c_str(), X_OK) == 0) {
+            p_sPath = candidate;
+            return true;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Keeps what every message of one group carries.
+template <typename Message, typename Data, Data (Message::*Read)() const>
+class WindowEventLog : public IEventListener {
+public:
+    explicit WindowEventLog(const tEventType& p_rType) : IEventListener(&p_rType, 1) {}
+    tEventStatus Notify(const IEventMessage& p_msg) override
+    {
+        m_lData.push_back((static_cast<const Message&>(p_msg).*Read)());
+        return kEventStatusOK;
+    }
+    std::vector<Data> m_lData;
+};
+
+struct WindowButtonLog : WindowEventLog<CButtonMessage, tButtonData, &CButtonMessage::GetButtonState> {
+    WindowButtonLog() : WindowEventLog(kAllButtonEvents) {}
+};
+
+struct TiltLog
+    : WindowEventLog<CAccelerometerMessage, tAccelerometerData, &CAccelerometerMessage::GetAccelerometerData> {
+    TiltLog() : WindowEventLog(kAllAccelerometerEvents) {}
+};
+
+class WindowTest : public PlatformTest {
+protected:
+    // One server for the suite: starting one costs more than a test.
+    static void SetUpTestSuite()
+    {
+        std::string xvfb;
+        if (!FindXvfb(xvfb)) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        s_iServer = fork();
+        if (s_iServer == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                  (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p = {fds[0], POLLIN, 0};
+        char c = 0;
+        while (s_iServer > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return;
+        s_sOldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        s_bReady = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_iServer <= 0) return;
+        kill(s_iServer, SIGTERM);
+        waitpid(s_iServer, nullptr, 0);
+        s_iServer = -1;
+        if (!s_bReady) return;
+        s_bReady = false;
+        if (s_sOldDisplay.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", s_sOldDisplay.c_str(), 1);
+    }
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        std::string xvfb;
+        if (!FindXvfb(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(s_bReady) << "Xvfb did not start";
+        standin::SetDisplayMode(standin::DisplayMode::Window);
+        standin::SetScreenSize(320, 240);
+    }
+
+    // Dispatches until p_fnDone holds or two seconds have passed.
+    template <typename F>
+    bool DispatchUntil(F p_fnDone)
+    {
+        for (int i = 0; i < 200 && !p_fnDone(); ++i) {
+            usleep(10000);
+            standin::DispatchEvents();
+        }
+        return p_fnDone();
+    }
+
+    // Dispatches for a while, for what cannot be watched (a focus settling).
+    static void DispatchFor(int p_iMs)
+    {
+        for (int i = 0; i < p_iMs / 10; ++i) {
+            usleep(10000);
+            standin::DispatchEvents();
+        }
+    }
+
+    static inline pid_t s_iServer = -1;
+    static inline bool s_bReady = false;
+    static inline std::string s_sOldDisplay;
+};
+
+// The stand-in's window: the top-level window named "Zoq".
+inline Window FindWindow(Display* p_pDisplay)
+{
+    Window root = DefaultRootWindow(p_pDisplay), parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(p_pDisplay, children[i], &name) && name && std::string(name) == "Zoq") found = children[i];
+            if (name) XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+inline void SendKey(Display* p_pDisplay, Window p_window, KeySym p_key, bool p_bDown)
+{
+    XEvent ev = {};
+    ev.xkey.type = p_bDown ? KeyPress : KeyRelease;
+    ev.xkey.display = p_pDisplay;
+    ev.xkey.window = p_window;
+    ev.xkey.root = DefaultRootWindow(p_pDisplay);
+    ev.xkey.keycode = XKeysymToKeycode(p_pDisplay, p_key);
+    ev.xkey.same_screen = True;
+    XSendEvent(p_pDisplay, p_window, True, p_bDown ? KeyPressMask : KeyReleaseMask, &ev);
+}
+
+inline void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_iX, int p_iY)
+{
+    XEvent ev = {};
+    ev.type = p_iType;
+    if (p_iType == MotionNotify) {
+        ev.xmotion.window = p_window;
+        ev.xmotion.x = p_iX;
+        ev.xmotion.y = p_iY;
+        ev.xmotion.state = Button1Mask;
+        ev.xmotion.same_screen = True;
+        XSendEvent(p_pDisplay, p_window, True, PointerMotionMask, &ev);
+        return;
+    }
+    ev.xbutton.window = p_window;
+    ev.xbutton.button = Button1;
+    ev.xbutton.x = p_iX;
+    ev.xbutton.y = p_iY;
+    ev.xbutton.same_screen = True;
+    XSendEvent(p_pDisplay, p_window, True, p_iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+}
+
+// Ends the frame as an app does and reads it back as the host does.
+inline bool SwapAndRead(const TavuOpenGLConfig& p_rConfig, std::vector<uint8_t>& p_rPixels, int& p_rW, int& p_rH)
+{
+    eglSwapBuffers(p_rConfig.eglDisplay, p_rConfig.eglSurface);
+    return standin::ReadFramePixels(p_rPixels, p_rW, p_rH);
+}
+
+// The colour of a pixel of an X image as 0xRRGGBB (the image is 24-bit
+// TrueColor, as Xvfb's screen).
+inline uint32_t ImagePixel(XImage* p_pImage, int p_iX, int p_iY)
+{
+    return (uint32_t)(XGetPixel(p_pImage, p_iX, p_iY) & 0xFFFFFF);
+}
+
+// The platform's own debug lines so far, for a failure's message (why a
+// window did not open).
+inline std::string PlatformLines()
+{
+    std::string lines;
+    for (const std::string& line : standin::CapturedDebugLines()) lines += line + "\n";
+    return lines;
+}
+
+}  // namespace platformtest

@@ -92,10 +92,10 @@ const char s_sUsage[] =
     "exit status: 0 the app ran and exited (or the report was written), 2 bad\n"
     "option or input script, 3 the module cannot be loaded or has no CreateApp,\n"
     "4 the platform failed (or the report could not be written), 5 the app\n"
-    "could not run (its title cannot be read) and closed itself, 6 the players'\n"
-    "folder is in use by another zoqhost (the player is already playing).\n"
-    "Ctrl+C and SIGTERM end the game as closing its window does, its progress\n"
-    "saved.\n";
+    "could not run (its title cannot be read) and closed itself,\n"
+    "6 the players' folder is in use by another zoqhost (the player is already\n"
+    "playing). Ctrl+C and SIGTERM end the game as closing its window does, its\n"
+    "progress saved.\n";
 
 struct ScreenMode {
     const char* m_sName;

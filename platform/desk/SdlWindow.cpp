@@ -295,12 +295,16 @@ bool StartVideoOnce(Uint32 p_uiParts)
 }
 
 // A display that answered a moment ago may fail a connection now and then on
-// a busy machine: two more tries, a tenth of a second apart.
+// a busy machine: two more tries, a tenth of a second apart. Without a display
+// named at all there is nothing to try again.
 bool StartVideo(Uint32 p_uiParts)
 {
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    const bool named = (x11 && *x11) || (wayland && *wayland);
     for (int attempt = 0;; ++attempt) {
         if (StartVideoOnce(p_uiParts)) return true;
-        if (attempt == 2) return false;
+        if (!named || attempt == 2) return false;
         Log("[platform] the display did not answer (%s); trying again", SDL_GetError());
         SDL_Delay(100);
     }

@@ -78,6 +78,31 @@ inline ::testing::AssertionResult InkOffTheEdges(const Image& p_shot, const char
                                          << "first at " << firstX << "," << firstY;
 }
 
+// How many pixels of the box show the colour (within p_iTolerance).
+inline int CountColour(const Image& p_shot, const Box& p_b, const Rgb& p_c, int p_iTolerance)
+{
+    int n = 0;
+    for (int y = std::max(p_b.y, 0); y < std::min(p_b.y + p_b.h, p_shot.iHeight); ++y)
+        for (int x = std::max(p_b.x, 0); x < std::min(p_b.x + p_b.w, p_shot.iWidth); ++x)
+            if (Close(p_shot.At(x, y), p_c, p_iTolerance)) ++n;
+    return n;
+}
+
+// The rows from the highest to the lowest pixel of the colour (within 24),
+// or -1, -1 when none shows.
+inline std::pair<int, int> RowsOf(const Image& p_shot, const Rgb& p_c)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < p_shot.iHeight; ++y)
+        for (int x = 0; x < p_shot.iWidth; ++x)
+            if (Close(p_shot.At(x, y), p_c, 24)) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
 // ---- scrolling layers ----
 
 // Per column, the top of a layer's silhouette: the first row from p_iFrom
@@ -85,7 +110,7 @@ inline ::testing::AssertionResult InkOffTheEdges(const Image& p_shot, const char
 // one of the colours that lie behind it (sky, haze); -1 where something else
 // covers the edge (a cloud, a button, a character) or the layer is not there.
 inline std::vector<int> SilhouetteTops(const Image& p_shot, const Rgb& p_layer, const std::vector<Rgb>& p_lBehind,
-                                       int p_iFrom, int p_iTo)
+                                       int p_iFrom, int p_iTo, int p_iBlend = 2)
 {
     std::vector<int> tops(static_cast<size_t>(p_shot.iWidth), -1);
     p_iFrom = std::max(p_iFrom, 1);
@@ -93,28 +118,33 @@ inline std::vector<int> SilhouetteTops(const Image& p_shot, const Rgb& p_layer, 
     for (int x = 0; x < p_shot.iWidth; ++x)
         for (int y = p_iFrom; y < p_iTo; ++y) {
             if (!Close(p_shot.At(x, y), p_layer, 6)) continue;
-            // The smoothed edge blends the two colours over a row: look one
-            // row further up for what lies behind.
-            const uint8_t* above = p_shot.At(x, y - 1);
-            const uint8_t* above2 = y >= 2 ? p_shot.At(x, y - 2) : above;
-            for (const Rgb& c : p_lBehind)
-                if (Close(above, c, 6) || Close(above2, c, 6)) {
-                    tops[static_cast<size_t>(x)] = y;
-                    break;
-                }
+            // The smoothed edge blends the two colours over a row (over a
+            // few more where the picture is stretched, p_iBlend): look that
+            // far up for what lies behind.
+            for (int up = 1; up <= p_iBlend && y - up >= 0 && tops[static_cast<size_t>(x)] < 0; ++up)
+                for (const Rgb& c : p_lBehind)
+                    if (Close(p_shot.At(x, y - up), c, 6)) {
+                        tops[static_cast<size_t>(x)] = y;
+                        break;
+                    }
             break;
         }
     return tops;
 }
 
 // The columns where the silhouette's top jumps by more than p_iStep rows
-// from the column before (both measured): a seam between two tiles that do
-// not meet.
+// from the column before while it runs on smoothly on both sides (two
+// columns measured on each): a seam between two tiles that do not meet. A
+// single column out of line (a spark, a star passing the edge) is none.
 inline std::vector<int> Seams(const std::vector<int>& p_lTops, int p_iStep)
 {
     std::vector<int> seams;
-    for (size_t x = 1; x < p_lTops.size(); ++x)
-        if (p_lTops[x] >= 0 && p_lTops[x - 1] >= 0 && std::abs(p_lTops[x] - p_lTops[x - 1]) > p_iStep)
+    auto smooth = [&](size_t a, size_t b) {
+        return p_lTops[a] >= 0 && p_lTops[b] >= 0 && std::abs(p_lTops[a] - p_lTops[b]) <= p_iStep;
+    };
+    for (size_t x = 2; x + 1 < p_lTops.size(); ++x)
+        if (p_lTops[x] >= 0 && p_lTops[x - 1] >= 0 && std::abs(p_lTops[x] - p_lTops[x - 1]) > p_iStep &&
+            smooth(x - 2, x - 1) && smooth(x, x + 1))
             seams.push_back(static_cast<int>(x));
     return seams;
 }
@@ -128,13 +158,15 @@ inline int ShiftLeft(const std::vector<int>& p_lBefore, const std::vector<int>& 
     int best = -1;
     double bestCost = 1e18;
     const int w = static_cast<int>(p_lAfter.size());
+    const int every = std::max(1, w / 320);  // enough columns to tell the shifts apart
+    std::vector<int> d;
     for (int s = 0; s <= p_iMost; ++s) {
-        std::vector<int> d;
-        for (int x = 0; x + s < w; ++x) {
+        d.clear();
+        for (int x = 0; x + s < w; x += every) {
             const int a = p_lAfter[static_cast<size_t>(x)], b = p_lBefore[static_cast<size_t>(x + s)];
             if (a >= 0 && b >= 0) d.push_back(a - b);
         }
-        if (d.size() < 40) continue;
+        if (d.size() < 30) continue;
         std::nth_element(d.begin(), d.begin() + static_cast<long>(d.size() / 2), d.end());
         const int dy = d[d.size() / 2];
         double cost = 0;

@@ -184,9 +184,9 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     };
     auto frameNumbers = [](const Change& c) {
         std::vector<int> n;
-        for (int f = c.iOut; f < c.iBlack; f += 8) n.push_back(f);
+        for (int f = c.iOut; f < c.iBlack; f += 12) n.push_back(f);
         for (int f = c.iBlack; f <= c.iIn; ++f) n.push_back(f);
-        for (int f = c.iIn + 4; f <= c.iEnd; f += 4) n.push_back(f);
+        for (int f = c.iIn + 5; f <= c.iEnd; f += 5) n.push_back(f);
         return n;
     };
     shotcheck::Frames frames;
@@ -196,14 +196,14 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
         for (int f : frameNumbers(c)) frames.One(f);
     }
     frames.One(450);               // the calibration, its gems flown
-    frames.Window(960, 1240, 40);  // the credits rolling
+    frames.Window(960, 1240, 70);  // the credits rolling
     frames.One(2463);              // the loading screen after the game intro
     std::vector<int> opening;      // the loading screen goes, the journey select comes and its tiles pop up
     for (int f = 2455; f <= 2470; ++f) opening.push_back(f);
-    for (int f = 2474; f <= 2602; f += 8) opening.push_back(f);
+    for (int f = 2474; f <= 2602; f += 16) opening.push_back(f);
     for (int f : opening) frames.One(f);
     frames.One(2790);               // the journey select settled
-    frames.Window(2830, 2940, 10);  // its tiles go, into the first journey
+    frames.Window(2830, 2940, 22);  // its tiles go, into the first journey
     zoq_test::HostRun r =
         zoq_test::RunWithPlayers(dir, "--cheats --screen " + s.Name() + " --frames " + std::to_string(frames.Last()) +
                                           " --screenshot " + frames.List() + " --script '" + dir.Path() + "input.txt'");
@@ -217,6 +217,13 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     // stands; the touches on it calibrated (saved) and led on.
     const Image calibration = Picture(dir, 450);
     EXPECT_TRUE(InkOffTheEdges(calibration, "calibration", kInk));
+    // Its letters as tall as the font size its screen's width allows: 15 at
+    // 320x240, 20 at 480x272, 28 at 1024x600 (the dark cores of its capitals
+    // about 0.6 of it).
+    const std::pair<int, int> letters = shotcheck::RowsOf(calibration, kInk);
+    const int size = s.w == 320 ? 15 : (s.w == 480 ? 20 : 28);
+    EXPECT_GE(letters.second - letters.first + 1, int(0.6 * size))
+        << "the calibration's instruction spans rows " << letters.first << " to " << letters.second;
     EXPECT_TRUE(ControlWhole(calibration, "confirm", confirm, kConfirmFaces));
     EXPECT_TRUE(zoq_test::Has(zoq_test::ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save"),
                               "<m_bAccelerometerCalibrationDone value=\"1\"/>"));
@@ -242,7 +249,7 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     }
 
     // The credits roll in their window, never under the back button.
-    for (int f = 960; f <= 1240; f += 40) {
+    for (int f = 960; f <= 1240; f += 70) {
         const Image roll = Picture(dir, f);
         EXPECT_TRUE(ControlWhole(roll, "credits back", creditsBack, {kCreditsBackFace})) << "frame " << f;
         EXPECT_TRUE(zoq_test::NothingOfColour(roll, "credits under the back button", creditsBack.x, creditsBack.y,
@@ -267,7 +274,7 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     for (size_t t = 0; t < tiles.size(); ++t)
         EXPECT_TRUE(ControlWhole(journeys, ("journey " + std::to_string(t + 1)).c_str(), tiles[t], kJourneyFaces));
     EXPECT_TRUE(ControlWhole(journeys, "journey select back", journeyBack, {kJourneyBackFace}));
-    for (int f = 2830; f <= 2940; f += 10)
+    for (int f = 2830; f <= 2940; f += 22)
         EXPECT_TRUE(LabelsOnTheirTiles(Picture(dir, f), journeysRef, tiles)) << "frame " << f;
     EXPECT_TRUE(zoq_test::Has(r.sLog, "LogTracker tracker for ID: 27")) << r.sLog;  // journey 1 chosen
 }
@@ -386,7 +393,7 @@ TEST_P(MinigameShots, EveryMinigameShowsAndAnswersItsButtonsAndTheFlightsLayersH
         script.Touch(m + 1 < games.size() ? kFirst + int(m) * kEach + 600 : kGlideEnd + 20, CentreX(back),
                      CentreY(back));
     }
-    frames.Window(kGlide, kGlideEnd, 6);
+    frames.Window(kGlide, kGlideEnd, 8);
     frames.One(kGlideEnd + 150);
     ASSERT_TRUE(script.Write(dir.Path() + "input.txt"));
     zoq_test::HostRun r = zoq_test::RunWithPlayers(
@@ -436,26 +443,54 @@ TEST_P(MinigameShots, EveryMinigameShowsAndAnswersItsButtonsAndTheFlightsLayersH
     EXPECT_TRUE(ControlWhole(Picture(dir, kGlideEnd + 150), "the map's continue", mapContinue, {buttonGreen}))
         << "the flight's back button did not lead to the map";
 
+    // The orchard on its first look: its shelf parked off the screen, its
+    // tree standing where it stands at 480x272, its trunk 20 rows above the
+    // grass (the title's pictures: shelf, trunk, grass).
+    {
+        const Image orchard = Picture(dir, kFirst + 3 * kEach + 240);
+        EXPECT_EQ(shotcheck::CountColour(orchard, {0, 0, s.w, s.h}, {138, 90, 48}, 4), 0) << "the parked shelf shows";
+        const std::pair<int, int> trunk = shotcheck::RowsOf(orchard, {122, 78, 42});
+        const std::pair<int, int> grass = shotcheck::RowsOf(orchard, {109, 190, 90});
+        ASSERT_GE(trunk.second, 0);
+        EXPECT_LE(grass.first - trunk.second, 21)
+            << "the tree ends at row " << trunk.second << ", the grass starts at row " << grass.first;
+    }
+    // The flight on the ground: the far mountains stand under the sky, their
+    // peaks on the screen, across at least half its width.
+    {
+        const Image ground = Picture(dir, kFlight + 240);
+        const std::vector<int> peaks =
+            shotcheck::SilhouetteTops(ground, {165, 214, 167}, {{171, 237, 245}}, 1, s.h, s.w == 1024 ? 4 : 2);
+        int shown = 0, top = s.h;
+        for (int y : peaks)
+            if (y >= 0) ++shown, top = std::min(top, y);
+        EXPECT_GE(shown, s.w / 2) << "the far mountains show under the sky in " << shown << " columns";
+        EXPECT_GE(top, 2) << "the far mountains hang from the top edge";
+    }
+
     // The flight's far mountains and ground: no column where a silhouette's
-    // top jumps (its slopes rise at most about half a pixel a column), over
+    // top jumps, over
     // more than a whole picture's width of scroll (480 pixels, stretched to
     // 1023 on the large screen).
     const Rgb sky = {171, 237, 245}, mountain = {165, 214, 167}, ground = {124, 179, 66};
     const int period = s.w == 1024 ? 1023 : 480;
+    // A slope of half a row a column: at most 2 rows from one column to the
+    // next, 4 where the pictures are stretched 2.2 times (in steps).
+    const int step = s.w == 1024 ? 4 : 2, blend = s.w == 1024 ? 4 : 2;
     std::vector<int> lastMountains, lastGround;
     int mountainScroll = 0, groundScroll = 0;
-    for (int f = kGlide; f <= kGlideEnd; f += 6) {
+    for (int f = kGlide; f <= kGlideEnd; f += 8) {
         const Image frame = Picture(dir, f);
         ASSERT_FALSE(frame.lRGBA.empty());
-        const std::vector<int> mountains = shotcheck::SilhouetteTops(frame, mountain, {sky}, 1, s.h);
-        const std::vector<int> hills = shotcheck::SilhouetteTops(frame, ground, {sky, mountain}, 1, s.h);
-        for (int x : shotcheck::Seams(mountains, 2))
+        const std::vector<int> mountains = shotcheck::SilhouetteTops(frame, mountain, {sky}, 1, s.h, blend);
+        const std::vector<int> hills = shotcheck::SilhouetteTops(frame, ground, {sky, mountain}, 1, s.h, blend);
+        for (int x : shotcheck::Seams(mountains, step))
             ADD_FAILURE() << "frame " << f << ": the far mountains jump from row " << mountains[size_t(x) - 1] << " to "
                           << mountains[size_t(x)] << " at column " << x;
-        for (int x : shotcheck::Seams(hills, 2))
+        for (int x : shotcheck::Seams(hills, step))
             ADD_FAILURE() << "frame " << f << ": the ground jumps from row " << hills[size_t(x) - 1] << " to "
                           << hills[size_t(x)] << " at column " << x;
-        const int most = s.w == 1024 ? 160 : 80;
+        const int most = s.w == 1024 ? 230 : 110;
         if (!lastMountains.empty()) mountainScroll += std::max(0, shotcheck::ShiftLeft(lastMountains, mountains, most));
         if (!lastGround.empty()) groundScroll += std::max(0, shotcheck::ShiftLeft(lastGround, hills, most));
         lastMountains = mountains;

@@ -248,6 +248,31 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
         EXPECT_TRUE(walk.Finish()) << c.szFrom << " to " << c.szTo;
     }
 
+    // The options' labels stand whole on their panels, no icon over them: the
+    // two columns of panels at 25 % and 75 % of the width (180 wide, labels 64
+    // in), on 320x240 152 wide at 4 and 164 (labels 84 wide, the steering
+    // labels 48).
+    {
+        const Image optionsShown = Picture(dir, 830);
+        const bool small = s.w == 320;
+        const int left = small ? 4 : int(0.25 * s.w) - 80, right = small ? 164 : int(0.75 * s.w) - 100;
+        const int label = small ? 84 : 112, steering = small ? 48 : 74;
+        const std::vector<zoq_test::ScreenText> labels = {
+            {"calibrate", left + 64, s.Y(68), label, 24, kInk}, {"erase", right + 64, s.Y(68), label, 24, kInk},
+            {"credits", right + 64, s.Y(168), label, 24, kInk}, {"tilt", left + 102, s.Y(154), steering, 20, kInk},
+            {"dpad", left + 102, s.Y(196), steering, 20, kInk},
+        };
+        // No icon of the panels beside stands in a label's box (the erase and
+        // credits icons, from the title's pictures).
+        const Rgb icons[] = {{232, 93, 93}, {232, 178, 93}};
+        for (const zoq_test::ScreenText& t : labels) {
+            EXPECT_TRUE(zoq_test::TextReadable(optionsShown, t));
+            for (const Rgb& icon : icons)
+                EXPECT_TRUE(zoq_test::NothingOfColour(optionsShown, t.szName, t.x, t.y, t.w, t.h, icon));
+        }
+        for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(zoq_test::TextUncovered(optionsShown, labels[i]));
+    }
+
     // The credits roll in their window, never under the back button.
     for (int f = 960; f <= 1240; f += 70) {
         const Image roll = Picture(dir, f);

@@ -368,7 +368,7 @@ class MinigameShots : public ::testing::TestWithParam<ScreenSize> {};
 // the pause menu comes from the pause button on the screen. The flight is launched and
 // flown until it glides back low over the ground: its far mountains and its
 // ground, followed over more than a whole picture of their scroll, show no
-// seam.
+// seam. Back on the map, its shop fades in evenly.
 TEST_P(MinigameShots, EveryMinigameShowsAndAnswersItsButtonsAndTheFlightsLayersHaveNoSeam)
 {
     const ScreenSize s = GetParam();
@@ -420,6 +420,15 @@ TEST_P(MinigameShots, EveryMinigameShowsAndAnswersItsButtonsAndTheFlightsLayersH
     }
     frames.Window(kGlide, kGlideEnd, 8);
     frames.One(kGlideEnd + 150);
+    // Back on the map, its shop: the map's fade-out, the dark, the shop's fade-in.
+    const int kShop = kGlideEnd + 200;
+    script.Touch(kShop, s.w - 44, s.h - 26);  // the map's shop button, kept to the bottom-right corner
+    std::vector<int> toShop;
+    for (int f = kShop + 2; f < kShop + 54; f += 12) toShop.push_back(f);
+    for (int f = kShop + 54; f <= kShop + 64; ++f) toShop.push_back(f);
+    for (int f = kShop + 68; f <= kShop + 96; f += 5) toShop.push_back(f);
+    for (int f : toShop) frames.One(f);
+    frames.One(kShop + 120);
     ASSERT_TRUE(script.Write(dir.Path() + "input.txt"));
     zoq_test::HostRun r = zoq_test::RunWithPlayers(
         dir, "--cheats --accelerometer off --screen " + s.Name() + " --frames " + std::to_string(frames.Last()) +
@@ -465,8 +474,17 @@ TEST_P(MinigameShots, EveryMinigameShowsAndAnswersItsButtonsAndTheFlightsLayersH
                 << games[m].szName << ": its back button did not lead to the map";
         }
     }
-    EXPECT_TRUE(ControlWhole(Picture(dir, kGlideEnd + 150), "the map's continue", mapContinue, {buttonGreen}))
+    const Image map = Picture(dir, kGlideEnd + 150);
+    EXPECT_TRUE(ControlWhole(map, "the map's continue", mapContinue, {buttonGreen}))
         << "the flight's back button did not lead to the map";
+    {
+        const Image shop = Picture(dir, kShop + 120);
+        shotcheck::FadeWalk walk({&map, &shop}, {"map", "shop"});
+        for (int f : toShop) EXPECT_TRUE(walk.Step(Picture(dir, f), f));
+        EXPECT_TRUE(walk.Step(shop, kShop + 120));
+        EXPECT_TRUE(walk.Finish());
+        EXPECT_TRUE(InkOffTheEdges(shop, "shop", kInk));
+    }
 
     // The orchard on its first look: its shelf parked off the screen, its
     // tree standing where it stands at 480x272, its trunk 20 rows above the

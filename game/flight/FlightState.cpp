@@ -296,10 +296,6 @@ void FlightState::LoadView()
         fill->SetFrame(99, false);
     }
     if (gui::View* stylus = m_pHUDView->GetSubview("image_stylus")) stylus->m_bVisible = false;
-    if (GameData::m_pInstance && GameData::m_pInstance->m_iScreenMode == 0) {
-        if (gui::View* v = m_pHUDView->GetSubview("View_btn_pause")) v->m_bVisible = false;
-        if (gui::View* v = m_pHUDView->GetSubview("view_btn_hint")) v->m_bVisible = false;
-    }
 }
 
 void FlightState::UnloadView()
@@ -395,8 +391,12 @@ void FlightState::Init()
     }
     if (m_pBackgroundLayer) {
         m_pBackgroundLayer->Init(m_pPlayer, parallax(2), true);
+        // The far mountains are the same 480x272 pictures on both small
+        // screens: on the 320x240 one they stand lower than at 480x272, so
+        // that their peaks show under its shorter view, not only the foot of
+        // the picture hanging from the top edge.
         const math::Fixed y = mode == 2   ? math::Fixed(-771)
-                              : mode == 0 ? math::Fixed(-401.875)
+                              : mode == 0 ? math::Fixed(-329.875)
                                           : math::Fixed(-362.8125);
         m_pBackgroundLayer->SetWorldPos(math::Vec2D(math::Fixed(), y));
         FitLayerToWideScreen(m_pBackgroundLayer, math::Vec2D(math::Fixed(), y));

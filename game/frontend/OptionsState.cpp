@@ -74,6 +74,44 @@ void OptionsState::LoadView()
     m_pControlPanel = FindScreenView(m_pView, "View_main_control", kOptionsScreen);
     m_pCreditsPanel = FindScreenView(m_pView, "View_credits", kOptionsScreen);
     m_pErasePanel = FindScreenView(m_pView, "View_erase", kOptionsScreen);
+    if (GD() != nullptr && GD()->m_iScreenMode == 0) FitSmallScreen();
+}
+
+// The two columns of panels (180 wide at 480x272, 40 apart) do not fit side by
+// side in 320 pixels: there each panel is 152 wide, the left ones 4 from the
+// left edge and the right ones 164, so that no label runs under the icon of
+// the panel beside it. The labels narrow with their panels.
+void OptionsState::FitSmallScreen()
+{
+    struct Fit {
+        const char* szView;
+        int iDx;     // moved right by
+        int iWidth;  // its new width, or 0 to keep it
+    };
+    static const Fit kFits[] = {
+        {"View_calibration", 4, 152},
+        {"View_main_control", 4, 152},
+        {"View_calibration_label", 0, 84},
+        {"select_accelerometer_btn", 0, 84},
+        {"select_dpad_btn", 0, 84},
+        {"select_accelerometer_label", 0, 48},
+        {"select_dpad_label", 0, 48},
+        {"image_control_drop_down_bar", -16, 0},
+        {"image_control_drop_down_bar_1", -16, 0},
+        {"View_erase", 24, 152},
+        {"View_credits", 24, 152},
+        {"View_erase_label", 0, 84},
+        {"View_credits_label", 0, 84},
+    };
+    for (const Fit& f : kFits) {
+        gui::View* v = m_pView->GetSubview(f.szView);
+        if (v == nullptr) continue;
+        if (f.iDx != 0) {
+            v->m_vPos.x += math::Fixed(f.iDx);
+            v->PositionChanged(false);
+        }
+        if (f.iWidth > 0) v->SetSize(math::Fixed(f.iWidth), v->GetHeight(false));
+    }
 }
 
 void OptionsState::LoadAssets()

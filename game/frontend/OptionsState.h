@@ -57,6 +57,7 @@ public:
     bool m_bBusy;
 
 private:
+    void FitSmallScreen();
     void SetPanelsEnabled(bool p_bEnabled);
     void ShowSteering(bool p_bTilt);
     void CloseConfirmation();

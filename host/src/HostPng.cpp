@@ -47,6 +47,10 @@ bool WriteRows(PngJob* p_pJob)
     png_init_io(png, p_pJob->m_pFile);
     png_set_IHDR(png, info, static_cast<png_uint_32>(p_pJob->m_iWidth), static_cast<png_uint_32>(p_pJob->m_iHeight), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Screenshots are written by the hundred in the tests' runs: the fastest
+    // compression halves a run's time for files twice the size.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_write_info(png, info);
     size_t stride = static_cast<size_t>(p_pJob->m_iWidth) * 4;
     for (int y = 0; y < p_pJob->m_iHeight; ++y) {

@@ -95,16 +95,16 @@ TEST(ShopRunTest, AFirstRunWithTiltCalibratesWithoutBackThenTheOptionsCalibrateA
     // The calibration's instruction on the sky.
     ExpectReadable(dir, 950, {{"calibration_text", 40, 20, 400, 28, kDarkInk}});
 
-    // On: the options, shown on their first frame, and a second calibration.
-    r = RunHost(dir, "", "--frames 2400 --screenshot 1531,2350" + Script("calibration_first_run.txt"));
+    // On: the options, once they have faded in, and a second calibration.
+    r = RunHost(dir, "", "--frames 2400 --screenshot 1558,2350" + Script("calibration_first_run.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_EQ(Count(r.sLog, "Accelerometor Is ON"), 2) << r.sLog;
     sGame = ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save");
     EXPECT_EQ(SavedValue(sGame, "m_iAccelerometerOffset"), "-300000");
-    ExpectGolden(dir, 1531, "options_first_frame_480.png");
+    ExpectGolden(dir, 1558, "options_faded_in_480.png");
     ExpectGolden(dir, 2350, "options_after_calibration_480.png");
     // The options with tilt: the heading on the sky and each label on its panel.
-    ExpectReadable(dir, 1531,
+    ExpectReadable(dir, 1558,
                    {{"options_title", 140, 6, 200, 28, kDarkInk},
                     {"calibrate", 104, 68, 112, 24, kDarkInk},
                     {"erase", 324, 68, 112, 24, kDarkInk},
@@ -118,13 +118,13 @@ TEST(ShopRunTest, WithoutTiltTheOptionsOfferNoCalibrationAndBLeavesForTheMainMen
     TempDir dir("zoq_shoprun");
     ASSERT_FALSE(dir.Path().empty());
     HostRun r =
-        RunHost(dir, "", "--accelerometer off --frames 1000 --screenshot 831,1000" + Script("options_no_tilt.txt"));
+        RunHost(dir, "", "--accelerometer off --frames 1000 --screenshot 858,1000" + Script("options_no_tilt.txt"));
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     EXPECT_TRUE(Has(r.sLog, "KEY B Pressed")) << r.sLog;
     EXPECT_FALSE(Has(r.sLog, "Accelerometor Is")) << r.sLog;
-    ExpectGolden(dir, 831, "options_no_tilt_first_frame_480.png");  // the first frame, no fade
+    ExpectGolden(dir, 858, "options_no_tilt_faded_in_480.png");  // once faded in
     // Without tilt the options show only the heading, erase and credits.
-    ExpectReadable(dir, 831,
+    ExpectReadable(dir, 858,
                    {{"options_title", 140, 6, 200, 28, kDarkInk},
                     {"erase", 324, 68, 112, 24, kDarkInk},
                     {"credits", 324, 168, 112, 24, kDarkInk}});

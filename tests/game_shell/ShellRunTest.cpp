@@ -184,13 +184,13 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             {"mods", 5, 179, 100, 24, white},
             {"badges", 110, 199, 100, 24, brown},
             {"options", 215, 179, 100, 24, white}}},
-          {831,
+          {858,
            {{"options_title", 60, 6, 200, 28, ink},
             {"erase", 204, 52, 112, 24, ink},
             {"credits", 204, 152, 112, 24, ink}}},
-          {1300, {{"credits_title", 0, 86, 320, 26, ink}, {"made_by", 0, 208, 320, 20, ink}}},
-          {1650, {{"micromods_title", 0, 0, 320, 28, ink}}},
-          {1900,
+          {1400, {{"credits_title", 0, 46, 320, 26, ink}, {"made_by", 0, 168, 320, 20, ink}}},
+          {1750, {{"micromods_title", 0, 0, 320, 28, ink}}},
+          {2000,
            {{"badges_title", 210, 0, 110, 28, ink},
             {"badge_name_1", 131, 28, 180, 24, ink},
             {"badge_name_2", 131, 108, 180, 24, ink},
@@ -205,16 +205,16 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             {"mods", 20, 195, 100, 24, white},
             {"badges", 190, 215, 100, 24, brown},
             {"options", 360, 195, 100, 24, white}}},
-          {831,
+          {858,
            {{"options_title", 140, 6, 200, 28, ink},
             {"erase", 324, 68, 112, 24, ink},
             {"credits", 324, 168, 112, 24, ink}}},
-          {1300,
-           {{"credits_title", 80, 98, 320, 26, ink},
-            {"made_by", 80, 220, 320, 20, ink},
-            {"thanks", 80, 240, 320, 20, ink}}},
-          {1650, {{"micromods_title", 0, 16, 480, 28, ink}}},
-          {1900,
+          {1400,
+           {{"credits_title", 80, 53, 320, 26, ink},
+            {"made_by", 80, 175, 320, 20, ink},
+            {"thanks", 80, 195, 320, 20, ink}}},
+          {1750, {{"micromods_title", 0, 16, 480, 28, ink}}},
+          {2000,
            {{"badges_title", 0, 4, 110, 28, ink},
             {"badge_name_1", 186, 44, 180, 24, ink},
             {"badge_name_2", 186, 124, 180, 24, ink},
@@ -229,16 +229,16 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             {"mods", 71, 359, 100, 24, white},
             {"badges", 462, 379, 100, 24, brown},
             {"options", 853, 359, 100, 24, white}}},
-          {831,
+          {858,
            {{"options_title", 412, 6, 200, 28, ink},
             {"erase", 732, 232, 112, 24, ink},
             {"credits", 732, 332, 112, 24, ink}}},
-          {1300,
-           {{"credits_title", 352, 221, 320, 26, ink},
-            {"made_by", 352, 342, 320, 20, ink},
-            {"thanks", 352, 362, 320, 20, ink}}},
-          {1650, {{"micromods_title", 272, 180, 480, 28, ink}}},
-          {1900,
+          {1400,
+           {{"credits_title", 352, 121, 320, 26, ink},
+            {"made_by", 352, 242, 320, 20, ink},
+            {"thanks", 352, 262, 320, 20, ink}}},
+          {1750, {{"micromods_title", 272, 180, 480, 28, ink}}},
+          {2000,
            {{"badges_title", 34, 45, 110, 28, ink},
             {"badge_name_1", 373, 208, 180, 24, ink},
             {"badge_name_2", 373, 288, 180, 24, ink},
@@ -250,7 +250,7 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
         TempDir dir;
         PrepareSave(dir, "gamesave_word_problem.save");
         HostRun r = RunHost(dir, std::string("--accelerometer off --screen ") + c.szScreen +
-                                     " --frames 1900 --screenshot 750,831,1300,1650,1900" + Script(c.szScript));
+                                     " --frames 2000 --screenshot 750,858,1400,1750,2000" + Script(c.szScript));
         ASSERT_EQ(r.iExit, 0) << c.szScreen << r.sLog;
         EXPECT_EQ(zoq_test::MissingTitleFiles(r.sLog), "") << c.szScreen;
         EXPECT_EQ(Count(r.sLog, "Options Pressed"), 1) << c.szScreen;
@@ -262,12 +262,12 @@ TEST(ShellRunTest, TheMenusAndExtrasOnEveryScreenFindTheirFilesAndShowReadableLa
             ASSERT_TRUE(ReadPng(zoq_test::Shot(dir, shot.iFrame), image)) << c.szScreen;
             for (const zoq_test::ScreenText& t : shot.lTexts)
                 EXPECT_TRUE(zoq_test::TextReadable(image, t)) << c.szScreen << " frame " << shot.iFrame;
-            if (shot.iFrame == 1900) {
+            if (shot.iFrame == 2000) {
                 for (int y : {c.aArrows[1], c.aArrows[2]})
                     EXPECT_FALSE(zoq_test::NothingOfColour(image, "scroll arrow", c.aArrows[0], y, 32, 24, arrow))
                         << c.szScreen << ": no scroll arrow at " << c.aArrows[0] << "," << y;
             }
-            if (shot.iFrame == 831) {
+            if (shot.iFrame == 858) {
                 EXPECT_TRUE(zoq_test::NothingOfColour(image, "parked erase confirmation", c.aEmpty[0], c.aEmpty[1],
                                                       c.aEmpty[2], c.aEmpty[3], confirmation))
                     << c.szScreen;

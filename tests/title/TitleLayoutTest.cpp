@@ -384,10 +384,14 @@ protected:
 
 // The word game draws its gem piles and signs in screen pixels at the
 // positions of its spots: each spot is a child of the full-screen top view, so
-// its position is its place on the screen; the piles stand under their own
-// bubble, and a pile's first row (three gems) and a bag's (seven) lie on the
-// screen, with the gem spacing of each screen size (30 on the large screen,
-// 14.0625 on the others).
+// its position is its place on the screen. A bubble's picture (its first pile,
+// its sign, its second pile) stands under the bubble, and the three pictures
+// stand apart: a pile's first row of three gems spans its spot plus or minus
+// one gem spacing and a gem's radius (spacing 30 on the large screen, 14.0625
+// on the others; the gem is 10 pixels wide, the sign 14), no pile runs into
+// its sign, and the gap between two bubbles' pictures is at least twice the
+// widest gap inside one of them, so a child sees whose pile is whose. A bag
+// (seven gems a row) stands on the sign's spot and stays on the screen.
 TEST_F(TitleSpotTest, TheWordGamesPilesStandUnderTheirBubblesOnEveryScreen)
 {
     for (ScreenSize size : kSizes) {
@@ -395,26 +399,42 @@ TEST_F(TitleSpotTest, TheWordGamesPilesStandUnderTheirBubblesOnEveryScreen)
         std::unique_ptr<gui::View> root = Load("word_problem/files/gui/word_game.gui", size);
         ASSERT_NE(root, nullptr);
         const double s = size.w == 1024 ? 30.0 : 14.0625;
+        const double gem = 5, sign = 7;
+        double left[3] = {0, 0, 0}, right[3] = {0, 0, 0}, innerGap = 0;
         for (int b = 0; b < 3; ++b) {
             gui::View* bubble = View(root.get(), ("image_bubble_" + std::to_string(b + 1)).c_str());
             ASSERT_NE(bubble, nullptr);
             const Rect rb = ScreenRect(bubble);
             EXPECT_TRUE(rb.x >= 0 && rb.x + rb.w <= size.w) << "bubble " << b + 1 << " at " << size.w;
-            const std::string spots[3] = {"spot_arg_" + std::to_string(2 * b + 1),
-                                          "spot_arg_" + std::to_string(2 * b + 2), "spot_arg_" + std::to_string(b + 7)};
+            const std::string spots[3] = {"spot_arg_" + std::to_string(2 * b + 1), "spot_arg_" + std::to_string(b + 7),
+                                          "spot_arg_" + std::to_string(2 * b + 2)};
+            double x[3] = {0, 0, 0};
             for (int k = 0; k < 3; ++k) {
                 gui::View* spot = View(root.get(), spots[k].c_str());
                 ASSERT_NE(spot, nullptr);
                 EXPECT_EQ(spot->m_pParent, root->GetChild(0)) << spots[k];
-                const double x = spot->m_vPos.x.Raw() / 65536.0;
+                x[k] = spot->m_vPos.x.Raw() / 65536.0;
                 const double y = spot->m_vPos.y.Raw() / 65536.0;
-                EXPECT_EQ(x, ScreenRect(spot).x) << spots[k];
-                EXPECT_TRUE(x >= rb.x && x <= rb.x + rb.w)
-                    << spots[k] << " at " << x << " under bubble " << b + 1 << " at " << rb.x << " on " << size.w;
-                const double half = k == 2 ? 3 * s : s;
-                EXPECT_TRUE(x - half >= 0 && x + half <= size.w && y >= 0 && y + s <= size.h)
-                    << spots[k] << " at " << x << "," << y << " on " << size.w << "x" << size.h;
+                EXPECT_EQ(x[k], ScreenRect(spot).x) << spots[k];
+                const double half = (k == 1 ? 3 * s : s) + gem;
+                EXPECT_TRUE(x[k] - half >= 0 && x[k] + half <= size.w && y >= 0 && y + s <= size.h)
+                    << spots[k] << " at " << x[k] << "," << y << " on " << size.w << "x" << size.h;
             }
+            EXPECT_TRUE(x[1] >= rb.x && x[1] <= rb.x + rb.w)
+                << "sign of bubble " << b + 1 << " at " << x[1] << ", bubble at " << rb.x << " on " << size.w;
+            EXPECT_LT(x[0], x[1]);
+            EXPECT_LT(x[1], x[2]);
+            const double gapLeft = (x[1] - sign) - (x[0] + s + gem), gapRight = (x[2] - s - gem) - (x[1] + sign);
+            EXPECT_GE(gapLeft, 1) << "the first pile of bubble " << b + 1 << " runs into its sign on " << size.w;
+            EXPECT_GE(gapRight, 1) << "the second pile of bubble " << b + 1 << " runs into its sign on " << size.w;
+            innerGap = std::max(innerGap, std::max(gapLeft, gapRight));
+            left[b] = x[0] - s - gem;
+            right[b] = x[2] + s + gem;
+        }
+        for (int b = 0; b < 2; ++b) {
+            const double between = left[b + 1] - right[b];
+            EXPECT_GE(between, 2 * innerGap) << "the pictures of bubbles " << b + 1 << " and " << b + 2 << " stand "
+                                             << between << " apart, inside one " << innerGap << ", on " << size.w;
         }
         // The characters stand on the screen, and the stylus of the how-to-play
         // goes from its start to the first bubble and to the end spot.

@@ -81,20 +81,20 @@ TEST(WordRunTest, HowToPlayThenThreeQuestionsCloseTheJourney)
     // The how-to-play's first piles (of 1+1, 3+4, 6+3) stand on their spots.
     Image shot;
     ASSERT_TRUE(ReadPng(Shot(first, 2800), shot));
-    for (int x : {56, 208, 360}) EXPECT_TRUE(IsGemRed(shot.At(x, 138))) << "pile at x " << x;
+    for (int x : {40, 207, 374}) EXPECT_TRUE(IsGemRed(shot.At(x, 138))) << "pile at x " << x;
     // After the first wrong answer its bubble is gone; the other two are up.
     ASSERT_TRUE(ReadPng(Shot(first, 4475), shot));
-    EXPECT_FALSE(IsWhite(shot.At(88, 70)));
+    EXPECT_FALSE(IsWhite(shot.At(73, 70)));
     EXPECT_TRUE(IsWhite(shot.At(240, 70)));
-    EXPECT_TRUE(IsWhite(shot.At(392, 70)));
+    EXPECT_TRUE(IsWhite(shot.At(407, 70)));
     // The equations of the two bubbles still up are drawn on them and readable;
     // the how-to-play's three demonstration equations likewise.
     const zoq_test::Rgb ink = {40, 40, 110};
     for (int bubble : {1, 2})
-        EXPECT_TRUE(zoq_test::TextReadable(shot, {"equation", 44 + 152 * bubble, 72, 88, 24, ink})) << bubble;
+        EXPECT_TRUE(zoq_test::TextReadable(shot, {"equation", 29 + 167 * bubble, 72, 88, 24, ink})) << bubble;
     ASSERT_TRUE(ReadPng(Shot(first, 2800), shot));
     for (int bubble : {0, 1, 2})
-        EXPECT_TRUE(zoq_test::TextReadable(shot, {"demonstration", 44 + 152 * bubble, 72, 88, 24, ink})) << bubble;
+        EXPECT_TRUE(zoq_test::TextReadable(shot, {"demonstration", 29 + 167 * bubble, 72, 88, 24, ink})) << bubble;
 
     zoq_test::HostRun again = RunWordGame(second);
     ASSERT_EQ(again.iExit, 0);

@@ -297,11 +297,6 @@ void AppleOrchardState::LoadView()
     } else {
         m_szCharacterFile[0] = '\0';
     }
-    GameData* gd = GameData::m_pInstance;
-    if (gd != nullptr && gd->m_iScreenMode == 0) {
-        Show(Find("View_btn_pause"), false);
-        Show(Find("view_btn_hint"), false);
-    }
 }
 
 void AppleOrchardState::LoadDynamicTutorialScreen()

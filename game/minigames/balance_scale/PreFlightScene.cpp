@@ -111,10 +111,6 @@ void PreFlightState::LoadView()
     m_pScalesView = AsSprite(View("scales"));
     if (m_pScalesView != nullptr && m_pScalesView->m_pSprite != nullptr)
         m_pScalesView->m_pSprite->HideNode("Target_Node_BB");
-    if (gd != nullptr && gd->m_iScreenMode == 0) {
-        ShowView("View_btn_pause", false);
-        ShowView("view_btn_hint", false);
-    }
     m_aTargetViews[0] = View("view_target_pile_1");
     m_aTargetViews[1] = View("view_target_basket_1");
     m_aTargetViews[2] = View("view_target_ring_1");

@@ -129,12 +129,6 @@ void RacingState::LoadView()
     }
     m_pSpinnerMains[0] = m_pView->GetSubview("view_spinner_main_1");
     m_pSpinnerMains[1] = m_pView->GetSubview("view_spinner_main_2");
-    if (ScreenMode() == 0) {
-        gui::View* p = m_pView->GetSubview("View_btn_pause");
-        if (p != nullptr) p->m_bVisible = false;
-        p = m_pView->GetSubview("view_btn_hint");
-        if (p != nullptr) p->m_bVisible = false;
-    }
 }
 
 void RacingState::LoadPies()

@@ -167,12 +167,6 @@ void WordProblemState::LoadView()
         m_pDoppleSprite->SetFrame(5, false);
         m_pDoppleSprite->Start();
     }
-    if (gd != nullptr && gd->m_iScreenMode == 0) {
-        gui::View* p = m_pRootView->GetSubview("View_btn_pause");
-        if (p != nullptr) p->m_bVisible = false;
-        p = m_pRootView->GetSubview("view_btn_hint");
-        if (p != nullptr) p->m_bVisible = false;
-    }
 }
 
 void WordProblemState::BubbleAppear(int p_iBubble)

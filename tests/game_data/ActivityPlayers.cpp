@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StandIn.h"
+#include "game_common/BalancePhase.h"
 #include "gui/GUI_TextBox.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "shell/HomeMenu.h"
@@ -86,28 +87,10 @@ namespace {
 
 using zoq::PreFlightState;
 
-// The game phase has reached its resting step (or none runs).
-bool BalancePhaseIdle(const PreFlightState& s)
-{
-    if (!s.m_bGamePhaseEnabled) return true;
-    if (s.IsGamePhase(&PreFlightState::ReadOutQuestion)) return s.m_iReadOutPhase == 3;
-    if (s.IsGamePhase(&PreFlightState::CheckAnswer) || s.IsGamePhase(&PreFlightState::CheckAnswerWaitForVOToFinish))
-        return s.m_iCheckPhase == 5;
-    if (s.IsGamePhase(&PreFlightState::DoneButtonClicked_TransitionNext)) return s.m_iTransitionPhase == 10;
-    if (s.IsGamePhase(&PreFlightState::OptionClickedWithFunctor)) return s.m_iOptionClickedPhase == 7;
-    if (s.IsGamePhase(&PreFlightState::AnswerClickedWithFunctor)) return s.m_iAnswerClickedPhase == 5;
-    if (s.IsGamePhase(&PreFlightState::TargetClickedWithFunctor)) return s.m_iTargetClickedPhase == 5;
-    if (s.IsGamePhase(&PreFlightState::Hint1_1)) return s.m_iHintPhase == 6;
-    if (s.IsGamePhase(&PreFlightState::Hint1_2)) return s.m_iHintPhase == 3;
-    if (s.IsGamePhase(&PreFlightState::IntroPhase)) return s.m_iIntroPhase == 10;
-    return false;
-}
-
 bool BalanceTakesAnswer(const PreFlightState& s)
 {
-    return s.m_bInitialised && s.IsPhase(&zoq::ZOQBaseState::UpdateMain) && !s.IsLeaving() && s.m_QMCanTouchScreen &&
-           BalancePhaseIdle(s) && !GameData::m_pInstance->IsVoicePlaying() && !s.m_bAnimateScale &&
-           !s.m_bAnswerVOPending && !s.m_bTouchBusy && !s.m_bVisitFinished && s.m_pSelectedObjView == nullptr;
+    return s.m_bInitialised && s.IsPhase(&zoq::ZOQBaseState::UpdateMain) && !s.IsLeaving() &&
+           gametest::BalanceAtRest(s) && !s.m_bVisitFinished && s.m_pSelectedObjView == nullptr;
 }
 
 // The values the child must place: the question's given answers, less the

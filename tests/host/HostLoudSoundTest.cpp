@@ -41,9 +41,8 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
         "unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
         "exec \"$0\" --window --frames 3600 --title \"$2\" --player-data \"$1players\" --accelerometer off "
         "  --audio-capture \"$1capture.wav\" --module \"$3\"\n";
-    HostResult result =
-        hosttest::RunCommand({"timeout", "150", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script,
-                              hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE});
+    HostResult result = hosttest::RunOnVirtualDisplay(
+        150, script, {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE});
     ASSERT_TRUE(result.m_bExited);
     ASSERT_EQ(result.m_iStatus, 0) << result.m_sErr;
     const std::vector<int16_t> cap = Samples(hosttest::ReadFile(dir.Path() + "capture.wav"), 44);

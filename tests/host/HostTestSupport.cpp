@@ -96,6 +96,14 @@ std::string DemoModule()
     return ZOQ_DEMO_MODULE;
 }
 
+HostResult RunOnVirtualDisplay(int p_iSeconds, const std::string& p_sScript, const std::vector<std::string>& p_lArgs)
+{
+    std::vector<std::string> args = {
+        "timeout", std::to_string(p_iSeconds), "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", p_sScript};
+    args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
+    return RunCommand(args);
+}
+
 bool HasProgram(const std::string& p_sName)
 {
     const char* path = std::getenv("PATH");

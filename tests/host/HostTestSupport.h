@@ -34,6 +34,10 @@ HostResult RunCommand(std::vector<std::string> args);
 // Whether a program is on PATH.
 bool HasProgram(const std::string& p_sName);
 
+// Runs `sh -c p_sScript` on a virtual display of its own (xvfb-run, a
+// 1024x768 desktop), p_lArgs its $0, $1 and on; stopped after p_iSeconds.
+HostResult RunOnVirtualDisplay(int p_iSeconds, const std::string& p_sScript, const std::vector<std::string>& p_lArgs);
+
 // Paths of the built programs and modules.
 std::string HostProgram();
 std::string RecorderModule();

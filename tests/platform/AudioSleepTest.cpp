@@ -10,6 +10,7 @@
 #include "SoundFile.h"
 #include "StandInState.h"
 #include "support/AllocationCount.h"
+#include "support/SoundSamples.h"
 
 namespace platformtest {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(AudioSleepTest, AsleepEverySoundPausesWhereItIsAndGoesOnAwake)
     Frames(10);
     ASSERT_TRUE(standin::StopAudioCapture());
 
-    const std::vector<int16_t> s = Samples16(ReadFile(m_dir.File("capture.wav")), 44);
+    const std::vector<int16_t> s = zoq_test::Samples16(ReadFile(m_dir.File("capture.wav")), 44);
     ASSERT_EQ(s.size(), 2u * 39690u);  // 0.9 s
     struct Span {
         double from, to;
@@ -105,25 +106,15 @@ TEST_F(AudioSleepTest, OnTheRealClockTheDevicePlaysTheCaptureThroughLateFrames)
     EXPECT_EQ(standin::GetAudioOutputStats().uiUnderruns, 0u);
     EXPECT_EQ(standin::GetAudioOutputStats().uiStarts, 10u);
 
-    const std::vector<int16_t> cap = Samples16(ReadFile(m_dir.File("capture.wav")), 44);
-    const std::vector<int16_t> dev = Samples16(ReadFile(heard), 0);
-    auto firstSound = [](const std::vector<int16_t>& p_v) {
-        size_t i = 0;
-        while (i < p_v.size() && p_v[i] == 0) ++i;
-        return i - i % 2;
-    };
-    const size_t capAt = firstSound(cap), devAt = firstSound(dev);
+    const std::vector<int16_t> cap = zoq_test::Samples16(ReadFile(m_dir.File("capture.wav")), 44);
+    const std::vector<int16_t> dev = zoq_test::Samples16(ReadFile(heard), 0);
+    const size_t capAt = zoq_test::FirstSound(cap), devAt = zoq_test::FirstSound(dev);
     ASSERT_LT(capAt, cap.size());
     ASSERT_LT(devAt, dev.size());
     const size_t n = cap.size() - capAt;
     ASSERT_GE(dev.size() - devAt, n) << "the device played less than was captured";
-    size_t differ = 0, firstDiffer = n;
-    for (size_t i = 0; i < n; ++i) {
-        if (dev[devAt + i] == cap[capAt + i]) continue;
-        if (!differ) firstDiffer = i;
-        ++differ;
-    }
-    EXPECT_EQ(differ, 0u) << "from frame " << firstDiffer / 2 << " of " << n / 2;
+    const zoq_test::SampleDifference differ = zoq_test::DifferingSamples(dev, devAt, cap, capAt, n);
+    EXPECT_EQ(differ.uCount, 0u) << "from frame " << differ.uFirst / 2 << " of " << n / 2;
 }
 
 // Twelve sounds played one after the other, each 2 MB decoded (6 s of mono

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "AudioTestSupport.h"
+#include "support/SoundSamples.h"
 
 namespace platformtest {
 namespace {
@@ -238,7 +239,7 @@ TEST_F(AudioTest, CaptureMixesSoundsWithVolumeAndPan)
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    std::vector<int16_t> s = Samples16(wav, 44);
+    std::vector<int16_t> s = zoq_test::Samples16(wav, 44);
     ASSERT_EQ(s.size(), 2u * 24255u);  // 0.55 s at 44100 Hz, two channels
     auto at = [&](double p_fSec, int p_iChannel) { return s[(size_t)(p_fSec * 44100) * 2 + (size_t)p_iChannel]; };
     EXPECT_EQ(at(0.01, 0), 0);

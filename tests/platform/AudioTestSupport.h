@@ -1,9 +1,7 @@
 #pragma once
 // The sound tests' fixture: the audio service with a listener that keeps
-// each completion and its time, a clock advanced frame by frame, and the
-// samples of what the stand-in wrote.
+// each completion and its time, and a clock advanced frame by frame.
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "AudioMPI.h"
@@ -41,15 +39,5 @@ protected:
     CompletionRecorder m_listener;
     CAudioMPI m_audio;
 };
-
-// The 16-bit little-endian samples of p_sBytes from byte p_uSkip on: 44 skips
-// the header of a WAV file the stand-in wrote, 0 reads a raw stream.
-inline std::vector<int16_t> Samples16(const std::string& p_sBytes, size_t p_uSkip)
-{
-    std::vector<int16_t> out;
-    for (size_t i = p_uSkip; i + 1 < p_sBytes.size(); i += 2)
-        out.push_back((int16_t)((unsigned char)p_sBytes[i] | ((unsigned char)p_sBytes[i + 1] << 8)));
-    return out;
-}
 
 }  // namespace platformtest

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "HostOptions.h"
+
 namespace hosttest {
 
 // A fresh directory under the system's temporary directory, removed with
@@ -30,6 +32,10 @@ struct HostResult {
 HostResult RunHost(const std::vector<std::string>& p_lArgs);
 // Runs a program (found on PATH) with its arguments, args[0] naming it.
 HostResult RunCommand(std::vector<std::string> args);
+
+// The host's options parsed from p_lArgs, the arguments after the program's
+// name.
+zoqhost::ParseResult ParseArgs(std::vector<std::string> p_lArgs, zoqhost::Options& p_rOptions, std::string& p_rError);
 
 // Whether a program is on PATH.
 bool HasProgram(const std::string& p_sName);

@@ -109,43 +109,35 @@ std::vector<std::string> BalanceNeeded(const PreFlightState& s)
 
 Visit PlayFixture::PlayBalance(PreFlightState* p_pState)
 {
-    Visit v;
     PreFlightState* pf = p_pState;
-    for (int frame = 0; State() == pf && !(m_bStopWhenLeaving && pf->IsLeaving()); ++frame) {
-        if (frame > m_iMaxFramesPerVisit) {
-            v.sStuck = "balance scale: no answer taken after question " + std::to_string(v.iQuestions);
-            return v;
-        }
-        if (!BalanceTakesAnswer(*pf)) {
-            Frame();
-            continue;
-        }
-        if (pf->m_iCurrQuestionIndex < 0) {
-            v.sStuck = "balance scale: question " + std::to_string(v.iQuestions + 1) + " at sublevel " +
-                       std::to_string(pf->m_iAbsoluteSubLevel) + " has no record";
-            return v;
-        }
-        // Each right value dragged from its option slot onto the pan, then the confirm button.
-        for (const std::string& value : BalanceNeeded(*pf)) {
-            int slot = -1;
-            for (int i = 1; i <= pf->m_iMaxOptionSlots && slot < 0; ++i) {
-                gui::TextBox* box = pf->LookTextBox("option", i);
-                if (pf->m_aOptionSlotState[i - 1] == 1 && box != nullptr && value == box->GetText()) slot = i;
+    return PlayAnswers(
+        pf, "balance scale", [&] { return BalanceTakesAnswer(*pf); },
+        [&](Visit& v) {
+            if (pf->m_iCurrQuestionIndex < 0) {
+                v.sStuck = "balance scale: question " + std::to_string(v.iQuestions + 1) + " at sublevel " +
+                           std::to_string(pf->m_iAbsoluteSubLevel) + " has no record";
+                return false;
             }
-            if (slot < 0 || !Drag(pf->LookView("view_option", slot), pf->m_pAnswerArea)) {
-                v.sStuck = "balance scale: the value " + value + " is not among the options of question " +
-                           std::to_string(v.iQuestions + 1);
-                return v;
+            // Each right value dragged from its option slot onto the pan, then the confirm button.
+            for (const std::string& value : BalanceNeeded(*pf)) {
+                int slot = -1;
+                for (int i = 1; i <= pf->m_iMaxOptionSlots && slot < 0; ++i) {
+                    gui::TextBox* box = pf->LookTextBox("option", i);
+                    if (pf->m_aOptionSlotState[i - 1] == 1 && box != nullptr && value == box->GetText()) slot = i;
+                }
+                if (slot < 0 || !Drag(pf->LookView("view_option", slot), pf->m_pAnswerArea)) {
+                    v.sStuck = "balance scale: the value " + value + " is not among the options of question " +
+                               std::to_string(v.iQuestions + 1);
+                    return false;
+                }
+                for (int i = 0; i < 300 && pf->m_bTouchBusy; ++i) Frame();
             }
-            for (int i = 0; i < 300 && pf->m_bTouchBusy; ++i) Frame();
-        }
-        ++v.iQuestions;
-        TapView(pf->View("view_btn_confirm"));
-        // The verdict and the scale: once the game takes the next answer (or hands over).
-        for (int i = 0; i < 600 && State() == pf && BalanceTakesAnswer(*pf); ++i) Frame();
-        if (m_bStopWhenLeaving && pf->IsLeaving()) break;
-    }
-    return v;
+            ++v.iQuestions;
+            TapView(pf->View("view_btn_confirm"));
+            // The verdict and the scale: once the game takes the next answer (or hands over).
+            for (int i = 0; i < 600 && State() == pf && BalanceTakesAnswer(*pf); ++i) Frame();
+            return true;
+        });
 }
 
 }  // namespace passtest

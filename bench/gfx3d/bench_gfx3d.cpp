@@ -41,13 +41,9 @@ const int kFrames = 100;
 // animated in position and rotation over 100 frames.
 std::vector<unsigned char> SkeletonFile()
 {
-    podtest::Scene s;
+    podtest::Scene s = podtest::MeshScene("");
     s.frameCount = kFrames;
-    s.meshNodeCount = 1;
-    podtest::Node mesh;
-    mesh.index = 0;
-    mesh.positions = {0, 1, 0};
-    s.nodes.push_back(mesh);
+    s.nodes[0].positions = {0, 1, 0};
     for (int b = 0; b < kBones; ++b) {
         podtest::Node bone;
         bone.parent = b == 0 ? -1 : 1 + (b - 1) / 2;

@@ -72,14 +72,9 @@ meshtest::PackedModel PackedSkeleton(int p_a)
 
 podtest::Scene PodSkeleton(int p_a)
 {
-    podtest::Scene s;
+    podtest::Scene s = podtest::MeshScene();
     s.fixed = true;
     s.frameCount = kFrames;
-    s.meshNodeCount = 1;
-    podtest::Node mesh;
-    mesh.index = 0;
-    mesh.name = "body";
-    s.nodes.push_back(mesh);
     for (int b = 0; b < kBones; ++b) {
         podtest::Node n;
         n.name = "b" + std::to_string(b);

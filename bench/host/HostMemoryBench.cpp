@@ -16,21 +16,13 @@
 #include <benchmark/benchmark.h>
 
 #include "OneRun.h"
+#include "ProcessRun.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -39,28 +31,13 @@ const long kRoundsLimitKB = 150L * 1024;
 const long kRoundsGrowthKB = 3L * 1024;
 bool g_bFailed = false;
 
-// Runs the host with the arguments to its end; its peak resident memory in
-// KB, or -1 when it did not run to a clean end.
+// Runs the host with the arguments to its end, quiet; its peak resident
+// memory in KB, or -1 when it did not run to a clean end.
 long PeakOfHostRun(std::vector<std::string> args)
 {
     args.insert(args.begin(), ZOQ_HOST_PROGRAM);
     args.push_back(ZOQ_GAME_MODULE);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    struct rusage usage = {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    return benchsupport::RunProcess(args, false).lPeakKB;
 }
 
 void BM_HeadlessSittingPeakMemory(benchmark::State& p_state)

@@ -9,18 +9,13 @@
 //                       resident memory exceeds the same program's on an
 //                       empty log by more than three times the log's size.
 #include "BenchMedian.h"
+#include "ProcessRun.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,8 +26,6 @@
 #include "ReportPage.h"
 #include "ReportRead.h"
 #include "StandIn.h"
-
-extern char** environ;
 
 namespace {
 
@@ -140,24 +133,10 @@ BENCHMARK(BM_YearReport_ref)->Name("BM_YearReport/ref")->Unit(benchmark::kMillis
 // wall time, or -1 when it did not end cleanly.
 long RunReport(const std::string& p_sPlayers, double& p_rSeconds)
 {
-    std::vector<std::string> args = {ZOQ_REPORT_PROGRAM, p_sPlayers, ZOQ_TITLE_DIR, s_sRoot + "report.html"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    struct rusage usage = {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
-    p_rSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    const benchsupport::ProcessRun run =
+        benchsupport::RunProcess({ZOQ_REPORT_PROGRAM, p_sPlayers, ZOQ_TITLE_DIR, s_sRoot + "report.html"}, true);
+    p_rSeconds = run.dSeconds;
+    return run.lPeakKB;
 }
 
 void BM_YearReportProcess(benchmark::State& p_state)

@@ -115,6 +115,38 @@ std::string Figure(const std::string& p_sChart, const std::string& p_sTable)
     return "<div class=\"figure\">" + p_sChart + p_sTable + "</div>\n";
 }
 
+// The columns of a question count, after p_lFirst.
+std::vector<const char*> CountsHead(std::vector<const char*> p_lFirst)
+{
+    for (const char* n :
+         {"Right at the first answer", "Right after a wrong answer", "Given up", "Questions", "Hints asked"})
+        p_lFirst.push_back(n);
+    return p_lFirst;
+}
+
+// The cells of a question count, in the order of CountsHead.
+std::string CountCells(const QuestionCounts& p_q)
+{
+    return NumberCell(p_q.iFirstTry) + NumberCell(p_q.iAfterWrong) + NumberCell(p_q.iGivenUp) +
+           NumberCell(p_q.Questions()) + NumberCell(p_q.iHints);
+}
+
+// How the questions of each bar ended, stacked: right at once, right after a
+// wrong answer, given up.
+struct QuestionSeries {
+    ChartSeries first{"Right at the first answer", kFirstTryColour, {}};
+    ChartSeries after{"Right after a wrong answer", kAfterWrongColour, {}};
+    ChartSeries gaveUp{"Given up", kGivenUpColour, {}};
+
+    void Push(const QuestionCounts& p_q)
+    {
+        first.lValues.push_back(p_q.iFirstTry);
+        after.lValues.push_back(p_q.iAfterWrong);
+        gaveUp.lValues.push_back(p_q.iGivenUp);
+    }
+    std::vector<ChartSeries> All() const { return {first, after, gaveUp}; }
+};
+
 class PlayerPage {
 public:
     PlayerPage(const Report& p_report, const PlayerReport& p_player)
@@ -156,10 +188,7 @@ private:
     std::string Time() const
     {
         std::string out = "<h3>Time played per day</h3>\n";
-        BarChart chart;
-        chart.sId = m_sId + "-time-chart";
-        chart.sTitle = "Time played per day";
-        chart.szBackground = "#eef4fb";
+        BarChart chart = Chart("time", "Time played per day", "#eef4fb");
         chart.pTotal = MinutesText;
         ChartSeries series{"Time played", kTimeColour, {}};
         std::string rows;
@@ -180,98 +209,66 @@ private:
                    "<p class=\"empty\">No time was recorded: the game records when it starts and closes while the "
                    "player has a profile.</p>\n";
         chart.lSeries.push_back(series);
-        const std::string table = "<table class=\"time\" id=\"" + m_sId + "-time\">" +
-                                  Head({"Day", "Time played", "Times started"}) + "<tbody>" + rows +
-                                  "</tbody><tfoot><tr>" + TextCell("All days") + TextCell(DurationText(total)) +
-                                  NumberCell(sittings) + "</tr></tfoot></table>";
+        const std::string table =
+            Table("time", {"Day", "Time played", "Times started"}, rows,
+                  "<tr>" + TextCell("All days") + TextCell(DurationText(total)) + NumberCell(sittings) + "</tr>");
         return out + Figure(ChartSvg(chart), table);
     }
 
     std::string Days() const
     {
         std::string out = "<h3>Questions answered per day</h3>\n";
-        BarChart chart;
-        chart.sId = m_sId + "-days-chart";
-        chart.sTitle = "Questions answered per day";
-        chart.szBackground = "#eef8f1";
-        ChartSeries first{"Right at the first answer", kFirstTryColour, {}};
-        ChartSeries after{"Right after a wrong answer", kAfterWrongColour, {}};
-        ChartSeries gaveUp{"Given up", kGivenUpColour, {}};
+        BarChart chart = Chart("days", "Questions answered per day", "#eef8f1");
+        QuestionSeries series;
         std::string rows;
         QuestionCounts all;
         for (const auto& entry : m_p.log.days) {
             const QuestionCounts& q = entry.second.questions;
             if (q.Questions() == 0 && q.iHints == 0) continue;
-            rows += "<tr>" + TextCell(DayName(entry.first)) + NumberCell(q.iFirstTry) + NumberCell(q.iAfterWrong) +
-                    NumberCell(q.iGivenUp) + NumberCell(q.Questions()) + NumberCell(q.iHints) + "</tr>";
+            rows += CountsRow(DayName(entry.first), q);
             Add(all, q);
             chart.lLabels.push_back(ShortDay(entry.first));
-            first.lValues.push_back(q.iFirstTry);
-            after.lValues.push_back(q.iAfterWrong);
-            gaveUp.lValues.push_back(q.iGivenUp);
+            series.Push(q);
         }
         if (rows.empty()) return out + "<p class=\"empty\">No questions answered yet.</p>\n";
-        chart.lSeries = {first, after, gaveUp};
-        const std::string table = "<table class=\"days\" id=\"" + m_sId + "-days\">" +
-                                  Head({"Day", "Right at the first answer", "Right after a wrong answer", "Given up",
-                                        "Questions", "Hints asked"}) +
-                                  "<tbody>" + rows + "</tbody><tfoot>" + CountsRow("All days", all) +
-                                  "</tfoot></table>";
+        chart.lSeries = series.All();
+        const std::string table = Table("days", CountsHead({"Day"}), rows, CountsRow("All days", all));
         return out + Figure(ChartSvg(chart), table);
     }
 
     std::string Games() const
     {
         std::string out = "<h3>Questions by minigame</h3>\n";
-        BarChart chart;
-        chart.sId = m_sId + "-games-chart";
-        chart.sTitle = "Questions answered by minigame";
-        chart.szBackground = "#fbf6ea";
-        ChartSeries first{"Right at the first answer", kFirstTryColour, {}};
-        ChartSeries after{"Right after a wrong answer", kAfterWrongColour, {}};
-        ChartSeries gaveUp{"Given up", kGivenUpColour, {}};
+        BarChart chart = Chart("games", "Questions answered by minigame", "#fbf6ea");
+        QuestionSeries series;
         std::string rows;
         QuestionCounts all;
         for (int m = 0; m < kMinigames; ++m) {
             const QuestionCounts& q = m_p.log.perMinigame[m];
-            rows += "<tr>" + TextCell(MinigameName(m_title, m)) + NumberCell(m_p.log.aVisits[m]) +
-                    NumberCell(q.iFirstTry) + NumberCell(q.iAfterWrong) + NumberCell(q.iGivenUp) +
-                    NumberCell(q.Questions()) + NumberCell(q.iHints) + "</tr>";
+            rows += GameRow(MinigameName(m_title, m), m_p.log.aVisits[m], q);
             Add(all, q);
             if (m == kFlight) continue;  // the flight asks no questions
             chart.lLabels.push_back(MinigameName(m_title, m));
-            first.lValues.push_back(q.iFirstTry);
-            after.lValues.push_back(q.iAfterWrong);
-            gaveUp.lValues.push_back(q.iGivenUp);
+            series.Push(q);
         }
         const QuestionCounts& other = m_p.log.unattributed;
         if (other.Questions() > 0 || other.iHints > 0) {
-            rows += "<tr>" + TextCell("Not known") + NumberCell(0) + NumberCell(other.iFirstTry) +
-                    NumberCell(other.iAfterWrong) + NumberCell(other.iGivenUp) + NumberCell(other.Questions()) +
-                    NumberCell(other.iHints) + "</tr>";
+            rows += GameRow("Not known", 0, other);
             Add(all, other);
         }
-        chart.lSeries = {first, after, gaveUp};
+        chart.lSeries = series.All();
         const std::string svg = all.Questions() > 0 ? ChartSvg(chart) : "";
         int visits = 0;
         for (int v : m_p.log.aVisits) visits += v;
-        const std::string table = "<table class=\"games\" id=\"" + m_sId + "-games\">" +
-                                  Head({"Minigame", "Times played", "Right at the first answer",
-                                        "Right after a wrong answer", "Given up", "Questions", "Hints asked"}) +
-                                  "<tbody>" + rows + "</tbody><tfoot><tr>" + TextCell("All minigames") +
-                                  NumberCell(visits) + NumberCell(all.iFirstTry) + NumberCell(all.iAfterWrong) +
-                                  NumberCell(all.iGivenUp) + NumberCell(all.Questions()) + NumberCell(all.iHints) +
-                                  "</tr></tfoot></table>";
+        const std::string table =
+            Table("games", CountsHead({"Minigame", "Times played"}), rows, GameRow("All minigames", visits, all));
         return out + Figure(svg, table);
     }
 
     std::string Skills() const
     {
         std::string out = "<h3>Skills</h3>\n";
-        BarChart chart;
-        chart.sId = m_sId + "-skills-chart";
-        chart.sTitle = "Level reached in each minigame";
-        chart.szBackground = "#f5effa";
+        BarChart chart = Chart("skills", "Level reached in each minigame", "#f5effa");
         // The scale is the longest list's, so that each bar shows how far
         // along its list the child is.
         for (const TitleInfo::List& list : m_title.aLists)
@@ -305,9 +302,7 @@ private:
             levels.lValues.push_back(value);
         }
         chart.lSeries.push_back(levels);
-        const std::string table = "<table class=\"skills\" id=\"" + m_sId + "-skills\">" +
-                                  Head({"Minigame", "Skill now", "Level", "Levels up", "Levels down"}) + "<tbody>" +
-                                  rows + "</tbody></table>";
+        const std::string table = Table("skills", {"Minigame", "Skill now", "Level", "Levels up", "Levels down"}, rows);
         return out + Figure(started ? ChartSvg(chart) : "", table);
     }
 
@@ -320,8 +315,7 @@ private:
             rows += "<tr>" + TextCell(c.stamp.bPresent ? DayText(c.stamp.LocalDay()) : DayName(kUndated)) +
                     TextCell(MinigameName(m_title, c.iMinigame)) + TextCell(c.bUp ? "Up" : "Down") +
                     TextCell(SkillText(m_title, c.iMinigame, c.sSublevel)) + "</tr>";
-        return out + "<table class=\"levels\" id=\"" + m_sId + "-levels\">" +
-               Head({"Day", "Minigame", "Change", "New level"}) + "<tbody>" + rows + "</tbody></table>\n";
+        return out + Table("levels", {"Day", "Minigame", "Change", "New level"}, rows) + "\n";
     }
 
     std::string Badges() const
@@ -337,19 +331,15 @@ private:
                     TextCell(badge.earned.bPresent ? DayText(badge.earned.LocalDay()) : DayName(kUndated)) + "</tr>";
         }
         if (earned == 0) return out + "<p class=\"empty\">No badges yet.</p>\n";
-        return out + "<p>" + Num(earned) + " of " + Num(kBadges) +
-               " badges earned.</p>\n<table class=\"badges\" id=\"" + m_sId + "-badges\">" +
-               Head({"Badge", "Earned on"}) + "<tbody>" + rows + "</tbody></table>\n";
+        return out + "<p>" + Num(earned) + " of " + Num(kBadges) + " badges earned.</p>\n" +
+               Table("badges", {"Badge", "Earned on"}, rows) + "\n";
     }
 
     std::string Journeys() const
     {
         std::string out = "<h3>Journeys</h3>\n";
         if (!m_p.bGameSave) return out + "<p class=\"empty\">No journey saved yet.</p>\n";
-        BarChart chart;
-        chart.sId = m_sId + "-journeys-chart";
-        chart.sTitle = "Waypoints reached in each journey";
-        chart.szBackground = "#e9f6f4";
+        BarChart chart = Chart("journeys", "Waypoints reached in each journey", "#e9f6f4");
         chart.dMax = kWaypoints;
         ChartSeries waypoints{"Waypoints reached", kJourneyColour, {}};
         std::string rows;
@@ -367,11 +357,30 @@ private:
             waypoints.lValues.push_back(f.iWaypoints);
         }
         chart.lSeries.push_back(waypoints);
-        const std::string table = "<table class=\"journeys\" id=\"" + m_sId + "-journeys\">" +
-                                  Head({"Journey", "State", "Waypoints reached"}) + "<tbody>" + rows +
-                                  "</tbody></table>";
+        const std::string table = Table("journeys", {"Journey", "State", "Waypoints reached"}, rows);
         return out + "<p>" + Num(completed) + " of " + Num(kJourneys) + " journeys completed.</p>\n" +
                Figure(ChartSvg(chart), table);
+    }
+
+    // A chart of this player's; p_szName makes its id, p_szBackground tells it
+    // apart on the page.
+    BarChart Chart(const char* p_szName, const char* p_szTitle, const char* p_szBackground) const
+    {
+        BarChart chart;
+        chart.sId = m_sId + "-" + p_szName + "-chart";
+        chart.sTitle = p_szTitle;
+        chart.szBackground = p_szBackground;
+        return chart;
+    }
+
+    // A table of this player's: p_szName is its class (its tint) and makes
+    // its id; p_sFoot, the rows of its foot, if any.
+    std::string Table(const char* p_szName, const std::vector<const char*>& p_lHead, const std::string& p_sRows,
+                      const std::string& p_sFoot = "") const
+    {
+        return "<table class=\"" + std::string(p_szName) + "\" id=\"" + m_sId + "-" + p_szName + "\">" + Head(p_lHead) +
+               "<tbody>" + p_sRows + "</tbody>" + (p_sFoot.empty() ? "" : "<tfoot>" + p_sFoot + "</tfoot>") +
+               "</table>";
     }
 
     static void Add(QuestionCounts& p_rAll, const QuestionCounts& p_q)
@@ -384,8 +393,13 @@ private:
 
     static std::string CountsRow(const std::string& p_sName, const QuestionCounts& p_q)
     {
-        return "<tr>" + TextCell(p_sName) + NumberCell(p_q.iFirstTry) + NumberCell(p_q.iAfterWrong) +
-               NumberCell(p_q.iGivenUp) + NumberCell(p_q.Questions()) + NumberCell(p_q.iHints) + "</tr>";
+        return "<tr>" + TextCell(p_sName) + CountCells(p_q) + "</tr>";
+    }
+
+    // A minigame's row: its name, its visits and its question count.
+    static std::string GameRow(const std::string& p_sName, int p_iVisits, const QuestionCounts& p_q)
+    {
+        return "<tr>" + TextCell(p_sName) + NumberCell(p_iVisits) + CountCells(p_q) + "</tr>";
     }
 
     const TitleInfo& m_title;

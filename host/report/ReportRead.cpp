@@ -104,28 +104,40 @@ void ReadLists(TitleInfo& p_rTitle)
     }
 }
 
-// The journeys' progress from the game save, through the game's readers.
-void ReadGameSave(const std::string& p_sPath, PlayerReport& p_rPlayer)
+// Reads the save at p_sPath as the game does, handing each of its records to
+// p_read, and says whether there was one to read. A missing save reads as
+// nothing; a damaged one adds p_sDamaged to the player's problems.
+template <typename Read>
+bool ReadSave(const std::string& p_sPath, const std::string& p_sDamaged, PlayerReport& p_rPlayer, Read p_read)
 {
-    if (!IsRegularFile(p_sPath)) return;
+    if (!IsRegularFile(p_sPath)) return false;
     io::File* file = io::File::OpenFullPath(p_sPath.c_str(), io::File::FM_READ_BINARY);
     xml::Document doc(file);  // closes the file
     const xml::Element* top = SaveTopElement(doc);
     int magic = 0;
     int other = 0;
-    const std::string name = GameData::GetSaveFilename(false);
     if (!IsSoundSave(top, magic, other)) {
-        p_rPlayer.lProblems.push_back(name + " is damaged: the game will start the journeys afresh");
-        return;
+        p_rPlayer.lProblems.push_back(p_sDamaged);
+        return false;
     }
+    for (const xml::Element* e = top->IterateChildren(nullptr); e; e = top->IterateChildren(e)) p_read(e);
+    return true;
+}
+
+// The journeys' progress from the game save, through the game's readers.
+void ReadGameSave(const std::string& p_sPath, PlayerReport& p_rPlayer)
+{
     MapData map;
     JourneyData journeys;
     int lastLeg[kJourneys] = {};
-    for (const xml::Element* e = top->IterateChildren(nullptr); e; e = top->IterateChildren(e)) {
-        map.LoadWaypointData(e);
-        journeys.LoadJourneyData(e);
-        if (Named(e, "m_iLastLeg")) LoadBlock(e, lastLeg, kJourneys, 0, kLastLeg);
-    }
+    const std::string damaged =
+        std::string(GameData::GetSaveFilename(false)) + " is damaged: the game will start the journeys afresh";
+    if (!ReadSave(p_sPath, damaged, p_rPlayer, [&](const xml::Element* p_pRecord) {
+            map.LoadWaypointData(p_pRecord);
+            journeys.LoadJourneyData(p_pRecord);
+            if (Named(p_pRecord, "m_iLastLeg")) LoadBlock(p_pRecord, lastLeg, kJourneys, 0, kLastLeg);
+        }))
+        return;
     p_rPlayer.bGameSave = true;
     for (int j = 0; j < kJourneys; ++j) {
         JourneyFigures& out = p_rPlayer.journeys[j];
@@ -142,19 +154,11 @@ void ReadGameSave(const std::string& p_sPath, PlayerReport& p_rPlayer)
 // The badges from the permanent save, through the game's reader.
 void ReadPermanentSave(const std::string& p_sPath, PlayerReport& p_rPlayer)
 {
-    if (!IsRegularFile(p_sPath)) return;
-    io::File* file = io::File::OpenFullPath(p_sPath.c_str(), io::File::FM_READ_BINARY);
-    xml::Document doc(file);  // closes the file
-    const xml::Element* top = SaveTopElement(doc);
-    int magic = 0;
-    int other = 0;
-    if (!IsSoundSave(top, magic, other)) {
-        p_rPlayer.lProblems.push_back(std::string(GameData::GetSaveFilename(true)) +
-                                      " is damaged: its badges are shown only as the profile has them");
-        return;
-    }
     BadgeData badges;
-    for (const xml::Element* e = top->IterateChildren(nullptr); e; e = top->IterateChildren(e)) badges.LoadBadgeData(e);
+    const std::string damaged =
+        std::string(GameData::GetSaveFilename(true)) + " is damaged: its badges are shown only as the profile has them";
+    if (!ReadSave(p_sPath, damaged, p_rPlayer, [&](const xml::Element* p_pRecord) { badges.LoadBadgeData(p_pRecord); }))
+        return;
     p_rPlayer.bPermanentSave = true;
     for (int b = 0; b < kBadges; ++b)
         if (!badges.IsBadgeLocked(b)) p_rPlayer.badges[b].bEarned = true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/BalancePhase.h"
 #include "game_common/QuestionCounting.h"
 #include "learn/LevelManager.h"
 #include "ShellFixture.h"
@@ -57,28 +58,9 @@ protected:
     bool WaitForInput(PreFlightState* p_pState, int p_iMax = 3000)
     {
         for (int i = 0; i < p_iMax; ++i) {
-            if (p_pState->m_QMCanTouchScreen && PhaseIdle(p_pState) && !GD()->IsVoicePlaying() &&
-                !p_pState->m_bAnimateScale && !p_pState->m_bAnswerVOPending && !p_pState->m_bTouchBusy)
-                return true;
+            if (gametest::BalanceAtRest(*p_pState)) return true;
             Frame();
         }
-        return false;
-    }
-    // The game phase has reached its resting step (or none runs).
-    static bool PhaseIdle(const PreFlightState* p_pState)
-    {
-        const PreFlightState& s = *p_pState;
-        if (!s.m_bGamePhaseEnabled) return true;
-        if (s.IsGamePhase(&PreFlightState::ReadOutQuestion)) return s.m_iReadOutPhase == 3;
-        if (s.IsGamePhase(&PreFlightState::CheckAnswer) || s.IsGamePhase(&PreFlightState::CheckAnswerWaitForVOToFinish))
-            return s.m_iCheckPhase == 5;
-        if (s.IsGamePhase(&PreFlightState::DoneButtonClicked_TransitionNext)) return s.m_iTransitionPhase == 10;
-        if (s.IsGamePhase(&PreFlightState::OptionClickedWithFunctor)) return s.m_iOptionClickedPhase == 7;
-        if (s.IsGamePhase(&PreFlightState::AnswerClickedWithFunctor)) return s.m_iAnswerClickedPhase == 5;
-        if (s.IsGamePhase(&PreFlightState::TargetClickedWithFunctor)) return s.m_iTargetClickedPhase == 5;
-        if (s.IsGamePhase(&PreFlightState::Hint1_1)) return s.m_iHintPhase == 6;
-        if (s.IsGamePhase(&PreFlightState::Hint1_2)) return s.m_iHintPhase == 3;
-        if (s.IsGamePhase(&PreFlightState::IntroPhase)) return s.m_iIntroPhase == 10;
         return false;
     }
     std::string OptionText(PreFlightState* p_pState, int p_iSlot)

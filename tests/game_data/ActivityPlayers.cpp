@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "StandIn.h"
+#include "game_common/BalancePhase.h"
 #include "gui/GUI_TextBox.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "shell/HomeMenu.h"
@@ -86,28 +87,10 @@ namespace {
 
 using zoq::PreFlightState;
 
-// The game phase has reached its resting step (or none runs).
-bool BalancePhaseIdle(const PreFlightState& s)
-{
-    if (!s.m_bGamePhaseEnabled) return true;
-    if (s.IsGamePhase(&PreFlightState::ReadOutQuestion)) return s.m_iReadOutPhase == 3;
-    if (s.IsGamePhase(&PreFlightState::CheckAnswer) || s.IsGamePhase(&PreFlightState::CheckAnswerWaitForVOToFinish))
-        return s.m_iCheckPhase == 5;
-    if (s.IsGamePhase(&PreFlightState::DoneButtonClicked_TransitionNext)) return s.m_iTransitionPhase == 10;
-    if (s.IsGamePhase(&PreFlightState::OptionClickedWithFunctor)) return s.m_iOptionClickedPhase == 7;
-    if (s.IsGamePhase(&PreFlightState::AnswerClickedWithFunctor)) return s.m_iAnswerClickedPhase == 5;
-    if (s.IsGamePhase(&PreFlightState::TargetClickedWithFunctor)) return s.m_iTargetClickedPhase == 5;
-    if (s.IsGamePhase(&PreFlightState::Hint1_1)) return s.m_iHintPhase == 6;
-    if (s.IsGamePhase(&PreFlightState::Hint1_2)) return s.m_iHintPhase == 3;
-    if (s.IsGamePhase(&PreFlightState::IntroPhase)) return s.m_iIntroPhase == 10;
-    return false;
-}
-
 bool BalanceTakesAnswer(const PreFlightState& s)
 {
-    return s.m_bInitialised && s.IsPhase(&zoq::ZOQBaseState::UpdateMain) && !s.IsLeaving() && s.m_QMCanTouchScreen &&
-           BalancePhaseIdle(s) && !GameData::m_pInstance->IsVoicePlaying() && !s.m_bAnimateScale &&
-           !s.m_bAnswerVOPending && !s.m_bTouchBusy && !s.m_bVisitFinished && s.m_pSelectedObjView == nullptr;
+    return s.m_bInitialised && s.IsPhase(&zoq::ZOQBaseState::UpdateMain) && !s.IsLeaving() &&
+           gametest::BalanceAtRest(s) && !s.m_bVisitFinished && s.m_pSelectedObjView == nullptr;
 }
 
 // The values the child must place: the question's given answers, less the
@@ -126,43 +109,35 @@ std::vector<std::string> BalanceNeeded(const PreFlightState& s)
 
 Visit PlayFixture::PlayBalance(PreFlightState* p_pState)
 {
-    Visit v;
     PreFlightState* pf = p_pState;
-    for (int frame = 0; State() == pf && !(m_bStopWhenLeaving && pf->IsLeaving()); ++frame) {
-        if (frame > m_iMaxFramesPerVisit) {
-            v.sStuck = "balance scale: no answer taken after question " + std::to_string(v.iQuestions);
-            return v;
-        }
-        if (!BalanceTakesAnswer(*pf)) {
-            Frame();
-            continue;
-        }
-        if (pf->m_iCurrQuestionIndex < 0) {
-            v.sStuck = "balance scale: question " + std::to_string(v.iQuestions + 1) + " at sublevel " +
-                       std::to_string(pf->m_iAbsoluteSubLevel) + " has no record";
-            return v;
-        }
-        // Each right value dragged from its option slot onto the pan, then the confirm button.
-        for (const std::string& value : BalanceNeeded(*pf)) {
-            int slot = -1;
-            for (int i = 1; i <= pf->m_iMaxOptionSlots && slot < 0; ++i) {
-                gui::TextBox* box = pf->LookTextBox("option", i);
-                if (pf->m_aOptionSlotState[i - 1] == 1 && box != nullptr && value == box->GetText()) slot = i;
+    return PlayAnswers(
+        pf, "balance scale", [&] { return BalanceTakesAnswer(*pf); },
+        [&](Visit& v) {
+            if (pf->m_iCurrQuestionIndex < 0) {
+                v.sStuck = "balance scale: question " + std::to_string(v.iQuestions + 1) + " at sublevel " +
+                           std::to_string(pf->m_iAbsoluteSubLevel) + " has no record";
+                return false;
             }
-            if (slot < 0 || !Drag(pf->LookView("view_option", slot), pf->m_pAnswerArea)) {
-                v.sStuck = "balance scale: the value " + value + " is not among the options of question " +
-                           std::to_string(v.iQuestions + 1);
-                return v;
+            // Each right value dragged from its option slot onto the pan, then the confirm button.
+            for (const std::string& value : BalanceNeeded(*pf)) {
+                int slot = -1;
+                for (int i = 1; i <= pf->m_iMaxOptionSlots && slot < 0; ++i) {
+                    gui::TextBox* box = pf->LookTextBox("option", i);
+                    if (pf->m_aOptionSlotState[i - 1] == 1 && box != nullptr && value == box->GetText()) slot = i;
+                }
+                if (slot < 0 || !Drag(pf->LookView("view_option", slot), pf->m_pAnswerArea)) {
+                    v.sStuck = "balance scale: the value " + value + " is not among the options of question " +
+                               std::to_string(v.iQuestions + 1);
+                    return false;
+                }
+                for (int i = 0; i < 300 && pf->m_bTouchBusy; ++i) Frame();
             }
-            for (int i = 0; i < 300 && pf->m_bTouchBusy; ++i) Frame();
-        }
-        ++v.iQuestions;
-        TapView(pf->View("view_btn_confirm"));
-        // The verdict and the scale: once the game takes the next answer (or hands over).
-        for (int i = 0; i < 600 && State() == pf && BalanceTakesAnswer(*pf); ++i) Frame();
-        if (m_bStopWhenLeaving && pf->IsLeaving()) break;
-    }
-    return v;
+            ++v.iQuestions;
+            TapView(pf->View("view_btn_confirm"));
+            // The verdict and the scale: once the game takes the next answer (or hands over).
+            for (int i = 0; i < 600 && State() == pf && BalanceTakesAnswer(*pf); ++i) Frame();
+            return true;
+        });
 }
 
 }  // namespace passtest

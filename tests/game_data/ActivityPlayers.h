@@ -61,6 +61,30 @@ protected:
     // Whatever activity is in front, played to its hand-over.
     Visit PlayCurrent();
 
+    // A visit of p_pState played frame by frame: frames pass while p_ready()
+    // says the activity takes no answer; when it takes one, p_answer(v)
+    // gives it, and returns false when it cannot (having said why in v).
+    // Without an answer taken for m_iMaxFramesPerVisit frames the visit is
+    // stuck, named by p_szActivity.
+    template <typename Ready, typename Answer>
+    Visit PlayAnswers(const zoq::ZOQBaseState* p_pState, const char* p_szActivity, Ready p_ready, Answer p_answer)
+    {
+        Visit v;
+        for (int frame = 0; State() == p_pState && !(m_bStopWhenLeaving && p_pState->IsLeaving()); ++frame) {
+            if (frame > m_iMaxFramesPerVisit) {
+                v.sStuck =
+                    std::string(p_szActivity) + ": no answer taken after question " + std::to_string(v.iQuestions);
+                return v;
+            }
+            if (!p_ready()) {
+                Frame();
+                continue;
+            }
+            if (!p_answer(v)) return v;
+        }
+        return v;
+    }
+
     int m_iMaxFramesPerVisit = 30000;
     // The players return as soon as their state has chosen where it goes,
     // before the next state loads (the checks of one visit need no more).

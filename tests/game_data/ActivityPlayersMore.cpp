@@ -34,43 +34,33 @@ bool Running(const zoq::ZOQBaseState& s)
 
 Visit PlayFixture::PlayRace(zoq::RacingState* p_pRace)
 {
-    Visit v;
     zoq::RacingState* race = p_pRace;
-    for (int frame = 0; State() == race && !(m_bStopWhenLeaving && race->IsLeaving()); ++frame) {
-        if (frame > m_iMaxFramesPerVisit) {
-            v.sStuck = "spinner race: no answer taken after question " + std::to_string(v.iQuestions);
-            return v;
-        }
-        if (!Running(*race) || !race->IsRacePhase(&zoq::RacingState::UpdateGameplay) || !GD()->CanTouchScreen() ||
-            race->m_bNextQuestion) {
+    return PlayAnswers(
+        race, "spinner race",
+        [&] {
+            return Running(*race) && race->IsRacePhase(&zoq::RacingState::UpdateGameplay) && GD()->CanTouchScreen() &&
+                   !race->m_bNextQuestion;
+        },
+        [&](Visit& v) {
+            ++v.iQuestions;
+            Send(race, "spin_clicked", race->m_iAnswerSpinner);
             Frame();
-            continue;
-        }
-        ++v.iQuestions;
-        Send(race, "spin_clicked", race->m_iAnswerSpinner);
-        Frame();
-    }
-    return v;
+            return true;
+        });
 }
 
 Visit PlayFixture::PlayWordProblem(zoq::WordProblemState* p_pWP)
 {
-    Visit v;
     zoq::WordProblemState* wp = p_pWP;
-    for (int frame = 0; State() == wp && !(m_bStopWhenLeaving && wp->IsLeaving()); ++frame) {
-        if (frame > m_iMaxFramesPerVisit) {
-            v.sStuck = "word problem: no answer taken after question " + std::to_string(v.iQuestions);
-            return v;
-        }
-        if (!Running(*wp) || !wp->m_bCanAnswer || wp->m_QuestionPhase.m_bEnabled || GD()->IsVoicePlaying()) {
+    return PlayAnswers(
+        wp, "word problem",
+        [&] { return Running(*wp) && wp->m_bCanAnswer && !wp->m_QuestionPhase.m_bEnabled && !GD()->IsVoicePlaying(); },
+        [&](Visit& v) {
+            ++v.iQuestions;
+            Send(wp, "bubbleTouched", wp->m_iCorrectBubble);
             Frame();
-            continue;
-        }
-        ++v.iQuestions;
-        Send(wp, "bubbleTouched", wp->m_iCorrectBubble);
-        Frame();
-    }
-    return v;
+            return true;
+        });
 }
 
 namespace {
@@ -102,47 +92,40 @@ int OrchardRightBox(const zoq::AppleOrchardState& s)
 
 Visit PlayFixture::PlayOrchard(zoq::AppleOrchardState* p_pAO)
 {
-    Visit v;
     zoq::AppleOrchardState* ao = p_pAO;
-    auto waiting = [&] { return Running(*ao) && ao->m_bInputAllowed && !ao->StepRunning() && !GD()->IsVoicePlaying(); };
     int lastQuestion = 0;
-    for (int frame = 0; State() == ao && !(m_bStopWhenLeaving && ao->IsLeaving()); ++frame) {
-        if (frame > m_iMaxFramesPerVisit) {
-            v.sStuck = "orchard: no answer taken after question " + std::to_string(v.iQuestions);
-            return v;
-        }
-        if (!waiting()) {
+    return PlayAnswers(
+        ao, "orchard",
+        [&] { return Running(*ao) && ao->m_bInputAllowed && !ao->StepRunning() && !GD()->IsVoicePlaying(); },
+        [&](Visit& v) {
+            if (ao->m_iPart == 1) {
+                // A new question: the slider's answer.
+                if (ao->m_iQuestionsAsked != lastQuestion) {
+                    lastQuestion = ao->m_iQuestionsAsked;
+                    ++v.iQuestions;
+                }
+                const int slot = OrchardRightSlot(*ao);
+                if (slot < 0) {
+                    v.sStuck = "orchard: question " + std::to_string(v.iQuestions) + " has no right slider position";
+                    return false;
+                }
+                Send(ao, "slider_slot_ontouch", slot);
+            } else if (ao->m_iStage == 1) {
+                for (int i = 0; i < zoq::AppleOrchardState::APPLES; ++i) {
+                    Send(ao, "tree_apple_ontouch", i);
+                    Frame();
+                }
+            } else if (ao->m_iStage == 2) {
+                const int box = OrchardRightBox(*ao);
+                if (box < 0) {
+                    v.sStuck = "orchard: question " + std::to_string(v.iQuestions) + " has no right fraction box";
+                    return false;
+                }
+                Send(ao, "optionbox_touched", box);
+            }
             Frame();
-            continue;
-        }
-        if (ao->m_iPart == 1) {
-            // A new question: the slider's answer.
-            if (ao->m_iQuestionsAsked != lastQuestion) {
-                lastQuestion = ao->m_iQuestionsAsked;
-                ++v.iQuestions;
-            }
-            const int slot = OrchardRightSlot(*ao);
-            if (slot < 0) {
-                v.sStuck = "orchard: question " + std::to_string(v.iQuestions) + " has no right slider position";
-                return v;
-            }
-            Send(ao, "slider_slot_ontouch", slot);
-        } else if (ao->m_iStage == 1) {
-            for (int i = 0; i < zoq::AppleOrchardState::APPLES; ++i) {
-                Send(ao, "tree_apple_ontouch", i);
-                Frame();
-            }
-        } else if (ao->m_iStage == 2) {
-            const int box = OrchardRightBox(*ao);
-            if (box < 0) {
-                v.sStuck = "orchard: question " + std::to_string(v.iQuestions) + " has no right fraction box";
-                return v;
-            }
-            Send(ao, "optionbox_touched", box);
-        }
-        Frame();
-    }
-    return v;
+            return true;
+        });
 }
 
 }  // namespace passtest

@@ -26,16 +26,11 @@
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
 #include "minigames/word_problem/WordProblemState.h"
+#include "game_common/GameTestSupport.h"
 
 namespace {
 
-std::string ReadWhole(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using gametest::ReadFile;
 
 // The value of a one-line save entry, e.g. <JourneyLocks value="011111"/>.
 std::string SaveValue(const std::string& p_sSave, const std::string& p_sKey)
@@ -132,15 +127,15 @@ protected:
     // the tutorial flight over; the badges of a landing and of gems won.
     std::string FlyLeg(zoq::FlightState* p_pFlight)
     {
-        const std::string before = ReadWhole(Zoq() + "gamesave_3.save");
+        const std::string before = ReadFile(Zoq() + "gamesave_3.save");
         const passtest::Visit v = PlayFlight(p_pFlight);
         if (!v.Done()) return v.sStuck;
-        const std::string game = ReadWhole(Zoq() + "gamesave_3.save");
+        const std::string game = ReadFile(Zoq() + "gamesave_3.save");
         EXPECT_LE(1, v.iFlights) << "no flight of the leg landed with a summary";
         EXPECT_EQ(std::to_string(std::atoi(SaveValue(before, "m_iGemCount").c_str()) + v.iGems),
                   SaveValue(game, "m_iGemCount"));
         EXPECT_EQ("0", SaveValue(game, "m_bFlightHowToPlayFirstTime"));
-        const std::string badges = SaveValue(ReadWhole(Zoq() + "permsave_3.save"), "BadgeData");
+        const std::string badges = SaveValue(ReadFile(Zoq() + "permsave_3.save"), "BadgeData");
         EXPECT_EQ(25u, badges.size());
         if (badges.size() == 25u) {
             EXPECT_NE('L', badges[0]) << "a landing with a summary earns the first badge";
@@ -211,7 +206,7 @@ protected:
             SCOPED_TRACE(where);
             // The save of the step just taken.
             EXPECT_EQ(L + 1, gd->m_iCurrentLeg);
-            const std::string game = ReadWhole(Zoq() + "gamesave_3.save");
+            const std::string game = ReadFile(Zoq() + "gamesave_3.save");
             // A step that shows the map stores the step after it: the map's
             // continue takes that one.
             EXPECT_EQ(std::to_string(steps[L] == zoq::STATE_MAP ? L + 1 : L), BlockValue(game, "m_iLastLeg", J - 1));
@@ -263,13 +258,13 @@ protected:
         // The folder the next journey starts from.
         std::string atEnd[3];
         for (int f = 0; f < 3; ++f) {
-            atEnd[f] = ReadWhole(Zoq() + kFiles[f]);
+            atEnd[f] = ReadFile(Zoq() + kFiles[f]);
             const std::string want = Folder(J + 1) + kFiles[f];
             if (std::getenv("ZOQ_UPDATE_FIRST_PASS") != nullptr) {
                 std::filesystem::create_directories(Folder(J + 1));
                 std::ofstream(want, std::ios::binary) << atEnd[f];
             } else {
-                EXPECT_EQ(WithoutMagic(ReadWhole(want)), WithoutMagic(atEnd[f])) << kFiles[f];
+                EXPECT_EQ(WithoutMagic(ReadFile(want)), WithoutMagic(atEnd[f])) << kFiles[f];
             }
         }
         if (steps[13] != zoq::STATE_NIS) return;
@@ -280,7 +275,7 @@ protected:
         ASSERT_NE(nullptr, next) << "journey " << J << ": nothing runs after the outro";
         EXPECT_EQ(zoq::STATE_BEXIL_SELECT, next->m_eStateID) << "journey " << J;
         for (int f = 0; f < 3; ++f)
-            EXPECT_EQ(WithoutMagic(atEnd[f]), WithoutMagic(ReadWhole(Zoq() + kFiles[f]))) << kFiles[f];
+            EXPECT_EQ(WithoutMagic(atEnd[f]), WithoutMagic(ReadFile(Zoq() + kFiles[f]))) << kFiles[f];
     }
 };
 

@@ -17,18 +17,13 @@
 #include "shell/StateNames.h"
 #include "shell/ZOQApp.h"
 #include "shell/ZOQBaseState.h"
+#include "game_common/GameTestSupport.h"
 
 namespace {
 
 const uint64_t kFrameUsec = 16667;
 
-std::string ReadFile(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using gametest::ReadFile;
 
 // The value of a plain line or a block entry of a save file.
 std::string Line(const std::string& p_sText, const std::string& p_sStart)

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "game_common/TuningKeys.h"
+#include "game_common/GameTestSupport.h"
 
 namespace {
 
-std::string ReadFile(const std::string& p_sPath)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using gametest::ReadFile;
 
 TEST(TitleContentTest, BadgeNamesAndSoundsAreInTheTitleSources)
 {

@@ -3,9 +3,6 @@
 // "Curric.save", saves and profile are counted and named while the rest is
 // reported; every text from a file is escaped; the players' folders are only
 // read.
-#include <ftw.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <map>
 
@@ -120,23 +117,6 @@ TEST_F(ReportPageTest, WithoutTheTitleCodesAreShownAndItSaysWhy)
     EXPECT_EQ("1", TableRows(page, "p1-games")[2][1]);
 }
 
-// Every file and folder under a root with its size and change time.
-std::map<std::string, std::string>* g_pTree = nullptr;
-int Note(const char* p_szPath, const struct stat* p_pStat, int, struct FTW*)
-{
-    (*g_pTree)[p_szPath] = std::to_string(p_pStat->st_size) + "/" + std::to_string(p_pStat->st_mtim.tv_sec) + "." +
-                           std::to_string(p_pStat->st_mtim.tv_nsec) + "/" + std::to_string(p_pStat->st_ino);
-    return 0;
-}
-std::map<std::string, std::string> Tree(const std::string& p_sRoot)
-{
-    std::map<std::string, std::string> tree;
-    g_pTree = &tree;
-    nftw(p_sRoot.c_str(), Note, 16, FTW_PHYS);
-    g_pTree = nullptr;
-    return tree;
-}
-
 TEST_F(ReportPageTest, TheReportOnlyReadsThePlayersFolders)
 {
     const std::string dir = PlayerDir();
@@ -145,14 +125,14 @@ TEST_F(ReportPageTest, TheReportOnlyReadsThePlayersFolders)
     // A damaged status file and a cut log: files the game would mend.
     WriteFile(dir + "zoq/Curric.save", "<CurriculumStatusSaveFile>");
     WriteFile(dir + "activity.log.tmp", "x");
-    const std::map<std::string, std::string> before = Tree(m_sPlayers);
+    const std::map<std::string, std::string> before = FolderState(m_sPlayers);
     zoqreport::ReportRequest request;
     request.sPlayersDir = m_sPlayers;
     request.sTitleDir = ZOQ_TITLE_DIR;
     request.sFile = m_sRoot + "/report.html";
     std::ostringstream out, err;
     ASSERT_EQ(0, zoqreport::RunReport(request, out, err)) << err.str();
-    EXPECT_EQ(before, Tree(m_sPlayers));
+    EXPECT_EQ(before, FolderState(m_sPlayers));
     EXPECT_NE(std::string::npos, ReadFile(request.sFile).find("<h2>Player 1</h2>"));
     EXPECT_EQ("zoqhost: the progress report is in " + request.sFile + "\n", out.str());
     // A file that cannot be written leaves a clear error and the status 4.

@@ -6,15 +6,13 @@
 // xdg-open (a stand-in here that records what it was asked to open).
 #include <gtest/gtest.h>
 
-#include <ftw.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <thread>
 
+#include "ReportTestSupport.h"
 #include "support/GoldenImage.h"
 #include "support/HostRun.h"
 
@@ -32,23 +30,6 @@ std::string SittingPlayers(const ReportDir& p_dir)
     const std::string players = p_dir.Path() + "players/";
     std::system(("cp -r '" + std::string(ZOQ_LEARN_TEST_DIR) + "report/players' '" + players + "'").c_str());
     return players;
-}
-
-std::map<std::string, std::string>* g_pFiles = nullptr;
-int NoteFile(const char* p_szPath, const struct stat* p_pStat, int, struct FTW*)
-{
-    (*g_pFiles)[p_szPath] = std::to_string(p_pStat->st_size) + "/" + std::to_string(p_pStat->st_mtim.tv_sec) + "." +
-                            std::to_string(p_pStat->st_mtim.tv_nsec) + "/" + ReadFile(p_szPath);
-    return 0;
-}
-// Every file and folder under p_sRoot with its size, change time and bytes.
-std::map<std::string, std::string> Files(const std::string& p_sRoot)
-{
-    std::map<std::string, std::string> files;
-    g_pFiles = &files;
-    nftw(p_sRoot.c_str(), NoteFile, 16, FTW_PHYS);
-    g_pFiles = nullptr;
-    return files;
 }
 
 int Report(const std::string& p_sEnv, const std::string& p_sArgs, const std::string& p_sLog)
@@ -74,14 +55,14 @@ TEST(ReportRunTest, TheReportShowsEveryChartAndTableInABrowser)
     ReportDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string players = SittingPlayers(dir);
-    const std::map<std::string, std::string> before = Files(players);
+    const std::map<std::string, std::string> before = learntest::FolderState(players);
     ASSERT_GT(before.size(), 5u);
     const std::string page = dir.Path() + "report.html";
     ASSERT_EQ(0, Report("", "'" + page + "' --player-data '" + players + "'", dir.Path() + "report.log"))
         << ReadFile(dir.Path() + "report.log");
     EXPECT_EQ("zoqhost: the progress report is in " + page + "\n", ReadFile(dir.Path() + "report.log"));
     // The report only reads the players' folders.
-    EXPECT_EQ(before, Files(players));
+    EXPECT_EQ(before, learntest::FolderState(players));
     // One page that needs nothing else: no script, nothing fetched.
     const std::string html = ReadFile(page);
     for (const char* outside : {"<script", "src=", "href=", "<link", "<img", "@import", "url("})

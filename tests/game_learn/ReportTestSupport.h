@@ -1,10 +1,41 @@
 #pragma once
 // Reading the progress report's page back in the tests: the rows of a table
-// by its id, as the cells' texts.
+// by its id, as the cells' texts; and the state of the players' folders, which
+// the report only reads.
+#include <ftw.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace learntest {
+
+inline std::map<std::string, std::string>* g_pFolderState = nullptr;
+inline int NoteFolderEntry(const char* p_szPath, const struct stat* p_pStat, int, struct FTW*)
+{
+    std::ifstream in(p_szPath, std::ios::binary);
+    std::ostringstream bytes;
+    if (S_ISREG(p_pStat->st_mode)) bytes << in.rdbuf();
+    (*g_pFolderState)[p_szPath] = std::to_string(p_pStat->st_size) + "/" + std::to_string(p_pStat->st_mtim.tv_sec) +
+                                  "." + std::to_string(p_pStat->st_mtim.tv_nsec) + "/" +
+                                  std::to_string(p_pStat->st_ino) + "/" + bytes.str();
+    return 0;
+}
+
+// Every file and folder under p_sRoot with its size, change time, inode and
+// bytes: the same after a run when the run wrote, made, replaced and removed
+// nothing there.
+inline std::map<std::string, std::string> FolderState(const std::string& p_sRoot)
+{
+    std::map<std::string, std::string> state;
+    g_pFolderState = &state;
+    nftw(p_sRoot.c_str(), NoteFolderEntry, 16, FTW_PHYS);
+    g_pFolderState = nullptr;
+    return state;
+}
 
 inline std::string Unescaped(const std::string& p_sText)
 {

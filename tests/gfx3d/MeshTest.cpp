@@ -42,13 +42,8 @@ int CountCalls(const std::string& p_sName)
 
 podtest::Scene OneMeshScene(const std::string& p_sName = "body", int32_t p_iMaterial = 0)
 {
-    podtest::Scene s;
-    s.meshNodeCount = 1;
-    podtest::Node n;
-    n.index = 0;
-    n.name = p_sName;
-    n.material = p_iMaterial;
-    s.nodes.push_back(n);
+    podtest::Scene s = podtest::MeshScene(p_sName);
+    s.nodes[0].material = p_iMaterial;
     podtest::Material m;
     m.name = "skin";
     s.materials.push_back(m);

@@ -116,6 +116,17 @@ void WriteSceneBody(PodWriter& p_w, const Scene& p_scene)
     p_w.End(1001);
 }
 
+Scene MeshScene(const std::string& p_sName)
+{
+    Scene s;
+    s.meshNodeCount = 1;
+    Node mesh;
+    mesh.index = 0;
+    mesh.name = p_sName;
+    s.nodes.push_back(mesh);
+    return s;
+}
+
 std::vector<unsigned char> WriteScene(const Scene& p_scene)
 {
     PodWriter w;

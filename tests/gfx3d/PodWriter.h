@@ -76,6 +76,10 @@ struct Scene {
     std::vector<std::vector<unsigned char>> meshRecords;
 };
 
+// A scene of one mesh node: node 0 is mesh 0, named p_sName; the other nodes
+// (bones, lights, cameras) follow it.
+Scene MeshScene(const std::string& p_sName = "body");
+
 void WriteNode(PodWriter& p_w, const Node& p_node, bool p_bFixed);
 void WriteSceneBody(PodWriter& p_w, const Scene& p_scene);    // 1001 .. end of scene
 std::vector<unsigned char> WriteScene(const Scene& p_scene);  // version + scene

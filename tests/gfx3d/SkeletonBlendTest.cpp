@@ -263,14 +263,9 @@ std::vector<unsigned char> PackedBytes(const Model& p_model, bool p_bKeyed)
 // rotations (the kit's x, y, z, w) and scales.
 podtest::Scene PodScene(const Model& p_model, bool p_bKeyed, meshtest::PodMesh& p_mesh)
 {
-    podtest::Scene s;
+    podtest::Scene s = podtest::MeshScene();
     s.frameCount = kFrames;
-    s.meshNodeCount = 1;
-    podtest::Node mesh;
-    mesh.index = 0;
-    mesh.name = "body";
-    mesh.positions = {float(p_model.meshNode.t[0]), float(p_model.meshNode.t[1]), float(p_model.meshNode.t[2])};
-    s.nodes.push_back(mesh);
+    s.nodes[0].positions = {float(p_model.meshNode.t[0]), float(p_model.meshNode.t[1]), float(p_model.meshNode.t[2])};
     for (size_t b = 0; b < p_model.parents.size(); ++b) {
         podtest::Node n;
         n.name = "bone" + std::to_string(b);
@@ -400,13 +395,8 @@ TEST_F(SkeletonBlendTest, APodAnimationPast32767FramesBlendsItsLastFramesPastIts
     std::unique_ptr<Mesh> mesh;
     for (const auto& c : cases) {
         if (written != c.frameCount) {
-            podtest::Scene s;
+            podtest::Scene s = podtest::MeshScene();
             s.frameCount = c.frameCount;
-            s.meshNodeCount = 1;
-            podtest::Node body;
-            body.index = 0;
-            body.name = "body";
-            s.nodes.push_back(body);
             podtest::Node bone;
             bone.name = "bone";
             bone.animFlags = POD_ANIM_POSITIONS;

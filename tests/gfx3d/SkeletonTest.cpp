@@ -298,13 +298,8 @@ TEST_F(SkeletonTest, AWeightZeroFirstBlendLeavesAUsableRotation)
 // The mesh's one batch holds root, child and an empty slot.
 podtest::Scene BoneScene(uint32_t p_uFrames, uint32_t p_uLights = 0, uint32_t p_uCameras = 0)
 {
-    podtest::Scene s;
+    podtest::Scene s = podtest::MeshScene();
     s.frameCount = p_uFrames;
-    s.meshNodeCount = 1;
-    podtest::Node mesh;
-    mesh.index = 0;
-    mesh.name = "body";
-    s.nodes.push_back(mesh);
     for (uint32_t i = 0; i < p_uLights; ++i) {
         podtest::Node n;
         n.index = int32_t(i);

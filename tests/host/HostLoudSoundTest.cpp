@@ -5,6 +5,7 @@
 // core busy), so it is left out of the ordinary run: its own ctest test,
 // labelled "loaded", runs it.
 #include "HostTestSupport.h"
+#include "support/SoundSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,6 @@ namespace {
 using hosttest::HostResult;
 using hosttest::TempDir;
 
-std::vector<int16_t> Samples(const std::string& p_sBytes, size_t p_uSkip)
-{
-    std::vector<int16_t> out;
-    out.reserve(p_sBytes.size() / 2);
-    for (size_t i = p_uSkip; i + 1 < p_sBytes.size(); i += 2)
-        out.push_back(static_cast<int16_t>(static_cast<unsigned char>(p_sBytes[i]) |
-                                           (static_cast<unsigned char>(p_sBytes[i + 1]) << 8)));
-    return out;
-}
-
-size_t FirstSound(const std::vector<int16_t>& p_v)
-{
-    size_t i = 0;
-    while (i < p_v.size() && p_v[i] == 0) ++i;
-    return i - i % 2;
-}
-
 TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
 {
     if (!hosttest::HasProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
@@ -41,16 +25,15 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
         "unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
         "exec \"$0\" --window --frames 3600 --title \"$2\" --player-data \"$1players\" --accelerometer off "
         "  --audio-capture \"$1capture.wav\" --module \"$3\"\n";
-    HostResult result =
-        hosttest::RunCommand({"timeout", "150", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script,
-                              hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE});
+    HostResult result = hosttest::RunOnVirtualDisplay(
+        150, script, {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE});
     ASSERT_TRUE(result.m_bExited);
     ASSERT_EQ(result.m_iStatus, 0) << result.m_sErr;
-    const std::vector<int16_t> cap = Samples(hosttest::ReadFile(dir.Path() + "capture.wav"), 44);
-    const std::vector<int16_t> dev = Samples(hosttest::ReadFile(dir.Path() + "heard.raw"), 0);
+    const std::vector<int16_t> cap = zoq_test::Samples16(hosttest::ReadFile(dir.Path() + "capture.wav"), 44);
+    const std::vector<int16_t> dev = zoq_test::Samples16(hosttest::ReadFile(dir.Path() + "heard.raw"), 0);
     // A minute of stereo at 44100 Hz, less the time the game takes to start.
     ASSERT_GT(cap.size(), 2u * 44100u * 55u);
-    const size_t capAt = FirstSound(cap), devAt = FirstSound(dev);
+    const size_t capAt = zoq_test::FirstSound(cap), devAt = zoq_test::FirstSound(dev);
     ASSERT_LT(capAt, cap.size()) << "the game made no sound";
     ASSERT_LT(devAt, dev.size()) << "the device played no sound";
     // The host closes the sound output before the capture, which takes the
@@ -60,13 +43,8 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
     ASSERT_LE(cap.size() - capAt - n, 2u * 44100u / 10u) << "the device stopped more than 0.1 s before the end";
     // Heard and captured side by side: a frame that differs is a gap or a
     // skip in what the device got.
-    size_t differ = 0, first = n;
-    for (size_t i = 0; i < n; ++i) {
-        if (dev[devAt + i] == cap[capAt + i]) continue;
-        if (!differ) first = i;
-        ++differ;
-    }
-    EXPECT_EQ(differ, 0u) << "samples differ, the first at frame " << first / 2 << " of " << n / 2;
+    const zoq_test::SampleDifference differ = zoq_test::DifferingSamples(dev, devAt, cap, capAt, n);
+    EXPECT_EQ(differ.uCount, 0u) << "samples differ, the first at frame " << differ.uFirst / 2 << " of " << n / 2;
 }
 
 }  // namespace

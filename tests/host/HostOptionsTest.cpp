@@ -1,6 +1,7 @@
 // Command-line options of the host: what each sets, and clear errors.
 #include "HostOptions.h"
 #include "HostRun.h"
+#include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,15 @@
 
 namespace {
 
+using hosttest::ParseArgs;
 using zoqhost::Options;
 using zoqhost::ParseResult;
-
-ParseResult Parse(std::vector<std::string> p_lArgs, Options& p_rOptions, std::string& p_rError)
-{
-    p_lArgs.insert(p_lArgs.begin(), "zoqhost");
-    std::vector<const char*> argv;
-    for (const std::string& arg : p_lArgs) argv.push_back(arg.c_str());
-    return zoqhost::ParseOptions(static_cast<int>(argv.size()), argv.data(), p_rOptions, p_rError);
-}
 
 TEST(HostOptions, DefaultsWithOnlyAModule)
 {
     Options options;
     std::string error;
-    ASSERT_EQ(ParseResult::Run, Parse({"game.so"}, options, error)) << error;
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"game.so"}, options, error)) << error;
     EXPECT_EQ("game.so", options.m_sModule);
     EXPECT_EQ(480, options.m_iWidth);
     EXPECT_EQ(272, options.m_iHeight);
@@ -42,16 +36,16 @@ TEST(HostOptions, ClockStartPinsTheClockInMilliseconds)
 {
     Options options;
     std::string error;
-    ASSERT_EQ(ParseResult::Run, Parse({"--clock-start", "1234", "m.so"}, options, error)) << error;
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"--clock-start", "1234", "m.so"}, options, error)) << error;
     EXPECT_TRUE(options.m_bClockPinned);
     EXPECT_EQ(zoqhost::ClockStartUsec(options), 1234000u);
-    ASSERT_EQ(ParseResult::Run, Parse({"--clock-start=0", "m.so"}, options, error)) << error;
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"--clock-start=0", "m.so"}, options, error)) << error;
     EXPECT_EQ(zoqhost::ClockStartUsec(options), 0u);
     // Unpinned: a start from the wall clock, below 10^9 ms.
     Options free;
-    ASSERT_EQ(ParseResult::Run, Parse({"m.so"}, free, error)) << error;
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"m.so"}, free, error)) << error;
     EXPECT_LT(zoqhost::ClockStartUsec(free), 1000000000000u);
-    EXPECT_EQ(ParseResult::Error, Parse({"--clock-start", "-5", "m.so"}, options, error));
+    EXPECT_EQ(ParseResult::Error, ParseArgs({"--clock-start", "-5", "m.so"}, options, error));
     EXPECT_NE(std::string::npos, error.find("--clock-start: '-5' is not a whole number of milliseconds")) << error;
 }
 
@@ -59,10 +53,10 @@ TEST(HostOptions, CheatsAndAccelerometerSwitches)
 {
     Options options;
     std::string error;
-    ASSERT_EQ(ParseResult::Run, Parse({"--cheats", "--accelerometer", "off", "m.so"}, options, error)) << error;
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"--cheats", "--accelerometer", "off", "m.so"}, options, error)) << error;
     EXPECT_TRUE(options.m_bCheats);
     EXPECT_FALSE(options.m_bAccelerometer);
-    ASSERT_EQ(ParseResult::Run, Parse({"--accelerometer=on", "m.so"}, options, error)) << error;
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"--accelerometer=on", "m.so"}, options, error)) << error;
     EXPECT_TRUE(options.m_bAccelerometer);
 }
 
@@ -70,20 +64,20 @@ TEST(HostOptions, EveryOptionSetsItsValue)
 {
     Options options;
     std::string error;
-    ASSERT_EQ(ParseResult::Run, Parse({"--module",  "a.so",
-                                       "--title=t", "--player-data",
-                                       "p/",        "--player",
-                                       "7",         "--screen",
-                                       "1024x600",  "--frames",
-                                       "90",        "--step",
-                                       "0.025",     "--real-time",
-                                       "--window",  "--script",
-                                       "s.txt",     "--screenshot",
-                                       "30,10,30",  "--screenshot",
-                                       "5",         "--screenshot-dir",
-                                       "shots",     "--audio-capture",
-                                       "mix.wav",   "--draw-shots-only"},
-                                      options, error))
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"--module",  "a.so",
+                                           "--title=t", "--player-data",
+                                           "p/",        "--player",
+                                           "7",         "--screen",
+                                           "1024x600",  "--frames",
+                                           "90",        "--step",
+                                           "0.025",     "--real-time",
+                                           "--window",  "--script",
+                                           "s.txt",     "--screenshot",
+                                           "30,10,30",  "--screenshot",
+                                           "5",         "--screenshot-dir",
+                                           "shots",     "--audio-capture",
+                                           "mix.wav",   "--draw-shots-only"},
+                                          options, error))
         << error;
     EXPECT_EQ("a.so", options.m_sModule);
     EXPECT_EQ("t/", options.m_sTitleDir);
@@ -124,7 +118,7 @@ TEST(HostOptions, SoundOutLoudInAWindowOrWhenAsked)
     for (const Case& c : cases) {
         Options options;
         std::string error;
-        ASSERT_EQ(ParseResult::Run, Parse(c.m_lArgs, options, error)) << error;
+        ASSERT_EQ(ParseResult::Run, ParseArgs(c.m_lArgs, options, error)) << error;
         EXPECT_EQ(c.m_bSoundOut, WantsSoundOut(options)) << c.m_lArgs.size();
         EXPECT_EQ(c.m_uVolume, options.m_uVolume) << c.m_lArgs.size();
     }
@@ -136,7 +130,7 @@ TEST(HostOptions, PlainModuleAfterModuleOptionWins)
     // user after it takes its place.
     Options options;
     std::string error;
-    ASSERT_EQ(ParseResult::Run, Parse({"--module", "demo.so", "game.so"}, options, error)) << error;
+    ASSERT_EQ(ParseResult::Run, ParseArgs({"--module", "demo.so", "game.so"}, options, error)) << error;
     EXPECT_EQ("game.so", options.m_sModule);
 }
 
@@ -144,8 +138,8 @@ TEST(HostOptions, HelpStopsParsing)
 {
     Options options;
     std::string error;
-    EXPECT_EQ(ParseResult::Help, Parse({"-h"}, options, error));
-    EXPECT_EQ(ParseResult::Help, Parse({"game.so", "--help"}, options, error));
+    EXPECT_EQ(ParseResult::Help, ParseArgs({"-h"}, options, error));
+    EXPECT_EQ(ParseResult::Help, ParseArgs({"game.so", "--help"}, options, error));
 }
 
 struct StepCase {
@@ -170,7 +164,7 @@ TEST(HostOptions, StepAsFractionOrDecimal)
     for (const StepCase& c : cases) {
         Options options;
         std::string error;
-        ASSERT_EQ(ParseResult::Run, Parse({"m.so", "--step", c.m_sText}, options, error)) << c.m_sText << error;
+        ASSERT_EQ(ParseResult::Run, ParseArgs({"m.so", "--step", c.m_sText}, options, error)) << c.m_sText << error;
         EXPECT_EQ(c.m_uNum, options.m_uStepNum) << c.m_sText;
         EXPECT_EQ(c.m_uDen, options.m_uStepDen) << c.m_sText;
     }
@@ -220,7 +214,7 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
     for (const BadCase& c : cases) {
         Options options;
         std::string error;
-        EXPECT_EQ(ParseResult::Error, Parse(c.m_lArgs, options, error)) << c.m_sError;
+        EXPECT_EQ(ParseResult::Error, ParseArgs(c.m_lArgs, options, error)) << c.m_sError;
         EXPECT_NE(std::string::npos, error.find(c.m_sError)) << "got: " << error;
     }
 }
@@ -250,7 +244,7 @@ TEST(HostOptions, AWindowPlaysInRealTimeWithTheDesktopsData)
     for (const Case& c : cases) {
         Options options;
         std::string error;
-        ASSERT_EQ(ParseResult::Run, Parse(c.m_lArgs, options, error)) << error;
+        ASSERT_EQ(ParseResult::Run, ParseArgs(c.m_lArgs, options, error)) << error;
         EXPECT_EQ(options.m_bRealTime, c.m_bRealTime) << c.m_lArgs.size();
         EXPECT_EQ(options.m_sPlayerDataDir, c.m_sPlayerData) << c.m_lArgs.size();
         EXPECT_EQ(options.m_uScale, c.m_uScale) << c.m_lArgs.size();

@@ -17,16 +17,9 @@
 
 namespace {
 
+using hosttest::ParseArgs;
 using zoqhost::Options;
 using zoqhost::ParseResult;
-
-ParseResult ParseArgs(std::vector<std::string> p_lArgs, Options& p_rOptions, std::string& p_rError)
-{
-    p_lArgs.insert(p_lArgs.begin(), "zoqhost");
-    std::vector<const char*> argv;
-    for (const std::string& arg : p_lArgs) argv.push_back(arg.c_str());
-    return zoqhost::ParseOptions(static_cast<int>(argv.size()), argv.data(), p_rOptions, p_rError);
-}
 
 TEST(HostReport, TheReportTakesItsFileWhenOneFollows)
 {

@@ -96,6 +96,22 @@ std::string DemoModule()
     return ZOQ_DEMO_MODULE;
 }
 
+zoqhost::ParseResult ParseArgs(std::vector<std::string> p_lArgs, zoqhost::Options& p_rOptions, std::string& p_rError)
+{
+    p_lArgs.insert(p_lArgs.begin(), "zoqhost");
+    std::vector<const char*> argv;
+    for (const std::string& arg : p_lArgs) argv.push_back(arg.c_str());
+    return zoqhost::ParseOptions(static_cast<int>(argv.size()), argv.data(), p_rOptions, p_rError);
+}
+
+HostResult RunOnVirtualDisplay(int p_iSeconds, const std::string& p_sScript, const std::vector<std::string>& p_lArgs)
+{
+    std::vector<std::string> args = {
+        "timeout", std::to_string(p_iSeconds), "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", p_sScript};
+    args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
+    return RunCommand(args);
+}
+
 bool HasProgram(const std::string& p_sName)
 {
     const char* path = std::getenv("PATH");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "HostOptions.h"
+
 namespace hosttest {
 
 // A fresh directory under the system's temporary directory, removed with
@@ -31,8 +33,16 @@ HostResult RunHost(const std::vector<std::string>& p_lArgs);
 // Runs a program (found on PATH) with its arguments, args[0] naming it.
 HostResult RunCommand(std::vector<std::string> args);
 
+// The host's options parsed from p_lArgs, the arguments after the program's
+// name.
+zoqhost::ParseResult ParseArgs(std::vector<std::string> p_lArgs, zoqhost::Options& p_rOptions, std::string& p_rError);
+
 // Whether a program is on PATH.
 bool HasProgram(const std::string& p_sName);
+
+// Runs `sh -c p_sScript` on a virtual display of its own (xvfb-run, a
+// 1024x768 desktop), p_lArgs its $0, $1 and on; stopped after p_iSeconds.
+HostResult RunOnVirtualDisplay(int p_iSeconds, const std::string& p_sScript, const std::vector<std::string>& p_lArgs);
 
 // Paths of the built programs and modules.
 std::string HostProgram();

@@ -66,8 +66,7 @@ TEST(HostWindow, APersonAtTheWindow)
         "xdotool key Escape\n"
         "wait $host\n";
     HostResult result =
-        hosttest::RunCommand({"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script,
-                              hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+        hosttest::RunOnVirtualDisplay(60, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "host.err");
     EXPECT_NE(hosttest::ReadFile(dir.Path() + "geometry.txt").find("Geometry: 960x544"), std::string::npos)
@@ -121,8 +120,7 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
         "cd \"$1\" && env -u HOME \"$0\" --window --mute --frames 5 --title \"$1\" --module \"$2\" "
         "  >\"$1nohome.out\" 2>\"$1nohome.err\"\n";
     HostResult result =
-        hosttest::RunCommand({"timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", script,
-                              hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+        hosttest::RunOnVirtualDisplay(60, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "nohome.err");
     auto read = [&](const std::string& p_sName) { return hosttest::ReadFile(dir.Path() + p_sName); };

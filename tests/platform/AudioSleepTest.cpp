@@ -6,53 +6,22 @@
 #include <cstdlib>
 #include <thread>
 
-#include "AudioMPI.h"
-#include "PlatformTestSupport.h"
+#include "AudioTestSupport.h"
 #include "SoundFile.h"
 #include "StandInState.h"
 #include "support/AllocationCount.h"
+#include "support/SoundSamples.h"
 
 namespace platformtest {
 namespace {
 
 using namespace Quendrix::Tavu;
 
-class SleepCompletions : public IEventListener {
-public:
-    SleepCompletions() : IEventListener(&kAudioCompletedEvent, 1) {}
-    tEventStatus Notify(const IEventMessage& p_msg) override
-    {
-        m_lIDs.push_back(static_cast<const CAudioEventMessage&>(p_msg).GetAudioID());
-        m_lAt.push_back(standin::ClockUsec());
-        return kEventStatusOKConsumed;
-    }
-    std::vector<tAudioID> m_lIDs;
-    std::vector<uint64_t> m_lAt;
-};
-
-class AudioSleepTest : public PlatformTest {
+class AudioSleepTest : public AudioTest {
 protected:
     // p_iFrames frames of 10 ms on the virtual clock.
-    static void Frames(int p_iFrames)
-    {
-        for (int i = 0; i < p_iFrames; ++i) {
-            standin::AdvanceClock(10000);
-            standin::DispatchEvents();
-        }
-    }
-    SleepCompletions m_listener;
-    CAudioMPI m_audio;
+    static void Frames(int p_iFrames) { RunFrames(p_iFrames, 10000); }
 };
-
-// 16-bit samples of a WAV file the stand-in wrote (after its 44-byte header),
-// or of a raw stream.
-std::vector<int16_t> SleepSamples(const std::string& p_sBytes, size_t p_uSkip)
-{
-    std::vector<int16_t> out;
-    for (size_t i = p_uSkip; i + 1 < p_sBytes.size(); i += 2)
-        out.push_back((int16_t)((unsigned char)p_sBytes[i] | ((unsigned char)p_sBytes[i + 1] << 8)));
-    return out;
-}
 
 // A sound of 0.5 s started at 0 plays 0.1 s, sleeps 0.3 s, and plays its
 // other 0.4 s after: silent asleep, it ends at 0.8 s. A sound the game paused
@@ -83,7 +52,7 @@ TEST_F(AudioSleepTest, AsleepEverySoundPausesWhereItIsAndGoesOnAwake)
     Frames(10);
     ASSERT_TRUE(standin::StopAudioCapture());
 
-    const std::vector<int16_t> s = SleepSamples(ReadFile(m_dir.File("capture.wav")), 44);
+    const std::vector<int16_t> s = zoq_test::Samples16(ReadFile(m_dir.File("capture.wav")), 44);
     ASSERT_EQ(s.size(), 2u * 39690u);  // 0.9 s
     struct Span {
         double from, to;
@@ -137,25 +106,15 @@ TEST_F(AudioSleepTest, OnTheRealClockTheDevicePlaysTheCaptureThroughLateFrames)
     EXPECT_EQ(standin::GetAudioOutputStats().uiUnderruns, 0u);
     EXPECT_EQ(standin::GetAudioOutputStats().uiStarts, 10u);
 
-    const std::vector<int16_t> cap = SleepSamples(ReadFile(m_dir.File("capture.wav")), 44);
-    const std::vector<int16_t> dev = SleepSamples(ReadFile(heard), 0);
-    auto firstSound = [](const std::vector<int16_t>& p_v) {
-        size_t i = 0;
-        while (i < p_v.size() && p_v[i] == 0) ++i;
-        return i - i % 2;
-    };
-    const size_t capAt = firstSound(cap), devAt = firstSound(dev);
+    const std::vector<int16_t> cap = zoq_test::Samples16(ReadFile(m_dir.File("capture.wav")), 44);
+    const std::vector<int16_t> dev = zoq_test::Samples16(ReadFile(heard), 0);
+    const size_t capAt = zoq_test::FirstSound(cap), devAt = zoq_test::FirstSound(dev);
     ASSERT_LT(capAt, cap.size());
     ASSERT_LT(devAt, dev.size());
     const size_t n = cap.size() - capAt;
     ASSERT_GE(dev.size() - devAt, n) << "the device played less than was captured";
-    size_t differ = 0, firstDiffer = n;
-    for (size_t i = 0; i < n; ++i) {
-        if (dev[devAt + i] == cap[capAt + i]) continue;
-        if (!differ) firstDiffer = i;
-        ++differ;
-    }
-    EXPECT_EQ(differ, 0u) << "from frame " << firstDiffer / 2 << " of " << n / 2;
+    const zoq_test::SampleDifference differ = zoq_test::DifferingSamples(dev, devAt, cap, capAt, n);
+    EXPECT_EQ(differ.uCount, 0u) << "from frame " << differ.uFirst / 2 << " of " << n / 2;
 }
 
 // Twelve sounds played one after the other, each 2 MB decoded (6 s of mono

@@ -2,41 +2,13 @@
 // capture holds the mix of what played.
 #include <functional>
 
-#include "AudioMPI.h"
-#include "PlatformTestSupport.h"
+#include "AudioTestSupport.h"
+#include "support/SoundSamples.h"
 
 namespace platformtest {
 namespace {
 
 using namespace Quendrix::Tavu;
-
-class CompletionRecorder : public IEventListener {
-public:
-    CompletionRecorder() : IEventListener(&kAudioCompletedEvent, 1) {}
-    tEventStatus Notify(const IEventMessage& p_msg) override
-    {
-        m_lIDs.push_back(static_cast<const CAudioEventMessage&>(p_msg).GetAudioID());
-        m_lAt.push_back(standin::ClockUsec());
-        return kEventStatusOKConsumed;
-    }
-    std::vector<tAudioID> m_lIDs;
-    std::vector<uint64_t> m_lAt;
-};
-
-class AudioTest : public PlatformTest {
-protected:
-    // Advances the clock in frames of p_uiStep until the listener heard of
-    // p_uiCount completions or p_iFrames frames have passed.
-    void RunFrames(int p_iFrames, uint64_t p_uiStep)
-    {
-        for (int i = 0; i < p_iFrames; ++i) {
-            standin::AdvanceClock(p_uiStep);
-            standin::DispatchEvents();
-        }
-    }
-    CompletionRecorder m_listener;
-    CAudioMPI m_audio;
-};
 
 TEST_F(AudioTest, LengthsFromHeaders)
 {
@@ -252,16 +224,6 @@ TEST_F(AudioTest, ListenerDeletedBeforeCompletionIsNotCalled)
     EXPECT_EQ(standin::ActiveVoiceCount(), 0);
 }
 
-// Reads the 16-bit stereo samples of a capture written by the stand-in.
-std::vector<int16_t> CaptureSamples(const std::string& p_sWav)
-{
-    std::vector<int16_t> out;
-    if (p_sWav.size() < 44) return out;
-    for (size_t i = 44; i + 1 < p_sWav.size(); i += 2)
-        out.push_back((int16_t)((unsigned char)p_sWav[i] | ((unsigned char)p_sWav[i + 1] << 8)));
-    return out;
-}
-
 TEST_F(AudioTest, CaptureMixesSoundsWithVolumeAndPan)
 {
     WriteFile(m_dir.File("a.wav"), ConstantWav(1, 44100, 4410, 1000));  // 0.1 s of 1000
@@ -277,7 +239,7 @@ TEST_F(AudioTest, CaptureMixesSoundsWithVolumeAndPan)
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    std::vector<int16_t> s = CaptureSamples(wav);
+    std::vector<int16_t> s = zoq_test::Samples16(wav, 44);
     ASSERT_EQ(s.size(), 2u * 24255u);  // 0.55 s at 44100 Hz, two channels
     auto at = [&](double p_fSec, int p_iChannel) { return s[(size_t)(p_fSec * 44100) * 2 + (size_t)p_iChannel]; };
     EXPECT_EQ(at(0.01, 0), 0);

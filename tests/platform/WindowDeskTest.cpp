@@ -26,20 +26,6 @@ protected:
         WindowTest::TearDown();
     }
 
-    // The touches delivered until p_fnDone holds of them (or two seconds).
-    template <typename F>
-    std::vector<tTouchData> TouchesUntil(CTouchEventQueue& p_rQueue, F p_fnDone)
-    {
-        std::vector<tTouchData> got;
-        DispatchUntil([&] {
-            std::vector<tTouchData>* q = p_rQueue.GetQueue();
-            got.insert(got.end(), q->begin(), q->end());
-            q->clear();
-            return p_fnDone(got);
-        });
-        return got;
-    }
-
     // Resizes the window as a desktop does, and waits until the window's
     // code has heard of it.
     bool ResizeTo(Display* p_pDisplay, Window p_win, int p_iW, int p_iH)
@@ -67,13 +53,8 @@ TEST_F(WindowDeskTest, TouchesLandUnderTheMouseWhereverThePictureSits)
     standin::SetScreenSize(480, 272);
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid()) << PlatformLines();
-    CTouchEventQueue touches;
-    CEventMPI events;
-    events.RegisterEventListener(&touches);
-    Display* sender = XOpenDisplay(nullptr);
-    ASSERT_NE(sender, nullptr);
-    Window win = FindWindow(sender);
-    ASSERT_NE(win, 0u);
+    WindowTouches touches;
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
 
     struct Case {
         int iWinW, iWinH;
@@ -95,12 +76,12 @@ TEST_F(WindowDeskTest, TouchesLandUnderTheMouseWhereverThePictureSits)
     };
     for (const Case& c : cases) {
         standin::SetFittedPicture(c.bFitted);
-        ASSERT_TRUE(ResizeTo(sender, win, c.iWinW, c.iWinH)) << c.iWinW << "x" << c.iWinH;
+        ASSERT_TRUE(ResizeTo(m_pDisplay, m_win, c.iWinW, c.iWinH)) << c.iWinW << "x" << c.iWinH;
         touches.GetQueue()->clear();
-        SendMouse(sender, win, MotionNotify, c.iClickX, c.iClickY);
-        SendMouse(sender, win, ButtonPress, c.iClickX, c.iClickY);
-        SendMouse(sender, win, ButtonRelease, c.iClickX, c.iClickY);
-        XFlush(sender);
+        SendMouse(m_pDisplay, m_win, MotionNotify, c.iClickX, c.iClickY);
+        SendMouse(m_pDisplay, m_win, ButtonPress, c.iClickX, c.iClickY);
+        SendMouse(m_pDisplay, m_win, ButtonRelease, c.iClickX, c.iClickY);
+        XFlush(m_pDisplay);
         // A click in a bar is given the time a click inside takes to arrive.
         const std::vector<tTouchData> got = TouchesUntil(touches, [&](const std::vector<tTouchData>& p_got) {
             return p_got.size() >= 2 || (!c.bTouches && (DispatchFor(100), true));
@@ -117,7 +98,6 @@ TEST_F(WindowDeskTest, TouchesLandUnderTheMouseWhereverThePictureSits)
         EXPECT_EQ((std::vector<int>{got[1].touchState, got[1].x, got[1].y}), (std::vector<int>{0, c.iX, c.iY}))
             << where;
     }
-    XCloseDisplay(sender);
 }
 
 // A button is down while any key for it is held, and goes up when the last
@@ -128,12 +108,7 @@ TEST_F(WindowDeskTest, AButtonIsUpWhenItsLastKeyIs)
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid()) << PlatformLines();
     WindowButtonLog buttons;
-    CButtonMPI buttonService;
-    buttonService.RegisterEventListener(&buttons);
-    Display* sender = XOpenDisplay(nullptr);
-    ASSERT_NE(sender, nullptr);
-    Window win = FindWindow(sender);
-    ASSERT_NE(win, 0u);
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
 
     struct Case {
         const char* szWhat;
@@ -155,8 +130,8 @@ TEST_F(WindowDeskTest, AButtonIsUpWhenItsLastKeyIs)
         // press until the last key of the button comes up.
         int held = 0;
         for (size_t i = 0; i < c.lKeys.size(); ++i) {
-            SendKey(sender, win, c.lKeys[i].first, c.lKeys[i].second);
-            XFlush(sender);
+            SendKey(m_pDisplay, m_win, c.lKeys[i].first, c.lKeys[i].second);
+            XFlush(m_pDisplay);
             DispatchFor(60);
             if (c.lKeys[i].first != XK_Alt_L) held += c.lKeys[i].second ? 1 : -1;
             const U32 expected = held > 0 ? c.uiButton : 0;
@@ -165,7 +140,6 @@ TEST_F(WindowDeskTest, AButtonIsUpWhenItsLastKeyIs)
         }
         EXPECT_EQ(buttons.m_lData.size(), 2u) << c.szWhat << ": one press and one release";
     }
-    XCloseDisplay(sender);
 }
 
 // A mouse press held when the window goes out of reach (out of focus,
@@ -174,57 +148,51 @@ TEST_F(WindowDeskTest, AHeldTouchIsLetGoWhenTheWindowGoesOutOfReach)
 {
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid()) << PlatformLines();
-    CTouchEventQueue touches;
-    CEventMPI events;
-    events.RegisterEventListener(&touches);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    Window win = FindWindow(other);
-    ASSERT_NE(win, 0u);
+    WindowTouches touches;
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
     // 320x240 at twice its size: the window point (2x, 2y) is (x, y).
     const int kAways = 2;
     for (int away = 0; away < kAways; ++away) {
-        XSetInputFocus(other, win, RevertToNone, CurrentTime);
-        XFlush(other);
+        XSetInputFocus(m_pDisplay, m_win, RevertToNone, CurrentTime);
+        XFlush(m_pDisplay);
         ASSERT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); }));
         DispatchFor(300);  // the focus settles
         touches.GetQueue()->clear();
-        SendMouse(other, win, MotionNotify, 20, 30);
-        SendMouse(other, win, ButtonPress, 20, 30);
-        SendMouse(other, win, MotionNotify, 40, 50);
-        XFlush(other);
+        SendMouse(m_pDisplay, m_win, MotionNotify, 20, 30);
+        SendMouse(m_pDisplay, m_win, ButtonPress, 20, 30);
+        SendMouse(m_pDisplay, m_win, MotionNotify, 40, 50);
+        XFlush(m_pDisplay);
         std::vector<tTouchData> got =
             TouchesUntil(touches, [](const std::vector<tTouchData>& p_got) { return p_got.size() >= 2; });
         ASSERT_EQ(got.size(), 2u);
         if (away == 0) {
-            XSetInputFocus(other, None, RevertToNone, CurrentTime);
+            XSetInputFocus(m_pDisplay, None, RevertToNone, CurrentTime);
         } else {
-            XUnmapWindow(other, win);
+            XUnmapWindow(m_pDisplay, m_win);
         }
-        XFlush(other);
+        XFlush(m_pDisplay);
         got = TouchesUntil(touches, [](const std::vector<tTouchData>& p_got) { return !p_got.empty(); });
         ASSERT_EQ(got.size(), 1u) << (away == 0 ? "focus lost" : "hidden");
         EXPECT_EQ((std::vector<int>{got[0].touchState, got[0].x, got[0].y}), (std::vector<int>{0, 20, 25}));
         if (away == 1) {
-            XMapWindow(other, win);
-            XSync(other, False);
+            XMapWindow(m_pDisplay, m_win);
+            XSync(m_pDisplay, False);
         }
         // The button comes up out of the window's reach; the next click is
         // a press of its own.
-        XSetInputFocus(other, win, RevertToNone, CurrentTime);
-        XFlush(other);
+        XSetInputFocus(m_pDisplay, m_win, RevertToNone, CurrentTime);
+        XFlush(m_pDisplay);
         ASSERT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); }));
-        SendMouse(other, win, ButtonRelease, 60, 70);
-        SendMouse(other, win, MotionNotify, 100, 110);
-        SendMouse(other, win, ButtonPress, 100, 110);
-        SendMouse(other, win, ButtonRelease, 100, 110);
-        XFlush(other);
+        SendMouse(m_pDisplay, m_win, ButtonRelease, 60, 70);
+        SendMouse(m_pDisplay, m_win, MotionNotify, 100, 110);
+        SendMouse(m_pDisplay, m_win, ButtonPress, 100, 110);
+        SendMouse(m_pDisplay, m_win, ButtonRelease, 100, 110);
+        XFlush(m_pDisplay);
         got = TouchesUntil(touches, [](const std::vector<tTouchData>& p_got) { return p_got.size() >= 2; });
         ASSERT_EQ(got.size(), 2u);
         EXPECT_EQ((std::vector<int>{got[0].touchState, got[0].x, got[0].y}), (std::vector<int>{1, 50, 55}));
         EXPECT_EQ((std::vector<int>{got[1].touchState, got[1].x, got[1].y}), (std::vector<int>{0, 50, 55}));
     }
-    XCloseDisplay(other);
 }
 
 // The window's size on the 640x480 desktop: a scale that does not fit opens
@@ -243,8 +211,7 @@ TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
         {320, 240, 0, 500, 300, 500, 300, nullptr},
         {320, 240, 0, 2000, 300, 640, 480, nullptr},  // kept on a larger desktop: fitted quietly
     };
-    Display* viewer = XOpenDisplay(nullptr);
-    ASSERT_NE(viewer, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Connect());
     for (const Case& c : cases) {
         standin::SetScreenSize(c.iScreenW, c.iScreenH);
         standin::SetWindowScale(c.iScale);
@@ -254,10 +221,10 @@ TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
         {
             TavuOpenGLConfig config(2, 14);
             ASSERT_TRUE(config.IsValid()) << PlatformLines();
-            Window win = FindWindow(viewer);
-            ASSERT_NE(win, 0u);
+            m_win = FindWindow(m_pDisplay);
+            ASSERT_NE(m_win, 0u);
             XWindowAttributes attrs;
-            ASSERT_TRUE(XGetWindowAttributes(viewer, win, &attrs));
+            ASSERT_TRUE(XGetWindowAttributes(m_pDisplay, m_win, &attrs));
             EXPECT_EQ((std::vector<int>{attrs.width, attrs.height}), (std::vector<int>{c.iW, c.iH}))
                 << c.iScreenW << "x" << c.iScreenH << " scale " << c.iScale;
             int notices = 0;
@@ -265,7 +232,7 @@ TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
                 notices += c.szNotice && line.find(c.szNotice) != std::string::npos;
             EXPECT_EQ(notices, c.szNotice ? 1 : 0) << (c.szNotice ? c.szNotice : "no line");
             if (c.iKeptW == 500) {
-                ASSERT_TRUE(ResizeTo(viewer, win, 600, 400));
+                ASSERT_TRUE(ResizeTo(m_pDisplay, m_win, 600, 400));
             }
         }
         int w = 0, h = 0;
@@ -276,7 +243,6 @@ TEST_F(WindowDeskTest, TheWindowOpensNoLargerThanTheDesktopAndAsItWasLeft)
     }
     standin::SetWindowScale(0);
     standin::SetWindowPlacement(0, 0, false);
-    XCloseDisplay(viewer);
 }
 
 // The title's icon (icons/zoq-64.png) is the window's; without one the
@@ -305,20 +271,19 @@ TEST_F(WindowDeskTest, TheWindowWearsTheTitlesIcon)
     image.format = PNG_FORMAT_RGBA;
     ASSERT_TRUE(png_image_write_to_file(&image, (title / "icons/zoq-64.png").c_str(), 0, pixels.data(), 0, nullptr));
 
-    Display* viewer = XOpenDisplay(nullptr);
-    ASSERT_NE(viewer, nullptr);
-    const Atom iconAtom = XInternAtom(viewer, "_NET_WM_ICON", False);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    const Atom iconAtom = XInternAtom(m_pDisplay, "_NET_WM_ICON", False);
     for (bool withIcon : {true, false}) {
         standin::SetTitlePath(withIcon ? title.string() : "/nonexistent/");
         TavuOpenGLConfig config(2, 14);
         ASSERT_TRUE(config.IsValid()) << PlatformLines();
-        Window win = FindWindow(viewer);
-        ASSERT_NE(win, 0u);
+        m_win = FindWindow(m_pDisplay);
+        ASSERT_NE(m_win, 0u);
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(viewer, win, iconAtom, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &count, &after,
+        XGetWindowProperty(m_pDisplay, m_win, iconAtom, 0, 1 << 16, False, XA_CARDINAL, &type, &format, &count, &after,
                            &data);
         if (!withIcon) {
             EXPECT_EQ(count, 0u) << "no icon file, no icon";
@@ -333,7 +298,6 @@ TEST_F(WindowDeskTest, TheWindowWearsTheTitlesIcon)
         }
         if (data) XFree(data);
     }
-    XCloseDisplay(viewer);
     std::filesystem::remove_all(title);
 }
 
@@ -344,14 +308,11 @@ TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
 {
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid()) << PlatformLines();
-    Display* viewer = XOpenDisplay(nullptr);
-    ASSERT_NE(viewer, nullptr);
-    Window win = FindWindow(viewer);
-    ASSERT_NE(win, 0u);
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
     auto title = [&] {
         char* name = nullptr;
         std::string text;
-        if (XFetchName(viewer, win, &name) && name) text = name;
+        if (XFetchName(m_pDisplay, m_win, &name) && name) text = name;
         if (name) XFree(name);
         return text;
     };
@@ -360,8 +321,8 @@ TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
         glClear(GL_COLOR_BUFFER_BIT);
         eglSwapBuffers(config.eglDisplay, config.eglSurface);
         standin::PresentFrame();
-        XSync(viewer, False);
-        return XGetImage(viewer, win, 0, 0, 640, 480, AllPlanes, ZPixmap);
+        XSync(m_pDisplay, False);
+        return XGetImage(m_pDisplay, m_win, 0, 0, 640, 480, AllPlanes, ZPixmap);
     };
     XImage* image = show(0, 1, 0);
     ASSERT_NE(image, nullptr);
@@ -390,7 +351,6 @@ TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImagePixel(image, 320, 240), 0xFF0000u);
     XDestroyImage(image);
-    XCloseDisplay(viewer);
 }
 
 }  // namespace

@@ -30,16 +30,9 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
     ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
 
     WindowButtonLog buttons;
-    CButtonMPI buttonService;
-    buttonService.RegisterEventListener(&buttons);
-    CTouchEventQueue touches;
-    CEventMPI events;
-    events.RegisterEventListener(&touches);
+    WindowTouches touches;
 
-    Display* sender = XOpenDisplay(nullptr);
-    ASSERT_NE(sender, nullptr);
-    Window win = FindWindow(sender);
-    ASSERT_NE(win, 0u);
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
 
     struct KeyCase {
         KeySym key;
@@ -50,9 +43,9 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
                             {XK_h, kButtonHint},    {XK_q, kButtonLeftShoulder}, {XK_w, kButtonRightShoulder}};
     for (const KeyCase& k : keys) {
         buttons.m_lData.clear();
-        SendKey(sender, win, k.key, true);
-        SendKey(sender, win, k.key, false);
-        XFlush(sender);
+        SendKey(m_pDisplay, m_win, k.key, true);
+        SendKey(m_pDisplay, m_win, k.key, false);
+        XFlush(m_pDisplay);
         ASSERT_TRUE(DispatchUntil([&] { return buttons.m_lData.size() >= 2; })) << k.key;
         EXPECT_EQ(buttons.m_lData[0].buttonState, k.uiButton) << k.key;
         EXPECT_EQ(buttons.m_lData[0].buttonTransition, k.uiButton) << k.key;
@@ -61,18 +54,14 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
 
     // The window is twice the screen (the largest that fits 640x480): each
     // screen pixel is a 2x2 block. A mouse moves before it presses.
-    SendMouse(sender, win, MotionNotify, 10, 21);
-    SendMouse(sender, win, ButtonPress, 10, 21);
-    SendMouse(sender, win, MotionNotify, 15, 25);
-    SendMouse(sender, win, MotionNotify, 17, 27);
-    SendMouse(sender, win, ButtonRelease, 17, 27);
-    XFlush(sender);
-    std::vector<tTouchData> got;
-    ASSERT_TRUE(DispatchUntil([&] {
-        std::vector<tTouchData>* q = touches.GetQueue();
-        got.insert(got.end(), q->begin(), q->end());
-        return got.size() >= 4;
-    }));
+    SendMouse(m_pDisplay, m_win, MotionNotify, 10, 21);
+    SendMouse(m_pDisplay, m_win, ButtonPress, 10, 21);
+    SendMouse(m_pDisplay, m_win, MotionNotify, 15, 25);
+    SendMouse(m_pDisplay, m_win, MotionNotify, 17, 27);
+    SendMouse(m_pDisplay, m_win, ButtonRelease, 17, 27);
+    XFlush(m_pDisplay);
+    const std::vector<tTouchData> got =
+        TouchesUntil(touches, [](const std::vector<tTouchData>& p_got) { return p_got.size() >= 4; });
     ASSERT_EQ(got.size(), 4u);
     const int expected[4][3] = {{1, 5, 10}, {1, 7, 12}, {1, 8, 13}, {0, 8, 13}};
     for (size_t i = 0; i < got.size(); ++i) {
@@ -84,14 +73,13 @@ TEST_F(WindowTest, KeysMouseAndCloseBecomeDeviceInput)
     EXPECT_FALSE(standin::CloseRequested());
     XEvent close = {};
     close.xclient.type = ClientMessage;
-    close.xclient.window = win;
-    close.xclient.message_type = XInternAtom(sender, "WM_PROTOCOLS", False);
+    close.xclient.window = m_win;
+    close.xclient.message_type = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
     close.xclient.format = 32;
-    close.xclient.data.l[0] = (long)XInternAtom(sender, "WM_DELETE_WINDOW", False);
-    XSendEvent(sender, win, False, NoEventMask, &close);
-    XFlush(sender);
+    close.xclient.data.l[0] = (long)XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False);
+    XSendEvent(m_pDisplay, m_win, False, NoEventMask, &close);
+    XFlush(m_pDisplay);
     EXPECT_TRUE(DispatchUntil([] { return standin::CloseRequested(); }));
-    XCloseDisplay(sender);
 }
 
 void FillRect(int p_iX, int p_iY, int p_iW, int p_iH, float p_fR, float p_fG, float p_fB)
@@ -124,12 +112,9 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
         return (uint32_t)(p[0] << 16 | p[1] << 8 | p[2]);
     };
 
-    Display* viewer = XOpenDisplay(nullptr);
-    ASSERT_NE(viewer, nullptr);
-    Window win = FindWindow(viewer);
-    ASSERT_NE(win, 0u);
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
     standin::PresentFrame();
-    XImage* image = XGetImage(viewer, win, 0, 0, 640, 480, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(m_pDisplay, m_win, 0, 0, 640, 480, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     int wrong = 0;
     for (int y = 0; y < 480; ++y)
@@ -140,15 +125,15 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
 
     // 640x400: the largest whole multiple is 1, so the picture is 320x240
     // from (160, 80), every pixel its screen pixel, black around it.
-    XResizeWindow(viewer, win, 640, 400);
-    XSync(viewer, False);
+    XResizeWindow(m_pDisplay, m_win, 640, 400);
+    XSync(m_pDisplay, False);
     ASSERT_TRUE(DispatchUntil([&] {
         XWindowAttributes attrs;
-        return XGetWindowAttributes(viewer, win, &attrs) && attrs.height == 400;
+        return XGetWindowAttributes(m_pDisplay, m_win, &attrs) && attrs.height == 400;
     }));
     standin::DispatchEvents();
     standin::PresentFrame();
-    image = XGetImage(viewer, win, 0, 0, 640, 400, AllPlanes, ZPixmap);
+    image = XGetImage(m_pDisplay, m_win, 0, 0, 640, 400, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     const uint32_t black = 0;
     wrong = 0;
@@ -164,7 +149,7 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     // beside it, smoothed: a pixel amid one colour keeps that colour.
     standin::SetFittedPicture(true);
     standin::PresentFrame();
-    image = XGetImage(viewer, win, 0, 0, 640, 400, AllPlanes, ZPixmap);
+    image = XGetImage(m_pDisplay, m_win, 0, 0, 640, 400, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImagePixel(image, 52, 200), black);
     EXPECT_EQ(ImagePixel(image, 586, 200), black);
@@ -173,7 +158,6 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     EXPECT_NE(ImagePixel(image, 584, 398), black);
     XDestroyImage(image);
     standin::SetFittedPicture(false);
-    XCloseDisplay(viewer);
 }
 
 // Hidden or out of focus, the window sleeps as the device does; shown and
@@ -182,33 +166,29 @@ TEST_F(WindowTest, HiddenOrUnfocusedTheWindowSleeps)
 {
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid());
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    Window win = FindWindow(other);
-    ASSERT_NE(win, 0u);
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
     ASSERT_TRUE(DispatchUntil([&] { return !standin::WindowAsleep(); }));
 
-    XUnmapWindow(other, win);
-    XFlush(other);
+    XUnmapWindow(m_pDisplay, m_win);
+    XFlush(m_pDisplay);
     EXPECT_TRUE(DispatchUntil([] { return standin::WindowAsleep(); })) << "hidden";
     // Shown again and given the focus back, as a desktop gives it.
-    XMapWindow(other, win);
-    XSync(other, False);
-    XSetInputFocus(other, win, RevertToNone, CurrentTime);
-    XFlush(other);
+    XMapWindow(m_pDisplay, m_win);
+    XSync(m_pDisplay, False);
+    XSetInputFocus(m_pDisplay, m_win, RevertToNone, CurrentTime);
+    XFlush(m_pDisplay);
     EXPECT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); })) << "shown again";
 
-    XSetInputFocus(other, win, RevertToNone, CurrentTime);
-    XFlush(other);
+    XSetInputFocus(m_pDisplay, m_win, RevertToNone, CurrentTime);
+    XFlush(m_pDisplay);
     DispatchFor(300);  // the focus settles
     EXPECT_FALSE(standin::WindowAsleep()) << "focused";
-    XSetInputFocus(other, None, RevertToNone, CurrentTime);
-    XFlush(other);
+    XSetInputFocus(m_pDisplay, None, RevertToNone, CurrentTime);
+    XFlush(m_pDisplay);
     EXPECT_TRUE(DispatchUntil([] { return standin::WindowAsleep(); })) << "focus lost";
-    XSetInputFocus(other, win, RevertToNone, CurrentTime);
-    XFlush(other);
+    XSetInputFocus(m_pDisplay, m_win, RevertToNone, CurrentTime);
+    XFlush(m_pDisplay);
     EXPECT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); })) << "focus back";
-    XCloseDisplay(other);
 }
 
 // Closes a virtual gamepad and pulls it out.
@@ -229,8 +209,6 @@ TEST_F(WindowTest, GamepadsAreButtonsAndTilt)
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid());
     WindowButtonLog buttons;
-    CButtonMPI buttonService;
-    buttonService.RegisterEventListener(&buttons);
     TiltLog tilt;
     CAccelerometerMPI accelerometer;
     accelerometer.RegisterEventListener(&tilt);

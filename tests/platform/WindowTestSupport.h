@@ -57,14 +57,38 @@ public:
     std::vector<Data> m_lData;
 };
 
+// The device's button messages, heard from a button service of its own.
 struct WindowButtonLog : WindowEventLog<CButtonMessage, tButtonData, &CButtonMessage::GetButtonState> {
-    WindowButtonLog() : WindowEventLog(kAllButtonEvents) {}
+    WindowButtonLog() : WindowEventLog(kAllButtonEvents) { m_service.RegisterEventListener(this); }
+    CButtonMPI m_service;
+};
+
+// The device's touches, heard from an event service of its own.
+struct WindowTouches : CTouchEventQueue {
+    WindowTouches() { m_events.RegisterEventListener(this); }
+    CEventMPI m_events;
 };
 
 struct TiltLog
     : WindowEventLog<CAccelerometerMessage, tAccelerometerData, &CAccelerometerMessage::GetAccelerometerData> {
     TiltLog() : WindowEventLog(kAllAccelerometerEvents) {}
 };
+
+// The stand-in's window: the top-level window named "Zoq".
+inline Window FindWindow(Display* p_pDisplay)
+{
+    Window root = DefaultRootWindow(p_pDisplay), parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(p_pDisplay, children[i], &name) && name && std::string(name) == "Zoq") found = children[i];
+            if (name) XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
 
 class WindowTest : public PlatformTest {
 protected:
@@ -116,6 +140,27 @@ protected:
         standin::SetDisplayMode(standin::DisplayMode::Window);
         standin::SetScreenSize(320, 240);
     }
+    void TearDown() override
+    {
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+        m_pDisplay = nullptr;
+        PlatformTest::TearDown();
+    }
+
+    // Opens the test's own connection to the server (m_pDisplay), closed
+    // after the test. Called under ASSERT_NO_FATAL_FAILURE.
+    void Connect()
+    {
+        m_pDisplay = XOpenDisplay(nullptr);
+        ASSERT_NE(m_pDisplay, nullptr);
+    }
+    // Connects, and finds the stand-in's window there (m_win).
+    void ConnectToWindow()
+    {
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_win = FindWindow(m_pDisplay);
+        ASSERT_NE(m_win, 0u);
+    }
 
     // Dispatches until p_fnDone holds or two seconds have passed.
     template <typename F>
@@ -137,26 +182,27 @@ protected:
         }
     }
 
+    // The touches delivered until p_fnDone holds of them (or two seconds).
+    template <typename F>
+    std::vector<tTouchData> TouchesUntil(CTouchEventQueue& p_rQueue, F p_fnDone)
+    {
+        std::vector<tTouchData> got;
+        DispatchUntil([&] {
+            std::vector<tTouchData>* q = p_rQueue.GetQueue();
+            got.insert(got.end(), q->begin(), q->end());
+            q->clear();
+            return p_fnDone(got);
+        });
+        return got;
+    }
+
+    Display* m_pDisplay = nullptr;
+    Window m_win = 0;
+
     static inline pid_t s_iServer = -1;
     static inline bool s_bReady = false;
     static inline std::string s_sOldDisplay;
 };
-
-// The stand-in's window: the top-level window named "Zoq".
-inline Window FindWindow(Display* p_pDisplay)
-{
-    Window root = DefaultRootWindow(p_pDisplay), parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(p_pDisplay, children[i], &name) && name && std::string(name) == "Zoq") found = children[i];
-            if (name) XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 inline void SendKey(Display* p_pDisplay, Window p_window, KeySym p_key, bool p_bDown)
 {

@@ -62,10 +62,7 @@ class GeneratorSourcesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
+        UseEngineHeap();
         standin::SetDebugEcho(false);
         io::File::SetFilenamePrefix("");
     }

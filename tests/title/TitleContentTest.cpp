@@ -46,10 +46,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
+        UseEngineHeap();
         ASSERT_EQ(s_made->sError, "");
         standin::SetTitlePath(RepoPath("title/data/"));
         standin::SetDebugEcho(false);

@@ -197,10 +197,7 @@ class TitleLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
+        UseEngineHeap();
         standin::Reset();
         standin::SetDebugEcho(false);
         for (const char* tag : {"view", "image", "vornak_sprite"})

@@ -52,10 +52,7 @@ protected:
     void SetUp() override
     {
         zoqtest::HeadlessGLTest::SetUp();
-        if (!mem::g_pMasterHeap) {
-            mem::CreateMasterHeap(0x700000);
-            mem::PushCurrentHeap(mem::g_pMasterHeap);
-        }
+        UseEngineHeap();
         standin::SetTitlePath(RepoPath("title/data/"));
         standin::SetDebugEcho(false);
         io::File::SetFilenamePrefix("");

@@ -11,7 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "memory/MEM_sys.h"
+
 namespace titletest {
+
+// The engine's master heap for the tests of this program, made by the first
+// test that needs it and kept by the others.
+inline void UseEngineHeap()
+{
+    if (!mem::g_pMasterHeap) {
+        mem::CreateMasterHeap(0x700000);
+        mem::PushCurrentHeap(mem::g_pMasterHeap);
+    }
+}
 
 inline std::string RepoPath(const std::string& p_sRelative)
 {

@@ -63,13 +63,8 @@ class MeshDrawTest : public DrawFixture {};
 TEST_F(MeshDrawTest, PodAndPackedPartsDrawWhereTheirVerticesLie)
 {
     // POD: one geometry node over a mesh of 16.16 positions.
-    podtest::Scene scene;
+    podtest::Scene scene = podtest::MeshScene("square");
     scene.fixed = true;
-    scene.meshNodeCount = 1;
-    podtest::Node node;
-    node.index = 0;
-    node.name = "square";
-    scene.nodes.push_back(node);
     meshtest::PodMesh pod;
     pod.vertexCount = 4;
     pod.faceCount = 2;

@@ -37,14 +37,9 @@ namespace glrec = zoqtest::glrec;
 // (2 above root).
 podtest::Scene BoneScene(uint32_t p_uFrames, uint32_t p_uCameras = 0)
 {
-    podtest::Scene s;
+    podtest::Scene s = podtest::MeshScene();
     s.fixed = true;
     s.frameCount = p_uFrames;
-    s.meshNodeCount = 1;
-    podtest::Node mesh;
-    mesh.index = 0;
-    mesh.name = "body";
-    s.nodes.push_back(mesh);
     for (uint32_t i = 0; i < p_uCameras; ++i) {
         podtest::Node n;
         n.index = int32_t(i);

@@ -126,12 +126,7 @@ public:
     Outcome PodBones()
     {
         const int kBones = 5000;
-        podtest::Scene s;
-        s.meshNodeCount = 1;
-        podtest::Node body;
-        body.index = 0;
-        body.name = "body";
-        s.nodes.push_back(body);
+        podtest::Scene s = podtest::MeshScene();
         for (int i = 0; i < kBones; ++i) {
             podtest::Node n;
             n.name = "b" + std::to_string(i);

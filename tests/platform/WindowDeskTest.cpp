@@ -183,6 +183,9 @@ TEST_F(WindowDeskTest, AHeldTouchIsLetGoWhenTheWindowGoesOutOfReach)
         XSetInputFocus(m_pDisplay, m_win, RevertToNone, CurrentTime);
         XFlush(m_pDisplay);
         ASSERT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); }));
+        // SDL takes a press that comes within 10 ms of the window's focus for
+        // the click that focused it, and drops it: the click comes later.
+        DispatchFor(100);
         SendMouse(m_pDisplay, m_win, ButtonRelease, 60, 70);
         SendMouse(m_pDisplay, m_win, MotionNotify, 100, 110);
         SendMouse(m_pDisplay, m_win, ButtonPress, 100, 110);

@@ -11,39 +11,6 @@ namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-// The length of the UTF-8 sequence at p_p (at most p_uLeft bytes), 0 when the
-// bytes there are not one: overlong forms, surrogates and values past
-// U+10FFFF are not.
-size_t Utf8Length(const unsigned char* p_p, size_t p_uLeft)
-{
-    const unsigned char c = p_p[0];
-    size_t n = 0;
-    uint32_t v = 0;
-    uint32_t least = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-        v = c & 0x1F;
-        least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        v = c & 0x0F;
-        least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        v = c & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (n > p_uLeft) return 0;
-    for (size_t i = 1; i < n; ++i) {
-        if ((p_p[i] & 0xC0) != 0x80) return 0;
-        v = (v << 6) | (p_p[i] & 0x3F);
-    }
-    if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-    return n;
-}
-
 std::string Number(double p_dValue)
 {
     char text[32];
@@ -107,7 +74,8 @@ std::string Escape(const std::string& p_sText)
             ++i;
             continue;
         }
-        const size_t n = Utf8Length(p + i, size - i);
+        uint32_t code = 0;
+        const size_t n = standin::Utf8Sequence(p + i, size - i, code);
         if (n == 0) {
             out += kReplacement;
             ++i;

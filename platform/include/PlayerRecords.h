@@ -107,6 +107,10 @@ struct Profile {
     std::vector<ProfileBadge> lBadges;
     std::vector<unsigned> lDamagedLines;  // lines that could not be read, from 1
 };
+// The length of the UTF-8 sequence at p_p (at most p_uLeft bytes, at least
+// one) with its code point; 0 when the bytes there are not one: overlong
+// forms, surrogates and values past U+10FFFF are not.
+size_t Utf8Sequence(const unsigned char* p_p, size_t p_uLeft, uint32_t& p_rCode);
 // A player's name as a profile keeps it: 1 to kMaxNameLength characters of
 // UTF-8, without a control character (a line break among them).
 const size_t kMaxNameLength = 20;

@@ -393,12 +393,11 @@ bool IsOtherKey(const std::string& p_sLine)
     return true;
 }
 
-// The code point of the UTF-8 sequence at p_sText[p_rPos], which it steps
-// over; false for bytes that are not one (overlong forms, surrogates and
-// values past U+10FFFF are not).
-bool NextCodePoint(const std::string& p_sText, size_t& p_rPos, uint32_t& p_rCode)
+}  // namespace
+
+size_t Utf8Sequence(const unsigned char* p_p, size_t p_uLeft, uint32_t& p_rCode)
 {
-    const unsigned char c = static_cast<unsigned char>(p_sText[p_rPos]);
+    const unsigned char c = p_p[0];
     size_t n = 1;
     uint32_t least = 0;
     uint32_t v = c;
@@ -415,29 +414,28 @@ bool NextCodePoint(const std::string& p_sText, size_t& p_rPos, uint32_t& p_rCode
         v = c & 0x07;
         least = 0x10000;
     } else if (c >= 0x80) {
-        return false;
+        return 0;
     }
-    if (p_rPos + n > p_sText.size()) return false;
+    if (n > p_uLeft) return 0;
     for (size_t i = 1; i < n; ++i) {
-        const unsigned char b = static_cast<unsigned char>(p_sText[p_rPos + i]);
-        if ((b & 0xC0) != 0x80) return false;
-        v = (v << 6) | (b & 0x3F);
+        if ((p_p[i] & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (p_p[i] & 0x3F);
     }
-    if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
-    p_rPos += n;
+    if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
     p_rCode = v;
-    return true;
+    return n;
 }
-
-}  // namespace
 
 bool IsPlayerName(const std::string& p_sName)
 {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(p_sName.data());
     size_t pos = 0;
     size_t characters = 0;
     while (pos < p_sName.size()) {
         uint32_t code = 0;
-        if (!NextCodePoint(p_sName, pos, code)) return false;
+        const size_t n = Utf8Sequence(p + pos, p_sName.size() - pos, code);
+        if (n == 0) return false;
+        pos += n;
         // C0 controls, DEL and the C1 controls.
         if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return false;
         if (++characters > kMaxNameLength) return false;

@@ -161,7 +161,8 @@ struct SkippedEntry {
 struct Report {
     std::string sPlayersDir;
     bool bPlayersDirFound = false;
-    std::string sMadeAt;  // when the report was made
+    std::string sPlayersDirProblem;  // why it is there but cannot be read
+    std::string sMadeAt;             // when the report was made
     // The local day the report was made on: the last of the week and the
     // month it sums up first.
     int64_t iToday = 0;

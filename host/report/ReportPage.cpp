@@ -356,7 +356,10 @@ std::string ReportPage(const Report& p_report)
             out += "<li>and " + Num(static_cast<long long>(p_report.skipped.size() - kNamedSkipped)) + " more</li>";
         out += "</ul></div>\n";
     }
-    if (!p_report.bPlayersDirFound) {
+    if (!p_report.sPlayersDirProblem.empty()) {
+        out += "<div class=\"problems\" id=\"no-players\"><p>The players' folder cannot be read (" +
+               Escape(p_report.sPlayersDirProblem) + "): nothing of the players' can be shown.</p></div>\n";
+    } else if (!p_report.bPlayersDirFound) {
         out +=
             "<p class=\"empty\" id=\"no-players\">There is no players' folder here yet: nobody has played on this "
             "computer, or the progress is kept in another folder (give it with --player-data).</p>\n";

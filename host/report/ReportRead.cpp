@@ -332,14 +332,17 @@ void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir
     p_rReport.sPlayersDir = p_sPlayersDir;
     ReadTitle(p_sTitleDir, p_rReport.title);
     const std::string root = p_sPlayersDir.empty() || p_sPlayersDir.back() == '/' ? p_sPlayersDir : p_sPlayersDir + "/";
-    DIR* dir = opendir(root.c_str());
+    std::string why;
+    const FileState state = CheckPlayerFolder(root, why);
+    if (state == FileState::Refused) p_rReport.sPlayersDirProblem = why;
+    DIR* dir = state == FileState::Open ? opendir(root.c_str()) : nullptr;
     if (dir == nullptr) return;
     p_rReport.bPlayersDirFound = true;
     std::vector<std::string> players;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
-        std::string why;
+        why.clear();
         if (!IsPlayerFolderName(name)) {
             why = "not a player's folder";
         } else if (name == kGuestFolder) {

@@ -1,8 +1,11 @@
 // The progress report's page on bad input and on what files hold: no players'
-// folder or no play yet say so; damaged or cut log lines, a damaged
+// folder or no play yet say so; each folder is read by its own name and what
+// is not a player's is named; damaged or cut log lines, a damaged
 // "Curric.save", saves and profile are counted and named while the rest is
-// reported; every text from a file is escaped; the players' folders are only
-// read.
+// reported; named pipes, devices, link loops, folders in a file's place and
+// files past their limit are named and nothing waits for them; a clock that
+// jumps and a log added to itself are named and keep the page small; every
+// text from a file is escaped; the players' folders are only read.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +68,11 @@ TEST_F(ReportPageTest, EveryTextFromAFileIsEscaped)
 TEST_F(ReportPageTest, NoPlayersFolderOrNoPlayYetSaySo)
 {
     EXPECT_NE(std::string::npos, Page(m_sRoot + "/nowhere/").find("There is no players' folder here yet"));
+    // One that is there but cannot be opened is not taken for none.
+    ASSERT_EQ(0, symlink("loop", (m_sRoot + "/loop").c_str()));
+    EXPECT_NE(std::string::npos, Page(m_sRoot + "/loop/")
+                                     .find("The players' folder cannot be read (it is a link that "
+                                           "leads round in a loop)"));
     ASSERT_EQ(0, mkdir((m_sRoot + "/empty/").c_str(), 0755));
     EXPECT_NE(std::string::npos, Page(m_sRoot + "/empty/").find("Nobody has played yet"));
     // A player with only a profile (its grade unknown); a folder that is no

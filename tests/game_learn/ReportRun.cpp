@@ -1,9 +1,12 @@
 // End to end: zoqhost --report on the players' folder of the scripted sitting
 // (report/players/, what the game writes for it, kept so by ReportSittingTest)
 // writes one self-contained page that a real browser (Chromium, headless)
-// shows with every chart and table; the players' folder is only read; given
-// no file on a desktop the page goes to $XDG_STATE_HOME/zoq/ and opens through
-// xdg-open (a stand-in here that records what it was asked to open).
+// shows with every chart and table, at a desk's width (1280 px) and a phone's
+// (390 px) with no table past the page's edge and no chart text smaller than
+// the page's; the players' folder is only read; files and folders the report
+// may not open are named; given no file on a desktop the page goes to
+// $XDG_STATE_HOME/zoq/ and opens through xdg-open (a stand-in here that
+// records what it was asked to open).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

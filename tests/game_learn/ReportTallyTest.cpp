@@ -1,7 +1,8 @@
 // The rules by which the progress report counts the activity log: time played
-// from the title's starts and exits (split at midnight, up to the last record
-// of a run that never closed), how each minigame's questions end, and which
-// minigame an answer or a change of level belongs to.
+// from the gaps between a sitting's records (split at midnight, each at most
+// 5 minutes, none back in time, up to the last record of a run that never
+// closed), copies of records counted once, how each minigame's questions end,
+// and which minigame an answer or a change of level belongs to.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

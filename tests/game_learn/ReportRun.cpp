@@ -73,7 +73,12 @@ int Pixels(const zoq_test::Image& p_image, uint32_t p_uRgb)
     return n;
 }
 
-TEST(ReportRunTest, TheReportShowsEveryChartAndTableInABrowser)
+// The page in a real browser, at a desk's width and a phone's: each width is
+// a frame of a page of the test's own, and a script added to a copy of the
+// report (the report itself has none) sends back the width of the page,
+// every table that runs past its edge, and every chart text smaller than the
+// page's text. One run of the browser takes the picture and the measures.
+TEST(ReportRunTest, TheReportShowsEveryChartAndTableInABrowserAtADeskAndOnAPhone)
 {
     ReportDir dir;
     ASSERT_FALSE(dir.Path().empty());
@@ -87,20 +92,53 @@ TEST(ReportRunTest, TheReportShowsEveryChartAndTableInABrowser)
     // The report only reads the players' folders.
     EXPECT_EQ(before, learntest::FolderState(players));
     // One page that needs nothing else: no script, nothing fetched.
-    const std::string html = ReadFile(page);
+    std::string html = ReadFile(page);
     for (const char* outside : {"<script", "src=", "href=", "<link", "<img", "@import", "url("})
         EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
 
+    const char kMeasure[] =
+        "<script>(function(){var width=document.documentElement.clientWidth;var out=[];"
+        "document.querySelectorAll('table').forEach(function(t){var r=t.getBoundingClientRect();"
+        "if(r.left<-0.5||r.right>width+0.5)out.push('table '+t.id+' from '+r.left+' to '+r.right);});"
+        "var text=parseFloat(getComputedStyle(document.body).fontSize);var labels=0;"
+        "document.querySelectorAll('svg text').forEach(function(l){var m=l.getScreenCTM();"
+        "var size=parseFloat(getComputedStyle(l).fontSize)*Math.sqrt(m.a*m.a+m.b*m.b);++labels;"
+        "if(size<text-0.01)out.push('label '+l.textContent+' at '+size+' px');});"
+        "parent.postMessage('width '+width+' page '+document.documentElement.scrollWidth+' labels '+labels+"
+        "(out.length?'\\n'+out.join('\\n'):''),'*');})();</script>";
+    html.insert(html.rfind("</body>"), kMeasure);
+    std::ofstream(dir.Path() + "measured.html") << html;
+    std::ofstream(dir.Path() + "frames.html")
+        << "<!DOCTYPE html><html><body style=\"margin:0\">"
+           "<iframe src=\"measured.html\" width=\"1280\" height=\"4600\" style=\"border:0\"></iframe>"
+           "<iframe src=\"measured.html\" width=\"390\" height=\"4600\" style=\"border:0\"></iframe>"
+           "<pre id=\"w1280\">none</pre><pre id=\"w390\">none</pre><script>"
+           "addEventListener('message',function(e){document.getElementById('w'+e.data.split(' ')[1]).textContent="
+           "e.data;});</script></body></html>";
     ASSERT_TRUE(HasChromium());
     const std::string shot = dir.Path() + "report.png";
-    ASSERT_EQ(0, Chromium(dir, "--window-size=1280,4600 --screenshot='" + shot + "' 'file://" + page + "'"))
+    ASSERT_EQ(0, Chromium(dir, "--window-size=1700,4700 --virtual-time-budget=20000 --screenshot='" + shot +
+                                   "' --dump-dom 'file://" + dir.Path() + "frames.html' >'" + dir.Path() + "dom.html'"))
         << ReadFile(dir.Path() + "browser.log");
+    const std::string dom = ReadFile(dir.Path() + "dom.html");
+    for (const char* width : {"1280", "390"}) {
+        const std::string id = std::string("<pre id=\"w") + width + "\">";
+        const size_t at = dom.find(id);
+        ASSERT_NE(std::string::npos, at) << dom;
+        const std::string measured = dom.substr(at + id.size(), dom.find("</pre>", at) - at - id.size());
+        // Nothing past the edge of the page, and no table or small text.
+        const std::string expected = std::string("width ") + width + " page " + width + " labels ";
+        EXPECT_EQ(expected, measured.substr(0, expected.size())) << measured;
+        EXPECT_EQ(std::string::npos, measured.find('\n')) << measured;
+        EXPECT_GT(std::atoi(measured.c_str() + expected.size()), 50) << measured;
+    }
+
     zoq_test::Image image;
     ASSERT_TRUE(zoq_test::ReadPng(shot, image)) << ReadFile(dir.Path() + "browser.log");
     // Kept with the test's output.
     const std::string kept = std::string(ZOQ_REPORT_OUTPUT_DIR) + "report.png";
     std::system(("cp '" + shot + "' '" + kept + "'").c_str());
-    std::cout << "The report as the browser shows it: " << kept << "\n";
+    std::cout << "The report as the browser shows it, at 1280 and 390 px: " << kept << "\n";
     // Each chart's plot and each table's header row in its own tint, drawn.
     struct Shown {
         const char* szWhat;
@@ -120,56 +158,6 @@ TEST(ReportRunTest, TheReportShowsEveryChartAndTableInABrowser)
     // up, hints, levels, waypoints.
     for (uint32_t bar : {0x3a78c2u, 0x2e8b57u, 0xe6a23cu, 0xc0504du, 0xd4699au, 0x8e5bb5u, 0x2a9d8fu})
         EXPECT_GT(Pixels(image, bar), 200) << std::hex << bar;
-}
-
-// Measures the page in the browser at a desk's width and a phone's: each
-// width is a frame of a page of the test's own, and a script added to a copy
-// of the report (the report itself has none) sends back the width of the
-// page, every table that runs past its edge, and every chart text smaller
-// than the page's text.
-TEST(ReportRunTest, AtADeskAndOnAPhoneTablesStayInsideThePageAndChartTextIsFullSize)
-{
-    ReportDir dir;
-    ASSERT_FALSE(dir.Path().empty());
-    const std::string players = SittingPlayers(dir);
-    const std::string page = dir.Path() + "report.html";
-    ASSERT_EQ(0, Report("", "'" + page + "' --player-data '" + players + "'", dir.Path() + "report.log"))
-        << ReadFile(dir.Path() + "report.log");
-    const char kMeasure[] =
-        "<script>(function(){var width=document.documentElement.clientWidth;var out=[];"
-        "document.querySelectorAll('table').forEach(function(t){var r=t.getBoundingClientRect();"
-        "if(r.left<-0.5||r.right>width+0.5)out.push('table '+t.id+' from '+r.left+' to '+r.right);});"
-        "var text=parseFloat(getComputedStyle(document.body).fontSize);var labels=0;"
-        "document.querySelectorAll('svg text').forEach(function(l){var m=l.getScreenCTM();"
-        "var size=parseFloat(getComputedStyle(l).fontSize)*Math.sqrt(m.a*m.a+m.b*m.b);++labels;"
-        "if(size<text-0.01)out.push('label '+l.textContent+' at '+size+' px');});"
-        "parent.postMessage('width '+width+' page '+document.documentElement.scrollWidth+' labels '+labels+"
-        "(out.length?'\\n'+out.join('\\n'):''),'*');})();</script>";
-    std::string html = ReadFile(page);
-    html.insert(html.rfind("</body>"), kMeasure);
-    std::ofstream(dir.Path() + "measured.html") << html;
-    std::ofstream(dir.Path() + "frames.html")
-        << "<!DOCTYPE html><html><body><pre id=\"w1280\">none</pre><pre id=\"w390\">none</pre>"
-           "<iframe src=\"measured.html\" width=\"1280\" height=\"600\"></iframe>"
-           "<iframe src=\"measured.html\" width=\"390\" height=\"600\"></iframe><script>"
-           "addEventListener('message',function(e){document.getElementById('w'+e.data.split(' ')[1]).textContent="
-           "e.data;});</script></body></html>";
-    ASSERT_TRUE(HasChromium());
-    ASSERT_EQ(0, Chromium(dir, "--window-size=1700,1400 --virtual-time-budget=20000 --dump-dom 'file://" + dir.Path() +
-                                   "frames.html' >'" + dir.Path() + "dom.html'"))
-        << ReadFile(dir.Path() + "browser.log");
-    const std::string dom = ReadFile(dir.Path() + "dom.html");
-    for (const char* width : {"1280", "390"}) {
-        const std::string id = std::string("<pre id=\"w") + width + "\">";
-        const size_t at = dom.find(id);
-        ASSERT_NE(std::string::npos, at) << dom;
-        const std::string measured = dom.substr(at + id.size(), dom.find("</pre>", at) - at - id.size());
-        // Nothing past the edge of the page, and no table or small text.
-        const std::string expected = std::string("width ") + width + " page " + width + " labels ";
-        EXPECT_EQ(expected, measured.substr(0, expected.size())) << measured;
-        EXPECT_EQ(std::string::npos, measured.find('\n')) << measured;
-        EXPECT_GT(std::atoi(measured.c_str() + expected.size()), 50) << measured;
-    }
 }
 
 // Run as a user who may not read them: a log, a folder and a status file

@@ -106,7 +106,7 @@ void BM_YearReport_ours(benchmark::State& p_state)
         report.title = title;
         report.bPlayersDirFound = true;
         report.players.emplace_back();
-        zoqreport::ReadPlayer(s_sRoot + "year/1/", 1, title, report.players.back());
+        zoqreport::ReadPlayer(s_sRoot + "year/1/", "1", title, report.players.back());
         bytes = zoqreport::ReportPage(report).size();
         benchmark::DoNotOptimize(bytes);
     }

@@ -70,10 +70,31 @@ struct DamagedLine {
     std::string sText;  // its first bytes
 };
 
+// A place in the log where the clock did not run as a sitting does: it went
+// back, or no record came for longer than kMostSecondsBetweenRecords (the
+// clock was set forward, or the game was left open).
+struct ClockNote {
+    standin::Stamp from;   // the record before
+    standin::Stamp to;     // the record after
+    int64_t iSeconds = 0;  // from the one to the other, as dated
+};
+
+// A sitting's time is the sum of the gaps between its consecutive records,
+// each counted up to this: what a question, a flight, or the menus and
+// cut-scenes between two activities take at most without the game writing a
+// record. A gap past it counts as this much; a gap back in time, nothing.
+const int64_t kMostSecondsBetweenRecords = 5 * 60;
+
 // What a player's activity log says.
 struct LogFigures {
     bool bFound = false;
     uint64_t uRecords = 0;
+    // Records that repeat an earlier one of the same run and second, at the
+    // same place among that second's records (a copy of the log added to
+    // it again): counted once.
+    uint64_t uRepeated = 0;
+    uint64_t uClockNotes = 0;
+    std::vector<ClockNote> clockNotes;   // the first ones, named on the page
     std::map<int64_t, DayFigures> days;  // by local day (kUndated first)
     QuestionCounts perMinigame[kMinigames];
     QuestionCounts unattributed;  // answers that no minigame can be told for
@@ -112,26 +133,42 @@ struct BadgeFigures {
 };
 
 struct PlayerReport {
-    int iPlayer = 0;
+    std::string sFolder;  // the folder's name, a whole number ("1", "007")
     bool bProfile = false;
     standin::Profile profile;
     LogFigures log;
     bool bGameSave = false;  // a usable game save was read
     bool bPermanentSave = false;
+    // Finished plays of each math minigame, as the permanent save counts
+    // them: up to kMostPlaysCounted, where the count stops.
+    int aPlays[kMathMinigames] = {};
     JourneyFigures journeys[kJourneys];
     BadgeFigures badges[kBadges];
     bool bCurric = false;  // a curriculum status file is there
     curric::Status curric;
-    std::vector<std::string> lProblems;  // damaged files, in words
+    std::vector<std::string> lProblems;  // files damaged or not read, in words
     bool HasPlay() const;
+};
+
+const int kMostPlaysCounted = 10;
+
+// What is in the players' folder but is not a player's folder read here.
+struct SkippedEntry {
+    std::string sName;
+    std::string sWhy;
 };
 
 struct Report {
     std::string sPlayersDir;
     bool bPlayersDirFound = false;
-    std::string sMadeAt;  // when the report was made
+    std::string sPlayersDirProblem;  // why it is there but cannot be read
+    std::string sMadeAt;             // when the report was made
+    // The local day the report was made on: the last of the week and the
+    // month it sums up first.
+    int64_t iToday = 0;
     TitleInfo title;
     std::vector<PlayerReport> players;
+    std::vector<SkippedEntry> skipped;
 };
 
 }  // namespace zoqreport

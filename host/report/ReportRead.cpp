@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "ReportFiles.h"
 #include "ReportTally.h"
 #include "StandIn.h"
 #include "SystemData.h"
@@ -30,7 +33,7 @@ namespace zoqreport {
 namespace {
 
 const char kCurriculumFile[] = "curriculum/CurriculumInitXML.CIF";
-const int kGuest = 3;
+const char kGuestFolder[] = "3";
 const int kLastLeg = 14;
 
 // The engine's memory for the readers: the master heap, made here unless
@@ -56,10 +59,10 @@ private:
     bool m_bOwnHeap = false;
 };
 
-bool IsRegularFile(const std::string& p_sPath)
+// A player's folder is named by a whole number, as the platform names it.
+bool IsPlayerFolderName(const std::string& p_sName)
 {
-    struct stat st;
-    return stat(p_sPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !p_sName.empty() && p_sName.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::string Text(const char* p_szKey, const std::string& p_sFallback)
@@ -104,15 +107,31 @@ void ReadLists(TitleInfo& p_rTitle)
     }
 }
 
+// Reads a player's file of at most p_uLimit bytes into p_rBytes: true when
+// there was one to read. One that is there but cannot be read adds
+// "<name> cannot be read (why)" and p_szLoss to the player's problems.
+bool ReadFileOf(const std::string& p_sPath, uint64_t p_uLimit, const char* p_szLoss, std::string& p_rBytes,
+                PlayerReport& p_rPlayer)
+{
+    std::string why;
+    const FileState state = ReadPlayerFile(p_sPath, p_uLimit, p_rBytes, why);
+    if (state == FileState::Refused)
+        p_rPlayer.lProblems.push_back(p_sPath.substr(p_sPath.rfind('/') + 1) + " cannot be read (" + why + ")" +
+                                      p_szLoss);
+    return state == FileState::Open;
+}
+
 // Reads the save at p_sPath as the game does, handing each of its records to
 // p_read, and says whether there was one to read. A missing save reads as
-// nothing; a damaged one adds p_sDamaged to the player's problems.
+// nothing; a damaged one adds p_sDamaged to the player's problems, one that
+// cannot be read p_szLoss after its reason.
 template <typename Read>
-bool ReadSave(const std::string& p_sPath, const std::string& p_sDamaged, PlayerReport& p_rPlayer, Read p_read)
+bool ReadSave(const std::string& p_sPath, const std::string& p_sDamaged, const char* p_szLoss, PlayerReport& p_rPlayer,
+              Read p_read)
 {
-    if (!IsRegularFile(p_sPath)) return false;
-    io::File* file = io::File::OpenFullPath(p_sPath.c_str(), io::File::FM_READ_BINARY);
-    xml::Document doc(file);  // closes the file
+    std::string bytes;
+    if (!ReadFileOf(p_sPath, kSaveLimit, p_szLoss, bytes, p_rPlayer)) return false;
+    xml::Document doc(&bytes[0], static_cast<int>(bytes.size()));
     const xml::Element* top = SaveTopElement(doc);
     int magic = 0;
     int other = 0;
@@ -132,7 +151,7 @@ void ReadGameSave(const std::string& p_sPath, PlayerReport& p_rPlayer)
     int lastLeg[kJourneys] = {};
     const std::string damaged =
         std::string(GameData::GetSaveFilename(false)) + " is damaged: the game will start the journeys afresh";
-    if (!ReadSave(p_sPath, damaged, p_rPlayer, [&](const xml::Element* p_pRecord) {
+    if (!ReadSave(p_sPath, damaged, ": the journeys are not shown", p_rPlayer, [&](const xml::Element* p_pRecord) {
             map.LoadWaypointData(p_pRecord);
             journeys.LoadJourneyData(p_pRecord);
             if (Named(p_pRecord, "m_iLastLeg")) LoadBlock(p_pRecord, lastLeg, kJourneys, 0, kLastLeg);
@@ -155,20 +174,27 @@ void ReadGameSave(const std::string& p_sPath, PlayerReport& p_rPlayer)
 void ReadPermanentSave(const std::string& p_sPath, PlayerReport& p_rPlayer)
 {
     BadgeData badges;
+    unsigned char plays[kMathMinigames] = {};
     const std::string damaged =
         std::string(GameData::GetSaveFilename(true)) + " is damaged: its badges are shown only as the profile has them";
-    if (!ReadSave(p_sPath, damaged, p_rPlayer, [&](const xml::Element* p_pRecord) { badges.LoadBadgeData(p_pRecord); }))
+    if (!ReadSave(p_sPath, damaged, ": its badges are shown only as the profile has them, and its plays not", p_rPlayer,
+                  [&](const xml::Element* p_pRecord) {
+                      badges.LoadBadgeData(p_pRecord);
+                      if (Named(p_pRecord, "m_iMGNumberOfTimesPlayedTracker"))
+                          LoadBlock(p_pRecord, plays, kMathMinigames);
+                  }))
         return;
     p_rPlayer.bPermanentSave = true;
+    for (int m = 0; m < kMathMinigames; ++m) p_rPlayer.aPlays[m] = plays[m];
     for (int b = 0; b < kBadges; ++b)
         if (!badges.IsBadgeLocked(b)) p_rPlayer.badges[b].bEarned = true;
 }
 
 void ReadCurriculumStatus(const std::string& p_sPath, const TitleInfo& p_title, PlayerReport& p_rPlayer)
 {
-    if (!IsRegularFile(p_sPath)) return;
-    io::File* file = io::File::OpenFullPath(p_sPath.c_str(), io::File::FM_READ_BINARY);
-    xml::Document doc(file);  // closes the file
+    std::string bytes;
+    if (!ReadFileOf(p_sPath, kSaveLimit, ": the skills and levels now are not shown", bytes, p_rPlayer)) return;
+    xml::Document doc(&bytes[0], static_cast<int>(bytes.size()));
     p_rPlayer.bCurric = true;
     curric::ReadStatus(doc, p_rPlayer.curric);
     const std::string name = LevelManager::kSaveName;
@@ -190,7 +216,7 @@ void ReadCurriculumStatus(const std::string& p_sPath, const TitleInfo& p_title, 
 
 bool PlayerReport::HasPlay() const
 {
-    if (log.uRecords > 0 || bGameSave || bCurric) return true;
+    if (log.uRecords > 0 || bGameSave || bPermanentSave || bCurric) return true;
     for (const BadgeFigures& b : badges)
         if (b.bEarned) return true;
     return false;
@@ -231,25 +257,53 @@ void ReadTitle(const std::string& p_sTitleDir, TitleInfo& p_rTitle)
     }
 }
 
-void ReadPlayer(const std::string& p_sFolder, int p_iPlayer, const TitleInfo& p_title, PlayerReport& p_rPlayer)
+void ReadPlayer(const std::string& p_sFolder, const std::string& p_sName, const TitleInfo& p_title,
+                PlayerReport& p_rPlayer)
 {
     EngineScope engine;
     p_rPlayer = PlayerReport();
-    p_rPlayer.iPlayer = p_iPlayer;
+    p_rPlayer.sFolder = p_sName;
     const std::string folder = p_sFolder.empty() || p_sFolder.back() == '/' ? p_sFolder : p_sFolder + "/";
-    p_rPlayer.bProfile = p_iPlayer != kGuest && standin::ReadProfile(folder + "profile.txt", p_rPlayer.profile);
+    std::string why;
+    if (CheckPlayerFolder(folder, why) != FileState::Open) {
+        p_rPlayer.lProblems.push_back("the folder " + p_sName + " cannot be read (" + why +
+                                      "): nothing of this player's is shown");
+        return;
+    }
+    std::string profile;
+    p_rPlayer.bProfile = ReadFileOf(folder + "profile.txt", kProfileLimit,
+                                    ": the grade, the name and the days of "
+                                    "the badges are not shown",
+                                    profile, p_rPlayer);
+    if (p_rPlayer.bProfile) standin::ParseProfile(profile, p_rPlayer.profile);
     if (!p_rPlayer.profile.lDamagedLines.empty()) {
         std::string lines;
         for (unsigned n : p_rPlayer.profile.lDamagedLines) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
         p_rPlayer.lProblems.push_back("profile.txt has lines that cannot be read (" + lines + ")");
     }
     LogTally tally(p_title, p_rPlayer.log);
-    p_rPlayer.log.bFound = standin::ReadActivityLog(folder + "activity.log", tally);
+    FileState state = FileState::Missing;
+    const int log = OpenPlayerFile(folder + "activity.log", kLogLimit, state, why);
+    if (log >= 0) {
+        standin::ReadActivityLog(log, tally);
+        close(log);
+        p_rPlayer.log.bFound = true;
+    } else if (state == FileState::Refused) {
+        p_rPlayer.lProblems.push_back("activity.log cannot be read (" + why +
+                                      "): the time played, the questions and the changes of level are not shown");
+    }
     tally.Finish();
-    const std::string data = folder + Quendrix::Tavu::CSystemData::Instance()->GetCurrentGamePackageID().raw() + "/";
-    ReadGameSave(data + GameData::GetSaveFilename(false), p_rPlayer);
-    ReadPermanentSave(data + GameData::GetSaveFilename(true), p_rPlayer);
-    ReadCurriculumStatus(data + LevelManager::kSaveName, p_title, p_rPlayer);
+    const std::string package = Quendrix::Tavu::CSystemData::Instance()->GetCurrentGamePackageID().raw();
+    const std::string data = folder + package + "/";
+    const FileState saves = CheckPlayerFolder(data, why);
+    if (saves == FileState::Refused)
+        p_rPlayer.lProblems.push_back("the folder " + package + " cannot be read (" + why +
+                                      "): the journeys, the plays and the skills and levels now are not shown");
+    if (saves == FileState::Open) {
+        ReadGameSave(data + GameData::GetSaveFilename(false), p_rPlayer);
+        ReadPermanentSave(data + GameData::GetSaveFilename(true), p_rPlayer);
+        ReadCurriculumStatus(data + LevelManager::kSaveName, p_title, p_rPlayer);
+    }
     for (const standin::ProfileBadge& badge : p_rPlayer.profile.lBadges) {
         BadgeFigures& b = p_rPlayer.badges[badge.iBadge - 1];
         b.bEarned = true;
@@ -257,30 +311,66 @@ void ReadPlayer(const std::string& p_sFolder, int p_iPlayer, const TitleInfo& p_
     }
 }
 
+namespace {
+
+// Orders player folders by their number, then by name ("7" before "007").
+bool FolderBefore(const std::string& p_sA, const std::string& p_sB)
+{
+    const std::string a = p_sA.substr(std::min(p_sA.find_first_not_of('0'), p_sA.size()));
+    const std::string b = p_sB.substr(std::min(p_sB.find_first_not_of('0'), p_sB.size()));
+    if (a.size() != b.size()) return a.size() < b.size();
+    if (a != b) return a < b;
+    return p_sA.size() != p_sB.size() ? p_sA.size() < p_sB.size() : p_sA < p_sB;
+}
+
+}  // namespace
+
 void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir, Report& p_rReport)
 {
     p_rReport = Report();
     p_rReport.sPlayersDir = p_sPlayersDir;
     ReadTitle(p_sTitleDir, p_rReport.title);
     const std::string root = p_sPlayersDir.empty() || p_sPlayersDir.back() == '/' ? p_sPlayersDir : p_sPlayersDir + "/";
-    DIR* dir = opendir(root.c_str());
+    std::string why;
+    const FileState state = CheckPlayerFolder(root, why);
+    if (state == FileState::Refused) p_rReport.sPlayersDirProblem = why;
+    DIR* dir = state == FileState::Open ? opendir(root.c_str()) : nullptr;
     if (dir == nullptr) return;
     p_rReport.bPlayersDirFound = true;
-    std::vector<int> ids;
+    std::vector<std::string> players;
     while (const dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        const size_t length = std::strlen(name);
-        if (length == 0 || length > 9 || std::strspn(name, "0123456789") != length) continue;
-        struct stat st;
-        if (stat((root + name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        ids.push_back(std::atoi(name));
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        why.clear();
+        if (!IsPlayerFolderName(name)) {
+            why = "not a player's folder";
+        } else if (name == kGuestFolder) {
+            why = "the guest's: nothing of the guest's is kept";
+        } else {
+            // A folder, or a link to one, is a player's; so is what cannot be
+            // looked at (a link loop, a folder that cannot be opened), which
+            // the player's part then names.
+            struct stat st;
+            const std::string path = root + name;
+            if (stat(path.c_str(), &st) == 0) {
+                if (!S_ISDIR(st.st_mode)) why = "it is " + KindText(st.st_mode) + ", not a folder";
+            } else if (errno == ENOENT) {
+                if (lstat(path.c_str(), &st) != 0) continue;  // gone since it was listed
+                why = "it is a link to nothing";
+            }
+        }
+        if (why.empty())
+            players.push_back(name);
+        else
+            p_rReport.skipped.push_back({name, why});
     }
     closedir(dir);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (int id : ids) {
+    std::sort(players.begin(), players.end(), FolderBefore);
+    std::sort(p_rReport.skipped.begin(), p_rReport.skipped.end(),
+              [](const SkippedEntry& p_a, const SkippedEntry& p_b) { return p_a.sName < p_b.sName; });
+    for (const std::string& name : players) {
         p_rReport.players.emplace_back();
-        ReadPlayer(root + std::to_string(id) + "/", id, p_rReport.title, p_rReport.players.back());
+        ReadPlayer(root + name + "/", name, p_rReport.title, p_rReport.players.back());
     }
 }
 

@@ -15,11 +15,16 @@ namespace zoqreport {
 // minigames, journeys, badges and skills, and the curriculum lists.
 void ReadTitle(const std::string& p_sTitleDir, TitleInfo& p_rTitle);
 
-// Reads one player's folder ("<players>/<id>/").
-void ReadPlayer(const std::string& p_sFolder, int p_iPlayer, const TitleInfo& p_title, PlayerReport& p_rPlayer);
+// Reads one player's folder (p_sFolder, "<players>/<name>/"), each file only
+// when it is a regular file within its size limit (ReportFiles.h); what is
+// there but cannot be read is named in the player's problems.
+void ReadPlayer(const std::string& p_sFolder, const std::string& p_sName, const TitleInfo& p_title,
+                PlayerReport& p_rPlayer);
 
-// Reads the title and every player folder (a folder named by a whole number)
-// under p_sPlayersDir, in the order of the players' ids.
+// Reads the title and every player folder under p_sPlayersDir (a folder named
+// by a whole number, read by its own name: "007" is not "7"), in the order of
+// their numbers. Everything else there is named in the report's skipped
+// entries, with the guest's folder "3", of which nothing is kept.
 void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir, Report& p_rReport);
 
 }  // namespace zoqreport

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "AtomicFile.h"
+#include "PlayerRecords.h"
 #include "ReportPage.h"
 #include "ReportRead.h"
 #include "StandIn.h"
@@ -37,12 +38,18 @@ bool MakeDirectories(const std::string& p_sDir)
     return stat(p_sDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// "on Wed 16 Dec 2026 at 09:10", in the machine's local time.
-std::string MadeAt()
+// "on Wed 16 Dec 2026 at 09:10", in the machine's local time, and the local
+// day it is.
+std::string MadeAt(int64_t& p_rToday)
 {
     const time_t now = time(nullptr);
     struct tm parts;
     if (localtime_r(&now, &parts) == nullptr) return "";
+    standin::Stamp today;
+    today.iYear = parts.tm_year + 1900;
+    today.iMonth = parts.tm_mon + 1;
+    today.iDay = parts.tm_mday;
+    p_rToday = today.LocalDay();
     char text[64];
     std::strftime(text, sizeof(text), "on %a %d %b %Y at %H:%M", &parts);
     return text;
@@ -127,7 +134,7 @@ int RunReport(const ReportRequest& p_request, std::ostream& p_rOut, std::ostream
     standin::SetDebugEcho(false);
     Report report;
     ReadReport(p_request.sPlayersDir, p_request.sTitleDir, report);
-    report.sMadeAt = MadeAt();
+    report.sMadeAt = MadeAt(report.iToday);
     std::string error;
     if (!WritePage(path, ReportPage(report), error)) {
         p_rErr << "zoqhost: --report: cannot write " << path << ": " << error << "\n";

@@ -85,41 +85,84 @@ void LogTally::CloseQuestions(int64_t p_iDay)
     }
 }
 
-void LogTally::AddPlayTime(const standin::Stamp& p_start, int64_t p_iEndEpoch)
+void LogTally::AddGap(const standin::Stamp& p_from, const standin::Stamp& p_to)
 {
-    int64_t left = p_iEndEpoch - p_start.EpochSeconds();
-    int64_t day = p_start.LocalDay();
-    int64_t second = p_start.iHour * 3600 + p_start.iMinute * 60 + p_start.iSecond;
-    // A sitting past midnight counts on each day for the time spent in it.
-    while (left > 0) {
-        const int64_t take = left < kSecondsPerDay - second ? left : kSecondsPerDay - second;
-        Day(day).iSecondsPlayed += take;
-        left -= take;
-        ++day;
-        second = 0;
+    const int64_t gap = p_to.EpochSeconds() - p_from.EpochSeconds();
+    if (gap < 0 || gap > kMostSecondsBetweenRecords) {
+        if (m_rOut.clockNotes.size() < kNamedClockNotes) m_rOut.clockNotes.push_back({p_from, p_to, gap});
+        ++m_rOut.uClockNotes;
     }
+    if (gap <= 0) return;
+    int64_t left = gap < kMostSecondsBetweenRecords ? gap : kMostSecondsBetweenRecords;
+    const int64_t day = p_from.LocalDay();
+    const int64_t second = p_from.iHour * 3600 + p_from.iMinute * 60 + p_from.iSecond;
+    // A gap that crosses midnight counts on each day for its part; the cap is
+    // under a day, so on two days at most.
+    const int64_t first = left < kSecondsPerDay - second ? left : kSecondsPerDay - second;
+    Day(day).iSecondsPlayed += first;
+    left -= first;
+    if (left > 0) Day(day + 1).iSecondsPlayed += left;
 }
 
 void LogTally::CloseSitting(const standin::Stamp& p_end)
 {
     if (!m_bTitleOpen) return;
     m_bTitleOpen = false;
-    if (p_end.bPresent) AddPlayTime(m_titleStart, p_end.EpochSeconds());
+    if (p_end.bPresent) AddGap(m_sittingLast, p_end);
 }
 
 void LogTally::EndSession()
 {
     CloseQuestions(m_iLastDay);
     // A run that ended without its title exit (stopped, or the power cut)
-    // counts up to its last record.
-    CloseSitting(m_lastStamp);
+    // counts up to its last record, which its time already holds.
+    m_bTitleOpen = false;
     m_iActivity = kNoMinigame;
     m_iLastAnswered = kNoMinigame;
+}
+
+bool LogTally::Repeated(const standin::LogRecord& p_record)
+{
+    const standin::Stamp& s = p_record.stamp;
+    const standin::Stamp& last = m_secondStamp;
+    const bool sameSecond = m_uSecondSession == p_record.uSession && last.bPresent && s.iYear == last.iYear &&
+                            s.iMonth == last.iMonth && s.iDay == last.iDay && s.iHour == last.iHour &&
+                            s.iMinute == last.iMinute && s.iSecond == last.iSecond &&
+                            s.iOffsetMinutes == last.iOffsetMinutes;
+    m_uPlaceInSecond = sameSecond ? m_uPlaceInSecond + 1 : 0;
+    m_secondStamp = s;
+    m_uSecondSession = p_record.uSession;
+    // FNV-1a over what makes the record this one.
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* p_p, size_t p_uSize) {
+        const unsigned char* p = static_cast<const unsigned char*>(p_p);
+        for (size_t i = 0; i < p_uSize; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    };
+    const int64_t epoch = s.EpochSeconds();
+    const int32_t offset = s.iOffsetMinutes;
+    const int32_t kind = static_cast<int32_t>(p_record.eKind);
+    mix(&p_record.uSession, sizeof(p_record.uSession));
+    mix(&epoch, sizeof(epoch));
+    mix(&offset, sizeof(offset));
+    mix(&m_uPlaceInSecond, sizeof(m_uPlaceInSecond));
+    mix(&kind, sizeof(kind));
+    mix(p_record.aNumber, sizeof(p_record.aNumber));
+    for (const std::string& text : p_record.aText) {
+        const uint64_t size = text.size();
+        mix(&size, sizeof(size));
+        mix(text.data(), text.size());
+    }
+    return !m_seen.insert(hash).second;
 }
 
 void LogTally::Record(const standin::LogRecord& p_record)
 {
     using standin::RecordKind;
+    // A record without a stamp cannot be told from a copy.
+    if (p_record.stamp.bPresent && Repeated(p_record)) {
+        ++m_rOut.uRepeated;
+        return;
+    }
     ++m_rOut.uRecords;
     if (p_record.stamp.bPresent && (!m_bSession || p_record.uSession != m_uSession)) {
         if (m_bSession) EndSession();
@@ -127,13 +170,19 @@ void LogTally::Record(const standin::LogRecord& p_record)
         m_uSession = p_record.uSession;
     }
     const int64_t day = DayOf(p_record.stamp);
+    // The open sitting's time runs on to this record.
+    if (m_bTitleOpen && p_record.stamp.bPresent && p_record.eKind != RecordKind::TitleStart &&
+        p_record.eKind != RecordKind::TitleExit) {
+        AddGap(m_sittingLast, p_record.stamp);
+        m_sittingLast = p_record.stamp;
+    }
     switch (p_record.eKind) {
         case RecordKind::TitleStart:
             CloseQuestions(day);
             CloseSitting(p_record.stamp);
             ++Day(day).iSittings;
             m_bTitleOpen = p_record.stamp.bPresent;
-            m_titleStart = p_record.stamp;
+            m_sittingLast = p_record.stamp;
             m_iActivity = kNoMinigame;
             break;
         case RecordKind::TitleExit:
@@ -173,7 +222,6 @@ void LogTally::Record(const standin::LogRecord& p_record)
         case RecordKind::AchievementEarned:
             break;
     }
-    if (p_record.stamp.bPresent) m_lastStamp = p_record.stamp;
     m_iLastDay = day;
 }
 

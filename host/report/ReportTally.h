@@ -1,8 +1,20 @@
 #ifndef ZOQHOST_REPORTTALLY_H
 #define ZOQHOST_REPORTTALLY_H
 // Turns a player's activity records, in the order of the log, into the
-// report's figures: time played per day from the title's starts and exits,
-// questions by how they ended, hints, and the sublevel changes.
+// report's figures: time played per day, questions by how they ended, hints,
+// and the sublevel changes.
+//
+// A sitting runs from the title's start to its exit, or to the last record of
+// its run. Its time is the sum of the gaps between its consecutive records,
+// each counted up to kMostSecondsBetweenRecords on the day (and past midnight,
+// the next day) the gap started: a clock set forward or back in the middle of
+// a sitting, or a game left open overnight, cannot make it last years or
+// nothing, and the days counted are only those the records hold. Such gaps
+// are noted (ClockNote).
+//
+// A record that repeats an earlier one exactly (its run, its second, its
+// place among the records of that second and its values) is a copy, as when
+// a backup of the log is added to it again: it is counted once.
 //
 // A question ends as the minigames play it (kMinigameInfo): with a right
 // answer (right at the first answer, or right after wrong ones), or given up:
@@ -11,14 +23,18 @@
 // open. The apple orchard's question has two parts, so a right answer to its
 // first part (the probability word) does not end it. An answer belongs to the
 // minigame whose activity is open, else to the one whose question ids hold it.
+#include <unordered_set>
+
 #include "ReportModel.h"
 
 namespace zoqreport {
 
 class LogTally : public standin::LogReadVisitor {
 public:
-    // How many damaged lines the page names (all are counted).
+    // How many damaged lines and clock notes the page names (all are
+    // counted).
     static const size_t kNamedDamage = 20;
+    static const size_t kNamedClockNotes = 10;
 
     LogTally(const TitleInfo& p_title, LogFigures& p_rOut);
     void Record(const standin::LogRecord& p_record) override;
@@ -38,8 +54,9 @@ private:
     int AnswerMinigame(uint32_t p_uQuestion) const;
     void CloseQuestions(int64_t p_iDay);
     void CloseSitting(const standin::Stamp& p_end);
-    void AddPlayTime(const standin::Stamp& p_start, int64_t p_iEndEpoch);
+    void AddGap(const standin::Stamp& p_from, const standin::Stamp& p_to);
     void EndSession();
+    bool Repeated(const standin::LogRecord& p_record);
     void Answer(const standin::LogRecord& p_record, int64_t p_iDay);
     static bool AnsweredRight(const standin::LogRecord& p_record);
 
@@ -48,8 +65,13 @@ private:
     bool m_bSession = false;
     uint32_t m_uSession = 0;
     bool m_bTitleOpen = false;
-    standin::Stamp m_titleStart;
-    standin::Stamp m_lastStamp;  // the last stamp of the session
+    standin::Stamp m_sittingLast;  // the open sitting's last record
+    // The records seen, by a hash of their run, second, place in the second
+    // and values; the place of the last record in its second.
+    std::unordered_set<uint64_t> m_seen;
+    standin::Stamp m_secondStamp;
+    uint32_t m_uSecondSession = 0;
+    uint32_t m_uPlaceInSecond = 0;
     int64_t m_iLastDay = kUndated;
     int m_iActivity = kNoMinigame;
     int m_iLastAnswered = kNoMinigame;

@@ -90,8 +90,12 @@ public:
 // that never finished and is reported as damaged. False when the file cannot
 // be opened.
 bool ReadActivityLog(const std::string& p_sPath, LogReadVisitor& p_rVisitor);
+// The same from a descriptor the caller opened (and closes), read to its end.
+void ReadActivityLog(int p_iFd, LogReadVisitor& p_rVisitor);
 
-// What a profile holds.
+// What a profile holds. Lines with a key the reader does not know
+// ("picture=2") belong to other parts of the platform: they are neither read
+// nor counted as damaged, and the writers keep them.
 struct ProfileBadge {
     int iBadge = 0;  // 1 to 25
     Stamp earned;    // absent for a badge added before the days were kept
@@ -99,9 +103,18 @@ struct ProfileBadge {
 struct Profile {
     bool bGradeKnown = false;  // false: the grade was left unknown
     int iGrade = 0;            // 0 to 255: 254 and 255 pre-school, 0 kindergarten
+    std::string sName;         // "name=": the player's name, empty when not given
     std::vector<ProfileBadge> lBadges;
     std::vector<unsigned> lDamagedLines;  // lines that could not be read, from 1
 };
+// The length of the UTF-8 sequence at p_p (at most p_uLeft bytes, at least
+// one) with its code point; 0 when the bytes there are not one: overlong
+// forms, surrogates and values past U+10FFFF are not.
+size_t Utf8Sequence(const unsigned char* p_p, size_t p_uLeft, uint32_t& p_rCode);
+// A player's name as a profile keeps it: 1 to kMaxNameLength characters of
+// UTF-8, without a control character (a line break among them).
+const size_t kMaxNameLength = 20;
+bool IsPlayerName(const std::string& p_sName);
 // Parses the text of a profile file.
 void ParseProfile(const std::string& p_sText, Profile& p_rProfile);
 // Reads the profile file at p_sPath; false when there is none.

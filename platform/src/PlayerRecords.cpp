@@ -315,12 +315,19 @@ bool ParseLogLine(const char* p_p, size_t p_uLength, LogRecord& p_rRecord, const
 
 bool ReadActivityLog(const std::string& p_sPath, LogReadVisitor& p_rVisitor)
 {
+    const int fd = open(p_sPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ReadActivityLog(fd, p_rVisitor);
+    close(fd);
+    return true;
+}
+
+void ReadActivityLog(int p_iFd, LogReadVisitor& p_rVisitor)
+{
     // A line longer than this is no record the platform writes; its bytes
     // past the limit are skipped rather than kept.
     const size_t kMaxLine = 64 * 1024;
     const size_t kShown = 80;
-    const int fd = open(p_sPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     std::string line;
     line.reserve(256);
     bool tooLong = false;
@@ -343,7 +350,7 @@ bool ReadActivityLog(const std::string& p_sPath, LogReadVisitor& p_rVisitor)
     };
     char buf[64 * 1024];
     for (;;) {
-        const ssize_t n = read(fd, buf, sizeof(buf));
+        const ssize_t n = read(p_iFd, buf, sizeof(buf));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         const char* p = buf;
@@ -360,9 +367,7 @@ bool ReadActivityLog(const std::string& p_sPath, LogReadVisitor& p_rVisitor)
             p = nl + 1;
         }
     }
-    close(fd);
     if (!line.empty() || tooLong) finish(true);
-    return true;
 }
 
 namespace {
@@ -372,7 +377,71 @@ bool StartsWith(const std::string& p_sLine, const char* p_szKey)
     return p_sLine.compare(0, std::strlen(p_szKey), p_szKey) == 0;
 }
 
+// A line of another part of the platform: a key of small letters, digits and
+// '_' that this reader does not know, then '='.
+bool IsOtherKey(const std::string& p_sLine)
+{
+    static const char* const kKnown[] = {"grade=", "badge=", "name="};
+    const size_t eq = p_sLine.find('=');
+    if (eq == std::string::npos || eq == 0 || p_sLine[0] < 'a' || p_sLine[0] > 'z') return false;
+    for (size_t i = 0; i < eq; ++i) {
+        const char c = p_sLine[i];
+        if (!((c >= 'a' && c <= 'z') || IsDigit(c) || c == '_')) return false;
+    }
+    for (const char* known : kKnown)
+        if (StartsWith(p_sLine, known)) return false;
+    return true;
+}
+
 }  // namespace
+
+size_t Utf8Sequence(const unsigned char* p_p, size_t p_uLeft, uint32_t& p_rCode)
+{
+    const unsigned char c = p_p[0];
+    size_t n = 1;
+    uint32_t least = 0;
+    uint32_t v = c;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        v = c & 0x1F;
+        least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        v = c & 0x0F;
+        least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        v = c & 0x07;
+        least = 0x10000;
+    } else if (c >= 0x80) {
+        return 0;
+    }
+    if (n > p_uLeft) return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if ((p_p[i] & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (p_p[i] & 0x3F);
+    }
+    if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    p_rCode = v;
+    return n;
+}
+
+bool IsPlayerName(const std::string& p_sName)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(p_sName.data());
+    size_t pos = 0;
+    size_t characters = 0;
+    while (pos < p_sName.size()) {
+        uint32_t code = 0;
+        const size_t n = Utf8Sequence(p + pos, p_sName.size() - pos, code);
+        if (n == 0) return false;
+        pos += n;
+        // C0 controls, DEL and the C1 controls.
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return false;
+        if (++characters > kMaxNameLength) return false;
+    }
+    return characters > 0;
+}
 
 void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
 {
@@ -408,6 +477,15 @@ void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
                 if (!known) p_rProfile.lBadges.push_back(badge);
                 continue;
             }
+        } else if (StartsWith(line, "name=")) {
+            const std::string name = line.substr(5);
+            if (IsPlayerName(name)) {
+                // The first readable name counts, as the first grade does.
+                if (p_rProfile.sName.empty()) p_rProfile.sName = name;
+                continue;
+            }
+        } else if (IsOtherKey(line)) {
+            continue;
         }
         p_rProfile.lDamagedLines.push_back(number);
     }

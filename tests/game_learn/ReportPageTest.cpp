@@ -1,9 +1,17 @@
 // The progress report's page on bad input and on what files hold: no players'
-// folder or no play yet say so; damaged or cut log lines, a damaged
+// folder or no play yet say so; each folder is read by its own name and what
+// is not a player's is named; damaged or cut log lines, a damaged
 // "Curric.save", saves and profile are counted and named while the rest is
-// reported; every text from a file is escaped; the players' folders are only
-// read.
+// reported; named pipes, devices, link loops, folders in a file's place and
+// files past their limit are named and nothing waits for them; a clock that
+// jumps and a log added to itself are named and keep the page small; every
+// text from a file is escaped; the players' folders are only read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <map>
 
 #include "LearnTestSupport.h"
@@ -24,11 +32,15 @@ protected:
         zoqreport::ReadReport(p_sPlayers, p_sTitle, report);
         return zoqreport::ReportPage(report);
     }
-    std::string Problems(const std::string& p_sPage, int p_iPlayer = 1)
+    // The box with the id p_sId, or "" when the page has none.
+    static std::string Box(const std::string& p_sPage, const std::string& p_sId)
     {
-        const std::string id = "id=\"p" + std::to_string(p_iPlayer) + "-problems\"";
-        const size_t at = p_sPage.find(id);
-        return at == std::string::npos ? "" : p_sPage.substr(at, p_sPage.find("</div>", at) - at);
+        const size_t at = p_sPage.find("id=\"" + p_sId + "\"");
+        return at == std::string::npos ? "" : TextOf(p_sPage.substr(at, p_sPage.find("</div>", at) - at));
+    }
+    static std::string Problems(const std::string& p_sPage, const std::string& p_sFolder = "1")
+    {
+        return Box(p_sPage, "p" + p_sFolder + "-problems");
     }
 };
 
@@ -56,10 +68,15 @@ TEST_F(ReportPageTest, EveryTextFromAFileIsEscaped)
 TEST_F(ReportPageTest, NoPlayersFolderOrNoPlayYetSaySo)
 {
     EXPECT_NE(std::string::npos, Page(m_sRoot + "/nowhere/").find("There is no players' folder here yet"));
+    // One that is there but cannot be opened is not taken for none.
+    ASSERT_EQ(0, symlink("loop", (m_sRoot + "/loop").c_str()));
+    EXPECT_NE(std::string::npos, Page(m_sRoot + "/loop/")
+                                     .find("The players' folder cannot be read (it is a link that "
+                                           "leads round in a loop)"));
     ASSERT_EQ(0, mkdir((m_sRoot + "/empty/").c_str(), 0755));
     EXPECT_NE(std::string::npos, Page(m_sRoot + "/empty/").find("Nobody has played yet"));
     // A player with only a profile (its grade unknown); a folder that is no
-    // player's is left out.
+    // player's is named as such, and not read.
     ASSERT_TRUE(standin::EnsureProfile(2));
     WriteFile(m_sPlayers + "notes/activity.log", "TitleExit reason=0\n");
     const std::string page = Page(m_sPlayers);
@@ -67,7 +84,42 @@ TEST_F(ReportPageTest, NoPlayersFolderOrNoPlayYetSaySo)
                                            "play recorded yet.</p>"))
         << page;
     EXPECT_NE(std::string::npos, page.find("<h2>Player 1</h2>"));
-    EXPECT_EQ(std::string::npos, page.find("notes"));
+    EXPECT_NE(std::string::npos, Box(page, "skipped").find("notes: not a player's folder")) << page;
+    EXPECT_EQ(std::string::npos, page.find("player-notes"));
+}
+
+TEST_F(ReportPageTest, EachFolderIsReadByItsOwnNameAndWhatIsSkippedIsNamed)
+{
+    const std::string right = "1970-01-01T10:00:00+00:00 session=1 CorrectAnswer question=1 text=\"\" answer=\"\"\n";
+    const std::string twice = right +
+                              "1970-01-01T10:00:05+00:00 session=1 CorrectAnswer question=1 text=\"\" "
+                              "answer=\"\"\n";
+    WriteFile(m_sPlayers + "007/activity.log", twice);
+    WriteFile(m_sPlayers + "7/activity.log", right);
+    WriteFile(m_sPlayers + "7/profile.txt", "name=Ann <3\n");
+    WriteFile(m_sPlayers + "3/activity.log", twice);  // the guest's, made by hand
+    WriteFile(m_sPlayers + "12", "a file");
+    ASSERT_EQ(0, symlink("nowhere", (m_sPlayers + "5").c_str()));
+    ASSERT_EQ(0, mkfifo((m_sPlayers + "6").c_str(), 0644));
+    std::system(("rm -rf '" + PlayerDir() + "'").c_str());
+    const std::string page = Page(m_sPlayers);
+    // By number, then by name; each with its own files.
+    const size_t seven = page.find("<section class=\"player\" id=\"player-7\">\n<h2>Ann &lt;3</h2>");
+    const size_t padded = page.find("<section class=\"player\" id=\"player-007\">\n<h2>Player 007</h2>");
+    ASSERT_NE(std::string::npos, seven) << page;
+    ASSERT_NE(std::string::npos, padded) << page;
+    EXPECT_LT(seven, padded);
+    EXPECT_EQ("1", TableRows(page, "p7-games")[0][2]);
+    EXPECT_EQ("2", TableRows(page, "p007-games")[0][2]);
+    EXPECT_EQ(std::string::npos, page.find("id=\"player-3\""));
+    const std::string skipped = Box(page, "skipped");
+    size_t at = 0;
+    for (const char* entry : {"12: it is a file, not a folder", "3: the guest's: nothing of the guest's is kept",
+                              "5: it is a link to nothing", "6: it is a named pipe, not a folder"}) {
+        const size_t next = skipped.find(entry, at);
+        EXPECT_NE(std::string::npos, next) << entry << " in " << skipped;
+        at = next == std::string::npos ? at : next;
+    }
 }
 
 TEST_F(ReportPageTest, DamagedFilesAreCountedAndNamedAndTheRestReported)
@@ -114,7 +166,107 @@ TEST_F(ReportPageTest, WithoutTheTitleCodesAreShownAndItSaysWhy)
     const std::string page = Page(m_sPlayers, m_sRoot + "/no-title/");
     EXPECT_NE(std::string::npos, page.find("the game&#39;s texts cannot be read from the title")) << page;
     EXPECT_EQ("WP", TableRows(page, "p1-games")[2][0]);
-    EXPECT_EQ("1", TableRows(page, "p1-games")[2][1]);
+    // Without a permanent save its plays are not known.
+    EXPECT_EQ("-", TableRows(page, "p1-games")[2][1]);
+}
+
+TEST_F(ReportPageTest, WhatIsNotARegularFileOrCannotBeOpenedIsNamedAndNothingWaitsForIt)
+{
+    // Player 1: a named pipe as its log, a link to another as its profile:
+    // either would hold a plain open for good.
+    ASSERT_EQ(0, mkfifo((PlayerDir() + "activity.log").c_str(), 0644));
+    ASSERT_EQ(0, mkfifo((m_sRoot + "/pipe").c_str(), 0644));
+    std::remove((PlayerDir() + "profile.txt").c_str());
+    ASSERT_EQ(0, symlink((m_sRoot + "/pipe").c_str(), (PlayerDir() + "profile.txt").c_str()));
+    // Player 2: a device as its log (it never ends), a link loop as its game
+    // save, a folder as its status file, a profile past its limit.
+    WriteFile(PlayerDir(2) + "zoq/permsave_3.save", "");
+    std::remove((PlayerDir(2) + "zoq/permsave_3.save").c_str());
+    ASSERT_EQ(0, symlink("/dev/zero", (PlayerDir(2) + "activity.log").c_str()));
+    ASSERT_EQ(0, symlink("gamesave_3.save", (PlayerDir(2) + "zoq/gamesave_3.save").c_str()));
+    ASSERT_EQ(0, mkdir((PlayerDir(2) + "zoq/Curric.save").c_str(), 0755));
+    WriteFile(PlayerDir(2) + "profile.txt", "grade=1\n" + std::string(64 * 1024, '#'));
+    // Player 4: its saves' folder a link loop; player 8: itself one.
+    WriteFile(PlayerDir(4) + "activity.log", "");
+    ASSERT_EQ(0, symlink("zoq", (PlayerDir(4) + "zoq").c_str()));
+    ASSERT_EQ(0, symlink("8", (m_sPlayers + "8").c_str()));
+
+    auto read = std::async(std::launch::async, [&] { return Page(m_sPlayers); });
+    ASSERT_EQ(std::future_status::ready, read.wait_for(std::chrono::seconds(60))) << "the report waits for a file";
+    const std::string page = read.get();
+    struct Case {
+        const char* szFolder;
+        std::vector<std::string> lProblems;
+    };
+    const Case cases[] = {
+        {"1",
+         {"profile.txt cannot be read (it is a named pipe, not a file): the grade, the name and the days of the badges "
+          "are not shown",
+          "activity.log cannot be read (it is a named pipe, not a file): the time played, the questions and the "
+          "changes of level are not shown"}},
+        {"2",
+         {"profile.txt cannot be read (it is 65544 bytes, more than the 64 KB the report reads)",
+          "activity.log cannot be read (it is a device, not a file)",
+          "gamesave_3.save cannot be read (it is a link that leads round in a loop): the journeys are not shown",
+          "Curric.save cannot be read (it is a folder, not a file): the skills and levels now are not shown"}},
+        {"4", {"the folder zoq cannot be read (it is a link that leads round in a loop)"}},
+        {"8",
+         {"the folder 8 cannot be read (it is a link that leads round in a loop): nothing of this player's is "
+          "shown"}},
+    };
+    for (const Case& c : cases) {
+        const std::string problems = Problems(page, c.szFolder);
+        for (const std::string& problem : c.lProblems)
+            EXPECT_NE(std::string::npos, problems.find(problem)) << c.szFolder << ": " << problem << " in " << problems;
+        // What cannot be opened is not said to be damaged.
+        EXPECT_EQ(std::string::npos, problems.find("damaged")) << problems;
+    }
+    EXPECT_NE(std::string::npos, page.find("No play could be read (see above)."));
+}
+
+TEST_F(ReportPageTest, AFolderOrFileWithoutPermissionIsNamed)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file: the report run as another user checks this";
+    WriteFile(PlayerDir() + "activity.log", "");
+    WriteFile(PlayerDir() + "zoq/Curric.save", "<CurriculumStatusSaveFile/>");
+    WriteFile(PlayerDir(2) + "activity.log", "");
+    chmod((PlayerDir() + "activity.log").c_str(), 0);
+    chmod((PlayerDir() + "zoq/Curric.save").c_str(), 0);
+    chmod(PlayerDir(2).c_str(), 0);
+    const std::string page = Page(m_sPlayers);
+    chmod(PlayerDir(2).c_str(), 0755);
+    EXPECT_NE(std::string::npos, Problems(page).find("activity.log cannot be read (permission denied)"));
+    EXPECT_NE(std::string::npos, Problems(page).find("Curric.save cannot be read (permission denied)"));
+    EXPECT_NE(std::string::npos, Problems(page, "2").find("the folder 2 cannot be read (permission denied)"));
+}
+
+TEST_F(ReportPageTest, AClockThatJumpsAndALogAddedTwiceAreNamedAndThePageStaysSmall)
+{
+    // The review's two lines, dated year 0 and year 9999, then the log of a
+    // sitting added to itself.
+    const std::string sitting =
+        "1970-01-01T10:00:00+00:00 session=5 TitleStart product=1 part=\"p\" version=\"v\" mode=1\n"
+        "1970-01-01T10:01:00+00:00 session=5 TitleExit reason=0\n";
+    WriteFile(PlayerDir() + "activity.log",
+              "0000-01-01T00:00:00+00:00 session=1 TitleStart product=1 part=\"p\" version=\"v\" mode=1\n"
+              "9999-12-31T23:59:59+00:00 session=1 TitleExit reason=0\n" +
+                  sitting + sitting);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string page = Page(m_sPlayers);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(page.size(), 100000u);
+    const std::string notes = Box(page, "p1-notes");
+    EXPECT_NE(std::string::npos, notes.find("activity.log holds 2 records a second time")) << notes;
+    // 10,000 years of the proleptic Gregorian calendar, less a day.
+    EXPECT_NE(std::string::npos, notes.find("From Sat 1 Jan 0 at 00:00 to Fri 31 Dec 9999 at 23:59 no record was "
+                                            "written for 3652424 days (the clock was set forward, or the game was "
+                                            "left open): counted as 5 min 0 s."))
+        << notes;
+    EXPECT_EQ(Rows({{"Thu 1 Jan 1970", "1 min 0 s", "1", "0", "0", "0", "0", "-", "0"},
+                    {"No play for 719527 days, Sun 2 Jan 0 to Wed 31 Dec 1969"},
+                    {"Sat 1 Jan 0", "5 min 0 s", "1", "0", "0", "0", "0", "-", "0"},
+                    {"All days", "6 min 0 s", "2", "0", "0", "0", "0", "-", "0"}}),
+              TableRows(page, "p1-days"));
 }
 
 TEST_F(ReportPageTest, TheReportOnlyReadsThePlayersFolders)

@@ -1,9 +1,10 @@
-// The progress report's figures against a scripted sitting: two days on the
-// pinned clock in which the game's own writers (the activity logger, the
-// level managers of the four math minigames, the game data's badge and save)
+// The progress report's figures against scripted sittings on the pinned
+// clock, in which the game's own writers (the activity logger, the level
+// managers of the four math minigames, the game data's plays, badge and save)
 // record known answers in each minigame, a level up and a level down, hints,
-// a badge and the journeys; every figure of the page is checked against the
-// script, counted by hand from it.
+// a badge and the journeys; and two weeks of play with a gap in them, summed
+// up first. Every figure of the page is checked against the script, counted
+// by hand from it.
 #include <cstdlib>
 
 #include "LearnTestSupport.h"
@@ -160,6 +161,8 @@ TEST_F(ReportSittingTest, EveryFigureOfTheReportFollowsTheSitting)
     {
         GameData gd;
         At(1, 9, 15);
+        // Each visit's end, as the minigames count their plays.
+        for (int m = 0; m < 4; ++m) gd.PlayedMinigame(static_cast<MapMinigames>(m));
         gd.EarnBadge(static_cast<EBadgeID>(10));
         gd.m_JourneyData.m_bJourneyCompleted[0] = true;
         gd.m_JourneyData.m_bJourneyLocked[1] = false;
@@ -191,21 +194,36 @@ TEST_F(ReportSittingTest, EveryFigureOfTheReportFollowsTheSitting)
     EXPECT_EQ(0u, p.log.uDamaged);
     EXPECT_TRUE(p.lProblems.empty()) << p.lProblems.front();
     const std::string page = zoqreport::ReportPage(report);
-    EXPECT_NE(std::string::npos, page.find("<p>School grade: Grade 3.</p>"));
+    EXPECT_NE(std::string::npos, page.find("<p>School grade: Grade 3. Last played on Fri 2 Jan 1970.</p>"));
 
-    const Rows time = {
-        {"Thu 1 Jan 1970", "25 min 0 s", "1"}, {"Fri 2 Jan 1970", "20 min 0 s", "1"}, {"All days", "45 min 0 s", "2"}};
-    EXPECT_EQ(time, TableRows(page, "p1-time"));
-    // Day by day: right at once, right after a wrong answer, given up,
-    // questions, hints. Thursday: scale 5, 1, 1 and spinner 1, 1, 1; Friday:
-    // words 1, 4, 1 and apples 1, 2, 1.
-    const Rows days = {{"Thu 1 Jan 1970", "6", "2", "2", "10", "1"},
-                       {"Fri 2 Jan 1970", "2", "6", "2", "10", "1"},
-                       {"All days", "8", "8", "4", "20", "2"}};
+    // Day by day, the latest first: time played, times started, then right at
+    // once, right after a wrong answer, given up, questions, the share right
+    // at once, hints. Thursday's records run from 10:00:00 to 10:03:10
+    // (190 s), and its close comes 21 min 50 s after the last: 5 min of it
+    // count, 490 s in all. Friday's run from 09:00:00 to 09:05:10 (310 s),
+    // and 5 min of the 14 min 50 s before its close: 610 s. Thursday: scale
+    // 5, 1, 1 and spinner 1, 1, 1; Friday: words 1, 4, 1 and apples 1, 2, 1.
+    const Rows days = {{"Fri 2 Jan 1970", "10 min 10 s", "1", "2", "6", "2", "10", "20 %", "1"},
+                       {"Thu 1 Jan 1970", "8 min 10 s", "1", "6", "2", "2", "10", "60 %", "1"},
+                       {"All days", "18 min 20 s", "2", "8", "8", "4", "20", "40 %", "2"}};
     EXPECT_EQ(days, TableRows(page, "p1-days"));
-    const Rows games = {{"Scale", "1", "5", "1", "1", "7", "1"}, {"Spin", "1", "1", "1", "1", "3", "0"},
-                        {"Words", "1", "1", "4", "1", "6", "1"}, {"Apples", "1", "1", "2", "1", "4", "0"},
-                        {"Fly", "1", "0", "0", "0", "0", "0"},   {"All minigames", "5", "8", "8", "4", "20", "2"}};
+    // The two gaps past 5 min are named.
+    const size_t notes = page.find("id=\"p1-notes\"");
+    ASSERT_NE(std::string::npos, notes);
+    const std::string noted = TextOf(page.substr(notes, page.find("</div>", notes) - notes));
+    EXPECT_NE(std::string::npos, noted.find("From Thu 1 Jan 1970 at 10:03 to Thu 1 Jan 1970 at 10:25 no record was "
+                                            "written for 21 min 50 s"))
+        << noted;
+    EXPECT_NE(std::string::npos, noted.find("From Fri 2 Jan 1970 at 09:05 to Fri 2 Jan 1970 at 09:20 no record was "
+                                            "written for 14 min 50 s"))
+        << noted;
+    // Each minigame's plays as the permanent save counts them (one each; the
+    // flight has no count), and its share right at once: 5 of 7, 1 of 3, 1
+    // of 6, 1 of 4.
+    const Rows games = {
+        {"Scale", "1", "5", "1", "1", "7", "71 %", "1"},      {"Spin", "1", "1", "1", "1", "3", "33 %", "0"},
+        {"Words", "1", "1", "4", "1", "6", "17 %", "1"},      {"Apples", "1", "1", "2", "1", "4", "25 %", "0"},
+        {"Fly", "not counted", "0", "0", "0", "0", "-", "0"}, {"All minigames", "4", "8", "8", "4", "20", "40 %", "2"}};
     EXPECT_EQ(games, TableRows(page, "p1-games"));
     const Rows skills = {{"Scale", "Adding whole numbers", "1.4 (4 of 12)", "1", "0"},
                          {"Spin", "Comparing chances on colour spinners", "2.2 (4 of 11)", "0", "0"},
@@ -224,9 +242,78 @@ TEST_F(ReportSittingTest, EveryFigureOfTheReportFollowsTheSitting)
     EXPECT_EQ(journeys, TableRows(page, "p1-journeys"));
     EXPECT_NE(std::string::npos, page.find("1 of 6 journeys completed."));
     // Each figure has its chart beside its table.
-    for (const char* chart :
-         {"p1-time-chart", "p1-days-chart", "p1-games-chart", "p1-skills-chart", "p1-journeys-chart"})
+    for (const char* chart : {"p1-week-chart", "p1-time-chart", "p1-days-chart", "p1-games-chart", "p1-hints-chart",
+                              "p1-skills-chart", "p1-journeys-chart"})
         EXPECT_NE(std::string::npos, page.find(std::string("<svg id=\"") + chart + "\"")) << chart;
+}
+
+TEST_F(ReportSittingTest, TheLastWeekAndMonthAreSummedUpFirstAndDaysWithoutPlayShown)
+{
+    const bool R = true;
+    const bool W = false;
+    // A sitting at 17:00 on each of these days (Thursday 1 January 1970 is
+    // day 0) on the balance scale, a record every 10 s, the game closed 10 s
+    // after the last; nothing from Saturday 3 to Sunday 11 January. Each
+    // question's answers, and the hints asked before the question.
+    struct Sitting {
+        int64_t iDay;
+        std::vector<std::vector<bool>> lQuestions;
+        int iHints;
+    };
+    const Sitting sittings[] = {
+        {0, {{R}, {R}, {W, R}}, 1},  // 8 records after the start: 80 s
+        {1, {{R}, {W}}, 0},          // the second left in the middle: 50 s
+        {11, {{R}, {R}, {R}}, 0},    // 60 s
+        {12, {{W, W, R}}, 2},        // 80 s
+        {13, {{R}, {W, R}}, 0},      // 60 s
+    };
+    for (const Sitting& s : sittings) {
+        StartGame(s.iDay, 17, 0);
+        {
+            LevelManager scale(0);
+            Start("PFW", scale.GetSublevelName());
+            for (int h = 0; h < s.iHints; ++h) {
+                Later();
+                char empty[] = "";
+                m_pLogger->LogHint(empty, 1 + scale.GetSublevelNum());
+            }
+            for (const std::vector<bool>& q : s.lQuestions) Question(scale, 1, q);
+            Stop();
+        }
+        Later();
+        m_pLogger->LogTitleStop();
+    }
+    zoqreport::Report report;
+    zoqreport::ReadReport(m_sPlayers, ZOQ_TITLE_DIR, report);
+    report.iToday = 13;  // Wednesday 14 January
+    const std::string page = zoqreport::ReportPage(report);
+    // The last 7 days (8 to 14 January): 60 + 80 + 60 s, 6 questions, 4 of
+    // them right at once, 2 hints. The last 30 and all days: 330 s on 5
+    // days, 11 questions, 7 right at once (63.6 %), 3 hints.
+    const Rows summary = {{"Last 7 days, from Thu 8 Jan 1970", "3 min 20 s", "3", "6", "67 %", "2"},
+                          {"Last 30 days, from Tue 16 Dec 1969", "5 min 30 s", "5", "11", "64 %", "3"},
+                          {"All days", "5 min 30 s", "5", "11", "64 %", "3"}};
+    EXPECT_EQ(summary, TableRows(page, "p1-summary"));
+    const Rows week = {{"Wed 14 Jan 1970", "1 min 0 s", "2", "50 %", "0"},
+                       {"Tue 13 Jan 1970", "1 min 20 s", "1", "0 %", "2"},
+                       {"Mon 12 Jan 1970", "1 min 0 s", "3", "100 %", "0"},
+                       {"Sun 11 Jan 1970", "No play"},
+                       {"Sat 10 Jan 1970", "No play"},
+                       {"Fri 9 Jan 1970", "No play"},
+                       {"Thu 8 Jan 1970", "No play"}};
+    EXPECT_EQ(week, TableRows(page, "p1-week"));
+    // The nine days without play between Friday 2 and Monday 12 are shown as
+    // such, in the table and in the charts' bars (one a day).
+    const Rows days = TableRows(page, "p1-days");
+    ASSERT_EQ(7u, days.size());
+    EXPECT_EQ("Mon 12 Jan 1970", days[2][0]);
+    EXPECT_EQ(Rows({{"No play for 9 days, Sat 3 Jan 1970 to Sun 11 Jan 1970"}}), Rows({days[3]}));
+    EXPECT_EQ("Fri 2 Jan 1970", days[4][0]);
+    const size_t chart = page.find("<svg id=\"p1-time-chart\"");
+    ASSERT_NE(std::string::npos, chart);
+    const std::string svg = page.substr(chart, page.find("</svg>", chart) - chart);
+    for (const char* day : {"1 Jan", "5 Jan", "11 Jan", "14 Jan"})
+        EXPECT_NE(std::string::npos, svg.find(std::string(">") + day + "<")) << day;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The rules by which the progress report counts the activity log: time played
-// from the title's starts and exits (split at midnight, up to the last record
-// of a run that never closed), how each minigame's questions end, and which
-// minigame an answer or a change of level belongs to.
+// from the gaps between a sitting's records (split at midnight, each at most
+// 5 minutes, none back in time, up to the last record of a run that never
+// closed), copies of records counted once, how each minigame's questions end,
+// and which minigame an answer or a change of level belongs to.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ReportTally.h"
 #include "StandIn.h"
@@ -50,27 +54,131 @@ std::string Answer(bool p_bRight, int p_iQuestion, const char* p_szText = "")
            " text=\"" + p_szText + "\" answer=\"\"";
 }
 
-TEST(ReportTallyTest, TimePlayedPerDayFromTheTitlesStartsAndExits)
+const char kStart[] = "TitleStart product=1 part=\"p\" version=\"v\" mode=1";
+
+// The local day of a date, for the expected values.
+int64_t DayOf(const char* p_szDate)
 {
-    const char kStart[] = "TitleStart product=1 part=\"p\" version=\"v\" mode=1";
+    standin::Stamp s;
+    EXPECT_TRUE(standin::ParseStamp((std::string(p_szDate) + "T00:00:00+00:00").c_str(), 25, s)) << p_szDate;
+    return s.LocalDay();
+}
+
+TEST(ReportTallyTest, TimePlayedPerDayFromTheGapsBetweenASittingsRecords)
+{
     // Day 0 is 1 January 1970; the days are the dates the stamps give.
     const std::string log =
-        // 23:50 to 00:20 the next day: 10 min on day 0, 20 on day 1.
-        Line("1970-01-01T23:50:00+00:00", 1, kStart) + Line("1970-01-02T00:20:00+00:00", 1, "TitleExit reason=0") +
-        // A run that never closed counts to its last record (5 min).
+        // 23:50 to 00:10 the next day, a record every 4 min: 10 min on day 0
+        // (the gap from 23:58 split at midnight), 10 min on day 1.
+        Line("1970-01-01T23:50:00+00:00", 1, kStart) + Line("1970-01-01T23:54:00+00:00", 1, "ActivityPause") +
+        Line("1970-01-01T23:58:00+00:00", 1, "ActivityUnpause") +
+        Line("1970-01-02T00:02:00+00:00", 1, "ActivityPause") +
+        Line("1970-01-02T00:06:00+00:00", 1, "ActivityUnpause") +
+        Line("1970-01-02T00:10:00+00:00", 1, "TitleExit reason=0") +
+        // A run that never closed counts to its last record: 5 min, the most
+        // a gap counts.
         Line("1970-01-02T08:00:00+00:00", 2, kStart) + Line("1970-01-02T08:05:00+00:00", 2, "ActivityPause") +
-        // Another offset: the day is the date as stamped, 1 h 30 min.
+        // Another offset: the day is the date as stamped; 90 min without a
+        // record count 5 min.
         Line("1970-01-02T22:00:00-05:00", 3, kStart) + Line("1970-01-02T23:30:00-05:00", 3, "TitleExit reason=0") +
-        // Records without a stamp count no time.
-        std::string(kStart) + "\nTitleExit reason=0\n";
+        // Records outside a sitting, and without a stamp, count no time.
+        Line("1970-01-02T23:40:00-05:00", 3, "ActivityPause") +
+        Line("1970-01-02T23:44:00-05:00", 3, "ActivityUnpause") + std::string(kStart) + "\nTitleExit reason=0\n";
     const LogFigures f = TallyOf(log);
     ASSERT_EQ(3u, f.days.size());
     EXPECT_EQ(1, f.days.at(zoqreport::kUndated).iSittings);
     EXPECT_EQ(0, f.days.at(zoqreport::kUndated).iSecondsPlayed);
     EXPECT_EQ(600, f.days.at(0).iSecondsPlayed);
     EXPECT_EQ(1, f.days.at(0).iSittings);
-    EXPECT_EQ(1200 + 300 + 5400, f.days.at(1).iSecondsPlayed);
+    EXPECT_EQ(600 + 300 + 300, f.days.at(1).iSecondsPlayed);
     EXPECT_EQ(2, f.days.at(1).iSittings);
+    ASSERT_EQ(1u, f.uClockNotes);
+    EXPECT_EQ(5400, f.clockNotes[0].iSeconds);
+}
+
+TEST(ReportTallyTest, AClockThatJumpsInASittingCountsNoMoreThanItsGaps)
+{
+    struct Case {
+        const char* szName;
+        std::vector<std::pair<const char*, std::string>> lRecords;  // one run
+        std::map<int64_t, int64_t> seconds;                         // by day
+        std::vector<int64_t> lNotes;                                // the jumps, in seconds
+        int iQuestions;
+    };
+    const std::string right = Answer(true, 1);
+    const Case cases[] = {
+        {"set forward 25 years",
+         {{"2001-03-03T10:00:00+01:00", kStart},
+          {"2001-03-03T10:01:00+01:00", right},
+          {"2001-03-03T10:02:00+01:00", right},
+          {"2026-05-05T10:03:00+02:00", right},
+          {"2026-05-05T10:04:00+02:00", right},
+          {"2026-05-05T10:05:00+02:00", "TitleExit reason=0"}},
+         {{DayOf("2001-03-03"), 60 + 60 + 300}, {DayOf("2026-05-05"), 60 + 60}},
+         // 08:03 UTC on the one day after 09:02 UTC on the other.
+         {(DayOf("2026-05-05") - DayOf("2001-03-03")) * 86400 + 60 - 3600},
+         4},
+        {"put back an hour",
+         {{"1970-01-05T10:00:00+00:00", kStart},
+          {"1970-01-05T10:05:00+00:00", right},
+          {"1970-01-05T09:06:00+00:00", right},
+          {"1970-01-05T09:10:00+00:00", "TitleExit reason=0"}},
+         {{4, 300 + 240}},
+         {-59 * 60},
+         2},
+        {"year 0 to year 9999",
+         {{"0000-01-01T00:00:00+00:00", kStart}, {"9999-12-31T23:59:59+00:00", "TitleExit reason=0"}},
+         {{DayOf("0000-01-01"), 300}},
+         {(DayOf("9999-12-31") - DayOf("0000-01-01")) * 86400 + 86399},
+         0},
+    };
+    for (const Case& c : cases) {
+        std::string log;
+        for (const auto& r : c.lRecords) log += Line(r.first, 7, r.second);
+        const LogFigures f = TallyOf(log);
+        std::map<int64_t, int64_t> seconds;
+        for (const auto& d : f.days)
+            if (d.second.iSecondsPlayed > 0) seconds[d.first] = d.second.iSecondsPlayed;
+        EXPECT_EQ(c.seconds, seconds) << c.szName;
+        // Only the days the records hold.
+        EXPECT_LE(f.days.size(), c.lRecords.size()) << c.szName;
+        std::vector<int64_t> notes;
+        for (const zoqreport::ClockNote& n : f.clockNotes) notes.push_back(n.iSeconds);
+        EXPECT_EQ(c.lNotes, notes) << c.szName;
+        EXPECT_EQ(c.iQuestions, f.perMinigame[0].Questions()) << c.szName;
+    }
+}
+
+TEST(ReportTallyTest, ALogAddedToItselfIsCountedOnce)
+{
+    // Two runs; in the first, the same wrong answer twice in one second (a
+    // child's double tap is two answers, not a copy).
+    const std::string once =
+        Line("1970-01-01T10:00:00+00:00", 1, kStart) + Line("1970-01-01T10:00:10+00:00", 1, Answer(false, 3)) +
+        Line("1970-01-01T10:00:10+00:00", 1, Answer(false, 3)) + Line("1970-01-01T10:00:20+00:00", 1, Answer(true, 3)) +
+        Line("1970-01-01T10:00:30+00:00", 1, "TitleExit reason=0") + Line("1970-01-02T10:00:00+00:00", 2, kStart) +
+        Line("1970-01-02T10:01:00+00:00", 2, Answer(true, 3)) +
+        Line("1970-01-02T10:02:00+00:00", 2, "TitleExit reason=0");
+    struct Case {
+        const char* szName;
+        std::string sLog;
+        uint64_t uRepeated;
+    };
+    const Case cases[] = {
+        {"once", once, 0},
+        {"added again whole", once + once, 8},
+        {"its first run added again", once + once.substr(0, once.find("1970-01-02")), 5},
+    };
+    for (const Case& c : cases) {
+        const LogFigures f = TallyOf(c.sLog);
+        EXPECT_EQ(c.uRepeated, f.uRepeated) << c.szName;
+        EXPECT_EQ(8u, f.uRecords) << c.szName;
+        EXPECT_EQ(1, f.perMinigame[0].iAfterWrong) << c.szName;
+        EXPECT_EQ(1, f.perMinigame[0].iFirstTry) << c.szName;
+        EXPECT_EQ(30, f.days.at(0).iSecondsPlayed) << c.szName;
+        EXPECT_EQ(120, f.days.at(1).iSecondsPlayed) << c.szName;
+        EXPECT_EQ(1, f.days.at(0).iSittings) << c.szName;
+    }
 }
 
 TEST(ReportTallyTest, HowEachMinigameEndsItsQuestions)

@@ -58,6 +58,20 @@ inline std::string Unescaped(const std::string& p_sText)
     return out;
 }
 
+// The text of a piece of the page: its markup left out, its references
+// undone.
+inline std::string TextOf(const std::string& p_sHtml)
+{
+    std::string text;
+    bool inTag = false;
+    for (char c : p_sHtml) {
+        if (c == '<') inTag = true;
+        if (!inTag) text += c;
+        if (c == '>') inTag = false;
+    }
+    return Unescaped(text);
+}
+
 // The rows of the table with id p_sId that hold data cells (not the header),
 // each as its cells' texts, markup inside a cell left out; empty when the
 // page has no such table.
@@ -75,20 +89,18 @@ inline std::vector<std::vector<std::string>> TableRows(const std::string& p_sPag
     }
     if (start == std::string::npos) return rows;
     const size_t end = p_sPage.find("</table>", start);
-    for (size_t r = p_sPage.find("<tr>", start); r != std::string::npos && r < end; r = p_sPage.find("<tr>", r + 1)) {
+    // "<tr>" or "<tr class=...>".
+    auto nextRow = [&](size_t p_uFrom) {
+        size_t r = p_sPage.find("<tr", p_uFrom);
+        while (r != std::string::npos && p_sPage[r + 3] != '>' && p_sPage[r + 3] != ' ') r = p_sPage.find("<tr", r + 1);
+        return r;
+    };
+    for (size_t r = nextRow(start); r != std::string::npos && r < end; r = nextRow(r + 1)) {
         const size_t rowEnd = p_sPage.find("</tr>", r);
         std::vector<std::string> cells;
         for (size_t c = p_sPage.find("<td", r); c != std::string::npos && c < rowEnd; c = p_sPage.find("<td", c + 1)) {
             const size_t open = p_sPage.find('>', c) + 1;
-            const size_t close = p_sPage.find("</td>", open);
-            std::string text;
-            bool inTag = false;
-            for (size_t i = open; i < close; ++i) {
-                if (p_sPage[i] == '<') inTag = true;
-                if (!inTag) text += p_sPage[i];
-                if (p_sPage[i] == '>') inTag = false;
-            }
-            cells.push_back(Unescaped(text));
+            cells.push_back(TextOf(p_sPage.substr(open, p_sPage.find("</td>", open) - open)));
         }
         if (!cells.empty()) rows.push_back(cells);
     }

@@ -259,12 +259,10 @@ TEST_F(ActivityLogTest, ProfileGradeAndBadgesWithTheirDays)
         {"", false, 0, {}, {}, {}},
         {"badge=25 2026-12-16T09:10:11+01:00\r\n", false, 0, {25}, {"2026-12-16T09:10:11+01:00"}, {}},
         {"grade=255\ngrade=1\n", true, 255, {}, {}, {}},
-        {"grade=256\nbadge=26\nbadge=0\nbadge=3 soon\nname=Ann\nbadge=4\nbadge=4\n",
-         false,
-         0,
-         {4},
-         {""},
-         {1, 2, 3, 4, 5}},
+        {"grade=256\nbadge=26\nbadge=0\nbadge=3 soon\nname=Ann\nbadge=4\nbadge=4\n", false, 0, {4}, {""}, {1, 2, 3, 4}},
+        // Keys of other parts of the platform are theirs, not damage.
+        {"picture=3\ngrade=2\nfavourite_colour=red\n", true, 2, {}, {}, {}},
+        {"Picture=3\n=3\ngrade\n", false, 0, {}, {}, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         standin::Profile p;
@@ -278,6 +276,43 @@ TEST_F(ActivityLogTest, ProfileGradeAndBadgesWithTheirDays)
         }
         EXPECT_EQ(c.lDamaged, p.lDamagedLines) << c.szText;
     }
+}
+
+TEST_F(ActivityLogTest, AProfileNamesItsPlayerIn1To20Characters)
+{
+    struct Case {
+        std::string sLine;   // after "name="
+        const char* szName;  // "" when the line is damaged
+    };
+    const Case cases[] = {
+        {"Ann", "Ann"},
+        {"Zo\xC3\xAB & J\xC3\xBCrgen", "Zo\xC3\xAB & J\xC3\xBCrgen"},
+        {"\xE3\x81\x82\xE3\x81\x84", "\xE3\x81\x82\xE3\x81\x84"},  // two characters of three bytes
+        {"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrst"},          // 20
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},  // 20 of 2 bytes
+        {"Abcdefghijklmnopqrstu", ""},                                                         // 21
+        {"", ""},
+        {"A\tB", ""},
+        {std::string("A\0B", 3), ""},
+        {"A\x7F", ""},
+        {"A\xC2\x85", ""},  // a C1 control (next line)
+        {"\xC3", ""},       // cut short
+        {"\xC0\xC1", ""},   // overlong
+    };
+    for (const Case& c : cases) {
+        standin::Profile p;
+        standin::ParseProfile("grade=1\nname=" + c.sLine + "\n", p);
+        EXPECT_EQ(c.szName, p.sName) << c.sLine;
+        EXPECT_EQ(std::vector<unsigned>(*c.szName ? 0 : 1, 2), p.lDamagedLines) << c.sLine;
+    }
+    // The first readable name counts, as the first grade does.
+    standin::Profile p;
+    standin::ParseProfile("name=\nname=Ann\nname=Bob\n", p);
+    EXPECT_EQ("Ann", p.sName);
+    EXPECT_EQ(std::vector<unsigned>({1}), p.lDamagedLines);
 }
 
 TEST_F(ActivityLogTest, ABadgeKeepsTheDayItWasEarnedAndTheOtherLines)

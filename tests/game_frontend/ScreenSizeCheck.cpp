@@ -17,16 +17,11 @@
 // Only the frames looked at are drawn (the others draw into a 1x1 surface),
 // and one app serves every screen of a size. ZOQ_SCREEN_SHOTS=DIR keeps the
 // pictures there.
-#include <png.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "ShellFixture.h"
-#include "StandIn.h"
+#include "ScreenSizeSupport.h"
 #include "flight/FlightState.h"
 #include "frontend/BadgesState.h"
 #include "frontend/CreditsState.h"
@@ -36,25 +31,21 @@
 #include "frontend/MapState.h"
 #include "frontend/PlayMenuState.h"
 #include "frontend/ShopState.h"
-#include "gfx/2D/GFX_Quad2D.h"
-#include "gfx/2D/GFX_TextBox.h"
-#include "gui/GUI_Event.h"
-#include "gui/GUI_TextBox.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
 #include "minigames/word_problem/WordProblemState.h"
-#include "support/GoldenImage.h"
-#include "support/ScreenCheck.h"
-#include "support/ViewCheck.h"
 
 namespace {
 
-using zoq_test::ViewRect;
-
-struct ScreenSize {
-    int w, h;
-};
+using sizecheck::GlyphRect;
+using sizecheck::kBackgroundColourBit;
+using sizecheck::OnScreen;
+using sizecheck::Overlap;
+using sizecheck::ScreenSize;
+using sizecheck::TakesTouches;
+using sizecheck::ViewRect;
+using sizecheck::Where;
 
 // At most this share of a picture may show the bare clear colour.
 const double kMostBare = 0.03;
@@ -66,57 +57,6 @@ struct ShownText {
     zoq_test::Rgb ink;
     bool bRolling = false;  // it rolls over the screen (the credits' lines)
 };
-
-bool Overlap(const ViewRect& p_a, const ViewRect& p_b)
-{
-    const double w = std::min(p_a.x + p_a.w, p_b.x + p_b.w) - std::max(p_a.x, p_b.x);
-    const double h = std::min(p_a.y + p_a.h, p_b.y + p_b.h) - std::max(p_a.y, p_b.y);
-    return w > 1 && h > 1;  // touching edges and rounding are no overlap
-}
-
-bool OnScreen(const ViewRect& p_r, ScreenSize p_size)
-{
-    return p_r.x >= -0.5 && p_r.y >= -0.5 && p_r.x + p_r.w <= p_size.w + 0.5 && p_r.y + p_r.h <= p_size.h + 0.5;
-}
-
-std::string Where(const std::string& p_sName, const ViewRect& p_r)
-{
-    return p_sName + " at " + std::to_string(int(p_r.x)) + "," + std::to_string(int(p_r.y)) + " size " +
-           std::to_string(int(p_r.w)) + "x" + std::to_string(int(p_r.h));
-}
-
-// Where the glyphs of a text box lie on the screen: the box of its quads.
-bool GlyphRect(gui::TextBox* p_pBox, ViewRect& p_rOut)
-{
-    gfx::TextBox* t = p_pBox->GetTextBox();
-    if (t == nullptr || t->GetQuadCount() == 0) return false;
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (unsigned q = 0; q < t->GetQuadCount(); ++q) {
-        const gfx::Quad2D* quad = t->GetQuad(q);
-        if (quad == nullptr) continue;
-        for (int v = 0; v < 4; ++v) {
-            const double x = quad->GetVerts()[v].x.Raw() / 65536.0, y = quad->GetVerts()[v].y.Raw() / 65536.0;
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
-    }
-    if (x1 < x0) return false;
-    p_rOut = {x0, y0, x1 - x0, y1 - y0};
-    return true;
-}
-
-// The attribute bit of a view given a background colour.
-const int kBackgroundColourBit = 17;
-
-// Whether a view takes a touch or a drop (a release over it).
-bool TakesTouches(gui::View* p_pView)
-{
-    if (zoq_test::Touchable(p_pView)) return true;
-    for (int i = 0; i < p_pView->GetEventCount(); ++i) {
-        gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i));
-        if (e != nullptr && e->Matches(gui::View::s_strEvtOnUp)) return true;
-    }
-    return false;
-}
 
 // What the views under a root show: the texts and the views that take
 // touches, in drawing order. A view counts as shown when it and every view
@@ -145,17 +85,18 @@ public:
             const char* text = box->GetText();
             if (text != nullptr && text[0] != '\0' && GlyphRect(box, glyphs)) {
                 const gfx::Color4 c = box->GetColor();
-                m_lTexts.push_back({Name(p_pView), glyphs, {Byte(c.r), Byte(c.g), Byte(c.b)}, p_bRolling});
+                m_lTexts.push_back(
+                    {sizecheck::ViewName(p_pView), glyphs, {Byte(c.r), Byte(c.g), Byte(c.b)}, p_bRolling});
                 m_lPicturesBelow.push_back(m_lPictures.size());
             }
         }
-        if (TakesTouches(p_pView)) m_lTouchable.push_back({Name(p_pView), r, {}});
+        if (TakesTouches(p_pView)) m_lTouchable.push_back({sizecheck::ViewName(p_pView), r, {}});
         const std::string type = p_pView->GetTypeName();
         // Images and plain views with a background colour draw their own
         // rectangle (a sprite view's rectangle is where its origin stands).
         const bool plate = type == "view" && p_pView->IsMaskBitSet(kBackgroundColourBit);
         if (p_pView->GetChildCount() == 0 && (type == "image" || plate)) {
-            m_lPictures.push_back({Name(p_pView), r, {}, p_bRolling});
+            m_lPictures.push_back({sizecheck::ViewName(p_pView), r, {}, p_bRolling});
             // The backdrop of a panel: the picture that fills the view the
             // panel's texts and buttons stand in.
             const ViewRect pr = p_pView->m_pParent ? zoq_test::ScreenRect(p_pView->m_pParent) : r;
@@ -176,41 +117,14 @@ public:
 private:
     ScreenSize m_size;
     gui::View* m_pRolling;
-    static std::string Name(gui::View* p_pView) { return p_pView->GetName() ? p_pView->GetName() : "(unnamed)"; }
     static int Byte(math::Fixed p_f) { return std::min(255, std::max(0, (p_f * math::Fixed(255)).ToInt())); }
 };
 
 // Runs frames for the screen's opening (its slides and fades).
 const int kOpening = 150;
 
-class ScreenSizeCheck : public shelltest::AppFixture, public ::testing::WithParamInterface<ScreenSize> {
+class ScreenSizeCheck : public sizecheck::SizedAppFixture {
 protected:
-    void Configure() override
-    {
-        standin::SetScreenSize(GetParam().w, GetParam().h);
-        standin::SetAccelerometerPresent(false);
-    }
-
-    // Draws the next frame and reads it back.
-    zoq_test::Image Draw(const std::string& p_sName)
-    {
-        standin::SetDrawing(true);
-        Frame();
-        zoq_test::Image shot;
-        standin::ReadFramePixels(shot.lRGBA, shot.iWidth, shot.iHeight);
-        standin::SetDrawing(false);
-        if (const char* dir = std::getenv("ZOQ_SCREEN_SHOTS")) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            image.width = static_cast<png_uint_32>(shot.iWidth);
-            image.height = static_cast<png_uint_32>(shot.iHeight);
-            image.format = PNG_FORMAT_RGBA;
-            const std::string path = std::string(dir) + "/" + p_sName + "_" + std::to_string(GetParam().w) + ".png";
-            png_image_write_to_file(&image, path.c_str(), 0, shot.lRGBA.data(), 0, nullptr);
-        }
-        return shot;
-    }
-
     // The four checks on the next frame of the state, with the views under
     // the roots as it shows them. What rolls over the screen under
     // p_pRolling may stand across its top and bottom edges, coming in and
@@ -273,27 +187,6 @@ protected:
         }
     }
 
-    // Runs frames until the state is in its main phase and p_fnReady says
-    // its views are in place.
-    template <class S>
-    S* Reach(zoq::StateNames p_eID, const std::function<bool(S*)>& p_fnReady, int p_iMax = 3000)
-    {
-        for (int i = 0; i < p_iMax; ++i) {
-            S* s = dynamic_cast<S*>(State());
-            if (s != nullptr && s->m_uiNextState == 0 && s->IsPhase(&zoq::ZOQBaseState::UpdateMain) && p_fnReady(s))
-                return s;
-            Frame();
-        }
-        ADD_FAILURE() << "state " << int(p_eID) << " not reached";
-        return nullptr;
-    }
-    template <class S>
-    S* Open(zoq::StateNames p_eID, const std::function<bool(S*)>& p_fnReady)
-    {
-        State()->ChangeState(zoq::StateHash(p_eID), false);
-        Frame();
-        return Reach<S>(p_eID, p_fnReady);
-    }
     // Opens a menu screen and checks it after its opening.
     template <class S>
     S* OpenAndCheck(zoq::StateNames p_eID, const char* p_szName, const char* p_szRolling = nullptr)
@@ -363,15 +256,7 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
             const double left = GetParam().w > 480 ? (GetParam().w - 480) / 2.0 : 0;
             EXPECT_NEAR(r.x + r.w / 2, left + 10 + 170 / 2.0, 1) << GetParam().w;
         }
-        // Each position in turn until one is right and the boxes slide in.
-        for (int slot = 0; slot < zoq::AppleOrchardState::SLOTS && s->m_iPart == 1; ++slot) {
-            gui::Param p;
-            p.m_eType = gui::Param::TYPE_NUMBER;
-            p.m_fValue = math::Fixed(slot);
-            s->Call("slider_slot_ontouch", &p, 1);
-            for (int i = 0; i < 3000 && s->m_iPart == 1 && !(s->m_bInputAllowed && !s->StepRunning()); ++i) Frame();
-            for (int i = 0; i < 3000 && !(s->m_bInputAllowed && !s->StepRunning()); ++i) Frame();
-        }
+        sizecheck::AnswerOrchardSlider(s, [this] { Frame(); });
         EXPECT_EQ(s->m_iPart, 2);
         Frames(30);
         Check("orchard_boxes", {s->RootView()});
@@ -417,8 +302,6 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeCheck,
                          ::testing::Values(ScreenSize{320, 240}, ScreenSize{480, 272}, ScreenSize{1024, 600}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& p_info) {
-                             return std::to_string(p_info.param.w) + "x" + std::to_string(p_info.param.h);
-                         });
+                         sizecheck::SizeParamName);
 
 }  // namespace

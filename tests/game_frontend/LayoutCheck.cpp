@@ -278,28 +278,6 @@ protected:
         Frames(30);
     }
 
-    // Launches the flight with the A button, as a child does, and flies on
-    // until its meter has come in.
-    bool Launch(zoq::FlightState* p_pFlight)
-    {
-        uint32_t a = 0;
-        EXPECT_TRUE(standin::ButtonFromName("a", a));
-        standin::InjectButtonDown(a);
-        Frames(8);
-        standin::InjectButtonUp(a);
-        for (int i = 0; i < 600 && State() == p_pFlight &&
-                        !(p_pFlight->m_eStage == FS_FLIGHT && p_pFlight->m_pEnergyBar->m_bVisible);
-             ++i)
-            Frame();
-        if (State() != p_pFlight) {
-            ADD_FAILURE() << "the flight left at its launch";
-            return false;
-        }
-        EXPECT_EQ(p_pFlight->m_eStage, FS_FLIGHT);
-        Frames(30);
-        return true;
-    }
-
     // Frames for a screen's opening: its slides, pop-ups and fades.
     static const int kSettle = 150;
     int m_iStatesChecked = 0;

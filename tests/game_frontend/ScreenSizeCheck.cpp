@@ -34,6 +34,7 @@
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
+#include "learn/LevelManager.h"
 #include "minigames/word_problem/WordProblemState.h"
 
 namespace {
@@ -120,6 +121,83 @@ private:
     static int Byte(math::Fixed p_f) { return std::min(255, std::max(0, (p_f * math::Fixed(255)).ToInt())); }
 };
 
+// The gem piles of the word problem's three pictures (a pile, a sign, a pile
+// each) in a picture: the columns that show a red gem, in runs (the gems of
+// one pile stand at most 6 px apart, 22 on the large screen, where they are
+// 30 apart), six of them. The three pictures stand
+// apart: the narrowest gap between two bubbles' pictures is wider than the
+// widest gap between one bubble's two piles, and every pile keeps 4 px off
+// the screen's sides.
+::testing::AssertionResult PilesApart(const zoq_test::Image& p_shot, const char* p_szFirstEquation)
+{
+    const zoq_test::Rgb red = {224, 36, 94};
+    std::vector<std::pair<int, int>> runs;
+    const int join = p_shot.iWidth == 1024 ? 22 : 6;
+    for (int x = 0; x < p_shot.iWidth; ++x) {
+        bool gem = false;
+        for (int y = 110; y < std::min(205, p_shot.iHeight) && !gem; ++y) {
+            const uint8_t* p = p_shot.At(x, y);
+            gem = std::abs(p[0] - red.r) <= 30 && std::abs(p[1] - red.g) <= 30 && std::abs(p[2] - red.b) <= 30;
+        }
+        if (!gem) continue;
+        if (!runs.empty() && x - runs.back().second <= join + 1)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    std::string list;
+    for (const auto& r : runs) list += " " + std::to_string(r.first) + ".." + std::to_string(r.second);
+    if (runs.size() != 6)
+        return ::testing::AssertionFailure() << runs.size() << " piles for " << p_szFirstEquation << ":" << list;
+    int inside = 0, between = 1 << 20;
+    for (int k = 0; k < 5; ++k) {
+        const int gap = runs[k + 1].first - runs[k].second - 1;
+        if (k % 2 == 0)
+            inside = std::max(inside, gap);
+        else
+            between = std::min(between, gap);
+    }
+    if (between <= inside || runs.front().first < 4 || runs.back().second > p_shot.iWidth - 5)
+        return ::testing::AssertionFailure() << "piles at" << list << " (" << p_szFirstEquation << "): " << between
+                                             << " px between two bubbles' pictures, " << inside << " inside one";
+    return ::testing::AssertionSuccess();
+}
+
+// The flight HUD's buttons, where their views stand, and their faces' colours
+// (from the title's pictures).
+struct HudFace {
+    const char* szName;
+    ViewRect rect;
+    zoq_test::Rgb face;
+};
+std::vector<HudFace> HudFaces(gui::View* p_pHUD)
+{
+    const HudFace faces[] = {{"view_btn_back", {}, {180, 76, 60}},
+                             {"view_btn_hint", {}, {224, 160, 32}},
+                             {"View_btn_pause", {}, {60, 111, 180}},
+                             {"view_a_btn", {}, {60, 160, 96}}};
+    std::vector<HudFace> out;
+    for (HudFace f : faces) {
+        gui::View* v = p_pHUD->GetSubview(f.szName);
+        if (v == nullptr || !v->m_bVisible) continue;
+        f.rect = zoq_test::ScreenRect(v);
+        out.push_back(f);
+    }
+    return out;
+}
+
+// How many pixels in the rectangle show the colour.
+int FaceCount(const zoq_test::Image& p_shot, const ViewRect& p_r, const zoq_test::Rgb& p_c)
+{
+    int n = 0;
+    for (int y = std::max(0, int(p_r.y)); y < std::min(p_shot.iHeight, int(p_r.y + p_r.h)); ++y)
+        for (int x = std::max(0, int(p_r.x)); x < std::min(p_shot.iWidth, int(p_r.x + p_r.w)); ++x) {
+            const uint8_t* p = p_shot.At(x, y);
+            if (std::abs(p[0] - p_c.r) <= 12 && std::abs(p[1] - p_c.g) <= 12 && std::abs(p[2] - p_c.b) <= 12) ++n;
+        }
+    return n;
+}
+
 // Runs frames for the screen's opening (its slides and fades).
 const int kOpening = 150;
 
@@ -129,13 +207,15 @@ protected:
     // the roots as it shows them. What rolls over the screen under
     // p_pRolling may stand across its top and bottom edges, coming in and
     // going out; it is checked where it shows whole.
-    void Check(const std::string& p_sName, const std::vector<gui::View*>& p_lRoots, gui::View* p_pRolling = nullptr)
+    zoq_test::Image Check(const std::string& p_sName, const std::vector<gui::View*>& p_lRoots,
+                          gui::View* p_pRolling = nullptr)
     {
         const ScreenSize size = GetParam();
         const std::string at = p_sName + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
         const zoq_test::Image shot = Draw(p_sName);
-        ASSERT_EQ(shot.iWidth, size.w) << at;
-        ASSERT_EQ(shot.iHeight, size.h) << at;
+        EXPECT_EQ(shot.iWidth, size.w) << at;
+        EXPECT_EQ(shot.iHeight, size.h) << at;
+        if (shot.iWidth != size.w || shot.iHeight != size.h) return shot;
         ShownViews shown(size, p_pRolling);
         auto crossing = [size](const ShownText& p_v) {
             return p_v.bRolling && (p_v.rect.y < 0 || p_v.rect.y + p_v.rect.h > size.h);
@@ -185,6 +265,7 @@ protected:
             EXPECT_TRUE(zoq_test::TextReadable(shot, onShot)) << at;
             EXPECT_TRUE(zoq_test::TextUncovered(shot, onShot)) << at;
         }
+        return shot;
     }
 
     // Opens a menu screen and checks it after its opening.
@@ -268,6 +349,20 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         })) {
         Frames(30);
         Check("word_problem", {s->m_pRootView});
+        // A subtraction question (sublevel 1.2, its first question), its
+        // three pictures built as the reader leaves them.
+        s->m_pLevelMgr->ForceSublevel(1);
+        s->m_bAutoLevellingOff = true;
+        s->m_iSequentialQuestion = -1;
+        s->UpdateQuestions(math::Fixed(0));
+        s->m_QuestionPhase.m_bEnabled = false;
+        for (int b = 0; b < zoq::WordProblemState::BUBBLES; ++b) {
+            s->BubbleAppear(b);
+            s->BuildGuiPartBasedOnTextbox(b, 3, true);
+        }
+        Frames(30);
+        const zoq_test::Image minus = Check("word_problem_subtraction", {s->m_pRootView});
+        EXPECT_TRUE(PilesApart(minus, s->m_lAnswerTextBoxes[0]->GetText()));
     }
     GD()->m_iCurrentLeg = 10;
     if (auto* s = Open<zoq::RacingState>(zoq::STATE_SPINNER, [this](zoq::RacingState* p) {
@@ -281,12 +376,38 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     if (auto* s =
             Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
         Frames(30);
-        Check("flight_launch", {s->m_pHUDView});
+        const zoq_test::Image launch = Check("flight_launch", {s->m_pHUDView});
         s->m_eStage = FS_LANDING;
         s->UpdateLanding(math::Fixed(0));
         ASSERT_EQ(s->m_eStage, FS_SUMMARY);
         Frames(400);  // the banner of the badge the landing earns comes and goes
-        Check("flight_summary", {s->m_pSummaryView});
+        const zoq_test::Image summary = Check("flight_summary", {s->m_pSummaryView});
+        // The summary's panel leaves the HUD's buttons whole: each shows as
+        // many pixels of its face as before the landing (the handheld's own
+        // screen keeps the panel's corner over a tenth of the hint button).
+        for (const HudFace& f : HudFaces(s->m_pHUDView)) {
+            const int before = FaceCount(launch, f.rect, f.face), after = FaceCount(summary, f.rect, f.face);
+            EXPECT_GT(before, 0) << f.szName;
+            if (GetParam().w == 480 && std::string(f.szName) == "view_btn_hint")
+                EXPECT_GE(after * 10, before * 9) << f.szName << " under the summary at 480x272";
+            else
+                EXPECT_GE(after, before - 4) << f.szName << " under the summary: " << after << " of " << before;
+        }
+    }
+    // A pursuit flight in the air: its meter runs clear of the hint button,
+    // which shows whole.
+    GD()->m_iCurrentLeg = 7;
+    if (auto* s =
+            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
+        Frames(30);
+        const zoq_test::Image launch = Draw("pursuit_launch");
+        ASSERT_TRUE(Launch(s));
+        const zoq_test::Image flying = Check("pursuit_flight", {s->m_pHUDView});
+        for (const HudFace& f : HudFaces(s->m_pHUDView)) {
+            const int before = FaceCount(launch, f.rect, f.face), after = FaceCount(flying, f.rect, f.face);
+            EXPECT_GE(after, before - 4) << f.szName << " in flight: " << after << " of " << before;
+            EXPECT_EQ(FaceCount(flying, f.rect, {255, 127, 208}), 0) << f.szName << " has the meter's border over it";
+        }
     }
     OpenAndCheck<zoq::OptionsState>(zoq::STATE_OPTIONS, "options");
     OpenAndCheck<zoq::MicroModsState>(zoq::STATE_MICROMODS, "micromods");

@@ -18,6 +18,7 @@
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gfx/2D/GFX_TextBox.h"
 #include "gui/GUI_Event.h"
+#include "flight/FlightState.h"
 #include "gui/GUI_TextBox.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "support/GoldenImage.h"
@@ -158,6 +159,28 @@ protected:
         State()->ChangeState(zoq::StateHash(p_eID), false);
         Frame();
         return Reach<S>(p_eID, p_fnReady);
+    }
+
+    // Launches the flight with the A button, as a child does, and flies on
+    // until its meter has come in.
+    bool Launch(zoq::FlightState* p_pFlight)
+    {
+        uint32_t a = 0;
+        EXPECT_TRUE(standin::ButtonFromName("a", a));
+        standin::InjectButtonDown(a);
+        Frames(8);
+        standin::InjectButtonUp(a);
+        for (int i = 0; i < 600 && State() == p_pFlight &&
+                        !(p_pFlight->m_eStage == FS_FLIGHT && p_pFlight->m_pEnergyBar->m_bVisible);
+             ++i)
+            Frame();
+        if (State() != p_pFlight) {
+            ADD_FAILURE() << "the flight left at its launch";
+            return false;
+        }
+        EXPECT_EQ(p_pFlight->m_eStage, FS_FLIGHT);
+        Frames(30);
+        return true;
     }
 
     bool m_bAccelerometer = false;

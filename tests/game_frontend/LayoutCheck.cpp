@@ -373,28 +373,20 @@ TEST_P(LayoutCheck, EveryScreenInEveryStatePlacesItsButtonsWholeApartAndClearOfT
 
     // A pursuit flight: waiting for its launch and flying with its meter;
     // then its summary after a landing.
-    GD()->m_iCurrentLeg = 7;
-    if (auto* s =
-            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
-        Frames(30);
+    if (auto* s = OpenFlight(7)) {
         CheckPlaces("flight launch", {s->m_pHUDView, s->m_pTutorialView});
         ASSERT_TRUE(Launch(s));
         CheckPlaces("pursuit flight", {s->m_pHUDView, s->m_pTutorialView});
     }
-    if (auto* s =
-            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
-        s->m_eStage = FS_LANDING;
-        s->UpdateLanding(math::Fixed(0));
-        ASSERT_EQ(s->m_eStage, FS_SUMMARY);
+    if (auto* s = OpenFlight(7)) {
+        ASSERT_TRUE(Land(s));
         WaitForBanner();
         Frames(200);
         CheckPlaces("flight summary", {s->m_pHUDView, s->m_pTutorialView, s->m_pSummaryView});
     }
     // The first flight of a save: its tutorial pictures over the flight.
     GD()->m_bFlightHowToPlayFirstTime = true;
-    GD()->m_iCurrentLeg = 2;
-    if (auto* s =
-            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
+    if (auto* s = OpenFlight(2)) {
         ASSERT_TRUE(Launch(s));
         for (int i = 0; i < 600 && !s->m_bInTutorial; ++i) Frame();
         Frames(60);

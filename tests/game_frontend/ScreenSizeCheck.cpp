@@ -372,14 +372,9 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         Check("spinner_race", {s->m_pView});
     }
     // The flight waiting for its launch, then its summary after a landing.
-    GD()->m_iCurrentLeg = 2;
-    if (auto* s =
-            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
-        Frames(30);
+    if (auto* s = OpenFlight(2)) {
         const zoq_test::Image launch = Check("flight_launch", {s->m_pHUDView});
-        s->m_eStage = FS_LANDING;
-        s->UpdateLanding(math::Fixed(0));
-        ASSERT_EQ(s->m_eStage, FS_SUMMARY);
+        ASSERT_TRUE(Land(s));
         Frames(400);  // the banner of the badge the landing earns comes and goes
         const zoq_test::Image summary = Check("flight_summary", {s->m_pSummaryView});
         // The summary's panel leaves the HUD's buttons whole: each shows as
@@ -396,10 +391,7 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     }
     // A pursuit flight in the air: its meter runs clear of the hint button,
     // which shows whole.
-    GD()->m_iCurrentLeg = 7;
-    if (auto* s =
-            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
-        Frames(30);
+    if (auto* s = OpenFlight(7)) {
         const zoq_test::Image launch = Draw("pursuit_launch");
         ASSERT_TRUE(Launch(s));
         const zoq_test::Image flying = Check("pursuit_flight", {s->m_pHUDView});

@@ -183,6 +183,23 @@ protected:
         return true;
     }
 
+    // Opens the flight of a leg of the journey and waits for its launch.
+    zoq::FlightState* OpenFlight(int p_iLeg)
+    {
+        GD()->m_iCurrentLeg = p_iLeg;
+        auto* s =
+            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; });
+        if (s != nullptr) Frames(30);
+        return s;
+    }
+    // Lands the flight waiting for its launch: its summary comes.
+    static bool Land(zoq::FlightState* p_pFlight)
+    {
+        p_pFlight->m_eStage = FS_LANDING;
+        p_pFlight->UpdateLanding(math::Fixed(0));
+        return p_pFlight->m_eStage == FS_SUMMARY;
+    }
+
     bool m_bAccelerometer = false;
 };
 

@@ -337,29 +337,17 @@ TEST_P(LayoutCheck, EveryScreenInEveryStatePlacesItsButtonsWholeApartAndClearOfT
     OpenAndPlace<zoq::BadgesState>(zoq::STATE_BADGES, "badges");
 
     // The minigames' questions, with the pause menu over the first.
-    GD()->m_iCurrentLeg = 1;
-    if (auto* s = Open<zoq::PreFlightState>(zoq::STATE_PREFLIGHT,
-                                            [](zoq::PreFlightState* p) { return p->m_QMCanTouchScreen; })) {
-        Frames(30);
+    if (auto* s = OpenBalanceScale()) {
         CheckPlaces("balance scale", {s->m_pRoot});
         CheckPauseMenu("pause menu");
     }
-    if (auto* s = Open<zoq::AppleOrchardState>(zoq::STATE_APPLE_ORCHARD, [](zoq::AppleOrchardState* p) {
-            return p->m_iPart == 1 && p->m_bInputAllowed && !p->StepRunning();
-        })) {
-        Frames(30);
+    if (auto* s = OpenOrchard()) {
         CheckPlaces("orchard slider", {s->RootView()});
         sizecheck::AnswerOrchardSlider(s, [this] { Frame(); });
         Frames(30);
         CheckPlaces("orchard boxes", {s->RootView()});
     }
-    GD()->m_iCurrentLeg = 13;
-    if (auto* s = Open<zoq::WordProblemState>(zoq::STATE_WORD_PROBLEM, [](zoq::WordProblemState* p) {
-            return p->m_bCanAnswer && !p->m_QuestionPhase.m_bEnabled;
-        })) {
-        Frames(30);
-        CheckPlaces("word problem", {s->m_pRootView});
-    }
+    if (auto* s = OpenWordProblem()) CheckPlaces("word problem", {s->m_pRootView});
     GD()->m_iCurrentLeg = 10;
     if (auto* s = Open<zoq::RacingState>(zoq::STATE_SPINNER, [](zoq::RacingState* p) {
             return p->IsRacePhase(&zoq::RacingState::UpdateQuestions);

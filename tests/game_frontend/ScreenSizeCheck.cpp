@@ -317,17 +317,9 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         }
     }
     // The balance scale's question: the option row, the pan and its buttons.
-    GD()->m_iCurrentLeg = 1;
-    if (auto* s = Open<zoq::PreFlightState>(zoq::STATE_PREFLIGHT,
-                                            [](zoq::PreFlightState* p) { return p->m_QMCanTouchScreen; })) {
-        Frames(30);
-        Check("balance_scale", {s->m_pRoot});
-    }
+    if (auto* s = OpenBalanceScale()) Check("balance_scale", {s->m_pRoot});
     // The orchard's slider, then its boxes.
-    if (auto* s = Open<zoq::AppleOrchardState>(zoq::STATE_APPLE_ORCHARD, [](zoq::AppleOrchardState* p) {
-            return p->m_iPart == 1 && p->m_bInputAllowed && !p->StepRunning();
-        })) {
-        Frames(30);
+    if (auto* s = OpenOrchard()) {
         Check("orchard_slider", {s->RootView()});
         // The tree (170 px wide, 10 px from the scene's left edge) stands
         // where it stands in the 480x272 scene, centred on the wider screen;
@@ -343,11 +335,7 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         Check("orchard_boxes", {s->RootView()});
     }
     // The word problem's and the spinner race's questions waiting for answers.
-    GD()->m_iCurrentLeg = 13;
-    if (auto* s = Open<zoq::WordProblemState>(zoq::STATE_WORD_PROBLEM, [](zoq::WordProblemState* p) {
-            return p->m_bCanAnswer && !p->m_QuestionPhase.m_bEnabled;
-        })) {
-        Frames(30);
+    if (auto* s = OpenWordProblem()) {
         Check("word_problem", {s->m_pRootView});
         // A subtraction question (sublevel 1.2, its first question), its
         // three pictures built as the reader leaves them.

@@ -21,6 +21,8 @@
 #include "flight/FlightState.h"
 #include "gui/GUI_TextBox.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
+#include "minigames/balance_scale/PreFlightState.h"
+#include "minigames/word_problem/WordProblemState.h"
 #include "support/GoldenImage.h"
 #include "support/ScreenCheck.h"
 #include "support/ViewCheck.h"
@@ -181,6 +183,34 @@ protected:
         EXPECT_EQ(p_pFlight->m_eStage, FS_FLIGHT);
         Frames(30);
         return true;
+    }
+
+    // Opens the balance scale, the orchard and the word problem of the first
+    // journey, each waiting for its first answer.
+    zoq::PreFlightState* OpenBalanceScale()
+    {
+        GD()->m_iCurrentLeg = 1;
+        auto* s = Open<zoq::PreFlightState>(zoq::STATE_PREFLIGHT,
+                                            [](zoq::PreFlightState* p) { return p->m_QMCanTouchScreen; });
+        if (s != nullptr) Frames(30);
+        return s;
+    }
+    zoq::AppleOrchardState* OpenOrchard()
+    {
+        auto* s = Open<zoq::AppleOrchardState>(zoq::STATE_APPLE_ORCHARD, [](zoq::AppleOrchardState* p) {
+            return p->m_iPart == 1 && p->m_bInputAllowed && !p->StepRunning();
+        });
+        if (s != nullptr) Frames(30);
+        return s;
+    }
+    zoq::WordProblemState* OpenWordProblem()
+    {
+        GD()->m_iCurrentLeg = 13;
+        auto* s = Open<zoq::WordProblemState>(zoq::STATE_WORD_PROBLEM, [](zoq::WordProblemState* p) {
+            return p->m_bCanAnswer && !p->m_QuestionPhase.m_bEnabled;
+        });
+        if (s != nullptr) Frames(30);
+        return s;
     }
 
     // Opens the flight of a leg of the journey and waits for its launch.

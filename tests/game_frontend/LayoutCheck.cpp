@@ -240,10 +240,9 @@ protected:
     template <class S>
     S* OpenAndPlace(zoq::StateNames p_eID, const char* p_szName, const char* p_szRolling = nullptr)
     {
-        S* s = Open<S>(p_eID, [](S*) { return true; });
-        if (s == nullptr) return nullptr;
-        Frames(kSettle);
-        CheckPlaces(p_szName, {s->m_pView}, p_szRolling != nullptr ? s->m_pView->GetSubview(p_szRolling) : nullptr);
+        S* s = OpenSettled<S>(p_eID);
+        if (s != nullptr)
+            CheckPlaces(p_szName, {s->m_pView}, p_szRolling ? s->m_pView->GetSubview(p_szRolling) : nullptr);
         return s;
     }
 
@@ -278,8 +277,6 @@ protected:
         Frames(30);
     }
 
-    // Frames for a screen's opening: its slides, pop-ups and fades.
-    static const int kSettle = 150;
     int m_iStatesChecked = 0;
 };
 
@@ -299,13 +296,7 @@ TEST_P(LayoutCheck, EveryScreenInEveryStatePlacesItsButtonsWholeApartAndClearOfT
         Frames(30);
         CheckPlaces("calibration done", {s->m_pView});
     }
-    GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
-    GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
-    GD()->m_bAppleOrchardHowToPlayFirstTime = false;
-    GD()->m_bFlightHowToPlayFirstTime = false;
-    GD()->m_bWordProblemHowToPlayFirstTime = false;
-    GD()->m_bSpinnerHowToPlayFirstTime = false;
-    GD()->m_iGemCount = 1234;
+    SeenEveryHowToPlay();
 
     // A cut-scene the child has met before: its skip button slides in.
     str::cpy(GD()->m_sNISScript, sizeof GD()->m_sNISScript, "NIS/game_intro/game_intro.nis");

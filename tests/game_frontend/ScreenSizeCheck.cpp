@@ -198,9 +198,6 @@ int FaceCount(const zoq_test::Image& p_shot, const ViewRect& p_r, const zoq_test
     return n;
 }
 
-// Runs frames for the screen's opening (its slides and fades).
-const int kOpening = 150;
-
 class ScreenSizeCheck : public sizecheck::SizedAppFixture {
 protected:
     // The four checks on the next frame of the state, with the views under
@@ -272,10 +269,8 @@ protected:
     template <class S>
     S* OpenAndCheck(zoq::StateNames p_eID, const char* p_szName, const char* p_szRolling = nullptr)
     {
-        S* s = Open<S>(p_eID, [](S*) { return true; });
-        if (s == nullptr) return nullptr;
-        Frames(kOpening);
-        Check(p_szName, {s->m_pView}, p_szRolling != nullptr ? s->m_pView->GetSubview(p_szRolling) : nullptr);
+        S* s = OpenSettled<S>(p_eID);
+        if (s != nullptr) Check(p_szName, {s->m_pView}, p_szRolling ? s->m_pView->GetSubview(p_szRolling) : nullptr);
         return s;
     }
 };
@@ -285,13 +280,7 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     Enter();
     standin::SetDrawing(false);
     ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
-    GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
-    GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
-    GD()->m_bAppleOrchardHowToPlayFirstTime = false;
-    GD()->m_bFlightHowToPlayFirstTime = false;
-    GD()->m_bWordProblemHowToPlayFirstTime = false;
-    GD()->m_bSpinnerHowToPlayFirstTime = false;
-    GD()->m_iGemCount = 1234;
+    SeenEveryHowToPlay();
 
     OpenAndCheck<zoq::MainMenuState>(zoq::STATE_MAIN_MENU, "main_menu");
     OpenAndCheck<zoq::PlayMenuState>(zoq::STATE_BEXIL_SELECT, "journey_select");

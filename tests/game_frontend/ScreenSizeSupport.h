@@ -185,6 +185,27 @@ protected:
         return true;
     }
 
+    // A player who has seen every minigame's how-to-play, with gems to spend.
+    void SeenEveryHowToPlay()
+    {
+        GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
+        GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
+        GD()->m_bAppleOrchardHowToPlayFirstTime = false;
+        GD()->m_bFlightHowToPlayFirstTime = false;
+        GD()->m_bWordProblemHowToPlayFirstTime = false;
+        GD()->m_bSpinnerHowToPlayFirstTime = false;
+        GD()->m_iGemCount = 1234;
+    }
+
+    // Opens a menu screen and runs its opening (its slides, pop-ups and fades).
+    template <class S>
+    S* OpenSettled(zoq::StateNames p_eID)
+    {
+        S* s = Open<S>(p_eID, [](S*) { return true; });
+        if (s != nullptr) Frames(150);
+        return s;
+    }
+
     // Opens the balance scale, the orchard and the word problem of the first
     // journey, each waiting for its first answer.
     zoq::PreFlightState* OpenBalanceScale()

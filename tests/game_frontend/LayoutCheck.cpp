@@ -144,13 +144,8 @@ public:
     {
         if (p_pView == nullptr || !p_pView->m_bVisible || p_pView->GetFade() <= math::Fixed(0)) return;
         if (IsWithin(p_pView, m_pRolling)) return;  // lines that roll over the screen on purpose
+        if (!sizecheck::SomeOfItShows(p_pView, m_size)) return;
         const ViewRect r = zoq_test::ScreenRect(p_pView);
-        int cx = 0, cy = 0, cw = m_size.w, ch = m_size.h;
-        if (p_pView->ShouldClip()) p_pView->GetClipRect(&cx, &cy, &cw, &ch);
-        const ViewRect shown = {std::max(0.0, double(cx)), std::max(0.0, double(cy)),
-                                std::min(double(m_size.w), double(cx + cw)) - std::max(0.0, double(cx)),
-                                std::min(double(m_size.h), double(cy + ch)) - std::max(0.0, double(cy))};
-        if (r.w > 0 && r.h > 0 && !sizecheck::Overlap(r, shown)) return;
         const int order = m_iNext++;
         const std::string type = p_pView->GetTypeName();
         const std::string name = sizecheck::ViewName(p_pView);

@@ -70,16 +70,8 @@ public:
     {
         p_bRolling = p_bRolling || p_pView == m_pRolling;
         if (p_pView == nullptr || !p_pView->m_bVisible || p_pView->GetFade() <= math::Fixed(0)) return;
+        if (!sizecheck::SomeOfItShows(p_pView, m_size)) return;
         const ViewRect r = zoq_test::ScreenRect(p_pView);
-        // A view wholly outside the screen, or outside the clipping view it
-        // stands in (a list's rows scrolled out of its window), is neither
-        // drawn nor touched.
-        int cx = 0, cy = 0, cw = m_size.w, ch = m_size.h;
-        if (p_pView->ShouldClip()) p_pView->GetClipRect(&cx, &cy, &cw, &ch);
-        const ViewRect shown = {std::max(0.0, double(cx)), std::max(0.0, double(cy)),
-                                std::min(double(m_size.w), double(cx + cw)) - std::max(0.0, double(cx)),
-                                std::min(double(m_size.h), double(cy + ch)) - std::max(0.0, double(cy))};
-        if (r.w > 0 && r.h > 0 && !Overlap(r, shown)) return;
         if (std::string(p_pView->GetTypeName()) == "textbox") {
             auto* box = static_cast<gui::TextBox*>(p_pView);
             ViewRect glyphs;

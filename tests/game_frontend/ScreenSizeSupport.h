@@ -92,6 +92,20 @@ inline bool TakesTouches(gui::View* p_pView)
     return false;
 }
 
+// Whether some of the view lies on the screen and inside the view that clips
+// it: a view wholly outside (parked off the screen until a slide brings it
+// in, a list's row scrolled out of its window) is neither drawn nor touched.
+inline bool SomeOfItShows(gui::View* p_pView, ScreenSize p_size)
+{
+    const ViewRect r = zoq_test::ScreenRect(p_pView);
+    int cx = 0, cy = 0, cw = p_size.w, ch = p_size.h;
+    if (p_pView->ShouldClip()) p_pView->GetClipRect(&cx, &cy, &cw, &ch);
+    const ViewRect shown = {std::max(0.0, double(cx)), std::max(0.0, double(cy)),
+                            std::min(double(p_size.w), double(cx + cw)) - std::max(0.0, double(cx)),
+                            std::min(double(p_size.h), double(cy + ch)) - std::max(0.0, double(cy))};
+    return !(r.w > 0 && r.h > 0 && !Overlap(r, shown));
+}
+
 inline std::string ViewName(gui::View* p_pView)
 {
     return p_pView->GetName() ? p_pView->GetName() : "(unnamed)";

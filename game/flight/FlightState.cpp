@@ -7,6 +7,7 @@
 #include "learn/CLogger.h"
 #include "shell/FlightStage.h"
 #include "data/GameData.h"
+#include "shell/ShellServices.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_HashTable.h"
@@ -296,6 +297,11 @@ void FlightState::LoadView()
         fill->SetFrame(99, false);
     }
     if (gui::View* stylus = m_pHUDView->GetSubview("image_stylus")) stylus->m_bVisible = false;
+    // The energy meter (120 px at x 140) would run under the hint button at
+    // the top right of the 320x240 screen: there it is centred between the
+    // back and hint buttons (x 80 to 200).
+    static const ViewShift kSmallScreenMeter[] = {{"energy_bar", -60}};
+    if (GD() && GD()->m_iScreenMode == 0) ShiftViews(m_pHUDView, kSmallScreenMeter, 1);
 }
 
 void FlightState::UnloadView()

@@ -192,20 +192,27 @@ void FlightState::PlayDoppleRororizSighting()
 
 namespace {
 
-// The summary's panel is drawn 360 px wide, too wide for the 320x240 screen:
-// there it is 300 wide, the bar with its bexil and the star counts move 30 px
-// left, and the gem count, the goal flag and the fly button 60, so that
-// everything keeps its order and its margins inside the panel.
+// The summary's panel is drawn 360x212, too large for the 320x240 screen,
+// where it would cover the HUD's back, hint and pause buttons at the top and
+// the A button at the bottom right. There it is 300x152, between those
+// buttons (4 px clear of them): the bar with its bexil and the star counts
+// move 30 px left, the gem count, the goal flag and the fly button 60, so that
+// everything keeps its order and its margins inside the panel, and the rows
+// close up.
 void NarrowSummaryPanel(gui::View* p_pSummary)
 {
-    static const ViewShift kMoves[] = {{"view_panel", 30},  // 60 px narrower, it stays centred
-                                       {"distance_bar_fill", -30}, {"bexil", -30},       {"star", -30},
-                                       {"star_counter", -30},      {"magic_star", -30},  {"magic_star_counter", -30},
-                                       {"gem_idle", -60},          {"gem_counter", -60}, {"image_flag_end", -60},
-                                       {"view_btn_fly", -60}};
-    const math::Fixed kWidth(300);
-    for (const char* name : {"view_panel", "panel_background", "summary_title"})
-        if (gui::View* v = p_pSummary->GetSubview(name)) v->SetSize(kWidth, v->GetHeight(false));
+    static const ViewShift kMoves[] = {
+        {"view_panel", 30, 26},  // 60 px narrower, centred; 60 lower, 4 below the buttons
+        {"summary_title", 0, -4},   {"distance_bar_fill", -30, -14},
+        {"bexil", -30, -14},        {"image_flag_end", -60, -14},
+        {"star", -30, -48},         {"star_counter", -30, -48},
+        {"magic_star", -30, -58},   {"magic_star_counter", -30, -58},
+        {"gem_idle", -60, -51},     {"gem_counter", -60, -51},
+        {"view_btn_store", 0, -56}, {"view_btn_fly", -60, -56}};
+    const math::Fixed kWidth(300), kHeight(152);
+    for (const char* name : {"view_panel", "panel_background"})
+        if (gui::View* v = p_pSummary->GetSubview(name)) v->SetSize(kWidth, kHeight);
+    if (gui::View* v = p_pSummary->GetSubview("summary_title")) v->SetSize(kWidth, v->GetHeight(false));
     ShiftViews(p_pSummary, kMoves, static_cast<int>(sizeof kMoves / sizeof kMoves[0]));
 }
 

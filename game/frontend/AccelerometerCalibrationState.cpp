@@ -5,6 +5,7 @@
 #include "FrontEnd.h"
 #include "data/GameData.h"
 #include "data/GameDataAccess.h"
+#include "shell/ShellServices.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -88,6 +89,11 @@ void AccelerometerCalibrationState::LoadAssets()
         if (m_pBackButton != nullptr) m_pBackButton->m_bVisible = false;
         m_bBackAllowed = false;
     }
+    // The gems wait in a row 8 px above the bottom edge of the 480x272 scene,
+    // which the 320x240 screen cuts 16 px short: there the row (and where
+    // the gems fly to) stands 16 px higher, as far from that screen's edge.
+    static const ViewShift kSmallScreenGems[] = {{"gems", 0, -16}};
+    if (GD() != nullptr && GD()->m_iScreenMode == 0) ShiftViews(m_pView, kSmallScreenGems, 1);
 }
 
 void AccelerometerCalibrationState::SetInput(bool p_bEnabled)

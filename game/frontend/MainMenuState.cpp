@@ -3,6 +3,7 @@
 #include "shell/AccelerometerManager.h"
 #include "data/GameData.h"
 #include "shell/LoadingScreen.h"
+#include "shell/ShellServices.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
@@ -80,6 +81,12 @@ void MainMenuState::LoadView()
             if (pChild != nullptr) pChild->m_bVisible = bOn;
         }
     }
+    // On the 320x240 screen the play button would meet the micromods and
+    // options buttons under its corners: there it stands 4 px higher, and the
+    // micromod's mark (over the micromods button, where the play button now
+    // reaches) goes under that button, at the bottom edge.
+    static const ViewShift kSmallScreen[] = {{"play_btn", 0, -4}, {"play_btn_label", 0, -4}, {"view_micromod", 0, 82}};
+    if (gd != nullptr && gd->m_iScreenMode == 0) ShiftViews(m_pView, kSmallScreen, 3);
     if (gd == nullptr || !gd->m_bCheatsEnabled) {
         gui::View* pCheat = FindScreenView(m_pView, "cheat_btn", kMainMenuScreen);
         if (pCheat != nullptr) {

@@ -126,10 +126,40 @@ void MapState::LoadView()
     if (m_pView != nullptr) return;
     m_pView = LoadScreenView("gui/new_map.gui", this, "bg");
     if (m_pView == nullptr) return;
+    GameData* gdMode = GameData::m_pInstance;
+    if (gdMode != nullptr && gdMode->m_iScreenMode == 0) DrawWaypointsNearerTheMiddle();
     m_pStoreBtn = GetVornakSprite(m_pView, "store_btn");
     m_pGem = GetVornakSprite(m_pView, "image_gem");
     AddBackgroundMapToScreen();
     KeepMinigameRowOverTheMap();
+}
+
+// The 320x240 screen shows the middle 320x240 of the 480x272 map, where the
+// first waypoint stands 20 px from the left edge, the bexil on it cut by that
+// edge and behind the back button, and the last one 20 px from the right
+// edge. There the waypoints and the dots between them stand 6/7 as far from
+// the map's centre, so that the bexil shows whole at each of them, between
+// the minigame row and the buttons at the bottom.
+void MapState::DrawWaypointsNearerTheMiddle()
+{
+    const math::Fixed kCentreX(240), kCentreY(136);
+    const math::Fixed kFactor = math::Fixed(6) / math::Fixed(7);
+    char szName[32];
+    for (int w = 0; w < kWaypoints; ++w)
+        for (int d = 0; d <= (w < kWaypoints - 1 ? kDots : 0); ++d) {
+            if (d == 0)
+                str::print(szName, sizeof szName, "waypoint_%d", w + 1);
+            else
+                str::print(szName, sizeof szName, "waypoint_path_%d_%d", w + 1, d);
+            gui::View* v = m_pView->GetSubview(szName);
+            if (v == nullptr) continue;
+            // The centre of the view moves; the view keeps its size.
+            const math::Fixed halfW = v->GetWidth(false) / math::Fixed(2), halfH = v->GetHeight(false) / math::Fixed(2);
+            const math::Fixed cx = v->m_vPos.x + halfW, cy = v->m_vPos.y + halfH;
+            v->m_vPos.x = kCentreX + (cx - kCentreX) * kFactor - halfW;
+            v->m_vPos.y = kCentreY + (cy - kCentreY) * kFactor - halfH;
+            v->PositionChanged(false);
+        }
 }
 
 // The minigame row starts at three quarters of the screen's width less its

@@ -55,6 +55,7 @@ public:
     void LoadView();
     void AddBackgroundMapToScreen();
     void KeepMinigameRowOverTheMap();
+    void DrawWaypointsNearerTheMiddle();
     void InitBexil();
     void SelectWaypoint(int p_iWaypoint, bool p_bPressed);
     void UnselectCurrentWaypoint();

@@ -1,13 +1,18 @@
 #include "OptionsState.h"
 
+#include <utility>
+
 #include "shell/AccelerometerManager.h"
 #include "FrontEnd.h"
 #include "data/GameData.h"
 #include "data/GameDataAccess.h"
+#include "shell/ShellServices.h"
 #include "shell/StateHelpers.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
+#include "gui/GUI_Animation.h"
+#include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_View.h"
 #include "gui/GUI_VornakSprite.h"
 #include "input/IO_Input.h"
@@ -75,6 +80,7 @@ void OptionsState::LoadView()
     m_pCreditsPanel = FindScreenView(m_pView, "View_credits", kOptionsScreen);
     m_pErasePanel = FindScreenView(m_pView, "View_erase", kOptionsScreen);
     if (GD() != nullptr && GD()->m_iScreenMode == 0) FitSmallScreen();
+    if (GD() != nullptr && GD()->m_iScreenMode == 2) CentreEraseQuestion();
 }
 
 // The two columns of panels (180 wide at 480x272, 40 apart) do not fit side by
@@ -111,6 +117,27 @@ void OptionsState::FitSmallScreen()
             v->PositionChanged(false);
         }
         if (f.iWidth > 0) v->SetSize(math::Fixed(f.iWidth), v->GetHeight(false));
+    }
+    // The columns stand 16 px higher on the 320x240 screen than on 480x272:
+    // there the title goes 6 px up, clear of the top panels, and the steering
+    // panel 16 px up, clear of the back button under it.
+    static const ViewShift kRaised[] = {{"options_title", 0, -6}, {"View_main_control", 0, -16}};
+    ShiftViews(m_pView, kRaised, 2);
+}
+
+// On the 1024x600 screen the erase question, which waits under the bottom
+// edge and slides 240 px up, would stop low on the screen: there it slides up
+// to the middle of the screen, and back down by as much.
+void OptionsState::CentreEraseQuestion()
+{
+    gui::View* v = m_pView->GetSubview("View_erase_confirm");
+    if (v == nullptr) return;
+    const math::Fixed rise = v->m_vPos.y - (v->GetMaxScreenHeight() - v->GetHeight(false)) / math::Fixed(2);
+    const std::pair<const char*, math::Fixed> slides[] = {{"show", -rise}, {"hide", rise}};
+    for (const auto& slide : slides) {
+        ZUL::sptr<gui::Animation> a = v->FindAnim(slide.first);
+        if (a && str::cmp(a->GetTypeName(), "slide") == 0)
+            static_cast<gui::SlideAnim*>(a.get())->m_vEnd.y = slide.second;
     }
 }
 
@@ -260,7 +287,12 @@ void OptionsState::ProcessInput(math::Fixed p_fDt)
     if (m_iStartupLock > 0) return;
     if (io::Input::s_uiQueryPressed & io::Input::BUTTON_B) {
         DebugPrintf("KEY B Pressed\n");
-        PrepareToGoToState(STATE_MAIN_MENU);
+        // B closes the erase question as its back button does, and leaves
+        // the screen otherwise.
+        if (m_bEraseQuestionOpen)
+            CloseConfirmation();
+        else
+            PrepareToGoToState(STATE_MAIN_MENU);
         PressBackButton();
     }
     ZOQBaseState::ProcessInput(p_fDt);
@@ -278,8 +310,12 @@ void OptionsState::SetPanelsEnabled(bool p_bEnabled)
     }
 }
 
+// Closes the erase question once: a second press while it slides away would
+// send it further down, and the next question would not come whole.
 void OptionsState::CloseConfirmation()
 {
+    if (!m_bEraseQuestionOpen) return;
+    m_bEraseQuestionOpen = false;
     if (m_pView != nullptr) m_pView->TriggerEvent("hide_erase", true, 1, -1);
     m_bAreYouSurePending = false;
     if (GD() != nullptr) GD()->StopDialogue();
@@ -305,6 +341,7 @@ bool OptionsState::Call(const char* p_szFunction, gui::Param* p_pParams, int p_i
         if (m_pView != nullptr) m_pView->TriggerEvent("show_erase", true, 1, -1);
         SetPanelsEnabled(false);
         m_bBusy = true;
+        m_bEraseQuestionOpen = true;
     }
     if (str::equals(p_szFunction, "erase_screen_visible", false)) {
         PlayVO("FE_OPT_AREYOUSURE", true);

@@ -55,9 +55,11 @@ public:
     bool m_bIntroRunning;
     bool m_bAreYouSurePending;
     bool m_bBusy;
+    bool m_bEraseQuestionOpen = false;  // shown or sliding in, not yet closed
 
 private:
     void FitSmallScreen();
+    void CentreEraseQuestion();
     void SetPanelsEnabled(bool p_bEnabled);
     void ShowSteering(bool p_bTilt);
     void CloseConfirmation();

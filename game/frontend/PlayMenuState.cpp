@@ -125,16 +125,34 @@ void PlayMenuState::LoadView()
     if (m_pView == nullptr) return;
     InitSprites();
     GameData* gd = GameData::m_pInstance;
-    if (gd != nullptr && gd->m_iScreenMode == 0) MoveLockMarksClearOfBack();
+    if (gd != nullptr && gd->m_iScreenMode == 0) FitSmallScreen();
 }
 
-// On the 320x240 screen journey 4 stands in the bottom-left corner, and its
-// lock marks under the picture's left side would lie over the back button:
-// there they stand under the picture's right side.
-void PlayMenuState::MoveLockMarksClearOfBack()
+// Three 110-px tiles do not fit side by side in 320 pixels: there the three
+// columns of journeys are drawn at 7/8 of their size (tiles 96x70, their
+// labels and lock marks with them), 8 px from the screen's sides and about
+// 8 px apart, with their lock marks well above the back button; the bexils'
+// squares spread 61 px apart, clear of the back button.
+void PlayMenuState::FitSmallScreen()
 {
-    static const ViewShift kShifts[] = {{"journey_4_chain_1", 70}, {"journey_4_chain_2", 70}};
-    ShiftViews(m_pView, kShifts, 2);
+    const math::Fixed kScale = math::Fixed::FromRaw(0xE000);  // 7/8
+    // Where each column's origin goes so that its tiles (at -80, -25 and 30
+    // in the column) stand at x 8, 112 and 216 and its rows at y 12 and 99.5.
+    static const int kColumnX[3] = {78, 134, 190};
+    for (int c = 0; c < 3; ++c) {
+        char szName[24];
+        str::print(szName, sizeof szName, "journey_column_%d", c + 1);
+        gui::View* pColumn = m_pView->GetSubview(szName);
+        if (pColumn == nullptr) continue;
+        pColumn->m_vScale = math::Vec2D(kScale, kScale);
+        pColumn->m_bPosXPercent = false;
+        pColumn->m_bPosYPercent = false;
+        pColumn->m_vPos.x = math::Fixed(kColumnX[c]);
+        pColumn->m_vPos.y = math::Fixed(-23);
+        pColumn->PositionChanged(false);
+    }
+    static const ViewShift kBexils[] = {{"bexil_01", 10}, {"bexil_02", 6}, {"bexil_03", 2}, {"bexil_04", -2}};
+    ShiftViews(m_pView, kBexils, 4);
 }
 
 bool PlayMenuState::IsCompleted(int p_iJourney) const

@@ -43,7 +43,7 @@ public:
 
     void LoadView();
     void InitSprites();
-    void MoveLockMarksClearOfBack();
+    void FitSmallScreen();
     void SetupAnimations();
     static void AddPopupAnimationToView(gui::View* p_pView, math::Fixed p_fDelay);
     static void AddImplodeAnimationToView(gui::View* p_pView, math::Fixed p_fDelay);

@@ -6,6 +6,7 @@
 #include "gfx/common/GFX_RenderQueue.h"
 #include "gfx/common/GFX_State.h"
 #include "gui/GUI_View.h"
+#include "shell/ShellServices.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
@@ -44,6 +45,11 @@ void LoadingScreen::LoadView()
     if (GameData::m_pInstance != nullptr) vPos = GameData::m_pInstance->OffsetVec2D(vPos);
     pBackground->m_vPos = math::Vec3D(vPos.x, vPos.y, math::Fixed(0));
     pBackground->PositionChanged(false);
+    // The 320x240 screen shows the middle of the picture, which would cut
+    // the moon at its right edge: there the moon stands 30 px further left.
+    static const ViewShift kSmallScreenMoon[] = {{"moon", -30}};
+    if (GameData::m_pInstance != nullptr && GameData::m_pInstance->m_iScreenMode == 0)
+        ShiftViews(m_pView, kSmallScreenMoon, 1);
 }
 
 void LoadingScreen::Show()

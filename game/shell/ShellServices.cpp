@@ -43,8 +43,14 @@ void ShiftViews(gui::View* p_pRoot, const ViewShift* p_aShifts, int p_iCount)
     for (int i = 0; i < p_iCount; ++i) {
         gui::View* v = p_pRoot->GetSubview(p_aShifts[i].szView);
         if (v == nullptr) continue;
-        v->m_bPosXPercent = false;
-        v->m_vPos.x += math::Fixed(p_aShifts[i].iDx);
+        if (p_aShifts[i].iDx != 0) {
+            v->m_bPosXPercent = false;
+            v->m_vPos.x += math::Fixed(p_aShifts[i].iDx);
+        }
+        if (p_aShifts[i].iDy != 0) {
+            v->m_bPosYPercent = false;
+            v->m_vPos.y += math::Fixed(p_aShifts[i].iDy);
+        }
         v->PositionChanged(false);
     }
 }

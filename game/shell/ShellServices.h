@@ -21,11 +21,13 @@ namespace zoq {
 // The view as a text box, or null when it is none.
 gui::TextBox* AsTextBox(gui::View* p_pView);
 
-// A view of a screen moved sideways from where its layout puts it: how the
-// game fits a screen drawn for the larger screens onto the 320x240 one.
+// A view of a screen moved from where its layout puts it (right and down by
+// whole pixels): how the game fits a screen drawn for the larger screens onto
+// the 320x240 one.
 struct ViewShift {
     const char* szView;
     int iDx;
+    int iDy = 0;
 };
 // Moves each named view under the root by its shift; a view placed by a
 // percentage keeps the place it has now and moves from there.

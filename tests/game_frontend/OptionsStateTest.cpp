@@ -1,8 +1,10 @@
 // The options: no fade on entry, the startup lock, the narrated introduction
-// and its end for good on a touch, the erase confirmation, leaving after the
-// exit animation, and the steering choice.
+// and its end for good on a touch, the erase confirmation (closed by back or
+// B, in the middle of the large screen), leaving after the exit animation,
+// and the steering choice.
 #include "shell/AccelerometerManager.h"
 #include "ShellFixture.h"
+#include "StandIn.h"
 #include "audio/old/AUD_Sound.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/OptionsState.h"
@@ -150,6 +152,60 @@ TEST_F(OptionsTest, EraseAsksTwiceAndBackClosesItWithoutLeavingOrErasing)
     opt.Call("erase_screen_hidden", nullptr, 0);
     EXPECT_TRUE(opt.Call("back", nullptr, 0));
     EXPECT_EQ(opt.m_eTarget, zoq::STATE_MAIN_MENU);
+}
+
+// B closes the erase question as its back button does, once: a second B
+// while it slides away changes nothing, and the screen stays.
+TEST_F(OptionsTest, BClosesTheEraseQuestionOnceAndStays)
+{
+    OptionsState opt(nullptr, nullptr);
+    opt.Call("startup_anim_finished", nullptr, 0);
+    opt.Call("erase", nullptr, 0);
+    EXPECT_TRUE(opt.Call("erase_screen_visible", nullptr, 0));
+    gui::View* question = opt.m_pView->GetSubview("View_erase_confirm");
+    ASSERT_NE(question, nullptr);
+    for (int i = 0; i < 20; ++i) opt.m_pView->Update(math::Fixed(0.05));
+    const math::Fixed shownAt = question->m_vPos.y;
+    EXPECT_EQ(shownAt, math::Fixed(272 - 130 + 158 - 240));  // where the layout's slide brings it
+    for (int press = 0; press < 2; ++press) {
+        io::Input::s_uiQueryPressed = io::Input::BUTTON_B;
+        opt.ProcessInput(math::Fixed(0));
+        io::Input::s_uiQueryPressed = 0;
+        opt.m_pView->Update(math::Fixed(0.05));
+    }
+    EXPECT_EQ(opt.m_eTarget, zoq::STATE_BASE);  // not leaving
+    EXPECT_FALSE(opt.m_bAreYouSurePending);
+    for (int i = 0; i < 20; ++i) opt.m_pView->Update(math::Fixed(0.05));
+    EXPECT_EQ(question->m_vPos.y, shownAt + math::Fixed(240));  // back where it waits, once
+    EXPECT_TRUE(opt.Call("erase_screen_hidden", nullptr, 0));
+    EXPECT_FALSE(opt.m_bBusy);
+    io::Input::s_uiQueryPressed = io::Input::BUTTON_B;  // now B leaves
+    opt.ProcessInput(math::Fixed(0));
+    io::Input::s_uiQueryPressed = 0;
+    EXPECT_EQ(opt.m_eTarget, zoq::STATE_MAIN_MENU);
+}
+
+class OptionsLargeScreenTest : public OptionsTest {
+protected:
+    void Configure() override { standin::SetScreenSize(1024, 600); }
+};
+
+// On the 1024x600 screen the erase question comes to the middle of the
+// screen and goes back under its bottom edge.
+TEST_F(OptionsLargeScreenTest, TheEraseQuestionStopsInTheMiddleOfTheScreen)
+{
+    OptionsState opt(nullptr, nullptr);
+    opt.Call("startup_anim_finished", nullptr, 0);
+    gui::View* question = opt.m_pView->GetSubview("View_erase_confirm");
+    ASSERT_NE(question, nullptr);
+    const math::Fixed waiting = question->m_vPos.y;
+    EXPECT_GE(waiting, math::Fixed(600));
+    opt.Call("erase", nullptr, 0);
+    for (int i = 0; i < 20; ++i) opt.m_pView->Update(math::Fixed(0.05));
+    EXPECT_EQ(question->m_vPos.y, math::Fixed((600 - 130) / 2));
+    opt.Call("erase_data_no", nullptr, 0);
+    for (int i = 0; i < 20; ++i) opt.m_pView->Update(math::Fixed(0.05));
+    EXPECT_EQ(question->m_vPos.y, waiting);
 }
 
 TEST_F(OptionsTest, TheSteeringChoiceIsShownAndKeptOnlyOnADeviceWithTilt)

@@ -78,14 +78,20 @@ struct MainMenu {
 
 // The journey select's six tiles (110x80) in their three columns (at 25 %,
 // 40.626 % and 56.251 % of the width, the rows at 40 and 140 of the centred
-// layout), each with its label 30 pixels down inside it.
+// layout). On 320x240 they are drawn at 7/8 of their size (96x70) at x 8, 112
+// and 216 and y 12 and 99, 8 px apart.
 std::vector<Box> JourneyTiles(const ScreenSize& s)
 {
     const double column[3] = {0.25, 0.40626, 0.56251};
     const int dx[3] = {-80, -25, 30};
     std::vector<Box> tiles;
     for (int row = 0; row < 2; ++row)
-        for (int c = 0; c < 3; ++c) tiles.push_back({int(column[c] * s.w) + dx[c], s.Y(40 + 100 * row), 110, 80});
+        for (int c = 0; c < 3; ++c) {
+            if (s.w == 320)
+                tiles.push_back({8 + 104 * c, row == 0 ? 12 : 99, 96, 70});
+            else
+                tiles.push_back({int(column[c] * s.w) + dx[c], s.Y(40 + 100 * row), 110, 80});
+        }
     return tiles;
 }
 
@@ -102,7 +108,9 @@ std::vector<Box> JourneyTiles(const ScreenSize& s)
     std::vector<Rgb> faces;
     for (const Rgb& c : kJourneyFaces) faces.push_back({int(c.r * m.f), int(c.g * m.f), int(c.b * m.f)});
     for (size_t t = 0; t < p_lTiles.size(); ++t) {
-        const Box label = {p_lTiles[t].x, p_lTiles[t].y + 30, 110, 24};
+        // The label stands 30 px down in a tile 80 tall, 24 tall.
+        const Box label = {p_lTiles[t].x, p_lTiles[t].y + p_lTiles[t].h * 30 / 80, p_lTiles[t].w,
+                           p_lTiles[t].h * 24 / 80};
         auto isTile = [&](int x, int y) {
             if (x < 0 || y < 0 || x >= p_frame.iWidth || y >= p_frame.iHeight) return false;
             for (const Rgb& c : faces)
@@ -195,6 +203,7 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
         frames.One(c.iTo);
         for (int f : frameNumbers(c)) frames.One(f);
     }
+    frames.One(180);               // the calibration waiting, its gems in their row
     frames.One(450);               // the calibration, its gems flown
     frames.Window(960, 1240, 70);  // the credits rolling
     frames.One(2463);              // the loading screen after the game intro
@@ -225,6 +234,16 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     EXPECT_GE(letters.second - letters.first + 1, int(0.6 * size))
         << "the calibration's instruction spans rows " << letters.first << " to " << letters.second;
     EXPECT_TRUE(ControlWhole(calibration, "confirm", confirm, kConfirmFaces));
+    // Before they fly, the six gems (14x14 squares, from the layout) wait in
+    // a row over the bottom of the screen, each whole.
+    {
+        const Image waiting = Picture(dir, 180);
+        const Rgb gems[] = {{240, 80, 80}, {80, 160, 240}, {240, 200, 60}, {120, 220, 110}, {200, 110, 230}};
+        for (const Rgb& g : gems) {
+            EXPECT_EQ(shotcheck::CountColour(waiting, {0, s.h / 2, s.w, s.h - s.h / 2}, g, 8), 14 * 14)
+                << "the gem " << g.r << "," << g.g << "," << g.b << " is not whole";
+        }
+    }
     EXPECT_TRUE(zoq_test::Has(zoq_test::ReadFile(dir.Path() + "players/1/zoq/gamesave_3.save"),
                               "<m_bAccelerometerCalibrationDone value=\"1\"/>"));
 
@@ -256,11 +275,14 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
         const Image optionsShown = Picture(dir, 830);
         const bool small = s.w == 320;
         const int left = small ? 4 : int(0.25 * s.w) - 80, right = small ? 164 : int(0.75 * s.w) - 100;
+        const int raised = small ? 16 : 0;  // the steering panel, clear of the back button
         const int label = small ? 84 : 112, steering = small ? 48 : 74;
         const std::vector<zoq_test::ScreenText> labels = {
-            {"calibrate", left + 64, s.Y(68), label, 24, kInk}, {"erase", right + 64, s.Y(68), label, 24, kInk},
-            {"credits", right + 64, s.Y(168), label, 24, kInk}, {"tilt", left + 102, s.Y(154), steering, 20, kInk},
-            {"dpad", left + 102, s.Y(196), steering, 20, kInk},
+            {"calibrate", left + 64, s.Y(68), label, 24, kInk},
+            {"erase", right + 64, s.Y(68), label, 24, kInk},
+            {"credits", right + 64, s.Y(168), label, 24, kInk},
+            {"tilt", left + 102, s.Y(154) - raised, steering, 20, kInk},
+            {"dpad", left + 102, s.Y(196) - raised, steering, 20, kInk},
         };
         // No icon of the panels beside stands in a label's box (the erase and
         // credits icons, from the title's pictures).
@@ -282,6 +304,24 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
             << "frame " << f;
     }
 
+    // The loading screen's crescent moon (the 30 px disc at (380, 70) of the
+    // 480x272 picture, less the sky's 26 px disc at (392, 62)) shows whole,
+    // clear of the screen's sides.
+    {
+        const Image night = Picture(dir, 2463);
+        const Rgb moon = {244, 232, 160};
+        int area = 0;
+        for (int y = -30; y <= 30; ++y)
+            for (int x = -30; x <= 30; ++x)
+                if (x * x + y * y < 30 * 30 && (x - 12) * (x - 12) + (y + 8) * (y + 8) >= 26 * 26) ++area;
+        const int shown = shotcheck::CountColour(night, {0, 0, s.w, s.h}, moon, 40);
+        EXPECT_GE(shown * 10, area * 9) << "the moon shows " << shown << " of its " << area << " pixels";
+        EXPECT_EQ(shotcheck::CountColour(night, {0, 0, 2, s.h}, moon, 40) +
+                      shotcheck::CountColour(night, {s.w - 2, 0, 2, s.h}, moon, 40),
+                  0)
+            << "the moon runs to the screen's side";
+    }
+
     // The journey select comes after the loading screen with an even fade,
     // each label on its tile as the tiles pop up and as they go again.
     const Image loading = Picture(dir, 2463), journeys = Picture(dir, 2790);
@@ -299,6 +339,16 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     for (size_t t = 0; t < tiles.size(); ++t)
         EXPECT_TRUE(ControlWhole(journeys, ("journey " + std::to_string(t + 1)).c_str(), tiles[t], kJourneyFaces));
     EXPECT_TRUE(ControlWhole(journeys, "journey select back", journeyBack, {kJourneyBackFace}));
+    // The tiles stand apart: the backdrop shows between two of a row, through
+    // their middle (a tile may end a pixel right of its whole-pixel box).
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        if (t % 3 == 2) continue;
+        const Box between = {tiles[t].x + tiles[t].w + 1, tiles[t].y + tiles[t].h / 2,
+                             tiles[t + 1].x - tiles[t].x - tiles[t].w - 2, 1};
+        int faces = 0;
+        for (const Rgb& face : kJourneyFaces) faces += shotcheck::CountColour(journeys, between, face, 10);
+        EXPECT_TRUE(between.w >= 1 && faces == 0) << "journeys " << t + 1 << " and " << t + 2 << " run together";
+    }
     for (int f = 2830; f <= 2940; f += 22)
         EXPECT_TRUE(LabelsOnTheirTiles(Picture(dir, f), journeysRef, tiles)) << "frame " << f;
     EXPECT_TRUE(zoq_test::Has(r.sLog, "LogTracker tracker for ID: 27")) << r.sLog;  // journey 1 chosen
@@ -332,11 +382,13 @@ std::vector<Minigame> Minigames(const ScreenSize& s)
           {"repeat", s.Right(80, 20, 32, 24), {teal}},
           // The scene is centred on the screen, its confirm button with it.
           {"confirm", s.Centred(350, 146, 44, 44), {{46, 139, 87}}}}},
+        // On 320x240 the race's repeat button stands 8 px right of back,
+        // clear of the question box and of the hint button.
         {"spinner race",
          {{"back", {4, 4, 32, 32}, {white}},
           {"hint", s.Right(40, 4, 32, 32), {{255, 228, 92}}},
           {"pause", s.Right(4, 4, 32, 32), {white}},
-          {"repeat", {int(0.9375 * s.w) - 78, 4, 32, 32}, {{155, 208, 255}}},
+          {"repeat", s.w == 320 ? Box{44, 4, 32, 32} : Box{int(0.9375 * s.w) - 78, 4, 32, 32}, {{155, 208, 255}}},
           {"confirm", s.Right(8, s.h - 50, 44, 44), {{63, 175, 79}}}}},
         {"word problem",
          {{"back", {4, 20, 32, 24}, {red}},
@@ -463,15 +515,32 @@ TEST_P(MinigameShots, EveryMinigameShowsAndAnswersItsButtonsAndTheFlightsLayersH
     for (size_t m = 0; m < games.size(); ++m) {
         const int t = kFirst + int(m) * kEach;
         const Image shown = Picture(dir, t + 240);
+        const std::vector<Control>& controls = games[m].lControls;
         for (const Control& c : games[m].lControls)
             EXPECT_TRUE(ControlWhole(shown, (std::string(games[m].szName) + " " + c.szName).c_str(), c.box, c.lFaces));
+        // The hint and repeat buttons stand apart: neither's face shows in
+        // the other's box.
+        if (controls.size() > 3 && std::string(controls[3].szName) == "repeat") {
+            EXPECT_EQ(shotcheck::CountColour(shown, controls[1].box, controls[3].lFaces[0], 10), 0) << games[m].szName;
+            EXPECT_EQ(shotcheck::CountColour(shown, controls[3].box, controls[1].lFaces[0], 10), 0) << games[m].szName;
+        }
         EXPECT_TRUE(ControlWhole(Picture(dir, t + 300), "resume", resume, {buttonGreen}))
             << games[m].szName << ": no pause menu after its pause button";
         EXPECT_TRUE(zoq_test::Has(visits[m], "Hint Button Pressed") || zoq_test::Has(visits[m], "LogHint"))
             << games[m].szName << ": its hint button asked for no hint";
         if (m + 1 < games.size()) {
-            EXPECT_TRUE(ControlWhole(Picture(dir, t + 880), "the map's continue", mapContinue, {buttonGreen}))
+            const Image back = Picture(dir, t + 880);
+            EXPECT_TRUE(ControlWhole(back, "the map's continue", mapContinue, {buttonGreen}))
                 << games[m].szName << ": its back button did not lead to the map";
+            // The bexil on its waypoint shows whole: none of it at the
+            // screen's sides or behind the back button.
+            const Rgb bexil = {240, 160, 64};
+            EXPECT_GT(shotcheck::CountColour(back, {0, 0, s.w, s.h}, bexil, 12), 200);
+            EXPECT_EQ(shotcheck::CountColour(back, {0, 0, 2, s.h}, bexil, 12) +
+                          shotcheck::CountColour(back, {s.w - 2, 0, 2, s.h}, bexil, 12) +
+                          shotcheck::CountColour(back, {8, s.h - 44, 72, 36}, bexil, 12),
+                      0)
+                << "the bexil is cut on the map";
         }
     }
     const Image map = Picture(dir, kGlideEnd + 150);

@@ -17,16 +17,11 @@
 // Only the frames looked at are drawn (the others draw into a 1x1 surface),
 // and one app serves every screen of a size. ZOQ_SCREEN_SHOTS=DIR keeps the
 // pictures there.
-#include <png.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "ShellFixture.h"
-#include "StandIn.h"
+#include "ScreenSizeSupport.h"
 #include "flight/FlightState.h"
 #include "frontend/BadgesState.h"
 #include "frontend/CreditsState.h"
@@ -36,25 +31,22 @@
 #include "frontend/MapState.h"
 #include "frontend/PlayMenuState.h"
 #include "frontend/ShopState.h"
-#include "gfx/2D/GFX_Quad2D.h"
-#include "gfx/2D/GFX_TextBox.h"
-#include "gui/GUI_Event.h"
-#include "gui/GUI_TextBox.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
+#include "learn/LevelManager.h"
 #include "minigames/word_problem/WordProblemState.h"
-#include "support/GoldenImage.h"
-#include "support/ScreenCheck.h"
-#include "support/ViewCheck.h"
 
 namespace {
 
-using zoq_test::ViewRect;
-
-struct ScreenSize {
-    int w, h;
-};
+using sizecheck::GlyphRect;
+using sizecheck::kBackgroundColourBit;
+using sizecheck::OnScreen;
+using sizecheck::Overlap;
+using sizecheck::ScreenSize;
+using sizecheck::TakesTouches;
+using sizecheck::ViewRect;
+using sizecheck::Where;
 
 // At most this share of a picture may show the bare clear colour.
 const double kMostBare = 0.03;
@@ -67,57 +59,6 @@ struct ShownText {
     bool bRolling = false;  // it rolls over the screen (the credits' lines)
 };
 
-bool Overlap(const ViewRect& p_a, const ViewRect& p_b)
-{
-    const double w = std::min(p_a.x + p_a.w, p_b.x + p_b.w) - std::max(p_a.x, p_b.x);
-    const double h = std::min(p_a.y + p_a.h, p_b.y + p_b.h) - std::max(p_a.y, p_b.y);
-    return w > 1 && h > 1;  // touching edges and rounding are no overlap
-}
-
-bool OnScreen(const ViewRect& p_r, ScreenSize p_size)
-{
-    return p_r.x >= -0.5 && p_r.y >= -0.5 && p_r.x + p_r.w <= p_size.w + 0.5 && p_r.y + p_r.h <= p_size.h + 0.5;
-}
-
-std::string Where(const std::string& p_sName, const ViewRect& p_r)
-{
-    return p_sName + " at " + std::to_string(int(p_r.x)) + "," + std::to_string(int(p_r.y)) + " size " +
-           std::to_string(int(p_r.w)) + "x" + std::to_string(int(p_r.h));
-}
-
-// Where the glyphs of a text box lie on the screen: the box of its quads.
-bool GlyphRect(gui::TextBox* p_pBox, ViewRect& p_rOut)
-{
-    gfx::TextBox* t = p_pBox->GetTextBox();
-    if (t == nullptr || t->GetQuadCount() == 0) return false;
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (unsigned q = 0; q < t->GetQuadCount(); ++q) {
-        const gfx::Quad2D* quad = t->GetQuad(q);
-        if (quad == nullptr) continue;
-        for (int v = 0; v < 4; ++v) {
-            const double x = quad->GetVerts()[v].x.Raw() / 65536.0, y = quad->GetVerts()[v].y.Raw() / 65536.0;
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
-    }
-    if (x1 < x0) return false;
-    p_rOut = {x0, y0, x1 - x0, y1 - y0};
-    return true;
-}
-
-// The attribute bit of a view given a background colour.
-const int kBackgroundColourBit = 17;
-
-// Whether a view takes a touch or a drop (a release over it).
-bool TakesTouches(gui::View* p_pView)
-{
-    if (zoq_test::Touchable(p_pView)) return true;
-    for (int i = 0; i < p_pView->GetEventCount(); ++i) {
-        gui::Event* e = p_pView->GetEvent(static_cast<unsigned>(i));
-        if (e != nullptr && e->Matches(gui::View::s_strEvtOnUp)) return true;
-    }
-    return false;
-}
-
 // What the views under a root show: the texts and the views that take
 // touches, in drawing order. A view counts as shown when it and every view
 // above it are visible and not faded out, and some of it lies on the screen:
@@ -129,33 +70,26 @@ public:
     {
         p_bRolling = p_bRolling || p_pView == m_pRolling;
         if (p_pView == nullptr || !p_pView->m_bVisible || p_pView->GetFade() <= math::Fixed(0)) return;
+        if (!sizecheck::SomeOfItShows(p_pView, m_size)) return;
         const ViewRect r = zoq_test::ScreenRect(p_pView);
-        // A view wholly outside the screen, or outside the clipping view it
-        // stands in (a list's rows scrolled out of its window), is neither
-        // drawn nor touched.
-        int cx = 0, cy = 0, cw = m_size.w, ch = m_size.h;
-        if (p_pView->ShouldClip()) p_pView->GetClipRect(&cx, &cy, &cw, &ch);
-        const ViewRect shown = {std::max(0.0, double(cx)), std::max(0.0, double(cy)),
-                                std::min(double(m_size.w), double(cx + cw)) - std::max(0.0, double(cx)),
-                                std::min(double(m_size.h), double(cy + ch)) - std::max(0.0, double(cy))};
-        if (r.w > 0 && r.h > 0 && !Overlap(r, shown)) return;
         if (std::string(p_pView->GetTypeName()) == "textbox") {
             auto* box = static_cast<gui::TextBox*>(p_pView);
             ViewRect glyphs;
             const char* text = box->GetText();
             if (text != nullptr && text[0] != '\0' && GlyphRect(box, glyphs)) {
                 const gfx::Color4 c = box->GetColor();
-                m_lTexts.push_back({Name(p_pView), glyphs, {Byte(c.r), Byte(c.g), Byte(c.b)}, p_bRolling});
+                m_lTexts.push_back(
+                    {sizecheck::ViewName(p_pView), glyphs, {Byte(c.r), Byte(c.g), Byte(c.b)}, p_bRolling});
                 m_lPicturesBelow.push_back(m_lPictures.size());
             }
         }
-        if (TakesTouches(p_pView)) m_lTouchable.push_back({Name(p_pView), r, {}});
+        if (TakesTouches(p_pView)) m_lTouchable.push_back({sizecheck::ViewName(p_pView), r, {}});
         const std::string type = p_pView->GetTypeName();
         // Images and plain views with a background colour draw their own
         // rectangle (a sprite view's rectangle is where its origin stands).
         const bool plate = type == "view" && p_pView->IsMaskBitSet(kBackgroundColourBit);
         if (p_pView->GetChildCount() == 0 && (type == "image" || plate)) {
-            m_lPictures.push_back({Name(p_pView), r, {}, p_bRolling});
+            m_lPictures.push_back({sizecheck::ViewName(p_pView), r, {}, p_bRolling});
             // The backdrop of a panel: the picture that fills the view the
             // panel's texts and buttons stand in.
             const ViewRect pr = p_pView->m_pParent ? zoq_test::ScreenRect(p_pView->m_pParent) : r;
@@ -176,52 +110,101 @@ public:
 private:
     ScreenSize m_size;
     gui::View* m_pRolling;
-    static std::string Name(gui::View* p_pView) { return p_pView->GetName() ? p_pView->GetName() : "(unnamed)"; }
     static int Byte(math::Fixed p_f) { return std::min(255, std::max(0, (p_f * math::Fixed(255)).ToInt())); }
 };
 
-// Runs frames for the screen's opening (its slides and fades).
-const int kOpening = 150;
-
-class ScreenSizeCheck : public shelltest::AppFixture, public ::testing::WithParamInterface<ScreenSize> {
-protected:
-    void Configure() override
-    {
-        standin::SetScreenSize(GetParam().w, GetParam().h);
-        standin::SetAccelerometerPresent(false);
-    }
-
-    // Draws the next frame and reads it back.
-    zoq_test::Image Draw(const std::string& p_sName)
-    {
-        standin::SetDrawing(true);
-        Frame();
-        zoq_test::Image shot;
-        standin::ReadFramePixels(shot.lRGBA, shot.iWidth, shot.iHeight);
-        standin::SetDrawing(false);
-        if (const char* dir = std::getenv("ZOQ_SCREEN_SHOTS")) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            image.width = static_cast<png_uint_32>(shot.iWidth);
-            image.height = static_cast<png_uint_32>(shot.iHeight);
-            image.format = PNG_FORMAT_RGBA;
-            const std::string path = std::string(dir) + "/" + p_sName + "_" + std::to_string(GetParam().w) + ".png";
-            png_image_write_to_file(&image, path.c_str(), 0, shot.lRGBA.data(), 0, nullptr);
+// The gem piles of the word problem's three pictures (a pile, a sign, a pile
+// each) in a picture: the columns that show a red gem, in runs (the gems of
+// one pile stand at most 6 px apart, 22 on the large screen, where they are
+// 30 apart), six of them. The three pictures stand
+// apart: the narrowest gap between two bubbles' pictures is wider than the
+// widest gap between one bubble's two piles, and every pile keeps 4 px off
+// the screen's sides.
+::testing::AssertionResult PilesApart(const zoq_test::Image& p_shot, const char* p_szFirstEquation)
+{
+    const zoq_test::Rgb red = {224, 36, 94};
+    std::vector<std::pair<int, int>> runs;
+    const int join = p_shot.iWidth == 1024 ? 22 : 6;
+    for (int x = 0; x < p_shot.iWidth; ++x) {
+        bool gem = false;
+        for (int y = 110; y < std::min(205, p_shot.iHeight) && !gem; ++y) {
+            const uint8_t* p = p_shot.At(x, y);
+            gem = std::abs(p[0] - red.r) <= 30 && std::abs(p[1] - red.g) <= 30 && std::abs(p[2] - red.b) <= 30;
         }
-        return shot;
+        if (!gem) continue;
+        if (!runs.empty() && x - runs.back().second <= join + 1)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
     }
+    std::string list;
+    for (const auto& r : runs) list += " " + std::to_string(r.first) + ".." + std::to_string(r.second);
+    if (runs.size() != 6)
+        return ::testing::AssertionFailure() << runs.size() << " piles for " << p_szFirstEquation << ":" << list;
+    int inside = 0, between = 1 << 20;
+    for (int k = 0; k < 5; ++k) {
+        const int gap = runs[k + 1].first - runs[k].second - 1;
+        if (k % 2 == 0)
+            inside = std::max(inside, gap);
+        else
+            between = std::min(between, gap);
+    }
+    if (between <= inside || runs.front().first < 4 || runs.back().second > p_shot.iWidth - 5)
+        return ::testing::AssertionFailure() << "piles at" << list << " (" << p_szFirstEquation << "): " << between
+                                             << " px between two bubbles' pictures, " << inside << " inside one";
+    return ::testing::AssertionSuccess();
+}
 
+// The flight HUD's buttons, where their views stand, and their faces' colours
+// (from the title's pictures).
+struct HudFace {
+    const char* szName;
+    ViewRect rect;
+    zoq_test::Rgb face;
+};
+std::vector<HudFace> HudFaces(gui::View* p_pHUD)
+{
+    const HudFace faces[] = {{"view_btn_back", {}, {180, 76, 60}},
+                             {"view_btn_hint", {}, {224, 160, 32}},
+                             {"View_btn_pause", {}, {60, 111, 180}},
+                             {"view_a_btn", {}, {60, 160, 96}}};
+    std::vector<HudFace> out;
+    for (HudFace f : faces) {
+        gui::View* v = p_pHUD->GetSubview(f.szName);
+        if (v == nullptr || !v->m_bVisible) continue;
+        f.rect = zoq_test::ScreenRect(v);
+        out.push_back(f);
+    }
+    return out;
+}
+
+// How many pixels in the rectangle show the colour.
+int FaceCount(const zoq_test::Image& p_shot, const ViewRect& p_r, const zoq_test::Rgb& p_c)
+{
+    int n = 0;
+    for (int y = std::max(0, int(p_r.y)); y < std::min(p_shot.iHeight, int(p_r.y + p_r.h)); ++y)
+        for (int x = std::max(0, int(p_r.x)); x < std::min(p_shot.iWidth, int(p_r.x + p_r.w)); ++x) {
+            const uint8_t* p = p_shot.At(x, y);
+            if (std::abs(p[0] - p_c.r) <= 12 && std::abs(p[1] - p_c.g) <= 12 && std::abs(p[2] - p_c.b) <= 12) ++n;
+        }
+    return n;
+}
+
+class ScreenSizeCheck : public sizecheck::SizedAppFixture {
+protected:
     // The four checks on the next frame of the state, with the views under
     // the roots as it shows them. What rolls over the screen under
     // p_pRolling may stand across its top and bottom edges, coming in and
     // going out; it is checked where it shows whole.
-    void Check(const std::string& p_sName, const std::vector<gui::View*>& p_lRoots, gui::View* p_pRolling = nullptr)
+    zoq_test::Image Check(const std::string& p_sName, const std::vector<gui::View*>& p_lRoots,
+                          gui::View* p_pRolling = nullptr)
     {
         const ScreenSize size = GetParam();
         const std::string at = p_sName + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
         const zoq_test::Image shot = Draw(p_sName);
-        ASSERT_EQ(shot.iWidth, size.w) << at;
-        ASSERT_EQ(shot.iHeight, size.h) << at;
+        EXPECT_EQ(shot.iWidth, size.w) << at;
+        EXPECT_EQ(shot.iHeight, size.h) << at;
+        if (shot.iWidth != size.w || shot.iHeight != size.h) return shot;
         ShownViews shown(size, p_pRolling);
         auto crossing = [size](const ShownText& p_v) {
             return p_v.bRolling && (p_v.rect.y < 0 || p_v.rect.y + p_v.rect.h > size.h);
@@ -271,37 +254,15 @@ protected:
             EXPECT_TRUE(zoq_test::TextReadable(shot, onShot)) << at;
             EXPECT_TRUE(zoq_test::TextUncovered(shot, onShot)) << at;
         }
+        return shot;
     }
 
-    // Runs frames until the state is in its main phase and p_fnReady says
-    // its views are in place.
-    template <class S>
-    S* Reach(zoq::StateNames p_eID, const std::function<bool(S*)>& p_fnReady, int p_iMax = 3000)
-    {
-        for (int i = 0; i < p_iMax; ++i) {
-            S* s = dynamic_cast<S*>(State());
-            if (s != nullptr && s->m_uiNextState == 0 && s->IsPhase(&zoq::ZOQBaseState::UpdateMain) && p_fnReady(s))
-                return s;
-            Frame();
-        }
-        ADD_FAILURE() << "state " << int(p_eID) << " not reached";
-        return nullptr;
-    }
-    template <class S>
-    S* Open(zoq::StateNames p_eID, const std::function<bool(S*)>& p_fnReady)
-    {
-        State()->ChangeState(zoq::StateHash(p_eID), false);
-        Frame();
-        return Reach<S>(p_eID, p_fnReady);
-    }
     // Opens a menu screen and checks it after its opening.
     template <class S>
     S* OpenAndCheck(zoq::StateNames p_eID, const char* p_szName, const char* p_szRolling = nullptr)
     {
-        S* s = Open<S>(p_eID, [](S*) { return true; });
-        if (s == nullptr) return nullptr;
-        Frames(kOpening);
-        Check(p_szName, {s->m_pView}, p_szRolling != nullptr ? s->m_pView->GetSubview(p_szRolling) : nullptr);
+        S* s = OpenSettled<S>(p_eID);
+        if (s != nullptr) Check(p_szName, {s->m_pView}, p_szRolling ? s->m_pView->GetSubview(p_szRolling) : nullptr);
         return s;
     }
 };
@@ -311,13 +272,7 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
     Enter();
     standin::SetDrawing(false);
     ASSERT_TRUE(RunUntilMain(zoq::STATE_NIS));
-    GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
-    GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
-    GD()->m_bAppleOrchardHowToPlayFirstTime = false;
-    GD()->m_bFlightHowToPlayFirstTime = false;
-    GD()->m_bWordProblemHowToPlayFirstTime = false;
-    GD()->m_bSpinnerHowToPlayFirstTime = false;
-    GD()->m_iGemCount = 1234;
+    SeenEveryHowToPlay();
 
     OpenAndCheck<zoq::MainMenuState>(zoq::STATE_MAIN_MENU, "main_menu");
     OpenAndCheck<zoq::PlayMenuState>(zoq::STATE_BEXIL_SELECT, "journey_select");
@@ -343,17 +298,9 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         }
     }
     // The balance scale's question: the option row, the pan and its buttons.
-    GD()->m_iCurrentLeg = 1;
-    if (auto* s = Open<zoq::PreFlightState>(zoq::STATE_PREFLIGHT,
-                                            [](zoq::PreFlightState* p) { return p->m_QMCanTouchScreen; })) {
-        Frames(30);
-        Check("balance_scale", {s->m_pRoot});
-    }
+    if (auto* s = OpenBalanceScale()) Check("balance_scale", {s->m_pRoot});
     // The orchard's slider, then its boxes.
-    if (auto* s = Open<zoq::AppleOrchardState>(zoq::STATE_APPLE_ORCHARD, [](zoq::AppleOrchardState* p) {
-            return p->m_iPart == 1 && p->m_bInputAllowed && !p->StepRunning();
-        })) {
-        Frames(30);
+    if (auto* s = OpenOrchard()) {
         Check("orchard_slider", {s->RootView()});
         // The tree (170 px wide, 10 px from the scene's left edge) stands
         // where it stands in the 480x272 scene, centred on the wider screen;
@@ -363,26 +310,28 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
             const double left = GetParam().w > 480 ? (GetParam().w - 480) / 2.0 : 0;
             EXPECT_NEAR(r.x + r.w / 2, left + 10 + 170 / 2.0, 1) << GetParam().w;
         }
-        // Each position in turn until one is right and the boxes slide in.
-        for (int slot = 0; slot < zoq::AppleOrchardState::SLOTS && s->m_iPart == 1; ++slot) {
-            gui::Param p;
-            p.m_eType = gui::Param::TYPE_NUMBER;
-            p.m_fValue = math::Fixed(slot);
-            s->Call("slider_slot_ontouch", &p, 1);
-            for (int i = 0; i < 3000 && s->m_iPart == 1 && !(s->m_bInputAllowed && !s->StepRunning()); ++i) Frame();
-            for (int i = 0; i < 3000 && !(s->m_bInputAllowed && !s->StepRunning()); ++i) Frame();
-        }
+        sizecheck::AnswerOrchardSlider(s, [this] { Frame(); });
         EXPECT_EQ(s->m_iPart, 2);
         Frames(30);
         Check("orchard_boxes", {s->RootView()});
     }
     // The word problem's and the spinner race's questions waiting for answers.
-    GD()->m_iCurrentLeg = 13;
-    if (auto* s = Open<zoq::WordProblemState>(zoq::STATE_WORD_PROBLEM, [](zoq::WordProblemState* p) {
-            return p->m_bCanAnswer && !p->m_QuestionPhase.m_bEnabled;
-        })) {
-        Frames(30);
+    if (auto* s = OpenWordProblem()) {
         Check("word_problem", {s->m_pRootView});
+        // A subtraction question (sublevel 1.2, its first question), its
+        // three pictures built as the reader leaves them.
+        s->m_pLevelMgr->ForceSublevel(1);
+        s->m_bAutoLevellingOff = true;
+        s->m_iSequentialQuestion = -1;
+        s->UpdateQuestions(math::Fixed(0));
+        s->m_QuestionPhase.m_bEnabled = false;
+        for (int b = 0; b < zoq::WordProblemState::BUBBLES; ++b) {
+            s->BubbleAppear(b);
+            s->BuildGuiPartBasedOnTextbox(b, 3, true);
+        }
+        Frames(30);
+        const zoq_test::Image minus = Check("word_problem_subtraction", {s->m_pRootView});
+        EXPECT_TRUE(PilesApart(minus, s->m_lAnswerTextBoxes[0]->GetText()));
     }
     GD()->m_iCurrentLeg = 10;
     if (auto* s = Open<zoq::RacingState>(zoq::STATE_SPINNER, [this](zoq::RacingState* p) {
@@ -392,16 +341,34 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
         Check("spinner_race", {s->m_pView});
     }
     // The flight waiting for its launch, then its summary after a landing.
-    GD()->m_iCurrentLeg = 2;
-    if (auto* s =
-            Open<zoq::FlightState>(zoq::STATE_FLIGHT, [](zoq::FlightState* p) { return p->m_eStage == FS_LAUNCH; })) {
-        Frames(30);
-        Check("flight_launch", {s->m_pHUDView});
-        s->m_eStage = FS_LANDING;
-        s->UpdateLanding(math::Fixed(0));
-        ASSERT_EQ(s->m_eStage, FS_SUMMARY);
+    if (auto* s = OpenFlight(2)) {
+        const zoq_test::Image launch = Check("flight_launch", {s->m_pHUDView});
+        ASSERT_TRUE(Land(s));
         Frames(400);  // the banner of the badge the landing earns comes and goes
-        Check("flight_summary", {s->m_pSummaryView});
+        const zoq_test::Image summary = Check("flight_summary", {s->m_pSummaryView});
+        // The summary's panel leaves the HUD's buttons whole: each shows as
+        // many pixels of its face as before the landing (the handheld's own
+        // screen keeps the panel's corner over a tenth of the hint button).
+        for (const HudFace& f : HudFaces(s->m_pHUDView)) {
+            const int before = FaceCount(launch, f.rect, f.face), after = FaceCount(summary, f.rect, f.face);
+            EXPECT_GT(before, 0) << f.szName;
+            if (GetParam().w == 480 && std::string(f.szName) == "view_btn_hint")
+                EXPECT_GE(after * 10, before * 9) << f.szName << " under the summary at 480x272";
+            else
+                EXPECT_GE(after, before - 4) << f.szName << " under the summary: " << after << " of " << before;
+        }
+    }
+    // A pursuit flight in the air: its meter runs clear of the hint button,
+    // which shows whole.
+    if (auto* s = OpenFlight(7)) {
+        const zoq_test::Image launch = Draw("pursuit_launch");
+        ASSERT_TRUE(Launch(s));
+        const zoq_test::Image flying = Check("pursuit_flight", {s->m_pHUDView});
+        for (const HudFace& f : HudFaces(s->m_pHUDView)) {
+            const int before = FaceCount(launch, f.rect, f.face), after = FaceCount(flying, f.rect, f.face);
+            EXPECT_GE(after, before - 4) << f.szName << " in flight: " << after << " of " << before;
+            EXPECT_EQ(FaceCount(flying, f.rect, {255, 127, 208}), 0) << f.szName << " has the meter's border over it";
+        }
     }
     OpenAndCheck<zoq::OptionsState>(zoq::STATE_OPTIONS, "options");
     OpenAndCheck<zoq::MicroModsState>(zoq::STATE_MICROMODS, "micromods");
@@ -417,8 +384,6 @@ TEST_P(ScreenSizeCheck, EveryScreenAndWhatItShowsDuringPlayCoversAndFitsTheScree
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenSizeCheck,
                          ::testing::Values(ScreenSize{320, 240}, ScreenSize{480, 272}, ScreenSize{1024, 600}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& p_info) {
-                             return std::to_string(p_info.param.w) + "x" + std::to_string(p_info.param.h);
-                         });
+                         sizecheck::SizeParamName);
 
 }  // namespace

@@ -113,11 +113,12 @@ TEST(ShellRunTest, TheLoadingPictureMovesOnTheSmallScreen)
     HostRun r = RunHost(dir, "--screen 320x240 --frames 20 --screenshot 20");
     ASSERT_EQ(r.iExit, 0) << r.sLog;
     ExpectGolden(dir, 20, "loading_320.png");
-    // The lit edge of the moon, authored at (355, 70) for 480x272, shows at (275, 54).
+    // The lit edge of the moon, authored at (355, 70) for 480x272, shows at
+    // (245, 54): the picture's middle, and the moon 30 px further left, whole.
     Image shot;
     ASSERT_TRUE(ReadPng(Shot(dir, 20), shot));
     ASSERT_EQ(shot.iWidth, 320);
-    EXPECT_GT(shot.At(275, 54)[0], shot.At(100, 150)[0] + 40);
+    EXPECT_GT(shot.At(245, 54)[0], shot.At(100, 150)[0] + 40);
 }
 
 TEST(ShellRunTest, TheLastStepLeadsToTheJourneySelectAndTheExitConfirmationToTheMainMenu)

@@ -129,6 +129,11 @@ void RacingState::LoadView()
     }
     m_pSpinnerMains[0] = m_pView->GetSubview("view_spinner_main_1");
     m_pSpinnerMains[1] = m_pView->GetSubview("view_spinner_main_2");
+    // On the 320x240 screen the question box (centred, 120 wide) leaves no
+    // room for the repeat button beside the hint button at the top right:
+    // there it stands at the top left, 8 px right of the back button.
+    static const ViewShift kSmallScreenRepeat[] = {{"view_btn_repeat", -178}};
+    if (GD() != nullptr && GD()->m_iScreenMode == 0) ShiftViews(m_pView, kSmallScreenRepeat, 1);
 }
 
 void RacingState::LoadPies()

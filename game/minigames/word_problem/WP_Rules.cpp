@@ -221,6 +221,9 @@ int WP_PlaceAnswers(int p_iPlace, int p_iWrong1, int p_iWrong2, int* p_pAnswers)
 WP_PileSpacing WP_SpacingForScreen(int p_iScreenMode)
 {
     if (p_iScreenMode == 2) return {math::Fixed(30), math::Fixed(30), math::Fixed(60)};
+    // The 320x240 screen has a third less width for the same six piles: the
+    // gems of a row stand 11 px apart there (1 px between the 10 px gems).
+    if (p_iScreenMode == 0) return {math::Fixed(11), math::Fixed(13.6f), math::Fixed(27.2f)};
     return {math::Fixed(14.0625f), math::Fixed(13.6f), math::Fixed(27.2f)};
 }
 

@@ -24,8 +24,8 @@ namespace detail {
 namespace {
 
 const Uint32 kSdlParts = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-const char kTitle[] = "Zoq";
-const char kTitleAsleep[] = "Zoq (paused)";
+const char kTitle[] = "Sky Sums";
+const char kTitleAsleep[] = "Sky Sums (paused)";
 
 struct WindowState {
     bool bStarted = false;  // SDL's video and gamepads are up for the window
@@ -39,6 +39,16 @@ struct WindowState {
     bool bTouching = false;
     int iTouchX = 0;  // where the touch is, on the screen
     int iTouchY = 0;
+    // The game reads one touch state a frame: a release in the frame of its
+    // press waits for the next frame, or the press would never be seen.
+    bool bDownThisPump = false;
+    bool bUpDeferred = false;
+    // The left button as SDL's events last said. Hidden or minimised with it
+    // held, the window never hears that press's release, so SDL takes the
+    // next press on the window for the old one and drops it: only its
+    // release comes (bPressOrphaned marks that time).
+    bool bSdlLeftHeld = false;
+    bool bPressOrphaned = false;
     bool bCloseRequested = false;
     bool bShowAsleep = false;  // the paused picture is shown
     bool bRedraw = false;      // it must be drawn again (shown, resized, uncovered)
@@ -77,6 +87,15 @@ void LetGoOfTouch()
     InjectTouchUp(ws.iTouchX, ws.iTouchY);
 }
 
+// Hidden or minimised: the touch is let go, and a left button SDL still
+// holds will not be released on this window.
+void GoneFromSight()
+{
+    WindowState& ws = TheWindow();
+    LetGoOfTouch();
+    if (ws.bSdlLeftHeld) ws.bPressOrphaned = true;
+}
+
 // The window's size out of fullscreen, kept to open at next time.
 void NoteWindowSize()
 {
@@ -94,7 +113,7 @@ void HandleWindowEvent(const SDL_WindowEvent& p_event)
             break;
         case SDL_WINDOWEVENT_HIDDEN:
             ws.bHidden = true;
-            LetGoOfTouch();
+            GoneFromSight();
             break;
         case SDL_WINDOWEVENT_SHOWN:
             ws.bHidden = false;
@@ -102,7 +121,7 @@ void HandleWindowEvent(const SDL_WindowEvent& p_event)
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             ws.bMinimized = true;
-            LetGoOfTouch();
+            GoneFromSight();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -139,6 +158,28 @@ bool ScreenPoint(int p_iX, int p_iY, bool p_bClamp, int& p_rX, int& p_rY)
     return WindowToScreen(rect, ws.iWidth, ws.iHeight, p_iX, p_iY, p_bClamp, p_rX, p_rY);
 }
 
+void TouchDown(int p_iX, int p_iY)
+{
+    WindowState& ws = TheWindow();
+    ws.bTouching = true;
+    ws.iTouchX = p_iX;
+    ws.iTouchY = p_iY;
+    ws.bDownThisPump = true;
+    InjectTouchDown(p_iX, p_iY);
+}
+
+void TouchUp(int p_iX, int p_iY)
+{
+    WindowState& ws = TheWindow();
+    ws.bTouching = false;
+    ws.iTouchX = p_iX;
+    ws.iTouchY = p_iY;
+    if (ws.bDownThisPump)
+        ws.bUpDeferred = true;
+    else
+        InjectTouchUp(p_iX, p_iY);
+}
+
 void HandleMouse(const SDL_Event& p_event)
 {
     WindowState& ws = TheWindow();
@@ -152,16 +193,23 @@ void HandleMouse(const SDL_Event& p_event)
         return;
     }
     if (p_event.button.button != SDL_BUTTON_LEFT) return;
-    if (p_event.type == SDL_MOUSEBUTTONDOWN && !ws.bTouching &&
-        ScreenPoint(p_event.button.x, p_event.button.y, false, x, y)) {
-        ws.bTouching = true;
-        ws.iTouchX = x;
-        ws.iTouchY = y;
-        InjectTouchDown(x, y);
-    } else if (p_event.type == SDL_MOUSEBUTTONUP && ws.bTouching) {
-        ws.bTouching = false;
+    // A second press in the frame of a click is not a touch of its own.
+    const bool free = !ws.bTouching && !ws.bUpDeferred;
+    if (p_event.type == SDL_MOUSEBUTTONDOWN) {
+        ws.bSdlLeftHeld = true;
+        ws.bPressOrphaned = false;
+        if (free && ScreenPoint(p_event.button.x, p_event.button.y, false, x, y)) TouchDown(x, y);
+        return;
+    }
+    // A release on the window in sight after the orphaned press ends a
+    // press SDL dropped: the click arrives whole, at its release.
+    const bool dropped = ws.bPressOrphaned && !ws.bHidden && !ws.bMinimized;
+    ws.bSdlLeftHeld = false;
+    ws.bPressOrphaned = false;
+    if (dropped && free && ScreenPoint(p_event.button.x, p_event.button.y, false, x, y)) TouchDown(x, y);
+    if (ws.bTouching) {
         ScreenPoint(p_event.button.x, p_event.button.y, true, x, y);
-        InjectTouchUp(x, y);
+        TouchUp(x, y);
     }
 }
 
@@ -360,7 +408,7 @@ void CloseSdlWindow()
     if (ws.pWindow) SDL_DestroyWindow(ws.pWindow);
     ws.pFrame = ws.pNative = ws.pShade = nullptr;
     ws.pWindow = nullptr;
-    ws.bTouching = false;
+    ws.bTouching = ws.bUpDeferred = ws.bSdlLeftHeld = ws.bPressOrphaned = false;
     ws.bStarted = false;
     SDL_QuitSubSystem(kSdlParts);
 }
@@ -374,6 +422,8 @@ void PumpWindowEvents()
 {
     WindowState& ws = TheWindow();
     if (!ws.pWindow) return;
+    if (ws.bUpDeferred) InjectTouchUp(ws.iTouchX, ws.iTouchY);
+    ws.bUpDeferred = ws.bDownThisPump = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

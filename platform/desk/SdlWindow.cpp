@@ -6,8 +6,10 @@
 #include "SdlWindow.h"
 
 #include <GLES/gl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -342,6 +344,26 @@ bool StartVideoOnce(Uint32 p_uiParts)
     return true;
 }
 
+void DropWaylandLine(const char*, va_list) {}
+
+// SDL tries the Wayland driver when no X display answers, and libwayland
+// prints its own line on the terminal when it cannot connect (no runtime
+// folder, as after su or over ssh, or a socket path past its 108 bytes)
+// before the game names the failure in one line. Its log handler is set
+// through the library SDL will load (the same instance), kept open so that
+// the handler stays. Without libwayland there is nothing to quiet.
+void QuietWaylandOnce()
+{
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) return;
+    using LogFunc = void (*)(const char*, va_list);
+    using SetHandler = void (*)(LogFunc);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "wl_log_set_handler_client"))) set(&DropWaylandLine);
+}
+
 // A display that answered a moment ago may fail a connection now and then on
 // a busy machine: two more tries, a tenth of a second apart. Without a display
 // named at all there is nothing to try again.
@@ -350,6 +372,7 @@ bool StartVideo(Uint32 p_uiParts)
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     const bool named = (x11 && *x11) || (wayland && *wayland);
+    QuietWaylandOnce();
     for (int attempt = 0;; ++attempt) {
         if (StartVideoOnce(p_uiParts)) return true;
         if (!named || attempt == 2) return false;

@@ -330,16 +330,34 @@ TEST(HostRun, TheClockStartsFromTheWallClockUnlessPinned)
     EXPECT_NE(c, a);
 }
 
-TEST(HostRun, WindowWithoutADisplayIsAClearError)
+// Without a display the host says so in one line of its own, whatever the
+// session's runtime folder is: none (after su, over ssh), one whose Wayland
+// socket path would pass the 108 bytes a socket's path may have, or a usual
+// one. The line says both ways to play without a display.
+TEST(HostRun, WindowWithoutADisplayIsOneClearLine)
 {
-    if (std::getenv("DISPLAY")) GTEST_SKIP() << "a display server is reachable here";
-    HostResult result = RunHost({"--window", "--frames", "1", hosttest::DemoModule()});
-    ASSERT_TRUE(result.m_bExited);
-    EXPECT_EQ(4, result.m_iStatus);
-    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach a display")) << result.m_sErr;
-    // The line says both ways to play without a display.
-    EXPECT_NE(std::string::npos, result.m_sErr.find("xvfb-run")) << result.m_sErr;
-    EXPECT_NE(std::string::npos, result.m_sErr.find("--headless")) << result.m_sErr;
+    TempDir dir;
+    const std::string deep = dir.Path() + std::string(110, 'd');
+    std::filesystem::create_directories(deep);
+    const struct {
+        const char* szWhat;
+        std::string sRuntime;  // empty: not set
+    } cases[] = {
+        {"no runtime folder", ""}, {"a runtime folder too deep for a socket", deep}, {"a runtime folder", dir.Path()}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"};
+        if (!c.sRuntime.empty()) args.push_back("XDG_RUNTIME_DIR=" + c.sRuntime);
+        args.insert(args.end(), {hosttest::HostProgram(), "--window", "--frames", "1", hosttest::DemoModule()});
+        HostResult result = hosttest::RunCommand(args);
+        ASSERT_TRUE(result.m_bExited) << c.szWhat;
+        EXPECT_EQ(4, result.m_iStatus) << c.szWhat;
+        // The sanitizer's note of the suppressions it used may follow.
+        const std::string err = result.m_sErr.substr(0, result.m_sErr.find("-----"));
+        EXPECT_EQ(0u, err.find("zoqhost: --window: cannot reach a display")) << c.szWhat << ": " << err;
+        EXPECT_EQ(err.size() - 1, err.find('\n')) << c.szWhat << ": one line\n" << err;
+        EXPECT_NE(std::string::npos, err.find("xvfb-run")) << err;
+        EXPECT_NE(std::string::npos, err.find("--headless")) << err;
+    }
 }
 
 // A module's dynamic TLS block that starts 16 bytes into a page: the leak

@@ -38,23 +38,36 @@ std::vector<std::string> WhatTheAppSaw(const std::string& p_sRecord)
     return seen;
 }
 
-TEST(HostWindow, APersonAtTheWindow)
+// Runs the recorder in a window on a virtual display (a home of its own, so
+// the window's kept settings and log stay in the test): once the app runs,
+// the script's xdotool lines p_sActions (the window is "$w", the test's
+// folder "$1"), then Escape, the home button, which pops the app.
+HostResult PersonAtTheWindow(const TempDir& p_rDir, const std::string& p_sActions)
 {
-    if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    TempDir dir;
-    hosttest::WriteFile(dir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
-    // 480x272 on 1024x768 opens at twice the size, 960x544: the screen pixel
-    // (x, y) is the window's block from (2x, 2y). (A small desktop keeps the
-    // virtual display's copying cheap; the scale of others is WindowFit's.)
-    // A home of its own: the window's kept settings and log stay in the test.
+    hosttest::WriteFile(p_rDir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
     const std::string script =
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
         "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >\"$1host.out\" 2>\"$1host.err\" &\n"
         "host=$!\n"
         "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
-        "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n"  // the app runs
+        "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n" +  // the app runs
+        p_sActions +
+        "xdotool key Escape\nwait $host\n";
+    return hosttest::RunOnVirtualDisplay(60, script,
+                                         {hosttest::HostProgram(), p_rDir.Path(), hosttest::RecorderModule()});
+}
+
+TEST(HostWindow, APersonAtTheWindow)
+{
+    if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempDir dir;
+    // 480x272 on 1024x768 opens at twice the size, 960x544: the screen pixel
+    // (x, y) is the window's block from (2x, 2y). (A small desktop keeps the
+    // virtual display's copying cheap; the scale of others is WindowFit's.)
+    HostResult result = PersonAtTheWindow(
+        dir,
         "xdotool getwindowgeometry \"$w\" >\"$1geometry.txt\"\n"
         "xdotool mousemove --window \"$w\" 21 41 sleep 0.1 mousedown 1 sleep 0.1 mousemove --window \"$w\" 201 101 "
         "  sleep 0.1 mouseup 1 sleep 0.1\n"
@@ -62,11 +75,7 @@ TEST(HostWindow, APersonAtTheWindow)
         "xdotool windowunmap --sync \"$w\"\n"
         "until grep -q '^suspend' \"$1record.txt\"; do sleep 0.05; done\n"  // the app sleeps
         "xdotool windowmap --sync \"$w\" windowfocus --sync \"$w\"\n"
-        "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n"  // and wakes
-        "xdotool key Escape\n"
-        "wait $host\n";
-    HostResult result =
-        hosttest::RunOnVirtualDisplay(60, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+        "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n");  // and wakes
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "host.err");
     EXPECT_NE(hosttest::ReadFile(dir.Path() + "geometry.txt").find("Geometry: 960x544"), std::string::npos)
@@ -92,28 +101,17 @@ TEST(HostWindow, ClicksAfterAHiddenPressArriveWhole)
     if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     TempDir dir;
-    hosttest::WriteFile(dir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
     // At twice the screen's size, the window's (201, 101) is the screen's (100, 50).
-    const std::string script =
-        "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
-        "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
-        "  >\"$1host.out\" 2>\"$1host.err\" &\n"
-        "host=$!\n"
-        "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
-        "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n"
-        "xdotool mousemove --window \"$w\" 101 101 sleep 0.1 mousedown 1 sleep 0.1\n"
-        "xdotool windowunmap --sync \"$w\"\n"
-        "until grep -q '^suspend' \"$1record.txt\"; do sleep 0.05; done\n"
-        "xdotool mouseup 1 sleep 0.1\n"
-        "xdotool windowmap --sync \"$w\" windowfocus --sync \"$w\"\n"
-        "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n"
-        "sleep 0.5\n"
-        "xdotool mousemove --window \"$w\" 201 101 sleep 0.1 click 1 sleep 0.1\n"
-        "xdotool mousemove --window \"$w\" 301 101 sleep 0.1 click 1 sleep 0.1\n"
-        "xdotool key Escape\n"
-        "wait $host\n";
-    HostResult result =
-        hosttest::RunOnVirtualDisplay(60, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+    HostResult result = PersonAtTheWindow(dir,
+                                          "xdotool mousemove --window \"$w\" 101 101 sleep 0.1 mousedown 1 sleep 0.1\n"
+                                          "xdotool windowunmap --sync \"$w\"\n"
+                                          "until grep -q '^suspend' \"$1record.txt\"; do sleep 0.05; done\n"
+                                          "xdotool mouseup 1 sleep 0.1\n"
+                                          "xdotool windowmap --sync \"$w\" windowfocus --sync \"$w\"\n"
+                                          "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n"
+                                          "sleep 0.5\n"
+                                          "xdotool mousemove --window \"$w\" 201 101 sleep 0.1 click 1 sleep 0.1\n"
+                                          "xdotool mousemove --window \"$w\" 301 101 sleep 0.1 click 1 sleep 0.1\n");
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "host.err");
     const std::string record = hosttest::ReadFile(dir.Path() + "record.txt");

@@ -382,8 +382,9 @@ step_bad_input() {
   # (a short one, as a desktop's, wherever this test lies), has none (after
   # su, over ssh: only a home and a PATH), or has one too deep for the path
   # of a socket (108 bytes).
-  local session deep
+  local deep
   session=$(mktemp -d /tmp/zoq-session.XXXXXX)
+  trap 'rm -rf "$tmp" "${session:?}"' EXIT
   deep=$session/$(printf 'a%.0s' {1..110})
   mkdir -p "$deep"
   chmod 700 "$session" "$deep"
@@ -394,7 +395,6 @@ step_bad_input() {
     env -i HOME="$tmp" PATH=/usr/bin:/bin "$zoq"
   expect_one_line "no display, a runtime folder too deep for a socket" 4 "cannot reach a display" \
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$deep" "$zoq"
-  rm -rf "${session:?}"
   finish
 }
 

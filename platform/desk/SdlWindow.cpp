@@ -19,6 +19,7 @@
 #include "TavuOpenGLConfig.h"
 #include "WindowFit.h"
 #include "WindowIcon.h"
+#include "WindowRawPress.h"
 
 namespace standin {
 namespace detail {
@@ -45,10 +46,9 @@ struct WindowState {
     // press waits for the next frame, or the press would never be seen.
     bool bDownThisPump = false;
     bool bUpDeferred = false;
-    // The left button as SDL's events last said. Hidden or minimised with it
-    // held, the window never hears that press's release, so SDL takes the
-    // next press on the window for the old one and drops it: only its
-    // release comes (bPressOrphaned marks that time).
+    // The left button as SDL's events last said, and whether it was held
+    // when the window went from sight: SDL may then drop the next press on
+    // the window (WindowRawPress.h), which is taken from the window system.
     bool bSdlLeftHeld = false;
     bool bPressOrphaned = false;
     bool bCloseRequested = false;
@@ -89,13 +89,25 @@ void LetGoOfTouch()
     InjectTouchUp(ws.iTouchX, ws.iTouchY);
 }
 
-// Hidden or minimised: the touch is let go, and a left button SDL still
-// holds will not be released on this window.
+// Hidden or minimised: the touch is let go. A left button SDL still holds
+// may be released on another window.
 void GoneFromSight()
 {
     WindowState& ws = TheWindow();
     LetGoOfTouch();
-    if (ws.bSdlLeftHeld) ws.bPressOrphaned = true;
+    if (ws.bSdlLeftHeld && !ws.bPressOrphaned) {
+        ws.bPressOrphaned = true;
+        HearRawPresses(true);
+    }
+}
+
+// SDL's left button is known again: its release or a press came.
+void PressNoLongerOrphaned()
+{
+    WindowState& ws = TheWindow();
+    if (!ws.bPressOrphaned) return;
+    ws.bPressOrphaned = false;
+    HearRawPresses(false);
 }
 
 // The window's size out of fullscreen, kept to open at next time.
@@ -182,6 +194,15 @@ void TouchUp(int p_iX, int p_iY)
         InjectTouchUp(p_iX, p_iY);
 }
 
+// A left press at a window point: a touch when it is on the screen. A
+// second press in the frame of a click is not a touch of its own.
+void PressAt(int p_iX, int p_iY)
+{
+    WindowState& ws = TheWindow();
+    int x = 0, y = 0;
+    if (!ws.bTouching && !ws.bUpDeferred && ScreenPoint(p_iX, p_iY, false, x, y)) TouchDown(x, y);
+}
+
 void HandleMouse(const SDL_Event& p_event)
 {
     WindowState& ws = TheWindow();
@@ -195,20 +216,14 @@ void HandleMouse(const SDL_Event& p_event)
         return;
     }
     if (p_event.button.button != SDL_BUTTON_LEFT) return;
-    // A second press in the frame of a click is not a touch of its own.
-    const bool free = !ws.bTouching && !ws.bUpDeferred;
+    ws.bSdlLeftHeld = p_event.type == SDL_MOUSEBUTTONDOWN;
+    PressNoLongerOrphaned();
     if (p_event.type == SDL_MOUSEBUTTONDOWN) {
-        ws.bSdlLeftHeld = true;
-        ws.bPressOrphaned = false;
-        if (free && ScreenPoint(p_event.button.x, p_event.button.y, false, x, y)) TouchDown(x, y);
+        PressAt(p_event.button.x, p_event.button.y);
         return;
     }
-    // A release on the window in sight after the orphaned press ends a
-    // press SDL dropped: the click arrives whole, at its release.
-    const bool dropped = ws.bPressOrphaned && !ws.bHidden && !ws.bMinimized;
-    ws.bSdlLeftHeld = false;
-    ws.bPressOrphaned = false;
-    if (dropped && free && ScreenPoint(p_event.button.x, p_event.button.y, false, x, y)) TouchDown(x, y);
+    // The release of the touch (also of one whose press SDL dropped); that
+    // of a press the window let go of when it went from sight is nothing.
     if (ws.bTouching) {
         ScreenPoint(p_event.button.x, p_event.button.y, true, x, y);
         TouchUp(x, y);
@@ -431,7 +446,8 @@ void CloseSdlWindow()
     if (ws.pWindow) SDL_DestroyWindow(ws.pWindow);
     ws.pFrame = ws.pNative = ws.pShade = nullptr;
     ws.pWindow = nullptr;
-    ws.bTouching = ws.bUpDeferred = ws.bSdlLeftHeld = ws.bPressOrphaned = false;
+    PressNoLongerOrphaned();
+    ws.bTouching = ws.bUpDeferred = ws.bSdlLeftHeld = false;
     ws.bStarted = false;
     SDL_QuitSubSystem(kSdlParts);
 }
@@ -465,6 +481,12 @@ void PumpWindowEvents()
             case SDL_MOUSEBUTTONUP:
                 HandleMouse(event);
                 break;
+            case SDL_SYSWMEVENT: {
+                // A press SDL drops as the old one's: its release comes.
+                int x = 0, y = 0;
+                if (ws.bPressOrphaned && IsRawLeftPress(event, x, y)) PressAt(x, y);
+                break;
+            }
             default:
                 DeskInputEvent(event);
                 break;

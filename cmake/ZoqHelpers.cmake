@@ -3,10 +3,10 @@
 set(ZOQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 set(ZOQ_INCLUDE_DIRS
-  ${CMAKE_SOURCE_DIR}/ZUL/ZUL_Common
-  ${CMAKE_SOURCE_DIR}/ZUL/Dravik/src/Dravik
-  ${CMAKE_SOURCE_DIR}/platform/include
-  ${CMAKE_SOURCE_DIR}/game
+  ${PROJECT_SOURCE_DIR}/ZUL/ZUL_Common
+  ${PROJECT_SOURCE_DIR}/ZUL/Dravik/src/Dravik
+  ${PROJECT_SOURCE_DIR}/platform/include
+  ${PROJECT_SOURCE_DIR}/game
 )
 
 # zoq_library(<name> DIRS <dir>... [LIBS <lib>...])
@@ -85,7 +85,7 @@ function(zoq_gtest name)
     list(REMOVE_ITEM srcs ${ZOQ_WRITER_SOURCES})
   endif()
   add_executable(${name} ${srcs})
-  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(TARGET zoq_sanitizer_defaults)
@@ -122,7 +122,7 @@ function(zoq_gtest name)
   # the tests' frames are small, and a pool of rasterising threads per process
   # spends more on handing tiles over than it saves, about 40 % more CPU for
   # the same pictures when many tests run at once.
-  set(test_env "ZOQ_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0${env}")
+  set(test_env "ZOQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0${env}")
   if(extra_props STREQUAL "")
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     list(LENGTH srcs cost)
@@ -160,8 +160,8 @@ endfunction()
 function(zoq_fuzz_target name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name}_objects OBJECT ${A_SOURCES})
-  target_include_directories(${name}_objects PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests
-    ${CMAKE_SOURCE_DIR}/fuzz/support)
+  target_include_directories(${name}_objects PRIVATE ${ZOQ_INCLUDE_DIRS} ${PROJECT_SOURCE_DIR}/tests
+    ${PROJECT_SOURCE_DIR}/fuzz/support)
   target_compile_definitions(${name}_objects PRIVATE LLVMFuzzerTestOneInput=ZoqFuzzEntry_${name})
   target_link_libraries(${name}_objects PRIVATE ${A_LIBS})
   target_precompile_headers(${name}_objects REUSE_FROM zoq_fuzz_pch)
@@ -176,8 +176,8 @@ endfunction()
 # The compile flags of a benchmark program and of the precompiled header they
 # share (bench/CMakeLists.txt).
 function(zoq_bench_flags name)
-  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests
-    ${CMAKE_SOURCE_DIR}/bench/support)
+  target_include_directories(${name} PRIVATE ${ZOQ_INCLUDE_DIRS} ${PROJECT_SOURCE_DIR}/tests
+    ${PROJECT_SOURCE_DIR}/bench/support)
   target_compile_options(${name} PRIVATE ${ZOQ_WARNINGS})
   # A sanitizer tree only compiles and links the benchmarks (scripts/bench
   # runs them from a Release tree): their own sources skip the

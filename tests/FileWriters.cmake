@@ -1,7 +1,7 @@
 # Test-side file writers that tests, fuzz targets and benchmarks share: each
 # is compiled once, into a static library, rather than into every program that
 # makes its files.
-set(ZOQ_WRITERS ${CMAKE_SOURCE_DIR}/tests)
+set(ZOQ_WRITERS ${PROJECT_SOURCE_DIR}/tests)
 # Every writer source; a test program that takes a whole folder leaves these out.
 set(ZOQ_WRITER_SOURCES ${ZOQ_WRITERS}/gfx/textures/TextureFileWriter.cpp ${ZOQ_WRITERS}/vornak/VnkbWriter.cpp
   ${ZOQ_WRITERS}/gfx3d/MeshFiles.cpp ${ZOQ_WRITERS}/gfx3d/PodWriter.cpp)

@@ -74,6 +74,8 @@ const char s_sUsage[] =
     "                        it goes to $XDG_STATE_HOME/zoq/report.html (default\n"
     "                        ~/.local/state/zoq/) and, on a desktop, opens in the\n"
     "                        browser (xdg-open)\n"
+    "  --launcher            --help describes the zoq launcher, which passes this\n"
+    "                        and its defaults before the person's options\n"
     "  -h, --help            print this text\n"
     "\n"
     "Frames are numbered from 1. Input script lines, applied before that\n"
@@ -89,13 +91,58 @@ const char s_sUsage[] =
     "d-pad or left stick (it tilts too), A, B, shoulders,\n"
     "Start pause, Back home, Y hint.\n"
     "\n"
-    "exit status: 0 the app ran and exited (or the report was written), 2 bad\n"
-    "option or input script, 3 the module cannot be loaded or has no CreateApp,\n"
-    "4 the platform failed (or the report could not be written), 5 the app\n"
-    "could not run (its title cannot be read) and closed itself,\n"
-    "6 the players' folder is in use by another zoqhost (the player is already\n"
-    "playing). Ctrl+C and SIGTERM end the game as closing its window does, its\n"
-    "progress saved.\n";
+    "exit status:\n"
+    "  0  the app ran and exited (or the report was written)\n"
+    "  2  an unknown option, a bad value, or an input script that cannot be read\n"
+    "  3  the module cannot be loaded or has no CreateApp\n"
+    "  4  what the run needs cannot be had: a display for the window, the\n"
+    "     players' folder (made or held), a file written (report, capture)\n"
+    "  5  the app could not run (its title cannot be read) and closed itself\n"
+    "  6  the players' folder is in use by another zoqhost (the player is\n"
+    "     already playing)\n"
+    "Ctrl+C and SIGTERM end the game as closing its window does, its progress\n"
+    "saved.\n";
+
+// The launcher's usage is the host's with these parts replaced: its name,
+// its defaults (a window, the installed module and title, the desk's
+// players' folder) and its own option and status. @MODULE@, @TITLE@ and
+// @PLAYERS@ stand for the values it runs with.
+struct UsageEdit {
+    const char* m_sHost;
+    const char* m_sLauncher;
+};
+
+const UsageEdit s_aLauncherEdits[] = {
+    {"usage: zoqhost [options] MODULE.so\n"
+     "Loads an app module, calls its CreateApp and drives the app: Enter, Update\n"
+     "once a frame, Suspend and Resume when the input script says so, Exit.\n",
+     "usage: zoq [options]\n"
+     "Plays Sky Sums, a learning game for children, in a window sized to the\n"
+     "desktop; the options change that.\n"},
+    {"options:\n", "options:\n  --version             print the versions of the game and of its title\n"},
+    {"  --module PATH         the app module (or give it as the only plain argument)\n",
+     "  --module PATH         the game module (default @MODULE@)\n"},
+    {"  --title DIR           the title's directory (default ./)\n",
+     "  --title DIR           the title's directory (default @TITLE@)\n"},
+    {"  --player-data DIR     root of the players' data directories (default ./players/)\n",
+     "  --player-data DIR     root of the players' data directories (default\n"
+     "                        @PLAYERS@)\n"},
+    {"  --headless            draw into an off-screen buffer (default)\n",
+     "  --headless            draw into an off-screen buffer instead of a window\n"},
+    {"  --window              show", "  --window (default)    show"},
+    {"  --launcher            --help describes the zoq launcher, which passes this\n"
+     "                        and its defaults before the person's options\n",
+     ""},
+    {"  2  an unknown option",
+     "  1  the game's files are missing or damaged (named in the line)\n  2  an unknown option"},
+    {"by another zoqhost", "by another zoq"},
+};
+
+void ReplaceAll(std::string& p_rText, const std::string& p_sFrom, const std::string& p_sTo)
+{
+    for (size_t at = p_rText.find(p_sFrom); at != std::string::npos; at = p_rText.find(p_sFrom, at + p_sTo.size()))
+        p_rText.replace(at, p_sFrom.size(), p_sTo);
+}
 
 struct ScreenMode {
     const char* m_sName;
@@ -277,7 +324,7 @@ bool IsValueOption(const std::string& p_sName)
 // Flags of the desk (the window's picture and the terminal).
 bool IsDeskFlag(const std::string& p_sName)
 {
-    return p_sName == "--smooth" || p_sName == "--verbose";
+    return p_sName == "--smooth" || p_sName == "--verbose" || p_sName == "--launcher";
 }
 
 bool IsFlag(const std::string& p_sName)
@@ -302,6 +349,8 @@ void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
         p_rOptions.m_bSmooth = true;
     else if (p_sName == "--verbose")
         p_rOptions.m_bVerbose = true;
+    else if (p_sName == "--launcher")
+        p_rOptions.m_bLauncher = true;
     else if (p_sName == "--real-time")
         p_rOptions.m_bRealTime = true;
     else if (p_sName == "--virtual-time")
@@ -363,6 +412,16 @@ bool ParseCount(const std::string& p_sText, uint32_t& p_rValue)
 const char* UsageText()
 {
     return s_sUsage;
+}
+
+std::string LauncherUsageText(const Options& p_rOptions)
+{
+    std::string text = s_sUsage;
+    for (const UsageEdit& edit : s_aLauncherEdits) ReplaceAll(text, edit.m_sHost, edit.m_sLauncher);
+    ReplaceAll(text, "@MODULE@", p_rOptions.m_sModule);
+    ReplaceAll(text, "@TITLE@", p_rOptions.m_sTitleDir);
+    ReplaceAll(text, "@PLAYERS@", DesktopPlayerDataDir());
+    return text;
 }
 
 ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOptions, std::string& p_rError)

@@ -46,6 +46,7 @@ struct Options {
     bool m_bVolumeGiven = false;  // --volume given: it replaces the remembered volume
     bool m_bSmooth = false;       // window: the picture fills the window, smoothed
     bool m_bVerbose = false;      // window: the game's debug lines on the terminal, not in the log
+    bool m_bLauncher = false;     // started by the zoq launcher: --help describes it
     // Not options: how the window was left last time, and where the game's
     // debug lines go (empty: the terminal).
     int m_iWindowWidth = 0;
@@ -86,6 +87,9 @@ bool DesktopHasNoHome();
 
 // The text printed by --help.
 const char* UsageText();
+// The text printed by --help for the zoq launcher (--launcher): its name, its
+// options and its defaults, the module and title as the options give them.
+std::string LauncherUsageText(const Options& p_rOptions);
 
 // Parses a whole decimal number of at most 9 digits; false on anything else.
 bool ParseCount(const std::string& p_sText, uint32_t& p_rValue);

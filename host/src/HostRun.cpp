@@ -41,17 +41,28 @@ bool IsDirectory(const std::string& p_sPath)
     return stat(p_sPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Directories that must exist before the run, so a typo is reported at once
-// rather than as a missing file deep inside the app or at the screenshot frame.
+// Directories the options name that must exist before the run, so a typo is
+// reported at once rather than as a missing file deep inside the app or at
+// the screenshot frame.
 bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
 {
     if (!IsDirectory(p_rOptions.m_sTitleDir)) {
         p_rError = "--title: '" + p_rOptions.m_sTitleDir + "' is not a directory";
         return false;
     }
-    // The players' root is made now: a file in its place (or in the place of
-    // a folder above it), or a place where no folder can be made, would fail
-    // every save of the run.
+    if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir)) {
+        p_rError = "--screenshot-dir: '" + p_rOptions.m_sScreenshotDir + "' is not a directory";
+        return false;
+    }
+    return true;
+}
+
+// The players' root is made now: a file in its place (or in the place of a
+// folder above it), or a place where no folder can be made, would fail every
+// save of the run. Like a display that cannot be reached, it is something
+// the computer cannot give the game, not a fault of the command line.
+bool MakePlayersFolder(const Options& p_rOptions, std::string& p_rError)
+{
     const std::string players =
         (p_rOptions.m_bPlayerDataGiven || !p_rOptions.m_bWindow ? "--player-data: '" : "the players' folder '") +
         p_rOptions.m_sPlayerDataDir + "'";
@@ -63,10 +74,6 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
     std::string reason;
     if (!MakeDirectories(p_rOptions.m_sPlayerDataDir, reason)) {
         p_rError = players + " cannot be made (" + reason + "): nothing could be saved";
-        return false;
-    }
-    if (!p_rOptions.m_vScreenshots.empty() && !IsDirectory(p_rOptions.m_sScreenshotDir)) {
-        p_rError = "--screenshot-dir: '" + p_rOptions.m_sScreenshotDir + "' is not a directory";
         return false;
     }
     return true;
@@ -120,6 +127,10 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
     if (!CheckDirectories(p_rOptions, error)) {
         p_rErr << "zoqhost: " << error << "\n";
         return kExitUsage;
+    }
+    if (!MakePlayersFolder(p_rOptions, error)) {
+        p_rErr << "zoqhost: " << error << "\n";
+        return kExitPlatform;
     }
     InputScript script;
     if (!p_rOptions.m_sScript.empty() &&
@@ -265,7 +276,10 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
     std::string error;
     switch (ParseOptions(p_iArgc, p_aArgv, options, error)) {
         case ParseResult::Help:
-            p_rOut << UsageText();
+            if (options.m_bLauncher)
+                p_rOut << LauncherUsageText(options);
+            else
+                p_rOut << UsageText();
             return kExitOk;
         case ParseResult::Error:
             p_rErr << "zoqhost: " << error << "\n";

@@ -11,9 +11,9 @@ namespace zoqhost {
 // Exit status of the host program.
 enum ExitCode {
     kExitOk = 0,        // the app ran and exited
-    kExitUsage = 2,     // bad option or input script
+    kExitUsage = 2,     // bad option or value, or an input script that cannot be read
     kExitModule = 3,    // module missing, unloadable, without CreateApp or without an app
-    kExitPlatform = 4,  // the stand-in failed (audio capture, screenshot)
+    kExitPlatform = 4,  // what the run needs cannot be had: a display, the players' folder, a file written
     kExitApp = 5,       // the app could not run and closed itself on an error
     kExitBusy = 6       // the players' folder is in use by another run
 };

@@ -6,8 +6,10 @@
 #include "SdlWindow.h"
 
 #include <GLES/gl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "TavuOpenGLConfig.h"
 #include "WindowFit.h"
 #include "WindowIcon.h"
+#include "WindowRawPress.h"
 
 namespace standin {
 namespace detail {
@@ -24,8 +27,8 @@ namespace detail {
 namespace {
 
 const Uint32 kSdlParts = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-const char kTitle[] = "Zoq";
-const char kTitleAsleep[] = "Zoq (paused)";
+const char kTitle[] = "Sky Sums";
+const char kTitleAsleep[] = "Sky Sums (paused)";
 
 struct WindowState {
     bool bStarted = false;  // SDL's video and gamepads are up for the window
@@ -39,6 +42,15 @@ struct WindowState {
     bool bTouching = false;
     int iTouchX = 0;  // where the touch is, on the screen
     int iTouchY = 0;
+    // The game reads one touch state a frame: a release in the frame of its
+    // press waits for the next frame, or the press would never be seen.
+    bool bDownThisPump = false;
+    bool bUpDeferred = false;
+    // The left button as SDL's events last said, and whether it was held
+    // when the window went from sight: SDL may then drop the next press on
+    // the window (WindowRawPress.h), which is taken from the window system.
+    bool bSdlLeftHeld = false;
+    bool bPressOrphaned = false;
     bool bCloseRequested = false;
     bool bShowAsleep = false;  // the paused picture is shown
     bool bRedraw = false;      // it must be drawn again (shown, resized, uncovered)
@@ -77,6 +89,27 @@ void LetGoOfTouch()
     InjectTouchUp(ws.iTouchX, ws.iTouchY);
 }
 
+// Hidden or minimised: the touch is let go. A left button SDL still holds
+// may be released on another window.
+void GoneFromSight()
+{
+    WindowState& ws = TheWindow();
+    LetGoOfTouch();
+    if (ws.bSdlLeftHeld && !ws.bPressOrphaned) {
+        ws.bPressOrphaned = true;
+        HearRawPresses(true);
+    }
+}
+
+// SDL's left button is known again: its release or a press came.
+void PressNoLongerOrphaned()
+{
+    WindowState& ws = TheWindow();
+    if (!ws.bPressOrphaned) return;
+    ws.bPressOrphaned = false;
+    HearRawPresses(false);
+}
+
 // The window's size out of fullscreen, kept to open at next time.
 void NoteWindowSize()
 {
@@ -94,7 +127,7 @@ void HandleWindowEvent(const SDL_WindowEvent& p_event)
             break;
         case SDL_WINDOWEVENT_HIDDEN:
             ws.bHidden = true;
-            LetGoOfTouch();
+            GoneFromSight();
             break;
         case SDL_WINDOWEVENT_SHOWN:
             ws.bHidden = false;
@@ -102,7 +135,7 @@ void HandleWindowEvent(const SDL_WindowEvent& p_event)
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             ws.bMinimized = true;
-            LetGoOfTouch();
+            GoneFromSight();
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -139,6 +172,37 @@ bool ScreenPoint(int p_iX, int p_iY, bool p_bClamp, int& p_rX, int& p_rY)
     return WindowToScreen(rect, ws.iWidth, ws.iHeight, p_iX, p_iY, p_bClamp, p_rX, p_rY);
 }
 
+void TouchDown(int p_iX, int p_iY)
+{
+    WindowState& ws = TheWindow();
+    ws.bTouching = true;
+    ws.iTouchX = p_iX;
+    ws.iTouchY = p_iY;
+    ws.bDownThisPump = true;
+    InjectTouchDown(p_iX, p_iY);
+}
+
+void TouchUp(int p_iX, int p_iY)
+{
+    WindowState& ws = TheWindow();
+    ws.bTouching = false;
+    ws.iTouchX = p_iX;
+    ws.iTouchY = p_iY;
+    if (ws.bDownThisPump)
+        ws.bUpDeferred = true;
+    else
+        InjectTouchUp(p_iX, p_iY);
+}
+
+// A left press at a window point: a touch when it is on the screen. A
+// second press in the frame of a click is not a touch of its own.
+void PressAt(int p_iX, int p_iY)
+{
+    WindowState& ws = TheWindow();
+    int x = 0, y = 0;
+    if (!ws.bTouching && !ws.bUpDeferred && ScreenPoint(p_iX, p_iY, false, x, y)) TouchDown(x, y);
+}
+
 void HandleMouse(const SDL_Event& p_event)
 {
     WindowState& ws = TheWindow();
@@ -152,16 +216,17 @@ void HandleMouse(const SDL_Event& p_event)
         return;
     }
     if (p_event.button.button != SDL_BUTTON_LEFT) return;
-    if (p_event.type == SDL_MOUSEBUTTONDOWN && !ws.bTouching &&
-        ScreenPoint(p_event.button.x, p_event.button.y, false, x, y)) {
-        ws.bTouching = true;
-        ws.iTouchX = x;
-        ws.iTouchY = y;
-        InjectTouchDown(x, y);
-    } else if (p_event.type == SDL_MOUSEBUTTONUP && ws.bTouching) {
-        ws.bTouching = false;
+    ws.bSdlLeftHeld = p_event.type == SDL_MOUSEBUTTONDOWN;
+    PressNoLongerOrphaned();
+    if (p_event.type == SDL_MOUSEBUTTONDOWN) {
+        PressAt(p_event.button.x, p_event.button.y);
+        return;
+    }
+    // The release of the touch (also of one whose press SDL dropped); that
+    // of a press the window let go of when it went from sight is nothing.
+    if (ws.bTouching) {
         ScreenPoint(p_event.button.x, p_event.button.y, true, x, y);
-        InjectTouchUp(x, y);
+        TouchUp(x, y);
     }
 }
 
@@ -294,6 +359,26 @@ bool StartVideoOnce(Uint32 p_uiParts)
     return true;
 }
 
+void DropWaylandLine(const char*, va_list) {}
+
+// SDL tries the Wayland driver when no X display answers, and libwayland
+// prints its own line on the terminal when it cannot connect (no runtime
+// folder, as after su or over ssh, or a socket path past its 108 bytes)
+// before the game names the failure in one line. Its log handler is set
+// through the library SDL will load (the same instance), kept open so that
+// the handler stays. Without libwayland there is nothing to quiet.
+void QuietWaylandOnce()
+{
+    static bool s_bDone = false;
+    if (s_bDone) return;
+    s_bDone = true;
+    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!library) return;
+    using LogFunc = void (*)(const char*, va_list);
+    using SetHandler = void (*)(LogFunc);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(library, "wl_log_set_handler_client"))) set(&DropWaylandLine);
+}
+
 // A display that answered a moment ago may fail a connection now and then on
 // a busy machine: two more tries, a tenth of a second apart. Without a display
 // named at all there is nothing to try again.
@@ -302,6 +387,7 @@ bool StartVideo(Uint32 p_uiParts)
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     const bool named = (x11 && *x11) || (wayland && *wayland);
+    QuietWaylandOnce();
     for (int attempt = 0;; ++attempt) {
         if (StartVideoOnce(p_uiParts)) return true;
         if (!named || attempt == 2) return false;
@@ -360,7 +446,8 @@ void CloseSdlWindow()
     if (ws.pWindow) SDL_DestroyWindow(ws.pWindow);
     ws.pFrame = ws.pNative = ws.pShade = nullptr;
     ws.pWindow = nullptr;
-    ws.bTouching = false;
+    PressNoLongerOrphaned();
+    ws.bTouching = ws.bUpDeferred = ws.bSdlLeftHeld = false;
     ws.bStarted = false;
     SDL_QuitSubSystem(kSdlParts);
 }
@@ -374,6 +461,8 @@ void PumpWindowEvents()
 {
     WindowState& ws = TheWindow();
     if (!ws.pWindow) return;
+    if (ws.bUpDeferred) InjectTouchUp(ws.iTouchX, ws.iTouchY);
+    ws.bUpDeferred = ws.bDownThisPump = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -392,6 +481,12 @@ void PumpWindowEvents()
             case SDL_MOUSEBUTTONUP:
                 HandleMouse(event);
                 break;
+            case SDL_SYSWMEVENT: {
+                // A press SDL drops as the old one's: its release comes.
+                int x = 0, y = 0;
+                if (ws.bPressOrphaned && IsRawLeftPress(event, x, y)) PressAt(x, y);
+                break;
+            }
             default:
                 DeskInputEvent(event);
                 break;

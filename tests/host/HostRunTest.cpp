@@ -216,17 +216,17 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
         {{recorder, "--title", "@nodir"}, nullptr, 2, "zoqhost: --title: '@nodir/' is not a directory"},
         {{recorder, "--frames", "2", "--player-data", "@script.txt"},
          "1 button down a\n",
-         2,
+         4,
          "zoqhost: --player-data: '@script.txt/' is not a directory"},
         {{recorder, "--frames", "2", "--player-data", "@script.txt/players"},
          "1 button down a\n",
-         2,
+         4,
          "zoqhost: --player-data: '@script.txt/players/' is not a directory"},
         // No folder can be made there: said at once, rather than a run that
         // saves nothing.
         {{recorder, "--frames", "2", "--player-data", "/proc/zoq-test/players"},
          nullptr,
-         2,
+         4,
          "zoqhost: --player-data: '/proc/zoq-test/players/' cannot be made ("},
         {{recorder, "--screenshot", "1", "--screenshot-dir", "@nodir"},
          nullptr,
@@ -253,6 +253,26 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
         EXPECT_EQ(c.m_iStatus, result.m_iStatus) << message << "\n" << result.m_sErr;
         EXPECT_NE(std::string::npos, result.m_sErr.find(message))
             << "expected: " << message << "\ngot: " << result.m_sErr;
+    }
+}
+
+// A module cut short within its loaded segments (a broken copy) is named and
+// not loaded: mapping it would end the host with SIGBUS inside dlopen.
+TEST(HostRun, AModuleCutShortIsNamedNotLoaded)
+{
+    const std::string whole = hosttest::ReadFile(hosttest::RecorderModule());
+    ASSERT_GT(whole.size(), 16384u);
+    for (size_t keep : {size_t{4096}, whole.size() / 2}) {
+        TempDir dir;
+        WriteFile(dir.Path() + "cut.so", whole.substr(0, keep));
+        HostResult result = RunHost({"--title", dir.Path(), "--frames", "1", dir.Path() + "cut.so"});
+        ASSERT_TRUE(result.m_bExited) << keep << " bytes kept: " << result.m_sErr;
+        EXPECT_EQ(3, result.m_iStatus) << result.m_sErr;
+        EXPECT_EQ(0u, result.m_sErr.find("zoqhost: cannot load the module '" + dir.Path() +
+                                         "cut.so': the file is cut "
+                                         "short (" +
+                                         std::to_string(keep) + " bytes of at least "))
+            << result.m_sErr;
     }
 }
 
@@ -330,16 +350,34 @@ TEST(HostRun, TheClockStartsFromTheWallClockUnlessPinned)
     EXPECT_NE(c, a);
 }
 
-TEST(HostRun, WindowWithoutADisplayIsAClearError)
+// Without a display the host says so in one line of its own, whatever the
+// session's runtime folder is: none (after su, over ssh), one whose Wayland
+// socket path would pass the 108 bytes a socket's path may have, or a usual
+// one. The line says both ways to play without a display.
+TEST(HostRun, WindowWithoutADisplayIsOneClearLine)
 {
-    if (std::getenv("DISPLAY")) GTEST_SKIP() << "a display server is reachable here";
-    HostResult result = RunHost({"--window", "--frames", "1", hosttest::DemoModule()});
-    ASSERT_TRUE(result.m_bExited);
-    EXPECT_EQ(4, result.m_iStatus);
-    EXPECT_NE(std::string::npos, result.m_sErr.find("zoqhost: --window: cannot reach a display")) << result.m_sErr;
-    // The line says both ways to play without a display.
-    EXPECT_NE(std::string::npos, result.m_sErr.find("xvfb-run")) << result.m_sErr;
-    EXPECT_NE(std::string::npos, result.m_sErr.find("--headless")) << result.m_sErr;
+    TempDir dir;
+    const std::string deep = dir.Path() + std::string(110, 'd');
+    std::filesystem::create_directories(deep);
+    const struct {
+        const char* szWhat;
+        std::string sRuntime;  // empty: not set
+    } cases[] = {
+        {"no runtime folder", ""}, {"a runtime folder too deep for a socket", deep}, {"a runtime folder", dir.Path()}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"};
+        if (!c.sRuntime.empty()) args.push_back("XDG_RUNTIME_DIR=" + c.sRuntime);
+        args.insert(args.end(), {hosttest::HostProgram(), "--window", "--frames", "1", hosttest::DemoModule()});
+        HostResult result = hosttest::RunCommand(args);
+        ASSERT_TRUE(result.m_bExited) << c.szWhat;
+        EXPECT_EQ(4, result.m_iStatus) << c.szWhat;
+        // The sanitizer's note of the suppressions it used may follow.
+        const std::string err = result.m_sErr.substr(0, result.m_sErr.find("-----"));
+        EXPECT_EQ(0u, err.find("zoqhost: --window: cannot reach a display")) << c.szWhat << ": " << err;
+        EXPECT_EQ(err.size() - 1, err.find('\n')) << c.szWhat << ": one line\n" << err;
+        EXPECT_NE(std::string::npos, err.find("xvfb-run")) << err;
+        EXPECT_NE(std::string::npos, err.find("--headless")) << err;
+    }
 }
 
 // A module's dynamic TLS block that starts 16 bytes into a page: the leak
@@ -364,8 +402,32 @@ TEST(HostRun, HelpDescribesTheOptions)
          {"--title",         "--player-data",    "--player",     "--screen", "--frames",
           "--step",          "--real-time",      "--window",     "--script", "--screenshot",
           "--audio-capture", "--audio",          "--mute",       "--volume", "--smooth",
-          "--verbose",       "neither HOME nor", "settings.txt", "zoq.log",  "6 the players' folder is in use"})
+          "--verbose",       "neither HOME nor", "settings.txt", "zoq.log",  "6  the players' folder is in use"})
         EXPECT_NE(std::string::npos, result.m_sOut.find(option)) << option;
+}
+
+// The zoq launcher passes --launcher and its defaults before a person's
+// options: --help then speaks as zoq, with those defaults, its own --version
+// and its own exit status 1, and names no host program.
+TEST(HostRun, HelpSpeaksAsTheLauncherWithItsDefaults)
+{
+    HostResult result =
+        RunHost({"--launcher", "--window", "--module", "/opt/zoq/libzoqgame.so", "--title", "/opt/title", "--help"});
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    const std::string& text = result.m_sOut;
+    EXPECT_EQ(0u, text.find("usage: zoq [options]\n")) << text;
+    for (const char* line : {
+             "\n  --version             print the versions of the game and of its title\n",
+             "\n  --module PATH         the game module (default /opt/zoq/libzoqgame.so)\n",
+             "\n  --title DIR           the title's directory (default /opt/title/)\n",
+             "\n  --headless            draw into an off-screen buffer instead of a window\n",
+             "\n  --window (default)    show the frames in a desktop window, at the step's\n",
+             "\n  1  the game's files are missing or damaged (named in the line)\n",
+             "\n  6  the players' folder is in use by another zoq (the player is\n",
+         })
+        EXPECT_NE(std::string::npos, text.find(line)) << line << "\nin:\n" << text;
+    EXPECT_EQ(std::string::npos, text.find("zoqhost")) << text;
+    EXPECT_EQ(std::string::npos, text.find("--launcher")) << text;
 }
 
 }  // namespace

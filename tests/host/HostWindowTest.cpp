@@ -38,23 +38,36 @@ std::vector<std::string> WhatTheAppSaw(const std::string& p_sRecord)
     return seen;
 }
 
-TEST(HostWindow, APersonAtTheWindow)
+// Runs the recorder in a window on a virtual display (a home of its own, so
+// the window's kept settings and log stay in the test): once the app runs,
+// the script's xdotool lines p_sActions (the window is "$w", the test's
+// folder "$1"), then Escape, the home button, which pops the app.
+HostResult PersonAtTheWindow(const TempDir& p_rDir, const std::string& p_sActions)
 {
-    if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    TempDir dir;
-    hosttest::WriteFile(dir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
-    // 480x272 on 1024x768 opens at twice the size, 960x544: the screen pixel
-    // (x, y) is the window's block from (2x, 2y). (A small desktop keeps the
-    // virtual display's copying cheap; the scale of others is WindowFit's.)
-    // A home of its own: the window's kept settings and log stay in the test.
+    hosttest::WriteFile(p_rDir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
     const std::string script =
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
         "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >\"$1host.out\" 2>\"$1host.err\" &\n"
         "host=$!\n"
-        "w=$(xdotool search --sync --onlyvisible --name '^Zoq$' | head -n 1)\n"
-        "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n"  // the app runs
+        "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
+        "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n" +  // the app runs
+        p_sActions +
+        "xdotool key Escape\nwait $host\n";
+    return hosttest::RunOnVirtualDisplay(60, script,
+                                         {hosttest::HostProgram(), p_rDir.Path(), hosttest::RecorderModule()});
+}
+
+TEST(HostWindow, APersonAtTheWindow)
+{
+    if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempDir dir;
+    // 480x272 on 1024x768 opens at twice the size, 960x544: the screen pixel
+    // (x, y) is the window's block from (2x, 2y). (A small desktop keeps the
+    // virtual display's copying cheap; the scale of others is WindowFit's.)
+    HostResult result = PersonAtTheWindow(
+        dir,
         "xdotool getwindowgeometry \"$w\" >\"$1geometry.txt\"\n"
         "xdotool mousemove --window \"$w\" 21 41 sleep 0.1 mousedown 1 sleep 0.1 mousemove --window \"$w\" 201 101 "
         "  sleep 0.1 mouseup 1 sleep 0.1\n"
@@ -62,11 +75,7 @@ TEST(HostWindow, APersonAtTheWindow)
         "xdotool windowunmap --sync \"$w\"\n"
         "until grep -q '^suspend' \"$1record.txt\"; do sleep 0.05; done\n"  // the app sleeps
         "xdotool windowmap --sync \"$w\" windowfocus --sync \"$w\"\n"
-        "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n"  // and wakes
-        "xdotool key Escape\n"
-        "wait $host\n";
-    HostResult result =
-        hosttest::RunOnVirtualDisplay(60, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+        "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n");  // and wakes
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "host.err");
     EXPECT_NE(hosttest::ReadFile(dir.Path() + "geometry.txt").find("Geometry: 960x544"), std::string::npos)
@@ -81,6 +90,47 @@ TEST(HostWindow, APersonAtTheWindow)
     // left unknown.
     EXPECT_EQ("", hosttest::ReadFile(dir.Path() + "players/1/profile.txt"));
     EXPECT_EQ(0, access((dir.Path() + "players/1/profile.txt").c_str(), F_OK));
+}
+
+// A press held while the window is hidden is let go, and shown again the
+// window takes the next clicks whole, though the release of the old press
+// never reached it: each press and its release, in frames of their own (the
+// game reads one touch state a frame), half a second after it is back.
+TEST(HostWindow, ClicksAfterAHiddenPressArriveWhole)
+{
+    if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempDir dir;
+    // At twice the screen's size, the window's (201, 101) is the screen's (100, 50).
+    HostResult result = PersonAtTheWindow(dir,
+                                          "xdotool mousemove --window \"$w\" 101 101 sleep 0.1 mousedown 1 sleep 0.1\n"
+                                          "xdotool windowunmap --sync \"$w\"\n"
+                                          "until grep -q '^suspend' \"$1record.txt\"; do sleep 0.05; done\n"
+                                          "xdotool mouseup 1 sleep 0.1\n"
+                                          "xdotool windowmap --sync \"$w\" windowfocus --sync \"$w\"\n"
+                                          "until grep -q '^resume' \"$1record.txt\"; do sleep 0.05; done\n"
+                                          "sleep 0.5\n"
+                                          "xdotool mousemove --window \"$w\" 201 101 sleep 0.1 click 1 sleep 0.1\n"
+                                          "xdotool mousemove --window \"$w\" 301 101 sleep 0.1 click 1 sleep 0.1\n");
+    ASSERT_TRUE(result.m_bExited);
+    EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "host.err");
+    const std::string record = hosttest::ReadFile(dir.Path() + "record.txt");
+    const std::vector<std::string> expected = {
+        "touch 1 50 50",  "suspend",        "resume",         "touch 0 50 50",  "touch 1 100 50",
+        "touch 0 100 50", "touch 1 150 50", "touch 0 150 50", "button 100 100", "exit",
+    };
+    EXPECT_EQ(WhatTheAppSaw(dir.Path() + "record.txt"), expected) << record;
+    // The frames the app read each touch in, in order.
+    std::vector<int> frames;
+    for (const std::string& line : hosttest::ReadLines(dir.Path() + "record.txt")) {
+        std::istringstream in(line);
+        std::string kind;
+        int frame = 0;
+        if (in >> kind >> frame && kind == "touch") frames.push_back(frame);
+    }
+    ASSERT_EQ(frames.size(), 6u) << record;
+    EXPECT_LT(frames[2], frames[3]) << "the first click's press and release in one frame\n" << record;
+    EXPECT_LT(frames[4], frames[5]) << "the second click's press and release in one frame\n" << record;
 }
 
 }  // namespace
@@ -105,7 +155,7 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
         "run() { \"$0\" --window --mute --frames 90 --title \"$1\" --module \"$2\" >\"$1$3.out\" 2>\"$1$3.err\"; "
         "  echo $? >\"$1$3.status\"; }\n"
         "run \"$1\" \"$2\" kept &\n"
-        "w=$(xdotool search --sync --onlyvisible --name '^Zoq$' | head -n 1)\n"
+        "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
         "xdotool getwindowgeometry \"$w\" >\"$1geometry.txt\"\n"
         "wait\n"
         "cp \"$HOME/.config/zoq/settings.txt\" \"$1kept.settings\"\n"

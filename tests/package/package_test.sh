@@ -2,16 +2,23 @@
 # The game's Debian package as a family gets it. One step a call (CTest runs
 # `build` first, the others after it, side by side):
 #   build      scripts/package --quick makes the package and a newer one (same
-#              build, a higher version); the first is extracted (dpkg-deb -x)
+#              build, a higher version); both are extracted (dpkg-deb -x)
+#   reproducible  the package made again in a build folder of another
+#              length is the same, byte for byte
 #   files      nothing outside /usr, no path of the build machine inside any
 #              file, no program but the game's three, the dependencies those
 #              three link
+#   versions   the version, as the changelog gives it, everywhere: zoq
+#              --version, the control file, the changelog (which keeps its
+#              history), the manual page and the store entry, in both packages
 #   desktop    the menu entry, store metadata, manual page and icons, each
 #              through its own validator
 #   run        the extracted launcher plays headless and its screenshot is the
-#              build tree's; --version, --help, options passed through
-#   bad-input  missing or damaged data, an unknown option, no display: one
-#              clear line and a non-zero status
+#              build tree's; --version, --help (as zoq, with its defaults),
+#              options passed through
+#   bad-input  missing or damaged data or programs, an unknown option, no
+#              display (with or without a runtime folder): one clear line and
+#              a non-zero status
 #   upgrade    installed into a temporary root, a child's progress made, the
 #              newer package installed over it, then removed and purged: the
 #              progress stays as it was
@@ -34,6 +41,8 @@ version=$(sed -n 's/^project(Zoq VERSION \([0-9.]*\) .*/\1/p' "$src/CMakeLists.t
 title_version=$(sed -n 's/^Version="\(.*\)"\r\{0,1\}$/\1/p' "$src/title/src/base/files/meta.inf")
 newer=$version+1
 deb=$pkg/out/zoq_${version}_${arch}.deb
+deb_newer=$pkg/out/zoq_${newer}_${arch}.deb
+root_newer=$pkg/root-newer
 # Beside the extracted tree, on its file system (hard-linked copies).
 mkdir -p "$pkg"
 tmp=$(mktemp -d "$pkg/tmp.XXXXXX")
@@ -67,17 +76,45 @@ png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d\n", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
 
-step_build() {
-  rm -rf "$pkg/out" "$root"
-  # Two compiles at once, the processors CTest counts for this step.
+# Two compiles at once, the processors CTest counts for the steps that build.
+build_jobs() {
   local jobs=${ZOQ_JOBS:-2}
   export ZOQ_JOBS=$((jobs < 2 ? jobs : 2))
+}
+
+step_build() {
+  rm -rf "$pkg/out" "$root" "$root_newer"
+  build_jobs
   "$src/scripts/package" --quick --build "$pkg/tree" --out "$pkg/out"
   "$src/scripts/package" --quick --build "$pkg/tree" --out "$pkg/out" --version "$newer"
-  mkdir -p "$root"
+  mkdir -p "$root" "$root_newer"
   dpkg-deb -x "$deb" "$root"
+  dpkg-deb -x "$deb_newer" "$root_newer"
   check "the package is $(basename "$deb")" test -f "$deb"
-  check "the newer package is zoq_${newer}_$arch.deb" test -f "$pkg/out/zoq_${newer}_$arch.deb"
+  check "the newer package is $(basename "$deb_newer")" test -f "$deb_newer"
+  finish
+}
+
+# The same commit built again in a folder of the same depth whose path is
+# longer: the compiles come from ccache (when installed), the links, the
+# install and the package are made anew. (Without ccache the packages are
+# the same too: scripts/package maps the build folder out of the programs.)
+step_reproducible() {
+  local again=$pkg/tree-made-again-in-a-folder-with-a-longer-name
+  rm -rf "$pkg/out-again" "$again"
+  build_jobs
+  check "scripts/package made it again in ${again##*/}" \
+    logged "$src/scripts/package" --quick --build "$again" --out "$pkg/out-again"
+  local f differ=()
+  for f in "$pkg"/out-again/*.deb; do cmp -s "$f" "$pkg/out/${f##*/}" || differ+=("${f##*/}"); done
+  check "the package made again is the same, byte for byte" test ${#differ[@]} = 0 -a -f "$pkg/out-again/${deb##*/}"
+  if [ ${#differ[@]} != 0 ]; then
+    # Which files differ, to say what to look at.
+    mkdir -p "$tmp/again"
+    dpkg-deb -x "$pkg/out-again/${deb##*/}" "$tmp/again"
+    diff -rq "$root" "$tmp/again" | sed 's/^/  /' || true
+  fi
+  rm -rf "$again" "$pkg/out-again"
   finish
 }
 
@@ -89,9 +126,22 @@ step_files() {
 
   local f
   for f in usr/games/zoq usr/lib/games/zoq/zoqhost usr/lib/games/zoq/zoqreport usr/lib/games/zoq/libzoqgame.so \
-    usr/lib/games/zoq/libtavu_platform.so usr/share/games/zoq/data.arc usr/share/games/zoq/icons/zoq-64.png \
+    usr/lib/games/zoq/libtavu_platform.so usr/lib/games/zoq/programs.sha256 usr/lib/games/zoq/title.sha256 \
+    usr/share/games/zoq/data.arc usr/share/games/zoq/icons/zoq-64.png \
     usr/share/man/man6/zoq.6.gz usr/share/doc/zoq/copyright usr/share/doc/zoq/changelog.gz; do
     check "the package has /$f" test -f "$root/$f"
+  done
+  # The launcher's lists hold every program and every file of the title, as
+  # they are in the package (stripped).
+  check "programs.sha256 lists the four programs as packaged" test "$(cd "$root/usr/lib/games/zoq" &&
+    sha256sum --check --strict programs.sha256 2>&1 | tr '\n' ' ')" = \
+    "libtavu_platform.so: OK libzoqgame.so: OK zoqhost: OK zoqreport: OK "
+  check "title.sha256 lists every file of the title" test "$(cd "$root/usr/share/games/zoq" && find . -type f | wc -l)" \
+    = "$(wc -l <"$root/usr/lib/games/zoq/title.sha256")"
+  # Each program finds the others beside it, and nothing else.
+  for f in zoqhost zoqreport libzoqgame.so libtavu_platform.so; do
+    check "$f searches \$ORIGIN alone for libraries" \
+      test "$(readelf -d "$root/usr/lib/games/zoq/$f" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/\2/p')" = '$ORIGIN'
   done
 
   # The build machine's folders appear in no file (source paths in assert
@@ -158,6 +208,10 @@ step_desktop() {
   check "the content rating is OARS with nothing raised" \
     test "$(grep -c '<content_rating type="oars-1.1"' "$info")" = 1 -a "$(grep -c '<content_attribute' "$info")" = 0
   check "the release is this version" grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$info"
+  # One name for the family: the menu, the store and the manual page say
+  # the name the game's own screens show.
+  check "the menu entry is named Sky Sums" grep -qx "Name=Sky Sums" "$entry"
+  check "the store entry is named Sky Sums" grep -q "<name>Sky Sums</name>" "$info"
   # Each screenshot is a picture of the game kept in docs/screenshots, of
   # the size the metadata gives.
   local shots=0 line w h name
@@ -176,8 +230,17 @@ step_desktop() {
   check "man -l renders zoq.6 without a warning" test -n "$rendered" -a ! -s "$tmp/man.err"
   check "the page has NAME, SYNOPSIS and FILES" \
     test "$(printf '%s\n' "$rendered" | grep -c -E '^(NAME|SYNOPSIS|FILES)$')" = 3
-  check "lexgrog reads the page's name" \
-    test -n "$(lexgrog "$page" | grep -F ': "zoq - ')"
+  check "lexgrog reads the page's name, with the game's" \
+    test -n "$(lexgrog "$page" | grep -F ': "zoq - Sky Sums, ')"
+  check "the page documents --report" test -n "$(printf '%s\n' "$rendered" | grep -E '^ +--report')"
+  # The exit statuses: the same numbers in the page and in zoq --help.
+  local page_statuses help_statuses
+  page_statuses=$(printf '%s\n' "$rendered" | sed -n '/^EXIT STATUS/,/^[A-Z]/p' | sed -n 's/^ \{7\}\([0-9]\) .*/\1/p' |
+    tr '\n' ' ')
+  help_statuses=$("$root/usr/games/zoq" --help | sed -n '/^exit status:/,/^[^ ]/p' | sed -n 's/^  \([0-9]\)  .*/\1/p' |
+    tr '\n' ' ')
+  check "the page and zoq --help list the exit statuses 0 to 6" \
+    test "$page_statuses" = "0 1 2 3 4 5 6 " -a "$help_statuses" = "0 1 2 3 4 5 6 "
 
   local size
   for size in 48 64 128 256; do
@@ -206,17 +269,61 @@ step_run() {
   ln -s "$zoq" "$tmp/bin/zoq"
   check "zoq --version prints the game's and the title's versions" \
     test "$("$tmp/bin/zoq" --version)" = "zoq $version (title $title_version)"
-  local help
+  # zoq --help speaks as zoq, with the defaults it plays with: a window,
+  # the installed module and title.
+  local help real line
   help=$("$tmp/bin/zoq" --help)
-  check "zoq --help is the launcher's usage, then the host's options" \
-    test "$(printf '%s\n' "$help" | head -n1)" = "usage: zoq [options]" \
-    -a -n "$(printf '%s\n' "$help" | grep -F -e '--mute')"
+  real=$(readlink -f "$root")
+  check "zoq --help begins as zoq's usage" test "$(printf '%s\n' "$help" | head -n1)" = "usage: zoq [options]"
+  while IFS= read -r line; do
+    check "zoq --help has: $line" test -n "$(printf '%s\n' "$help" | grep -xF -e "$line")"
+  done <<LINES
+  --version             print the versions of the game and of its title
+  --module PATH         the game module (default $real/usr/lib/games/zoq/libzoqgame.so)
+  --title DIR           the title's directory (default $real/usr/share/games/zoq/)
+  --headless            draw into an off-screen buffer instead of a window
+  --window (default)    show the frames in a desktop window, at the step's
+  --mute                no sound out loud, in a window either
+  1  the game's files are missing or damaged (named in the line)
+LINES
+  check "zoq --help names no other program" test -z "$(printf '%s\n' "$help" | grep -e zoqhost -e '--launcher')"
   check "the host's options pass through (--mute --scale 2 --volume 30)" \
     logged "$tmp/bin/zoq" --headless --mute --scale 2 --volume 30 --frames 2 --player-data "$tmp/p3/"
   # The progress report runs from beside the installed host.
   check "zoq --report writes the progress report of the players' folder" \
     logged "$tmp/bin/zoq" --report "$tmp/report.html" --player-data "$tmp/p1/"
   check "the report is a page" grep -q '</html>' "$tmp/report.html"
+  finish
+}
+
+# The first entry's version of a changelog.gz, the entries' count, its date.
+changelog_field() {
+  zcat "$1" | dpkg-parsechangelog -l- "${@:2}"
+}
+
+step_versions() {
+  local r v d entry first
+  for entry in "$root|$version|$deb" "$root_newer|$newer|$deb_newer"; do
+    IFS='|' read -r r v d <<<"$entry"
+    check "zoq --version says $v" test "$("$r/usr/games/zoq" --version)" = "zoq $v (title $title_version)"
+    check "the control file says $v" test "$(dpkg-deb -f "$d" Version)" = "$v"
+    check "the changelog's first entry is $v" \
+      test "$(changelog_field "$r/usr/share/doc/zoq/changelog.gz" -SVersion)" = "$v"
+    check "the manual page is of zoq $v" test "$(zcat "$r/usr/share/man/man6/zoq.6.gz" |
+      sed -n 's/^\.TH ZOQ 6 "[0-9-]*" "zoq \(.*\)" "Games"$/\1/p')" = "$v"
+    first=$(grep -o '<release version="[^"]*"' "$r"/usr/share/metainfo/*.metainfo.xml | head -n1)
+    check "the store entry's latest release is $v" test "$first" = "<release version=\"$v\""
+  done
+  # The newer package's changelog keeps the history below its new entry,
+  # which is not dated before it; so does the store entry.
+  local log=$root_newer/usr/share/doc/zoq/changelog.gz
+  check "the newer changelog has the older entry below, as shipped" \
+    test "$(zcat "$log" | sed '1,/^ -- /d' | sed '1{/^$/d}')" = "$(zcat "$root/usr/share/doc/zoq/changelog.gz")"
+  check "the newer entry is not dated before the older" \
+    test "$(changelog_field "$log" -STimestamp)" -ge "$(changelog_field "$log" -STimestamp -o1 -c1)"
+  check "the newer store entry lists both releases" test "$(grep -o '<release version="[^"]*"' \
+    "$root_newer"/usr/share/metainfo/*.metainfo.xml | tr '\n' ' ')" = \
+    "<release version=\"$newer\" <release version=\"$version\" "
   finish
 }
 
@@ -244,16 +351,19 @@ step_bad_input() {
   local copy sounds sound
   sounds=("$root"/usr/share/games/zoq/audio/*)
   sound=${sounds[0]##*/}
-  for copy in nodata arc sound; do cp -al "$root" "$tmp/$copy"; done
+  for copy in nodata arc sound module; do cp -al "$root" "$tmp/$copy"; done
   rm -rf "$tmp/nodata/usr/share/games/zoq"
   head -c 4096 "$root/usr/share/games/zoq/data.arc" >"$tmp/arc.part"
   mv "$tmp/arc.part" "$tmp/arc/usr/share/games/zoq/data.arc"
   rm "$tmp/sound/usr/share/games/zoq/audio/$sound"
-  mkdir -m 700 "$tmp/session"
+  # A module cut short: loading it would crash the host inside dlopen.
+  head -c 65536 "$root/usr/lib/games/zoq/libzoqgame.so" >"$tmp/module.part"
+  mv "$tmp/module.part" "$tmp/module/usr/lib/games/zoq/libzoqgame.so"
   local cases=(
     "a missing data folder|1|the game's data folder|is missing|install the zoq package again|$tmp/nodata/usr/games/zoq"
     "a damaged data.arc|1|damaged or incomplete (data.arc)|install the zoq package again|$tmp/arc/usr/games/zoq"
     "a missing sound|1|damaged or incomplete (audio/$sound)|$tmp/sound/usr/games/zoq"
+    "a cut game module|1|the game's programs in|damaged or incomplete (libzoqgame.so)|install the zoq package again|$tmp/module/usr/games/zoq"
     "an unknown option|2|unknown option '--no-such-option'|$root/usr/games/zoq --no-such-option"
   )
   local c what status rest cmd pattern
@@ -267,10 +377,24 @@ step_bad_input() {
     # shellcheck disable=SC2086
     expect_one_line "$what" "$status" "$pattern" env -u DISPLAY -u WAYLAND_DISPLAY $cmd
   done
-  # No display, in a login session (its runtime folder set, as a desktop's
-  # is): the line names both ways to play without one.
-  expect_one_line "no display" 4 "cannot reach a display|xvfb-run|--headless" \
-    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$tmp/session" "$root/usr/games/zoq"
+  # No display: the line names both ways to play without one, and no line
+  # of a library comes before it, whether the session has a runtime folder
+  # (a short one, as a desktop's, wherever this test lies), has none (after
+  # su, over ssh: only a home and a PATH), or has one too deep for the path
+  # of a socket (108 bytes).
+  local deep
+  session=$(mktemp -d /tmp/zoq-session.XXXXXX)
+  trap 'rm -rf "$tmp" "${session:?}"' EXIT
+  deep=$session/$(printf 'a%.0s' {1..110})
+  mkdir -p "$deep"
+  chmod 700 "$session" "$deep"
+  local zoq=$root/usr/games/zoq
+  expect_one_line "no display, in a session" 4 "cannot reach a display|xvfb-run|--headless" \
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$session" "$zoq"
+  expect_one_line "no display, no session" 4 "cannot reach a display|xvfb-run|--headless" \
+    env -i HOME="$tmp" PATH=/usr/bin:/bin "$zoq"
+  expect_one_line "no display, a runtime folder too deep for a socket" 4 "cannot reach a display" \
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$deep" "$zoq"
   finish
 }
 
@@ -322,7 +446,9 @@ step_upgrade() {
 
 case $step in
   build) step_build ;;
+  reproducible) step_reproducible ;;
   files) step_files ;;
+  versions) step_versions ;;
   desktop) step_desktop ;;
   run) step_run ;;
   bad-input) step_bad_input ;;

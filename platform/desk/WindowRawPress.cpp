@@ -1,0 +1,35 @@
+// The window system's events through SDL. Compiled on its own, outside the
+// platform's batches: SDL_syswm.h brings in Xlib, whose macros (None, Bool,
+// Status...) would reach the sources beside it.
+#include "WindowRawPress.h"
+
+#include <SDL_syswm.h>
+
+namespace standin {
+namespace detail {
+
+void HearRawPresses(bool p_bOn)
+{
+    SDL_EventState(SDL_SYSWMEVENT, p_bOn ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool IsRawLeftPress(const SDL_Event& p_event, int& p_rX, int& p_rY)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_SysWMmsg* msg = p_event.type == SDL_SYSWMEVENT ? p_event.syswm.msg : nullptr;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& event = msg->msg.x11.event;
+    if (event.type != ButtonPress || event.xbutton.button != Button1) return false;
+    p_rX = event.xbutton.x;
+    p_rY = event.xbutton.y;
+    return true;
+#else
+    (void)p_event;
+    (void)p_rX;
+    (void)p_rY;
+    return false;
+#endif
+}
+
+}  // namespace detail
+}  // namespace standin

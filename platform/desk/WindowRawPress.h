@@ -1,0 +1,21 @@
+#pragma once
+// The window system's own report of a left button press, beside SDL's. SDL
+// keeps the mouse buttons as its events last said; a press held when the
+// window is hidden or minimised is released on another window, so SDL still
+// holds it when the window comes back and drops the next press on the
+// window as no change: only that click's release would arrive. While such
+// a press may come, the window asks for the window system's events and
+// takes the press from there. X11 only; elsewhere no press is found.
+#include <SDL.h>
+
+namespace standin {
+namespace detail {
+
+// Has SDL pass on the window system's events (SDL_SYSWMEVENT) while p_bOn.
+void HearRawPresses(bool p_bOn);
+// Whether p_event is the window system's report of a left button press,
+// and where, in window pixels.
+bool IsRawLeftPress(const SDL_Event& p_event, int& p_rX, int& p_rY);
+
+}  // namespace detail
+}  // namespace standin

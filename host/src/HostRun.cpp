@@ -3,6 +3,7 @@
 #include "HostDesk.h"
 #include "HostFrameLoop.h"
 #include "HostModule.h"
+#include "HostPlayers.h"
 #include "StandIn.h"
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 
 #include <exception>
+#include <memory>
 #include <iostream>
 
 namespace zoqhost {
@@ -22,8 +24,6 @@ uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepD
 }
 
 namespace {
-
-const int kGuestPlayer = 3;
 
 void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
 {
@@ -113,8 +113,65 @@ void EndDesk(const Options& p_rOptions, const std::string& p_sSettings, std::ost
         p_rErr << "zoqhost: cannot keep the window's settings in " << p_sSettings << "\n";
 }
 
+// --player NAME: the player of that name, made (with --grade when given)
+// when nobody has it. False, said, when it cannot be made.
+bool PlayerByName(PlayersFolder& p_rFolder, Options& p_rOptions, std::ostream& p_rErr)
+{
+    int id = p_rFolder.FindByName(p_rOptions.m_sPlayerName);
+    std::string error;
+    if (id == 0) {
+        const int picture = (p_rFolder.NextId() - 1) % kPictureCount;
+        if (!p_rFolder.Create(p_rOptions.m_sPlayerName, picture, p_rOptions.m_iGrade, id, error)) {
+            p_rErr << "zoqhost: --player: cannot make the player " << p_rOptions.m_sPlayerName << " (" << error
+                   << ")\n";
+            return false;
+        }
+    }
+    p_rOptions.m_uPlayer = static_cast<uint32_t>(id);
+    if (!p_rFolder.MarkPlayed(id, error)) p_rErr << "zoqhost: " << error << "\n";
+    return true;
+}
+
+// The players' screen, before the game: it ends with the player chosen in
+// p_rOptions (0 when the person left without one), the window's volume and
+// fullscreen as the corner left them, and the frames it ran.
+int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
+                     PlayersAppMaker p_pPlayers, uint32_t& p_rFrames)
+{
+    if (p_pPlayers == nullptr) {
+        p_rErr << "zoqhost: this program has no players' screen; give --player\n";
+        return kExitUsage;
+    }
+    ConfigureDevice(p_rOptions);
+    PlayersChoice choice;
+    choice.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
+    choice.m_bFullscreen = p_rOptions.m_bFullscreen;
+    choice.m_fOpenReport = p_rOptions.m_fOpenReport;
+    int result = kExitOk;
+    {
+        std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
+        FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
+        EndSignals signals;
+        result = loop.Run();
+        p_rFrames = loop.FramesRun();
+        if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
+            ReportEnd(loop, p_rOut);
+            choice.m_iPlayer = 0;
+        }
+    }
+    p_rOptions.m_uPlayer = static_cast<uint32_t>(choice.m_iPlayer);
+    if (choice.m_iVolume != static_cast<int>(p_rOptions.m_uVolume)) {
+        p_rOptions.m_uVolume = static_cast<uint32_t>(choice.m_iVolume);
+        p_rOptions.m_bVolumeGiven = true;
+    }
+    // The game's window opens as the screen's was left.
+    standin::GetWindowPlacement(p_rOptions.m_iWindowWidth, p_rOptions.m_iWindowHeight, p_rOptions.m_bFullscreen);
+    return result;
+}
+
 // The whole program after the options are read.
-int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr)
+int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr,
+                   PlayersAppMaker p_pPlayers)
 {
     std::string error;
     if (!CheckDirectories(p_rOptions, error)) {
@@ -156,17 +213,24 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
                    << ")\n";
             return kExitPlatform;
     }
-    if (!p_rOptions.m_bWindow) return RunModule(p_rOptions, script, p_rOut, p_rErr);
     Options options = p_rOptions;
-    const std::string settings = StartDesk(options, p_rErr);
-    const int result = RunModule(options, script, p_rOut, p_rErr);
-    EndDesk(options, settings, p_rErr);
+    // A new player's folder that a kill left half made goes first.
+    PlayersFolder folder(options.m_sPlayerDataDir);
+    folder.RemoveUnfinished();
+    if (!options.m_sPlayerName.empty() && !PlayerByName(folder, options, p_rErr)) return kExitPlatform;
+    const std::string settings = options.m_bWindow ? StartDesk(options, p_rErr) : "";
+    uint32_t framesBefore = 0;
+    int result = kExitOk;
+    if (options.m_bChoosePlayer) result = RunPlayersScreen(options, script, p_rOut, p_rErr, p_pPlayers, framesBefore);
+    if (result == kExitOk && options.m_uPlayer != 0)
+        result = RunModule(options, script, p_rOut, p_rErr, framesBefore);
+    if (options.m_bWindow) EndDesk(options, settings, p_rErr);
     return result;
 }
 
 }  // namespace
 
-void ConfigurePlatform(const Options& p_rOptions)
+void ConfigureDevice(const Options& p_rOptions)
 {
     standin::Reset();
     standin::SetScreenSize(p_rOptions.m_iWidth, p_rOptions.m_iHeight);
@@ -196,6 +260,11 @@ void ConfigurePlatform(const Options& p_rOptions)
     // A pinned clock stamps the activity log with itself, so the run repeats
     // exactly; otherwise the records carry the machine's date and time.
     standin::SetStampClock(p_rOptions.m_bClockPinned ? standin::StampClock::Platform : standin::StampClock::System);
+}
+
+void ConfigurePlatform(const Options& p_rOptions)
+{
+    ConfigureDevice(p_rOptions);
     const int player = static_cast<int>(p_rOptions.m_uPlayer);
     // A run that was killed may have left a write cut short: its temporary
     // file is removed before the app starts, so they never pile up.
@@ -215,7 +284,8 @@ void ConfigurePlatform(const Options& p_rOptions)
             std::cerr << "zoqhost: cannot record the milestone " << name << "\n";
 }
 
-int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr)
+int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
+              uint32_t p_uFramesBefore)
 {
     ConfigurePlatform(p_rOptions);
     AppModule module;
@@ -238,7 +308,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
             p_rErr << "zoqhost: CreateApp of '" << p_rOptions.m_sModule << "' returned no app\n";
             result = kExitModule;
         } else {
-            FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr);
+            FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, p_uFramesBefore);
             EndSignals signals;
             result = loop.Run();
             ReportEnd(loop, p_rOut);
@@ -259,7 +329,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
 }
 
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
-             ReportRunner p_pReport)
+             ReportRunner p_pReport, PlayersAppMaker p_pPlayers, ReportOpener p_pOpenReport)
 {
     Options options;
     std::string error;
@@ -283,7 +353,11 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
     // A module may throw although ours never do; the host still ends with a
     // message rather than an abort.
     try {
-        return RunWithOptions(options, p_rOut, p_rErr);
+        if (p_pOpenReport != nullptr)
+            options.m_fOpenReport = [p_pOpenReport, &options](std::string& p_rError) {
+                return p_pOpenReport(options, p_rError);
+            };
+        return RunWithOptions(options, p_rOut, p_rErr, p_pPlayers);
     } catch (const std::exception& e) {
         p_rErr << "zoqhost: stopped by an exception: " << e.what() << "\n";
     } catch (...) {

@@ -395,6 +395,17 @@ void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
                 p_rProfile.bGradeKnown = true;
                 continue;
             }
+        } else if (StartsWith(line, "name=")) {
+            const char* reason = nullptr;
+            if (CheckPlayerName(line.substr(5), reason)) {
+                if (p_rProfile.sName.empty()) p_rProfile.sName = line.substr(5);
+                continue;
+            }
+        } else if (StartsWith(line, "picture=")) {
+            if (ParseNumber(line.data() + 8, line.size() - 8, 9999, value)) {
+                if (p_rProfile.iPicture < 0) p_rProfile.iPicture = static_cast<int>(value);
+                continue;
+            }
         } else if (StartsWith(line, "badge=")) {
             const size_t blank = line.find(' ', 6);
             const size_t numberEnd = blank == std::string::npos ? line.size() : blank;
@@ -411,6 +422,45 @@ void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
         }
         p_rProfile.lDamagedLines.push_back(number);
     }
+}
+
+bool CheckPlayerName(const std::string& p_sName, const char*& p_rReason)
+{
+    size_t characters = 0;
+    for (size_t i = 0; i < p_sName.size(); ++characters) {
+        const unsigned char c = static_cast<unsigned char>(p_sName[i]);
+        // The length of the sequence from its first byte; continuation bytes
+        // must follow, and no code point may be written longer than it needs.
+        const size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > p_sName.size()) {
+            p_rReason = "is not UTF-8 text";
+            return false;
+        }
+        uint32_t code = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(p_sName[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                p_rReason = "is not UTF-8 text";
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        static const uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            p_rReason = "is not UTF-8 text";
+            return false;
+        }
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0x2028 || code == 0x2029) {
+            p_rReason = "holds a control character";
+            return false;
+        }
+        i += length;
+    }
+    if (characters == 0 || characters > 20) {
+        p_rReason = characters == 0 ? "is empty" : "is longer than 20 characters";
+        return false;
+    }
+    return true;
 }
 
 bool ReadProfile(const std::string& p_sPath, Profile& p_rProfile)

@@ -64,8 +64,7 @@ bool OpenReportFromCorner(const zoqhost::Options& p_rOptions, std::string& p_rEr
         _exit(127);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     p_rError = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "cannot run " + program : "the report program failed";
     return false;

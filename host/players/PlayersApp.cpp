@@ -95,6 +95,9 @@ public:
                                       [draw](uint32_t p_uCode) { return draw->CanDraw(p_uCode); }));
         m_pFlow->SetWindowSettings(m_rOptions.m_bWindow, m_rChoice.m_iVolume, m_rChoice.m_bFullscreen);
         if (!font) m_pFlow->Say("The title's font cannot be read: no name can be typed.");
+        // A first run asks a name at once: its first letter is typed before
+        // the first frame.
+        standin::SetTextInput(m_pFlow->Editing());
         m_game.m_pDraw = m_pDraw.get();
         m_game.m_pFlow = m_pFlow.get();
         dravik::Game::m_pGame = &m_game;
@@ -157,9 +160,9 @@ private:
         static const struct {
             U32 m_uButton;
             PlayersFlow::Key m_eKey;
-        } kKeys[] = {{kButtonUp, PlayersFlow::Key::Up},       {kButtonDown, PlayersFlow::Key::Down},
-                     {kButtonLeft, PlayersFlow::Key::Left},   {kButtonRight, PlayersFlow::Key::Right},
-                     {kButtonA, PlayersFlow::Key::A},         {kButtonB, PlayersFlow::Key::B},
+        } kKeys[] = {{kButtonUp, PlayersFlow::Key::Up},     {kButtonDown, PlayersFlow::Key::Down},
+                     {kButtonLeft, PlayersFlow::Key::Left}, {kButtonRight, PlayersFlow::Key::Right},
+                     {kButtonA, PlayersFlow::Key::A},       {kButtonB, PlayersFlow::Key::B},
                      {kButtonMenu, PlayersFlow::Key::Home}};
         for (const auto& key : kKeys)
             if (act & key.m_uButton) m_pFlow->Press(key.m_eKey);

@@ -129,8 +129,8 @@ void PlayersDraw::Picture(int p_iPicture, int p_iX, int p_iY, int p_iSize)
     quad.Render();
 }
 
-int PlayersDraw::Text(const std::string& p_sText, int p_iX, int p_iY, int p_iSize, int p_iMaxWidth,
-                      uint32_t p_uColour, bool p_bCentre)
+int PlayersDraw::Text(const std::string& p_sText, int p_iX, int p_iY, int p_iSize, int p_iMaxWidth, uint32_t p_uColour,
+                      bool p_bCentre)
 {
     if (p_sText.empty() || p_iMaxWidth <= 0) return 0;
     if (m_uTexts == m_lTexts.size()) m_lTexts.emplace_back(new gfx::TextBox());
@@ -243,7 +243,8 @@ int PlayersDraw::HitTest(const PlayersFlow& p_rFlow, int p_iX, int p_iY) const
     }
     const int count = static_cast<int>(p_rFlow.Rows().size());
     const int top = m_iListTop;
-    if (p_iY < top || p_iY >= top + m_iRowsShown * m_iRowHeight || p_iX < margin || p_iX >= m_iWidth - margin) return kNothing;
+    if (p_iY < top || p_iY >= top + m_iRowsShown * m_iRowHeight || p_iX < margin || p_iX >= m_iWidth - margin)
+        return kNothing;
     const int slot = (p_iY - top) / m_iRowHeight;
     if (count > m_iRowsShown && p_iX >= m_iWidth - margin - m_iRowHeight) {
         if (slot == 0) return kScrollUp;

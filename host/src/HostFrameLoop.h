@@ -76,8 +76,8 @@ private:
     std::ostream& m_rErr;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;
-    uint32_t m_uFrame = 0;            // the frame being run, from 1
-    uint32_t m_uFramesBefore = 0;     // frames of the apps before this one
+    uint32_t m_uFrame = 0;         // the frame being run, from 1
+    uint32_t m_uFramesBefore = 0;  // frames of the apps before this one
     bool m_bAppFollows = false;
     uint64_t m_uClockBase = 0;        // the platform clock at Enter
     bool m_bSuspended = false;        // the app is suspended, for either reason below

@@ -298,9 +298,10 @@ bool IsDeskFlag(const std::string& p_sName)
 
 bool IsFlag(const std::string& p_sName)
 {
-    return p_sName == "--real-time" || p_sName == "--virtual-time" || p_sName == "--window" || p_sName == "--choose-player" ||
-           p_sName == "--headless" || p_sName == "--cheats" || p_sName == "--no-profile" ||
-           p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute" || IsDeskFlag(p_sName);
+    return p_sName == "--real-time" || p_sName == "--virtual-time" || p_sName == "--window" ||
+           p_sName == "--choose-player" || p_sName == "--headless" || p_sName == "--cheats" ||
+           p_sName == "--no-profile" || p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute" ||
+           IsDeskFlag(p_sName);
 }
 
 // An argument after --report that names its file: not an option, not a module.

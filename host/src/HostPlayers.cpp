@@ -30,7 +30,7 @@ const int kGrades[kGradeCount] = {254, 255, 0, 1, 2, 3, 4, 5, 6, 7, 8};
 const char* const kGradeNames[kGradeCount] = {"Early pre-school", "Pre-school", "Kindergarten", "Grade 1",
                                               "Grade 2",          "Grade 3",    "Grade 4",      "Grade 5",
                                               "Grade 6",          "Grade 7",    "Grade 8"};
-const char* const kShapeNames[kPictureShapes] = {"Apple",       "Cupcake",      "Orange bexil",
+const char* const kShapeNames[kPictureShapes] = {"Apple",      "Cupcake",      "Orange bexil",
                                                  "Blue bexil", "Purple bexil", "Green bexil"};
 const char* const kColourNames[kPictureColours] = {"red", "yellow", "green", "blue"};
 
@@ -208,7 +208,8 @@ bool PlayersFolder::List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rE
     // Most recent first: by the record's order, then the newest id first.
     auto rank = [&record](int p_iId) {
         const auto at = std::find(record.m_lPlayed.begin(), record.m_lPlayed.end(), p_iId);
-        return at == record.m_lPlayed.end() ? record.m_lPlayed.size() : static_cast<size_t>(at - record.m_lPlayed.begin());
+        return at == record.m_lPlayed.end() ? record.m_lPlayed.size()
+                                            : static_cast<size_t>(at - record.m_lPlayed.begin());
     };
     std::stable_sort(p_rPlayers.begin(), p_rPlayers.end(), [&rank](const PlayerEntry& a, const PlayerEntry& b) {
         const size_t ra = rank(a.m_iId), rb = rank(b.m_iId);
@@ -251,8 +252,7 @@ int PlayersFolder::NextId() const
     return next;
 }
 
-bool PlayersFolder::Create(const std::string& p_sName, int p_iPicture, int p_iGrade, int& p_rId,
-                           std::string& p_rError)
+bool PlayersFolder::Create(const std::string& p_sName, int p_iPicture, int p_iGrade, int& p_rId, std::string& p_rError)
 {
     const std::string problem = NameProblem(p_sName, 0);
     if (!problem.empty()) {

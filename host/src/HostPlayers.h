@@ -23,9 +23,9 @@ const int kGuestPlayer = 3;
 // The school grades of the platform's list, in the order a family meets
 // them: the two pre-school grades, kindergarten, grades 1 to 8.
 const int kGradeCount = 11;
-int GradeAt(int p_iIndex);              // the platform's value of the grade at p_iIndex
-int GradeIndex(int p_iGrade);           // its index, -1 for a value not on the list
-const char* GradeName(int p_iGrade);    // "Kindergarten", "Grade 3"...; "Not set" off the list
+int GradeAt(int p_iIndex);            // the platform's value of the grade at p_iIndex
+int GradeIndex(int p_iGrade);         // its index, -1 for a value not on the list
+const char* GradeName(int p_iGrade);  // "Kindergarten", "Grade 3"...; "Not set" off the list
 // The pictures a player can have: one of the title's shapes or creatures on
 // a tile of a colour.
 const int kPictureShapes = 6;

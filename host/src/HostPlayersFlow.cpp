@@ -16,10 +16,9 @@ const char kPickLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 const char kPickDigits[] = "0123456789";
 const int kVolumeStep = 10;
 
-const char* const kOnes[] = {"zero",    "one",     "two",       "three",    "four",
-                             "five",    "six",     "seven",     "eight",    "nine",
-                             "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                             "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const char* const kOnes[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                             "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                             "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 // The number of characters (code points) of UTF-8 text.
@@ -82,7 +81,8 @@ GateQuestion MakeGateQuestion(uint32_t p_uSeed)
     const int onesB = 10 - onesA + static_cast<int>(next(onesA - 1));  // a carry: onesA + onesB >= 10, onesB <= 9
     question.m_iFirst = 10 * (2 + static_cast<int>(next(5))) + onesA;
     question.m_iSecond = 10 * (2 + static_cast<int>(next(5))) + std::min(onesB, 9);
-    question.m_sText = "What is " + NumberInWords(question.m_iFirst) + " plus " + NumberInWords(question.m_iSecond) + "?";
+    question.m_sText =
+        "What is " + NumberInWords(question.m_iFirst) + " plus " + NumberInWords(question.m_iSecond) + "?";
     return question;
 }
 
@@ -169,7 +169,8 @@ void PlayersFlow::ShowPicture()
 void PlayersFlow::ShowGrade()
 {
     m_eScreen = Screen::Grade;
-    m_sTitle = m_bNewPlayer ? "Which school year?" : "A new grade for " + (Player(m_iPlayer) ? Player(m_iPlayer)->ShownName() : "");
+    m_sTitle = m_bNewPlayer ? "Which school year?"
+                            : "A new grade for " + (Player(m_iPlayer) ? Player(m_iPlayer)->ShownName() : "");
     m_sHint = "Arrows, then Z or Enter";
     std::vector<Row> rows;
     for (int i = 0; i < kGradeCount; ++i) rows.push_back({GradeName(GradeAt(i)), -1, ""});
@@ -381,7 +382,8 @@ void PlayersFlow::Choose()
                 const std::string name = player ? player->ShownName() : "";
                 m_eScreen = Screen::ConfirmGrade;
                 m_sTitle = "Change " + name + "'s grade to " + GradeName(m_iNewGrade) + "?";
-                m_sHint = "The minigames start again from the new grade's first level. Journeys, badges and saves stay.";
+                m_sHint =
+                    "The minigames start again from the new grade's first level. Journeys, badges and saves stay.";
                 SetRows({{"Yes, change the grade", -1, ""}, {"No", -1, ""}}, 1);
             }
             break;

@@ -126,6 +126,8 @@ bool PlayerByName(PlayersFolder& p_rFolder, Options& p_rOptions, std::ostream& p
                    << ")\n";
             return false;
         }
+        // Made with its grade: the profile is whole as it is.
+        p_rOptions.m_iGrade = -1;
     }
     p_rOptions.m_uPlayer = static_cast<uint32_t>(id);
     if (!p_rFolder.MarkPlayed(id, error)) p_rErr << "zoqhost: " << error << "\n";
@@ -170,8 +172,7 @@ int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ost
 }
 
 // The whole program after the options are read.
-int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr,
-                   PlayersAppMaker p_pPlayers)
+int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr, PlayersAppMaker p_pPlayers)
 {
     std::string error;
     if (!CheckDirectories(p_rOptions, error)) {
@@ -222,8 +223,7 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
     uint32_t framesBefore = 0;
     int result = kExitOk;
     if (options.m_bChoosePlayer) result = RunPlayersScreen(options, script, p_rOut, p_rErr, p_pPlayers, framesBefore);
-    if (result == kExitOk && options.m_uPlayer != 0)
-        result = RunModule(options, script, p_rOut, p_rErr, framesBefore);
+    if (result == kExitOk && options.m_uPlayer != 0) result = RunModule(options, script, p_rOut, p_rErr, framesBefore);
     if (options.m_bWindow) EndDesk(options, settings, p_rErr);
     return result;
 }
@@ -269,9 +269,11 @@ void ConfigurePlatform(const Options& p_rOptions)
     // A run that was killed may have left a write cut short: its temporary
     // file is removed before the app starts, so they never pile up.
     standin::RemoveStaleTemporaries(p_rOptions.m_sPlayerDataDir + std::to_string(player));
+    if (player == kGuestPlayer && (p_rOptions.m_iGrade >= 0 || !p_rOptions.m_vMilestones.empty()))
+        std::cerr << "zoqhost: the guest (player 3) keeps nothing: --grade and --milestone are not kept\n";
     if (p_rOptions.m_bNoProfile)
         standin::RemoveProfile(player);
-    else if (p_rOptions.m_iGrade >= 0 && !standin::WriteProfile(player, p_rOptions.m_iGrade))
+    else if (p_rOptions.m_iGrade >= 0 && player != kGuestPlayer && !standin::WriteProfile(player, p_rOptions.m_iGrade))
         std::cerr << "zoqhost: cannot write the profile of player " << player << "\n";
     // At a desk a player has a profile from the first run, as on the device,
     // so the title's and activities' records are written; its grade is left
@@ -280,7 +282,7 @@ void ConfigurePlatform(const Options& p_rOptions)
              !standin::EnsureProfile(player))
         std::cerr << "zoqhost: cannot write the profile of player " << player << "\n";
     for (const std::string& name : p_rOptions.m_vMilestones)
-        if (!standin::AddBeatenMilestone(player, name))
+        if (player != kGuestPlayer && !standin::AddBeatenMilestone(player, name))
             std::cerr << "zoqhost: cannot record the milestone " << name << "\n";
 }
 

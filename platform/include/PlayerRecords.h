@@ -100,8 +100,8 @@ struct Profile {
     bool bGradeKnown = false;  // false: the grade was left unknown
     int iGrade = 0;            // 0 to 255: 254 and 255 pre-school, 0 kindergarten
     std::vector<ProfileBadge> lBadges;
-    std::string sName;    // "name=": the name the family gave the player, empty for none
-    int iPicture = -1;    // "picture=": the player's picture, -1 for none
+    std::string sName;                    // "name=": the name the family gave the player, empty for none
+    int iPicture = -1;                    // "picture=": the player's picture, -1 for none
     std::vector<unsigned> lDamagedLines;  // lines that could not be read, from 1
 };
 // A player's name as a profile keeps it: UTF-8 text of 1 to 20 characters,

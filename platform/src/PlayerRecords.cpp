@@ -431,7 +431,11 @@ bool CheckPlayerName(const std::string& p_sName, const char*& p_rReason)
         const unsigned char c = static_cast<unsigned char>(p_sName[i]);
         // The length of the sequence from its first byte; continuation bytes
         // must follow, and no code point may be written longer than it needs.
-        const size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        const size_t length = c < 0x80             ? 1
+                              : (c & 0xE0) == 0xC0 ? 2
+                              : (c & 0xF0) == 0xE0 ? 3
+                              : (c & 0xF8) == 0xF0 ? 4
+                                                   : 0;
         if (length == 0 || i + length > p_sName.size()) {
             p_rReason = "is not UTF-8 text";
             return false;

@@ -225,7 +225,8 @@ TEST(HostPlayers, AKillAtAnyStepLeavesThePlayersFolderReadable)
             PlayersFolder folder(root);
             std::string error;
             int id = 0;
-            for (int n = 0; n < 1000; ++n) folder.Create("P" + std::to_string(round) + "x" + std::to_string(n), 0, 0, id, error);
+            for (int n = 0; n < 1000; ++n)
+                folder.Create("P" + std::to_string(round) + "x" + std::to_string(n), 0, 0, id, error);
             _exit(0);
         }
         usleep(static_cast<useconds_t>(1000 + (round * 7919) % 9000));
@@ -331,10 +332,10 @@ TEST(HostPlayersFlow, TheListHasThePlayersNewPlayerGuestAndGrownUps)
 // The sum in the question, read from its words as a person reads them.
 int AnswerOf(const std::string& p_sHint)
 {
-    static const std::map<std::string, int> words = {
-        {"one", 1},    {"two", 2},    {"three", 3},  {"four", 4},   {"five", 5},   {"six", 6},
-        {"seven", 7},  {"eight", 8},  {"nine", 9},   {"twenty", 20}, {"thirty", 30}, {"forty", 40},
-        {"fifty", 50}, {"sixty", 60}, {"seventy", 70}};
+    static const std::map<std::string, int> words = {{"one", 1},    {"two", 2},     {"three", 3},   {"four", 4},
+                                                     {"five", 5},   {"six", 6},     {"seven", 7},   {"eight", 8},
+                                                     {"nine", 9},   {"twenty", 20}, {"thirty", 30}, {"forty", 40},
+                                                     {"fifty", 50}, {"sixty", 60},  {"seventy", 70}};
     std::istringstream in(p_sHint);
     std::string word;
     int sum = 0;

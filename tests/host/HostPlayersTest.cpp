@@ -293,6 +293,27 @@ TEST(HostPlayersFlow, AFirstRunMakesTheFirstPlayerAndPlaysAsIt)
     EXPECT_EQ("name=Zoe and a very long\npicture=7\ngrade=2\n", ReadFile(dir.Path() + "1/profile.txt"));
 }
 
+// A players' folder that cannot be written: said on the screen, and the
+// child can try again; nothing is half made.
+TEST(HostPlayersFlow, AFolderThatCannotBeWrittenIsSaid)
+{
+    TempDir dir;
+    Flow f(dir.Path());
+    f.flow.Type("Mia");
+    f.Press({Key::A, Key::A});
+    ASSERT_EQ(PlayersFlow::Screen::Grade, f.flow.CurrentScreen());
+    standin::InjectAtomicFault(standin::AtomicFault::Sync);
+    f.Press({Key::A});
+    standin::InjectAtomicFault(standin::AtomicFault::Off);
+    EXPECT_FALSE(f.flow.Done());
+    EXPECT_EQ(PlayersFlow::Screen::Grade, f.flow.CurrentScreen());
+    EXPECT_EQ("cannot write " + dir.Path() + "players.txt: nothing was changed.", f.flow.Message());
+    EXPECT_TRUE(Entries(dir.Path()).empty());
+    f.Press({Key::A});
+    EXPECT_TRUE(f.flow.Done());
+    EXPECT_EQ(1, f.flow.Chosen());
+}
+
 TEST(HostPlayersFlow, LettersArePickedOneByOneWithTheDpad)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 #include "HostRun.h"
 #include "PlayersApp.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,9 @@ bool OpenReportFromCorner(const zoqhost::Options& p_rOptions, std::string& p_rEr
         return false;
     }
     if (child == 0) {
+        // The terminal stays quiet: where the report went is said on the screen.
+        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0) dup2(quiet, 1);
         ExecReport(program, options);
         _exit(127);
     }

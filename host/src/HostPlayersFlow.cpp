@@ -440,7 +440,7 @@ void PlayersFlow::ChooseInCorner()
         ShowPlayerMenu();
     } else if (m_iSelected == players) {
         m_bReport = true;
-        m_sMessage = "The progress report opens in the browser.";
+        m_sMessage = "The progress report is written; it opens in the browser.";
     } else if (m_bWindow && m_iSelected == players + 2) {
         m_bFullscreen = !m_bFullscreen;
         m_bFullscreenChanged = true;

@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "HostPlayersFlow.h"
 #include "HostTestSupport.h"
 
 namespace {
@@ -27,8 +29,23 @@ HostResult PlayThrough(const TempDir& p_dir, const std::string& p_sScript, int p
 {
     WriteFile(p_dir.Path() + "script.txt", p_sScript);
     return hosttest::RunHost({"--module", ZOQ_GAME_MODULE, "--title", kTitle, "--player-data", p_dir.Path() + "players",
-                              "--choose-player", "--clock-start", "0", "--draw-shots-only", "--frames",
-                              std::to_string(p_iFrames), "--script", p_dir.Path() + "script.txt"});
+                              "--choose-player", "--clock-start", "0", "--accelerometer", "off", "--draw-shots-only",
+                              "--frames", std::to_string(p_iFrames), "--script", p_dir.Path() + "script.txt"});
+}
+
+// A script of the game alone, its frames moved after the screen's.
+std::string After(int p_iScreenFrames, const std::string& p_sPath)
+{
+    std::string moved;
+    for (const std::string& line : hosttest::ReadLines(p_sPath)) {
+        std::istringstream in(line);
+        int frame = 0;
+        std::string rest;
+        if (line.empty() || line[0] == '#' || !(in >> frame)) continue;
+        std::getline(in, rest);
+        moved += std::to_string(frame + p_iScreenFrames) + rest + "\n";
+    }
+    return moved;
 }
 
 int TitleStarts(const std::string& p_sLog)
@@ -44,15 +61,20 @@ TEST(HostPlayersRun, TwoChildrenAndAGuestEachPlayAsThemselves)
     TempDir dir;
     const std::string players = dir.Path() + "players/";
     // A first run goes straight to the first player's name: "Mia", the first
-    // picture, two grades down from kindergarten (grade 2).
+    // picture, one grade down from kindergarten (grade 1), chosen at frame 9.
+    // Then, as a child at grade 1 meets the balance scale from the start-up
+    // scene on, a wrong value is put on the pan and confirmed.
     HostResult first = PlayThrough(dir,
-                                   "2 text Mia\n3 button down a\n4 button up a\n5 button down a\n6 button up a\n"
-                                   "7 button down down\n8 button up down\n9 button down down\n10 button up down\n"
-                                   "11 button down a\n12 button up a\n",
-                                   16);
+                                   "2 text Mia\n3 button down a\n3 button up a\n5 button down a\n5 button up a\n"
+                                   "7 button down down\n7 button up down\n9 button down a\n9 button up a\n" +
+                                       After(9, std::string(ZOQ_SOURCE_DIR) + "tests/balance_scale/run/one_answer.txt"),
+                                   9 + 4250);
     ASSERT_EQ(0, first.m_iStatus) << first.m_sErr;
-    EXPECT_EQ("name=Mia\npicture=0\ngrade=2\n", ReadFile(players + "1/profile.txt"));
+    EXPECT_EQ("name=Mia\npicture=0\ngrade=1\n", ReadFile(players + "1/profile.txt"));
     EXPECT_EQ(1, TitleStarts(players + "1/activity.log"));
+    const std::string answer = "WrongAnswer question=1 text=\"\" answer=\"6\"";
+    EXPECT_NE(std::string::npos, ReadFile(players + "1/activity.log").find(answer));
+    EXPECT_TRUE(std::filesystem::exists(players + "1/zoq/Curric.save"));
     // Mia is first and chosen; "New player" below her makes Noah, in
     // kindergarten as the grade list starts.
     HostResult second = PlayThrough(dir,
@@ -63,6 +85,8 @@ TEST(HostPlayersRun, TwoChildrenAndAGuestEachPlayAsThemselves)
     ASSERT_EQ(0, second.m_iStatus) << second.m_sErr;
     EXPECT_EQ("name=Noah\npicture=1\ngrade=0\n", ReadFile(players + "2/profile.txt"));
     EXPECT_EQ(1, TitleStarts(players + "2/activity.log"));
+    EXPECT_EQ(std::string::npos, ReadFile(players + "2/activity.log").find("Answer"));
+    EXPECT_TRUE(std::filesystem::exists(players + "2/zoq/gamesave_3.save"));
     // Noah played last and is first now: Mia is the row below.
     HostResult third = PlayThrough(dir, "2 button down down\n3 button up down\n4 button down a\n5 button up a\n", 10);
     ASSERT_EQ(0, third.m_iStatus) << third.m_sErr;
@@ -168,6 +192,37 @@ TEST(HostPlayersRun, TheScreenIsWholeAtEverySize)
         EXPECT_GT(lit, 100) << screen;
         EXPECT_LT(rightmost, width - width / 40) << screen;
     }
+}
+
+// The grown-ups' corner behind its question: a wrong answer asks another,
+// the right one opens the corner, whose "Progress report" writes the report
+// of the players' folder where the desk keeps it (not opened: no desktop).
+TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
+{
+    TempDir dir;
+    std::filesystem::create_symlink(std::string(kTitle) + "data.arc", dir.Path() + "data.arc");
+    std::filesystem::create_directories(dir.Path() + "players/1");
+    WriteFile(dir.Path() + "players/1/profile.txt", "name=Mia\npicture=0\ngrade=1\n");
+    // A pinned clock asks the questions of seeds 0 and 1: the run's first
+    // millisecond, then the next question.
+    const int second = hosttest::AnswerOf(zoqhost::MakeGateQuestion(1).m_sText);
+    WriteFile(dir.Path() + "script.txt",
+              "2 button down down\n2 button up down\n3 button down down\n3 button up down\n"
+              "4 button down down\n4 button up down\n5 button down a\n5 button up a\n"
+              "6 text 0\n7 button down a\n7 button up a\n8 text " +
+                  std::to_string(second) +
+                  "\n9 button down a\n9 button up a\n10 button down down\n10 button up down\n"
+                  "11 button down a\n11 button up a\n");
+    HostResult result = hosttest::RunCommand(
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "XDG_STATE_HOME=" + dir.Path() + "state",
+         hosttest::HostProgram(), "--module", hosttest::RecorderModule(), "--title", dir.Path(), "--player-data",
+         dir.Path() + "players", "--choose-player", "--clock-start", "0", "--frames", "14", "--script",
+         dir.Path() + "script.txt"});
+    EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
+    const std::string report = ReadFile(dir.Path() + "state/zoq/report.html");
+    EXPECT_NE(std::string::npos, report.find("<html")) << result.m_sErr;
+    // The screen ran to the last frame: no game, so no player chosen.
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "record.txt"));
 }
 
 // A person at a real window: a first player made by typing its name, then

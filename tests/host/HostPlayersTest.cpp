@@ -21,6 +21,7 @@
 
 namespace {
 
+using hosttest::AnswerOf;
 using hosttest::ReadFile;
 using hosttest::TempDir;
 using hosttest::WriteFile;
@@ -348,28 +349,6 @@ TEST(HostPlayersFlow, TheListHasThePlayersNewPlayerGuestAndGrownUps)
     ASSERT_TRUE(f.flow.Done());
     EXPECT_EQ(zoqhost::kGuestPlayer, f.flow.Chosen());
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "3"));
-}
-
-// The sum in the question, read from its words as a person reads them.
-int AnswerOf(const std::string& p_sHint)
-{
-    static const std::map<std::string, int> words = {{"one", 1},    {"two", 2},     {"three", 3},   {"four", 4},
-                                                     {"five", 5},   {"six", 6},     {"seven", 7},   {"eight", 8},
-                                                     {"nine", 9},   {"twenty", 20}, {"thirty", 30}, {"forty", 40},
-                                                     {"fifty", 50}, {"sixty", 60},  {"seventy", 70}};
-    std::istringstream in(p_sHint);
-    std::string word;
-    int sum = 0;
-    while (in >> word) {
-        if (word == "Type") break;
-        for (char& c : word)
-            if (c == '-' || c == '?') c = ' ';
-        std::istringstream parts(word);
-        std::string part;
-        while (parts >> part)
-            if (words.count(part)) sum += words.at(part);
-    }
-    return sum;
 }
 
 TEST(HostPlayersFlow, AWrongAnswerKeepsTheCornerShut)

@@ -213,11 +213,26 @@ TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
                   std::to_string(second) +
                   "\n9 button down a\n9 button up a\n10 button down down\n10 button up down\n"
                   "11 button down a\n11 button up a\n");
-    HostResult result = hosttest::RunCommand(
-        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "XDG_STATE_HOME=" + dir.Path() + "state",
-         hosttest::HostProgram(), "--module", hosttest::RecorderModule(), "--title", dir.Path(), "--player-data",
-         dir.Path() + "players", "--choose-player", "--clock-start", "0", "--frames", "14", "--script",
-         dir.Path() + "script.txt"});
+    HostResult result = hosttest::RunCommand({"env",
+                                              "-u",
+                                              "DISPLAY",
+                                              "-u",
+                                              "WAYLAND_DISPLAY",
+                                              "XDG_STATE_HOME=" + dir.Path() + "state",
+                                              hosttest::HostProgram(),
+                                              "--module",
+                                              hosttest::RecorderModule(),
+                                              "--title",
+                                              dir.Path(),
+                                              "--player-data",
+                                              dir.Path() + "players",
+                                              "--choose-player",
+                                              "--clock-start",
+                                              "0",
+                                              "--frames",
+                                              "14",
+                                              "--script",
+                                              dir.Path() + "script.txt"});
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;
     const std::string report = ReadFile(dir.Path() + "state/zoq/report.html");
     EXPECT_NE(std::string::npos, report.find("<html")) << result.m_sErr;

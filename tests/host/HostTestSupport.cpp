@@ -129,10 +129,10 @@ bool HasProgram(const std::string& p_sName)
 
 int AnswerOf(const std::string& p_sQuestion)
 {
-    static const std::map<std::string, int> words = {
-        {"one", 1},   {"two", 2},     {"three", 3},  {"four", 4},  {"five", 5},    {"six", 6},     {"seven", 7},
-        {"eight", 8}, {"nine", 9},    {"twenty", 20}, {"thirty", 30}, {"forty", 40}, {"fifty", 50}, {"sixty", 60},
-        {"seventy", 70}};
+    static const std::map<std::string, int> words = {{"one", 1},    {"two", 2},     {"three", 3},   {"four", 4},
+                                                     {"five", 5},   {"six", 6},     {"seven", 7},   {"eight", 8},
+                                                     {"nine", 9},   {"twenty", 20}, {"thirty", 30}, {"forty", 40},
+                                                     {"fifty", 50}, {"sixty", 60},  {"seventy", 70}};
     std::istringstream in(p_sQuestion);
     std::string word;
     int sum = 0;

@@ -6,6 +6,7 @@
 
 #include "AppManager.h"
 #include "ButtonMPI.h"
+#include "DebugMPI.h"
 #include "EventMPI.h"
 #include "KernelMPI.h"
 #include "PlayersDraw.h"
@@ -61,7 +62,8 @@ public:
         state->BeginFrame();
         state->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
         state->ClearFramebuffer(false, false);
-        m_pDraw->Draw(*m_pFlow);
+        m_pDraw->Draw(*m_pFlow, m_bChanged);
+        m_bChanged = false;
         gfx::Camera2D* camera = state->m_pCamera2D;
         state->m_pCamera2D = nullptr;
         state->Begin2D();
@@ -73,6 +75,7 @@ public:
     }
     PlayersDraw* m_pDraw = nullptr;
     const PlayersFlow* m_pFlow = nullptr;
+    bool m_bChanged = true;  // the screen changed since it was last laid out
 };
 
 class PlayersApp : public CAppInterface {
@@ -95,6 +98,7 @@ public:
                                       [draw](uint32_t p_uCode) { return draw->CanDraw(p_uCode); }));
         m_pFlow->SetWindowSettings(m_rOptions.m_bWindow, m_rChoice.m_iVolume, m_rChoice.m_bFullscreen);
         if (!font) m_pFlow->Say("The title's font cannot be read: no name can be typed.");
+        m_game.m_bChanged = true;
         // A first run asks a name at once: its first letter is typed before
         // the first frame.
         standin::SetTextInput(m_pFlow->Editing());
@@ -108,11 +112,19 @@ public:
 
     void Update() override
     {
+        if (!m_bUp) {
+            // In the log: when the screen takes its first input.
+            CDebugMPI(0).DebugOut(kDbgLvlImportant, "[players] the players' screen is up\n");
+            m_bUp = true;
+        }
         standin::SetTextInput(m_pFlow->Editing());
         const std::string typed = standin::TakeTypedText();
         if (!typed.empty()) m_pFlow->Type(typed);
-        ReadButtons();
-        ReadTouch();
+        // The screen is laid out again only when something was pressed,
+        // typed or touched: a still screen costs no allocation a frame.
+        const bool pressed = ReadButtons();
+        const bool touched = ReadTouch();
+        m_game.m_bChanged = m_game.m_bChanged || !typed.empty() || pressed || touched;
         if (m_pFlow->TakeReportRequest()) OpenReport();
         bool fullscreen = false;
         if (m_pFlow->TakeFullscreenChange(fullscreen)) standin::SetWindowFullscreen(fullscreen);
@@ -146,7 +158,8 @@ public:
     }
 
 private:
-    void ReadButtons()
+    // True when a button acted on the screen.
+    bool ReadButtons()
     {
         const U32 pressed = m_listener.m_uPressed;
         m_listener.m_uPressed = 0;
@@ -166,13 +179,16 @@ private:
                      {kButtonMenu, PlayersFlow::Key::Home}};
         for (const auto& key : kKeys)
             if (act & key.m_uButton) m_pFlow->Press(key.m_eKey);
+        return act != 0;
     }
 
     // A touch chooses what it was put down and lifted on, as a button does.
-    void ReadTouch()
+    // True when it acted on the screen.
+    bool ReadTouch()
     {
         std::vector<tTouchData>* records = m_touch.GetQueue();
-        if (!records) return;
+        if (!records) return false;
+        bool acted = false;
         for (const tTouchData& record : *records) {
             const int hit = m_pDraw->HitTest(*m_pFlow, record.x, record.y);
             if (record.touchState != 0) {
@@ -182,15 +198,17 @@ private:
             }
             m_bTouching = false;
             if (hit != m_iTouchDown) continue;
+            acted = true;
             if (hit >= 0)
                 m_pFlow->Tap(hit);
             else if (hit == PlayersDraw::kOk)
                 m_pFlow->Press(PlayersFlow::Key::A);
             else if (hit == PlayersDraw::kBack)
-                m_pFlow->Press(PlayersFlow::Key::B);
+                m_pFlow->GoBack();
             else if (hit == PlayersDraw::kScrollUp || hit == PlayersDraw::kScrollDown)
                 Page(hit == PlayersDraw::kScrollUp ? -1 : 1);
         }
+        return acted;
     }
 
     void Page(int p_iDirection)
@@ -207,6 +225,7 @@ private:
             m_pFlow->Say("This program cannot write the report.");
         else if (!m_rChoice.m_fOpenReport(error))
             m_pFlow->Say("The report cannot be written: " + error);
+        m_game.m_bChanged = true;
     }
 
     const Options& m_rOptions;
@@ -219,6 +238,7 @@ private:
     CTouchEventQueue m_touch;
     bool m_bArchive = false;
     bool m_bPopped = false;
+    bool m_bUp = false;
     bool m_bTouching = false;
     int m_iTouchDown = PlayersDraw::kNothing;
     U32 m_uHeld = 0;

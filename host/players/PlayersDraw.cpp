@@ -101,7 +101,7 @@ void PlayersDraw::Rect(int p_iX, int p_iY, int p_iW, int p_iH, uint32_t p_uColou
     quad.SetPos(Fixed(p_iX), Fixed(p_iY));
     quad.SetColor(static_cast<unsigned char>(p_uColour >> 16), static_cast<unsigned char>(p_uColour >> 8),
                   static_cast<unsigned char>(p_uColour), 255);
-    quad.Render();
+    m_lDrawn.push_back({&quad, nullptr});
 }
 
 void PlayersDraw::Picture(int p_iPicture, int p_iX, int p_iY, int p_iSize)
@@ -126,7 +126,7 @@ void PlayersDraw::Picture(int p_iPicture, int p_iX, int p_iY, int p_iSize)
     const int h = source.m_iH >= source.m_iW ? inner : inner * source.m_iH / source.m_iW;
     quad.SetSize(Fixed(w), Fixed(h));
     quad.SetPos(Fixed(p_iX + (p_iSize - w) / 2), Fixed(p_iY + (p_iSize - h) / 2));
-    quad.Render();
+    m_lDrawn.push_back({&quad, nullptr});
 }
 
 int PlayersDraw::Text(const std::string& p_sText, int p_iX, int p_iY, int p_iSize, int p_iMaxWidth, uint32_t p_uColour,
@@ -152,7 +152,7 @@ int PlayersDraw::Text(const std::string& p_sText, int p_iX, int p_iY, int p_iSiz
                                 Fixed(static_cast<int>((p_uColour >> 8) & 0xFF)) / Fixed(255),
                                 Fixed(static_cast<int>(p_uColour & 0xFF)) / Fixed(255), Fixed(1)};
     box.SetColor(colour, gfx::TextBox::CHANGE_ALL);
-    box.Draw();
+    m_lDrawn.push_back({nullptr, &box});
     const int right = box.GetWidth().ToInt();
     return right > p_iX ? right - p_iX : 0;
 }
@@ -170,8 +170,20 @@ void PlayersDraw::PlaceRows(const PlayersFlow& p_rFlow)
     m_iFirst = std::max(0, std::min(m_iFirst, std::max(0, count - m_iRowsShown)));
 }
 
-void PlayersDraw::Draw(const PlayersFlow& p_rFlow)
+void PlayersDraw::Draw(const PlayersFlow& p_rFlow, bool p_bChanged)
 {
+    if (p_bChanged || m_lDrawn.empty()) Layout(p_rFlow);
+    for (const Drawn& drawn : m_lDrawn) {
+        if (drawn.m_pQuad)
+            drawn.m_pQuad->Render();
+        else
+            drawn.m_pText->Draw();
+    }
+}
+
+void PlayersDraw::Layout(const PlayersFlow& p_rFlow)
+{
+    m_lDrawn.clear();
     m_uRects = 0;
     m_uTexts = 0;
     for (size_t& used : m_aShapesUsed) used = 0;

@@ -32,8 +32,9 @@ public:
     // Whether the font draws a character.
     bool CanDraw(uint32_t p_uCode);
 
-    // Keeps the selected row in view and draws the frame.
-    void Draw(const PlayersFlow& p_rFlow);
+    // Keeps the selected row in view and draws the frame: laid out anew when
+    // p_bChanged, else the same drawables as the frame before.
+    void Draw(const PlayersFlow& p_rFlow, bool p_bChanged);
 
     // What a touch at (x, y) lands on: a row (from 0), or one of these.
     enum Hit { kNothing = -1, kScrollUp = -2, kScrollDown = -3, kOk = -4, kBack = -5 };
@@ -42,6 +43,7 @@ public:
 
 private:
     void PlaceRows(const PlayersFlow& p_rFlow);
+    void Layout(const PlayersFlow& p_rFlow);
     void Rect(int p_iX, int p_iY, int p_iW, int p_iH, uint32_t p_uColour);
     void Picture(int p_iPicture, int p_iX, int p_iY, int p_iSize);
     // Text at (x, y), its size shrunk until it fits p_iMaxWidth; returns its width.
@@ -67,6 +69,12 @@ private:
     size_t m_aShapesUsed[kPictureShapes] = {};
     size_t m_uRects = 0;
     size_t m_uTexts = 0;
+    // What the last layout drew, in its order: a quad or a text box.
+    struct Drawn {
+        gfx::Quad2D* m_pQuad;
+        gfx::TextBox* m_pText;
+    };
+    std::vector<Drawn> m_lDrawn;
 };
 
 }  // namespace zoqhost

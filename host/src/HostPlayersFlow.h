@@ -54,6 +54,11 @@ public:
     // A touch on a row: it is selected and chosen.
     void Tap(int p_iRow);
     void Select(int p_iRow);
+    // The screen's Back button: the screen before, whatever the field holds.
+    void GoBack()
+    {
+        if (!m_bDone) Back();
+    }
     // A line for the person (what the host could not do).
     void Say(const std::string& p_sMessage) { m_sMessage = p_sMessage; }
 

@@ -6,9 +6,13 @@
 #include "HostPlayers.h"
 #include "StandIn.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <exception>
 #include <memory>
@@ -134,9 +138,56 @@ bool PlayerByName(PlayersFolder& p_rFolder, Options& p_rOptions, std::ostream& p
     return true;
 }
 
+// What the players' screen hands back to the host across the pipe.
+struct ScreenOutcome {
+    int32_t m_iStatus = kExitPlatform;
+    int32_t m_iPlayer = 0;
+    int32_t m_iVolume = 0;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+    uint32_t m_uFrames = 0;
+    uint8_t m_bFullscreen = 0;
+    uint8_t m_bPlaced = 0;
+};
+
+// The screen's own run, in the child process: its app, the script's frames
+// from the first, and what it ends with.
+ScreenOutcome RunScreenApp(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut,
+                           std::ostream& p_rErr, PlayersAppMaker p_pPlayers)
+{
+    ConfigureDevice(p_rOptions);
+    PlayersChoice choice;
+    choice.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
+    choice.m_bFullscreen = p_rOptions.m_bFullscreen;
+    choice.m_fOpenReport = p_rOptions.m_fOpenReport;
+    ScreenOutcome outcome;
+    {
+        std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
+        FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
+        EndSignals signals;
+        outcome.m_iStatus = loop.Run();
+        outcome.m_uFrames = loop.FramesRun();
+        if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
+            ReportEnd(loop, p_rOut);
+            choice.m_iPlayer = 0;
+        }
+    }
+    outcome.m_iPlayer = choice.m_iPlayer;
+    outcome.m_iVolume = choice.m_iVolume;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    outcome.m_bPlaced = standin::GetWindowPlacement(width, height, fullscreen);
+    outcome.m_iWidth = width;
+    outcome.m_iHeight = height;
+    outcome.m_bFullscreen = fullscreen;
+    return outcome;
+}
+
 // The players' screen, before the game: it ends with the player chosen in
 // p_rOptions (0 when the person left without one), the window's volume and
-// fullscreen as the corner left them, and the frames it ran.
+// fullscreen as the corner left them, and the frames it ran. It runs in a
+// process of its own: its engine and drawing context are gone, whole, before
+// the game's start, as on the device, where each app has its own.
 int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
                      PlayersAppMaker p_pPlayers, uint32_t& p_rFrames)
 {
@@ -144,31 +195,55 @@ int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ost
         p_rErr << "zoqhost: this program has no players' screen; give --player\n";
         return kExitUsage;
     }
-    ConfigureDevice(p_rOptions);
-    PlayersChoice choice;
-    choice.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
-    choice.m_bFullscreen = p_rOptions.m_bFullscreen;
-    choice.m_fOpenReport = p_rOptions.m_fOpenReport;
-    int result = kExitOk;
-    {
-        std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
-        FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
-        EndSignals signals;
-        result = loop.Run();
-        p_rFrames = loop.FramesRun();
-        if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
-            ReportEnd(loop, p_rOut);
-            choice.m_iPlayer = 0;
-        }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        p_rErr << "zoqhost: cannot start the players' screen (" << std::strerror(errno) << ")\n";
+        return kExitPlatform;
     }
-    p_rOptions.m_uPlayer = static_cast<uint32_t>(choice.m_iPlayer);
-    if (choice.m_iVolume != static_cast<int>(p_rOptions.m_uVolume)) {
-        p_rOptions.m_uVolume = static_cast<uint32_t>(choice.m_iVolume);
+    p_rOut.flush();
+    p_rErr.flush();
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const ScreenOutcome outcome = RunScreenApp(p_rOptions, p_rScript, p_rOut, p_rErr, p_pPlayers);
+        p_rOut.flush();
+        p_rErr.flush();
+        std::cout.flush();
+        const bool sent = write(fds[1], &outcome, sizeof(outcome)) == static_cast<ssize_t>(sizeof(outcome));
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        p_rErr << "zoqhost: cannot start the players' screen (" << std::strerror(errno) << ")\n";
+        return kExitPlatform;
+    }
+    // Ctrl+C or SIGTERM end the screen in its process; the game then never starts.
+    EndSignals signals;
+    ScreenOutcome outcome;
+    ssize_t got = 0;
+    while ((got = read(fds[0], &outcome, sizeof(outcome))) < 0 && errno == EINTR) {}
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (got != static_cast<ssize_t>(sizeof(outcome))) {
+        p_rErr << "zoqhost: the players' screen ended without a choice\n";
+        return kExitPlatform;
+    }
+    p_rFrames = outcome.m_uFrames;
+    p_rOptions.m_uPlayer = EndSignals::Received() ? 0u : static_cast<uint32_t>(outcome.m_iPlayer);
+    if (outcome.m_iVolume != static_cast<int>(p_rOptions.m_uVolume)) {
+        p_rOptions.m_uVolume = static_cast<uint32_t>(outcome.m_iVolume);
         p_rOptions.m_bVolumeGiven = true;
     }
     // The game's window opens as the screen's was left.
-    standin::GetWindowPlacement(p_rOptions.m_iWindowWidth, p_rOptions.m_iWindowHeight, p_rOptions.m_bFullscreen);
-    return result;
+    if (outcome.m_bPlaced) {
+        p_rOptions.m_iWindowWidth = outcome.m_iWidth;
+        p_rOptions.m_iWindowHeight = outcome.m_iHeight;
+        p_rOptions.m_bFullscreen = outcome.m_bFullscreen != 0;
+    }
+    return outcome.m_iStatus;
 }
 
 // The whole program after the options are read.

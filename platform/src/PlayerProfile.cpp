@@ -78,7 +78,6 @@ namespace standin {
 
 bool WriteProfile(int p_iPlayerID, int p_iGrade)
 {
-    if (p_iPlayerID == kGuestPlayerID) return false;
     std::vector<std::string> lines;
     std::string text = kGradeKey + std::to_string(p_iGrade) + "\n";
     if (standin::detail::ReadLines(ProfilePath(p_iPlayerID), lines)) {

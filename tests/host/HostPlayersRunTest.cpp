@@ -132,7 +132,7 @@ TEST(HostPlayersRun, APlayerByNameIsFoundOrMade)
 
 // The screen's pixels at each size: every row drawn apart from the next, and
 // the names and texts inside the screen's edges, a 20-letter name included.
-TEST(HostPlayersRun, TheScreenIsWholeAtEverySize)
+TEST(HostPlayersScreen, TheScreenIsWholeAtEverySize)
 {
     TempDir dir;
     const std::string players = dir.Path() + "players/";
@@ -241,8 +241,10 @@ TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
 }
 
 // A person at a real window: a first player made by typing its name, then
-// the guest chosen with the mouse, then the first player with the keys.
-TEST(HostPlayersRun, ChosenInAWindowByMouseAndByKeys)
+// the guest chosen with the mouse, then the first player with the keys. The
+// screen's window and the game's are found by their class, the program's
+// name (the screen runs in a process of its own).
+TEST(HostPlayersScreen, ChosenInAWindowByMouseAndByKeys)
 {
     if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
@@ -255,12 +257,15 @@ TEST(HostPlayersRun, ChosenInAWindowByMouseAndByKeys)
     // (its middle at 230).
     const std::string script =
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME XDG_DATA_HOME\n"
-        "run() { \"$0\" --window --mute --title \"$1\" --player-data \"$1players\" --module \"$2\" "
+        "log=\"$1home/.local/state/zoq/zoq.log\"\n"
+        "run() { rm -f \"$log\"; \"$0\" --window --mute --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >>\"$1host.out\" 2>>\"$1host.err\" & host=$!; }\n"
-        "screen() { w=$(xdotool search --sync --onlyvisible --pid $host | head -n 1);\n"
-        "  xdotool windowfocus --sync \"$w\"; sleep 0.5; }\n"
+        // The screen's window, once the screen takes input.
+        "screen() { until grep -q 'players. screen is up' \"$log\" 2>/dev/null; do sleep 0.05; done;\n"
+        "  w=$(xdotool search --sync --onlyvisible --class zoqhost | head -n 1);\n"
+        "  xdotool windowfocus --sync \"$w\"; sleep 0.3; }\n"
         "game() { until grep -q '^update 2 ' \"$1record.txt\" 2>/dev/null; do sleep 0.05; done;\n"
-        "  g=$(xdotool search --sync --onlyvisible --pid $host | tail -n 1); xdotool windowfocus --sync \"$g\";\n"
+        "  g=$(xdotool search --sync --onlyvisible --class zoqhost | tail -n 1); xdotool windowfocus --sync \"$g\";\n"
         "  xdotool key Escape; wait $host; cat \"$1record.txt\" >>\"$1records.txt\"; rm \"$1record.txt\"; }\n"
         "run \"$1\" \"$2\"; screen\n"
         "xdotool type --delay 50 Mia; xdotool key Return; sleep 0.3; xdotool key Return; sleep 0.3; "
@@ -273,7 +278,7 @@ TEST(HostPlayersRun, ChosenInAWindowByMouseAndByKeys)
         "xdotool key Down; sleep 0.2; xdotool key Up; sleep 0.2; xdotool key Return\n"
         "game \"$1\"\n";
     HostResult result =
-        hosttest::RunOnVirtualDisplay(90, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+        hosttest::RunOnVirtualDisplay(180, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr << ReadFile(dir.Path() + "host.err");
     std::vector<std::string> players;

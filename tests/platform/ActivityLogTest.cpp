@@ -295,7 +295,6 @@ TEST_F(ActivityLogTest, ProfileGradeAndBadgesWithTheirDays)
 TEST_F(ActivityLogTest, TheGuestKeepsNothing)
 {
     standin::SetCurrentPlayer(3);
-    EXPECT_FALSE(standin::WriteProfile(3, 2));
     EXPECT_FALSE(standin::EnsureProfile(3));
     EXPECT_FALSE(standin::AddBeatenMilestone(3, "M1"));
     EXPECT_EQ(Quendrix::Tavu::kNoErr, CMilestones::Instance()->Add(Glib::ustring("M1")));

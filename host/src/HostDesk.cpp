@@ -130,15 +130,19 @@ std::string DeskSettingsText(const DeskSettings& p_rSettings)
     return text;
 }
 
-bool WriteDeskSettings(const std::string& p_sPath, const DeskSettings& p_rSettings)
+bool WriteFileAtomic(const std::string& p_sPath, const std::string& p_sText)
 {
     FILE* file = fopenAtomic(p_sPath.c_str(), "w");
     if (!file) return false;
-    const std::string text = DeskSettingsText(p_rSettings);
     // A few bytes stay in the stream's buffer: a failure shows when the close
     // flushes them, and the old file is then kept.
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool written = std::fwrite(p_sText.data(), 1, p_sText.size(), file) == p_sText.size();
     return fcloseAtomic(file) == 0 && written;
+}
+
+bool WriteDeskSettings(const std::string& p_sPath, const DeskSettings& p_rSettings)
+{
+    return WriteFileAtomic(p_sPath, DeskSettingsText(p_rSettings));
 }
 
 PlayersFolderHold::~PlayersFolderHold()

@@ -28,6 +28,10 @@ struct DeskSettings {
     int m_iVolume = -1;  // -1: none kept
 };
 
+// Replaces the file whole through the atomic write (temporary file, sync,
+// rename): false when it fails, the old file then kept as it was.
+bool WriteFileAtomic(const std::string& p_sPath, const std::string& p_sText);
+
 // Reads the settings file. A missing file is no settings; a damaged one (a
 // line not understood, a value out of range, too long) is ignored whole:
 // false, with what is wrong in p_rError.

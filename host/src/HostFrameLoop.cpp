@@ -51,9 +51,19 @@ int EndSignals::Received()
 }
 
 FrameLoop::FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
-                     std::ostream& p_rErr)
-    : m_rOptions(p_rOptions), m_lEvents(p_rScript.Events()), m_rApp(p_rApp), m_rErr(p_rErr)
+                     std::ostream& p_rErr, uint32_t p_uFramesBefore, bool p_bAppFollows)
+    : m_rOptions(p_rOptions),
+      m_lEvents(p_rScript.Events()),
+      m_rApp(p_rApp),
+      m_rErr(p_rErr),
+      m_uFrame(p_uFramesBefore),
+      m_uFramesBefore(p_uFramesBefore),
+      m_bAppFollows(p_bAppFollows)
 {
+    // The events and screenshots of the frames before were the earlier app's.
+    while (m_uNextEvent < m_lEvents.size() && m_lEvents[m_uNextEvent].m_uFrame <= p_uFramesBefore) ++m_uNextEvent;
+    const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
+    while (m_uNextShot < shots.size() && shots[m_uNextShot] <= p_uFramesBefore) ++m_uNextShot;
 }
 
 int FrameLoop::Run()
@@ -116,7 +126,7 @@ bool FrameLoop::RunFrame()
 
 void FrameLoop::WaitForFrame()
 {
-    uint64_t usec = FrameTimeUsec(m_uFrame, m_rOptions.m_uStepNum, m_rOptions.m_uStepDen);
+    uint64_t usec = FrameTimeUsec(m_uFrame - m_uFramesBefore, m_rOptions.m_uStepNum, m_rOptions.m_uStepDen);
     if (m_rOptions.m_bWindow && m_bSuspended) {
         // Asleep, the window shows a still picture: a frame now and then
         // looks for its wake, and the frames awake keep their pace from it.
@@ -149,6 +159,9 @@ void ApplyEvent(const ScriptEvent& p_rEvent, Quendrix::Tavu::CAppInterface& p_rA
             break;
         case EventKind::Accel:
             standin::InjectAccelerometer(p_rEvent.m_iX, p_rEvent.m_iY, p_rEvent.m_iZ);
+            break;
+        case EventKind::Text:
+            standin::InjectText(p_rEvent.m_sText);
             break;
         case EventKind::Suspend:
             p_rSuspended = true;
@@ -219,6 +232,7 @@ bool FrameLoop::SaveScreenshot()
 
 void FrameLoop::ReportLeftovers()
 {
+    if (m_bAppFollows && m_eEnd == End::Popped) return;
     if (m_uNextEvent < m_lEvents.size())
         m_rErr << "zoqhost: note: the run ended at frame " << m_uFrame << "; " << m_lEvents.size() - m_uNextEvent
                << " script event(s) from line " << m_lEvents[m_uNextEvent].m_uLine << " on were not applied\n";

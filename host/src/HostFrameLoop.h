@@ -41,8 +41,12 @@ void ApplyEvent(const ScriptEvent& p_rEvent, Quendrix::Tavu::CAppInterface& p_rA
 // itself or when the window is closed; then Exit.
 class FrameLoop {
 public:
+    // p_uFramesBefore: frames an app before this one ran in the same run
+    // (the players' screen before the game); the frames, script events and
+    // screenshots go on counting from there. p_bAppFollows: another app runs
+    // after this one, so script events left over are its own.
     FrameLoop(const Options& p_rOptions, const InputScript& p_rScript, Quendrix::Tavu::CAppInterface& p_rApp,
-              std::ostream& p_rErr);
+              std::ostream& p_rErr, uint32_t p_uFramesBefore = 0, bool p_bAppFollows = false);
 
     enum class End {
         LastFrame,  // the asked number of frames ran
@@ -72,7 +76,9 @@ private:
     std::ostream& m_rErr;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;
-    uint32_t m_uFrame = 0;            // the frame being run, from 1
+    uint32_t m_uFrame = 0;         // the frame being run, from 1
+    uint32_t m_uFramesBefore = 0;  // frames of the apps before this one
+    bool m_bAppFollows = false;
     uint64_t m_uClockBase = 0;        // the platform clock at Enter
     bool m_bSuspended = false;        // the app is suspended, for either reason below
     bool m_bScriptSuspended = false;  // the script's suspend

@@ -1,5 +1,7 @@
 #include "HostOptions.h"
 
+#include "PlayerRecords.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -17,7 +19,11 @@ const char s_sUsage[] =
     "  --module PATH         the app module (or give it as the only plain argument)\n"
     "  --title DIR           the title's directory (default ./)\n"
     "  --player-data DIR     root of the players' data directories (default ./players/)\n"
-    "  --player ID           current player id (default 1)\n"
+    "  --player ID|NAME      play as this player, by id (default 1; 3 is the guest)\n"
+    "                        or by name (made, with --grade if given, when no\n"
+    "                        player has it); skips the players' screen\n"
+    "  --choose-player       show the players' screen (\"Who is playing?\") before\n"
+    "                        the game, as a window does unless --player is given\n"
     "  --screen WxH          screen mode: 320x240, 480x272 (default) or 1024x600\n"
     "  --frames N            run N frames (default 0: until the app pops itself)\n"
     "  --step S              fixed time step in seconds, as 1/60 (default) or 0.02;\n"
@@ -85,6 +91,7 @@ const char s_sUsage[] =
     "  FRAME touch down|move|up X Y\n"
     "  FRAME accel X Y Z           one accelerometer sample (whole numbers)\n"
     "  FRAME suspend | FRAME resume   (no Update while suspended)\n"
+    "  FRAME text WORDS            text typed on a keyboard (a player's name)\n"
     "In a window: arrow keys d-pad, Z/X A/B, Escape or Home home, P pause,\n"
     "H hint, Q/W shoulders, left mouse button touch; Up and Down also tilt the\n"
     "device; F10 switches the smoothed picture, F11 fullscreen. Gamepads:\n"
@@ -257,8 +264,17 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
         target = AsDirectory(p_sValue);
         if (p_sName == "--player-data") p_rOptions.m_bPlayerDataGiven = true;
     } else if (p_sName == "--player") {
-        ok = ParseCount(p_sValue, p_rOptions.m_uPlayer);
-        expected = "a whole number";
+        // Digits are an id; anything else is a player's name.
+        const char* reason = "";
+        p_rOptions.m_bPlayerGiven = true;
+        if (!p_sValue.empty() && p_sValue.find_first_not_of("0123456789") == std::string::npos) {
+            ok = ParseCount(p_sValue, p_rOptions.m_uPlayer);
+            expected = "a whole number";
+        } else {
+            ok = standin::CheckPlayerName(p_sValue, reason);
+            expected = "a player's name (1 to 20 characters, no control character)";
+            p_rOptions.m_sPlayerName = p_sValue;
+        }
     } else if (p_sName == "--screen") {
         ok = ParseScreen(p_sValue, p_rOptions);
         expected = "320x240, 480x272 or 1024x600";
@@ -330,8 +346,9 @@ bool IsDeskFlag(const std::string& p_sName)
 bool IsFlag(const std::string& p_sName)
 {
     return p_sName == "--real-time" || p_sName == "--virtual-time" || p_sName == "--window" ||
-           p_sName == "--headless" || p_sName == "--cheats" || p_sName == "--no-profile" ||
-           p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute" || IsDeskFlag(p_sName);
+           p_sName == "--choose-player" || p_sName == "--headless" || p_sName == "--cheats" ||
+           p_sName == "--no-profile" || p_sName == "--draw-shots-only" || p_sName == "--audio" || p_sName == "--mute" ||
+           IsDeskFlag(p_sName);
 }
 
 // An argument after --report that names its file: not an option, not a module.
@@ -365,6 +382,8 @@ void ApplyFlag(const std::string& p_sName, Options& p_rOptions)
         p_rOptions.m_bAudio = true;
     else if (p_sName == "--mute")
         p_rOptions.m_bMute = true;
+    else if (p_sName == "--choose-player")
+        p_rOptions.m_bChoosePlayer = true;
     else
         p_rOptions.m_bWindow = p_sName == "--window";
 }
@@ -492,7 +511,13 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
         p_rError = "--real-time and --virtual-time exclude each other";
         return ParseResult::Error;
     }
+    if (p_rOptions.m_bChoosePlayer && p_rOptions.m_bPlayerGiven) {
+        p_rError = "--choose-player and --player exclude each other";
+        return ParseResult::Error;
+    }
     if (p_rOptions.m_bWindow) {
+        // A window asks who is playing unless the command line says.
+        p_rOptions.m_bChoosePlayer = !p_rOptions.m_bPlayerGiven;
         p_rOptions.m_bRealTime = !p_rOptions.m_bVirtualTime;
         if (!p_rOptions.m_bPlayerDataGiven) p_rOptions.m_sPlayerDataDir = DesktopPlayerDataDir();
     }

@@ -2,6 +2,7 @@
 #define ZOQHOST_HOSTOPTIONS_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct Options {
     std::string m_sTitleDir = "./";               // the title's directory, ends in '/'
     std::string m_sPlayerDataDir = "./players/";  // root of the players' data, ends in '/'
     uint32_t m_uPlayer = 1;                       // current player id
+    std::string m_sPlayerName;                    // --player NAME: the player of that name, made when missing
+    bool m_bPlayerGiven = false;                  // --player given: no players' screen
+    bool m_bChoosePlayer = false;                 // the players' screen comes first (a window's default)
     int m_iWidth = 480;                           // screen mode
     int m_iHeight = 272;
     uint32_t m_uFrames = 0;   // 0: run until the app pops itself
@@ -53,6 +57,9 @@ struct Options {
     int m_iWindowHeight = 0;
     bool m_bFullscreen = false;
     std::string m_sDebugLog;
+    // What the grown-ups' corner calls to write and open the report; empty
+    // when this program cannot.
+    std::function<bool(std::string&)> m_fOpenReport;
 };
 
 enum class ParseResult {

@@ -3,13 +3,19 @@
 #include "HostDesk.h"
 #include "HostFrameLoop.h"
 #include "HostModule.h"
+#include "HostPlayers.h"
 #include "StandIn.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <exception>
+#include <memory>
 #include <iostream>
 
 namespace zoqhost {
@@ -22,8 +28,6 @@ uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepD
 }
 
 namespace {
-
-const int kGuestPlayer = 3;
 
 void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
 {
@@ -120,8 +124,137 @@ void EndDesk(const Options& p_rOptions, const std::string& p_sSettings, std::ost
         p_rErr << "zoqhost: cannot keep the window's settings in " << p_sSettings << "\n";
 }
 
+// --player NAME: the player of that name, made (with --grade when given)
+// when nobody has it. False, said, when it cannot be made.
+bool PlayerByName(PlayersFolder& p_rFolder, Options& p_rOptions, std::ostream& p_rErr)
+{
+    int id = p_rFolder.FindByName(p_rOptions.m_sPlayerName);
+    std::string error;
+    if (id == 0) {
+        const int picture = (p_rFolder.NextId() - 1) % kPictureCount;
+        if (!p_rFolder.Create(p_rOptions.m_sPlayerName, picture, p_rOptions.m_iGrade, id, error)) {
+            p_rErr << "zoqhost: --player: cannot make the player " << p_rOptions.m_sPlayerName << " (" << error
+                   << ")\n";
+            return false;
+        }
+        // Made with its grade: the profile is whole as it is.
+        p_rOptions.m_iGrade = -1;
+    }
+    p_rOptions.m_uPlayer = static_cast<uint32_t>(id);
+    if (!p_rFolder.MarkPlayed(id, error)) p_rErr << "zoqhost: " << error << "\n";
+    return true;
+}
+
+// What the players' screen hands back to the host across the pipe.
+struct ScreenOutcome {
+    int32_t m_iStatus = kExitPlatform;
+    int32_t m_iPlayer = 0;
+    int32_t m_iVolume = 0;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+    uint32_t m_uFrames = 0;
+    uint8_t m_bFullscreen = 0;
+    uint8_t m_bPlaced = 0;
+};
+
+// The screen's own run, in the child process: its app, the script's frames
+// from the first, and what it ends with.
+ScreenOutcome RunScreenApp(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut,
+                           std::ostream& p_rErr, PlayersAppMaker p_pPlayers)
+{
+    ConfigureDevice(p_rOptions);
+    PlayersChoice choice;
+    choice.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
+    choice.m_bFullscreen = p_rOptions.m_bFullscreen;
+    choice.m_fOpenReport = p_rOptions.m_fOpenReport;
+    ScreenOutcome outcome;
+    {
+        std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
+        FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
+        EndSignals signals;
+        outcome.m_iStatus = loop.Run();
+        outcome.m_uFrames = loop.FramesRun();
+        if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
+            ReportEnd(loop, p_rOut);
+            choice.m_iPlayer = 0;
+        }
+    }
+    outcome.m_iPlayer = choice.m_iPlayer;
+    outcome.m_iVolume = choice.m_iVolume;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    outcome.m_bPlaced = standin::GetWindowPlacement(width, height, fullscreen);
+    outcome.m_iWidth = width;
+    outcome.m_iHeight = height;
+    outcome.m_bFullscreen = fullscreen;
+    return outcome;
+}
+
+// The players' screen, before the game: it ends with the player chosen in
+// p_rOptions (0 when the person left without one), the window's volume and
+// fullscreen as the corner left them, and the frames it ran. It runs in a
+// process of its own: its engine and drawing context are gone, whole, before
+// the game's start, as on the device, where each app has its own.
+int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
+                     PlayersAppMaker p_pPlayers, uint32_t& p_rFrames)
+{
+    if (p_pPlayers == nullptr) {
+        p_rErr << "zoqhost: this program has no players' screen; give --player\n";
+        return kExitUsage;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        p_rErr << "zoqhost: cannot start the players' screen (" << std::strerror(errno) << ")\n";
+        return kExitPlatform;
+    }
+    p_rOut.flush();
+    p_rErr.flush();
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const ScreenOutcome outcome = RunScreenApp(p_rOptions, p_rScript, p_rOut, p_rErr, p_pPlayers);
+        p_rOut.flush();
+        p_rErr.flush();
+        std::cout.flush();
+        const bool sent = write(fds[1], &outcome, sizeof(outcome)) == static_cast<ssize_t>(sizeof(outcome));
+        _exit(sent ? 0 : 1);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        p_rErr << "zoqhost: cannot start the players' screen (" << std::strerror(errno) << ")\n";
+        return kExitPlatform;
+    }
+    // Ctrl+C or SIGTERM end the screen in its process; the game then never starts.
+    EndSignals signals;
+    ScreenOutcome outcome;
+    ssize_t got = 0;
+    while ((got = read(fds[0], &outcome, sizeof(outcome))) < 0 && errno == EINTR) {}
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (got != static_cast<ssize_t>(sizeof(outcome))) {
+        p_rErr << "zoqhost: the players' screen ended without a choice\n";
+        return kExitPlatform;
+    }
+    p_rFrames = outcome.m_uFrames;
+    p_rOptions.m_uPlayer = EndSignals::Received() ? 0u : static_cast<uint32_t>(outcome.m_iPlayer);
+    if (outcome.m_iVolume != static_cast<int>(p_rOptions.m_uVolume)) {
+        p_rOptions.m_uVolume = static_cast<uint32_t>(outcome.m_iVolume);
+        p_rOptions.m_bVolumeGiven = true;
+    }
+    // The game's window opens as the screen's was left.
+    if (outcome.m_bPlaced) {
+        p_rOptions.m_iWindowWidth = outcome.m_iWidth;
+        p_rOptions.m_iWindowHeight = outcome.m_iHeight;
+        p_rOptions.m_bFullscreen = outcome.m_bFullscreen != 0;
+    }
+    return outcome.m_iStatus;
+}
+
 // The whole program after the options are read.
-int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr)
+int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr, PlayersAppMaker p_pPlayers)
 {
     std::string error;
     if (!CheckDirectories(p_rOptions, error)) {
@@ -167,17 +300,23 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
                    << ")\n";
             return kExitPlatform;
     }
-    if (!p_rOptions.m_bWindow) return RunModule(p_rOptions, script, p_rOut, p_rErr);
     Options options = p_rOptions;
-    const std::string settings = StartDesk(options, p_rErr);
-    const int result = RunModule(options, script, p_rOut, p_rErr);
-    EndDesk(options, settings, p_rErr);
+    // A new player's folder that a kill left half made goes first.
+    PlayersFolder folder(options.m_sPlayerDataDir);
+    folder.RemoveUnfinished();
+    if (!options.m_sPlayerName.empty() && !PlayerByName(folder, options, p_rErr)) return kExitPlatform;
+    const std::string settings = options.m_bWindow ? StartDesk(options, p_rErr) : "";
+    uint32_t framesBefore = 0;
+    int result = kExitOk;
+    if (options.m_bChoosePlayer) result = RunPlayersScreen(options, script, p_rOut, p_rErr, p_pPlayers, framesBefore);
+    if (result == kExitOk && options.m_uPlayer != 0) result = RunModule(options, script, p_rOut, p_rErr, framesBefore);
+    if (options.m_bWindow) EndDesk(options, settings, p_rErr);
     return result;
 }
 
 }  // namespace
 
-void ConfigurePlatform(const Options& p_rOptions)
+void ConfigureDevice(const Options& p_rOptions)
 {
     standin::Reset();
     standin::SetScreenSize(p_rOptions.m_iWidth, p_rOptions.m_iHeight);
@@ -207,13 +346,20 @@ void ConfigurePlatform(const Options& p_rOptions)
     // A pinned clock stamps the activity log with itself, so the run repeats
     // exactly; otherwise the records carry the machine's date and time.
     standin::SetStampClock(p_rOptions.m_bClockPinned ? standin::StampClock::Platform : standin::StampClock::System);
+}
+
+void ConfigurePlatform(const Options& p_rOptions)
+{
+    ConfigureDevice(p_rOptions);
     const int player = static_cast<int>(p_rOptions.m_uPlayer);
     // A run that was killed may have left a write cut short: its temporary
     // file is removed before the app starts, so they never pile up.
     standin::RemoveStaleTemporaries(p_rOptions.m_sPlayerDataDir + std::to_string(player));
+    if (player == kGuestPlayer && (p_rOptions.m_iGrade >= 0 || !p_rOptions.m_vMilestones.empty()))
+        std::cerr << "zoqhost: the guest (player 3) keeps nothing: --grade and --milestone are not kept\n";
     if (p_rOptions.m_bNoProfile)
         standin::RemoveProfile(player);
-    else if (p_rOptions.m_iGrade >= 0 && !standin::WriteProfile(player, p_rOptions.m_iGrade))
+    else if (p_rOptions.m_iGrade >= 0 && player != kGuestPlayer && !standin::WriteProfile(player, p_rOptions.m_iGrade))
         std::cerr << "zoqhost: cannot write the profile of player " << player << "\n";
     // At a desk a player has a profile from the first run, as on the device,
     // so the title's and activities' records are written; its grade is left
@@ -222,11 +368,12 @@ void ConfigurePlatform(const Options& p_rOptions)
              !standin::EnsureProfile(player))
         std::cerr << "zoqhost: cannot write the profile of player " << player << "\n";
     for (const std::string& name : p_rOptions.m_vMilestones)
-        if (!standin::AddBeatenMilestone(player, name))
+        if (player != kGuestPlayer && !standin::AddBeatenMilestone(player, name))
             std::cerr << "zoqhost: cannot record the milestone " << name << "\n";
 }
 
-int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr)
+int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
+              uint32_t p_uFramesBefore)
 {
     ConfigurePlatform(p_rOptions);
     AppModule module;
@@ -249,7 +396,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
             p_rErr << "zoqhost: CreateApp of '" << p_rOptions.m_sModule << "' returned no app\n";
             result = kExitModule;
         } else {
-            FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr);
+            FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, p_uFramesBefore);
             EndSignals signals;
             result = loop.Run();
             ReportEnd(loop, p_rOut);
@@ -270,7 +417,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
 }
 
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
-             ReportRunner p_pReport)
+             ReportRunner p_pReport, PlayersAppMaker p_pPlayers, ReportOpener p_pOpenReport)
 {
     Options options;
     std::string error;
@@ -297,7 +444,11 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
     // A module may throw although ours never do; the host still ends with a
     // message rather than an abort.
     try {
-        return RunWithOptions(options, p_rOut, p_rErr);
+        if (p_pOpenReport != nullptr)
+            options.m_fOpenReport = [p_pOpenReport, &options](std::string& p_rError) {
+                return p_pOpenReport(options, p_rError);
+            };
+        return RunWithOptions(options, p_rOut, p_rErr, p_pPlayers);
     } catch (const std::exception& e) {
         p_rErr << "zoqhost: stopped by an exception: " << e.what() << "\n";
     } catch (...) {

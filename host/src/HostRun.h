@@ -2,6 +2,7 @@
 #define ZOQHOST_HOSTRUN_H
 
 #include "HostOptions.h"
+#include "HostPlayersScreen.h"
 #include "HostScript.h"
 
 #include <ostream>
@@ -25,20 +26,30 @@ uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepD
 
 // Sets the stand-in up from the options (screen, display, clock, paths, player).
 void ConfigurePlatform(const Options& p_rOptions);
+// The same without the player: what the players' screen runs on.
+void ConfigureDevice(const Options& p_rOptions);
 
 // Loads the module and drives its app through Enter, the frames and Exit,
 // applying the script's events, then unloads it. A line on how the run ended
 // goes to p_rOut, messages to p_rErr.
-int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr);
+// p_uFramesBefore: the frames the players' screen ran before it.
+int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
+              uint32_t p_uFramesBefore = 0);
 
 // What --report runs: the progress report lives in a library of its own (it
 // reads the players' files through the engine's and the game's readers), so
 // programs without it pass null.
 using ReportRunner = int (*)(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr);
 
-// The whole program: options, script, run, or the report. --help goes to p_rOut.
+// What the grown-ups' corner runs to write the report and open it, beside
+// the screen: false with the reason when it cannot.
+using ReportOpener = bool (*)(const Options& p_rOptions, std::string& p_rError);
+
+// The whole program: options, script, the players' screen when asked, the
+// run, or the report. --help goes to p_rOut.
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
-             ReportRunner p_pReport = nullptr);
+             ReportRunner p_pReport = nullptr, PlayersAppMaker p_pPlayers = nullptr,
+             ReportOpener p_pOpenReport = nullptr);
 
 }  // namespace zoqhost
 

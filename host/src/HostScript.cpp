@@ -73,8 +73,10 @@ public:
             ok = ParseAccel(p_lWords, p_rEvent);
         else if (kind == "suspend" || kind == "resume")
             ok = ParseSuspend(kind, p_lWords, p_rEvent);
+        else if (kind == "text")
+            ok = ParseText(p_lWords, p_rEvent);
         else
-            return Fail("unknown event '" + p_lWords[1] + "' (button, touch, accel, suspend or resume)");
+            return Fail("unknown event '" + p_lWords[1] + "' (button, touch, accel, suspend, resume or text)");
         if (ok) m_rState.m_uLastFrame = p_rEvent.m_uFrame;
         return ok;
     }
@@ -103,6 +105,14 @@ private:
         m_rState.m_uButtonsDown ^= bit;
         p_rEvent.m_eKind = down ? EventKind::ButtonDown : EventKind::ButtonUp;
         p_rEvent.m_uButton = bit;
+        return true;
+    }
+
+    bool ParseText(const std::vector<std::string>& p_lWords, ScriptEvent& p_rEvent)
+    {
+        if (p_lWords.size() < 3) return Fail("a text line is 'FRAME text WORDS'");
+        p_rEvent.m_eKind = EventKind::Text;
+        for (size_t i = 2; i < p_lWords.size(); ++i) p_rEvent.m_sText += (i > 2 ? " " : "") + p_lWords[i];
         return true;
     }
 

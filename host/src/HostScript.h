@@ -7,7 +7,7 @@
 
 namespace zoqhost {
 
-enum class EventKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, Accel, Suspend, Resume };
+enum class EventKind { ButtonDown, ButtonUp, TouchDown, TouchMove, TouchUp, Accel, Suspend, Resume, Text };
 
 // One line of an input script, applied before the Update of its frame.
 struct ScriptEvent {
@@ -18,6 +18,7 @@ struct ScriptEvent {
     int m_iY = 0;
     int m_iZ = 0;          // accelerometer samples only (x and y above)
     uint32_t m_uLine = 0;  // line in the script, for messages
+    std::string m_sText;   // typed text, for text events
 };
 
 // The platform button bit of a button name ("a", "home", ...), 0 when unknown.
@@ -29,6 +30,7 @@ uint32_t ButtonFromName(const std::string& p_sName);
 //   FRAME accel X Y Z        (whole numbers, may be negative)
 //   FRAME suspend
 //   FRAME resume
+//   FRAME text WORDS         (typed on a keyboard; words joined by one blank)
 // Blank lines and text after '#' are ignored. The parser also checks that the
 // events make sense in order: no press of a button already down, no touch
 // move or up without a touch down, no resume without a suspend.

@@ -111,6 +111,8 @@ void MoveStick(Pad& p_pad, int p_iAxis, int p_iValue)
 void PressKey(Desk& p_desk, SDL_Keycode p_key)
 {
     if (!ButtonOfKey(p_key)) return;
+    // Typing a name, the letters are letters.
+    if (TextInputOn() && p_key >= SDLK_a && p_key <= SDLK_z) return;
     for (int i = 0; i < p_desk.iKeys; ++i)
         if (p_desk.aKeys[i] == p_key) return;
     if (p_desk.iKeys < kMaxHeldKeys) p_desk.aKeys[p_desk.iKeys++] = p_key;
@@ -240,6 +242,9 @@ void DeskInputEvent(const SDL_Event& p_event)
             else
                 ReleaseKey(desk, p_event.key.keysym.sym);
             break;
+        case SDL_TEXTINPUT:
+            if (TextInputOn()) InjectText(p_event.text.text);
+            return;
         case SDL_CONTROLLERDEVICEADDED:
             AddPad(p_event.cdevice.which);
             break;

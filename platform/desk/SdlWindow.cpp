@@ -533,6 +533,14 @@ void SetWindowPlacement(int p_iWidth, int p_iHeight, bool p_bFullscreen)
     cfg.bFullscreen = p_bFullscreen;
 }
 
+void SetWindowFullscreen(bool p_bFullscreen)
+{
+    if (detail::TheWindow().pWindow)
+        detail::SetFullscreen(p_bFullscreen);
+    else
+        detail::Config().bFullscreen = p_bFullscreen;
+}
+
 bool GetWindowPlacement(int& p_rWidth, int& p_rHeight, bool& p_rFullscreen)
 {
     const detail::Settings& cfg = detail::Config();

@@ -103,17 +103,20 @@ struct ProfileBadge {
 struct Profile {
     bool bGradeKnown = false;  // false: the grade was left unknown
     int iGrade = 0;            // 0 to 255: 254 and 255 pre-school, 0 kindergarten
-    std::string sName;         // "name=": the player's name, empty when not given
     std::vector<ProfileBadge> lBadges;
+    std::string sName;                    // "name=": the name the family gave the player, empty for none
+    int iPicture = -1;                    // "picture=": the player's picture, -1 for none
     std::vector<unsigned> lDamagedLines;  // lines that could not be read, from 1
 };
 // The length of the UTF-8 sequence at p_p (at most p_uLeft bytes, at least
 // one) with its code point; 0 when the bytes there are not one: overlong
 // forms, surrogates and values past U+10FFFF are not.
 size_t Utf8Sequence(const unsigned char* p_p, size_t p_uLeft, uint32_t& p_rCode);
-// A player's name as a profile keeps it: 1 to kMaxNameLength characters of
-// UTF-8, without a control character (a line break among them).
+// A player's name as a profile keeps it: UTF-8 text of 1 to kMaxNameLength
+// characters, none of them a control character (so no line break). False
+// with the reason in words otherwise.
 const size_t kMaxNameLength = 20;
+bool CheckPlayerName(const std::string& p_sName, const char*& p_rReason);
 bool IsPlayerName(const std::string& p_sName);
 // Parses the text of a profile file.
 void ParseProfile(const std::string& p_sText, Profile& p_rProfile);

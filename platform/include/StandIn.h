@@ -106,6 +106,19 @@ bool ButtonFromName(const std::string& p_sName, uint32_t& p_uiButton);
 // one accelerometer sample: a device held upright, tilted by Up and Down or
 // the left stick.
 void DispatchEvents();
+// Typed text, for an app that asks a name. While text input is on, a
+// window's letter keys type (their characters come from TakeTypedText) and
+// no longer press the device's buttons (Z is not A, X not B); Enter,
+// Backspace, the arrows and Escape stay buttons. Off by default.
+void SetTextInput(bool p_bOn);
+bool TextInputOn();
+// Text typed since the last call, UTF-8: the window's keyboard while text
+// input is on, and the text an input script injects.
+std::string TakeTypedText();
+void InjectText(const std::string& p_sText);
+// Window mode: switches the open window to fullscreen or back, as F11 does;
+// without a window it is what the next window opens with.
+void SetWindowFullscreen(bool p_bFullscreen);
 // Window mode: the window's close button was pressed.
 bool CloseRequested();
 // Window mode: the window is minimised, hidden or out of focus, when the

@@ -153,6 +153,8 @@ std::string CLogFile::GetPath() const
 
 Quendrix::Tavu::tErrType CLogFile::Append(const CLogData& p_record)
 {
+    // Nothing of the guest's is kept, its activity neither.
+    if (RQN::CSystem().GetCurrentPlayerID() == standin::detail::kGuestPlayerID) return Quendrix::Tavu::kNoErr;
     // Stamped by the platform: when, and in which run of the app.
     std::string line = standin::FormatStamp(standin::detail::StampNow()) +
                        " session=" + std::to_string(standin::SessionID()) + " " + p_record.ToText();

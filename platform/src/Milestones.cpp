@@ -60,6 +60,8 @@ bool CMilestones::IsBeaten(const char* p_szName) const
 
 Quendrix::Tavu::tErrType CMilestones::Add(const Glib::ustring& p_sName)
 {
+    // The guest plays on, but nothing of its is kept.
+    if (RQN::CSystem().GetCurrentPlayerID() == standin::detail::kGuestPlayerID) return Quendrix::Tavu::kNoErr;
     std::vector<std::string> lines = LoadBeaten();
     if (p_sName.empty() || Beaten(lines, p_sName.raw())) return Quendrix::Tavu::kNoErr;
     std::string text;
@@ -99,6 +101,7 @@ namespace standin {
 
 bool AddBeatenMilestone(int p_iPlayerID, const std::string& p_sName)
 {
+    if (p_iPlayerID == standin::detail::kGuestPlayerID) return false;
     std::vector<std::string> lines;
     standin::detail::ReadLines(MilestonePath(p_iPlayerID), lines);
     if (Beaten(lines, p_sName)) return true;

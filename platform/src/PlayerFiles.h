@@ -7,6 +7,9 @@
 namespace standin {
 namespace detail {
 
+// The guest: nothing of its is kept (no profile, milestones or activity).
+const int kGuestPlayerID = 3;
+
 std::string PlayerDir(int p_iPlayerID);
 // The file's lines without their line breaks; false when it cannot be read.
 bool ReadLines(const std::string& p_sPath, std::vector<std::string>& p_rLines);

@@ -13,7 +13,7 @@
 namespace {
 
 const char kGradeKey[] = "grade=";
-const int kGuestPlayer = 3;
+using standin::detail::kGuestPlayerID;
 
 std::string ProfilePath(int p_iPlayerID)
 {
@@ -23,7 +23,7 @@ std::string ProfilePath(int p_iPlayerID)
 // The player's profile as text and as read; false when there is none.
 bool LoadProfile(int p_iPlayerID, std::vector<std::string>& p_rLines, standin::Profile& p_rProfile)
 {
-    if (p_iPlayerID == kGuestPlayer || !standin::detail::ReadLines(ProfilePath(p_iPlayerID), p_rLines)) return false;
+    if (p_iPlayerID == kGuestPlayerID || !standin::detail::ReadLines(ProfilePath(p_iPlayerID), p_rLines)) return false;
     std::string text;
     for (const std::string& line : p_rLines) text += line + "\n";
     standin::ParseProfile(text, p_rProfile);
@@ -38,7 +38,7 @@ CPlayerProfile::CPlayerProfile(Quendrix::Tavu::S32 p_iPlayerID) : m_iPlayerID(p_
 
 bool CPlayerProfile::Exists() const
 {
-    if (m_iPlayerID == kGuestPlayer) return false;
+    if (m_iPlayerID == kGuestPlayerID) return false;
     std::vector<std::string> lines;
     return standin::detail::ReadLines(ProfilePath(m_iPlayerID), lines);
 }
@@ -94,7 +94,7 @@ bool HasProfile(int p_iPlayerID)
 
 bool EnsureProfile(int p_iPlayerID)
 {
-    if (p_iPlayerID == kGuestPlayer) return false;
+    if (p_iPlayerID == kGuestPlayerID) return false;
     if (HasProfile(p_iPlayerID)) return true;
     // An empty profile: no grade line leaves the grade unknown.
     return standin::detail::WriteTextAtomic(ProfilePath(p_iPlayerID), "");

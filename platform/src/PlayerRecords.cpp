@@ -381,7 +381,7 @@ bool StartsWith(const std::string& p_sLine, const char* p_szKey)
 // '_' that this reader does not know, then '='.
 bool IsOtherKey(const std::string& p_sLine)
 {
-    static const char* const kKnown[] = {"grade=", "badge=", "name="};
+    static const char* const kKnown[] = {"grade=", "badge=", "name=", "picture="};
     const size_t eq = p_sLine.find('=');
     if (eq == std::string::npos || eq == 0 || p_sLine[0] < 'a' || p_sLine[0] > 'z') return false;
     for (size_t i = 0; i < eq; ++i) {
@@ -426,7 +426,7 @@ size_t Utf8Sequence(const unsigned char* p_p, size_t p_uLeft, uint32_t& p_rCode)
     return n;
 }
 
-bool IsPlayerName(const std::string& p_sName)
+bool CheckPlayerName(const std::string& p_sName, const char*& p_rReason)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(p_sName.data());
     size_t pos = 0;
@@ -434,13 +434,30 @@ bool IsPlayerName(const std::string& p_sName)
     while (pos < p_sName.size()) {
         uint32_t code = 0;
         const size_t n = Utf8Sequence(p + pos, p_sName.size() - pos, code);
-        if (n == 0) return false;
+        if (n == 0) {
+            p_rReason = "is not UTF-8 text";
+            return false;
+        }
         pos += n;
-        // C0 controls, DEL and the C1 controls.
-        if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return false;
-        if (++characters > kMaxNameLength) return false;
+        // C0 controls, DEL, the C1 controls and the line and paragraph
+        // separators: none belongs in a name on one line.
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0x2028 || code == 0x2029) {
+            p_rReason = "holds a control character";
+            return false;
+        }
+        ++characters;
     }
-    return characters > 0;
+    if (characters == 0 || characters > kMaxNameLength) {
+        p_rReason = characters == 0 ? "is empty" : "is longer than 20 characters";
+        return false;
+    }
+    return true;
+}
+
+bool IsPlayerName(const std::string& p_sName)
+{
+    const char* reason = nullptr;
+    return CheckPlayerName(p_sName, reason);
 }
 
 void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
@@ -464,6 +481,17 @@ void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
                 p_rProfile.bGradeKnown = true;
                 continue;
             }
+        } else if (StartsWith(line, "name=")) {
+            // The first readable name counts, as the first grade does.
+            if (IsPlayerName(line.substr(5))) {
+                if (p_rProfile.sName.empty()) p_rProfile.sName = line.substr(5);
+                continue;
+            }
+        } else if (StartsWith(line, "picture=")) {
+            if (ParseNumber(line.data() + 8, line.size() - 8, 9999, value)) {
+                if (p_rProfile.iPicture < 0) p_rProfile.iPicture = static_cast<int>(value);
+                continue;
+            }
         } else if (StartsWith(line, "badge=")) {
             const size_t blank = line.find(' ', 6);
             const size_t numberEnd = blank == std::string::npos ? line.size() : blank;
@@ -475,13 +503,6 @@ void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
                 bool known = false;
                 for (const ProfileBadge& b : p_rProfile.lBadges) known = known || b.iBadge == badge.iBadge;
                 if (!known) p_rProfile.lBadges.push_back(badge);
-                continue;
-            }
-        } else if (StartsWith(line, "name=")) {
-            const std::string name = line.substr(5);
-            if (IsPlayerName(name)) {
-                // The first readable name counts, as the first grade does.
-                if (p_rProfile.sName.empty()) p_rProfile.sName = name;
                 continue;
             }
         } else if (IsOtherKey(line)) {

@@ -352,6 +352,31 @@ void Reset()
     InjectAtomicFault(AtomicFault::Off);
 }
 
+// ---- Typed text ------------------------------------------------------------
+void SetTextInput(bool p_bOn)
+{
+    Config().bTextInput = p_bOn;
+    if (!p_bOn) Config().sTyped.clear();
+}
+
+bool TextInputOn()
+{
+    return Config().bTextInput;
+}
+
+std::string TakeTypedText()
+{
+    std::string typed;
+    typed.swap(Config().sTyped);
+    return typed;
+}
+
+void InjectText(const std::string& p_sText)
+{
+    // A name is a few characters: more than a screenful waiting is dropped.
+    if (Config().sTyped.size() + p_sText.size() <= 4096) Config().sTyped += p_sText;
+}
+
 // ---- Clock -----------------------------------------------------------------
 void SetClockMode(ClockMode p_eMode)
 {

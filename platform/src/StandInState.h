@@ -44,6 +44,8 @@ struct Settings {
     StampClock eStampClock = StampClock::Platform;
     bool bSessionStarted = false;
     uint32_t uSession = 0;
+    bool bTextInput = false;  // letter keys type rather than press buttons
+    std::string sTyped;       // typed text not yet taken
 };
 
 Settings& Config();

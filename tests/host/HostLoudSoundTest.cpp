@@ -23,7 +23,7 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
     const std::string script =
         "export HOME=\"$1home\" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"$1heard.raw\"\n"
         "unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
-        "exec \"$0\" --window --frames 3600 --title \"$2\" --player-data \"$1players\" --accelerometer off "
+        "exec \"$0\" --window --player 1 --frames 3600 --title \"$2\" --player-data \"$1players\" --accelerometer off "
         "  --audio-capture \"$1capture.wav\" --module \"$3\"\n";
     HostResult result = hosttest::RunOnVirtualDisplay(
         150, script, {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE});

@@ -25,7 +25,8 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
         "5 resume\n"
         "6 button down lshoulder\n"
         "7 button down home\n"
-        "8 accel -120 45 -1000";
+        "8 accel -120 45 -1000\n"
+        "9 text Mia  Rose # a name";
     InputScript script;
     std::string error;
     ASSERT_TRUE(script.Parse(text, "s.txt", 480, 272, error)) << error;
@@ -49,6 +50,7 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
         {6, EventKind::ButtonDown, kButtonLeftShoulder, 0, 0, 10},
         {7, EventKind::ButtonDown, kButtonMenu, 0, 0, 11},
         {8, EventKind::Accel, 0, -120, 45, 12},
+        {9, EventKind::Text, 0, 0, 0, 13},
     };
     ASSERT_EQ(std::size(expected), script.Events().size());
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -60,7 +62,8 @@ TEST(HostScript, GoodScriptGivesEventsInOrder)
         EXPECT_EQ(expected[i].m_iY, e.m_iY) << i;
         EXPECT_EQ(expected[i].m_uLine, e.m_uLine) << i;
     }
-    EXPECT_EQ(-1000, script.Events().back().m_iZ);
+    EXPECT_EQ(-1000, script.Events()[std::size(expected) - 2].m_iZ);
+    EXPECT_EQ("Mia Rose", script.Events().back().m_sText);
 }
 
 struct BadLine {
@@ -78,6 +81,7 @@ TEST(HostScript, MalformedLinesNameFileLineAndFault)
         {"5 suspend\n5 resume\n4 suspend\n", "s.txt:3: frame 4 comes after frame 5"},
         {"\n\n3\n", "s.txt:3: an event must follow the frame number"},
         {"3 jump\n", "s.txt:1: unknown event 'jump'"},
+        {"3 text\n", "s.txt:1: a text line is 'FRAME text WORDS'"},
         {"3 button down\n", "s.txt:1: a button line is 'FRAME button down|up NAME'"},
         {"3 button down a b\n", "s.txt:1: a button line is"},
         {"3 button push a\n", "s.txt:1: button action 'push' is not down or up"},

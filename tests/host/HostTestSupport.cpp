@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 extern char** environ;
@@ -124,6 +125,26 @@ bool HasProgram(const std::string& p_sName)
         start = end + 1;
     }
     return false;
+}
+
+int AnswerOf(const std::string& p_sQuestion)
+{
+    static const std::map<std::string, int> words = {{"one", 1},    {"two", 2},     {"three", 3},   {"four", 4},
+                                                     {"five", 5},   {"six", 6},     {"seven", 7},   {"eight", 8},
+                                                     {"nine", 9},   {"twenty", 20}, {"thirty", 30}, {"forty", 40},
+                                                     {"fifty", 50}, {"sixty", 60},  {"seventy", 70}};
+    std::istringstream in(p_sQuestion);
+    std::string word;
+    int sum = 0;
+    while (in >> word && word != "Type") {
+        for (char& c : word)
+            if (c == '-' || c == '?') c = ' ';
+        std::istringstream parts(word);
+        std::string part;
+        while (parts >> part)
+            if (words.count(part)) sum += words.at(part);
+    }
+    return sum;
 }
 
 std::string ReadFile(const std::string& p_sPath)

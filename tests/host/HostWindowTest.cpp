@@ -47,7 +47,7 @@ HostResult PersonAtTheWindow(const TempDir& p_rDir, const std::string& p_sAction
     hosttest::WriteFile(p_rDir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
     const std::string script =
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
-        "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
+        "\"$0\" --window --player 1 --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >\"$1host.out\" 2>\"$1host.err\" &\n"
         "host=$!\n"
         "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
@@ -152,7 +152,8 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME XDG_DATA_HOME\n"
         "mkdir -p \"$HOME/.config/zoq\"\n"
         "printf 'window 700x400\\nvolume 30\\n' >\"$HOME/.config/zoq/settings.txt\"\n"
-        "run() { \"$0\" --window --mute --frames 90 --title \"$1\" --module \"$2\" >\"$1$3.out\" 2>\"$1$3.err\"; "
+        "run() { \"$0\" --window --player 1 --mute --frames 90 --title \"$1\" --module \"$2\" "
+        "  >\"$1$3.out\" 2>\"$1$3.err\"; "
         "  echo $? >\"$1$3.status\"; }\n"
         "run \"$1\" \"$2\" kept &\n"
         "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
@@ -163,11 +164,11 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
         "run \"$1\" \"$2\" damaged\n"
         "printf '3 suspend\\n' >\"$1sleep.txt\"\n"
         "start=$(date +%s%N)\n"
-        "\"$0\" --window --mute --virtual-time --frames 13 --script \"$1sleep.txt\" --title \"$1\" --module \"$2\" "
-        "  >\"$1asleep.out\" 2>\"$1asleep.err\"\n"
+        "\"$0\" --window --player 1 --mute --virtual-time --frames 13 --script \"$1sleep.txt\" --title \"$1\" "
+        "  --module \"$2\" >\"$1asleep.out\" 2>\"$1asleep.err\"\n"
         "echo $(( ($(date +%s%N) - start) / 1000000 )) >\"$1asleep.ms\"\n"
         "cp \"$1record.txt\" \"$1asleep.record\"\n"
-        "cd \"$1\" && env -u HOME \"$0\" --window --mute --frames 5 --title \"$1\" --module \"$2\" "
+        "cd \"$1\" && env -u HOME \"$0\" --window --player 1 --mute --frames 5 --title \"$1\" --module \"$2\" "
         "  >\"$1nohome.out\" 2>\"$1nohome.err\"\n";
     HostResult result =
         hosttest::RunOnVirtualDisplay(60, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});

@@ -77,6 +77,7 @@ public:
         ReadConfig(title + "recorder.cfg");
         m_record.Line("enter");
         if (m_bDebugLine) CDebugMPI(0).DebugOut(kDbgLvlImportant, "recorder: entered\n");
+        if (m_bPlayer) m_record.Line("player %d", static_cast<int>(RQN::CSystem().GetCurrentPlayerID()));
         m_buttons.RegisterEventListener(&m_listener);
         CEventMPI events;
         events.RegisterEventListener(&m_touch, 0);
@@ -141,6 +142,8 @@ private:
                 m_bScreen = true;
             else if (key == "debug_line")
                 m_bDebugLine = true;
+            else if (key == "player")
+                m_bPlayer = true;
             else if (key == "pop_on_button")
                 file >> std::hex >> m_uPopOnButton >> std::dec;
         }
@@ -158,6 +161,7 @@ private:
     unsigned m_uPopOnButton = 0;
     bool m_bScreen = false;
     bool m_bDebugLine = false;
+    bool m_bPlayer = false;  // the record says who plays
     std::unique_ptr<TavuOpenGLConfig> m_pScreen;
     std::string m_sSound;
 };

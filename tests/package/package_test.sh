@@ -197,7 +197,10 @@ step_desktop() {
     check "the entry's categories hold $c" test -n "$(printf '%s' "$categories" | tr ';' '\n' | grep -x "$c")"
   done
   check "the entry starts zoq with the zoq icon" \
-    test "$(sed -n 's/^Exec=//p; s/^Icon=//p' "$entry" | tr '\n' ' ')" = "zoq zoq "
+    test "$(sed -n '/^\[Desktop Entry\]/,/^\[/{s/^Exec=//p; s/^Icon=//p}' "$entry" | tr '\n' ' ')" = "zoq zoq "
+  check "the entry's \"Progress report\" action writes and opens the report" \
+    test "$(sed -n '/^\[Desktop Action report\]/,/^\[/{s/^Name=//p; s/^Exec=//p}' "$entry" | tr '\n' ';')" = \
+    "Progress report;zoq --report;"
   # The store's metadata with the entry and the icons it names.
   check "appstreamcli validates the metadata and the tree" appstreamcli validate-tree --no-net "$root"
   local info

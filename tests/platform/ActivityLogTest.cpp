@@ -4,8 +4,10 @@
 // or cut lines are named while the rest is read.
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "LogFile.h"
+#include "Milestones.h"
 #include "PlatformTestSupport.h"
 #include "PlayerProfile.h"
 #include "PlayerRecords.h"
@@ -253,15 +255,26 @@ TEST_F(ActivityLogTest, ProfileGradeAndBadgesWithTheirDays)
         std::vector<int> lBadges;
         std::vector<std::string> lEarned;  // "" for a badge without its day
         std::vector<unsigned> lDamaged;
+        const char* szName = "";
+        int iPicture = -1;
     };
     const Case cases[] = {
         {"grade=3\nbadge=5\nbadge=1\n", true, 3, {5, 1}, {"", ""}, {}},
         {"", false, 0, {}, {}, {}},
         {"badge=25 2026-12-16T09:10:11+01:00\r\n", false, 0, {25}, {"2026-12-16T09:10:11+01:00"}, {}},
         {"grade=255\ngrade=1\n", true, 255, {}, {}, {}},
-        {"grade=256\nbadge=26\nbadge=0\nbadge=3 soon\nname=Ann\nbadge=4\nbadge=4\n", false, 0, {4}, {""}, {1, 2, 3, 4}},
+        {"grade=256\nbadge=26\nbadge=0\nbadge=3 soon\nname=Ann\nbadge=4\nbadge=4\n",
+         false,
+         0,
+         {4},
+         {""},
+         {1, 2, 3, 4},
+         "Ann"},
+        // The name and picture the family chose; the first of each counts.
+        {"name=Zo\xC3\xAB Li\npicture=7\nname=Other\n", false, 0, {}, {}, {}, "Zo\xC3\xAB Li", 7},
+        {"name=\nname=Abcdefghijklmnopqrstu\nname=A\x01\npicture=x\npicture=\n", false, 0, {}, {}, {1, 2, 3, 4, 5}},
         // Keys of other parts of the platform are theirs, not damage.
-        {"picture=3\ngrade=2\nfavourite_colour=red\n", true, 2, {}, {}, {}},
+        {"picture=3\ngrade=2\nfavourite_colour=red\n", true, 2, {}, {}, {}, "", 3},
         {"Picture=3\n=3\ngrade\n", false, 0, {}, {}, {1, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -275,6 +288,8 @@ TEST_F(ActivityLogTest, ProfileGradeAndBadgesWithTheirDays)
             EXPECT_EQ(c.lEarned[i], p.lBadges[i].earned.bPresent ? standin::FormatStamp(p.lBadges[i].earned) : "");
         }
         EXPECT_EQ(c.lDamaged, p.lDamagedLines) << c.szText;
+        EXPECT_EQ(c.szName, p.sName) << c.szText;
+        EXPECT_EQ(c.iPicture, p.iPicture) << c.szText;
     }
 }
 
@@ -313,6 +328,20 @@ TEST_F(ActivityLogTest, AProfileNamesItsPlayerIn1To20Characters)
     standin::ParseProfile("name=\nname=Ann\nname=Bob\n", p);
     EXPECT_EQ("Ann", p.sName);
     EXPECT_EQ(std::vector<unsigned>({1}), p.lDamagedLines);
+}
+
+// Nothing of the guest's (player 3) is kept: no profile, no milestone, no
+// activity record, so no folder of its own.
+TEST_F(ActivityLogTest, TheGuestKeepsNothing)
+{
+    standin::SetCurrentPlayer(3);
+    EXPECT_FALSE(standin::EnsureProfile(3));
+    EXPECT_FALSE(standin::AddBeatenMilestone(3, "M1"));
+    EXPECT_EQ(Quendrix::Tavu::kNoErr, CMilestones::Instance()->Add(Glib::ustring("M1")));
+    EXPECT_FALSE(CMilestones::Instance()->IsBeaten("M1"));
+    EXPECT_FALSE(CLogFile::Instance()->IsProfileSet());
+    EXPECT_EQ(Quendrix::Tavu::kNoErr, CLogFile::Instance()->Append(CTitleExit(0)));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() + "/players/3"));
 }
 
 TEST_F(ActivityLogTest, ABadgeKeepsTheDayItWasEarnedAndTheOtherLines)

@@ -1,0 +1,421 @@
+#include "HostPlayers.h"
+
+#include "HostDesk.h"
+#include "PlayerRecords.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace zoqhost {
+
+namespace {
+
+const char kRecordName[] = "players.txt";
+const char kRemovedName[] = "removed";
+const char kUnfinishedPrefix[] = ".new-";
+// A profile or record is a few lines; anything past this is not one.
+const std::streamsize kMaxTextBytes = 1024 * 1024;
+const int kMaxId = 999999999;
+
+const int kGrades[kGradeCount] = {254, 255, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+const char* const kGradeNames[kGradeCount] = {"Early pre-school", "Pre-school", "Kindergarten", "Grade 1",
+                                              "Grade 2",          "Grade 3",    "Grade 4",      "Grade 5",
+                                              "Grade 6",          "Grade 7",    "Grade 8"};
+const char* const kShapeNames[kPictureShapes] = {"Apple",      "Cupcake",      "Orange bexil",
+                                                 "Blue bexil", "Purple bexil", "Green bexil"};
+const char* const kColourNames[kPictureColours] = {"red", "yellow", "green", "blue"};
+
+std::string Reason()
+{
+    return std::strerror(errno);
+}
+
+// A folder name that is a player's id: 1 to 9 digits, not 0.
+int IdOfName(const char* p_szName)
+{
+    const size_t length = std::strlen(p_szName);
+    if (length == 0 || length > 9 || std::strspn(p_szName, "0123456789") != length) return 0;
+    return std::atoi(p_szName);
+}
+
+bool IsFolder(const std::string& p_sPath)
+{
+    struct stat info;
+    return stat(p_sPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ReadSmallText(const std::string& p_sPath, std::string& p_rText)
+{
+    std::ifstream in(p_sPath, std::ios::binary);
+    if (!in) return false;
+    p_rText.assign(static_cast<size_t>(kMaxTextBytes), '\0');
+    in.read(&p_rText[0], kMaxTextBytes);
+    p_rText.resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
+}
+
+std::string LowerAscii(const std::string& p_sText)
+{
+    std::string lower = p_sText;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+void SyncFolder(const std::string& p_sDir)
+{
+    const int fd = open(p_sDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Removes a half-made new player's folder: its files (the profile and the
+// temporary file of its write), then the folder. Only a folder of that name
+// is ever removed.
+bool RemoveUnfinishedFolder(const std::string& p_sRoot, const std::string& p_sName)
+{
+    if (p_sRoot.empty() || p_sName.compare(0, sizeof(kUnfinishedPrefix) - 1, kUnfinishedPrefix) != 0 ||
+        p_sName.find('/') != std::string::npos)
+        return false;
+    const std::string dir = p_sRoot + p_sName + "/";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") unlink((dir + name).c_str());
+        }
+        closedir(d);
+    }
+    return rmdir(dir.c_str()) == 0;
+}
+
+}  // namespace
+
+int GradeAt(int p_iIndex)
+{
+    return p_iIndex >= 0 && p_iIndex < kGradeCount ? kGrades[p_iIndex] : -1;
+}
+
+int GradeIndex(int p_iGrade)
+{
+    for (int i = 0; i < kGradeCount; ++i)
+        if (kGrades[i] == p_iGrade) return i;
+    return -1;
+}
+
+const char* GradeName(int p_iGrade)
+{
+    const int index = GradeIndex(p_iGrade);
+    return index < 0 ? "Not set" : kGradeNames[index];
+}
+
+std::string PictureName(int p_iPicture)
+{
+    if (p_iPicture < 0 || p_iPicture >= kPictureCount) return "No picture";
+    return std::string(kShapeNames[p_iPicture / kPictureColours]) + " on " + kColourNames[p_iPicture % kPictureColours];
+}
+
+std::string PlayerEntry::ShownName() const
+{
+    return m_sName.empty() ? "Player " + std::to_string(m_iId) : m_sName;
+}
+
+PlayersFolder::PlayersFolder(const std::string& p_sRoot)
+    : m_sRoot(p_sRoot.empty() || p_sRoot.back() == '/' ? p_sRoot : p_sRoot + "/")
+{
+}
+
+std::vector<int> PlayersFolder::FolderIds() const
+{
+    std::vector<int> ids;
+    DIR* dir = opendir(m_sRoot.c_str());
+    if (dir == nullptr) return ids;
+    while (const dirent* entry = readdir(dir)) {
+        const int id = IdOfName(entry->d_name);
+        if (id != 0 && id != kGuestPlayer && IsFolder(m_sRoot + entry->d_name)) ids.push_back(id);
+    }
+    closedir(dir);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+PlayersFolder::Record PlayersFolder::ReadRecord() const
+{
+    // A damaged record is read as far as it goes: the ids still in use and
+    // moved aside keep the next id above every one given.
+    Record record;
+    std::string text;
+    if (!ReadSmallText(m_sRoot + kRecordName, text)) return record;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "last-id") {
+            long value = 0;
+            if (words >> value && value > 0 && value <= kMaxId) record.m_iLastId = static_cast<int>(value);
+        } else if (key == "played") {
+            long value = 0;
+            while (words >> value)
+                if (value > 0 && value <= kMaxId) record.m_lPlayed.push_back(static_cast<int>(value));
+        }
+    }
+    return record;
+}
+
+bool PlayersFolder::WriteRecord(const Record& p_record, std::string& p_rError) const
+{
+    std::string text = "# The players' folder: the highest player id given, and who played last first.\n";
+    text += "last-id " + std::to_string(p_record.m_iLastId) + "\n";
+    text += "played";
+    for (int id : p_record.m_lPlayed) text += " " + std::to_string(id);
+    text += "\n";
+    if (WriteFileAtomic(m_sRoot + kRecordName, text)) return true;
+    p_rError = "cannot write " + m_sRoot + kRecordName;
+    return false;
+}
+
+bool PlayersFolder::List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rError) const
+{
+    p_rPlayers.clear();
+    if (!IsFolder(m_sRoot)) {
+        p_rError = "the players' folder " + m_sRoot + " cannot be read";
+        return false;
+    }
+    const std::vector<int> ids = FolderIds();
+    const Record record = ReadRecord();
+    for (int id : ids) {
+        PlayerEntry entry;
+        entry.m_iId = id;
+        standin::Profile profile;
+        const bool found = standin::ReadProfile(m_sRoot + std::to_string(id) + "/profile.txt", profile);
+        entry.m_sName = profile.sName;
+        entry.m_iPicture = profile.iPicture >= 0 && profile.iPicture < kPictureCount ? profile.iPicture : -1;
+        entry.m_iGrade = profile.bGradeKnown ? profile.iGrade : -1;
+        entry.m_bReadable = found && (!profile.sName.empty() || profile.lDamagedLines.empty());
+        p_rPlayers.push_back(entry);
+    }
+    // Most recent first: by the record's order, then the newest id first.
+    auto rank = [&record](int p_iId) {
+        const auto at = std::find(record.m_lPlayed.begin(), record.m_lPlayed.end(), p_iId);
+        return at == record.m_lPlayed.end() ? record.m_lPlayed.size()
+                                            : static_cast<size_t>(at - record.m_lPlayed.begin());
+    };
+    std::stable_sort(p_rPlayers.begin(), p_rPlayers.end(), [&rank](const PlayerEntry& a, const PlayerEntry& b) {
+        const size_t ra = rank(a.m_iId), rb = rank(b.m_iId);
+        return ra != rb ? ra < rb : a.m_iId > b.m_iId;
+    });
+    return true;
+}
+
+int PlayersFolder::FindByName(const std::string& p_sName) const
+{
+    std::vector<PlayerEntry> players;
+    std::string error;
+    List(players, error);
+    const std::string wanted = LowerAscii(p_sName);
+    for (const PlayerEntry& player : players)
+        if (!player.m_sName.empty() && LowerAscii(player.m_sName) == wanted) return player.m_iId;
+    return 0;
+}
+
+std::string PlayersFolder::NameProblem(const std::string& p_sName, int p_iExcept) const
+{
+    const char* reason = nullptr;
+    if (!standin::CheckPlayerName(p_sName, reason)) return std::string("The name ") + reason + ".";
+    const int other = FindByName(p_sName);
+    if (other != 0 && other != p_iExcept) return "Another player has that name.";
+    return "";
+}
+
+int PlayersFolder::NextId() const
+{
+    int highest = ReadRecord().m_iLastId;
+    for (int id : FolderIds()) highest = std::max(highest, id);
+    // A removed player's id stays given: "removed/<id>-<date>".
+    if (DIR* dir = opendir((m_sRoot + kRemovedName).c_str())) {
+        while (const dirent* entry = readdir(dir)) highest = std::max(highest, std::atoi(entry->d_name));
+        closedir(dir);
+    }
+    int next = highest + 1;
+    if (next == kGuestPlayer) ++next;
+    return next;
+}
+
+bool PlayersFolder::Create(const std::string& p_sName, int p_iPicture, int p_iGrade, int& p_rId, std::string& p_rError)
+{
+    const std::string problem = NameProblem(p_sName, 0);
+    if (!problem.empty()) {
+        p_rError = problem;
+        return false;
+    }
+    const int id = NextId();
+    if (id > kMaxId) {
+        p_rError = "no player id is left";
+        return false;
+    }
+    // The id is taken before its folder is made: a kill after this step
+    // leaves it unused, never given twice.
+    Record record = ReadRecord();
+    record.m_iLastId = id;
+    if (!WriteRecord(record, p_rError)) return false;
+    std::string temp = m_sRoot + kUnfinishedPrefix + std::to_string(id) + ".XXXXXX";
+    if (mkdtemp(&temp[0]) == nullptr) {
+        p_rError = "cannot make a folder in " + m_sRoot + " (" + Reason() + ")";
+        return false;
+    }
+    std::string text = "name=" + p_sName + "\n";
+    if (p_iPicture >= 0) text += "picture=" + std::to_string(p_iPicture) + "\n";
+    if (p_iGrade >= 0) text += "grade=" + std::to_string(p_iGrade) + "\n";
+    const std::string folder = m_sRoot + std::to_string(id);
+    const bool written = WriteFileAtomic(temp + "/profile.txt", text);
+    if (!written || rename(temp.c_str(), folder.c_str()) != 0) {
+        p_rError = written ? "cannot move the new player's folder into " + m_sRoot + " (" + Reason() + ")"
+                           : "cannot write the new player's profile in " + m_sRoot;
+        RemoveUnfinishedFolder(m_sRoot, temp.substr(m_sRoot.size()));
+        return false;
+    }
+    SyncFolder(m_sRoot);
+    p_rId = id;
+    return true;
+}
+
+bool PlayersFolder::SetProfileLine(int p_iId, const char* p_szKey, const std::string& p_sLine, std::string& p_rError)
+{
+    const std::string folder = m_sRoot + std::to_string(p_iId) + "/";
+    if (p_iId == kGuestPlayer || !IsFolder(folder)) {
+        p_rError = "there is no player " + std::to_string(p_iId);
+        return false;
+    }
+    // Every other line stays as it was, in its place, whatever its key.
+    std::string text;
+    ReadSmallText(folder + "profile.txt", text);
+    std::string kept;
+    bool placed = p_sLine.empty();
+    std::istringstream lines(text);
+    std::string line;
+    const size_t keyLength = std::strlen(p_szKey);
+    while (std::getline(lines, line)) {
+        if (line.compare(0, keyLength, p_szKey) == 0) {
+            if (!placed) kept += p_sLine + "\n";
+            placed = true;
+            continue;
+        }
+        kept += line + "\n";
+    }
+    if (!placed) kept += p_sLine + "\n";
+    if (WriteFileAtomic(folder + "profile.txt", kept)) return true;
+    p_rError = "cannot write " + folder + "profile.txt";
+    return false;
+}
+
+bool PlayersFolder::Rename(int p_iId, const std::string& p_sName, std::string& p_rError)
+{
+    const std::string problem = NameProblem(p_sName, p_iId);
+    if (!problem.empty()) {
+        p_rError = problem;
+        return false;
+    }
+    return SetProfileLine(p_iId, "name=", "name=" + p_sName, p_rError);
+}
+
+bool PlayersFolder::SetPicture(int p_iId, int p_iPicture, std::string& p_rError)
+{
+    if (p_iPicture < 0 || p_iPicture >= kPictureCount) {
+        p_rError = "there is no picture " + std::to_string(p_iPicture);
+        return false;
+    }
+    return SetProfileLine(p_iId, "picture=", "picture=" + std::to_string(p_iPicture), p_rError);
+}
+
+bool PlayersFolder::SetGrade(int p_iId, int p_iGrade, std::string& p_rError)
+{
+    if (GradeIndex(p_iGrade) < 0) {
+        p_rError = "there is no grade " + std::to_string(p_iGrade);
+        return false;
+    }
+    return SetProfileLine(p_iId, "grade=", "grade=" + std::to_string(p_iGrade), p_rError);
+}
+
+bool PlayersFolder::Remove(int p_iId, const std::string& p_sDate, std::string& p_rError)
+{
+    const std::string folder = m_sRoot + std::to_string(p_iId);
+    if (p_iId == kGuestPlayer || !IsFolder(folder)) {
+        p_rError = "there is no player " + std::to_string(p_iId);
+        return false;
+    }
+    const std::string removed = m_sRoot + kRemovedName + "/";
+    if (mkdir(removed.c_str(), 0755) != 0 && errno != EEXIST) {
+        p_rError = "cannot make " + removed + " (" + Reason() + ")";
+        return false;
+    }
+    const std::string base = removed + std::to_string(p_iId) + "-" + p_sDate;
+    std::string target = base;
+    for (int n = 2; access(target.c_str(), F_OK) == 0; ++n) target = base + "-" + std::to_string(n);
+    if (rename(folder.c_str(), target.c_str()) != 0) {
+        p_rError = "cannot move " + folder + " aside (" + Reason() + ")";
+        return false;
+    }
+    SyncFolder(m_sRoot);
+    Record record = ReadRecord();
+    record.m_iLastId = std::max(record.m_iLastId, p_iId);
+    record.m_lPlayed.erase(std::remove(record.m_lPlayed.begin(), record.m_lPlayed.end(), p_iId),
+                           record.m_lPlayed.end());
+    // The folder is aside already; a record left behind only lists the id.
+    std::string ignored;
+    WriteRecord(record, ignored);
+    return true;
+}
+
+bool PlayersFolder::MarkPlayed(int p_iId, std::string& p_rError)
+{
+    if (p_iId == kGuestPlayer) return true;
+    Record record = ReadRecord();
+    record.m_lPlayed.erase(std::remove(record.m_lPlayed.begin(), record.m_lPlayed.end(), p_iId),
+                           record.m_lPlayed.end());
+    record.m_lPlayed.insert(record.m_lPlayed.begin(), p_iId);
+    record.m_iLastId = std::max(record.m_iLastId, p_iId);
+    return WriteRecord(record, p_rError);
+}
+
+int PlayersFolder::RemoveUnfinished() const
+{
+    int removed = 0;
+    DIR* dir = opendir(m_sRoot.c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, sizeof(kUnfinishedPrefix) - 1, kUnfinishedPrefix) == 0) names.push_back(name);
+        // The record's own write cut short: ".players.txt.tmpXXXXXX".
+        if (name.compare(0, sizeof(kRecordName) + 4, std::string(".") + kRecordName + ".tmp") == 0 &&
+            unlink((m_sRoot + name).c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    for (const std::string& name : names)
+        if (IsFolder(m_sRoot + name) && RemoveUnfinishedFolder(m_sRoot, name)) ++removed;
+    return removed;
+}
+
+std::string TodayDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof(text), "%Y-%m-%d", &local);
+    return text;
+}
+
+}  // namespace zoqhost

@@ -1,0 +1,99 @@
+#ifndef ZOQHOST_HOSTPLAYERS_H
+#define ZOQHOST_HOSTPLAYERS_H
+
+// The players of a players' folder, as the app manager keeps them: one folder
+// a player, "<root>/<id>/", whose profile.txt holds the name, the picture and
+// the grade the family chose ("name=", "picture=", "grade=" lines beside the
+// platform's badges and whatever keys a later version adds, all kept when a
+// line is changed). The folder's own record, "<root>/players.txt", keeps the
+// highest id ever given and who played last. A removed player's folder is
+// moved aside to "<root>/removed/<id>-<date>/", never deleted. Every change
+// is an atomic write or a rename, so a kill at any step leaves the folder
+// readable: a new player's folder is made under a temporary name beside the
+// others (".new-<id>.XXXXXX", which no reader takes for a player) and renamed
+// into place once whole.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zoqhost {
+
+const int kGuestPlayer = 3;
+// The school grades of the platform's list, in the order a family meets
+// them: the two pre-school grades, kindergarten, grades 1 to 8.
+const int kGradeCount = 11;
+int GradeAt(int p_iIndex);            // the platform's value of the grade at p_iIndex
+int GradeIndex(int p_iGrade);         // its index, -1 for a value not on the list
+const char* GradeName(int p_iGrade);  // "Kindergarten", "Grade 3"...; "Not set" off the list
+// The pictures a player can have: one of the title's shapes or creatures on
+// a tile of a colour.
+const int kPictureShapes = 6;
+const int kPictureColours = 4;
+const int kPictureCount = kPictureShapes * kPictureColours;
+std::string PictureName(int p_iPicture);  // "Apple on red"...
+
+struct PlayerEntry {
+    int m_iId = 0;
+    std::string m_sName;       // empty when the profile gives none
+    int m_iPicture = -1;       // -1: none
+    int m_iGrade = -1;         // the platform's value; -1 when not set
+    bool m_bReadable = false;  // false: profile.txt is missing or cannot be read
+    // What the screen shows: the name, or "Player N" without one.
+    std::string ShownName() const;
+};
+
+class PlayersFolder {
+public:
+    // p_sRoot: the players' folder, ending in '/'.
+    explicit PlayersFolder(const std::string& p_sRoot);
+
+    // Every player of the folder but the guest, the most recent first (those
+    // never played after them, the newest id first). False when the folder
+    // cannot be read.
+    bool List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rError) const;
+    // The id of the player with this name, ignoring case; 0 for none.
+    int FindByName(const std::string& p_sName) const;
+    // Why a name cannot be given (to p_iExcept, 0 for a new player), in
+    // words for the screen; empty when it can.
+    std::string NameProblem(const std::string& p_sName, int p_iExcept) const;
+
+    // Makes a player with its own new id; p_iGrade -1 leaves the grade unset.
+    bool Create(const std::string& p_sName, int p_iPicture, int p_iGrade, int& p_rId, std::string& p_rError);
+    bool Rename(int p_iId, const std::string& p_sName, std::string& p_rError);
+    bool SetPicture(int p_iId, int p_iPicture, std::string& p_rError);
+    bool SetGrade(int p_iId, int p_iGrade, std::string& p_rError);
+    // Moves the player's folder to removed/<id>-<p_sDate>/ (a number added
+    // when that is taken). p_sDate: "YYYY-MM-DD".
+    bool Remove(int p_iId, const std::string& p_sDate, std::string& p_rError);
+    // The player played now: first in the list from now on.
+    bool MarkPlayed(int p_iId, std::string& p_rError);
+    // Removes the new players' folders that a kill left half made.
+    int RemoveUnfinished() const;
+
+    // The id the next new player gets: above every id given, in use or
+    // removed, and never the guest's.
+    int NextId() const;
+    const std::string& Root() const { return m_sRoot; }
+
+private:
+    struct Record {
+        int m_iLastId = 0;
+        std::vector<int> m_lPlayed;  // most recent first
+    };
+    Record ReadRecord() const;
+    bool WriteRecord(const Record& p_record, std::string& p_rError) const;
+    // Replaces the lines of p_szKey in the player's profile with p_sLine
+    // (none when empty), keeping every other line.
+    bool SetProfileLine(int p_iId, const char* p_szKey, const std::string& p_sLine, std::string& p_rError);
+    std::vector<int> FolderIds() const;
+
+    std::string m_sRoot;
+};
+
+// Today's date on this machine, "YYYY-MM-DD".
+std::string TodayDate();
+
+}  // namespace zoqhost
+
+#endif

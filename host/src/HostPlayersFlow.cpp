@@ -1,0 +1,580 @@
+#include "HostPlayersFlow.h"
+
+#include "PlayerRecords.h"
+
+#include <algorithm>
+
+namespace zoqhost {
+
+namespace {
+
+const size_t kMaxNameCharacters = 20;
+const size_t kMaxAnswerDigits = 3;
+// The characters a d-pad steps through, in order; those the font lacks are
+// passed over.
+const char kPickLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -'";
+const char kPickDigits[] = "0123456789";
+const int kVolumeStep = 10;
+
+const char* const kOnes[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+                             "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+                             "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+// The number of characters (code points) of UTF-8 text.
+size_t CharacterCount(const std::string& p_sText)
+{
+    size_t count = 0;
+    for (char c : p_sText)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// The next code point of p_sText from p_rPos (its bytes in p_rBytes); false
+// at the end or on a byte that starts no character.
+bool NextCharacter(const std::string& p_sText, size_t& p_rPos, uint32_t& p_rCode, std::string& p_rBytes)
+{
+    if (p_rPos >= p_sText.size()) return false;
+    const unsigned char c = static_cast<unsigned char>(p_sText[p_rPos]);
+    const size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    p_rBytes = p_sText.substr(p_rPos, length);
+    p_rCode = length == 1 ? c : c & (0x7F >> length);
+    for (size_t k = 1; k < p_rBytes.size(); ++k)
+        p_rCode = (p_rCode << 6) | (static_cast<unsigned char>(p_rBytes[k]) & 0x3F);
+    p_rPos += length;
+    return true;
+}
+
+void RemoveLastCharacter(std::string& p_rText)
+{
+    while (!p_rText.empty()) {
+        const unsigned char c = static_cast<unsigned char>(p_rText.back());
+        p_rText.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}
+
+}  // namespace
+
+std::string NumberInWords(int p_iNumber)
+{
+    if (p_iNumber < 0 || p_iNumber > 99) return std::to_string(p_iNumber);
+    if (p_iNumber < 20) return kOnes[p_iNumber];
+    std::string words = kTens[p_iNumber / 10];
+    if (p_iNumber % 10 != 0) words += std::string("-") + kOnes[p_iNumber % 10];
+    return words;
+}
+
+GateQuestion MakeGateQuestion(uint32_t p_uSeed)
+{
+    // A small generator of its own (the game's rand() is left alone): two
+    // numbers from 21 to 69 whose ones add up past nine.
+    uint32_t state = p_uSeed * 2654435761u + 0x9E3779B9u;
+    auto next = [&state](uint32_t p_uRange) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state % p_uRange;
+    };
+    GateQuestion question;
+    const int onesA = 2 + static_cast<int>(next(8));                   // 2..9
+    const int onesB = 10 - onesA + static_cast<int>(next(onesA - 1));  // a carry: onesA + onesB >= 10, onesB <= 9
+    question.m_iFirst = 10 * (2 + static_cast<int>(next(5))) + onesA;
+    question.m_iSecond = 10 * (2 + static_cast<int>(next(5))) + std::min(onesB, 9);
+    question.m_sText =
+        "What is " + NumberInWords(question.m_iFirst) + " plus " + NumberInWords(question.m_iSecond) + "?";
+    return question;
+}
+
+PlayersFlow::PlayersFlow(const std::string& p_sRoot, uint32_t p_uSeed, std::function<bool(uint32_t)> p_fCanDraw)
+    : m_folder(p_sRoot), m_fCanDraw(std::move(p_fCanDraw)), m_uSeed(p_uSeed)
+{
+    if (!m_fCanDraw) m_fCanDraw = [](uint32_t p_uCode) { return p_uCode >= 0x20 && p_uCode < 0x7F; };
+    Reload();
+    // On a first run there is nobody to choose: the first player is made.
+    if (m_lPlayers.empty())
+        ShowName(true);
+    else
+        ShowList();
+}
+
+void PlayersFlow::SetWindowSettings(bool p_bWindow, int p_iVolume, bool p_bFullscreen)
+{
+    m_bWindow = p_bWindow;
+    m_iVolume = std::max(0, std::min(100, p_iVolume));
+    m_bFullscreen = p_bFullscreen;
+}
+
+void PlayersFlow::Reload()
+{
+    std::string error;
+    if (!m_folder.List(m_lPlayers, error)) m_sMessage = error;
+}
+
+const PlayerEntry* PlayersFlow::Player(int p_iId) const
+{
+    for (const PlayerEntry& player : m_lPlayers)
+        if (player.m_iId == p_iId) return &player;
+    return nullptr;
+}
+
+void PlayersFlow::SetRows(std::vector<Row> p_lRows, int p_iSelected)
+{
+    m_lRows = std::move(p_lRows);
+    m_iSelected = m_lRows.empty() ? 0 : std::max(0, std::min(p_iSelected, static_cast<int>(m_lRows.size()) - 1));
+}
+
+void PlayersFlow::ShowList()
+{
+    m_eScreen = Screen::List;
+    m_sTitle = "Who is playing?";
+    m_sHint = "Arrows, then Z or Enter to play";
+    std::vector<Row> rows;
+    for (const PlayerEntry& player : m_lPlayers) {
+        Row row;
+        row.m_sText = player.ShownName();
+        row.m_iPicture = player.m_iPicture;
+        if (!player.m_bReadable) row.m_sNote = "(its profile could not be read)";
+        rows.push_back(row);
+    }
+    rows.push_back({"New player", -1, ""});
+    rows.push_back({"Guest", -1, "(nothing is kept)"});
+    rows.push_back({"Grown-ups", -1, ""});
+    // The last player is already selected: the list is most recent first.
+    SetRows(rows, 0);
+}
+
+void PlayersFlow::ShowName(bool p_bNew)
+{
+    m_bNewPlayer = p_bNew;
+    m_eScreen = Screen::Name;
+    const PlayerEntry* player = p_bNew ? nullptr : Player(m_iPlayer);
+    m_sTitle = p_bNew ? "What is your name?" : "A new name for " + (player ? player->ShownName() : "the player");
+    m_sHint = "Type it, or Up and Down pick a letter, Right adds one; Enter when done";
+    m_sField = p_bNew || !player ? "" : player->m_sName;
+    SetRows({}, 0);
+}
+
+void PlayersFlow::ShowPicture()
+{
+    m_eScreen = Screen::Picture;
+    m_sTitle = "Choose a picture";
+    m_sHint = "Arrows, then Z or Enter";
+    std::vector<Row> rows;
+    for (int i = 0; i < kPictureCount; ++i) rows.push_back({PictureName(i), i, ""});
+    const PlayerEntry* player = m_bNewPlayer ? nullptr : Player(m_iPlayer);
+    SetRows(rows, player && player->m_iPicture >= 0 ? player->m_iPicture : m_iNewPicture);
+}
+
+void PlayersFlow::ShowGrade()
+{
+    m_eScreen = Screen::Grade;
+    m_sTitle = m_bNewPlayer ? "Which school year?"
+                            : "A new grade for " + (Player(m_iPlayer) ? Player(m_iPlayer)->ShownName() : "");
+    m_sHint = "Arrows, then Z or Enter";
+    std::vector<Row> rows;
+    for (int i = 0; i < kGradeCount; ++i) rows.push_back({GradeName(GradeAt(i)), -1, ""});
+    const PlayerEntry* player = m_bNewPlayer ? nullptr : Player(m_iPlayer);
+    const int current = player ? GradeIndex(player->m_iGrade) : -1;
+    SetRows(rows, current >= 0 ? current : GradeIndex(0));
+}
+
+void PlayersFlow::ShowGate()
+{
+    m_eScreen = Screen::Gate;
+    m_gate = MakeGateQuestion(m_uSeed++);
+    m_sTitle = "For grown-ups";
+    m_sHint = m_gate.m_sText + " Type the answer, Enter";
+    m_sField.clear();
+    SetRows({}, 0);
+}
+
+void PlayersFlow::ShowCorner()
+{
+    m_eScreen = Screen::Corner;
+    m_sTitle = "Grown-ups' corner";
+    m_sHint = "Choose a player to change, rename or remove";
+    Reload();
+    std::vector<Row> rows;
+    for (const PlayerEntry& player : m_lPlayers)
+        rows.push_back({player.ShownName(), player.m_iPicture, std::string("(") + GradeName(player.m_iGrade) + ")"});
+    rows.push_back({"Progress report", -1, ""});
+    if (m_bWindow) {
+        rows.push_back({"Volume " + std::to_string(m_iVolume), -1, "(Left and Right)"});
+        rows.push_back({std::string("Fullscreen ") + (m_bFullscreen ? "on" : "off"), -1, ""});
+    }
+    rows.push_back({"Back", -1, ""});
+    SetRows(rows, m_iSelected);
+}
+
+void PlayersFlow::ShowPlayerMenu()
+{
+    m_eScreen = Screen::PlayerMenu;
+    Reload();
+    const PlayerEntry* player = Player(m_iPlayer);
+    const std::string name = player ? player->ShownName() : "";
+    m_sTitle = name;
+    m_sHint = "";
+    SetRows({{"Change the name", -1, ""},
+             {"Change the picture", player ? player->m_iPicture : -1, ""},
+             {"Change the grade", -1, std::string("(now ") + (player ? GradeName(player->m_iGrade) : "") + ")"},
+             {"Remove " + name, -1, ""},
+             {"Back", -1, ""}},
+            0);
+}
+
+void PlayersFlow::Press(Key p_eKey)
+{
+    if (m_bDone) return;
+    if (p_eKey == Key::Home) {
+        // Home leaves the game from the players' list, as from the main
+        // menu; elsewhere it comes back to the list.
+        if (m_eScreen == Screen::List) {
+            m_bDone = true;
+            m_iChosen = 0;
+        } else {
+            m_sMessage.clear();
+            Reload();
+            ShowList();
+        }
+        return;
+    }
+    if (Editing()) {
+        EditField(p_eKey);
+        return;
+    }
+    const int count = static_cast<int>(m_lRows.size());
+    switch (p_eKey) {
+        case Key::Up:
+            if (m_iSelected > 0) --m_iSelected;
+            break;
+        case Key::Down:
+            if (m_iSelected + 1 < count) ++m_iSelected;
+            break;
+        case Key::Left:
+        case Key::Right:
+            if (m_eScreen == Screen::Corner && m_bWindow && m_iSelected == static_cast<int>(m_lPlayers.size()) + 1) {
+                m_iVolume = std::max(0, std::min(100, m_iVolume + (p_eKey == Key::Left ? -kVolumeStep : kVolumeStep)));
+                ShowCorner();
+            }
+            break;
+        case Key::A:
+            Choose();
+            break;
+        case Key::B:
+            Back();
+            break;
+        case Key::Home:
+            break;
+    }
+}
+
+void PlayersFlow::Select(int p_iRow)
+{
+    if (!m_bDone && p_iRow >= 0 && p_iRow < static_cast<int>(m_lRows.size())) m_iSelected = p_iRow;
+}
+
+void PlayersFlow::Tap(int p_iRow)
+{
+    if (m_bDone || p_iRow < 0 || p_iRow >= static_cast<int>(m_lRows.size())) return;
+    m_iSelected = p_iRow;
+    Choose();
+}
+
+void PlayersFlow::Type(const std::string& p_sText)
+{
+    if (m_bDone || !Editing()) return;
+    size_t pos = 0;
+    uint32_t code = 0;
+    std::string bytes;
+    while (NextCharacter(p_sText, pos, code, bytes)) AddCharacter(code, bytes);
+}
+
+void PlayersFlow::AddCharacter(uint32_t p_uCode, const std::string& p_sBytes)
+{
+    const bool digits = m_eScreen == Screen::Gate;
+    if (digits ? (p_uCode < '0' || p_uCode > '9') : !m_fCanDraw(p_uCode)) {
+        m_sMessage = digits ? "Only digits answer it." : "That letter cannot be written here.";
+        return;
+    }
+    if (CharacterCount(m_sField) >= (digits ? kMaxAnswerDigits : kMaxNameCharacters)) {
+        m_sMessage = digits ? "That is enough digits." : "A name has at most 20 letters.";
+        return;
+    }
+    m_sField += p_sBytes;
+    m_sMessage.clear();
+}
+
+// Up and Down step the last character through the letters the font has;
+// Right adds a character, Left and B rub one out, A is done.
+void PlayersFlow::EditField(Key p_eKey)
+{
+    const std::string letters = m_eScreen == Screen::Gate ? kPickDigits : kPickLetters;
+    std::string pickable;
+    for (char c : letters)
+        if (m_eScreen == Screen::Gate || m_fCanDraw(static_cast<unsigned char>(c))) pickable += c;
+    switch (p_eKey) {
+        case Key::Up:
+        case Key::Down: {
+            if (pickable.empty()) return;
+            if (m_sField.empty()) {
+                AddCharacter(static_cast<unsigned char>(pickable[0]), pickable.substr(0, 1));
+                return;
+            }
+            const size_t at = pickable.find(m_sField.back());
+            const size_t n = pickable.size();
+            const size_t next = at == std::string::npos ? 0 : (p_eKey == Key::Down ? at + 1 : at + n - 1) % n;
+            RemoveLastCharacter(m_sField);
+            m_sField += pickable[next];
+            m_sMessage.clear();
+            break;
+        }
+        case Key::Right:
+            if (!pickable.empty()) AddCharacter(static_cast<unsigned char>(pickable[0]), pickable.substr(0, 1));
+            break;
+        case Key::Left:
+            RemoveLastCharacter(m_sField);
+            break;
+        case Key::B:
+            if (m_sField.empty()) {
+                Back();
+                return;
+            }
+            RemoveLastCharacter(m_sField);
+            break;
+        case Key::A:
+            if (m_eScreen == Screen::Gate)
+                FinishGate();
+            else
+                FinishName();
+            break;
+        case Key::Home:
+            break;
+    }
+}
+
+void PlayersFlow::Choose()
+{
+    switch (m_eScreen) {
+        case Screen::List:
+            ChooseOnList();
+            break;
+        case Screen::Picture:
+            if (m_bNewPlayer) {
+                m_iNewPicture = m_iSelected;
+                ShowGrade();
+            } else {
+                std::string error;
+                if (!m_folder.SetPicture(m_iPlayer, m_iSelected, error)) return Failed(error);
+                ShowPlayerMenu();
+            }
+            break;
+        case Screen::Grade:
+            if (m_bNewPlayer) {
+                m_iNewGrade = GradeAt(m_iSelected);
+                int id = 0;
+                std::string error;
+                if (!m_folder.Create(m_sNewName, m_iNewPicture, m_iNewGrade, id, error)) return Failed(error);
+                Play(id);
+            } else {
+                m_iNewGrade = GradeAt(m_iSelected);
+                const PlayerEntry* player = Player(m_iPlayer);
+                const std::string name = player ? player->ShownName() : "";
+                m_eScreen = Screen::ConfirmGrade;
+                m_sTitle = "Change " + name + "'s grade to " + GradeName(m_iNewGrade) + "?";
+                m_sHint =
+                    "The minigames start again from the new grade's first level. Journeys, badges and saves stay.";
+                SetRows({{"Yes, change the grade", -1, ""}, {"No", -1, ""}}, 1);
+            }
+            break;
+        case Screen::ConfirmGrade:
+            if (m_iSelected == 0) {
+                std::string error;
+                if (!m_folder.SetGrade(m_iPlayer, m_iNewGrade, error)) return Failed(error);
+            }
+            ShowPlayerMenu();
+            break;
+        case Screen::ConfirmRemove:
+            if (m_iSelected == 1) {
+                std::string error;
+                if (!m_folder.Remove(m_iPlayer, TodayDate(), error)) return Failed(error);
+                Reload();
+                m_iSelected = 0;
+                ShowCorner();
+            } else {
+                ShowPlayerMenu();
+            }
+            break;
+        case Screen::Corner:
+            ChooseInCorner();
+            break;
+        case Screen::PlayerMenu:
+            ChooseInPlayerMenu();
+            break;
+        case Screen::Name:
+        case Screen::Gate:
+            break;
+    }
+}
+
+void PlayersFlow::ChooseOnList()
+{
+    const int players = static_cast<int>(m_lPlayers.size());
+    m_sMessage.clear();
+    if (m_iSelected < players)
+        Play(m_lPlayers[m_iSelected].m_iId);
+    else if (m_iSelected == players)
+        ShowName(true);
+    else if (m_iSelected == players + 1)
+        Play(kGuestPlayer);
+    else
+        ShowGate();
+}
+
+void PlayersFlow::ChooseInCorner()
+{
+    const int players = static_cast<int>(m_lPlayers.size());
+    m_sMessage.clear();
+    if (m_iSelected < players) {
+        m_iPlayer = m_lPlayers[m_iSelected].m_iId;
+        ShowPlayerMenu();
+    } else if (m_iSelected == players) {
+        m_bReport = true;
+        m_sMessage = "The progress report is written; it opens in the browser.";
+    } else if (m_bWindow && m_iSelected == players + 2) {
+        m_bFullscreen = !m_bFullscreen;
+        m_bFullscreenChanged = true;
+        ShowCorner();
+    } else if (m_iSelected == static_cast<int>(m_lRows.size()) - 1) {
+        ShowList();
+    }
+}
+
+void PlayersFlow::ChooseInPlayerMenu()
+{
+    m_sMessage.clear();
+    m_bNewPlayer = false;
+    const PlayerEntry* player = Player(m_iPlayer);
+    switch (m_iSelected) {
+        case 0:
+            ShowName(false);
+            break;
+        case 1:
+            ShowPicture();
+            break;
+        case 2:
+            ShowGrade();
+            break;
+        case 3: {
+            const std::string name = player ? player->ShownName() : "";
+            m_eScreen = Screen::ConfirmRemove;
+            m_sTitle = "Remove " + name + "?";
+            m_sHint = name + "'s files are moved aside in the players' folder, not deleted.";
+            // "No" comes first and is chosen: a slip keeps the player.
+            SetRows({{"No, keep " + name, -1, ""}, {"Yes, remove " + name, -1, ""}}, 0);
+            break;
+        }
+        default:
+            ShowCorner();
+            break;
+    }
+}
+
+void PlayersFlow::FinishName()
+{
+    const std::string problem = m_folder.NameProblem(m_sField, m_bNewPlayer ? 0 : m_iPlayer);
+    if (!problem.empty()) {
+        m_sMessage = m_sField.empty() ? "A name needs at least one letter." : problem;
+        return;
+    }
+    m_sMessage.clear();
+    if (m_bNewPlayer) {
+        m_sNewName = m_sField;
+        m_iNewPicture = static_cast<int>(m_lPlayers.size()) % kPictureCount;
+        ShowPicture();
+        return;
+    }
+    std::string error;
+    if (!m_folder.Rename(m_iPlayer, m_sField, error)) return Failed(error);
+    ShowPlayerMenu();
+}
+
+void PlayersFlow::FinishGate()
+{
+    const int answer = m_sField.empty() ? -1 : std::atoi(m_sField.c_str());
+    if (answer == m_gate.m_iFirst + m_gate.m_iSecond) {
+        m_sMessage.clear();
+        m_iSelected = 0;
+        ShowCorner();
+        return;
+    }
+    // A wrong answer keeps the corner shut and asks another question.
+    ShowGate();
+    m_sMessage = "That is not the answer.";
+}
+
+void PlayersFlow::Back()
+{
+    m_sMessage.clear();
+    switch (m_eScreen) {
+        case Screen::Name:
+        case Screen::Picture:
+        case Screen::Grade:
+            if (m_bNewPlayer) {
+                Reload();
+                ShowList();
+            } else {
+                ShowPlayerMenu();
+            }
+            break;
+        case Screen::ConfirmGrade:
+        case Screen::ConfirmRemove:
+            ShowPlayerMenu();
+            break;
+        case Screen::PlayerMenu:
+            ShowCorner();
+            break;
+        case Screen::Gate:
+        case Screen::Corner:
+            Reload();
+            ShowList();
+            break;
+        case Screen::List:
+            break;
+    }
+}
+
+void PlayersFlow::Play(int p_iPlayer)
+{
+    std::string error;
+    if (!m_folder.MarkPlayed(p_iPlayer, error)) {
+        // Who played last is not kept; the game itself still runs.
+        m_sMessage = error;
+    }
+    m_iChosen = p_iPlayer;
+    m_bDone = true;
+}
+
+void PlayersFlow::Failed(const std::string& p_sError)
+{
+    // Said on the screen; what was on disk stays as it was.
+    m_sMessage = p_sError.empty() || p_sError.back() == '.' ? p_sError : p_sError + ": nothing was changed.";
+    Reload();
+}
+
+bool PlayersFlow::TakeReportRequest()
+{
+    const bool asked = m_bReport;
+    m_bReport = false;
+    return asked;
+}
+
+bool PlayersFlow::TakeFullscreenChange(bool& p_rFullscreen)
+{
+    const bool changed = m_bFullscreenChanged;
+    m_bFullscreenChanged = false;
+    p_rFullscreen = m_bFullscreen;
+    return changed;
+}
+
+}  // namespace zoqhost

@@ -1,0 +1,137 @@
+#ifndef ZOQHOST_HOSTPLAYERSFLOW_H
+#define ZOQHOST_HOSTPLAYERSFLOW_H
+
+// What the players' screen does, apart from how it is drawn: "Who is
+// playing?" with the players of the folder, a new player (name, picture,
+// grade), the guest, and the grown-ups' corner behind a question a young
+// child cannot answer (rename, picture, grade, removal, the report, the
+// window's volume and fullscreen). It takes the device's presses, typed text
+// and touches of rows, changes the players' folder, and says what to show
+// and, at the end, who plays.
+
+#include "HostPlayers.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zoqhost {
+
+// The grown-ups' question: a sum of two two-digit numbers with a carry,
+// asked in words ("What is forty-seven plus thirty-eight?"), so that it takes
+// reading and adding beyond a young child's.
+struct GateQuestion {
+    int m_iFirst = 0;
+    int m_iSecond = 0;
+    std::string m_sText;
+};
+GateQuestion MakeGateQuestion(uint32_t p_uSeed);
+// A whole number from 0 to 99 in words: "seven", "forty-two".
+std::string NumberInWords(int p_iNumber);
+
+class PlayersFlow {
+public:
+    enum class Screen { List, Name, Picture, Grade, Gate, Corner, PlayerMenu, ConfirmGrade, ConfirmRemove };
+    enum class Key { Up, Down, Left, Right, A, B, Home };
+
+    struct Row {
+        std::string m_sText;
+        int m_iPicture = -1;  // the picture drawn before the text, -1 for none
+        std::string m_sNote;  // a word after the text ("its profile could not be read")
+    };
+
+    // p_fCanDraw: whether the screen's font has a character (a code point).
+    PlayersFlow(const std::string& p_sRoot, uint32_t p_uSeed, std::function<bool(uint32_t)> p_fCanDraw);
+
+    // Window settings the corner shows and changes.
+    void SetWindowSettings(bool p_bWindow, int p_iVolume, bool p_bFullscreen);
+
+    void Press(Key p_eKey);
+    // UTF-8 text typed on a keyboard: each character goes into the field
+    // being edited, refused when the font lacks it or the field is full.
+    void Type(const std::string& p_sText);
+    // A touch on a row: it is selected and chosen.
+    void Tap(int p_iRow);
+    void Select(int p_iRow);
+    // The screen's Back button: the screen before, whatever the field holds.
+    void GoBack()
+    {
+        if (!m_bDone) Back();
+    }
+    // A line for the person (what the host could not do).
+    void Say(const std::string& p_sMessage) { m_sMessage = p_sMessage; }
+
+    // What to show.
+    Screen CurrentScreen() const { return m_eScreen; }
+    const std::string& Title() const { return m_sTitle; }
+    const std::string& Message() const { return m_sMessage; }
+    const std::vector<Row>& Rows() const { return m_lRows; }
+    int Selected() const { return m_iSelected; }
+    bool Editing() const { return m_eScreen == Screen::Name || m_eScreen == Screen::Gate; }
+    const std::string& Field() const { return m_sField; }
+    const std::string& Hint() const { return m_sHint; }
+
+    // Asks of the host, taken once each.
+    bool TakeReportRequest();
+    bool TakeFullscreenChange(bool& p_rFullscreen);
+    int Volume() const { return m_iVolume; }
+    bool Fullscreen() const { return m_bFullscreen; }
+
+    // The end: the player chosen (kGuestPlayer for the guest), or 0 to quit.
+    bool Done() const { return m_bDone; }
+    int Chosen() const { return m_iChosen; }
+
+private:
+    void ShowList();
+    void ShowName(bool p_bNew);
+    void ShowPicture();
+    void ShowGrade();
+    void ShowGate();
+    void ShowCorner();
+    void ShowPlayerMenu();
+    void SetRows(std::vector<Row> p_lRows, int p_iSelected);
+    void Choose();
+    void Back();
+    void ChooseOnList();
+    void ChooseInCorner();
+    void ChooseInPlayerMenu();
+    void FinishName();
+    void FinishGate();
+    void Play(int p_iPlayer);
+    void Failed(const std::string& p_sError);
+    void EditField(Key p_eKey);
+    void AddCharacter(uint32_t p_uCode, const std::string& p_sBytes);
+    const PlayerEntry* Player(int p_iId) const;
+    void Reload();
+
+    PlayersFolder m_folder;
+    std::function<bool(uint32_t)> m_fCanDraw;
+    uint32_t m_uSeed;
+    std::vector<PlayerEntry> m_lPlayers;
+    Screen m_eScreen = Screen::List;
+    std::string m_sTitle;
+    std::string m_sMessage;
+    std::string m_sHint;
+    std::vector<Row> m_lRows;
+    int m_iSelected = 0;
+    std::string m_sField;
+    // A new player being made, or the player the corner is changing.
+    bool m_bNewPlayer = false;
+    int m_iPlayer = 0;
+    std::string m_sNewName;
+    int m_iNewPicture = 0;
+    int m_iNewGrade = -1;
+    GateQuestion m_gate;
+    bool m_bWindow = false;
+    int m_iVolume = 100;
+    bool m_bFullscreen = false;
+    bool m_bFullscreenChanged = false;
+    bool m_bReport = false;
+    bool m_bDone = false;
+    int m_iChosen = 0;
+};
+
+}  // namespace zoqhost
+
+#endif

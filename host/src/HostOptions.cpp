@@ -134,6 +134,12 @@ const UsageEdit s_aLauncherEdits[] = {
     {"  --player-data DIR     root of the players' data directories (default ./players/)\n",
      "  --player-data DIR     root of the players' data directories (default\n"
      "                        @PLAYERS@)\n"},
+    {"  --player ID|NAME      play as this player, by id (default 1; 3 is the guest)\n",
+     "  --player ID|NAME      play as this player, by id (3 is the guest)\n"},
+    {"  --choose-player       show the players' screen (\"Who is playing?\") before\n"
+     "                        the game, as a window does unless --player is given\n",
+     "  --choose-player       show the players' screen (\"Who is playing?\") before\n"
+     "                        the game (the default unless --player is given)\n"},
     {"  --headless            draw into an off-screen buffer (default)\n",
      "  --headless            draw into an off-screen buffer instead of a window\n"},
     {"  --window              show", "  --window (default)    show"},

@@ -421,6 +421,7 @@ TEST(HostRun, HelpSpeaksAsTheLauncherWithItsDefaults)
              "\n  --module PATH         the game module (default /opt/zoq/libzoqgame.so)\n",
              "\n  --title DIR           the title's directory (default /opt/title/)\n",
              "\n  --headless            draw into an off-screen buffer instead of a window\n",
+             "\n                        the game (the default unless --player is given)\n",
              "\n  --window (default)    show the frames in a desktop window, at the step's\n",
              "\n  1  the game's files are missing or damaged (named in the line)\n",
              "\n  6  the players' folder is in use by another zoq (the player is\n",
@@ -428,6 +429,8 @@ TEST(HostRun, HelpSpeaksAsTheLauncherWithItsDefaults)
         EXPECT_NE(std::string::npos, text.find(line)) << line << "\nin:\n" << text;
     EXPECT_EQ(std::string::npos, text.find("zoqhost")) << text;
     EXPECT_EQ(std::string::npos, text.find("--launcher")) << text;
+    // A window asks who is playing: player 1 is only the host's default.
+    EXPECT_EQ(std::string::npos, text.find("(default 1;")) << text;
 }
 
 }  // namespace

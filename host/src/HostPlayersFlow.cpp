@@ -150,7 +150,7 @@ void PlayersFlow::ShowName(bool p_bNew)
     m_eScreen = Screen::Name;
     const PlayerEntry* player = p_bNew ? nullptr : Player(m_iPlayer);
     m_sTitle = p_bNew ? "What is your name?" : "A new name for " + (player ? player->ShownName() : "the player");
-    m_sHint = "Type it, or Up and Down pick a letter, Right adds one; Enter when done";
+    m_sHint = "Type it, or pick its letters with the arrows; then Enter";
     m_sField = p_bNew || !player ? "" : player->m_sName;
     SetRows({}, 0);
 }

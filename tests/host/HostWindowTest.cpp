@@ -53,7 +53,7 @@ TEST(HostWindow, APersonAtTheWindow)
         "\"$0\" --window --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >\"$1host.out\" 2>\"$1host.err\" &\n"
         "host=$!\n"
-        "w=$(xdotool search --sync --onlyvisible --name '^Zoq$' | head -n 1)\n"
+        "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
         "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n"  // the app runs
         "xdotool getwindowgeometry \"$w\" >\"$1geometry.txt\"\n"
         "xdotool mousemove --window \"$w\" 21 41 sleep 0.1 mousedown 1 sleep 0.1 mousemove --window \"$w\" 201 101 "
@@ -105,7 +105,7 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
         "run() { \"$0\" --window --mute --frames 90 --title \"$1\" --module \"$2\" >\"$1$3.out\" 2>\"$1$3.err\"; "
         "  echo $? >\"$1$3.status\"; }\n"
         "run \"$1\" \"$2\" kept &\n"
-        "w=$(xdotool search --sync --onlyvisible --name '^Zoq$' | head -n 1)\n"
+        "w=$(xdotool search --sync --onlyvisible --name '^Sky Sums$' | head -n 1)\n"
         "xdotool getwindowgeometry \"$w\" >\"$1geometry.txt\"\n"
         "wait\n"
         "cp \"$HOME/.config/zoq/settings.txt\" \"$1kept.settings\"\n"

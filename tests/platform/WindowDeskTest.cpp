@@ -331,10 +331,10 @@ TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImagePixel(image, 10, 10), 0x00FF00u);
     XDestroyImage(image);
-    EXPECT_EQ(title(), "Zoq");
+    EXPECT_EQ(title(), "Sky Sums");
 
     standin::SetAsleep(true);
-    EXPECT_EQ(title(), "Zoq (paused)");
+    EXPECT_EQ(title(), "Sky Sums (paused)");
     image = show(1, 0, 0);  // the game's red does not show
     ASSERT_NE(image, nullptr);
     // The green dimmed to 95/255 (a black shade of alpha 160 over it), and
@@ -349,7 +349,7 @@ TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
     XDestroyImage(image);
 
     standin::SetAsleep(false);
-    EXPECT_EQ(title(), "Zoq");
+    EXPECT_EQ(title(), "Sky Sums");
     image = show(1, 0, 0);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImagePixel(image, 320, 240), 0xFF0000u);

@@ -74,7 +74,7 @@ struct TiltLog
     TiltLog() : WindowEventLog(kAllAccelerometerEvents) {}
 };
 
-// The stand-in's window: the top-level window named "Zoq".
+// The stand-in's window: the top-level window named "Sky Sums".
 inline Window FindWindow(Display* p_pDisplay)
 {
     Window root = DefaultRootWindow(p_pDisplay), parent = 0, *children = nullptr, found = 0;
@@ -82,7 +82,8 @@ inline Window FindWindow(Display* p_pDisplay)
     if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
             char* name = nullptr;
-            if (XFetchName(p_pDisplay, children[i], &name) && name && std::string(name) == "Zoq") found = children[i];
+            if (XFetchName(p_pDisplay, children[i], &name) && name && std::string(name) == "Sky Sums")
+                found = children[i];
             if (name) XFree(name);
         }
     }

@@ -334,8 +334,9 @@ bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, 
             if (p_bAsleep) DrawAsleep(p_iWindowW, p_iWindowH, r);
         }
         shown = eglSwapBuffers(gl.display, gl.windowSurface) == EGL_TRUE;
-        // The picture goes to the display now, not with the next events.
-        XFlush(gl.pX11);
+        // The picture is on the display when the present returns, not with
+        // the next events.
+        XSync(gl.pX11, False);
     }
     if (!MakeCurrent(gl.frameSurface, gl.appContext))
         Log("[platform] the app's GL context is lost (0x%x)", eglGetError());

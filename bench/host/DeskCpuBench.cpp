@@ -4,9 +4,9 @@
 // each pinned to one core, one after the other. Each is measured three times
 // over five seconds (three over three in flight) from /proc/<pid>/stat (user
 // and system time of the whole process, its threads included, over the wall
-// clock): the game on a screen whose picture does not change (the
-// calibration after the start-up scene), at the main menu, in flight and
-// asleep. The game runs in Release on Mesa's software renderer. The case
+// clock): the game on a screen whose picture does not change (the main menu
+// from its twentieth second on), at the main menu as it opens (its buttons
+// move in now and then), in flight and asleep. The game runs in Release on Mesa's software renderer. The case
 // fails when the median of a scene passes its goal: 2 % of a core still,
 // 10 % at the menu and in flight, 1 % asleep. Without Xvfb it is skipped;
 // without Tux Paint or a window manager it says so and measures the rest
@@ -215,8 +215,8 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             std::string sPlayers;
             std::vector<std::string> lArgs;
         } runs[] = {
-            {{"a still screen (the calibration)", 2, 20, 3, 5}, dir + "/still/", {"--accelerometer", "on"}},
-            {{"the main menu", 10, 16, 3, 5}, dir + "/menu/", {"--accelerometer", "off"}},
+            {{"a still screen (the main menu)", 2, 22, 3, 5}, dir + "/still/", {"--accelerometer", "off"}},
+            {{"the main menu as it opens", 10, 14, 3, 3}, dir + "/menu/", {"--accelerometer", "off"}},
             {{"in flight", 10, 56, 3, 3},
              dir + "/flight/",
              {"--accelerometer", "off", "--grade", "1", "--cheats", "--script", script}},

@@ -205,6 +205,31 @@ void NoteArrayPointer(int p_iArray)
     if (p_iArray >= 0) w.aArrays[p_iArray].bInMemory = w.uArrayBuffer == 0;
 }
 
+void WatchCapability(Call p_eCall, GLenum p_eCap, bool p_bOn)
+{
+    if (!Watching()) return;
+    MixCall(p_eCall, {p_eCap});
+    NoteCapability(p_eCap, p_bOn);
+}
+
+void WatchClientState(Call p_eCall, GLenum p_eArray, bool p_bOn)
+{
+    if (!Watching()) return;
+    MixCall(p_eCall, {p_eArray, (uint64_t)W().iClientUnit});
+    const int a = ArrayOf(p_eArray);
+    if (a >= 0) W().aArrays[a].bEnabled = p_bOn;
+}
+
+// A client array's pointer: its arguments, with the buffer bound and the
+// client unit, which decide what it points to.
+void WatchPointer(Call p_eCall, int p_iArray, std::initializer_list<uint64_t> p_lArgs)
+{
+    if (!Watching()) return;
+    MixCall(p_eCall, p_lArgs);
+    MixCall(p_eCall, {W().uArrayBuffer, (uint64_t)W().iClientUnit});
+    NoteArrayPointer(p_iArray);
+}
+
 // A draw: what it reads must be what the hash holds, and the picture under
 // it must have been cleared in this frame, or the frame is not one that
 // repeats. True when it is dropped.
@@ -264,19 +289,13 @@ void GL_APIENTRY WatchedCurrentPaletteMatrix(GLuint p_uIndex)
 
 void GL_APIENTRY WatchedWeightPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
-    if (Watching()) {
-        MixCall(kWeightPointer, {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData), W().uArrayBuffer});
-        NoteArrayPointer(kWeight);
-    }
+    WatchPointer(kWeightPointer, kWeight, {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData)});
     g_pfnWeightPointer(p_iSize, p_eType, p_iStride, p_pData);
 }
 
 void GL_APIENTRY WatchedMatrixIndexPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
-    if (Watching()) {
-        MixCall(kMatrixIndexPointer, {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData), W().uArrayBuffer});
-        NoteArrayPointer(kMatrixIndex);
-    }
+    WatchPointer(kMatrixIndexPointer, kMatrixIndex, {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData)});
     g_pfnMatrixIndexPointer(p_iSize, p_eType, p_iStride, p_pData);
 }
 
@@ -447,42 +466,28 @@ GL_API void GL_APIENTRY glTexImage2D(GLenum p_eTarget, GLint p_iLevel, GLint p_i
 GL_API void GL_APIENTRY glEnable(GLenum p_eCap)
 {
     ZOQ_NEXT_GL(glEnable);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kEnable, {p_eCap});
-        sd::NoteCapability(p_eCap, true);
-    }
+    sd::WatchCapability(sd::kEnable, p_eCap, true);
     next(p_eCap);
 }
 
 GL_API void GL_APIENTRY glDisable(GLenum p_eCap)
 {
     ZOQ_NEXT_GL(glDisable);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kDisable, {p_eCap});
-        sd::NoteCapability(p_eCap, false);
-    }
+    sd::WatchCapability(sd::kDisable, p_eCap, false);
     next(p_eCap);
 }
 
 GL_API void GL_APIENTRY glEnableClientState(GLenum p_eArray)
 {
     ZOQ_NEXT_GL(glEnableClientState);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kEnableClientState, {p_eArray, (uint64_t)sd::W().iClientUnit});
-        const int a = sd::ArrayOf(p_eArray);
-        if (a >= 0) sd::W().aArrays[a].bEnabled = true;
-    }
+    sd::WatchClientState(sd::kEnableClientState, p_eArray, true);
     next(p_eArray);
 }
 
 GL_API void GL_APIENTRY glDisableClientState(GLenum p_eArray)
 {
     ZOQ_NEXT_GL(glDisableClientState);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kDisableClientState, {p_eArray, (uint64_t)sd::W().iClientUnit});
-        const int a = sd::ArrayOf(p_eArray);
-        if (a >= 0) sd::W().aArrays[a].bEnabled = false;
-    }
+    sd::WatchClientState(sd::kDisableClientState, p_eArray, false);
     next(p_eArray);
 }
 
@@ -536,53 +541,38 @@ GL_API void GL_APIENTRY glDeleteTextures(GLsizei p_iCount, const GLuint* p_pName
 GL_API void GL_APIENTRY glVertexPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glVertexPointer);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kVertexPointer,
-                    {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData), sd::W().uArrayBuffer});
-        sd::NoteArrayPointer(sd::kVertex);
-    }
+    sd::WatchPointer(sd::kVertexPointer, sd::kVertex,
+                     {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_iSize, p_eType, p_iStride, p_pData);
 }
 
 GL_API void GL_APIENTRY glColorPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glColorPointer);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kColorPointer,
-                    {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData), sd::W().uArrayBuffer});
-        sd::NoteArrayPointer(sd::kColor);
-    }
+    sd::WatchPointer(sd::kColorPointer, sd::kColor,
+                     {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_iSize, p_eType, p_iStride, p_pData);
 }
 
 GL_API void GL_APIENTRY glTexCoordPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glTexCoordPointer);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kTexCoordPointer, {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData),
-                                           sd::W().uArrayBuffer, (uint64_t)sd::W().iClientUnit});
-        sd::NoteArrayPointer(sd::ArrayOf(GL_TEXTURE_COORD_ARRAY));
-    }
+    sd::WatchPointer(sd::kTexCoordPointer, sd::ArrayOf(GL_TEXTURE_COORD_ARRAY),
+                     {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_iSize, p_eType, p_iStride, p_pData);
 }
 
 GL_API void GL_APIENTRY glNormalPointer(GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glNormalPointer);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kNormalPointer, {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData), sd::W().uArrayBuffer});
-        sd::NoteArrayPointer(sd::kNormal);
-    }
+    sd::WatchPointer(sd::kNormalPointer, sd::kNormal, {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_eType, p_iStride, p_pData);
 }
 
 GL_API void GL_APIENTRY glPointSizePointerOES(GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glPointSizePointerOES);
-    if (sd::Watching()) {
-        sd::MixCall(sd::kPointSizePointer, {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData), sd::W().uArrayBuffer});
-        sd::NoteArrayPointer(sd::kPointSize);
-    }
+    sd::WatchPointer(sd::kPointSizePointer, sd::kPointSize, {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_eType, p_iStride, p_pData);
 }
 

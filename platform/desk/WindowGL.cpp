@@ -71,29 +71,13 @@ bool HasExtension(const char* p_szName)
     return false;
 }
 
-// An RGBA8 configuration with a 16-bit depth buffer (as the headless one)
-// that draws into windows and pbuffers, of the window's own visual where the
-// display has one.
+// A configuration of the screen's (ScreenConfigs) that draws into windows
+// and pbuffers, of the window's own visual where the display has one.
 EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iVisual)
 {
-    const EGLint attribs[] = {EGL_SURFACE_TYPE,
-                              EGL_WINDOW_BIT | EGL_PBUFFER_BIT,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_ES_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_ALPHA_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              16,
-                              EGL_NONE};
     EGLConfig configs[64];
     EGLint count = 0;
-    if (!eglChooseConfig(p_display, attribs, configs, 64, &count) || count < 1) return nullptr;
+    if (ScreenConfigs(p_display, EGL_WINDOW_BIT | EGL_PBUFFER_BIT, configs, 64, count) < 1) return nullptr;
     for (EGLint i = 0; i < count; ++i) {
         EGLint visual = 0;
         if (eglGetConfigAttrib(p_display, configs[i], EGL_NATIVE_VISUAL_ID, &visual) && visual == p_iVisual)

@@ -11,6 +11,12 @@ namespace detail {
 
 struct FitRect;
 
+// The screen's configurations on p_display for surfaces of p_iSurfaceBits,
+// best first: RGBA8 with a 16-bit depth buffer, for OpenGL ES 1.x. At most
+// p_iMax into p_pConfigs; how many, also in p_rCount.
+EGLint ScreenConfigs(EGLDisplay p_display, EGLint p_iSurfaceBits, EGLConfig* p_pConfigs, EGLint p_iMax,
+                     EGLint& p_rCount);
+
 struct WindowGLSetup {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;

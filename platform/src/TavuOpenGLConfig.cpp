@@ -22,33 +22,6 @@ namespace Tavu {
 
 using standin::detail::Log;
 
-namespace {
-
-EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iSurfaceBits)
-{
-    const EGLint attribs[] = {EGL_SURFACE_TYPE,
-                              p_iSurfaceBits,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_ES_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_ALPHA_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              16,
-                              EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(p_display, attribs, &config, 1, &count) || count < 1) return nullptr;
-    return config;
-}
-
-}  // namespace
-
 TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     : eglDisplay(EGL_NO_DISPLAY),
       eglConfig(nullptr),
@@ -73,7 +46,8 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     }
     eglBindAPI(EGL_OPENGL_ES_API);
 
-    eglConfig = ChooseConfig(eglDisplay, EGL_PBUFFER_BIT);
+    EGLint found = 0;
+    if (standin::detail::ScreenConfigs(eglDisplay, EGL_PBUFFER_BIT, &eglConfig, 1, found) < 1) eglConfig = nullptr;
     if (!eglConfig) {
         Log("[platform] no RGBA8 OpenGL ES configuration");
         return;
@@ -141,6 +115,29 @@ void TavuOpenGLConfig::OpenInWindow(int p_iWidth, int p_iHeight)
 
 namespace standin {
 namespace detail {
+
+EGLint ScreenConfigs(EGLDisplay p_display, EGLint p_iSurfaceBits, EGLConfig* p_pConfigs, EGLint p_iMax,
+                     EGLint& p_rCount)
+{
+    const EGLint attribs[] = {EGL_SURFACE_TYPE,
+                              p_iSurfaceBits,
+                              EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_ES_BIT,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_ALPHA_SIZE,
+                              8,
+                              EGL_DEPTH_SIZE,
+                              16,
+                              EGL_NONE};
+    p_rCount = 0;
+    if (!eglChooseConfig(p_display, attribs, p_pConfigs, p_iMax, &p_rCount)) p_rCount = 0;
+    return p_rCount;
+}
 
 namespace {
 Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;

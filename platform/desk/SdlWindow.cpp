@@ -353,7 +353,10 @@ void ShowWindowAsleep(bool p_bAsleep)
     // The picture shown when the window falls asleep is the one it keeps
     // showing, whatever is drawn meanwhile.
     if (p_bAsleep && ws.pWindow) KeepPausedPicture();
-    if (ws.pWindow) SDL_SetWindowTitle(ws.pWindow, p_bAsleep ? kTitleAsleep : kTitle);
+    if (!ws.pWindow) return;
+    SDL_SetWindowTitle(ws.pWindow, p_bAsleep ? kTitleAsleep : kTitle);
+    // The desktop shows the new title by the time the device sleeps or wakes.
+    SyncWindowDisplay();
 }
 
 }  // namespace detail

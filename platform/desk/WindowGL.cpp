@@ -346,5 +346,10 @@ void KeepPausedPicture()
     FrameWatchBypass(false);
 }
 
+void SyncWindowDisplay()
+{
+    if (G().pX11) XSync(G().pX11, False);
+}
+
 }  // namespace detail
 }  // namespace standin

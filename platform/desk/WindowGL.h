@@ -38,6 +38,8 @@ void CloseWindowGL();
 bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep);
 // The frame as it is now becomes the paused picture.
 void KeepPausedPicture();
+// Waits until the display has done what was asked of the window so far.
+void SyncWindowDisplay();
 
 }  // namespace detail
 }  // namespace standin

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,7 @@ pid_t StartBusy(int p_iCpu)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // it ends with the benchmark, however that ends
         PinTo(0, p_iCpu);
         volatile unsigned long spin = 0;
         for (;;) spin = spin + 1;

@@ -9,7 +9,8 @@ pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
-# SDL2 gives the window, its input and gamepads; X11 only the window tests' own
+# SDL2 gives the window, its input and gamepads; X11 the window's native
+# handles for its GL surface (WindowGL.cpp) and the window tests' own
 # events.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 find_package(X11 REQUIRED)

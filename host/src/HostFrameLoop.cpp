@@ -105,12 +105,15 @@ bool FrameLoop::RunFrame()
     }
     m_bWindowAsleep = standin::WindowAsleep();
     FollowSleep();
+    const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
+    const bool shotDue = m_uNextShot < shots.size() && shots[m_uNextShot] == m_uFrame;
     if (m_rOptions.m_bDrawShotsOnly) {
-        const std::vector<uint32_t>& shots = m_rOptions.m_vScreenshots;
-        const bool draw = m_uNextShot < shots.size() && shots[m_uNextShot] == m_uFrame;
-        if (draw != m_bDrawing) standin::SetDrawing(draw);
-        m_bDrawing = draw;
+        if (shotDue != m_bDrawing) standin::SetDrawing(shotDue);
+        m_bDrawing = shotDue;
     }
+    // A window draws a frame that repeats the last ones only when its
+    // picture is saved.
+    if (shotDue) standin::DrawThisFrame();
     if (!m_bSuspended) m_rApp.Update();
     standin::PresentFrame();
     if (!SaveScreenshot()) {

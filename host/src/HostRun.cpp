@@ -36,6 +36,11 @@ void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
     p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); " << s_aHow[static_cast<int>(p_rLoop.HowItEnded())];
     if (p_rLoop.HowItEnded() == FrameLoop::End::Signalled)
         p_rOut << (EndSignals::Received() == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM");
+    // A window draws and shows only the frames whose picture may change.
+    if (standin::GetDisplayMode() == standin::DisplayMode::Window) {
+        const standin::WindowFrameStats stats = standin::GetWindowFrameStats();
+        p_rOut << "; the window drew " << stats.uiDrawn << " and showed " << stats.uiShown;
+    }
     p_rOut << std::endl;
 }
 

@@ -24,11 +24,14 @@ namespace {
 
 typedef std::chrono::steady_clock SteadyClock;
 
-const int kDeviceFrames = 256;  // 5.8 ms at 44100 Hz
+// 23 ms at 44100 Hz: what the device holds in hand, so that its thread may
+// come late by that much on a busy machine before the sound breaks up; a
+// sound waits at most two such buffers to reach the device.
+const int kDeviceFrames = 1024;
 // On the virtual clock the mix comes once a frame and the device takes a
 // buffer at a time, so the ring starts (and starts again after running dry)
 // this far ahead of the device.
-const uint64_t kLeadFrames = 1024;  // 23 ms
+const uint64_t kLeadFrames = 2 * kDeviceFrames;  // 46 ms
 // A virtual clock runs ahead of the device: the game waits once this much is
 // waiting, which also rides out a slow frame without a gap in the sound.
 const uint64_t kMaxLeadVirtual = 16384;
@@ -47,7 +50,8 @@ struct Probe {
 
 struct Output {
     SDL_AudioDeviceID uiDevice = 0;
-    bool bPull = false;  // the device's thread pulls the mix (the real clock)
+    int iGrantedFrames = kDeviceFrames;  // the device's buffer as SDL gave it
+    bool bPull = false;                  // the device's thread pulls the mix (the real clock)
     int iVolume = 100;
     std::vector<int16_t> vRing;  // kRingFrames stereo frames
     // Frames written into and read from the ring since the device opened;
@@ -205,7 +209,9 @@ SDL_AudioDeviceID OpenDevice(std::string& p_rError)
     if (device == 0) {
         p_rError = SDL_GetError();
         QuitAudio();
+        return 0;
     }
+    O().iGrantedFrames = have.samples > 0 ? have.samples : kDeviceFrames;
     return device;
 }
 
@@ -306,11 +312,13 @@ bool StartAudioOutput(int p_iVolume, std::string& p_rError)
     const SDL_AudioDeviceID device = OpenDevice(p_rError);
     if (device == 0) return false;
     Output& o = O();
+    const int granted = o.iGrantedFrames;
     o = Output();
+    o.iGrantedFrames = granted;
     o.bPull = ClockIsReal();
     if (!o.bPull) o.vRing.assign(kRingFrames * 2, 0);
     o.iVolume = std::max(0, std::min(p_iVolume, 100));
-    o.stats.iDeviceFrames = kDeviceFrames;
+    o.stats.iDeviceFrames = O().iGrantedFrames;
     AudioMixCatchUp();
     o.uiDevice = device;
     AudioMixBegin();
@@ -338,7 +346,7 @@ void StopAudioOutput()
         SDL_UnlockAudioDevice(o.uiDevice);
     }
     // The last buffer handed over still plays.
-    if (played) SDL_Delay(kDeviceFrames * 1000 / kMixRate + 1);
+    if (played) SDL_Delay((Uint32)(o.iGrantedFrames * 1000 / kMixRate + 1));
     SDL_CloseAudioDevice(o.uiDevice);
     o.uiDevice = 0;
     QuitAudio();

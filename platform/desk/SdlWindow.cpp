@@ -1,23 +1,24 @@
-// Window mode: the game draws at the device's size into its off-screen surface
-// as when headless, and the window shows that frame scaled by whole pixels
-// (nearest, no blur), centred with a border where the shapes differ; asked
-// for, the frame fills the window instead, smoothed. Asleep, the window shows
-// the last frame dimmed under a pause sign, drawn again only when needed.
+// Window mode: the game draws at the device's size into its frame as when
+// headless, and the window shows that frame scaled by whole pixels (nearest,
+// no blur), centred with a border where the shapes differ; asked for, the
+// frame fills the window instead, smoothed. GL does the scaling
+// (WindowGL.cpp), and a frame whose picture repeats the one shown is not
+// shown again (FrameWatch.h). Asleep, the window shows the last frame dimmed
+// under a pause sign, drawn again only when needed.
 #include "SdlWindow.h"
 
-#include <GLES/gl.h>
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "DeskInput.h"
+#include "FrameWatch.h"
 #include "StandInState.h"
 #include "TavuOpenGLConfig.h"
 #include "WindowFit.h"
+#include "WindowGL.h"
 #include "WindowIcon.h"
 #include "WindowRawPress.h"
 
@@ -33,10 +34,6 @@ const char kTitleAsleep[] = "Sky Sums (paused)";
 struct WindowState {
     bool bStarted = false;  // SDL's video and gamepads are up for the window
     SDL_Window* pWindow = nullptr;
-    SDL_Surface* pFrame = nullptr;   // the screen's frame, top row first
-    SDL_Surface* pNative = nullptr;  // the same in the window's format, to smooth it
-    SDL_Surface* pShade = nullptr;   // dims the picture while asleep
-    std::vector<uint8_t> lBottomUp;  // the frame as GL reads it
     int iWidth = 0;
     int iHeight = 0;
     bool bTouching = false;
@@ -54,6 +51,7 @@ struct WindowState {
     bool bCloseRequested = false;
     bool bShowAsleep = false;  // the paused picture is shown
     bool bRedraw = false;      // it must be drawn again (shown, resized, uncovered)
+    WindowFrameStats stats;
     // What puts the device to sleep: each is set and cleared by its own events.
     bool bHidden = false;
     bool bMinimized = false;
@@ -249,25 +247,6 @@ void HandleKey(const SDL_Event& p_event)
     if (!p_event.key.repeat) DeskInputEvent(p_event);
 }
 
-// The frame of the screen's surface into pFrame, top row first.
-bool ReadFrame()
-{
-    WindowState& ws = TheWindow();
-    if (!LiveConfig() || !LiveConfig()->IsValid()) return false;
-    const size_t row = (size_t)ws.iWidth * 4u;
-    ws.lBottomUp.resize(row * (size_t)ws.iHeight);
-    GLint oldAlign = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &oldAlign);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, ws.iWidth, ws.iHeight, GL_RGBA, GL_UNSIGNED_BYTE, ws.lBottomUp.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, oldAlign);
-    if (glGetError() != GL_NO_ERROR) return false;
-    uint8_t* pixels = static_cast<uint8_t*>(ws.pFrame->pixels);
-    for (int y = 0; y < ws.iHeight; ++y)
-        memcpy(pixels + (size_t)y * (size_t)ws.pFrame->pitch, &ws.lBottomUp[(size_t)(ws.iHeight - 1 - y) * row], row);
-    return true;
-}
-
 // The window's size for a screen of p_iWidth x p_iHeight: the size remembered
 // from the last run, or the scale asked for, or the largest whole multiple
 // that fits the desktop; never larger than the desktop (one line says so
@@ -298,55 +277,12 @@ void WindowSize(int p_iWidth, int p_iHeight, int& p_rW, int& p_rH)
     p_rH = fit.iH;
 }
 
-// The frame into the window's picture: by whole pixels, or smoothed when
-// it fills the window at another size.
-void DrawPicture(SDL_Surface* p_pOut, const SDL_Rect& p_dst)
-{
-    WindowState& ws = TheWindow();
-    const bool whole = p_dst.w % ws.iWidth == 0 && p_dst.h % ws.iHeight == 0;
-    if (!whole && Config().bFittedPicture) {
-        if (ws.pNative && ws.pNative->format->format != p_pOut->format->format) {
-            SDL_FreeSurface(ws.pNative);
-            ws.pNative = nullptr;
-        }
-        if (!ws.pNative)
-            ws.pNative = SDL_CreateRGBSurfaceWithFormat(0, ws.iWidth, ws.iHeight, 32, p_pOut->format->format);
-        if (ws.pNative && SDL_BlitSurface(ws.pFrame, nullptr, ws.pNative, nullptr) == 0) {
-            SDL_Rect dst = p_dst;
-            if (SDL_SoftStretchLinear(ws.pNative, nullptr, p_pOut, &dst) == 0) return;
-        }
-    }
-    SDL_Rect dst = p_dst;
-    SDL_BlitScaled(ws.pFrame, nullptr, p_pOut, &dst);
-}
-
-// Asleep: the picture dimmed, and a pause sign (two upright bars) on it.
-void DrawAsleep(SDL_Surface* p_pOut, const SDL_Rect& p_dst)
-{
-    WindowState& ws = TheWindow();
-    SDL_Rect dst = p_dst;
-    SDL_BlitScaled(ws.pShade, nullptr, p_pOut, &dst);
-    const int barH = p_dst.h / 4;
-    const int barW = std::max(2, barH / 4);
-    const Uint32 white = SDL_MapRGB(p_pOut->format, 255, 255, 255);
-    const int top = p_dst.y + (p_dst.h - barH) / 2;
-    const int mid = p_dst.x + p_dst.w / 2;
-    // The bars stand a bar's width apart, either side of the middle.
-    SDL_Rect left = {mid - barW / 2 - barW, top, barW, barH};
-    SDL_Rect right = {mid + barW - barW / 2, top, barW, barH};
-    SDL_FillRect(p_pOut, &left, white);
-    SDL_FillRect(p_pOut, &right, white);
-}
-
 // Starts SDL's video for a display a person sees: SDL falls back to drawing
 // off-screen when no display server answers, which would be a window nobody
 // sees (unless SDL_VIDEODRIVER asks for it). False with SDL's reason.
 bool StartVideoOnce(Uint32 p_uiParts)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // signals stay the host's
-    // The window's surface is plain memory copied to the display: no second
-    // GL context beside the game's (SDL would otherwise draw it with one).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(p_uiParts) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = getenv("SDL_VIDEODRIVER");
@@ -414,20 +350,15 @@ bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
     WindowSize(p_iWidth, p_iHeight, w, h);
     ws.pWindow = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | (Config().bFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-    ws.pFrame = SDL_CreateRGBSurfaceWithFormat(0, p_iWidth, p_iHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    ws.pShade = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!ws.pWindow || !ws.pFrame || !ws.pShade) {
+    if (!ws.pWindow) {
         Notice("cannot open the window: %s", SDL_GetError());
         CloseSdlWindow();
         return false;
     }
-    // The frame replaces what is under it: its alpha is the game's, not a blend.
-    SDL_SetSurfaceBlendMode(ws.pFrame, SDL_BLENDMODE_NONE);
-    SDL_FillRect(ws.pShade, nullptr, SDL_MapRGBA(ws.pShade->format, 0, 0, 0, 160));
-    SDL_SetSurfaceBlendMode(ws.pShade, SDL_BLENDMODE_BLEND);
     SetWindowIcon(ws.pWindow, Config().sTitlePath + "icons/zoq-64.png");
     ws.iWidth = p_iWidth;
     ws.iHeight = p_iHeight;
+    ws.stats = WindowFrameStats();
     Config().iWindowW = w;
     Config().iWindowH = h;
     Config().bWindowShown = true;
@@ -440,11 +371,12 @@ void CloseSdlWindow()
     WindowState& ws = TheWindow();
     if (!ws.bStarted) return;
     DeskInputClose();
-    if (ws.pWindow) Config().bFullscreen = IsFullscreen(ws.pWindow);
-    for (SDL_Surface* surface : {ws.pFrame, ws.pNative, ws.pShade})
-        if (surface) SDL_FreeSurface(surface);
-    if (ws.pWindow) SDL_DestroyWindow(ws.pWindow);
-    ws.pFrame = ws.pNative = ws.pShade = nullptr;
+    if (ws.pWindow) {
+        Config().bFullscreen = IsFullscreen(ws.pWindow);
+        Log("[platform] the window ends: %llu frames, %llu drawn, %llu shown", (unsigned long long)ws.stats.uiFrames,
+            (unsigned long long)ws.stats.uiDrawn, (unsigned long long)ws.stats.uiShown);
+        SDL_DestroyWindow(ws.pWindow);
+    }
     ws.pWindow = nullptr;
     PressNoLongerOrphaned();
     ws.bTouching = ws.bUpDeferred = ws.bSdlLeftHeld = false;
@@ -514,7 +446,13 @@ void ShowWindowAsleep(bool p_bAsleep)
     if (ws.bShowAsleep == p_bAsleep) return;
     ws.bShowAsleep = p_bAsleep;
     ws.bRedraw = true;
-    if (ws.pWindow) SDL_SetWindowTitle(ws.pWindow, p_bAsleep ? kTitleAsleep : kTitle);
+    // The picture shown when the window falls asleep is the one it keeps
+    // showing, whatever is drawn meanwhile.
+    if (p_bAsleep && ws.pWindow) KeepPausedPicture();
+    if (!ws.pWindow) return;
+    SDL_SetWindowTitle(ws.pWindow, p_bAsleep ? kTitleAsleep : kTitle);
+    // The desktop shows the new title by the time the device sleeps or wakes.
+    SyncWindowDisplay();
 }
 
 }  // namespace detail
@@ -554,6 +492,7 @@ bool GetWindowPlacement(int& p_rWidth, int& p_rHeight, bool& p_rFullscreen)
 void SetFittedPicture(bool p_bFitted)
 {
     detail::Config().bFittedPicture = p_bFitted;
+    detail::TheWindow().bRedraw = true;
 }
 
 bool CanOpenWindow(std::string& p_rError)
@@ -573,21 +512,32 @@ void PresentFrame()
     detail::WindowState& ws = detail::TheWindow();
     if (!ws.pWindow) return;
     // Asleep, the game draws nothing new: the paused picture is drawn once,
-    // and again only when the desktop needs it.
-    if (ws.bShowAsleep && !ws.bRedraw) return;
-    if (!ws.bShowAsleep && !detail::ReadFrame()) return;
+    // and again only when the desktop needs it. Awake, a frame is shown when
+    // its picture may differ from the one shown.
+    const detail::FrameVerdict verdict = detail::FrameWatchEndFrame();
+    ws.stats.uiFrames++;
+    if (verdict.bDrawn) ws.stats.uiDrawn++;
+    if (!ws.bShowAsleep && verdict.bNewPicture) ws.bRedraw = true;
+    if (!ws.bRedraw) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(ws.pWindow, &w, &h);
+    const detail::FitRect fit = detail::PictureRect(ws.iWidth, ws.iHeight, w, h, detail::Config().bFittedPicture);
+    // Whole multiples are sampled by nearest pixel; a fitted picture at
+    // another size is smoothed.
+    const bool whole = fit.iW % ws.iWidth == 0 && fit.iH % ws.iHeight == 0;
+    const bool smooth = !whole && detail::Config().bFittedPicture;
+    if (detail::PresentWindowGL(w, h, fit, smooth, ws.bShowAsleep)) ws.stats.uiShown++;
     ws.bRedraw = false;
-    SDL_Surface* out = SDL_GetWindowSurface(ws.pWindow);
-    if (!out) return;
-    const detail::FitRect fit =
-        detail::PictureRect(ws.iWidth, ws.iHeight, out->w, out->h, detail::Config().bFittedPicture);
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
-    const SDL_Rect dst = {fit.iX, fit.iY, fit.iW, fit.iH};
-    if (dst.w > 0 && dst.h > 0) {
-        detail::DrawPicture(out, dst);
-        if (ws.bShowAsleep) detail::DrawAsleep(out, dst);
-    }
-    SDL_UpdateWindowSurface(ws.pWindow);
+}
+
+void DrawThisFrame()
+{
+    detail::FrameWatchDrawThisFrame();
+}
+
+WindowFrameStats GetWindowFrameStats()
+{
+    return detail::TheWindow().stats;
 }
 
 bool WindowAsleep()

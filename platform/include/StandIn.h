@@ -23,8 +23,9 @@ int ScreenHeight();
 
 enum class DisplayMode { Headless, Window };
 // Headless (default): an EGL pbuffer on Mesa's surfaceless platform.
-// Window: the same off-screen drawing, shown in a desktop window (needs a
-// display server) scaled by whole pixels; see PresentFrame.
+// Window: the same drawing into a frame of the screen's size, shown in a
+// desktop window (needs an X11 display server) scaled by whole pixels; see
+// PresentFrame.
 void SetDisplayMode(DisplayMode p_eMode);
 DisplayMode GetDisplayMode();
 // The window's size as a multiple of the screen; 0 (default) takes the
@@ -124,14 +125,28 @@ bool CloseRequested();
 // Window mode: the window is minimised, hidden or out of focus, when the
 // device would sleep. False headless.
 bool WindowAsleep();
-// Window mode: shows the frame the app drew, scaled into the window. Nothing
-// headless.
+// Window mode: ends the app's frame and shows the frame it drew, scaled into
+// the window by GL, when its picture may differ from the one shown (a frame
+// that repeats the calls of the settled frames before it is neither drawn
+// nor shown). Nothing headless.
 void PresentFrame();
+// Window mode: the frame about to be drawn is drawn whatever the frames
+// before it did, so that its picture can be read back. Nothing headless.
+void DrawThisFrame();
+// Window mode: the frames ended since the window opened, those whose draws
+// reached the picture and those shown (kept once the window closed).
+struct WindowFrameStats {
+    uint64_t uiFrames = 0;
+    uint64_t uiDrawn = 0;
+    uint64_t uiShown = 0;
+};
+WindowFrameStats GetWindowFrameStats();
 
 // ---- Frame read-back -----------------------------------------------------
 // The current frame of the screen's GL surface, RGBA, top row first. Works
 // after the app's eglSwapBuffers (the surface's content is preserved). False
-// without a live GL configuration.
+// without a live GL configuration, and in a window after a frame that was not
+// drawn though it differed (DrawThisFrame before it draws it).
 bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight);
 
 // Headless only: with drawing off, the app's GL context is made current on a

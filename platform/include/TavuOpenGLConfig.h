@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL ES 1.1 context of the screen, on an EGL pbuffer; in window mode
-// a desktop window shows its frames. The context is current on
+// a desktop window shows its frames, which it draws into a texture. The context is current on
 // the calling thread from construction until destruction.
 #include <EGL/egl.h>
 
@@ -23,6 +23,9 @@ public:
     EGLContext eglContext;
 
 private:
+    // Window mode: the window and its GL, the configuration's fields.
+    void OpenInWindow(int p_iWidth, int p_iHeight);
+
     void* m_pWindow;  // window mode: the window that shows this context's frames
 
     TavuOpenGLConfig(const TavuOpenGLConfig&) = delete;

@@ -1,7 +1,8 @@
-// OpenGL ES 1.1 context on an EGL pbuffer (Mesa's surfaceless platform), the
-// same with or without a window: a window shows the pbuffer's frame scaled
-// (SdlWindow.cpp), so its picture is the headless one. The surface keeps its
-// content after eglSwapBuffers so the host can read the frame back.
+// OpenGL ES 1.1 context on an EGL pbuffer: headless on Mesa's surfaceless
+// platform; in a window on the window's display, drawing into a frame that
+// the window shows scaled by GL (WindowGL.cpp), its picture the headless
+// one. The frame keeps its content after eglSwapBuffers so the host can read
+// it back.
 #include "TavuOpenGLConfig.h"
 
 #include <EGL/eglext.h>
@@ -12,39 +13,14 @@
 #include <vector>
 
 #include "StandInState.h"
+#include "FrameWatch.h"
 #include "SdlWindow.h"
+#include "WindowGL.h"
 
 namespace Quendrix {
 namespace Tavu {
 
 using standin::detail::Log;
-
-namespace {
-
-EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iSurfaceBits)
-{
-    const EGLint attribs[] = {EGL_SURFACE_TYPE,
-                              p_iSurfaceBits,
-                              EGL_RENDERABLE_TYPE,
-                              EGL_OPENGL_ES_BIT,
-                              EGL_RED_SIZE,
-                              8,
-                              EGL_GREEN_SIZE,
-                              8,
-                              EGL_BLUE_SIZE,
-                              8,
-                              EGL_ALPHA_SIZE,
-                              8,
-                              EGL_DEPTH_SIZE,
-                              16,
-                              EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(p_display, attribs, &config, 1, &count) || count < 1) return nullptr;
-    return config;
-}
-
-}  // namespace
 
 TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     : eglDisplay(EGL_NO_DISPLAY),
@@ -57,8 +33,8 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     const int height = standin::ScreenHeight();
     const bool window = standin::GetDisplayMode() == standin::DisplayMode::Window;
 
-    if (window && !standin::detail::OpenSdlWindow(width, height, m_pWindow)) {
-        Log("[platform] no window (is a display server running?)");
+    if (window) {
+        OpenInWindow(width, height);
         return;
     }
     eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -70,7 +46,8 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
     }
     eglBindAPI(EGL_OPENGL_ES_API);
 
-    eglConfig = ChooseConfig(eglDisplay, EGL_PBUFFER_BIT);
+    EGLint found = 0;
+    if (standin::detail::ScreenConfigs(eglDisplay, EGL_PBUFFER_BIT, &eglConfig, 1, found) < 1) eglConfig = nullptr;
     if (!eglConfig) {
         Log("[platform] no RGBA8 OpenGL ES configuration");
         return;
@@ -99,7 +76,10 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
 TavuOpenGLConfig::~TavuOpenGLConfig()
 {
     if (standin::detail::LiveConfig() == this) standin::detail::SetLiveConfig(nullptr);
-    if (eglDisplay != EGL_NO_DISPLAY) {
+    if (m_pWindow != nullptr && standin::detail::SdlWindowIs(m_pWindow)) {
+        // The window's GL ends with its display, before the window.
+        standin::detail::CloseWindowGL();
+    } else if (m_pWindow == nullptr && eglDisplay != EGL_NO_DISPLAY) {
         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (eglContext != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay, eglContext);
         if (eglSurface != EGL_NO_SURFACE) eglDestroySurface(eglDisplay, eglSurface);
@@ -110,19 +90,60 @@ TavuOpenGLConfig::~TavuOpenGLConfig()
     if (standin::detail::SdlWindowIs(m_pWindow)) standin::detail::CloseSdlWindow();
 }
 
+void TavuOpenGLConfig::OpenInWindow(int p_iWidth, int p_iHeight)
+{
+    if (!standin::detail::OpenSdlWindow(p_iWidth, p_iHeight, m_pWindow)) {
+        Log("[platform] no window (is a display server running?)");
+        return;
+    }
+    standin::detail::WindowGLSetup setup;
+    if (!standin::detail::OpenWindowGL(m_pWindow, p_iWidth, p_iHeight, setup)) {
+        standin::detail::Notice("the window cannot be drawn into with OpenGL ES 1.1");
+        standin::detail::CloseSdlWindow();
+        m_pWindow = nullptr;
+        return;
+    }
+    eglDisplay = setup.display;
+    eglConfig = setup.config;
+    eglSurface = setup.surface;
+    eglContext = setup.context;
+    standin::detail::SetLiveConfig(this);
+}
+
 }  // namespace Tavu
 }  // namespace Quendrix
 
 namespace standin {
 namespace detail {
 
+EGLint ScreenConfigs(EGLDisplay p_display, EGLint p_iSurfaceBits, EGLConfig* p_pConfigs, EGLint p_iMax,
+                     EGLint& p_rCount)
+{
+    const EGLint attribs[] = {EGL_SURFACE_TYPE,
+                              p_iSurfaceBits,
+                              EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_ES_BIT,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_ALPHA_SIZE,
+                              8,
+                              EGL_DEPTH_SIZE,
+                              16,
+                              EGL_NONE};
+    p_rCount = 0;
+    if (!eglChooseConfig(p_display, attribs, p_pConfigs, p_iMax, &p_rCount)) p_rCount = 0;
+    return p_rCount;
+}
+
 namespace {
 Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;
 // SetDrawing's 1x1 surface, made on first use for the live configuration.
 EGLSurface g_tinySurface = EGL_NO_SURFACE;
 Quendrix::Tavu::TavuOpenGLConfig* g_pTinyOwner = nullptr;
-// The tiny surface is current: draw calls are dropped (see glDrawArrays below).
-bool g_bDrawsDropped = false;
 }  // namespace
 
 void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig)
@@ -170,6 +191,10 @@ bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeigh
 {
     Quendrix::Tavu::TavuOpenGLConfig* cfg = detail::LiveConfig();
     if (!cfg || !cfg->IsValid()) return false;
+    if (detail::FrameWatchPictureStale()) {
+        detail::Log("[platform] the last frame was not drawn: no picture of it to read");
+        return false;
+    }
     EGLint w = 0, h = 0;
     eglQuerySurface(cfg->eglDisplay, cfg->eglSurface, EGL_WIDTH, &w);
     eglQuerySurface(cfg->eglDisplay, cfg->eglSurface, EGL_HEIGHT, &h);
@@ -190,54 +215,3 @@ bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeigh
 }
 
 }  // namespace standin
-
-// The stand-in's own definitions of the two draw calls, found before the GL
-// library's (the platform library is loaded ahead of it): while a headless
-// frame draws into the 1x1 surface nobody reads, its draws are dropped rather
-// than rasterised, which Mesa's software path does at a cost of its own per
-// call (vertex transform, clipping, state validation), a quarter of a
-// headless run's time. Every other call (state, textures, buffers) still
-// reaches the GL, so a frame that is drawn again starts from the same state.
-// A test program that defines the GL entry points itself (GL recorder) keeps
-// its own.
-extern "C" {
-
-GL_API void GL_APIENTRY glDrawArrays(GLenum p_eMode, GLint p_iFirst, GLsizei p_iCount)
-{
-    using Fn = void(GL_APIENTRY*)(GLenum, GLint, GLsizei);
-    static const Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawArrays"));
-    if (!standin::detail::g_bDrawsDropped && next) next(p_eMode, p_iFirst, p_iCount);
-}
-
-GL_API void GL_APIENTRY glDrawElements(GLenum p_eMode, GLsizei p_iCount, GLenum p_eType, const void* p_pIndices)
-{
-    using Fn = void(GL_APIENTRY*)(GLenum, GLsizei, GLenum, const void*);
-    static const Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glDrawElements"));
-    if (!standin::detail::g_bDrawsDropped && next) next(p_eMode, p_iCount, p_eType, p_pIndices);
-}
-
-// Re-specifying a buffer's store empty at its own size and usage (how a
-// dynamic buffer is orphaned before it is written again) is passed on only
-// when the store differs: the content of an orphaned store is undefined, so
-// keeping the old one is what a GPU driver's cheap rename amounts to, where
-// Mesa's software path makes a fresh, zeroed allocation each time (under the
-// sanitizers a mapping of its own), half of a headless particle scene's time.
-GL_API void GL_APIENTRY glBufferData(GLenum p_eTarget, GLsizeiptr p_iSize, const void* p_pData, GLenum p_eUsage)
-{
-    using Fn = void(GL_APIENTRY*)(GLenum, GLsizeiptr, const void*, GLenum);
-    static const Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glBufferData"));
-    if (p_pData == nullptr && p_iSize > 0 && (p_eTarget == GL_ARRAY_BUFFER || p_eTarget == GL_ELEMENT_ARRAY_BUFFER)) {
-        GLint iBound = 0;
-        glGetIntegerv(p_eTarget == GL_ARRAY_BUFFER ? GL_ARRAY_BUFFER_BINDING : GL_ELEMENT_ARRAY_BUFFER_BINDING,
-                      &iBound);
-        GLint iSize = -1, iUsage = 0;
-        if (iBound != 0) {
-            glGetBufferParameteriv(p_eTarget, GL_BUFFER_SIZE, &iSize);
-            glGetBufferParameteriv(p_eTarget, GL_BUFFER_USAGE, &iUsage);
-        }
-        if (iBound != 0 && iSize == p_iSize && GLenum(iUsage) == p_eUsage) return;
-    }
-    if (next) next(p_eTarget, p_iSize, p_pData, p_eUsage);
-}
-
-}  // extern "C"

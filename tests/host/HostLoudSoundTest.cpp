@@ -1,10 +1,13 @@
 // A minute of the game in a window on the real clock, heard through SDL's
-// file-writing driver: the stream the device played is the captured mix,
-// sample for sample, with no gap and nothing skipped. It is meant to run on a
+// file-writing driver by a device at the end of a FIFO that plays on the real
+// clock (support/PipeDevice.h): what the device played, with a silence
+// wherever a buffer reached it late, is the captured mix, sample for sample,
+// with no gap and nothing skipped. It is meant to run on a
 // loaded machine (scripts/test runs it beside the fuzz runs, which keep every
 // core busy), so it is left out of the ordinary run: its own ctest test,
 // labelled "loaded", runs it.
 #include "HostTestSupport.h"
+#include "support/PipeDevice.h"
 #include "support/SoundSamples.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +23,23 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
 {
     if (!hosttest::HasProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir dir;
+    // The game's buffer: 1024 frames, as the sound output asks of SDL.
+    zoq_test::PipeDevice device;
+    ASSERT_TRUE(device.Start(dir.Path() + "device", 1024));
+    // The device's pace alone drives the driver.
     const std::string script =
-        "export HOME=\"$1home\" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"$1heard.raw\"\n"
+        "export HOME=\"$1home\" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"$1device\" SDL_DISKAUDIODELAY=0\n"
         "unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
         "exec \"$0\" --window --player 1 --frames 3600 --title \"$2\" --player-data \"$1players\" --accelerometer off "
         "  --audio-capture \"$1capture.wav\" --module \"$3\"\n";
     HostResult result = hosttest::RunOnVirtualDisplay(
         150, script, {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE});
+    device.Stop(3000);
     ASSERT_TRUE(result.m_bExited);
     ASSERT_EQ(result.m_iStatus, 0) << result.m_sErr;
     const std::vector<int16_t> cap = zoq_test::Samples16(hosttest::ReadFile(dir.Path() + "capture.wav"), 44);
-    const std::vector<int16_t> dev = zoq_test::Samples16(hosttest::ReadFile(dir.Path() + "heard.raw"), 0);
+    const std::vector<int16_t> dev = device.Heard();
+    EXPECT_EQ(device.Underruns(), 0u) << "buffers reached the device late";
     // A minute of stereo at 44100 Hz, less the time the game takes to start.
     ASSERT_GT(cap.size(), 2u * 44100u * 55u);
     const size_t capAt = zoq_test::FirstSound(cap), devAt = zoq_test::FirstSound(dev);

@@ -111,7 +111,12 @@ TEST_F(AudioSleepTest, OnTheRealClockTheDevicePlaysTheCaptureThroughLateFrames)
     const size_t capAt = zoq_test::FirstSound(cap), devAt = zoq_test::FirstSound(dev);
     ASSERT_LT(capAt, cap.size());
     ASSERT_LT(devAt, dev.size());
-    const size_t n = cap.size() - capAt;
+    // Every captured sample up to the last sound's end was played; after it
+    // the capture goes on in silence by the clock, the device up to a buffer
+    // less.
+    size_t end = cap.size();
+    while (end > capAt && cap[end - 1] == 0) --end;
+    const size_t n = end - capAt;
     ASSERT_GE(dev.size() - devAt, n) << "the device played less than was captured";
     const zoq_test::SampleDifference differ = zoq_test::DifferingSamples(dev, devAt, cap, capAt, n);
     EXPECT_EQ(differ.uCount, 0u) << "from frame " << differ.uFirst / 2 << " of " << n / 2;

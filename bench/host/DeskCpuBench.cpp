@@ -1,0 +1,255 @@
+// What the game in a window costs at a desk, beside a peer: a desktop game
+// the distribution has (Tux Paint, at its first screen) and the game, each in
+// a 1440x816 window on a virtual display of 1920x1080 with a window manager,
+// each pinned to one core, one after the other. Each is measured three times
+// over five seconds (three over three in flight) from /proc/<pid>/stat (user
+// and system time of the whole process, its threads included, over the wall
+// clock): the game on a screen whose picture does not change (the main menu
+// from its twentieth second on), at the main menu as it opens (its buttons
+// move in now and then), in flight and asleep. The game runs in Release on Mesa's software renderer. The case
+// fails when the median of a scene passes its goal: 2 % of a core still,
+// 10 % at the menu and in flight, 1 % asleep. Without Xvfb it is skipped;
+// without Tux Paint or a window manager it says so and measures the rest
+// (scripts/bench installs both).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "JourneyRounds.h"
+#include "OneRun.h"
+
+namespace {
+
+bool g_bFailed = false;
+
+struct Scene {
+    const char* szName;
+    double dGoal;  // per cent of a core
+    int iFrom;     // seconds after the start when the scene shows
+    int iWindows;  // measured windows
+    int iSeconds;  // each this long
+};
+
+bool OnPath(const std::string& p_sName)
+{
+    return std::system(("command -v " + p_sName + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts p_lArgs with the environment's additions p_lEnv, pinned to
+// p_iCpu, its output thrown away; its pid, or -1.
+pid_t Launch(const std::vector<std::string>& p_lArgs, const std::vector<std::string>& p_lEnv, int p_iCpu)
+{
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (const std::string& e : p_lEnv) putenv(const_cast<char*>(e.c_str()));
+    if (p_iCpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(p_iCpu, &set);
+        sched_setaffinity(0, sizeof(set), &set);
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : p_lArgs) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void End(pid_t p_pid)
+{
+    if (p_pid <= 0) return;
+    kill(p_pid, SIGTERM);
+    for (int i = 0; i < 50 && waitpid(p_pid, nullptr, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(p_pid, SIGKILL);
+    waitpid(p_pid, nullptr, 0);
+}
+
+// A virtual display of 1920x1080 (Xvfb); its name (":N"), empty when none.
+std::string StartDisplay(pid_t& p_rPid)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    p_rPid = fork();
+    if (p_rPid == 0) {
+        close(fds[0]);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0", "1920x1080x24",
+               "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p = {fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
+// User and system seconds of the process so far; negative once it is gone.
+double CpuSeconds(pid_t p_pid)
+{
+    std::ifstream in("/proc/" + std::to_string(p_pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::atof(field.c_str());
+        if (i == 15) stime = std::atof(field.c_str());
+    }
+    return (utime + stime) / (double)sysconf(_SC_CLK_TCK);
+}
+
+// The per cent of a core p_pid used in each window of the scene, measured
+// from p_tStart; empty when the process ended early.
+std::vector<double> Measure(pid_t p_pid, std::chrono::steady_clock::time_point p_tStart, const Scene& p_rScene)
+{
+    std::vector<double> shares;
+    std::this_thread::sleep_until(p_tStart + std::chrono::seconds(p_rScene.iFrom));
+    for (int w = 0; w < p_rScene.iWindows; ++w) {
+        const auto from = std::chrono::steady_clock::now();
+        const double before = CpuSeconds(p_pid);
+        std::this_thread::sleep_for(std::chrono::seconds(p_rScene.iSeconds));
+        const double after = CpuSeconds(p_pid);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+        if (before < 0 || after < 0) return {};
+        shares.push_back(100.0 * (after - before) / wall);
+    }
+    return shares;
+}
+
+double Median(std::vector<double> p_l)
+{
+    if (p_l.empty()) return -1;
+    std::sort(p_l.begin(), p_l.end());
+    return p_l[p_l.size() / 2];
+}
+
+std::string Shares(const std::vector<double>& p_l)
+{
+    if (p_l.empty()) return "did not run";
+    std::string text;
+    char sz[32];
+    for (double v : p_l) {
+        std::snprintf(sz, sizeof(sz), "%s%.1f", text.empty() ? "" : ", ", v);
+        text += sz;
+    }
+    std::snprintf(sz, sizeof(sz), " (median %.1f %%)", Median(p_l));
+    return text + sz;
+}
+
+void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
+{
+    if (!OnPath("Xvfb")) {
+        p_state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    char szDir[] = "/tmp/zoq_desk_cpu_XXXXXX";
+    if (mkdtemp(szDir) == nullptr) {
+        p_state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string dir = szDir;
+    pid_t server = -1;
+    const std::string display = StartDisplay(server);
+    if (display.empty()) {
+        End(server);
+        std::filesystem::remove_all(dir);
+        p_state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof(allowed), &allowed);
+    int cpu = 0;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cpu = c;
+    const std::vector<std::string> env = {"DISPLAY=" + display, "HOME=" + dir + "/home",
+                                          "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME="};
+    const pid_t manager = OnPath("openbox") ? Launch({"openbox"}, env, -1) : -1;
+    std::printf("desk: virtual display 1920x1080 %s a window manager; each program on core %d\n",
+                manager > 0 ? "with" : "without", cpu);
+
+    for (auto _ : p_state) {
+        // The peer, at its first screen.
+        if (OnPath("tuxpaint")) {
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t peer = Launch(
+                {"tuxpaint", "--windowed", "--1440x816", "--nosound", "--nolockfile", "--nosysconfig"}, env, cpu);
+            const std::vector<double> shares = Measure(peer, start, {"Tux Paint", 0, 15, 3, 5});
+            End(peer);
+            std::printf("  %-34s %s\n", "Tux Paint at its first screen", Shares(shares).c_str());
+        } else {
+            std::printf("  Tux Paint is not installed: no peer measured\n");
+        }
+        // The game: each scene is a run of its own.
+        const std::string script = dir + "/flight.txt";
+        std::ofstream(dir + "/asleep.txt") << "600 suspend\n";
+        const bool ready =
+            benchsupport::WriteRounds(script, 1) && benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/flight/");
+        const struct {
+            Scene scene;
+            std::string sPlayers;
+            std::vector<std::string> lArgs;
+        } runs[] = {
+            {{"a still screen (the main menu)", 2, 22, 3, 5}, dir + "/still/", {"--accelerometer", "off"}},
+            {{"the main menu as it opens", 10, 14, 3, 3}, dir + "/menu/", {"--accelerometer", "off"}},
+            {{"in flight", 10, 56, 3, 3},
+             dir + "/flight/",
+             {"--accelerometer", "off", "--grade", "1", "--cheats", "--script", script}},
+            {{"asleep", 1, 15, 3, 5}, dir + "/asleep/", {"--accelerometer", "off", "--script", dir + "/asleep.txt"}},
+        };
+        for (const auto& run : runs) {
+            if (!ready && run.sPlayers == dir + "/flight/") continue;
+            std::vector<std::string> args = {ZOQ_HOST_PROGRAM, "--window",      "--scale",     "3",
+                                             "--mute",         "--title",       ZOQ_TITLE_DIR, "--module",
+                                             ZOQ_GAME_MODULE,  "--player-data", run.sPlayers};
+            args.insert(args.end(), run.lArgs.begin(), run.lArgs.end());
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t game = Launch(args, env, cpu);
+            const std::vector<double> shares = Measure(game, start, run.scene);
+            End(game);
+            const double median = Median(shares);
+            const bool over = shares.empty() || median >= run.scene.dGoal;
+            std::printf("  %-34s %s, goal under %.0f %%%s\n", (std::string("Sky Sums, ") + run.scene.szName).c_str(),
+                        Shares(shares).c_str(), run.scene.dGoal, over ? ": OVER" : "");
+            p_state.counters[run.scene.szName] = median;
+            if (over) g_bFailed = true;
+        }
+    }
+    End(manager);
+    End(server);
+    if (dir.rfind("/tmp/zoq_desk_cpu_", 0) == 0) std::filesystem::remove_all(dir);
+    if (g_bFailed) p_state.SkipWithError("a scene is over its goal");
+}
+BENCHMARK(BM_WindowCpuBesideAPeer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchOnce(argc, argv, g_bFailed);
+}

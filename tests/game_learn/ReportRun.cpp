@@ -172,13 +172,15 @@ TEST(ReportRunTest, FilesAndFoldersWithoutPermissionAreNamed)
         ("mkdir -p '" + players + "1' '" + players + "2' '" + players + "4/zoq' '" + dir.Path() + "out'").c_str());
     std::ofstream(players + "1/activity.log") << "";
     std::ofstream(status) << "<CurriculumStatusSaveFile/>";
-    chmod(dir.Path().c_str(), 0755);
-    chmod((dir.Path() + "out").c_str(), 0777);
     chmod((players + "1/activity.log").c_str(), 0);
     chmod((players + "2").c_str(), 0);
     chmod(status.c_str(), 0);
-    // Root reads every file: the report then runs as the user nobody.
-    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    // Root reads every file through its capabilities: the report then runs
+    // without the two that pass over a file's mode. It stays root, so the
+    // program and the title are reached wherever the checkout lies (a
+    // private temporary folder is closed to any other user).
+    const std::string as =
+        geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search " : "";
     const std::string page = dir.Path() + "out/report.html";
     const int exit = zoq_test::RunLogged("sh",
                                          "-c \"" + as + "'" + ZOQ_HOST_PROGRAM + "' --report '" + page +

@@ -9,6 +9,11 @@
 // in the FIFO is timestamped (looked at each millisecond), so what the
 // device received is known against the clock: when a sample reached the
 // device, when it played, and what was heard, silences included.
+//
+// The thread keeps its time only if it never waits on anything but the
+// FIFO: its records are reserved for kMaxSeconds of sound before it starts,
+// so it does not grow a vector of megabytes (copied, its new pages faulted,
+// under the sanitizers tens of milliseconds) while a buffer is due.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -30,6 +35,8 @@ namespace zoq_test {
 class PipeDevice {
 public:
     typedef std::chrono::steady_clock Clock;
+    // The longest stream the device plays without growing its records.
+    static const int kMaxSeconds = 180;
 
     PipeDevice() = default;
     ~PipeDevice() { Stop(0); }
@@ -46,6 +53,12 @@ public:
         if (mkfifo(p_sPath.c_str(), 0600) != 0) return false;
         m_sPath = p_sPath;
         SetBufferFrames(p_iBufferFrames);
+        // The smallest buffer a writer may use (64 frames) and two arrivals
+        // looked at per buffer bound the records.
+        const size_t frames = (size_t)kMaxSeconds * 44100;
+        m_lStream.reserve(frames * 2);
+        m_lBlocks.reserve(frames / 64);
+        m_lArrivals.reserve(frames / 32);
         m_bStop = false;
         m_thread = std::thread([this, p_iCpu] {
             if (p_iCpu >= 0) {

@@ -10,10 +10,6 @@
 // reached the device 50 ms or more after its start.
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
-#include <sys/prctl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +24,7 @@
 #include "AudioMPI.h"
 #include "OneRun.h"
 #include "StandIn.h"
+#include "support/BusyCore.h"
 #include "support/PipeDevice.h"
 
 namespace {
@@ -62,42 +59,6 @@ void WriteClick(const std::string& p_sPath)
     out.write("data", 4);
     PutLe(out, frames * 2, 4);
     for (uint32_t i = 0; i < frames; ++i) PutLe(out, 4000, 2);
-}
-
-// The game's core and the device's: the last core this process may run on
-// and another one (the same when there is only one).
-void ChooseCores(int& p_rGame, int& p_rDevice)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(0, sizeof(set), &set);
-    p_rGame = p_rDevice = -1;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &set)) continue;
-        if (p_rDevice < 0) p_rDevice = cpu;
-        p_rGame = cpu;
-    }
-}
-
-void PinTo(pid_t p_pid, int p_iCpu)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(p_iCpu, &set);
-    sched_setaffinity(p_pid, sizeof(set), &set);
-}
-
-// A process that spins on p_iCpu until it is killed.
-pid_t StartBusy(int p_iCpu)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // it ends with the benchmark, however that ends
-        PinTo(0, p_iCpu);
-        volatile unsigned long spin = 0;
-        for (;;) spin = spin + 1;
-    }
-    return pid;
 }
 
 // The first frame of each sound in the stream: a sample after 10 ms of
@@ -140,7 +101,7 @@ void BM_SoundOnABusyCore(benchmark::State& p_state)
     const std::string dir = szDir, click = dir + "/click.wav", fifo = dir + "/device";
     WriteClick(click);
     int gameCpu = 0, deviceCpu = 0;
-    ChooseCores(gameCpu, deviceCpu);
+    zoq_test::ChooseCores(gameCpu, deviceCpu);
     standin::Reset();
     standin::SetDebugEcho(false);
     standin::SetClockMode(standin::ClockMode::Real);
@@ -154,14 +115,14 @@ void BM_SoundOnABusyCore(benchmark::State& p_state)
         setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);  // the device's pace alone drives the driver
         if (!device.Start(fifo, 0, deviceCpu)) break;
-        PinTo(0, gameCpu);  // this thread, and SDL's thread started from it
+        zoq_test::PinTo(0, gameCpu);  // this thread, and SDL's thread started from it
         std::string error;
         if (!standin::StartAudioOutput(100, error)) {
             p_state.SkipWithError(("no sound output through SDL's disk driver: " + error).c_str());
             break;
         }
         device.SetBufferFrames(standin::GetAudioOutputStats().iDeviceFrames);
-        const pid_t busy = StartBusy(gameCpu);
+        zoq_test::BusyCore busy(gameCpu);
         Quendrix::Tavu::CAudioMPI audio;
         const Clock::time_point start = Clock::now();
         for (int frame = 0; frame < kSeconds * 60; ++frame) {
@@ -177,8 +138,7 @@ void BM_SoundOnABusyCore(benchmark::State& p_state)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the last sound plays out
         stats = standin::GetAudioOutputStats();
         standin::StopAudioOutput();
-        kill(busy, SIGKILL);
-        waitpid(busy, nullptr, 0);
+        busy.Stop();
         device.Stop(3000);
     }
     unlink(click.c_str());

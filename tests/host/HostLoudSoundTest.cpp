@@ -1,12 +1,14 @@
-// A minute of the game in a window on the real clock, heard through SDL's
-// file-writing driver by a device at the end of a FIFO that plays on the real
-// clock (support/PipeDevice.h): what the device played, with a silence
-// wherever a buffer reached it late, is the captured mix, sample for sample,
-// with no gap and nothing skipped. It is meant to run on a
-// loaded machine (scripts/test runs it beside the fuzz runs, which keep every
-// core busy), so it is left out of the ordinary run: its own ctest test,
-// labelled "loaded", runs it.
+// A minute of the game in a window on the real clock, with a process that
+// spins on the game's core, heard through SDL's file-writing driver by a
+// device on another core at the end of a FIFO that plays on the real clock
+// (support/PipeDevice.h): what the device played, with a silence wherever a
+// buffer reached it late, is the captured mix, sample for sample, with no gap
+// and nothing skipped. The busy core is the load the device's buffer is made
+// for; the run is a minute of wall clock, so it is left out of the ordinary
+// run: its own ctest test, labelled "loaded", runs it, and scripts/test runs
+// that alone, as nothing else it runs keeps its time.
 #include "HostTestSupport.h"
+#include "support/BusyCore.h"
 #include "support/PipeDevice.h"
 #include "support/SoundSamples.h"
 
@@ -23,17 +25,23 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
 {
     if (!hosttest::HasProgram("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     TempDir dir;
+    int gameCpu = 0, deviceCpu = 0;
+    zoq_test::ChooseCores(gameCpu, deviceCpu);
     // The game's buffer: 1024 frames, as the sound output asks of SDL.
     zoq_test::PipeDevice device;
-    ASSERT_TRUE(device.Start(dir.Path() + "device", 1024));
-    // The device's pace alone drives the driver.
+    ASSERT_TRUE(device.Start(dir.Path() + "device", 1024, deviceCpu));
+    zoq_test::BusyCore busy(gameCpu);
+    // The game, all its threads, on the busy core; the device's pace alone
+    // drives the driver.
     const std::string script =
         "export HOME=\"$1home\" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"$1device\" SDL_DISKAUDIODELAY=0\n"
         "unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
-        "exec \"$0\" --window --player 1 --frames 3600 --title \"$2\" --player-data \"$1players\" --accelerometer off "
-        "  --audio-capture \"$1capture.wav\" --module \"$3\"\n";
+        "exec taskset -c \"$4\" \"$0\" --window --player 1 --frames 3600 --title \"$2\" --player-data \"$1players\" "
+        "  --accelerometer off --audio-capture \"$1capture.wav\" --module \"$3\"\n";
     HostResult result = hosttest::RunOnVirtualDisplay(
-        150, script, {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE});
+        150, script,
+        {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE, std::to_string(gameCpu)});
+    busy.Stop();
     device.Stop(3000);
     ASSERT_TRUE(result.m_bExited);
     ASSERT_EQ(result.m_iStatus, 0) << result.m_sErr;

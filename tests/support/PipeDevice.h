@@ -11,7 +11,7 @@
 // device, when it played, and what was heard, silences included.
 //
 // The thread keeps its time only if it never waits on anything but the
-// FIFO: its records are reserved for kMaxSeconds of sound before it starts,
+// FIFO: its records are made for kMaxSeconds of sound before it starts,
 // so it does not grow a vector of megabytes (copied, its new pages faulted,
 // under the sanitizers tens of milliseconds) while a buffer is due.
 #include <fcntl.h>
@@ -55,10 +55,12 @@ public:
         SetBufferFrames(p_iBufferFrames);
         // The smallest buffer a writer may use (64 frames) and two arrivals
         // looked at per buffer bound the records.
+        // Filled once and emptied, so that their pages are there too: a
+        // page fault on a busy machine may wait on the memory manager.
         const size_t frames = (size_t)kMaxSeconds * 44100;
-        m_lStream.reserve(frames * 2);
-        m_lBlocks.reserve(frames / 64);
-        m_lArrivals.reserve(frames / 32);
+        Prefault(m_lStream, frames * 2);
+        Prefault(m_lBlocks, frames / 64);
+        Prefault(m_lArrivals, frames / 32);
         m_bStop = false;
         m_thread = std::thread([this, p_iCpu] {
             if (p_iCpu >= 0) {
@@ -137,6 +139,13 @@ private:
         uint64_t uGapFrames;  // silence played before it: the device ran dry
         Clock::time_point tPlay;
     };
+
+    template <typename T>
+    static void Prefault(std::vector<T>& p_rList, size_t p_uCount)
+    {
+        p_rList.assign(p_uCount, T());
+        p_rList.clear();
+    }
 
     // Notes what is waiting in the FIFO and whether the writer has closed it;
     // the bytes there.

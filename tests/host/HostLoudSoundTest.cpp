@@ -39,8 +39,7 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
         "exec taskset -c \"$4\" \"$0\" --window --player 1 --frames 3600 --title \"$2\" --player-data \"$1players\" "
         "  --accelerometer off --audio-capture \"$1capture.wav\" --module \"$3\"\n";
     HostResult result = hosttest::RunOnVirtualDisplay(
-        150, script,
-        {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE, std::to_string(gameCpu)});
+        150, script, {hosttest::HostProgram(), dir.Path(), ZOQ_TITLE_DIR, ZOQ_GAME_MODULE, std::to_string(gameCpu)});
     busy.Stop();
     device.Stop(3000);
     ASSERT_TRUE(result.m_bExited);

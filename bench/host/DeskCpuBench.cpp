@@ -227,10 +227,9 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         };
         for (const auto& run : runs) {
             if (!ready && run.sPlayers == dir + "/flight/") continue;
-            std::vector<std::string> args = {ZOQ_HOST_PROGRAM, "--window",      "--scale",     "3",
-                                             "--mute",         "--title",       ZOQ_TITLE_DIR, "--module",
-                                             ZOQ_GAME_MODULE,  "--player-data", run.sPlayers,
-                                             "--player",       "1"};
+            std::vector<std::string> args = {
+                ZOQ_HOST_PROGRAM, "--window",      "--scale",       "3",          "--mute",   "--title", ZOQ_TITLE_DIR,
+                "--module",       ZOQ_GAME_MODULE, "--player-data", run.sPlayers, "--player", "1"};
             args.insert(args.end(), run.lArgs.begin(), run.lArgs.end());
             const auto start = std::chrono::steady_clock::now();
             const pid_t game = Launch(args, env, cpu);

@@ -6,7 +6,10 @@
 // and system time of the whole process, its threads included, over the wall
 // clock): the game on a screen whose picture does not change (the main menu
 // from its twentieth second on), at the main menu as it opens (its buttons
-// move in now and then), in flight and asleep. The game runs in Release on Mesa's software renderer. The case
+// move in now and then), in flight and asleep. Each run plays as player 1
+// (a window would otherwise wait at the players' screen, whose picture never
+// changes, and the script's input would never reach the game). The game runs
+// in Release on Mesa's software renderer. The case
 // fails when the median of a scene passes its goal: 2 % of a core still,
 // 10 % at the menu and in flight, 1 % asleep. Without Xvfb it is skipped;
 // without Tux Paint or a window manager it says so and measures the rest
@@ -224,9 +227,9 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         };
         for (const auto& run : runs) {
             if (!ready && run.sPlayers == dir + "/flight/") continue;
-            std::vector<std::string> args = {ZOQ_HOST_PROGRAM, "--window",      "--scale",     "3",
-                                             "--mute",         "--title",       ZOQ_TITLE_DIR, "--module",
-                                             ZOQ_GAME_MODULE,  "--player-data", run.sPlayers};
+            std::vector<std::string> args = {
+                ZOQ_HOST_PROGRAM, "--window",      "--scale",       "3",          "--mute",   "--title", ZOQ_TITLE_DIR,
+                "--module",       ZOQ_GAME_MODULE, "--player-data", run.sPlayers, "--player", "1"};
             args.insert(args.end(), run.lArgs.begin(), run.lArgs.end());
             const auto start = std::chrono::steady_clock::now();
             const pid_t game = Launch(args, env, cpu);

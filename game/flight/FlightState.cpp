@@ -7,6 +7,7 @@
 #include "learn/CLogger.h"
 #include "shell/FlightStage.h"
 #include "data/GameData.h"
+#include "data/GameDataAccess.h"
 #include "shell/ShellServices.h"
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"

@@ -53,10 +53,10 @@ public:
         if (mkfifo(p_sPath.c_str(), 0600) != 0) return false;
         m_sPath = p_sPath;
         SetBufferFrames(p_iBufferFrames);
-        // The smallest buffer a writer may use (64 frames) and two arrivals
-        // looked at per buffer bound the records.
-        // Filled once and emptied, so that their pages are there too: a
-        // page fault on a busy machine may wait on the memory manager.
+        // The records, bounded by the smallest buffer a writer may use (64
+        // frames) and two arrivals looked at per buffer, are filled once and
+        // emptied, so that their pages are there too: a page fault on a busy
+        // machine may wait on the memory manager.
         const size_t frames = (size_t)kMaxSeconds * 44100;
         Prefault(m_lStream, frames * 2);
         Prefault(m_lBlocks, frames / 64);

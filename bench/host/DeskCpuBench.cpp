@@ -6,10 +6,12 @@
 // and system time of the whole process, its threads included, over the wall
 // clock): the game on a screen whose picture does not change (the main menu
 // from its twentieth second on), at the main menu as it opens (its buttons
-// move in now and then), in flight and asleep. Each run plays as player 1
-// (a window would otherwise wait at the players' screen, whose picture never
-// changes, and the script's input would never reach the game). The game runs
-// in Release on Mesa's software renderer. The case
+// move in now and then), in flight and asleep; and the same flight in a
+// window of the screen's own size, 480x272, which has no goal: it tells what
+// the game's own drawing costs before the window scales it. Each run plays
+// as player 1 (a window would otherwise wait at the players' screen, whose
+// picture never changes, and the script's input would never reach the game).
+// The game runs in Release on Mesa's software renderer. The case
 // fails when the median of a scene passes its goal: 2 % of a core still,
 // 10 % at the menu and in flight, 1 % asleep. Without Xvfb it is skipped;
 // without Tux Paint or a window manager it says so and measures the rest
@@ -211,24 +213,33 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         // The game: each scene is a run of its own.
         const std::string script = dir + "/flight.txt";
         std::ofstream(dir + "/asleep.txt") << "600 suspend\n";
-        const bool ready =
-            benchsupport::WriteRounds(script, 1) && benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/flight/");
+        const bool ready = benchsupport::WriteRounds(script, 1) &&
+                           benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/flight/") &&
+                           benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/flight1/");
+        const std::vector<std::string> flight = {"--accelerometer", "off",      "--grade", "1",
+                                                 "--cheats",        "--script", script};
         const struct {
             Scene scene;
             std::string sPlayers;
             std::vector<std::string> lArgs;
+            const char* szScale;
         } runs[] = {
-            {{"a still screen (the main menu)", 2, 22, 3, 5}, dir + "/still/", {"--accelerometer", "off"}},
-            {{"the main menu as it opens", 10, 14, 3, 3}, dir + "/menu/", {"--accelerometer", "off"}},
-            {{"in flight", 10, 56, 3, 3},
-             dir + "/flight/",
-             {"--accelerometer", "off", "--grade", "1", "--cheats", "--script", script}},
-            {{"asleep", 1, 15, 3, 5}, dir + "/asleep/", {"--accelerometer", "off", "--script", dir + "/asleep.txt"}},
+            {{"a still screen (the main menu)", 2, 22, 3, 5}, dir + "/still/", {"--accelerometer", "off"}, "3"},
+            {{"the main menu as it opens", 10, 14, 3, 3}, dir + "/menu/", {"--accelerometer", "off"}, "3"},
+            {{"in flight", 10, 56, 3, 3}, dir + "/flight/", flight, "3"},
+            // The same flight in a window of the screen's own size: what the
+            // game's drawing costs before any scaling, the floor under the
+            // figure above (no goal of its own).
+            {{"in flight at 480x272", 0, 56, 3, 3}, dir + "/flight1/", flight, "1"},
+            {{"asleep", 1, 15, 3, 5},
+             dir + "/asleep/",
+             {"--accelerometer", "off", "--script", dir + "/asleep.txt"},
+             "3"},
         };
         for (const auto& run : runs) {
-            if (!ready && run.sPlayers == dir + "/flight/") continue;
+            if (!ready && run.lArgs == flight) continue;
             std::vector<std::string> args = {
-                ZOQ_HOST_PROGRAM, "--window",      "--scale",       "3",          "--mute",   "--title", ZOQ_TITLE_DIR,
+                ZOQ_HOST_PROGRAM, "--window",      "--scale",       run.szScale,  "--mute",   "--title", ZOQ_TITLE_DIR,
                 "--module",       ZOQ_GAME_MODULE, "--player-data", run.sPlayers, "--player", "1"};
             args.insert(args.end(), run.lArgs.begin(), run.lArgs.end());
             const auto start = std::chrono::steady_clock::now();
@@ -236,9 +247,12 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             const std::vector<double> shares = Measure(game, start, run.scene);
             End(game);
             const double median = Median(shares);
-            const bool over = shares.empty() || median >= run.scene.dGoal;
-            std::printf("  %-34s %s, goal under %.0f %%%s\n", (std::string("Sky Sums, ") + run.scene.szName).c_str(),
-                        Shares(shares).c_str(), run.scene.dGoal, over ? ": OVER" : "");
+            const bool goal = run.scene.dGoal > 0;
+            const bool over = shares.empty() || (goal && median >= run.scene.dGoal);
+            char szGoal[32] = ", no goal";
+            if (goal) std::snprintf(szGoal, sizeof(szGoal), ", goal under %.0f %%", run.scene.dGoal);
+            std::printf("  %-34s %s%s%s\n", (std::string("Sky Sums, ") + run.scene.szName).c_str(),
+                        Shares(shares).c_str(), szGoal, over ? ": OVER" : "");
             p_state.counters[run.scene.szName] = median;
             if (over) g_bFailed = true;
         }

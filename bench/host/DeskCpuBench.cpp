@@ -44,7 +44,7 @@ bool g_bFailed = false;
 
 struct Scene {
     const char* szName;
-    double dGoal;  // per cent of a core
+    double dGoal;  // per cent of a core; 0: none, the scene is only reported
     int iFrom;     // seconds after the start when the scene shows
     int iWindows;  // measured windows
     int iSeconds;  // each this long

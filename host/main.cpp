@@ -2,6 +2,7 @@
 // progress report of the players' folders written (see --help).
 #include "HostRun.h"
 #include "PlayersApp.h"
+#include "PlayersGlyphs.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -79,5 +80,5 @@ bool OpenReportFromCorner(const zoqhost::Options& p_rOptions, std::string& p_rEr
 int main(int p_iArgc, char** p_aArgv)
 {
     return zoqhost::HostMain(p_iArgc, p_aArgv, std::cout, std::cerr, RunReportProgram, zoqhost::MakePlayersApp,
-                             OpenReportFromCorner);
+                             OpenReportFromCorner, zoqhost::ReadTitleGlyphs);
 }

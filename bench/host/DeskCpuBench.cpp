@@ -242,6 +242,8 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
                 ZOQ_HOST_PROGRAM, "--window",      "--scale",       run.szScale,  "--mute",   "--title", ZOQ_TITLE_DIR,
                 "--module",       ZOQ_GAME_MODULE, "--player-data", run.sPlayers, "--player", "1"};
             args.insert(args.end(), run.lArgs.begin(), run.lArgs.end());
+            // Player 1 by its id: its folder is there first (an id makes no player).
+            std::filesystem::create_directories(run.sPlayers + "1");
             const auto start = std::chrono::steady_clock::now();
             const pid_t game = Launch(args, env, cpu);
             const std::vector<double> shares = Measure(game, start, run.scene);

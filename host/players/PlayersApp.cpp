@@ -9,6 +9,7 @@
 #include "DebugMPI.h"
 #include "EventMPI.h"
 #include "KernelMPI.h"
+#include "PlayersCurriculum.h"
 #include "PlayersDraw.h"
 #include "StandIn.h"
 
@@ -97,6 +98,7 @@ public:
         m_pFlow.reset(new PlayersFlow(m_rOptions.m_sPlayerDataDir, kernel.GetElapsedTimeAsMSecs(),
                                       [draw](uint32_t p_uCode) { return draw->CanDraw(p_uCode); }));
         m_pFlow->SetWindowSettings(m_rOptions.m_bWindow, m_rChoice.m_iVolume, m_rChoice.m_bFullscreen);
+        m_pFlow->SetGradeChangeRules(ReadGradeChangeRules());
         if (!font) m_pFlow->Say("The title's font cannot be read: no name can be typed.");
         m_game.m_bChanged = true;
         // A first run asks a name at once: its first letter is typed before
@@ -124,7 +126,9 @@ public:
         // typed or touched: a still screen costs no allocation a frame.
         const bool pressed = ReadButtons();
         const bool touched = ReadTouch();
-        m_game.m_bChanged = m_game.m_bChanged || !typed.empty() || pressed || touched;
+        // The gate's wait counts down once a second.
+        const bool ticked = m_pFlow->Tick();
+        m_game.m_bChanged = m_game.m_bChanged || !typed.empty() || pressed || touched || ticked;
         if (m_pFlow->TakeReportRequest()) OpenReport();
         bool fullscreen = false;
         if (m_pFlow->TakeFullscreenChange(fullscreen)) standin::SetWindowFullscreen(fullscreen);

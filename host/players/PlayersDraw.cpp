@@ -1,5 +1,7 @@
 #include "PlayersDraw.h"
 
+#include "PlayersGlyphs.h"
+
 #include <algorithm>
 
 #include "gfx/2D/GFX_Font.h"
@@ -13,9 +15,8 @@ namespace {
 
 using math::Fixed;
 
-// The title's font, and the shapes and creatures a player's picture shows,
-// each a pixel rectangle of a title picture.
-const char kFontName[] = "font/ZAZovov";
+// The shapes and creatures a player's picture shows, each a pixel rectangle
+// of a title picture.
 struct ShapeSource {
     const char* m_szFile;
     int m_iX, m_iY, m_iW, m_iH;
@@ -77,17 +78,14 @@ PlayersDraw::~PlayersDraw()
 
 bool PlayersDraw::Load()
 {
-    m_pFont = gfx::FontManager::LoadFont(kFontName);
+    m_pFont = gfx::FontManager::LoadFont(kPlayersFontName);
     if (m_pFont == nullptr || m_pFont->GetNumGroups() == 0) return false;
     return true;
 }
 
 bool PlayersDraw::CanDraw(uint32_t p_uCode)
 {
-    if (m_pFont == nullptr || p_uCode < 0x20 || p_uCode == 0x7F || p_uCode > 0xFFFF) return false;
-    // A code the font lacks is measured by its first glyph (the blank).
-    const gfx::Font::tMetric* lacking = m_pFont->GetMetrics(0xFFFF, 16, 0);
-    return p_uCode == ' ' || m_pFont->GetMetrics(static_cast<unsigned short>(p_uCode), 16, 0) != lacking;
+    return FontDraws(m_pFont, p_uCode);
 }
 
 void PlayersDraw::Rect(int p_iX, int p_iY, int p_iW, int p_iH, uint32_t p_uColour)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HostPlayers.h"
 #include "ReportFiles.h"
 #include "ReportTally.h"
 #include "StandIn.h"
@@ -340,7 +341,9 @@ void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir
     std::vector<std::string> players;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        // The folder's own record, removed players and temporaries are the
+        // game's, not a person's: nothing to name.
+        if (name == "." || name == ".." || zoqhost::IsOwnEntry(name)) continue;
         why.clear();
         if (!IsPlayerFolderName(name)) {
             why = "not a player's folder";

@@ -24,7 +24,8 @@ void ReadPlayer(const std::string& p_sFolder, const std::string& p_sName, const 
 // Reads the title and every player folder under p_sPlayersDir (a folder named
 // by a whole number, read by its own name: "007" is not "7"), in the order of
 // their numbers. Everything else there is named in the report's skipped
-// entries, with the guest's folder "3", of which nothing is kept.
+// entries, with the guest's folder "3", of which nothing is kept; the game's
+// own files and folders there (zoqhost::IsOwnEntry) are not.
 void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir, Report& p_rReport);
 
 }  // namespace zoqreport

@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
-#include "PlayerRecords.h"
+#include "HostNames.h"
+#include "HostPlayers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +20,12 @@ const char s_sUsage[] =
     "  --module PATH         the app module (or give it as the only plain argument)\n"
     "  --title DIR           the title's directory (default ./)\n"
     "  --player-data DIR     root of the players' data directories (default ./players/)\n"
-    "  --player ID|NAME      play as this player, by id (default 1; 3 is the guest)\n"
-    "                        or by name (made, with --grade if given, when no\n"
-    "                        player has it); skips the players' screen\n"
+    "  --player ID|NAME      play as this player, by id (default 1; 3 is the guest;\n"
+    "                        the player's folder must be there) or by name (made,\n"
+    "                        with --grade if given, when no player has it; blanks\n"
+    "                        at either end do not count, nor does case); skips the\n"
+    "                        players' screen\n"
+    "  --player-name NAME    the same, NAME always a name, even one of digits\n"
     "  --choose-player       show the players' screen (\"Who is playing?\") before\n"
     "                        the game, as a window does unless --player is given\n"
     "  --screen WxH          screen mode: 320x240, 480x272 (default) or 1024x600\n"
@@ -134,8 +138,8 @@ const UsageEdit s_aLauncherEdits[] = {
     {"  --player-data DIR     root of the players' data directories (default ./players/)\n",
      "  --player-data DIR     root of the players' data directories (default\n"
      "                        @PLAYERS@)\n"},
-    {"  --player ID|NAME      play as this player, by id (default 1; 3 is the guest)\n",
-     "  --player ID|NAME      play as this player, by id (3 is the guest)\n"},
+    {"  --player ID|NAME      play as this player, by id (default 1; 3 is the guest;\n",
+     "  --player ID|NAME      play as this player, by id (3 is the guest;\n"},
     {"  --choose-player       show the players' screen (\"Who is playing?\") before\n"
      "                        the game, as a window does unless --player is given\n",
      "  --choose-player       show the players' screen (\"Who is playing?\") before\n"
@@ -269,17 +273,31 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
                                                            : p_rOptions.m_sScreenshotDir;
         target = AsDirectory(p_sValue);
         if (p_sName == "--player-data") p_rOptions.m_bPlayerDataGiven = true;
-    } else if (p_sName == "--player") {
-        // Digits are an id; anything else is a player's name.
-        const char* reason = "";
+    } else if (p_sName == "--player" || p_sName == "--player-name") {
+        // Digits are an id (and "-" before digits no id at all); anything
+        // else, and all of --player-name, is a player's name.
         p_rOptions.m_bPlayerGiven = true;
-        if (!p_sValue.empty() && p_sValue.find_first_not_of("0123456789") == std::string::npos) {
-            ok = ParseCount(p_sValue, p_rOptions.m_uPlayer);
-            expected = "a whole number";
+        const std::string value = TrimName(p_sValue);
+        const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        const bool negative =
+            value.size() > 1 && value[0] == '-' && value.find_first_not_of("0123456789", 1) == std::string::npos;
+        if (p_sName == "--player" && (digits || negative)) {
+            uint32_t id = 0;
+            ok = digits && ParseCount(value, id) && id >= 1 && id <= static_cast<uint32_t>(kMaxId);
+            if (!ok) {
+                p_rError = p_sName + ": '" + p_sValue + "' is no player's id (a whole number from 1 to " +
+                           std::to_string(kMaxId) + ")";
+                return false;
+            }
+            p_rOptions.m_uPlayer = id;
+            p_rOptions.m_sPlayerName.clear();
         } else {
-            ok = standin::CheckPlayerName(p_sValue, reason);
-            expected = "a player's name (1 to 20 characters, no control character)";
-            p_rOptions.m_sPlayerName = p_sValue;
+            const std::string fault = NameFault(p_sValue, nullptr);
+            if (!fault.empty()) {
+                p_rError = p_sName + ": '" + p_sValue + "' is not a player's name (it " + fault + ")";
+                return false;
+            }
+            p_rOptions.m_sPlayerName = value;
         }
     } else if (p_sName == "--screen") {
         ok = ParseScreen(p_sValue, p_rOptions);
@@ -334,10 +352,11 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
 
 bool IsValueOption(const std::string& p_sName)
 {
-    static const char* const s_aNames[] = {
-        "--module", "--title",     "--player-data", "--player",         "--screen",        "--frames",
-        "--step",   "--script",    "--screenshot",  "--screenshot-dir", "--audio-capture", "--accelerometer",
-        "--grade",  "--exit-code", "--milestone",   "--clock-start",    "--volume",        "--scale"};
+    static const char* const s_aNames[] = {"--module",     "--title",          "--player-data",   "--player",
+                                           "--screen",     "--frames",         "--step",          "--script",
+                                           "--screenshot", "--screenshot-dir", "--audio-capture", "--accelerometer",
+                                           "--grade",      "--exit-code",      "--milestone",     "--clock-start",
+                                           "--volume",     "--scale",          "--player-name"};
     for (const char* name : s_aNames)
         if (p_sName == name) return true;
     return false;
@@ -494,9 +513,13 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
             continue;
         }
         std::string value;
+        // The next argument is the value unless it is an option: a value
+        // starting with "--" is a missing one ("--player --grade 2" names
+        // no player "--grade"); "--name=--value" gives it as it is.
+        const char* next = i + 1 < p_iArgc ? p_aArgv[i + 1] : nullptr;
         if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
-        } else if (i + 1 < p_iArgc && p_aArgv[i + 1]) {
+        } else if (next != nullptr && std::string(next).compare(0, 2, "--") != 0) {
             value = p_aArgv[++i];
         } else {
             p_rError = IsValueOption(name) ? name + " needs a value" : "unknown option '" + name + "' (try --help)";

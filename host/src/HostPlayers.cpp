@@ -1,6 +1,8 @@
 #include "HostPlayers.h"
 
+#include "DebugMPI.h"
 #include "HostDesk.h"
+#include "HostFiles.h"
 #include "PlayerRecords.h"
 
 #include <dirent.h>
@@ -10,9 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 namespace zoqhost {
@@ -22,9 +24,13 @@ namespace {
 const char kRecordName[] = "players.txt";
 const char kRemovedName[] = "removed";
 const char kUnfinishedPrefix[] = ".new-";
+// The record's own write, cut short: ".players.txt.tmpXXXXXX".
+const char kRecordTempPrefix[] = ".players.txt.tmp";
 // A profile or record is a few lines; anything past this is not one.
-const std::streamsize kMaxTextBytes = 1024 * 1024;
-const int kMaxId = 999999999;
+const size_t kMaxTextBytes = 1024 * 1024;
+// More wrong answers in a row than this are kept as this many: the wait
+// after them is already the longest, and the record is not written again.
+const int kMaxGateWrong = 5;
 
 const int kGrades[kGradeCount] = {254, 255, 0, 1, 2, 3, 4, 5, 6, 7, 8};
 const char* const kGradeNames[kGradeCount] = {"Early pre-school", "Pre-school", "Kindergarten", "Grade 1",
@@ -39,11 +45,17 @@ std::string Reason()
     return std::strerror(errno);
 }
 
-// A folder name that is a player's id: 1 to 9 digits, not 0.
+bool StartsWith(const std::string& p_sText, const char* p_szStart)
+{
+    return p_sText.compare(0, std::strlen(p_szStart), p_szStart) == 0;
+}
+
+// The id a folder's name gives: 1 to 9 digits without a leading zero ("007"
+// is no player's folder, or it would be taken for "7"); 0 for none.
 int IdOfName(const char* p_szName)
 {
     const size_t length = std::strlen(p_szName);
-    if (length == 0 || length > 9 || std::strspn(p_szName, "0123456789") != length) return 0;
+    if (length == 0 || length > 9 || p_szName[0] == '0' || std::strspn(p_szName, "0123456789") != length) return 0;
     return std::atoi(p_szName);
 }
 
@@ -51,24 +63,6 @@ bool IsFolder(const std::string& p_sPath)
 {
     struct stat info;
     return stat(p_sPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool ReadSmallText(const std::string& p_sPath, std::string& p_rText)
-{
-    std::ifstream in(p_sPath, std::ios::binary);
-    if (!in) return false;
-    p_rText.assign(static_cast<size_t>(kMaxTextBytes), '\0');
-    in.read(&p_rText[0], kMaxTextBytes);
-    p_rText.resize(static_cast<size_t>(in.gcount()));
-    return !in.bad();
-}
-
-std::string LowerAscii(const std::string& p_sText)
-{
-    std::string lower = p_sText;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 void SyncFolder(const std::string& p_sDir)
@@ -124,6 +118,12 @@ std::string PictureName(int p_iPicture)
     return std::string(kShapeNames[p_iPicture / kPictureColours]) + " on " + kColourNames[p_iPicture % kPictureColours];
 }
 
+bool IsOwnEntry(const std::string& p_sName)
+{
+    return p_sName == kRecordName || p_sName == kRemovedName || StartsWith(p_sName, kUnfinishedPrefix) ||
+           StartsWith(p_sName, kRecordTempPrefix);
+}
+
 std::string PlayerEntry::ShownName() const
 {
     return m_sName.empty() ? "Player " + std::to_string(m_iId) : m_sName;
@@ -141,11 +141,42 @@ std::vector<int> PlayersFolder::FolderIds() const
     if (dir == nullptr) return ids;
     while (const dirent* entry = readdir(dir)) {
         const int id = IdOfName(entry->d_name);
-        if (id != 0 && id != kGuestPlayer && IsFolder(m_sRoot + entry->d_name)) ids.push_back(id);
+        if (id == 0 || id == kGuestPlayer) continue;
+        // A folder, or a link to one, is a player's; anything else by a
+        // player's name is named and passed over.
+        struct stat info;
+        const std::string path = m_sRoot + entry->d_name;
+        const bool there = stat(path.c_str(), &info) == 0;
+        const std::string why = there ? "it is " + KindOfFile(info.st_mode) : Reason();
+        if (there && S_ISDIR(info.st_mode))
+            ids.push_back(id);
+        else
+            Note(path + " is not a player's folder (" + why + "): it is passed over");
     }
     closedir(dir);
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+void PlayersFolder::Note(const std::string& p_sText) const
+{
+    if (std::find(m_lNotes.begin(), m_lNotes.end(), p_sText) != m_lNotes.end()) return;
+    m_lNotes.push_back(p_sText);
+    Quendrix::Tavu::CDebugMPI(0).DebugOut(Quendrix::Tavu::kDbgLvlImportant, "[players] %s\n", p_sText.c_str());
+}
+
+bool PlayersFolder::ReadText(const std::string& p_sPath, std::string& p_rText, std::string* p_pWhy) const
+{
+    std::string why;
+    const FileRead read = ReadRegularFile(p_sPath, kMaxTextBytes, p_rText, why);
+    if (read == FileRead::Refused) Note(p_sPath + " is not read (" + why + ")");
+    if (p_pWhy) *p_pWhy = read == FileRead::Refused ? why : "";
+    return read == FileRead::Read;
+}
+
+bool PlayersFolder::Exists(int p_iId) const
+{
+    return p_iId > 0 && p_iId != kGuestPlayer && IsFolder(m_sRoot + std::to_string(p_iId));
 }
 
 PlayersFolder::Record PlayersFolder::ReadRecord() const
@@ -154,20 +185,27 @@ PlayersFolder::Record PlayersFolder::ReadRecord() const
     // moved aside keep the next id above every one given.
     Record record;
     std::string text;
-    if (!ReadSmallText(m_sRoot + kRecordName, text)) return record;
+    if (!ReadText(m_sRoot + kRecordName, text)) return record;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string key;
         words >> key;
+        long value = 0;
         if (key == "last-id") {
-            long value = 0;
-            if (words >> value && value > 0 && value <= kMaxId) record.m_iLastId = static_cast<int>(value);
+            if (!(words >> value) || value <= 0) continue;
+            if (value <= kMaxGivenId)
+                record.m_iLastId = static_cast<int>(value);
+            else
+                Note(m_sRoot + kRecordName + " gives " + std::to_string(value) +
+                     " as the last id, more than the folder gives: it is not counted");
         } else if (key == "played") {
-            long value = 0;
             while (words >> value)
                 if (value > 0 && value <= kMaxId) record.m_lPlayed.push_back(static_cast<int>(value));
+        } else if (key == "gate-wrong") {
+            if (words >> value && value > 0)
+                record.m_iGateWrong = static_cast<int>(std::min<long>(value, kMaxGateWrong));
         }
     }
     return record;
@@ -180,6 +218,8 @@ bool PlayersFolder::WriteRecord(const Record& p_record, std::string& p_rError) c
     text += "played";
     for (int id : p_record.m_lPlayed) text += " " + std::to_string(id);
     text += "\n";
+    // The grown-ups' question answered wrong so many times in a row.
+    if (p_record.m_iGateWrong > 0) text += "gate-wrong " + std::to_string(p_record.m_iGateWrong) + "\n";
     if (WriteFileAtomic(m_sRoot + kRecordName, text)) return true;
     p_rError = "cannot write " + m_sRoot + kRecordName;
     return false;
@@ -198,7 +238,9 @@ bool PlayersFolder::List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rE
         PlayerEntry entry;
         entry.m_iId = id;
         standin::Profile profile;
-        const bool found = standin::ReadProfile(m_sRoot + std::to_string(id) + "/profile.txt", profile);
+        std::string text;
+        const bool found = ReadText(m_sRoot + std::to_string(id) + "/profile.txt", text);
+        if (found) standin::ParseProfile(text, profile);
         entry.m_sName = profile.sName;
         entry.m_iPicture = profile.iPicture >= 0 && profile.iPicture < kPictureCount ? profile.iPicture : -1;
         entry.m_iGrade = profile.bGradeKnown ? profile.iGrade : -1;
@@ -223,16 +265,17 @@ int PlayersFolder::FindByName(const std::string& p_sName) const
     std::vector<PlayerEntry> players;
     std::string error;
     List(players, error);
-    const std::string wanted = LowerAscii(p_sName);
+    const std::string wanted = NameKey(p_sName);
+    if (wanted.empty()) return 0;
     for (const PlayerEntry& player : players)
-        if (!player.m_sName.empty() && LowerAscii(player.m_sName) == wanted) return player.m_iId;
+        if (NameKey(player.m_sName) == wanted) return player.m_iId;
     return 0;
 }
 
 std::string PlayersFolder::NameProblem(const std::string& p_sName, int p_iExcept) const
 {
-    const char* reason = nullptr;
-    if (!standin::CheckPlayerName(p_sName, reason)) return std::string("The name ") + reason + ".";
+    const std::string fault = NameFault(p_sName, m_fCanDraw);
+    if (!fault.empty()) return "The name " + fault + ".";
     const int other = FindByName(p_sName);
     if (other != 0 && other != p_iExcept) return "Another player has that name.";
     return "";
@@ -241,10 +284,28 @@ std::string PlayersFolder::NameProblem(const std::string& p_sName, int p_iExcept
 int PlayersFolder::NextId() const
 {
     int highest = ReadRecord().m_iLastId;
-    for (int id : FolderIds()) highest = std::max(highest, id);
+    for (int id : FolderIds()) {
+        if (id <= kMaxGivenId)
+            highest = std::max(highest, id);
+        else
+            Note("the player's folder " + m_sRoot + std::to_string(id) +
+                 " has an id the folder does not give: it is not counted for the next id");
+    }
     // A removed player's id stays given: "removed/<id>-<date>".
-    if (DIR* dir = opendir((m_sRoot + kRemovedName).c_str())) {
-        while (const dirent* entry = readdir(dir)) highest = std::max(highest, std::atoi(entry->d_name));
+    const std::string removed = m_sRoot + kRemovedName + "/";
+    if (DIR* dir = opendir(removed.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            // "<id>-<date>", the id read to its end whatever its length.
+            const size_t digits = std::strspn(entry->d_name, "0123456789");
+            if (digits == 0 || entry->d_name[digits] != '-') continue;
+            long long id = 0;
+            for (size_t i = 0; i < digits && id <= kMaxGivenId; ++i) id = id * 10 + (entry->d_name[i] - '0');
+            if (id > 0 && id <= kMaxGivenId)
+                highest = std::max(highest, static_cast<int>(id));
+            else
+                Note("the removed player's folder " + removed + entry->d_name +
+                     " has an id the folder does not give: it is not counted for the next id");
+        }
         closedir(dir);
     }
     int next = highest + 1;
@@ -259,6 +320,7 @@ bool PlayersFolder::Create(const std::string& p_sName, int p_iPicture, int p_iGr
         p_rError = problem;
         return false;
     }
+    const std::string name = TrimName(p_sName);
     const int id = NextId();
     if (id > kMaxId) {
         p_rError = "no player id is left";
@@ -274,7 +336,7 @@ bool PlayersFolder::Create(const std::string& p_sName, int p_iPicture, int p_iGr
         p_rError = "cannot make a folder in " + m_sRoot + " (" + Reason() + ")";
         return false;
     }
-    std::string text = "name=" + p_sName + "\n";
+    std::string text = "name=" + name + "\n";
     if (p_iPicture >= 0) text += "picture=" + std::to_string(p_iPicture) + "\n";
     if (p_iGrade >= 0) text += "grade=" + std::to_string(p_iGrade) + "\n";
     const std::string folder = m_sRoot + std::to_string(id);
@@ -297,9 +359,13 @@ bool PlayersFolder::SetProfileLine(int p_iId, const char* p_szKey, const std::st
         p_rError = "there is no player " + std::to_string(p_iId);
         return false;
     }
-    // Every other line stays as it was, in its place, whatever its key.
-    std::string text;
-    ReadSmallText(folder + "profile.txt", text);
+    // Every other line stays as it was, in its place, whatever its key. A
+    // profile that is not a file is left as it is: nothing is written over it.
+    std::string text, why;
+    if (!ReadText(folder + "profile.txt", text, &why) && !why.empty()) {
+        p_rError = folder + "profile.txt is not read (" + why + "): nothing was changed.";
+        return false;
+    }
     std::string kept;
     bool placed = p_sLine.empty();
     std::istringstream lines(text);
@@ -326,7 +392,7 @@ bool PlayersFolder::Rename(int p_iId, const std::string& p_sName, std::string& p
         p_rError = problem;
         return false;
     }
-    return SetProfileLine(p_iId, "name=", "name=" + p_sName, p_rError);
+    return SetProfileLine(p_iId, "name=", "name=" + TrimName(p_sName), p_rError);
 }
 
 bool PlayersFolder::SetPicture(int p_iId, int p_iPicture, std::string& p_rError)
@@ -368,7 +434,7 @@ bool PlayersFolder::Remove(int p_iId, const std::string& p_sDate, std::string& p
     }
     SyncFolder(m_sRoot);
     Record record = ReadRecord();
-    record.m_iLastId = std::max(record.m_iLastId, p_iId);
+    if (p_iId <= kMaxGivenId) record.m_iLastId = std::max(record.m_iLastId, p_iId);
     record.m_lPlayed.erase(std::remove(record.m_lPlayed.begin(), record.m_lPlayed.end(), p_iId),
                            record.m_lPlayed.end());
     // The folder is aside already; a record left behind only lists the id.
@@ -384,7 +450,16 @@ bool PlayersFolder::MarkPlayed(int p_iId, std::string& p_rError)
     record.m_lPlayed.erase(std::remove(record.m_lPlayed.begin(), record.m_lPlayed.end(), p_iId),
                            record.m_lPlayed.end());
     record.m_lPlayed.insert(record.m_lPlayed.begin(), p_iId);
-    record.m_iLastId = std::max(record.m_iLastId, p_iId);
+    if (p_iId <= kMaxGivenId) record.m_iLastId = std::max(record.m_iLastId, p_iId);
+    return WriteRecord(record, p_rError);
+}
+
+bool PlayersFolder::SetGateWrongAnswers(int p_iCount, std::string& p_rError)
+{
+    Record record = ReadRecord();
+    const int count = std::max(0, std::min(p_iCount, kMaxGateWrong));
+    if (record.m_iGateWrong == count) return true;
+    record.m_iGateWrong = count;
     return WriteRecord(record, p_rError);
 }
 
@@ -397,10 +472,8 @@ int PlayersFolder::RemoveUnfinished() const
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.compare(0, sizeof(kUnfinishedPrefix) - 1, kUnfinishedPrefix) == 0) names.push_back(name);
-        // The record's own write cut short: ".players.txt.tmpXXXXXX".
-        if (name.compare(0, sizeof(kRecordName) + 4, std::string(".") + kRecordName + ".tmp") == 0 &&
-            unlink((m_sRoot + name).c_str()) == 0)
-            ++removed;
+        // The record's own write cut short.
+        if (StartsWith(name, kRecordTempPrefix) && unlink((m_sRoot + name).c_str()) == 0) ++removed;
     }
     closedir(dir);
     for (const std::string& name : names)

@@ -11,15 +11,27 @@
 // is an atomic write or a rename, so a kill at any step leaves the folder
 // readable: a new player's folder is made under a temporary name beside the
 // others (".new-<id>.XXXXXX", which no reader takes for a player) and renamed
-// into place once whole.
+// into place once whole. Anything but a regular file in the place of the
+// record or of a profile, and anything but a folder in the place of a
+// player's, is named in the log and passed over, never waited on.
+
+#include "HostNames.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zoqhost {
 
 const int kGuestPlayer = 3;
+// A player's id: a folder named by 1 to 9 digits, without a leading zero.
+const int kMaxId = 999999999;
+// The folder gives ids one at a time from 1, so no family comes near a
+// million of them: a larger id (a folder made or moved by hand, a damaged
+// record) is not counted when the next id is given, or one such id would
+// leave no id for any new player.
+const int kMaxGivenId = 1000000;
 // The school grades of the platform's list, in the order a family meets
 // them: the two pre-school grades, kindergarten, grades 1 to 8.
 const int kGradeCount = 11;
@@ -32,6 +44,11 @@ const int kPictureShapes = 6;
 const int kPictureColours = 4;
 const int kPictureCount = kPictureShapes * kPictureColours;
 std::string PictureName(int p_iPicture);  // "Apple on red"...
+
+// Whether a name in the players' folder is one of the folder's own, no
+// player's and nothing a person put there: the record, the removed players'
+// folder, and the temporaries of a new player and of the record's write.
+bool IsOwnEntry(const std::string& p_sName);
 
 struct PlayerEntry {
     int m_iId = 0;
@@ -52,13 +69,18 @@ public:
     // never played after them, the newest id first). False when the folder
     // cannot be read.
     bool List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rError) const;
-    // The id of the player with this name, ignoring case; 0 for none.
+    // The id of the player with this name, trimmed and ignoring case; 0 for none.
     int FindByName(const std::string& p_sName) const;
+    // The letters a name may hold: those the title's font draws. Without it
+    // any letter that is not a control character.
+    void SetCanDraw(CanDrawFunction p_fCanDraw) { m_fCanDraw = std::move(p_fCanDraw); }
     // Why a name cannot be given (to p_iExcept, 0 for a new player), in
-    // words for the screen; empty when it can.
+    // words for the screen; empty when it can. The name rule of HostNames.h,
+    // and no other player with the same name.
     std::string NameProblem(const std::string& p_sName, int p_iExcept) const;
 
     // Makes a player with its own new id; p_iGrade -1 leaves the grade unset.
+    // The name is kept trimmed.
     bool Create(const std::string& p_sName, int p_iPicture, int p_iGrade, int& p_rId, std::string& p_rError);
     bool Rename(int p_iId, const std::string& p_sName, std::string& p_rError);
     bool SetPicture(int p_iId, int p_iPicture, std::string& p_rError);
@@ -72,14 +94,26 @@ public:
     int RemoveUnfinished() const;
 
     // The id the next new player gets: above every id given, in use or
-    // removed, and never the guest's.
+    // removed, and never the guest's. Ids above kMaxGivenId are not counted.
     int NextId() const;
     const std::string& Root() const { return m_sRoot; }
+    // Whether the player's folder is there (a folder, or a link to one).
+    bool Exists(int p_iId) const;
+
+    // The wrong answers given in a row to the grown-ups' question, kept so
+    // that closing the game does not make its wait start again.
+    int GateWrongAnswers() const { return ReadRecord().m_iGateWrong; }
+    bool SetGateWrongAnswers(int p_iCount, std::string& p_rError);
+
+    // What was found in the folder and passed over (a named pipe in a file's
+    // place, an id out of range), in words, each said once in the log.
+    const std::vector<std::string>& Notes() const { return m_lNotes; }
 
 private:
     struct Record {
         int m_iLastId = 0;
         std::vector<int> m_lPlayed;  // most recent first
+        int m_iGateWrong = 0;
     };
     Record ReadRecord() const;
     bool WriteRecord(const Record& p_record, std::string& p_rError) const;
@@ -87,8 +121,14 @@ private:
     // (none when empty), keeping every other line.
     bool SetProfileLine(int p_iId, const char* p_szKey, const std::string& p_sLine, std::string& p_rError);
     std::vector<int> FolderIds() const;
+    // Reads a file of the folder (the record, a profile): false when it is
+    // not there or not read, the reason then named (Note).
+    bool ReadText(const std::string& p_sPath, std::string& p_rText, std::string* p_pWhy = nullptr) const;
+    void Note(const std::string& p_sText) const;
 
     std::string m_sRoot;
+    CanDrawFunction m_fCanDraw;
+    mutable std::vector<std::string> m_lNotes;
 };
 
 // Today's date on this machine, "YYYY-MM-DD".

@@ -1,6 +1,6 @@
 #include "HostPlayersFlow.h"
 
-#include "PlayerRecords.h"
+#include "StandIn.h"
 
 #include <algorithm>
 
@@ -9,17 +9,12 @@ namespace zoqhost {
 namespace {
 
 const size_t kMaxNameCharacters = 20;
-const size_t kMaxAnswerDigits = 3;
+const size_t kMaxAnswerDigits = 6;
 // The characters a d-pad steps through, in order; those the font lacks are
 // passed over.
 const char kPickLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 -'";
 const char kPickDigits[] = "0123456789";
 const int kVolumeStep = 10;
-
-const char* const kOnes[] = {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
-                             "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
-                             "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-const char* const kTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 // The number of characters (code points) of UTF-8 text.
 size_t CharacterCount(const std::string& p_sText)
@@ -54,48 +49,79 @@ void RemoveLastCharacter(std::string& p_rText)
     }
 }
 
-}  // namespace
-
-std::string NumberInWords(int p_iNumber)
+// "A, B and C" of the names.
+std::string JoinNames(const std::vector<std::string>& p_lNames)
 {
-    if (p_iNumber < 0 || p_iNumber > 99) return std::to_string(p_iNumber);
-    if (p_iNumber < 20) return kOnes[p_iNumber];
-    std::string words = kTens[p_iNumber / 10];
-    if (p_iNumber % 10 != 0) words += std::string("-") + kOnes[p_iNumber % 10];
-    return words;
+    std::string joined;
+    for (size_t i = 0; i < p_lNames.size(); ++i)
+        joined += (i == 0 ? "" : i + 1 == p_lNames.size() ? " and " : ", ") + p_lNames[i];
+    return joined;
 }
 
-GateQuestion MakeGateQuestion(uint32_t p_uSeed)
+}  // namespace
+
+std::string GradeChangeText(const std::vector<GradeChangeRule>& p_lRules)
 {
-    // A small generator of its own (the game's rand() is left alone): two
-    // numbers from 21 to 69 whose ones add up past nine.
-    uint32_t state = p_uSeed * 2654435761u + 0x9E3779B9u;
-    auto next = [&state](uint32_t p_uRange) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state % p_uRange;
-    };
-    GateQuestion question;
-    const int onesA = 2 + static_cast<int>(next(8));                   // 2..9
-    const int onesB = 10 - onesA + static_cast<int>(next(onesA - 1));  // a carry: onesA + onesB >= 10, onesB <= 9
-    question.m_iFirst = 10 * (2 + static_cast<int>(next(5))) + onesA;
-    question.m_iSecond = 10 * (2 + static_cast<int>(next(5))) + std::min(onesB, 9);
-    question.m_sText =
-        "What is " + NumberInWords(question.m_iFirst) + " plus " + NumberInWords(question.m_iSecond) + "?";
-    return question;
+    const std::string rest = " Journeys, badges and saves stay.";
+    if (p_lRules.empty()) return "The minigames may start again from the new grade's first level." + rest;
+    std::vector<std::string> restart, keep;
+    for (const GradeChangeRule& rule : p_lRules) (rule.m_bRestarts ? restart : keep).push_back(rule.m_sMinigame);
+    if (keep.empty()) return "Every minigame starts again from the new grade's first level." + rest;
+    if (restart.empty()) return "Every minigame keeps the level it has reached." + rest;
+    return JoinNames(restart) + (restart.size() == 1 ? " starts" : " start") +
+           " again from the new grade's first level; " + JoinNames(keep) +
+           (keep.size() == 1 ? " keeps the level it has" : " keep the levels they have") + " reached." + rest;
 }
 
 PlayersFlow::PlayersFlow(const std::string& p_sRoot, uint32_t p_uSeed, std::function<bool(uint32_t)> p_fCanDraw)
-    : m_folder(p_sRoot), m_fCanDraw(std::move(p_fCanDraw)), m_uSeed(p_uSeed)
+    : m_folder(p_sRoot),
+      m_fCanDraw(p_fCanDraw ? std::move(p_fCanDraw) : DrawsPrintableAscii),
+      m_fNowUsec(standin::ClockUsec),
+      m_gate(p_uSeed, m_folder.GateWrongAnswers())
 {
-    if (!m_fCanDraw) m_fCanDraw = [](uint32_t p_uCode) { return p_uCode >= 0x20 && p_uCode < 0x7F; };
+    m_folder.SetCanDraw(m_fCanDraw);
     Reload();
+    // What was passed over in the players' folder is said once, at the start.
+    const std::vector<std::string>& notes = m_folder.Notes();
+    if (!notes.empty() && m_sMessage.empty())
+        m_sMessage = notes.front() + (notes.size() > 1 ? " (and " + std::to_string(notes.size() - 1) + " more)" : "");
     // On a first run there is nobody to choose: the first player is made.
     if (m_lPlayers.empty())
         ShowName(true);
     else
         ShowList();
+}
+
+PlayersFlow::~PlayersFlow()
+{
+    KeepGateCount();
+}
+
+void PlayersFlow::KeepGateCount()
+{
+    // Written once as the screen is left (or the corner opens), not at every
+    // answer: a folder that cannot be written keeps it for this run only.
+    if (!m_bGateUsed) return;
+    std::string ignored;
+    m_folder.SetGateWrongAnswers(m_gate.WrongInARow(), ignored);
+}
+
+uint64_t PlayersFlow::Now() const
+{
+    return m_fNowUsec ? m_fNowUsec() : 0;
+}
+
+bool PlayersFlow::Tick()
+{
+    if (m_bDone || m_eScreen != Screen::Gate || !m_gate.Update(Now())) return false;
+    ShowGateText();
+    return true;
+}
+
+bool PlayersFlow::GateWaits()
+{
+    Tick();
+    return m_eScreen == Screen::Gate && !m_gate.Asked();
 }
 
 void PlayersFlow::SetWindowSettings(bool p_bWindow, int p_iVolume, bool p_bFullscreen)
@@ -182,11 +208,27 @@ void PlayersFlow::ShowGrade()
 void PlayersFlow::ShowGate()
 {
     m_eScreen = Screen::Gate;
-    m_gate = MakeGateQuestion(m_uSeed++);
     m_sTitle = "For grown-ups";
-    m_sHint = m_gate.m_sText + " Type the answer, Enter";
     m_sField.clear();
     SetRows({}, 0);
+    m_bGateUsed = true;
+    m_gate.Update(Now());
+    ShowGateText();
+}
+
+void PlayersFlow::ShowGateText()
+{
+    if (m_gate.Asked()) {
+        m_sHint = m_gate.Question().m_sText + " Type the answer, Enter";
+        m_sMessage.clear();
+        return;
+    }
+    // While the wait runs nothing is typed: the field stays empty.
+    const int seconds = m_gate.SecondsLeft();
+    m_sField.clear();
+    m_sHint = "Wrong answers make the next question wait. B goes back.";
+    m_sMessage = "That is not the answer: the next question comes in " + std::to_string(seconds) +
+                 (seconds == 1 ? " second." : " seconds.");
 }
 
 void PlayersFlow::ShowCorner()
@@ -284,6 +326,8 @@ void PlayersFlow::Tap(int p_iRow)
 void PlayersFlow::Type(const std::string& p_sText)
 {
     if (m_bDone || !Editing()) return;
+    // Nothing is typed while the gate's wait runs.
+    if (GateWaits()) return;
     size_t pos = 0;
     uint32_t code = 0;
     std::string bytes;
@@ -309,6 +353,8 @@ void PlayersFlow::AddCharacter(uint32_t p_uCode, const std::string& p_sBytes)
 // Right adds a character, Left and B rub one out, A is done.
 void PlayersFlow::EditField(Key p_eKey)
 {
+    // While the gate's wait runs only B (back) is taken.
+    if (p_eKey != Key::B && GateWaits()) return;
     const std::string letters = m_eScreen == Screen::Gate ? kPickDigits : kPickLetters;
     std::string pickable;
     for (char c : letters)
@@ -382,8 +428,7 @@ void PlayersFlow::Choose()
                 const std::string name = player ? player->ShownName() : "";
                 m_eScreen = Screen::ConfirmGrade;
                 m_sTitle = "Change " + name + "'s grade to " + GradeName(m_iNewGrade) + "?";
-                m_sHint =
-                    "The minigames start again from the new grade's first level. Journeys, badges and saves stay.";
+                m_sHint = GradeChangeText(m_lGradeRules);
                 SetRows({{"Yes, change the grade", -1, ""}, {"No", -1, ""}}, 1);
             }
             break;
@@ -482,35 +527,43 @@ void PlayersFlow::ChooseInPlayerMenu()
 
 void PlayersFlow::FinishName()
 {
-    const std::string problem = m_folder.NameProblem(m_sField, m_bNewPlayer ? 0 : m_iPlayer);
+    // Blanks at either end are not part of the name.
+    const std::string name = TrimName(m_sField);
+    const std::string problem = m_folder.NameProblem(name, m_bNewPlayer ? 0 : m_iPlayer);
     if (!problem.empty()) {
-        m_sMessage = m_sField.empty() ? "A name needs at least one letter." : problem;
+        m_sMessage = name.empty() ? "A name needs at least one letter." : problem;
         return;
     }
     m_sMessage.clear();
     if (m_bNewPlayer) {
-        m_sNewName = m_sField;
+        m_sNewName = name;
         m_iNewPicture = static_cast<int>(m_lPlayers.size()) % kPictureCount;
         ShowPicture();
         return;
     }
     std::string error;
-    if (!m_folder.Rename(m_iPlayer, m_sField, error)) return Failed(error);
+    if (!m_folder.Rename(m_iPlayer, name, error)) return Failed(error);
     ShowPlayerMenu();
 }
 
 void PlayersFlow::FinishGate()
 {
-    const int answer = m_sField.empty() ? -1 : std::atoi(m_sField.c_str());
-    if (answer == m_gate.m_iFirst + m_gate.m_iSecond) {
+    // Enter on nothing is no answer, and costs no wait.
+    if (m_sField.empty()) {
+        m_sMessage = "Type the answer, then Enter.";
+        return;
+    }
+    const GrownUpsGate::Verdict verdict = m_gate.Judge(m_sField, Now());
+    if (verdict == GrownUpsGate::Verdict::NotAsked) return;
+    if (verdict == GrownUpsGate::Verdict::Right) {
+        KeepGateCount();
         m_sMessage.clear();
         m_iSelected = 0;
         ShowCorner();
         return;
     }
-    // A wrong answer keeps the corner shut and asks another question.
-    ShowGate();
-    m_sMessage = "That is not the answer.";
+    // A wrong answer keeps the corner shut; the next question waits.
+    ShowGateText();
 }
 
 void PlayersFlow::Back()
@@ -553,6 +606,7 @@ void PlayersFlow::Play(int p_iPlayer)
     }
     m_iChosen = p_iPlayer;
     m_bDone = true;
+    KeepGateCount();
 }
 
 void PlayersFlow::Failed(const std::string& p_sError)

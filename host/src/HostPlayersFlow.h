@@ -7,8 +7,9 @@
 // child cannot answer (rename, picture, grade, removal, the report, the
 // window's volume and fullscreen). It takes the device's presses, typed text
 // and touches of rows, changes the players' folder, and says what to show
-// and, at the end, who plays.
+// and, at the end, who plays. Time (the gate's wait) is the platform clock.
 
+#include "HostGate.h"
 #include "HostPlayers.h"
 
 #include <cstdint>
@@ -18,17 +19,15 @@
 
 namespace zoqhost {
 
-// The grown-ups' question: a sum of two two-digit numbers with a carry,
-// asked in words ("What is forty-seven plus thirty-eight?"), so that it takes
-// reading and adding beyond a young child's.
-struct GateQuestion {
-    int m_iFirst = 0;
-    int m_iSecond = 0;
-    std::string m_sText;
+// What a change of grade does to a minigame's level, as the title's
+// curriculum says.
+struct GradeChangeRule {
+    std::string m_sMinigame;  // its name as the title shows it ("Spin")
+    bool m_bRestarts = true;  // from the new grade's first level; false: it keeps the level it reached
 };
-GateQuestion MakeGateQuestion(uint32_t p_uSeed);
-// A whole number from 0 to 99 in words: "seven", "forty-two".
-std::string NumberInWords(int p_iNumber);
+// What the grade change's confirmation says of the minigames and the rest;
+// without rules (the curriculum could not be read), what may happen.
+std::string GradeChangeText(const std::vector<GradeChangeRule>& p_lRules);
 
 class PlayersFlow {
 public:
@@ -43,9 +42,21 @@ public:
 
     // p_fCanDraw: whether the screen's font has a character (a code point).
     PlayersFlow(const std::string& p_sRoot, uint32_t p_uSeed, std::function<bool(uint32_t)> p_fCanDraw);
+    // Keeps the gate's count of wrong answers in the players' folder.
+    ~PlayersFlow();
+    PlayersFlow(const PlayersFlow&) = delete;
+    PlayersFlow& operator=(const PlayersFlow&) = delete;
 
     // Window settings the corner shows and changes.
     void SetWindowSettings(bool p_bWindow, int p_iVolume, bool p_bFullscreen);
+    // The clock the gate's wait is measured on, in microseconds (the
+    // platform clock unless a test gives its own).
+    void SetClock(std::function<uint64_t()> p_fNowUsec) { m_fNowUsec = std::move(p_fNowUsec); }
+    // What a grade change does to each minigame, read from the title.
+    void SetGradeChangeRules(std::vector<GradeChangeRule> p_lRules) { m_lGradeRules = std::move(p_lRules); }
+    // Time passed: true when what the screen shows changed (the seconds left
+    // of the gate's wait, or its next question).
+    bool Tick();
 
     void Press(Key p_eKey);
     // UTF-8 text typed on a keyboard: each character goes into the field
@@ -71,6 +82,9 @@ public:
     bool Editing() const { return m_eScreen == Screen::Name || m_eScreen == Screen::Gate; }
     const std::string& Field() const { return m_sField; }
     const std::string& Hint() const { return m_sHint; }
+    // The whole seconds before the gate asks its next question; 0 when it
+    // asks one (input is then taken) or on another screen.
+    int GateSecondsLeft() const { return m_eScreen == Screen::Gate ? m_gate.SecondsLeft() : 0; }
 
     // Asks of the host, taken once each.
     bool TakeReportRequest();
@@ -98,6 +112,14 @@ private:
     void ChooseInPlayerMenu();
     void FinishName();
     void FinishGate();
+    // The gate's question, or its wait with the seconds left.
+    void ShowGateText();
+    // On the gate while its wait runs (the time looked at first).
+    bool GateWaits();
+    // Keeps the wrong answers in a row in the players' folder, so that the
+    // next run of the game waits as this one would have.
+    void KeepGateCount();
+    uint64_t Now() const;
     void Play(int p_iPlayer);
     void Failed(const std::string& p_sError);
     void EditField(Key p_eKey);
@@ -107,7 +129,8 @@ private:
 
     PlayersFolder m_folder;
     std::function<bool(uint32_t)> m_fCanDraw;
-    uint32_t m_uSeed;
+    std::function<uint64_t()> m_fNowUsec;
+    std::vector<GradeChangeRule> m_lGradeRules;
     std::vector<PlayerEntry> m_lPlayers;
     Screen m_eScreen = Screen::List;
     std::string m_sTitle;
@@ -122,7 +145,8 @@ private:
     std::string m_sNewName;
     int m_iNewPicture = 0;
     int m_iNewGrade = -1;
-    GateQuestion m_gate;
+    GrownUpsGate m_gate;
+    bool m_bGateUsed = false;
     bool m_bWindow = false;
     int m_iVolume = 100;
     bool m_bFullscreen = false;

@@ -7,6 +7,7 @@
 // is handed the report's runner.
 
 #include "AppInterface.h"
+#include "HostNames.h"
 #include "HostOptions.h"
 
 #include <functional>
@@ -26,6 +27,11 @@ struct PlayersChoice {
 
 // Makes the players' screen for a run; null when this program has none.
 using PlayersAppMaker = Quendrix::Tavu::CAppInterface* (*)(const Options& p_rOptions, PlayersChoice& p_rChoice);
+
+// Reads which characters the font of the title at the folder draws (the
+// letters a name given on the command line may hold); an empty function when
+// it cannot be read. Null when this program cannot read fonts.
+using TitleGlyphsReader = CanDrawFunction (*)(const std::string& p_sTitleDir);
 
 }  // namespace zoqhost
 

@@ -129,25 +129,45 @@ void EndDesk(const Options& p_rOptions, const std::string& p_sSettings, std::ost
         p_rErr << "zoqhost: cannot keep the window's settings in " << p_sSettings << "\n";
 }
 
-// --player NAME: the player of that name, made (with --grade when given)
-// when nobody has it. False, said, when it cannot be made.
-bool PlayerByName(PlayersFolder& p_rFolder, Options& p_rOptions, std::ostream& p_rErr)
+// --player NAME: the player of that name (trimmed, whatever its case), made
+// (with --grade when given) when nobody has it, under the screen's rule for
+// names: letters the title's font draws. The exit status, the line said.
+int PlayerByName(PlayersFolder& p_rFolder, Options& p_rOptions, TitleGlyphsReader p_pGlyphs, std::ostream& p_rErr)
 {
-    int id = p_rFolder.FindByName(p_rOptions.m_sPlayerName);
+    const std::string& name = p_rOptions.m_sPlayerName;
+    int id = p_rFolder.FindByName(name);
     std::string error;
     if (id == 0) {
+        CanDrawFunction canDraw = p_pGlyphs ? p_pGlyphs(p_rOptions.m_sTitleDir) : CanDrawFunction();
+        if (!canDraw) canDraw = DrawsPrintableAscii;
+        const std::string fault = NameFault(name, canDraw);
+        if (!fault.empty()) {
+            p_rErr << "zoqhost: --player: the name '" << name << "' " << fault << "\n";
+            return kExitUsage;
+        }
+        p_rFolder.SetCanDraw(canDraw);
         const int picture = (p_rFolder.NextId() - 1) % kPictureCount;
-        if (!p_rFolder.Create(p_rOptions.m_sPlayerName, picture, p_rOptions.m_iGrade, id, error)) {
-            p_rErr << "zoqhost: --player: cannot make the player " << p_rOptions.m_sPlayerName << " (" << error
-                   << ")\n";
-            return false;
+        if (!p_rFolder.Create(name, picture, p_rOptions.m_iGrade, id, error)) {
+            p_rErr << "zoqhost: --player: cannot make the player " << name << " (" << error << ")\n";
+            return kExitPlatform;
         }
         // Made with its grade: the profile is whole as it is.
         p_rOptions.m_iGrade = -1;
     }
     p_rOptions.m_uPlayer = static_cast<uint32_t>(id);
     if (!p_rFolder.MarkPlayed(id, error)) p_rErr << "zoqhost: " << error << "\n";
-    return true;
+    return kExitOk;
+}
+
+// --player ID: a player whose folder is there, or the guest. Nothing makes a
+// player without a name: a new one is made by name.
+int PlayerById(const PlayersFolder& p_rFolder, const Options& p_rOptions, std::ostream& p_rErr)
+{
+    const int id = static_cast<int>(p_rOptions.m_uPlayer);
+    if (id == kGuestPlayer || p_rFolder.Exists(id)) return kExitOk;
+    p_rErr << "zoqhost: --player: there is no player " << id << " in '" << p_rOptions.m_sPlayerDataDir
+           << "' (a new player is made by name: --player NAME)\n";
+    return kExitUsage;
 }
 
 // What the players' screen hands back to the host across the pipe.
@@ -259,7 +279,8 @@ int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ost
 }
 
 // The whole program after the options are read.
-int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr, PlayersAppMaker p_pPlayers)
+int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr, PlayersAppMaker p_pPlayers,
+                   TitleGlyphsReader p_pGlyphs)
 {
     std::string error;
     if (!CheckDirectories(p_rOptions, error)) {
@@ -309,7 +330,10 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
     // A new player's folder that a kill left half made goes first.
     PlayersFolder folder(options.m_sPlayerDataDir);
     folder.RemoveUnfinished();
-    if (!options.m_sPlayerName.empty() && !PlayerByName(folder, options, p_rErr)) return kExitPlatform;
+    const int chosen = !options.m_bPlayerGiven         ? kExitOk
+                       : options.m_sPlayerName.empty() ? PlayerById(folder, options, p_rErr)
+                                                       : PlayerByName(folder, options, p_pGlyphs, p_rErr);
+    if (chosen != kExitOk) return chosen;
     const std::string settings = options.m_bWindow ? StartDesk(options, p_rErr) : "";
     uint32_t framesBefore = 0;
     int result = kExitOk;
@@ -422,7 +446,8 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
 }
 
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
-             ReportRunner p_pReport, PlayersAppMaker p_pPlayers, ReportOpener p_pOpenReport)
+             ReportRunner p_pReport, PlayersAppMaker p_pPlayers, ReportOpener p_pOpenReport,
+             TitleGlyphsReader p_pGlyphs)
 {
     Options options;
     std::string error;
@@ -453,7 +478,7 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
             options.m_fOpenReport = [p_pOpenReport, &options](std::string& p_rError) {
                 return p_pOpenReport(options, p_rError);
             };
-        return RunWithOptions(options, p_rOut, p_rErr, p_pPlayers);
+        return RunWithOptions(options, p_rOut, p_rErr, p_pPlayers, p_pGlyphs);
     } catch (const std::exception& e) {
         p_rErr << "zoqhost: stopped by an exception: " << e.what() << "\n";
     } catch (...) {

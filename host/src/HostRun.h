@@ -49,7 +49,7 @@ using ReportOpener = bool (*)(const Options& p_rOptions, std::string& p_rError);
 // run, or the report. --help goes to p_rOut.
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
              ReportRunner p_pReport = nullptr, PlayersAppMaker p_pPlayers = nullptr,
-             ReportOpener p_pOpenReport = nullptr);
+             ReportOpener p_pOpenReport = nullptr, TitleGlyphsReader p_pGlyphs = nullptr);
 
 }  // namespace zoqhost
 

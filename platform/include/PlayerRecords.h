@@ -120,7 +120,8 @@ bool CheckPlayerName(const std::string& p_sName, const char*& p_rReason);
 bool IsPlayerName(const std::string& p_sName);
 // Parses the text of a profile file.
 void ParseProfile(const std::string& p_sText, Profile& p_rProfile);
-// Reads the profile file at p_sPath; false when there is none.
+// Reads the profile file at p_sPath; false when there is none, or when what
+// is there is not a regular file (a named pipe is not waited on).
 bool ReadProfile(const std::string& p_sPath, Profile& p_rProfile);
 // The badge line of a profile: "badge=<n>" and, when stamped, " " and the stamp.
 std::string ProfileBadgeLine(int p_iBadge, const Stamp& p_earned);

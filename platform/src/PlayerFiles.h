@@ -11,7 +11,8 @@ namespace detail {
 const int kGuestPlayerID = 3;
 
 std::string PlayerDir(int p_iPlayerID);
-// The file's lines without their line breaks; false when it cannot be read.
+// The file's lines without their line breaks; false when it cannot be read
+// or is not a regular file (a named pipe is not waited on).
 bool ReadLines(const std::string& p_sPath, std::vector<std::string>& p_rLines);
 // Replaces the file whole through the atomic write, creating the directory.
 bool WriteTextAtomic(const std::string& p_sPath, const std::string& p_sText);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace standin {
@@ -515,14 +516,25 @@ void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
 bool ReadProfile(const std::string& p_sPath, Profile& p_rProfile)
 {
     p_rProfile = Profile();
-    FILE* f = std::fopen(p_sPath.c_str(), "rb");
-    if (f == nullptr) return false;
+    // Only a regular file is a profile: the open does not wait for a writer
+    // of a named pipe put in its place.
+    const int fd = open(p_sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
     std::string text;
     char buf[4096];
-    size_t n = 0;
     // A profile is a few lines; anything past this is not one.
-    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0 && text.size() < 1024 * 1024) text.append(buf, n);
-    std::fclose(f);
+    while (text.size() < 1024 * 1024) {
+        const ssize_t n = read(fd, buf, sizeof(buf));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
     ParseProfile(text, p_rProfile);
     return true;
 }

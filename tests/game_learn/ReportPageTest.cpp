@@ -122,6 +122,25 @@ TEST_F(ReportPageTest, EachFolderIsReadByItsOwnNameAndWhatIsSkippedIsNamed)
     }
 }
 
+// The players' folder's own files and folders (its record, the removed
+// players, a new player's folder or the record's write cut short) are the
+// game's: no family's page names them.
+TEST_F(ReportPageTest, TheGamesOwnFilesAreNotNamed)
+{
+    WriteFile(m_sPlayers + "players.txt", "last-id 4\nplayed 1\n");
+    WriteFile(m_sPlayers + ".players.txt.tmpAb12Cd", "last-id");
+    WriteFile(m_sPlayers + "removed/2-2026-12-16/profile.txt", "name=Ann\n");
+    WriteFile(m_sPlayers + ".new-4.Xy12Zq/profile.txt", "name=Bo\n");
+    const std::string page = Page(m_sPlayers);
+    EXPECT_NE(std::string::npos, page.find("<h2>Player 1</h2>")) << page;
+    EXPECT_EQ("", Box(page, "skipped")) << page;
+    for (const char* name : {"players.txt", "removed", ".new-4", ".players.txt.tmp"})
+        EXPECT_EQ(std::string::npos, page.find(name)) << name;
+    // Anything else is still named.
+    WriteFile(m_sPlayers + "notes.txt", "a file");
+    EXPECT_NE(std::string::npos, Box(Page(m_sPlayers), "skipped").find("notes.txt: not a player's folder"));
+}
+
 TEST_F(ReportPageTest, DamagedFilesAreCountedAndNamedAndTheRestReported)
 {
     const std::string dir = PlayerDir();

@@ -36,6 +36,7 @@ TEST(HostLoudSound, DISABLED_AMinuteOnTheRealClockIsHeardAsCaptured)
     const std::string script =
         "export HOME=\"$1home\" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"$1device\" SDL_DISKAUDIODELAY=0\n"
         "unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
+        "mkdir -p \"$1players/1\"\n"
         "exec taskset -c \"$4\" \"$0\" --window --player 1 --frames 3600 --title \"$2\" --player-data \"$1players\" "
         "  --accelerometer off --audio-capture \"$1capture.wav\" --module \"$3\"\n";
     HostResult result = hosttest::RunOnVirtualDisplay(

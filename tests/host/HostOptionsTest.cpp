@@ -200,6 +200,17 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         {{"m.so", "--player", "Mia\tB"}, "--player: 'Mia\tB' is not a player's name"},
         {{"m.so", "--player", "Abcdefghijklmnopqrstu"}, "--player: 'Abcdefghijklmnopqrstu' is not a player's name"},
         {{"m.so", "--player", "Mia", "--choose-player"}, "--choose-player and --player exclude each other"},
+        {{"m.so", "--player-name", "7", "--choose-player"}, "--choose-player and --player exclude each other"},
+        {{"m.so", "--player", "0"}, "--player: '0' is no player's id (a whole number from 1 to 999999999)"},
+        {{"m.so", "--player", "-1"}, "--player: '-1' is no player's id"},
+        {{"m.so", "--player", "1000000000"}, "--player: '1000000000' is no player's id"},
+        {{"m.so", "--player", "99999999999999999999"}, "--player: '99999999999999999999' is no player's id"},
+        {{"m.so", "--player", "--grade", "2"}, "--player needs a value"},
+        {{"m.so", "--player"}, "--player needs a value"},
+        {{"m.so", "--player", "   "}, "--player: '   ' is not a player's name (it is only blanks)"},
+        {{"m.so", "--player", ""}, "--player: '' is not a player's name (it is empty)"},
+        {{"m.so", "--player-name", "\t"}, "--player-name: '\t' is not a player's name (it is only blanks)"},
+        {{"m.so", "--title", "--frames", "3"}, "--title needs a value"},
         {{"m.so", "--title="}, "--title: ''"},
         {{"m.so", "--window=yes"}, "--window takes no value"},
         {{"m.so", "--cheats=1"}, "--cheats takes no value"},
@@ -218,6 +229,37 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         std::string error;
         EXPECT_EQ(ParseResult::Error, ParseArgs(c.m_lArgs, options, error)) << c.m_sError;
         EXPECT_NE(std::string::npos, error.find(c.m_sError)) << "got: " << error;
+    }
+}
+
+// --player takes an id or a name, --player-name always a name; blanks at
+// either end of a name do not count; the last one given holds.
+TEST(HostOptions, APlayerIsGivenByIdOrByName)
+{
+    const struct {
+        std::vector<std::string> args;
+        uint32_t id;
+        const char* name;
+    } cases[] = {
+        {{"--player", "7"}, 7, ""},
+        {{"--player", "007"}, 7, ""},
+        {{"--player", "999999999"}, 999999999, ""},
+        {{"--player", " Mia "}, 1, "Mia"},
+        {{"--player=Zo\xC3\xAB"}, 1, "Zo\xC3\xAB"},
+        {{"--player-name", "7"}, 1, "7"},
+        {{"--player-name", " -1"}, 1, "-1"},
+        {{"--player", "2", "--player-name", "Ann"}, 2, "Ann"},
+        {{"--player", "Ann", "--player", "4"}, 4, ""},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        std::string error;
+        std::vector<std::string> args = c.args;
+        args.push_back("m.so");
+        ASSERT_EQ(ParseResult::Run, ParseArgs(args, options, error)) << c.args[0] << error;
+        EXPECT_TRUE(options.m_bPlayerGiven);
+        EXPECT_EQ(c.id, options.m_uPlayer) << c.args.back();
+        EXPECT_EQ(c.name, options.m_sPlayerName) << c.args.back();
     }
 }
 

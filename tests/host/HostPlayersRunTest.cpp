@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,65 @@ TEST(HostPlayersRun, APlayerByNameIsFoundOrMade)
     EXPECT_EQ("name=Noah\npicture=4\n", ReadFile(players + "5/profile.txt"));
 }
 
+// From a terminal: an id names a player whose folder is there (or the
+// guest), never makes one; a name follows the screen's rule, letters the
+// title's font lacks refused; a name of digits is given with --player-name.
+// What names nobody ends with status 2 and one line, and makes nothing.
+TEST(HostPlayersRun, APlayerFromTheCommandLineIsOneThereOrANameTheScreenTakes)
+{
+    TempDir dir;
+    WriteFile(dir.Path() + "recorder.cfg", "player\n");
+    // The title's font, beside the recorder's files.
+    std::filesystem::create_symlink(std::string(kTitle) + "data.arc", dir.Path() + "data.arc");
+    const std::string players = dir.Path() + "players/";
+    auto run = [&](std::vector<std::string> p_lArgs) {
+        std::vector<std::string> args = {
+            "--module", hosttest::RecorderModule(), "--title", dir.Path(), "--player-data", players, "--frames", "1"};
+        args.insert(args.end(), p_lArgs.begin(), p_lArgs.end());
+        std::filesystem::remove(dir.Path() + "record.txt");
+        return hosttest::RunHost(args);
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } refused[] = {
+        {{"--player", "7"},
+         "zoqhost: --player: there is no player 7 in '" + players +
+             "' (a new player is made by name: --player NAME)\n"},
+        {{"--player", "0"}, "zoqhost: --player: '0' is no player's id (a whole number from 1 to 999999999)\n"},
+        {{"--player", "--grade", "2"}, "zoqhost: --player needs a value\n"},
+        {{"--player", "Zo\xC3\xAB"},
+         "zoqhost: --player: the name 'Zo\xC3\xAB' has a letter the game cannot write (U+00EB)\n"},
+    };
+    for (const auto& c : refused) {
+        const HostResult result = run(c.args);
+        EXPECT_EQ(2, result.m_iStatus) << c.args[1];
+        EXPECT_EQ(c.line, result.m_sErr) << c.args[1];
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() + "record.txt")) << c.args[1];
+    }
+    EXPECT_FALSE(std::filesystem::exists(players + "7"));
+    EXPECT_FALSE(std::filesystem::exists(players + "players.txt"));
+    // A child named "7", then " mia " found as Mia, and the guest by its id.
+    HostResult made = run({"--player-name", "7"});
+    ASSERT_EQ(0, made.m_iStatus) << made.m_sErr;
+    EXPECT_NE(std::string::npos, ReadFile(dir.Path() + "record.txt").find("player 1\n"));
+    EXPECT_EQ("name=7\npicture=0\n", ReadFile(players + "1/profile.txt"));
+    ASSERT_EQ(0, run({"--player", "Mia"}).m_iStatus);
+    HostResult found = run({"--player", " mia "});
+    ASSERT_EQ(0, found.m_iStatus) << found.m_sErr;
+    EXPECT_NE(std::string::npos, ReadFile(dir.Path() + "record.txt").find("player 2\n"));
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "players.txt"}), [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(players))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }());
+    HostResult guest = run({"--player", "3"});
+    ASSERT_EQ(0, guest.m_iStatus) << guest.m_sErr;
+    EXPECT_NE(std::string::npos, ReadFile(dir.Path() + "record.txt").find("player 3\n"));
+}
+
 // The screen's pixels at each size: every row drawn apart from the next, and
 // the names and texts inside the screen's edges, a 20-letter name included.
 TEST(HostPlayersScreen, TheScreenIsWholeAtEverySize)
@@ -194,8 +254,8 @@ TEST(HostPlayersScreen, TheScreenIsWholeAtEverySize)
     }
 }
 
-// The grown-ups' corner behind its question: a wrong answer asks another,
-// the right one opens the corner, whose "Progress report" writes the report
+// The grown-ups' corner behind its question: a wrong answer asks another
+// after a wait, the right one opens the corner, whose "Progress report" writes the report
 // of the players' folder where the desk keeps it (not opened: no desktop).
 TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
 {
@@ -204,15 +264,16 @@ TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
     std::filesystem::create_directories(dir.Path() + "players/1");
     WriteFile(dir.Path() + "players/1/profile.txt", "name=Mia\npicture=0\ngrade=1\n");
     // A pinned clock asks the questions of seeds 0 and 1: the run's first
-    // millisecond, then the next question.
+    // millisecond, then the next question, five seconds (300 frames) after
+    // the wrong answer of frame 7.
     const int second = hosttest::AnswerOf(zoqhost::MakeGateQuestion(1).m_sText);
     WriteFile(dir.Path() + "script.txt",
               "2 button down down\n2 button up down\n3 button down down\n3 button up down\n"
               "4 button down down\n4 button up down\n5 button down a\n5 button up a\n"
-              "6 text 0\n7 button down a\n7 button up a\n8 text " +
+              "6 text 0\n7 button down a\n7 button up a\n309 text " +
                   std::to_string(second) +
-                  "\n9 button down a\n9 button up a\n10 button down down\n10 button up down\n"
-                  "11 button down a\n11 button up a\n");
+                  "\n310 button down a\n310 button up a\n311 button down down\n311 button up down\n"
+                  "312 button down a\n312 button up a\n");
     HostResult result = hosttest::RunCommand({"env",
                                               "-u",
                                               "DISPLAY",
@@ -229,8 +290,9 @@ TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
                                               "--choose-player",
                                               "--clock-start",
                                               "0",
+                                              "--draw-shots-only",
                                               "--frames",
-                                              "14",
+                                              "315",
                                               "--script",
                                               dir.Path() + "script.txt"});
     EXPECT_EQ(0, result.m_iStatus) << result.m_sErr;

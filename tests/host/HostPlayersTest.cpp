@@ -359,15 +359,20 @@ TEST(HostPlayersFlow, AWrongAnswerKeepsTheCornerShut)
     int id = 0;
     ASSERT_TRUE(folder.Create("Mia", 0, 1, id, error));
     Flow f(dir.Path(), 12345);
+    uint64_t now = 0;
+    f.flow.SetClock([&now] { return now; });
     f.Choose("Grown-ups");
     ASSERT_EQ(PlayersFlow::Screen::Gate, f.flow.CurrentScreen());
     const int answer = AnswerOf(f.flow.Hint());
     f.flow.Type(std::to_string(answer + 1));
     f.Press({Key::A});
     EXPECT_EQ(PlayersFlow::Screen::Gate, f.flow.CurrentScreen());
-    EXPECT_EQ("That is not the answer.", f.flow.Message());
+    EXPECT_EQ("That is not the answer: the next question comes in 5 seconds.", f.flow.Message());
+    now += 5000000;
+    EXPECT_TRUE(f.flow.Tick());
     f.flow.Type("ab");  // only digits answer it
     EXPECT_EQ("", f.flow.Field());
+    EXPECT_EQ("Only digits answer it.", f.flow.Message());
     f.flow.Type(std::to_string(AnswerOf(f.flow.Hint())));
     f.Press({Key::A});
     EXPECT_EQ(PlayersFlow::Screen::Corner, f.flow.CurrentScreen());
@@ -419,21 +424,6 @@ TEST(HostPlayersFlow, TheGrownUpsCornerRenamesRegradesAndRemoves)
         for (const auto& row : f.flow.Rows()) texts.push_back(row.m_sText);
         return texts;
     }());
-}
-
-TEST(HostPlayersFlow, TheGateAsksATwoDigitSumWithACarryInWords)
-{
-    const struct {
-        int number;
-        const char* words;
-    } cases[] = {{0, "zero"}, {13, "thirteen"}, {20, "twenty"}, {47, "forty-seven"}, {99, "ninety-nine"}};
-    for (const auto& c : cases) EXPECT_EQ(c.words, zoqhost::NumberInWords(c.number));
-    for (uint32_t seed = 0; seed < 2000; ++seed) {
-        const zoqhost::GateQuestion q = zoqhost::MakeGateQuestion(seed);
-        ASSERT_TRUE(q.m_iFirst >= 21 && q.m_iFirst <= 69 && q.m_iSecond >= 21 && q.m_iSecond <= 69) << seed;
-        ASSERT_GE(q.m_iFirst % 10 + q.m_iSecond % 10, 10) << seed;
-        ASSERT_EQ(q.m_iFirst + q.m_iSecond, AnswerOf(q.m_sText)) << q.m_sText;
-    }
 }
 
 }  // namespace

@@ -127,24 +127,53 @@ bool HasProgram(const std::string& p_sName)
     return false;
 }
 
+namespace {
+
+// A number written in words as English writes it ("forty-seven thousand
+// three hundred twelve"): the words of each group of three digits add up,
+// "hundred" multiplies what is before it in its group, "thousand" closes the
+// group of thousands. -1 for a word that is not a number's.
+int NumberOfWords(const std::string& p_sWords)
+{
+    static const std::map<std::string, int> small = {
+        {"zero", 0},      {"one", 1},       {"two", 2},       {"three", 3},    {"four", 4},     {"five", 5},
+        {"six", 6},       {"seven", 7},     {"eight", 8},     {"nine", 9},     {"ten", 10},     {"eleven", 11},
+        {"twelve", 12},   {"thirteen", 13}, {"fourteen", 14}, {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17},
+        {"eighteen", 18}, {"nineteen", 19}, {"twenty", 20},   {"thirty", 30},  {"forty", 40},   {"fifty", 50},
+        {"sixty", 60},    {"seventy", 70},  {"eighty", 80},   {"ninety", 90}};
+    std::string words = p_sWords;
+    for (char& c : words)
+        if (c == '-') c = ' ';
+    std::istringstream in(words);
+    std::string word;
+    int total = 0, group = 0;
+    while (in >> word) {
+        if (word == "hundred") {
+            group *= 100;
+        } else if (word == "thousand") {
+            total += group * 1000;
+            group = 0;
+        } else if (small.count(word)) {
+            group += small.at(word);
+        } else {
+            return -1;
+        }
+    }
+    return total + group;
+}
+
+}  // namespace
+
 int AnswerOf(const std::string& p_sQuestion)
 {
-    static const std::map<std::string, int> words = {{"one", 1},    {"two", 2},     {"three", 3},   {"four", 4},
-                                                     {"five", 5},   {"six", 6},     {"seven", 7},   {"eight", 8},
-                                                     {"nine", 9},   {"twenty", 20}, {"thirty", 30}, {"forty", 40},
-                                                     {"fifty", 50}, {"sixty", 60},  {"seventy", 70}};
-    std::istringstream in(p_sQuestion);
-    std::string word;
-    int sum = 0;
-    while (in >> word && word != "Type") {
-        for (char& c : word)
-            if (c == '-' || c == '?') c = ' ';
-        std::istringstream parts(word);
-        std::string part;
-        while (parts >> part)
-            if (words.count(part)) sum += words.at(part);
-    }
-    return sum;
+    // "What is A plus B?", read as a person reads it.
+    const size_t what = p_sQuestion.find("What is ");
+    const size_t plus = p_sQuestion.find(" plus ", what);
+    const size_t mark = p_sQuestion.find('?', plus);
+    if (what == std::string::npos || plus == std::string::npos || mark == std::string::npos) return -1;
+    const int first = NumberOfWords(p_sQuestion.substr(what + 8, plus - what - 8));
+    const int second = NumberOfWords(p_sQuestion.substr(plus + 6, mark - plus - 6));
+    return first < 0 || second < 0 ? -1 : first + second;
 }
 
 std::string ReadFile(const std::string& p_sPath)

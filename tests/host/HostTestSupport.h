@@ -58,8 +58,9 @@ std::vector<std::string> ReadLines(const std::string& p_sPath);
 // Reads a PNG as 8-bit RGBA; false when it cannot be read.
 bool ReadPng(const std::string& p_sPath, std::vector<uint8_t>& p_rPixels, int& p_rWidth, int& p_rHeight);
 
-// The sum the grown-ups' question asks ("What is forty-seven plus
-// thirty-eight?"), read from its words as a person reads them.
+// The sum the grown-ups' question asks ("What is forty-seven thousand three
+// hundred twelve plus thirty-eight?"), read from its words as a person reads
+// them; -1 when it is not such a question.
 int AnswerOf(const std::string& p_sQuestion);
 
 // A 16-bit mono PCM WAV of p_uSamples silent samples.

@@ -47,6 +47,7 @@ HostResult PersonAtTheWindow(const TempDir& p_rDir, const std::string& p_sAction
     hosttest::WriteFile(p_rDir.Path() + "recorder.cfg", "screen\npop_on_button 100\n");
     const std::string script =
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME\n"
+        "mkdir -p \"$1players/1\"\n"
         "\"$0\" --window --player 1 --frames 1800 --title \"$1\" --player-data \"$1players\" --module \"$2\" "
         "  >\"$1host.out\" 2>\"$1host.err\" &\n"
         "host=$!\n"
@@ -150,7 +151,7 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
     const std::string settings = dir.Path() + "home/.config/zoq/settings.txt";
     const std::string script =
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME XDG_DATA_HOME\n"
-        "mkdir -p \"$HOME/.config/zoq\"\n"
+        "mkdir -p \"$HOME/.config/zoq\" \"$HOME/.local/share/zoq/players/1\" \"$1players/1\"\n"
         "printf 'window 700x400\\nvolume 30\\n' >\"$HOME/.config/zoq/settings.txt\"\n"
         "run() { \"$0\" --window --player 1 --mute --frames 90 --title \"$1\" --module \"$2\" "
         "  >\"$1$3.out\" 2>\"$1$3.err\"; "

@@ -7,8 +7,8 @@
 // - no two controls overlap or touch;
 // - no text or picture lies under a control it does not belong to, and a
 //   control's own label and picture lie inside it;
-// - a panel's controls and texts lie inside the panel, and no control lies
-//   over a panel it is not in;
+// - a panel's controls and texts lie inside the panel, and no control,
+//   text or picture lies over a panel it is not in;
 // - no two texts or pictures overlap;
 // - the selected tile or row is shown, and a touch at each control's middle
 //   lands on it.
@@ -86,6 +86,18 @@ std::string BoxText(const LayoutBox& p_box)
     return out.str();
 }
 
+// Whether item p_uItem belongs to item p_uOwner, at once or through the
+// control it belongs to.
+bool WithinItem(const std::vector<PlacedItem>& p_lItems, size_t p_uItem, size_t p_uOwner)
+{
+    for (int at = p_lItems[p_uItem].m_iOwner, steps = 0; at >= 0 && steps < 8; ++steps) {
+        if (static_cast<size_t>(at) == p_uOwner) return true;
+        if (static_cast<size_t>(at) >= p_lItems.size()) break;
+        at = p_lItems[static_cast<size_t>(at)].m_iOwner;
+    }
+    return false;
+}
+
 // A fault of a placement: what is wrong with an item, and the item it lies
 // over or in when there is one.
 struct LayoutFault {
@@ -136,6 +148,9 @@ std::vector<LayoutFault> LayoutFaults(const std::vector<PlacedItem>& p_lItems, i
                 case LayoutKind::Picture:
                     if (control && BoxesOverlap(item.m_box, other.m_box)) fault(item, "lies under", &other);
                     if (shown && k > i && BoxesOverlap(item.m_box, other.m_box)) fault(item, "overlaps", &other);
+                    if (other.m_eKind == LayoutKind::Panel && !WithinItem(p_lItems, i, k) &&
+                        BoxesOverlap(item.m_box, other.m_box))
+                        fault(item, "lies over a panel it is not in:", &other);
                     break;
                 case LayoutKind::Panel:
                     break;
@@ -410,6 +425,10 @@ TEST(HostPlayersLayout, TheCheckFailsOnABrokenLayout)
          true,
          [&](Items& p) { find(p, "row 1").m_box.m_iY = find(p, "panel").m_box.Bottom() + 1; },
          {"row 1", "sticks out of", "panel"}},
+        {"the question down into the panel",
+         true,
+         [&](Items& p) { find(p, "title").m_box.m_iY += 40; },
+         {"title", "lies over a panel it is not in:", "panel"}},
         {"an answer half out of its panel",
          true,
          [&](Items& p) { find(p, "row 1").m_box.m_iX -= find(p, "row 1").m_box.m_iW / 2; },

@@ -181,8 +181,15 @@ private:
                      {kButtonLeft, PlayersFlow::Key::Left}, {kButtonRight, PlayersFlow::Key::Right},
                      {kButtonA, PlayersFlow::Key::A},       {kButtonB, PlayersFlow::Key::B},
                      {kButtonMenu, PlayersFlow::Key::Home}};
-        for (const auto& key : kKeys)
-            if (act & key.m_uButton) m_pFlow->Press(key.m_eKey);
+        for (const auto& key : kKeys) {
+            if (!(act & key.m_uButton)) continue;
+            // On a page of tiles the arrows move as the tiles are laid out.
+            const int to = m_pDraw->Layout().Move(*m_pFlow, key.m_eKey);
+            if (to >= 0)
+                m_pFlow->Select(to);
+            else
+                m_pFlow->Press(key.m_eKey);
+        }
         return act != 0;
     }
 
@@ -194,7 +201,7 @@ private:
         if (!records) return false;
         bool acted = false;
         for (const tTouchData& record : *records) {
-            const int hit = m_pDraw->HitTest(*m_pFlow, record.x, record.y);
+            const int hit = m_pDraw->Layout().HitTest(record.x, record.y);
             if (record.touchState != 0) {
                 if (!m_bTouching) m_iTouchDown = hit;
                 m_bTouching = true;
@@ -205,21 +212,14 @@ private:
             acted = true;
             if (hit >= 0)
                 m_pFlow->Tap(hit);
-            else if (hit == PlayersDraw::kOk)
+            else if (hit == kHitOk)
                 m_pFlow->Press(PlayersFlow::Key::A);
-            else if (hit == PlayersDraw::kBack)
+            else if (hit == kHitBack)
                 m_pFlow->GoBack();
-            else if (hit == PlayersDraw::kScrollUp || hit == PlayersDraw::kScrollDown)
-                Page(hit == PlayersDraw::kScrollUp ? -1 : 1);
+            else if (hit == kHitScrollUp || hit == kHitScrollDown)
+                m_pFlow->Select(m_pDraw->Layout().Page(*m_pFlow, hit == kHitScrollUp ? -1 : 1));
         }
         return acted;
-    }
-
-    void Page(int p_iDirection)
-    {
-        const int count = static_cast<int>(m_pFlow->Rows().size());
-        const int to = m_pFlow->Selected() + p_iDirection * m_pDraw->RowsShown();
-        m_pFlow->Select(to < 0 ? 0 : (to >= count ? count - 1 : to));
     }
 
     void OpenReport()
@@ -244,7 +244,7 @@ private:
     bool m_bPopped = false;
     bool m_bUp = false;
     bool m_bTouching = false;
-    int m_iTouchDown = PlayersDraw::kNothing;
+    int m_iTouchDown = kHitNothing;
     U32 m_uHeld = 0;
     int m_iHeldFrames = 0;
 };

@@ -1,13 +1,14 @@
 #ifndef ZOQHOST_PLAYERS_PLAYERSDRAW_H
 #define ZOQHOST_PLAYERS_PLAYERSDRAW_H
 
-// How the players' screen is drawn, with the engine: the title's font and its
-// shapes and creatures, laid out for the screen's size (320x240 up to
-// 1024x600): a title, a field and a message when a name or an answer is
-// typed, the rows (a picture, a name and a note), scroll arrows when the
-// rows do not all fit, and a hint at the bottom.
+// How the players' screen is drawn, with the engine: what the layout places
+// (host/src/HostPlayersLayout.h) as quads and text boxes with the title's
+// font, the players' pictures with the title's shapes and creatures on
+// coloured tiles, and the pictures of "New player", "Guest" and the scroll
+// arrows with plain quads.
 
 #include "HostPlayersFlow.h"
+#include "HostPlayersLayout.h"
 
 #include <memory>
 #include <vector>
@@ -32,35 +33,22 @@ public:
     // Whether the font draws a character.
     bool CanDraw(uint32_t p_uCode);
 
-    // Keeps the selected row in view and draws the frame: laid out anew when
-    // p_bChanged, else the same drawables as the frame before.
+    // Draws the frame: laid out anew when p_bChanged, else the same
+    // drawables as the frame before.
     void Draw(const PlayersFlow& p_rFlow, bool p_bChanged);
 
-    // What a touch at (x, y) lands on: a row (from 0), or one of these.
-    enum Hit { kNothing = -1, kScrollUp = -2, kScrollDown = -3, kOk = -4, kBack = -5 };
-    int HitTest(const PlayersFlow& p_rFlow, int p_iX, int p_iY) const;
-    int RowsShown() const { return m_iRowsShown; }
+    // Where the last frame placed everything: what a touch lands on, and
+    // where the arrows move on a page of tiles.
+    const PlayersLayout& Layout() const { return m_layout; }
+    PlayersLayout& Layout() { return m_layout; }
 
 private:
-    void PlaceRows(const PlayersFlow& p_rFlow);
-    void Layout(const PlayersFlow& p_rFlow);
-    void Rect(int p_iX, int p_iY, int p_iW, int p_iH, uint32_t p_uColour);
-    void Picture(int p_iPicture, int p_iX, int p_iY, int p_iSize);
-    // Text at (x, y), its size shrunk until it fits p_iMaxWidth; returns its width.
-    int Text(const std::string& p_sText, int p_iX, int p_iY, int p_iSize, int p_iMaxWidth, uint32_t p_uColour,
-             bool p_bCentre);
+    void Build();
+    void Rect(const LayoutBox& p_box, uint32_t p_uColour);
+    void Picture(int p_iPicture, const LayoutBox& p_box);
+    void Text(const PlacedItem& p_rItem);
 
-    int m_iWidth;
-    int m_iHeight;
-    int m_iTitleSize;
-    int m_iRowSize;
-    int m_iSmallSize;
-    int m_iRowHeight;
-    int m_iRowsTop;
-    int m_iRowsBottom;
-    int m_iRowsShown = 1;
-    int m_iListTop = 0;
-    int m_iFirst = 0;
+    PlayersLayout m_layout;
     gfx::Font* m_pFont = nullptr;
     // Drawables of one frame, reused frame after frame.
     std::vector<std::unique_ptr<gfx::Quad2D>> m_lRects;

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "HostPlayersFlow.h"
+#include "HostPlayersLayout.h"
 #include "HostTestSupport.h"
 
 namespace {
@@ -76,10 +77,10 @@ TEST(HostPlayersRun, TwoChildrenAndAGuestEachPlayAsThemselves)
     const std::string answer = "WrongAnswer question=1 text=\"\" answer=\"6\"";
     EXPECT_NE(std::string::npos, ReadFile(players + "1/activity.log").find(answer));
     EXPECT_TRUE(std::filesystem::exists(players + "1/zoq/Curric.save"));
-    // Mia is first and chosen; "New player" below her makes Noah, in
+    // Mia's tile is first and chosen; "New player" beside her makes Noah, in
     // kindergarten as the grade list starts.
     HostResult second = PlayThrough(dir,
-                                    "2 button down down\n3 button up down\n4 button down a\n5 button up a\n"
+                                    "2 button down right\n3 button up right\n4 button down a\n5 button up a\n"
                                     "6 text Noah\n7 button down a\n8 button up a\n9 button down a\n10 button up a\n"
                                     "11 button down a\n12 button up a\n",
                                     16);
@@ -88,15 +89,15 @@ TEST(HostPlayersRun, TwoChildrenAndAGuestEachPlayAsThemselves)
     EXPECT_EQ(1, TitleStarts(players + "2/activity.log"));
     EXPECT_EQ(std::string::npos, ReadFile(players + "2/activity.log").find("Answer"));
     EXPECT_TRUE(std::filesystem::exists(players + "2/zoq/gamesave_3.save"));
-    // Noah played last and is first now: Mia is the row below.
-    HostResult third = PlayThrough(dir, "2 button down down\n3 button up down\n4 button down a\n5 button up a\n", 10);
+    // Noah played last and is first now: Mia is the tile beside him.
+    HostResult third = PlayThrough(dir, "2 button down right\n3 button up right\n4 button down a\n5 button up a\n", 10);
     ASSERT_EQ(0, third.m_iStatus) << third.m_sErr;
     EXPECT_EQ(2, TitleStarts(players + "1/activity.log"));
     EXPECT_EQ(1, TitleStarts(players + "2/activity.log"));
-    // The guest, two rows below "New player": nothing of it is written.
+    // The guest, the tile after "New player": nothing of it is written.
     HostResult guest = PlayThrough(dir,
-                                   "2 button down down\n3 button up down\n4 button down down\n5 button up down\n"
-                                   "6 button down down\n7 button up down\n8 button down a\n9 button up a\n",
+                                   "2 button down right\n3 button up right\n4 button down right\n5 button up right\n"
+                                   "6 button down right\n7 button up right\n8 button down a\n9 button up a\n",
                                    60);
     ASSERT_EQ(0, guest.m_iStatus) << guest.m_sErr;
     EXPECT_FALSE(std::filesystem::exists(players + "3"));
@@ -190,67 +191,92 @@ TEST(HostPlayersRun, APlayerFromTheCommandLineIsOneThereOrANameTheScreenTakes)
     EXPECT_NE(std::string::npos, ReadFile(dir.Path() + "record.txt").find("player 3\n"));
 }
 
-// The screen's pixels at each size: every row drawn apart from the next, and
-// the names and texts inside the screen's edges, a 20-letter name included.
-TEST(HostPlayersScreen, TheScreenIsWholeAtEverySize)
+// The screen's pixels at each size, against its layout: the background
+// along the screen's edges and between the tiles, each tile and the
+// "Grown-ups" button drawn where it is placed, a picture in each tile, the
+// names (a 20-letter one too) drawn inside their tiles; then a touch at the
+// middle of Mia's tile plays as Mia.
+TEST(HostPlayersScreen, TheScreenIsDrawnAsLaidOutAtEverySize)
 {
     TempDir dir;
+    std::filesystem::create_symlink(std::string(kTitle) + "data.arc", dir.Path() + "data.arc");
+    WriteFile(dir.Path() + "recorder.cfg", "player\n");
     const std::string players = dir.Path() + "players/";
     for (const char* id : {"1", "2", "4"}) std::filesystem::create_directories(players + id);
     WriteFile(players + "1/profile.txt", "name=WWWWWWWWWWWWWWWWWWWW\npicture=23\n");
     WriteFile(players + "2/profile.txt", std::string("\x01\x02\xFF", 3));
     WriteFile(players + "4/profile.txt", "name=Mia\npicture=0\ngrade=1\n");
     const uint8_t kBackground[3] = {0x1B, 0x2A, 0x4A};
-    for (const char* screen : {"320x240", "480x272", "1024x600"}) {
-        const std::string shots = dir.Path() + screen + "/";
+    for (const auto& screen : {std::make_pair(320, 240), std::make_pair(480, 272), std::make_pair(1024, 600)}) {
+        const std::string size = std::to_string(screen.first) + "x" + std::to_string(screen.second);
+        // What the screen shows first, laid out as the program lays it out.
+        zoqhost::PlayersFlow flow(players, 0, nullptr);
+        zoqhost::PlayersLayout layout(screen.first, screen.second);
+        layout.Place(flow);
+        zoqhost::LayoutBox mia;
+        for (const zoqhost::PlacedItem& item : layout.Items())
+            if (item.m_sText == "Mia") mia = layout.Items()[static_cast<size_t>(item.m_iOwner)].m_box;
+        ASSERT_GT(mia.m_iW, 0) << size;
+        const int x = mia.m_iX + mia.m_iW / 2, y = mia.m_iY + mia.m_iH / 2;
+        const std::string shots = dir.Path() + size + "/";
         std::filesystem::create_directories(shots);
-        HostResult result = hosttest::RunHost({"--module", ZOQ_GAME_MODULE, "--title", kTitle, "--player-data", players,
-                                               "--choose-player", "--clock-start", "0", "--screen", screen, "--frames",
-                                               "2", "--screenshot", "2", "--screenshot-dir", shots});
-        ASSERT_EQ(0, result.m_iStatus) << screen << result.m_sErr;
+        WriteFile(dir.Path() + "script.txt", "3 touch down " + std::to_string(x) + " " + std::to_string(y) +
+                                                 "\n4 touch up " + std::to_string(x) + " " + std::to_string(y) + "\n");
+        std::filesystem::remove(dir.Path() + "record.txt");
+        HostResult result =
+            hosttest::RunHost({"--module", hosttest::RecorderModule(), "--title", dir.Path(), "--player-data", players,
+                               "--choose-player", "--clock-start", "0", "--screen", size, "--frames", "8",
+                               "--screenshot", "2", "--screenshot-dir", shots, "--script", dir.Path() + "script.txt"});
+        ASSERT_EQ(0, result.m_iStatus) << size << result.m_sErr;
+        EXPECT_NE(std::string::npos, ReadFile(dir.Path() + "record.txt").find("player 4\n")) << size;
         std::vector<uint8_t> rgba;
         int width = 0, height = 0;
-        ASSERT_TRUE(hosttest::ReadPng(shots + "frame-000002.png", rgba, width, height)) << screen;
-        auto background = [&](int x, int y) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            return std::abs(p[0] - kBackground[0]) + std::abs(p[1] - kBackground[1]) + std::abs(p[2] - kBackground[2]) <
+        ASSERT_TRUE(hosttest::ReadPng(shots + "frame-000002.png", rgba, width, height)) << size;
+        ASSERT_EQ(screen.first, width);
+        auto near = [&](int p_iX, int p_iY, uint32_t p_uColour) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(p_iY) * width + p_iX) * 4];
+            return std::abs(p[0] - static_cast<int>((p_uColour >> 16) & 0xFF)) +
+                       std::abs(p[1] - static_cast<int>((p_uColour >> 8) & 0xFF)) +
+                       std::abs(p[2] - static_cast<int>(p_uColour & 0xFF)) <
                    12;
         };
+        auto background = [&](int p_iX, int p_iY) {
+            return near(p_iX, p_iY, (kBackground[0] << 16) | (kBackground[1] << 8) | kBackground[2]);
+        };
         // Nothing but the background along the screen's edges: no text runs off it.
-        for (int y = 0; y < height; ++y)
-            ASSERT_TRUE(background(0, y) && background(width - 1, y)) << screen << " row " << y;
-        for (int x = 0; x < width; ++x)
-            ASSERT_TRUE(background(x, 0) && background(x, height - 1)) << screen << " column " << x;
-        // Down a column inside the rows' left edge: one band a row (three
-        // players, new player, guest, grown-ups), each apart from the next.
-        const int x = std::max(6, width / 40) + 2;
-        std::vector<std::pair<int, int>> bands;
-        for (int y = 0; y < height; ++y) {
-            if (background(x, y)) continue;
-            if (!bands.empty() && bands.back().second == y - 1)
-                bands.back().second = y;
-            else
-                bands.push_back({y, y});
-        }
-        ASSERT_EQ(6u, bands.size()) << screen;
-        for (size_t i = 1; i < bands.size(); ++i) {
-            EXPECT_GT(bands[i].first, bands[i - 1].second + 1) << screen << " rows " << i - 1 << " and " << i;
-            EXPECT_NEAR(bands[i].second - bands[i].first, bands[0].second - bands[0].first, 1) << screen;
-        }
-        // The long name is drawn: light pixels across its row, left of the
-        // screen's right edge.
-        const int y0 = bands[1].first, y1 = bands[1].second;
-        int lit = 0, rightmost = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int xx = 0; xx < width; ++xx) {
-                const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + xx) * 4];
-                if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
-                    ++lit;
-                    rightmost = std::max(rightmost, xx);
+        for (int yy = 0; yy < height; ++yy)
+            ASSERT_TRUE(background(0, yy) && background(width - 1, yy)) << size << " row " << yy;
+        for (int xx = 0; xx < width; ++xx)
+            ASSERT_TRUE(background(xx, 0) && background(xx, height - 1)) << size << " column " << xx;
+        int tiles = 0;
+        for (const zoqhost::PlacedItem& item : layout.Items()) {
+            const zoqhost::LayoutBox& box = item.m_box;
+            if (item.m_eKind == zoqhost::PlacedItem::Kind::Control) {
+                // Its fill in its corners, the background just left and
+                // right of it: drawn where it is placed, apart from the next.
+                EXPECT_TRUE(near(box.m_iX + 1, box.m_iY + 1, item.m_uColour)) << size << " " << item.m_sName;
+                EXPECT_TRUE(near(box.Right() - 2, box.Bottom() - 2, item.m_uColour)) << size << " " << item.m_sName;
+                EXPECT_TRUE(background(box.m_iX - 1, box.m_iY + box.m_iH / 2)) << size << " " << item.m_sName;
+                EXPECT_TRUE(background(box.Right(), box.m_iY + box.m_iH / 2)) << size << " " << item.m_sName;
+                tiles += item.m_sName.compare(0, 5, "tile ") == 0;
+            } else if (item.m_eKind == zoqhost::PlacedItem::Kind::Picture) {
+                EXPECT_FALSE(near(box.m_iX + box.m_iW / 2, box.m_iY + box.m_iH / 2,
+                                  layout.Items()[static_cast<size_t>(item.m_iOwner)].m_uColour))
+                    << size << " " << item.m_sName;
+            } else if (item.m_eKind == zoqhost::PlacedItem::Kind::Text &&
+                       item.m_sName.find(" name") != std::string::npos) {
+                // The name's letters are drawn, and within its tile.
+                const zoqhost::PlacedItem& tile = layout.Items()[static_cast<size_t>(item.m_iOwner)];
+                int lit = 0;
+                for (int yy = box.m_iY; yy < box.Bottom(); ++yy) {
+                    for (int xx = box.m_iX; xx < box.Right(); ++xx) lit += !near(xx, yy, tile.m_uColour);
+                    EXPECT_TRUE(background(tile.m_box.m_iX - 1, yy) && background(tile.m_box.Right(), yy))
+                        << size << " " << item.m_sName;
                 }
+                EXPECT_GT(lit, 20) << size << " " << item.m_sName;
             }
-        EXPECT_GT(lit, 100) << screen;
-        EXPECT_LT(rightmost, width - width / 40) << screen;
+        }
+        EXPECT_EQ(5, tiles) << size;  // three children, New player, Guest
     }
 }
 
@@ -303,7 +329,8 @@ TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
 }
 
 // A person at a real window: a first player made by typing its name, then
-// the guest chosen with the mouse, then the first player with the keys. The
+// the guest's tile chosen with the mouse, then the first player's with the
+// keys. The
 // screen's window and the game's are found by their class, the program's
 // name (the screen runs in a process of its own).
 TEST(HostPlayersScreen, ChosenInAWindowByMouseAndByKeys)
@@ -314,9 +341,22 @@ TEST(HostPlayersScreen, ChosenInAWindowByMouseAndByKeys)
     // The screen reads the title's archive beside the recorder's files.
     std::filesystem::create_symlink(std::string(kTitle) + "data.arc", dir.Path() + "data.arc");
     WriteFile(dir.Path() + "recorder.cfg", "screen\nplayer\npop_on_button 100\n");
-    // 480x272 on 1024x768 opens at twice the size: the screen's rows are
-    // 24 pixels from y 55 (48 from 110 in the window): Mia, New player, Guest
-    // (its middle at 230).
+    // 480x272 on 1024x768 opens at twice the size: the middle of the Guest
+    // tile (Mia, New player, Guest) is twice its place on the screen.
+    TempDir family;
+    zoqhost::PlayersFolder folder(family.Path());
+    int id = 0;
+    std::string error;
+    ASSERT_TRUE(folder.Create("Mia", 0, 0, id, error)) << error;
+    zoqhost::PlayersFlow flow(family.Path(), 0, nullptr);
+    zoqhost::PlayersLayout layout(480, 272);
+    layout.Place(flow);
+    std::string guest;
+    for (const zoqhost::PlacedItem& item : layout.Items())
+        if (item.m_eKind == zoqhost::PlacedItem::Kind::Control && item.m_iHit == 2)
+            guest = std::to_string(2 * (item.m_box.m_iX + item.m_box.m_iW / 2)) + " " +
+                    std::to_string(2 * (item.m_box.m_iY + item.m_box.m_iH / 2));
+    ASSERT_FALSE(guest.empty());
     const std::string script =
         "export HOME=\"$1home\"; unset XDG_CONFIG_HOME XDG_STATE_HOME XDG_DATA_HOME\n"
         "log=\"$1home/.local/state/zoq/zoq.log\"\n"
@@ -334,10 +374,12 @@ TEST(HostPlayersScreen, ChosenInAWindowByMouseAndByKeys)
         "xdotool key Return\n"
         "game \"$1\"\n"
         "run \"$1\" \"$2\"; screen\n"
-        "xdotool mousemove --window \"$w\" 200 230 sleep 0.2 click 1\n"
+        "xdotool mousemove --window \"$w\" " +
+        guest +
+        " sleep 0.2 click 1\n"
         "game \"$1\"\n"
         "run \"$1\" \"$2\"; screen\n"
-        "xdotool key Down; sleep 0.2; xdotool key Up; sleep 0.2; xdotool key Return\n"
+        "xdotool key Right; sleep 0.2; xdotool key Left; sleep 0.2; xdotool key Return\n"
         "game \"$1\"\n";
     HostResult result =
         hosttest::RunOnVirtualDisplay(180, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});

@@ -9,6 +9,7 @@
 #include "shell/StateNames.h"
 #include "ZUL_DebugPrintf.h"
 #include "ZUL_String.h"
+#include "gui/GUI_AnimationKinds.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
 #include "input/IO_Input.h"
@@ -94,6 +95,48 @@ void AccelerometerCalibrationState::LoadAssets()
     // the gems fly to) stands 16 px higher, as far from that screen's edge.
     static const ViewShift kSmallScreenGems[] = {{"gems", 0, -16}};
     if (GD() != nullptr && GD()->m_iScreenMode == 0) ShiftViews(m_pView, kSmallScreenGems, 1);
+    if (m_pBackButton != nullptr && m_pBackButton->m_bVisible) FitGemsBesideBack();
+}
+
+// Back stands at the bottom left, beside the row of gems on the larger
+// screens; on the 320x240 one the row starts inside it. A row that reaches
+// Back stands instead evenly between Back and the screen's right edge, as far
+// from each as Back is from the left edge, and each gem still flies to where
+// it flies from its place in the layout.
+void AccelerometerCalibrationState::FitGemsBesideBack()
+{
+    const int kGems = 6;
+    gui::View* aGems[kGems] = {};
+    for (int i = 0; i < kGems; ++i) {
+        char szName[8];
+        str::print(szName, sizeof szName, "gem_%d", i + 1);
+        aGems[i] = m_pView->GetSubview(szName);
+        if (aGems[i] == nullptr) return;
+    }
+    // In screen pixels: Back's rectangle, and whether a gem's meets it.
+    const int iMargin = m_pBackButton->GetScreenPos().x.ToInt();
+    const int iBackX = iMargin, iBackY = m_pBackButton->GetScreenPos().y.ToInt();
+    const int iBackRight = iBackX + m_pBackButton->GetScreenWidth().ToInt();
+    const int iBackBottom = iBackY + m_pBackButton->GetScreenHeight().ToInt();
+    bool bReached = false;
+    for (gui::View* gem : aGems) {
+        const int x = gem->GetScreenPos().x.ToInt(), y = gem->GetScreenPos().y.ToInt();
+        bReached = bReached || (x <= iBackRight && x + gem->GetScreenWidth().ToInt() >= iBackX && y <= iBackBottom &&
+                                y + gem->GetScreenHeight().ToInt() >= iBackY);
+    }
+    if (!bReached) return;
+    const int iGem = aGems[0]->GetScreenWidth().ToInt();
+    const int iLeft = iBackRight + iMargin;
+    const int iRight = (GD() != nullptr ? GD()->GetDeviceScreenWidth() : 320) - iMargin - iGem;
+    const int iStep = (iRight - iLeft) / (kGems - 1);
+    for (int i = 0; i < kGems; ++i) {
+        const int iDx = iLeft + i * iStep - aGems[i]->GetScreenPos().x.ToInt();
+        const ViewShift shift = {aGems[i]->GetName(), iDx};
+        ShiftViews(m_pView, &shift, 1);
+        ZUL::sptr<gui::Animation> fly = aGems[i]->FindAnim("fly");
+        if (fly && str::equals(fly->GetTypeName(), "slide", true))
+            static_cast<gui::SlideAnim*>(fly.get())->m_vEnd.x -= math::Fixed(iDx);
+    }
 }
 
 void AccelerometerCalibrationState::SetInput(bool p_bEnabled)

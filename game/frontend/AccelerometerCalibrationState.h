@@ -55,6 +55,7 @@ public:
 
 private:
     void StartCalibrating();
+    void FitGemsBesideBack();
     void UpdateSparkles(math::Fixed p_fDt);
     void ShowDone();
     void SetInput(bool p_bEnabled);

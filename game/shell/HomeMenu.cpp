@@ -90,6 +90,15 @@ void HomeMenu::Show(bool p_bPause)
 {
     GameData* gd = GameData::m_pInstance;
     m_bPauseMode = p_bPause;
+    // The last panel to close faded out what it showed: the exit question the
+    // whole menu, the pause menu only its panel. A panel that opens starts
+    // from the whole menu drawn, with no fade of the other still running (its
+    // end would close this one); its own fade-in then brings it in.
+    if (m_pView != nullptr) {
+        m_pView->RemoveAllAnimations();
+        m_pView->m_cColor.a = math::Fixed(1);
+    }
+    if (m_pPauseView != nullptr) m_pPauseView->RemoveAllAnimations();
     if (p_bPause) {
         m_fPauseDelay = 1;
         if (m_pHomeView != nullptr) m_pHomeView->m_bVisible = false;

@@ -91,7 +91,8 @@ struct LogFigures {
     uint64_t uRecords = 0;
     // Records that repeat an earlier one of the same run and second, at the
     // same place among that second's records (a copy of the log added to
-    // it again): counted once.
+    // it again), or the record right before them (a line written twice):
+    // counted once.
     uint64_t uRepeated = 0;
     uint64_t uClockNotes = 0;
     std::vector<ClockNote> clockNotes;   // the first ones, named on the page

@@ -142,8 +142,8 @@ private:
         if (log.uRepeated > 0)
             out += "<li>activity.log holds " + Num(static_cast<long long>(log.uRepeated)) +
                    (log.uRepeated == 1 ? " record" : " records") +
-                   " a second time (the same run, second and record, as when a copy of the log is added to it "
-                   "again): each was counted once.</li>";
+                   " a second time (the same run, second and record, as when a line is written twice or a copy of "
+                   "the log is added to it again): each was counted once.</li>";
         for (const ClockNote& note : log.clockNotes) out += "<li>" + Escape(ClockNoteText(note)) + "</li>";
         if (log.uClockNotes > log.clockNotes.size())
             out += "<li>and " + Num(static_cast<long long>(log.uClockNotes - log.clockNotes.size())) +

@@ -121,8 +121,27 @@ void LogTally::EndSession()
     m_iLastAnswered = kNoMinigame;
 }
 
+bool LogTally::SameRecord(const standin::LogRecord& p_a, const standin::LogRecord& p_b)
+{
+    const standin::Stamp& a = p_a.stamp;
+    const standin::Stamp& b = p_b.stamp;
+    return p_a.uSession == p_b.uSession && a.bPresent == b.bPresent && a.iYear == b.iYear && a.iMonth == b.iMonth &&
+           a.iDay == b.iDay && a.iHour == b.iHour && a.iMinute == b.iMinute && a.iSecond == b.iSecond &&
+           a.iOffsetMinutes == b.iOffsetMinutes && p_a.eKind == p_b.eKind && p_a.aNumber[0] == p_b.aNumber[0] &&
+           p_a.aNumber[1] == p_b.aNumber[1] && p_a.aText[0] == p_b.aText[0] && p_a.aText[1] == p_b.aText[1] &&
+           p_a.aText[2] == p_b.aText[2];
+}
+
 bool LogTally::Repeated(const standin::LogRecord& p_record)
 {
+    // The record just before written again: the game writes no record twice
+    // in a second (an answer is logged once its feedback has played, a hint
+    // once the last has), so this is one write that reached the log twice.
+    // It takes no place among its second's records, so a copy of the log
+    // added again still matches the first copy place for place.
+    if (m_bLastStamped && SameRecord(m_lastStamped, p_record)) return true;
+    m_lastStamped = p_record;
+    m_bLastStamped = true;
     const standin::Stamp& s = p_record.stamp;
     const standin::Stamp& last = m_secondStamp;
     const bool sameSecond = m_uSecondSession == p_record.uSession && last.bPresent && s.iYear == last.iYear &&

@@ -14,7 +14,8 @@
 //
 // A record that repeats an earlier one exactly (its run, its second, its
 // place among the records of that second and its values) is a copy, as when
-// a backup of the log is added to it again: it is counted once.
+// a backup of the log is added to it again: it is counted once. So is a
+// record that repeats the one right before it (a line written twice).
 //
 // A question ends as the minigames play it (kMinigameInfo): with a right
 // answer (right at the first answer, or right after wrong ones), or given up:
@@ -57,6 +58,7 @@ private:
     void AddGap(const standin::Stamp& p_from, const standin::Stamp& p_to);
     void EndSession();
     bool Repeated(const standin::LogRecord& p_record);
+    static bool SameRecord(const standin::LogRecord& p_a, const standin::LogRecord& p_b);
     void Answer(const standin::LogRecord& p_record, int64_t p_iDay);
     static bool AnsweredRight(const standin::LogRecord& p_record);
 
@@ -69,6 +71,8 @@ private:
     // The records seen, by a hash of their run, second, place in the second
     // and values; the place of the last record in its second.
     std::unordered_set<uint64_t> m_seen;
+    standin::LogRecord m_lastStamped;  // the last stamped record not taken for a repeat
+    bool m_bLastStamped = false;
     standin::Stamp m_secondStamp;
     uint32_t m_uSecondSession = 0;
     uint32_t m_uPlaceInSecond = 0;

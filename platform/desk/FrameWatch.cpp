@@ -2,7 +2,8 @@
 // the call on to the GL library (the next definition after this library);
 // headless, a frame drawn into the 1x1 surface drops its draws; in a window,
 // the calls are mixed into the frame's hash (FrameWatch.h) and the draws of a
-// frame that repeats a settled run of frames are dropped.
+// frame that repeats a settled run of frames are dropped, and kept
+// (FrameReplay.h) until the frame's end shows whether it repeated.
 #include "FrameWatch.h"
 
 #include <EGL/egl.h>
@@ -12,6 +13,8 @@
 
 #include <cstring>
 
+#include "FrameReplay.h"
+
 namespace standin {
 namespace detail {
 
@@ -20,7 +23,6 @@ bool g_bDrawsDropped = false;
 namespace {
 
 const uint64_t kSeed = 0x6a09e667f3bcc908ull;
-const int kTextureUnits = 8;
 
 // The client arrays a draw reads: vertex, colour, normal, point size, the
 // palette's weights and indices, then one texture coordinate array a unit.
@@ -38,55 +40,7 @@ enum ArrayIndex {
 struct ClientArray {
     bool bEnabled = false;
     bool bInMemory = false;  // given with no buffer bound: its data is the app's memory, read at the draw
-};
-
-// Every call a frame makes is mixed in under its own number.
-enum Call : uint64_t {
-    kActiveTexture = 1,
-    kAlphaFuncx,
-    kBindBuffer,
-    kBindTexture,
-    kBlendFunc,
-    kBufferData,
-    kClear,
-    kClearColorx,
-    kClearStencil,
-    kClientActiveTexture,
-    kColor4x,
-    kColorMask,
-    kColorPointer,
-    kCullFace,
-    kDeleteBuffers,
-    kDeleteTextures,
-    kDepthFunc,
-    kDepthMask,
-    kDisable,
-    kDisableClientState,
-    kDrawArrays,
-    kDrawElements,
-    kEnable,
-    kEnableClientState,
-    kLoadIdentity,
-    kLoadMatrixx,
-    kMatrixMode,
-    kNormalPointer,
-    kPointSizePointer,
-    kScissor,
-    kShadeModel,
-    kStencilFunc,
-    kStencilMask,
-    kStencilOp,
-    kTexCoordPointer,
-    kTexEnvi,
-    kTexEnvx,
-    kTexImage2D,
-    kTexParameteri,
-    kVertexPointer,
-    kViewport,
-    kBlendEquation,
-    kCurrentPaletteMatrix,
-    kWeightPointer,
-    kMatrixIndexPointer
+    GLuint uBuffer = 0;      // the buffer its data is in
 };
 
 struct Watch {
@@ -95,6 +49,7 @@ struct Watch {
     bool bDrop = false;   // the frame's draws are dropped
     bool bStale = false;  // the last frame was dropped and differed
     int iRun = 0;         // frames in a row with the same clean calls
+    uint32_t uCalls = 0;  // calls in the frame so far
     uint64_t uHash = kSeed;
     uint64_t uLastHash = 0;
     // The frame so far.
@@ -110,9 +65,7 @@ struct Watch {
     bool bColorMask = true;
     bool bDepthMask = true;
     GLuint uStencilMask = ~0u;
-    GLuint uArrayBuffer = 0;
-    GLuint uElementBuffer = 0;
-    int iClientUnit = 0;
+    Selectors sel;
     ClientArray aArrays[kArrayCount];
 };
 
@@ -129,6 +82,17 @@ bool Watching()
     return w.bOn && !w.bBypass;
 }
 
+// The frame's draws are dropped: what it does is kept.
+bool Keeping()
+{
+    return Watching() && W().bDrop;
+}
+
+int ClientUnit()
+{
+    return (int)(W().sel.eClientUnit - GL_TEXTURE0);
+}
+
 uint64_t Mixed(uint64_t p_uHash, uint64_t p_uValue)
 {
     p_uHash ^= p_uValue;
@@ -139,6 +103,7 @@ uint64_t Mixed(uint64_t p_uHash, uint64_t p_uValue)
 void MixCall(Call p_eCall, std::initializer_list<uint64_t> p_lArgs)
 {
     Watch& w = W();
+    ++w.uCalls;
     w.uHash = Mixed(w.uHash, p_eCall);
     for (uint64_t arg : p_lArgs) w.uHash = Mixed(w.uHash, arg);
 }
@@ -193,7 +158,7 @@ int ArrayOf(GLenum p_eArray)
         case GL_MATRIX_INDEX_ARRAY_OES:
             return kMatrixIndex;
         case GL_TEXTURE_COORD_ARRAY:
-            return W().iClientUnit < kTextureUnits ? kTexCoord0 + W().iClientUnit : -1;
+            return ClientUnit() >= 0 && ClientUnit() < kTextureUnits ? kTexCoord0 + ClientUnit() : -1;
         default:
             return -1;
     }
@@ -202,20 +167,32 @@ int ArrayOf(GLenum p_eArray)
 void NoteArrayPointer(int p_iArray)
 {
     Watch& w = W();
-    if (p_iArray >= 0) w.aArrays[p_iArray].bInMemory = w.uArrayBuffer == 0;
+    if (p_iArray < 0) return;
+    w.aArrays[p_iArray].bInMemory = w.sel.uArrayBuffer == 0;
+    w.aArrays[p_iArray].uBuffer = w.sel.uArrayBuffer;
+}
+
+// A call that sets state from its arguments alone: mixed in, and kept in a
+// frame whose draws are dropped.
+void WatchCall(Call p_eCall, std::initializer_list<uint64_t> p_lArgs)
+{
+    if (!Watching()) return;
+    MixCall(p_eCall, p_lArgs);
+    if (Keeping()) KeepCall(p_eCall, W().sel, p_lArgs);
 }
 
 void WatchCapability(Call p_eCall, GLenum p_eCap, bool p_bOn)
 {
     if (!Watching()) return;
-    MixCall(p_eCall, {p_eCap});
+    WatchCall(p_eCall, {p_eCap});
     NoteCapability(p_eCap, p_bOn);
 }
 
 void WatchClientState(Call p_eCall, GLenum p_eArray, bool p_bOn)
 {
     if (!Watching()) return;
-    MixCall(p_eCall, {p_eArray, (uint64_t)W().iClientUnit});
+    MixCall(p_eCall, {p_eArray, (uint64_t)ClientUnit()});
+    if (Keeping()) KeepCall(p_eCall, W().sel, {p_eArray});
     const int a = ArrayOf(p_eArray);
     if (a >= 0) W().aArrays[a].bEnabled = p_bOn;
 }
@@ -226,7 +203,8 @@ void WatchPointer(Call p_eCall, int p_iArray, std::initializer_list<uint64_t> p_
 {
     if (!Watching()) return;
     MixCall(p_eCall, p_lArgs);
-    MixCall(p_eCall, {W().uArrayBuffer, (uint64_t)W().iClientUnit});
+    MixCall(p_eCall, {W().sel.uArrayBuffer, (uint64_t)ClientUnit()});
+    if (Keeping()) KeepCall(p_eCall, W().sel, p_lArgs);
     NoteArrayPointer(p_iArray);
 }
 
@@ -236,9 +214,12 @@ void WatchPointer(Call p_eCall, int p_iArray, std::initializer_list<uint64_t> p_
 bool NoteDraw(bool p_bIndexed)
 {
     Watch& w = W();
-    for (const ClientArray& a : w.aArrays)
+    for (const ClientArray& a : w.aArrays) {
         if (a.bEnabled && a.bInMemory) w.bUnknown = true;
-    if (p_bIndexed && w.uElementBuffer == 0) w.bUnknown = true;
+        if (a.bEnabled && w.bDrop) KeepRead(a.bInMemory ? 0 : a.uBuffer);
+    }
+    if (p_bIndexed && w.sel.uElementBuffer == 0) w.bUnknown = true;
+    if (p_bIndexed && w.bDrop) KeepRead(w.sel.uElementBuffer);
     if (!w.bColorCleared || (w.bDepthTest && !w.bDepthCleared) || (w.bStencilTest && !w.bStencilCleared))
         w.bUnknown = true;
     if (!w.bDrop) w.bTouched = true;
@@ -277,13 +258,13 @@ PFNGLMATRIXINDEXPOINTEROESPROC g_pfnMatrixIndexPointer = nullptr;
 
 void GL_APIENTRY WatchedBlendEquation(GLenum p_eMode)
 {
-    if (Watching()) MixCall(kBlendEquation, {p_eMode});
+    WatchCall(kBlendEquation, {p_eMode});
     g_pfnBlendEquation(p_eMode);
 }
 
 void GL_APIENTRY WatchedCurrentPaletteMatrix(GLuint p_uIndex)
 {
-    if (Watching()) MixCall(kCurrentPaletteMatrix, {p_uIndex});
+    WatchCall(kCurrentPaletteMatrix, {p_uIndex});
     g_pfnCurrentPaletteMatrix(p_uIndex);
 }
 
@@ -301,16 +282,23 @@ void GL_APIENTRY WatchedMatrixIndexPointer(GLint p_iSize, GLenum p_eType, GLsize
 
 }  // namespace
 
+void CallBlendEquation(GLenum p_eMode)
+{
+    if (g_pfnBlendEquation) g_pfnBlendEquation(p_eMode);
+}
+
 void FrameWatchStart()
 {
     Watch& w = W();
     w = Watch();
     w.bOn = true;
+    KeepRefuse();
 }
 
 void FrameWatchStop()
 {
     W() = Watch();
+    KeepRefuse();
 }
 
 void FrameWatchBypass(bool p_bBypass)
@@ -323,15 +311,25 @@ FrameVerdict FrameWatchEndFrame()
     Watch& w = W();
     FrameVerdict verdict;
     if (!w.bOn) return verdict;
+    // A frame without a call of the app's (asleep, the app is not run)
+    // leaves the picture, and what is known of it, as they were.
+    if (w.uCalls == 0) return verdict;
     const bool clean = w.bColorCleared && !w.bUnknown;
     const bool same = clean && w.iRun > 0 && w.uHash == w.uLastHash;
     w.iRun = same ? w.iRun + 1 : (clean ? 1 : 0);
     w.uLastHash = w.uHash;
     verdict.bDrawn = !w.bDrop;
     verdict.bNewPicture = !w.bDrop && w.bTouched;
-    w.bStale = w.bDrop && !same;
+    // A dropped frame that differs is drawn now, from what was kept of it;
+    // one that could not be kept leaves an older picture.
+    const bool differs = w.bDrop && !same;
+    const bool drawnLate = differs && DrawKept(w.sel);
+    if (drawnLate) verdict.bDrawn = verdict.bNewPicture = true;
+    w.bStale = differs && !drawnLate;
     w.bDrop = w.iRun >= kSettleFrames;
+    if (w.bDrop) KeepBegin();
     w.uHash = kSeed;
+    w.uCalls = 0;
     w.bTouched = w.bColorCleared = w.bDepthCleared = w.bStencilCleared = w.bUnknown = false;
     return verdict;
 }
@@ -383,7 +381,7 @@ GL_API void GL_APIENTRY glDrawArrays(GLenum p_eMode, GLint p_iFirst, GLsizei p_i
 {
     ZOQ_NEXT_GL(glDrawArrays);
     if (sd::Watching()) {
-        sd::MixCall(sd::kDrawArrays, {p_eMode, (uint64_t)p_iFirst, (uint64_t)p_iCount});
+        sd::WatchCall(sd::kDrawArrays, {p_eMode, (uint64_t)p_iFirst, (uint64_t)p_iCount});
         if (sd::NoteDraw(false)) return;
     }
     if (!sd::g_bDrawsDropped && next) next(p_eMode, p_iFirst, p_iCount);
@@ -393,7 +391,7 @@ GL_API void GL_APIENTRY glDrawElements(GLenum p_eMode, GLsizei p_iCount, GLenum 
 {
     ZOQ_NEXT_GL(glDrawElements);
     if (sd::Watching()) {
-        sd::MixCall(sd::kDrawElements, {p_eMode, (uint64_t)p_iCount, p_eType, sd::Ptr(p_pIndices)});
+        sd::WatchCall(sd::kDrawElements, {p_eMode, (uint64_t)p_iCount, p_eType, sd::Ptr(p_pIndices)});
         if (sd::NoteDraw(true)) return;
     }
     if (!sd::g_bDrawsDropped && next) next(p_eMode, p_iCount, p_eType, p_pIndices);
@@ -404,7 +402,7 @@ GL_API void GL_APIENTRY glClear(GLbitfield p_uMask)
     ZOQ_NEXT_GL(glClear);
     if (sd::Watching()) {
         sd::Watch& w = sd::W();
-        sd::MixCall(sd::kClear, {p_uMask});
+        sd::WatchCall(sd::kClear, {p_uMask});
         // Only a clear of the whole picture makes what follows independent
         // of the frames before.
         if (!w.bScissor) {
@@ -430,6 +428,9 @@ GL_API void GL_APIENTRY glBufferData(GLenum p_eTarget, GLsizeiptr p_iSize, const
     if (sd::Watching()) {
         sd::MixCall(sd::kBufferData, {p_eTarget, (uint64_t)p_iSize, p_eUsage, p_pData != nullptr});
         if (p_pData && p_iSize > 0) sd::MixBytes(p_pData, (size_t)p_iSize);
+        if (sd::Keeping())
+            sd::KeepCall(sd::kBufferData, sd::W().sel, {p_eTarget, (uint64_t)p_iSize, p_eUsage, p_pData != nullptr},
+                         p_pData, p_iSize > 0 ? (size_t)p_iSize : 0);
     }
     if (p_pData == nullptr && p_iSize > 0 && (p_eTarget == GL_ARRAY_BUFFER || p_eTarget == GL_ELEMENT_ARRAY_BUFFER)) {
         GLint iBound = 0;
@@ -454,6 +455,7 @@ GL_API void GL_APIENTRY glTexImage2D(GLenum p_eTarget, GLint p_iLevel, GLint p_i
                                       (uint64_t)p_iH, (uint64_t)p_iBorder, p_eFormat, p_eType, p_pData != nullptr});
         const size_t pixel = sd::PixelBytes(p_eFormat, p_eType);
         if (p_pData && pixel == 0) sd::W().bUnknown = true;
+        if (sd::Keeping()) sd::KeepCall(sd::kTexImage2D, sd::W().sel, {p_eTarget});
         if (p_pData && pixel > 0 && p_iW > 0 && p_iH > 0) {
             // Rows start on four bytes, GL's unpacking default.
             const size_t row = ((size_t)p_iW * pixel + 3) / 4 * 4;
@@ -495,8 +497,8 @@ GL_API void GL_APIENTRY glClientActiveTexture(GLenum p_eUnit)
 {
     ZOQ_NEXT_GL(glClientActiveTexture);
     if (sd::Watching()) {
-        sd::MixCall(sd::kClientActiveTexture, {p_eUnit});
-        sd::W().iClientUnit = (int)(p_eUnit - GL_TEXTURE0);
+        sd::WatchCall(sd::kClientActiveTexture, {p_eUnit});
+        sd::W().sel.eClientUnit = p_eUnit;
     }
     next(p_eUnit);
 }
@@ -505,9 +507,9 @@ GL_API void GL_APIENTRY glBindBuffer(GLenum p_eTarget, GLuint p_uName)
 {
     ZOQ_NEXT_GL(glBindBuffer);
     if (sd::Watching()) {
-        sd::MixCall(sd::kBindBuffer, {p_eTarget, p_uName});
-        if (p_eTarget == GL_ARRAY_BUFFER) sd::W().uArrayBuffer = p_uName;
-        if (p_eTarget == GL_ELEMENT_ARRAY_BUFFER) sd::W().uElementBuffer = p_uName;
+        sd::WatchCall(sd::kBindBuffer, {p_eTarget, p_uName});
+        if (p_eTarget == GL_ARRAY_BUFFER) sd::W().sel.uArrayBuffer = p_uName;
+        if (p_eTarget == GL_ELEMENT_ARRAY_BUFFER) sd::W().sel.uElementBuffer = p_uName;
     }
     next(p_eTarget, p_uName);
 }
@@ -517,12 +519,12 @@ GL_API void GL_APIENTRY glDeleteBuffers(GLsizei p_iCount, const GLuint* p_pNames
     ZOQ_NEXT_GL(glDeleteBuffers);
     if (sd::Watching() && p_pNames && p_iCount > 0) {
         sd::Watch& w = sd::W();
-        sd::MixCall(sd::kDeleteBuffers, {(uint64_t)p_iCount});
+        sd::WatchCall(sd::kDeleteBuffers, {(uint64_t)p_iCount});
         sd::MixBytes(p_pNames, sizeof(GLuint) * (size_t)p_iCount);
         // A bound buffer deleted leaves its binding empty.
         for (GLsizei i = 0; i < p_iCount; ++i) {
-            if (p_pNames[i] == w.uArrayBuffer) w.uArrayBuffer = 0;
-            if (p_pNames[i] == w.uElementBuffer) w.uElementBuffer = 0;
+            if (p_pNames[i] == w.sel.uArrayBuffer) w.sel.uArrayBuffer = 0;
+            if (p_pNames[i] == w.sel.uElementBuffer) w.sel.uElementBuffer = 0;
         }
     }
     next(p_iCount, p_pNames);
@@ -532,8 +534,12 @@ GL_API void GL_APIENTRY glDeleteTextures(GLsizei p_iCount, const GLuint* p_pName
 {
     ZOQ_NEXT_GL(glDeleteTextures);
     if (sd::Watching() && p_pNames && p_iCount > 0) {
-        sd::MixCall(sd::kDeleteTextures, {(uint64_t)p_iCount});
+        sd::WatchCall(sd::kDeleteTextures, {(uint64_t)p_iCount});
         sd::MixBytes(p_pNames, sizeof(GLuint) * (size_t)p_iCount);
+        // A bound texture deleted leaves its binding empty.
+        for (GLsizei i = 0; i < p_iCount; ++i)
+            for (GLuint& bound : sd::W().sel.aTexture)
+                if (bound == p_pNames[i]) bound = 0;
     }
     next(p_iCount, p_pNames);
 }
@@ -580,7 +586,7 @@ GL_API void GL_APIENTRY glColorMask(GLboolean p_bR, GLboolean p_bG, GLboolean p_
 {
     ZOQ_NEXT_GL(glColorMask);
     if (sd::Watching()) {
-        sd::MixCall(sd::kColorMask, {p_bR, p_bG, p_bB, p_bA});
+        sd::WatchCall(sd::kColorMask, {p_bR, p_bG, p_bB, p_bA});
         sd::W().bColorMask = p_bR && p_bG && p_bB && p_bA;
     }
     next(p_bR, p_bG, p_bB, p_bA);
@@ -590,7 +596,7 @@ GL_API void GL_APIENTRY glDepthMask(GLboolean p_bOn)
 {
     ZOQ_NEXT_GL(glDepthMask);
     if (sd::Watching()) {
-        sd::MixCall(sd::kDepthMask, {p_bOn});
+        sd::WatchCall(sd::kDepthMask, {p_bOn});
         sd::W().bDepthMask = p_bOn;
     }
     next(p_bOn);
@@ -600,7 +606,7 @@ GL_API void GL_APIENTRY glStencilMask(GLuint p_uMask)
 {
     ZOQ_NEXT_GL(glStencilMask);
     if (sd::Watching()) {
-        sd::MixCall(sd::kStencilMask, {p_uMask});
+        sd::WatchCall(sd::kStencilMask, {p_uMask});
         sd::W().uStencilMask = p_uMask;
     }
     next(p_uMask);
@@ -612,22 +618,54 @@ GL_API void GL_APIENTRY glLoadMatrixx(const GLfixed* p_pMatrix)
     if (sd::Watching() && p_pMatrix) {
         sd::MixCall(sd::kLoadMatrixx, {});
         sd::MixBytes(p_pMatrix, sizeof(GLfixed) * 16);
+        if (sd::Keeping()) sd::KeepCall(sd::kLoadMatrixx, sd::W().sel, {}, p_pMatrix, sizeof(GLfixed) * 16);
     }
     next(p_pMatrix);
 }
 
+// The selectors: which unit, matrix and texture the calls after them set.
+GL_API void GL_APIENTRY glActiveTexture(GLenum p_eUnit)
+{
+    ZOQ_NEXT_GL(glActiveTexture);
+    if (sd::Watching()) {
+        sd::WatchCall(sd::kActiveTexture, {p_eUnit});
+        sd::W().sel.eActiveUnit = p_eUnit;
+    }
+    next(p_eUnit);
+}
+
+GL_API void GL_APIENTRY glMatrixMode(GLenum p_eMode)
+{
+    ZOQ_NEXT_GL(glMatrixMode);
+    if (sd::Watching()) {
+        sd::WatchCall(sd::kMatrixMode, {p_eMode});
+        sd::W().sel.eMatrixMode = p_eMode;
+    }
+    next(p_eMode);
+}
+
+GL_API void GL_APIENTRY glBindTexture(GLenum p_eTarget, GLuint p_uName)
+{
+    ZOQ_NEXT_GL(glBindTexture);
+    if (sd::Watching()) {
+        sd::Watch& w = sd::W();
+        sd::WatchCall(sd::kBindTexture, {p_eTarget, p_uName});
+        const GLenum unit = w.sel.eActiveUnit - GL_TEXTURE0;
+        if (p_eTarget == GL_TEXTURE_2D && unit < (GLenum)sd::kTextureUnits) w.sel.aTexture[unit] = p_uName;
+    }
+    next(p_eTarget, p_uName);
+}
+
 // The calls that only set state from their arguments.
-#define ZOQ_WATCHED_GL(p_call, p_name, p_params, p_args, ...)       \
-    GL_API void GL_APIENTRY p_name p_params                         \
-    {                                                               \
-        ZOQ_NEXT_GL(p_name);                                        \
-        if (sd::Watching()) sd::MixCall(sd::p_call, {__VA_ARGS__}); \
-        next p_args;                                                \
+#define ZOQ_WATCHED_GL(p_call, p_name, p_params, p_args, ...) \
+    GL_API void GL_APIENTRY p_name p_params                   \
+    {                                                         \
+        ZOQ_NEXT_GL(p_name);                                  \
+        sd::WatchCall(sd::p_call, {__VA_ARGS__});             \
+        next p_args;                                          \
     }
 
-ZOQ_WATCHED_GL(kActiveTexture, glActiveTexture, (GLenum p_e), (p_e), p_e)
 ZOQ_WATCHED_GL(kAlphaFuncx, glAlphaFuncx, (GLenum p_e, GLfixed p_x), (p_e, p_x), p_e, sd::Fixed(p_x))
-ZOQ_WATCHED_GL(kBindTexture, glBindTexture, (GLenum p_e, GLuint p_u), (p_e, p_u), p_e, p_u)
 ZOQ_WATCHED_GL(kBlendFunc, glBlendFunc, (GLenum p_e1, GLenum p_e2), (p_e1, p_e2), p_e1, p_e2)
 ZOQ_WATCHED_GL(kClearColorx, glClearColorx, (GLfixed p_r, GLfixed p_g, GLfixed p_b, GLfixed p_a), (p_r, p_g, p_b, p_a),
                sd::Fixed(p_r), sd::Fixed(p_g), sd::Fixed(p_b), sd::Fixed(p_a))
@@ -637,7 +675,6 @@ ZOQ_WATCHED_GL(kColor4x, glColor4x, (GLfixed p_r, GLfixed p_g, GLfixed p_b, GLfi
 ZOQ_WATCHED_GL(kCullFace, glCullFace, (GLenum p_e), (p_e), p_e)
 ZOQ_WATCHED_GL(kDepthFunc, glDepthFunc, (GLenum p_e), (p_e), p_e)
 ZOQ_WATCHED_GL(kLoadIdentity, glLoadIdentity, (), (), 0)
-ZOQ_WATCHED_GL(kMatrixMode, glMatrixMode, (GLenum p_e), (p_e), p_e)
 ZOQ_WATCHED_GL(kScissor, glScissor, (GLint p_x, GLint p_y, GLsizei p_w, GLsizei p_h), (p_x, p_y, p_w, p_h),
                (uint64_t)p_x, (uint64_t)p_y, (uint64_t)p_w, (uint64_t)p_h)
 ZOQ_WATCHED_GL(kShadeModel, glShadeModel, (GLenum p_e), (p_e), p_e)

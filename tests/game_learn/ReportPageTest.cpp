@@ -288,6 +288,22 @@ TEST_F(ReportPageTest, AClockThatJumpsAndALogAddedTwiceAreNamedAndThePageStaysSm
               TableRows(page, "p1-days"));
 }
 
+// A record written twice in a row is named with the other repeats, and its
+// answer counted once.
+TEST_F(ReportPageTest, ARecordWrittenTwiceInARowIsNamed)
+{
+    const std::string right = "1970-01-01T10:00:05+00:00 session=5 CorrectAnswer question=1 text=\"\" answer=\"\"\n";
+    WriteFile(PlayerDir() + "activity.log",
+              "1970-01-01T10:00:00+00:00 session=5 TitleStart product=1 part=\"p\" version=\"v\" mode=1\n" + right +
+                  right + "1970-01-01T10:01:00+00:00 session=5 TitleExit reason=0\n");
+    const std::string page = Page(m_sPlayers);
+    const std::string notes = Box(page, "p1-notes");
+    EXPECT_NE(std::string::npos, notes.find("activity.log holds 1 record a second time")) << notes;
+    EXPECT_EQ(Rows({{"Thu 1 Jan 1970", "1 min 0 s", "1", "1", "0", "0", "1", "100 %", "0"},
+                    {"All days", "1 min 0 s", "1", "1", "0", "0", "1", "100 %", "0"}}),
+              TableRows(page, "p1-days"));
+}
+
 TEST_F(ReportPageTest, TheReportOnlyReadsThePlayersFolders)
 {
     const std::string dir = PlayerDir();

@@ -151,10 +151,12 @@ TEST(ReportTallyTest, AClockThatJumpsInASittingCountsNoMoreThanItsGaps)
 
 TEST(ReportTallyTest, ALogAddedToItselfIsCountedOnce)
 {
-    // Two runs; in the first, the same wrong answer twice in one second (a
-    // child's double tap is two answers, not a copy).
+    // Two runs; in the first, the same wrong answer twice in one second with a
+    // hint between them (records alike in one second but not in a row are
+    // not copies).
     const std::string once =
         Line("1970-01-01T10:00:00+00:00", 1, kStart) + Line("1970-01-01T10:00:10+00:00", 1, Answer(false, 3)) +
+        Line("1970-01-01T10:00:10+00:00", 1, "HintRequest question=3 text=\"\"") +
         Line("1970-01-01T10:00:10+00:00", 1, Answer(false, 3)) + Line("1970-01-01T10:00:20+00:00", 1, Answer(true, 3)) +
         Line("1970-01-01T10:00:30+00:00", 1, "TitleExit reason=0") + Line("1970-01-02T10:00:00+00:00", 2, kStart) +
         Line("1970-01-02T10:01:00+00:00", 2, Answer(true, 3)) +
@@ -166,18 +168,55 @@ TEST(ReportTallyTest, ALogAddedToItselfIsCountedOnce)
     };
     const Case cases[] = {
         {"once", once, 0},
-        {"added again whole", once + once, 8},
-        {"its first run added again", once + once.substr(0, once.find("1970-01-02")), 5},
+        {"added again whole", once + once, 9},
+        {"its first run added again", once + once.substr(0, once.find("1970-01-02")), 6},
     };
     for (const Case& c : cases) {
         const LogFigures f = TallyOf(c.sLog);
         EXPECT_EQ(c.uRepeated, f.uRepeated) << c.szName;
-        EXPECT_EQ(8u, f.uRecords) << c.szName;
+        EXPECT_EQ(9u, f.uRecords) << c.szName;
         EXPECT_EQ(1, f.perMinigame[0].iAfterWrong) << c.szName;
         EXPECT_EQ(1, f.perMinigame[0].iFirstTry) << c.szName;
         EXPECT_EQ(30, f.days.at(0).iSecondsPlayed) << c.szName;
         EXPECT_EQ(120, f.days.at(1).iSecondsPlayed) << c.szName;
         EXPECT_EQ(1, f.days.at(0).iSittings) << c.szName;
+    }
+}
+
+// A record written twice in a row (the same run, second and values, one line
+// after the other) is one record written twice: counted once, and counted
+// among the repeats the page names, alone or in a log added to itself.
+TEST(ReportTallyTest, ARecordWrittenTwiceInARowIsCountedOnce)
+{
+    const std::string start = Line("1970-01-01T10:00:00+00:00", 1, kStart);
+    const std::string wrong = Line("1970-01-01T10:00:10+00:00", 1, Answer(false, 3));
+    const std::string right = Line("1970-01-01T10:00:20+00:00", 1, Answer(true, 3));
+    const std::string exit = Line("1970-01-01T10:00:30+00:00", 1, "TitleExit reason=0");
+    struct Case {
+        const char* szName;
+        std::string sLog;
+        uint64_t uRepeated, uRecords;
+        int iFirstTry, iAfterWrong, iSittings;
+    };
+    const Case cases[] = {
+        {"none", start + wrong + right + exit, 0, 4, 0, 1, 1},
+        {"a wrong answer", start + wrong + wrong + right + exit, 1, 4, 0, 1, 1},
+        {"a right answer three times", start + right + right + right + exit, 2, 3, 1, 0, 1},
+        {"the title's start", start + start + wrong + right + exit, 1, 4, 0, 1, 1},
+        {"the title's exit", start + right + exit + exit, 1, 3, 1, 0, 1},
+        // The copy's lines are each a repeat of the first copy's.
+        {"a wrong answer, then the log added again",
+         start + wrong + wrong + right + exit + start + wrong + wrong + right + exit, 6, 4, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const LogFigures f = TallyOf(c.sLog);
+        EXPECT_EQ(c.uRepeated, f.uRepeated) << c.szName;
+        EXPECT_EQ(c.uRecords, f.uRecords) << c.szName;
+        EXPECT_EQ(c.iFirstTry, f.perMinigame[0].iFirstTry) << c.szName;
+        EXPECT_EQ(c.iAfterWrong, f.perMinigame[0].iAfterWrong) << c.szName;
+        EXPECT_EQ(0, f.perMinigame[0].iGivenUp) << c.szName;
+        EXPECT_EQ(c.iSittings, f.days.at(0).iSittings) << c.szName;
+        EXPECT_EQ(30, f.days.at(0).iSecondsPlayed) << c.szName;
     }
 }
 
@@ -224,8 +263,15 @@ TEST(ReportTallyTest, HowEachMinigameEndsItsQuestions)
     for (const Case& c : cases) {
         std::string log = Line("1970-01-01T10:00:00+00:00", 1,
                                std::string("ActivityStart code=\"") + c.szCode + "\" text=\"\" detail=\"x\"");
-        for (const auto& a : c.lAnswers)
-            log += Line("1970-01-01T10:00:05+00:00", 1, Answer(a.first, c.iQuestion, a.second));
+        // An answer a second, as the game logs each once its feedback has
+        // played.
+        int second = 5;
+        for (const auto& a : c.lAnswers) {
+            const std::string stamp =
+                "1970-01-01T10:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + "+00:00";
+            log += Line(stamp.c_str(), 1, Answer(a.first, c.iQuestion, a.second));
+            ++second;
+        }
         log += Line("1970-01-01T10:01:00+00:00", 1, "ActivityExit value=0 reason=1");
         const LogFigures f = TallyOf(log);
         const int m = zoqreport::LogTally::MinigameOfCode(c.szCode);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -258,11 +260,38 @@ TEST(HostRun, BadInputGivesAClearMessageAndNonZeroStatus)
 
 // A module cut short within its loaded segments (a broken copy) is named and
 // not loaded: mapping it would end the host with SIGBUS inside dlopen.
+// Where a copy of the ELF file must be cut to lose part of what is loaded:
+// the middle of the file range of the loaded segment that ends last. (How
+// much of the file that is depends on the build: debug sections after the
+// segments can be more than half of it.) 0 when the file is no 64-bit ELF
+// file with such a segment.
+size_t MiddleOfTheLastLoadedSegment(const std::string& p_sFile)
+{
+    Elf64_Ehdr header;
+    if (p_sFile.size() < sizeof(header)) return 0;
+    std::memcpy(&header, p_sFile.data(), sizeof(header));
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phentsize != sizeof(Elf64_Phdr) ||
+        header.e_phoff + uint64_t{header.e_phnum} * sizeof(Elf64_Phdr) > p_sFile.size())
+        return 0;
+    uint64_t start = 0, end = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, p_sFile.data() + header.e_phoff + i * sizeof(Elf64_Phdr), sizeof(segment));
+        if (segment.p_type != PT_LOAD || segment.p_filesz < 2 || segment.p_offset + segment.p_filesz <= end) continue;
+        start = segment.p_offset;
+        end = segment.p_offset + segment.p_filesz;
+    }
+    return end > p_sFile.size() ? 0 : static_cast<size_t>(start + (end - start) / 2);
+}
+
 TEST(HostRun, AModuleCutShortIsNamedNotLoaded)
 {
     const std::string whole = hosttest::ReadFile(hosttest::RecorderModule());
     ASSERT_GT(whole.size(), 16384u);
-    for (size_t keep : {size_t{4096}, whole.size() / 2}) {
+    const size_t middle = MiddleOfTheLastLoadedSegment(whole);
+    ASSERT_GT(middle, 4096u) << "the module's loaded segments were not read";
+    for (size_t keep : {size_t{4096}, middle}) {
         TempDir dir;
         WriteFile(dir.Path() + "cut.so", whole.substr(0, keep));
         HostResult result = RunHost({"--title", dir.Path(), "--frames", "1", dir.Path() + "cut.so"});

@@ -1,9 +1,10 @@
 // A window draws and shows a frame only when its picture may differ from the
 // one shown: a frame that repeats, from a full clear, the calls of the four
 // frames before it has its draws dropped and is not shown; the first frame
-// that differs after them is not drawn either (its picture is not known), and
-// the one after it is drawn and shown. Frames that draw over what the frames
-// before left, or from the app's own memory, are always drawn.
+// that differs after them is drawn at its end from its kept calls, as it
+// would have been drawn, and shown. Frames that draw over what the frames
+// before left, or from the app's own memory, are always drawn. Asleep, the
+// window keeps the last frame's picture.
 #include <GLES/glext.h>
 
 #include <cstdio>
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        standin::SetAsleep(false);
         m_pConfig.reset();
         WindowTest::TearDown();
     }
@@ -68,6 +70,78 @@ protected:
         EndFrame();
     }
 
+    // A frame drawn as the engine draws: quads whose corners go one after
+    // the other through one buffer, a capability set only when the app's
+    // own record of it says it changes, a texture, a matrix. Two
+    // translucent quads; the changed frame adds an opaque textured one,
+    // moved by the model-view matrix, and leaves blending off after it.
+    void EngineFrame(bool p_bChanged)
+    {
+        if (m_uStream == 0) {
+            glGenBuffers(1, &m_uStream);
+            glGenTextures(1, &m_uTexture);
+            glBindTexture(GL_TEXTURE_2D, m_uTexture);
+            const GLubyte texels[] = {255, 255, 0, 255, 0, 255, 255, 255, 255, 0, 255, 255, 255, 255, 255, 255};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        }
+        glClearColorx(0, 0, 0x8000, 0x10000);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glBindBuffer(GL_ARRAY_BUFFER, m_uStream);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        Blend(true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Quad(-0.8f, 0.2f, 0x10000, 0, 0);
+        Quad(-0.5f, 0.5f, 0, 0x10000, 0);
+        if (p_bChanged) {
+            Blend(false);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, m_uTexture);
+            glEnable(GL_TEXTURE_2D);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            const GLfixed moved[16] = {0x10000, 0, 0,       0, 0,      0x10000, 0, 0,
+                                       0,       0, 0x10000, 0, 0x4000, 0x4000,  0, 0x10000};
+            glLoadMatrixx(moved);
+            glClientActiveTexture(GL_TEXTURE0);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            Quad(-0.4f, 0.4f, 0x10000, 0x10000, 0x10000, true);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisable(GL_TEXTURE_2D);
+        }
+        EndFrame();
+    }
+    void Blend(bool p_bOn)
+    {
+        if (m_bBlend == p_bOn) return;
+        if (p_bOn)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        m_bBlend = p_bOn;
+    }
+    // A square from (p_fLow, p_fLow) to (p_fHigh, p_fHigh), half transparent
+    // unless textured.
+    void Quad(GLfloat p_fLow, GLfloat p_fHigh, GLfixed p_r, GLfixed p_g, GLfixed p_b, bool p_bTextured = false)
+    {
+        const GLfloat data[] = {p_fLow, p_fLow, p_fHigh, p_fLow, p_fLow, p_fHigh, p_fHigh, p_fHigh,
+                                0,      0,      1,       0,      0,      1,       1,       1};
+        glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_DYNAMIC_DRAW);
+        glVertexPointer(2, GL_FLOAT, 0, nullptr);
+        if (p_bTextured) glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(8 * sizeof(GLfloat)));
+        glColor4x(p_r, p_g, p_b, p_bTextured ? 0x10000 : 0x8000);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    std::vector<uint8_t> Picture()
+    {
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(standin::ReadFramePixels(px, w, h));
+        return px;
+    }
+
     // The grey of the window's pixel (x, y), from its red.
     int WindowGrey(int p_iX, int p_iY)
     {
@@ -88,6 +162,9 @@ protected:
 
     std::unique_ptr<TavuOpenGLConfig> m_pConfig;
     GLuint m_uBuffer = 0;
+    GLuint m_uStream = 0;
+    GLuint m_uTexture = 0;
+    bool m_bBlend = false;  // the app's record of GL_BLEND
 };
 
 TEST_F(WindowFrameWatchTest, AStillPictureIsDrawnAndShownUntilItSettles)
@@ -104,15 +181,17 @@ TEST_F(WindowFrameWatchTest, AStillPictureIsDrawnAndShownUntilItSettles)
     ASSERT_TRUE(standin::ReadFramePixels(px, w, h)) << "a still frame's picture is the one drawn";
     EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], 200);
 
-    // The quad changes: its first frame is neither drawn nor shown, and its
-    // picture cannot be read; the next is drawn and shown.
+    // The quad changes: its first frame's draws were dropped, and it is drawn
+    // at its end from its kept calls and shown; so is the next (it repeats
+    // no four frames before it).
     from = standin::GetWindowFrameStats();
     Frame(40, 120);
-    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{0, 0}));
-    EXPECT_EQ(WindowGrey(320, 240), 200) << "the last picture stays";
-    EXPECT_FALSE(standin::ReadFramePixels(px, w, h));
-    Frame(40, 120);
     EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{1, 1}));
+    EXPECT_EQ(WindowGrey(320, 240), 120) << "the new picture at once";
+    ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
+    EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], 120);
+    Frame(40, 120);
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{2, 2}));
     EXPECT_EQ(WindowGrey(320, 240), 120);
 
     // Settled again, a frame whose picture will be read is drawn all the
@@ -124,6 +203,60 @@ TEST_F(WindowFrameWatchTest, AStillPictureIsDrawnAndShownUntilItSettles)
     EXPECT_EQ(Since(from).first, 1u);
     ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
     EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], 120);
+}
+
+// The first frame that differs from a settled run, its draws dropped, is
+// drawn at its end from its kept calls: the picture is the one the frame
+// draws when it is drawn as it comes, though it left state changed that
+// its first draws found as the frames before left it (blending, on until it
+// turned it off). The frame after it finds the state the frame left.
+TEST_F(WindowFrameWatchTest, AFrameDrawnFromItsKeptCallsIsTheFrameItsCallsDraw)
+{
+    for (int i = 0; i < 8; ++i) EngineFrame(false);
+    const std::vector<uint8_t> still = Picture();
+    standin::DrawThisFrame();
+    EngineFrame(true);
+    const std::vector<uint8_t> changed = Picture();
+    ASSERT_NE(still, changed);
+    for (int i = 0; i < 8; ++i) EngineFrame(false);
+    EXPECT_EQ(Picture(), still);
+    const standin::WindowFrameStats from = standin::GetWindowFrameStats();
+    EngineFrame(true);
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{1, 1}));
+    EXPECT_TRUE(Picture() == changed) << "the changed frame drawn from its kept calls";
+    EngineFrame(true);
+    EXPECT_TRUE(Picture() == changed) << "the frame after it";
+}
+
+// Asleep, the window shows the picture of the last frame the app drew,
+// dimmed, for the whole sleep, and that picture is the one read back (as
+// headless), whichever frame the sleep falls on around a change of a still
+// picture: before the change, right after the changed frame (whose draws
+// were dropped: its picture is drawn from its calls), or later.
+TEST_F(WindowFrameWatchTest, AsleepThePictureIsTheLastFrameDrawnWhereverTheSleepFalls)
+{
+    for (int iChanged : {0, 1, 2, 3}) {  // frames of the new picture before the sleep
+        SCOPED_TRACE(std::to_string(iChanged) + " frame(s) of the new picture");
+        for (int i = 0; i < 8; ++i) Frame(40, 200);
+        for (int i = 0; i < iChanged; ++i) Frame(40, 120);
+        const int drawn = iChanged > 0 ? 120 : 200;
+        standin::SetAsleep(true);
+        for (int i = 0; i < 3; ++i) {
+            // Asleep, the app draws nothing; the frame's picture is read as
+            // the host reads a screenshot's.
+            standin::DrawThisFrame();
+            standin::PresentFrame();
+            std::vector<uint8_t> px;
+            int w = 0, h = 0;
+            ASSERT_TRUE(standin::ReadFramePixels(px, w, h)) << i;
+            EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], drawn) << i;
+            EXPECT_EQ(px[((size_t)5 * (size_t)w + 5) * 4], 40) << i;
+            // Dimmed by black at 160/255: 95/255 of the grey is left.
+            EXPECT_NEAR(WindowGrey(200, 240), drawn * 95 / 255, 2) << i;
+            EXPECT_NEAR(WindowGrey(5, 5), 40 * 95 / 255, 2) << i;
+        }
+        standin::SetAsleep(false);
+    }
 }
 
 // Frames that repeat but whose picture depends on more than their calls: a

@@ -8,6 +8,7 @@
 // - no two controls overlap or touch. A control is a view that takes a touch,
 //   or one that shows a press or a d-pad selection (the flight's A button),
 //   touch event or not, unless it stands where a touched view stands (its face);
+// - no two texts run into each other;
 // - no text runs under a control (a control's own label stands inside it), no
 //   meter lies under one, no picture drawn later covers one, and no picture
 //   drawn before lies mostly under one; a picture that shares most of a
@@ -43,6 +44,7 @@ enum class Rule {
     kCut,           // a control, text or picture not whole on the screen
     kTouching,      // two controls overlap or touch
     kTextUnder,     // a text runs under a control
+    kTextsOverlap,  // two texts run into each other
     kMeterUnder,    // a meter lies under a control
     kCovered,       // a picture drawn later covers a control
     kPictureUnder,  // a picture drawn before lies under a control
@@ -580,8 +582,31 @@ private:
         return false;
     }
 
+    // Whether a picture drawn between two views (not part of the later one)
+    // covers where they meet: the later one stands on a panel over the other.
+    static bool CoveredBetween(const PlacedView& p_a, const PlacedView& p_b, const std::vector<PlacedView>& p_lPictures)
+    {
+        const PlacedView& first = p_a.iOrder < p_b.iOrder ? p_a : p_b;
+        const PlacedView& second = p_a.iOrder < p_b.iOrder ? p_b : p_a;
+        const double x0 = std::max(first.rect.x, second.rect.x), y0 = std::max(first.rect.y, second.rect.y);
+        const ViewRect meet = {x0, y0, std::min(first.rect.x + first.rect.w, second.rect.x + second.rect.w) - x0,
+                               std::min(first.rect.y + first.rect.h, second.rect.y + second.rect.h) - y0};
+        for (const PlacedView& p : p_lPictures)
+            if (p.iOrder > first.iOrder && p.iOrder < second.iOrder && !IsWithin(first.pView, p.pView) &&
+                !IsWithin(p.pView, second.pView) && Contains(p.rect, meet))
+                return true;
+        return false;
+    }
+
     void CheckControls(const Placement& p_placed)
     {
+        const std::vector<PlacedView>& texts = p_placed.m_lTexts;
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                if (sizecheck::Overlap(texts[i].rect, texts[j].rect) &&
+                    !CoveredBetween(texts[i], texts[j], p_placed.m_lPictures))
+                    Expect(false, Rule::kTextsOverlap, texts[i].sName, texts[j].sName,
+                           "text " + Where(texts[i]) + " runs into " + Where(texts[j]));
         const std::vector<PlacedView>& controls = p_placed.m_lControls;
         for (size_t i = 0; i < controls.size(); ++i) {
             const PlacedView& b = controls[i];
@@ -591,10 +616,18 @@ private:
                 Expect(Apart(b.rect, c.rect), Rule::kTouching, b.sName, c.sName,
                        "control " + Where(b) + " touches " + Where(c));
             }
+            // A text on a control is its label: it stands inside it. A text
+            // drawn before a control, not its own, lies hidden under it
+            // unless a panel drawn between the two covers it there.
             for (const PlacedView& t : p_placed.m_lTexts) {
-                if (sizecheck::Overlap(t.rect, b.rect) && !Hidden(t, p_placed.m_lPictures))
+                if (!sizecheck::Overlap(t.rect, b.rect)) continue;
+                if (IsWithin(t.pView, b.pView) || t.iOrder > b.iOrder) {
                     Expect(Contains(b.rect, t.rect), Rule::kTextUnder, t.sName, b.sName,
                            "text " + Where(t) + " runs under " + Where(b));
+                } else {
+                    Expect(CoveredBetween(t, b, p_placed.m_lPictures), Rule::kTextUnder, t.sName, b.sName,
+                           "text " + Where(t) + " lies hidden under " + Where(b));
+                }
             }
             for (const PlacedView& m : p_placed.m_lMeters)
                 Expect(!sizecheck::Overlap(m.rect, b.rect), Rule::kMeterUnder, m.sName, b.sName,

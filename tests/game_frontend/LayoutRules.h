@@ -80,9 +80,6 @@ inline const Allowance kAllowances[] = {
     {true, 320, "map of journey *", Rule::kPictureUnder, "waypoint_1", "waypoint_path_1_1",
      "the path's dots run into their round waypoints: where the 320x240 map closes up to 6/7, the first path's "
      "first dot starts under the edge of the first waypoint's square touch area"},
-    {true, 480, "journey select*", Rule::kCovered, "back_btn", "journey_4_chain_*",
-     "the handheld's own screen as its golden picture keeps it: the fourth journey's chain row, below its tile, "
-     "reaches 2 px over the top edge of back"},
     {true, 0, "orchard*", Rule::kTouching, "view_tree_apple_*", "view_tree_apple_*",
      "the tree's apples are round: their square touch areas cross at their corners, outside both apples"},
     {false, 0, "*", Rule::kCovered, "*", "image_stylus",

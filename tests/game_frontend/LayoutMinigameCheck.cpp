@@ -4,9 +4,9 @@
 // one after another, a wrong answer, right answers to the end of the visit
 // and its ending; the balance scale in both its looks (piles, then baskets
 // with their own how-to-play). What each shows is looked at every few frames
-// (and checked again only when something moved): the word game's gem piles
-// and signs, drawn by code, are looked at with its views, and each pile must
-// stand apart from its sign.
+// once its views stand still (and checked again only when something has
+// moved); the sprites a minigame draws by code are looked at with its views,
+// and each of the word game's gem piles must stand apart from its sign.
 #include <cstring>
 #include <string>
 #include <vector>

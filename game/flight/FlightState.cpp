@@ -284,6 +284,13 @@ void FlightState::LoadView()
     if (m_pTutorialView) {
         m_pTutorialImage = m_pTutorialView->GetSubview("image_main");
         if (m_pTutorialImage) m_pTutorialImage->m_bVisible = false;
+        // The tutorial's 96x96 pictures are drawn centred on the view's
+        // corner, 12 px below the top of the 480x272 scene; the 320x240
+        // screen shows the scene's middle, 16 px below its top, which would
+        // cut 4 px off them: there they stand 16 px lower, 12 px below the
+        // screen's top.
+        static const ViewShift kSmallScreenPicture[] = {{"image_main", 0, 16}};
+        if (GD() && GD()->m_iScreenMode == 0) ShiftViews(m_pTutorialView, kSmallScreenPicture, 1);
     }
     if (!m_pHUDView) return;
     m_pEnergyBar = m_pHUDView->GetSubview("energy_bar");

@@ -282,6 +282,15 @@ void AppleOrchardState::LoadView()
         m_bOptionBoxIn[i] = false;
     }
 
+    // The character stands on its spot, 72 px above the 480x272 screen's
+    // bottom edge; the 320x240 screen is 32 px shorter and its slider stands
+    // 32 px higher, 10 px over the character's feet: there the spot stands
+    // 16 px higher, so that the character keeps clear of the slider's last
+    // place.
+    static const ViewShift kSmallScreenCharacter[] = {{"view_playerBexilSpot", 0, -16}};
+    GameData* gdMode = GameData::m_pInstance;
+    if (gdMode != nullptr && gdMode->m_iScreenMode == 0) ShiftViews(m_pRoot, kSmallScreenCharacter, 1);
+
     str::print(m_szCharacterFile, sizeof m_szCharacterFile, "vornak/characters/bexil_0%d_mini/bexil_0%d_Mini.vnkb",
                iTheme, iTheme);
     vornak::Sprite::Preload(m_szCharacterFile, nullptr, 0);

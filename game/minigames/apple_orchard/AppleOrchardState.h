@@ -121,8 +121,11 @@ public:
     void SetOrderedQuestion(int p_iNumber) { m_iOrderedCounter = p_iNumber; }
     // Stops the question cycle's step: the game waits for input.
     void StopStep() { m_StepFunctor.m_bEnabled = false; }
-    // The screen's top view, as the orchard draws it.
+    // The screen's top view, as the orchard draws it; then its host, drawn
+    // over it by code, and the picture tutorial's view over both.
     gui::View* RootView() const { return m_pRoot; }
+    vornak::Sprite* Character() const { return m_pCharacter; }
+    gui::View* TutorialRootView() const { return m_pTutorialRoot; }
 
 private:
     bool StepIs(Step p_pStep) const { return m_StepFunctor.m_bEnabled && m_StepFunctor.m_pMethod == p_pStep; }

@@ -105,13 +105,14 @@ void WordProblemState::LoadView()
     } else {
         DebugPrintf("WordProblemState: %s could not be loaded; no gems\n", kWorldSprite);
     }
-    // On the 320x240 screen the six piles' spots stand 56 px apart, inside a
-    // bubble's picture as between two bubbles': there each pile stands 24 px
-    // from its sign (and its gems closer, WP_SpacingForScreen), so that the
-    // gap between two bubbles' pictures is twice the gap between one
-    // bubble's piles.
-    static const ViewShift kSmallScreenSpots[] = {{"spot_arg_1", 4},  {"spot_arg_2", -4}, {"spot_arg_3", 4},
-                                                  {"spot_arg_4", -4}, {"spot_arg_5", 4},  {"spot_arg_6", -4}};
+    // On the 320x240 screen the layout's six pile spots stand 56 px apart,
+    // inside a bubble's picture as between two bubbles': there each pile
+    // moves 1 px towards its sign, 27 px from it (and its gems closer,
+    // WP_SpacingForScreen), so that a pile three gems wide keeps 2 px clear
+    // of its 16 px sign while the gap between two bubbles' pictures stays
+    // wider than the gap between one bubble's piles.
+    static const ViewShift kSmallScreenSpots[] = {{"spot_arg_1", 1},  {"spot_arg_2", -1}, {"spot_arg_3", 1},
+                                                  {"spot_arg_4", -1}, {"spot_arg_5", 1},  {"spot_arg_6", -1}};
     if (gd != nullptr && gd->m_iScreenMode == 0) ShiftViews(m_pRootView, kSmallScreenSpots, 6);
     for (int i = 0; i < 6; ++i) m_lPileSpots[i] = find("spot_arg_%d", i + 1);
     for (int i = 0; i < 3; ++i) m_lSignSpots[i] = find("spot_arg_%d", i + 7);

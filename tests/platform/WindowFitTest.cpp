@@ -1,5 +1,6 @@
 // The window's fit: its default size, its letterbox, and the screen point the
-// mouse touches, checked against what SDL's scaled blit really draws there.
+// mouse touches, checked against what SDL's scaled blit really draws there;
+// the pause sign's bars; the displays shared memory is tried on.
 #include <SDL.h>
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 // Window mode on a private X server (Xvfb, when installed), one for the
 // suite: the window's keys, mouse and close button become the device's
 // buttons, touches and a close request; the window shows the frame scaled
-// whole; hidden or out of focus it sleeps; gamepads (SDL's virtual ones) are
-// buttons and tilt.
+// whole, or smoothed when fitted, through the X server's shared memory and
+// through GL alike, and that memory is private to the process; hidden or out
+// of focus it sleeps; gamepads (SDL's virtual ones) are buttons and tilt.
 #include <algorithm>
 #include <cmath>
 #include <fstream>

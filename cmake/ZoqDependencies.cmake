@@ -11,9 +11,13 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # SDL2 gives the window, its input and gamepads; X11 the window's native
 # handles for its GL surface (WindowGL.cpp) and the window tests' own
-# events.
+# events; its Xext (MIT-SHM) and Xrender the picture shown through the X
+# server's shared memory (WindowShm.cpp).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 find_package(X11 REQUIRED)
+if(NOT X11_XShm_FOUND OR NOT X11_Xrender_FOUND)
+  message(FATAL_ERROR "X11's MIT-SHM (libxext-dev) or RENDER (libxrender-dev) not found: run scripts/setup-deps")
+endif()
 
 # The LZMA SDK ships its C sources beside its headers; the decoder is compiled
 # into the engine. The SDK folder itself never goes on the include path (xz's

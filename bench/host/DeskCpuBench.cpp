@@ -4,7 +4,9 @@
 // each pinned to one core, one after the other. Each is measured three times
 // over five seconds (three over three in flight) from /proc/<pid>/stat (user
 // and system time of the whole process, its threads included, over the wall
-// clock): the game on a screen whose picture does not change (the main menu
+// clock), and beside it the X server's share over the same windows (what
+// showing the program's pictures costs the display): the game on a screen
+// whose picture does not change (the main menu
 // from its twentieth second on), at the main menu as it opens (its buttons
 // move in now and then), in flight and asleep; and the same flight in a
 // window of the screen's own size, 480x272, which has no goal: it tells what
@@ -12,7 +14,8 @@
 // as player 1 (a window would otherwise wait at the players' screen, whose
 // picture never changes, and the script's input would never reach the game).
 // The game runs in Release on Mesa's software renderer. The case
-// fails when the median of a scene passes its goal: 2 % of a core still,
+// fails when the median of a scene, the game's share and the X server's
+// added, passes its goal: 2 % of a core still,
 // 10 % at the menu and in flight, 1 % asleep. Without Xvfb it is skipped;
 // without Tux Paint or a window manager it says so and measures the rest
 // (scripts/bench installs both).
@@ -129,19 +132,26 @@ double CpuSeconds(pid_t p_pid)
 }
 
 // The per cent of a core p_pid used in each window of the scene, measured
-// from p_tStart; empty when the process ended early.
-std::vector<double> Measure(pid_t p_pid, std::chrono::steady_clock::time_point p_tStart, const Scene& p_rScene)
+// from p_tStart, and beside it the X server p_server's (what the program's
+// drawing costs the display); empty when the process ended early.
+struct Shares {
+    std::vector<double> lProgram;
+    std::vector<double> lServer;
+};
+
+Shares Measure(pid_t p_pid, pid_t p_server, std::chrono::steady_clock::time_point p_tStart, const Scene& p_rScene)
 {
-    std::vector<double> shares;
+    Shares shares;
     std::this_thread::sleep_until(p_tStart + std::chrono::seconds(p_rScene.iFrom));
     for (int w = 0; w < p_rScene.iWindows; ++w) {
         const auto from = std::chrono::steady_clock::now();
-        const double before = CpuSeconds(p_pid);
+        const double before = CpuSeconds(p_pid), serverBefore = CpuSeconds(p_server);
         std::this_thread::sleep_for(std::chrono::seconds(p_rScene.iSeconds));
-        const double after = CpuSeconds(p_pid);
+        const double after = CpuSeconds(p_pid), serverAfter = CpuSeconds(p_server);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
         if (before < 0 || after < 0) return {};
-        shares.push_back(100.0 * (after - before) / wall);
+        shares.lProgram.push_back(100.0 * (after - before) / wall);
+        shares.lServer.push_back(100.0 * (serverAfter - serverBefore) / wall);
     }
     return shares;
 }
@@ -153,9 +163,8 @@ double Median(std::vector<double> p_l)
     return p_l[p_l.size() / 2];
 }
 
-std::string Shares(const std::vector<double>& p_l)
+std::string SharesText(const std::vector<double>& p_l)
 {
-    if (p_l.empty()) return "did not run";
     std::string text;
     char sz[32];
     for (double v : p_l) {
@@ -164,6 +173,22 @@ std::string Shares(const std::vector<double>& p_l)
     }
     std::snprintf(sz, sizeof(sz), " (median %.1f %%)", Median(p_l));
     return text + sz;
+}
+
+// Each window's share of the program and of the X server, added.
+std::vector<double> Together(const Shares& p_rShares)
+{
+    std::vector<double> sums = p_rShares.lProgram;
+    for (size_t i = 0; i < sums.size() && i < p_rShares.lServer.size(); ++i) sums[i] += p_rShares.lServer[i];
+    return sums;
+}
+
+std::string SharesText(const Shares& p_rShares)
+{
+    if (p_rShares.lProgram.empty()) return "did not run";
+    char sz[48];
+    std::snprintf(sz, sizeof(sz), "; together median %.1f %%", Median(Together(p_rShares)));
+    return SharesText(p_rShares.lProgram) + "; X server " + SharesText(p_rShares.lServer) + sz;
 }
 
 void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
@@ -204,9 +229,9 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             const auto start = std::chrono::steady_clock::now();
             const pid_t peer = Launch(
                 {"tuxpaint", "--windowed", "--1440x816", "--nosound", "--nolockfile", "--nosysconfig"}, env, cpu);
-            const std::vector<double> shares = Measure(peer, start, {"Tux Paint", 0, 15, 3, 5});
+            const Shares shares = Measure(peer, server, start, {"Tux Paint", 0, 15, 3, 5});
             End(peer);
-            std::printf("  %-34s %s\n", "Tux Paint at its first screen", Shares(shares).c_str());
+            std::printf("  %-34s %s\n", "Tux Paint at its first screen", SharesText(shares).c_str());
         } else {
             std::printf("  Tux Paint is not installed: no peer measured\n");
         }
@@ -246,15 +271,15 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             std::filesystem::create_directories(run.sPlayers + "1");
             const auto start = std::chrono::steady_clock::now();
             const pid_t game = Launch(args, env, cpu);
-            const std::vector<double> shares = Measure(game, start, run.scene);
+            const Shares shares = Measure(game, server, start, run.scene);
             End(game);
-            const double median = Median(shares);
+            const double median = Median(Together(shares));
             const bool goal = run.scene.dGoal > 0;
-            const bool over = shares.empty() || (goal && median >= run.scene.dGoal);
+            const bool over = shares.lProgram.empty() || (goal && median >= run.scene.dGoal);
             char szGoal[32] = ", no goal";
             if (goal) std::snprintf(szGoal, sizeof(szGoal), ", goal under %.0f %%", run.scene.dGoal);
             std::printf("  %-34s %s%s%s\n", (std::string("Sky Sums, ") + run.scene.szName).c_str(),
-                        Shares(shares).c_str(), szGoal, over ? ": OVER" : "");
+                        SharesText(shares).c_str(), szGoal, over ? ": OVER" : "");
             p_state.counters[run.scene.szName] = median;
             if (over) g_bFailed = true;
         }

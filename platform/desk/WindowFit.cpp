@@ -55,6 +55,16 @@ FitRect WindowSizeOnDesk(int p_iScreenW, int p_iScreenH, int p_iWantW, int p_iWa
     return FitRect{0, 0, fit.iW, fit.iH};
 }
 
+void PauseSignBars(const FitRect& p_rPicture, FitRect p_aBars[2])
+{
+    const int barH = p_rPicture.iH / 4;
+    const int barW = std::max(2, barH / 4);
+    const int top = p_rPicture.iY + (p_rPicture.iH - barH) / 2;
+    const int mid = p_rPicture.iX + p_rPicture.iW / 2;
+    p_aBars[0] = FitRect{mid - barW / 2 - barW, top, barW, barH};
+    p_aBars[1] = FitRect{mid + barW - barW / 2, top, barW, barH};
+}
+
 bool WindowToScreen(const FitRect& p_rect, int p_iScreenW, int p_iScreenH, int p_iWinX, int p_iWinY, bool p_bClamp,
                     int& p_rX, int& p_rY)
 {

@@ -31,6 +31,11 @@ FitRect PictureRect(int p_iScreenW, int p_iScreenH, int p_iWindowW, int p_iWindo
 // screen's shape fitted into the desktop. A desktop of no size changes nothing.
 FitRect WindowSizeOnDesk(int p_iScreenW, int p_iScreenH, int p_iWantW, int p_iWantH, int p_iDeskW, int p_iDeskH);
 
+// The pause sign over a picture shown asleep: two upright bars, each a
+// quarter of the picture's height and a quarter of that wide (at least 2
+// pixels), a bar's width apart either side of the picture's middle.
+void PauseSignBars(const FitRect& p_rPicture, FitRect p_aBars[2]);
+
 // The screen point under a window point of the picture p_rect. False when the
 // point lies in the border; p_bClamp takes it to the nearest edge instead.
 bool WindowToScreen(const FitRect& p_rect, int p_iScreenW, int p_iScreenH, int p_iWinX, int p_iWinY, bool p_bClamp,

@@ -5,8 +5,10 @@
 // pbuffer of the screen's size, is never drawn into. The presenting context
 // draws the frame texture as one quad into the window, GL sampling it by
 // nearest pixel for whole multiples and linearly when smoothed, clears the
-// bars around it, and swaps the window. This file is compiled on its own:
-// X11's headers define macros (None, Bool, Status) other sources must not see.
+// bars around it, and swaps the window; where the display shares memory with
+// this process, the X server shows the frame instead (WindowShm.h). This file
+// is compiled on its own: X11's headers define macros (None, Bool, Status)
+// other sources must not see.
 #include "WindowGL.h"
 
 #include <EGL/eglext.h>
@@ -24,6 +26,7 @@
 #include "FrameWatch.h"
 #include "StandInState.h"
 #include "WindowFit.h"
+#include "WindowShm.h"
 
 namespace standin {
 namespace detail {
@@ -174,8 +177,7 @@ void DrawQuad(int p_iWindowW, int p_iWindowH, const FitRect& p_rRect)
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-// Asleep: the picture dimmed by black at 160/255 and a pause sign, two
-// upright white bars a bar's width apart either side of the middle.
+// Asleep: the picture dimmed by black at 160/255 and the pause sign.
 void DrawAsleep(int p_iWindowW, int p_iWindowH, const FitRect& p_rRect)
 {
     glDisable(GL_TEXTURE_2D);
@@ -185,13 +187,10 @@ void DrawAsleep(int p_iWindowW, int p_iWindowH, const FitRect& p_rRect)
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    const int barH = p_rRect.iH / 4;
-    const int barW = std::max(2, barH / 4);
-    const int top = p_rRect.iY + (p_rRect.iH - barH) / 2;
-    const int mid = p_rRect.iX + p_rRect.iW / 2;
+    FitRect bars[2];
+    PauseSignBars(p_rRect, bars);
     glEnable(GL_SCISSOR_TEST);
-    ClearRect(p_iWindowH, mid - barW / 2 - barW, top, barW, barH, 1);
-    ClearRect(p_iWindowH, mid + barW - barW / 2, top, barW, barH, 1);
+    for (const FitRect& bar : bars) ClearRect(p_iWindowH, bar.iX, bar.iY, bar.iW, bar.iH, 1);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -263,6 +262,7 @@ bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup
         eglSwapInterval(gl.display, 0);  // a still picture is not shown again, a new one at once
     }
     ok = ok && MakeCurrent(gl.frameSurface, gl.appContext) && MakeFrame(gl);
+    if (ok) OpenShmPresent(info.info.x11.display, info.info.x11.window, p_iWidth, p_iHeight);
     KeepDriverLoaded();
     if (!ok) {
         CloseWindowGL();
@@ -280,6 +280,7 @@ void CloseWindowGL()
 {
     DeskGL& gl = G();
     FrameWatchStop();
+    CloseShmPresent();
     if (gl.display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(gl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     for (EGLContext context : {gl.showContext, gl.appContext})
@@ -295,6 +296,12 @@ bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, 
 {
     DeskGL& gl = G();
     if (gl.display == EGL_NO_DISPLAY || p_iWindowW <= 0 || p_iWindowH <= 0) return false;
+    if (ShmPresentOn()) {
+        FrameWatchBypass(true);
+        const bool shown = PresentThroughShm(p_iWindowW, p_iWindowH, p_rPicture, p_bSmooth, p_bAsleep);
+        FrameWatchBypass(false);
+        if (shown) return true;  // else it is off: GL shows this picture and the next
+    }
     const GLuint texture = p_bAsleep && gl.bPausedKept ? gl.uPausedTexture : gl.uFrameTexture;
     FrameWatchBypass(true);
     // The app's drawing is finished before the other context samples it.
@@ -343,6 +350,7 @@ void KeepPausedPicture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
     gl.bPausedKept = glGetError() == GL_NO_ERROR;
+    KeepShmPausedPicture();
     FrameWatchBypass(false);
 }
 

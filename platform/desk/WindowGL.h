@@ -2,8 +2,9 @@
 // Window mode's OpenGL ES: the app's context lives on the window's display
 // and draws into a frame of the screen's size (a texture, through a
 // framebuffer object kept bound), which a second context sharing it draws
-// into the window's own surface, scaled by GL. Nothing of the frame is read
-// back or scaled on the CPU.
+// into the window's own surface, scaled by GL; or, where the X server shares
+// memory with this process, read back into that memory for the X server to
+// scale into the window (WindowShm.h).
 #include <EGL/egl.h>
 
 namespace standin {

@@ -304,13 +304,17 @@ TEST_F(WindowDeskTest, TheWindowWearsTheTitlesIcon)
     std::filesystem::remove_all(title);
 }
 
+using WindowPausedTest = OnBothPresentPaths<WindowDeskTest>;
+
 // Asleep, the window shows the last frame dimmed under a pause sign and says
 // "paused" in its title; what the game draws then does not show. Awake, the
-// game's frames show again.
-TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
+// game's frames show again. On both of the ways the picture reaches the
+// display.
+TEST_P(WindowPausedTest, AsleepTheWindowShowsTheGamePaused)
 {
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid()) << PlatformLines();
+    ASSERT_TRUE(OnItsPath()) << PlatformLines();
     ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
     auto title = [&] {
         char* name = nullptr;
@@ -344,7 +348,7 @@ TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
     EXPECT_NEAR((int)((corner >> 8) & 0xFF), 95, 2);
     int white = 0;
     for (int x = 0; x < 640; ++x) white += ImagePixel(image, x, 240) == 0xFFFFFFu;
-    EXPECT_GT(white, 0) << "the pause sign";
+    EXPECT_EQ(white, 60) << "the pause sign: two bars a quarter of a quarter of 480 wide";
     EXPECT_EQ(ImagePixel(image, 320, 240), corner) << "between the bars";
     XDestroyImage(image);
 
@@ -355,6 +359,8 @@ TEST_F(WindowDeskTest, AsleepTheWindowShowsTheGamePaused)
     EXPECT_EQ(ImagePixel(image, 320, 240), 0xFF0000u);
     XDestroyImage(image);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowPausedTest, testing::Values(true, false), PresentPathName);
 
 }  // namespace
 }  // namespace platformtest

@@ -1,5 +1,6 @@
 // The window's fit: its default size, its letterbox, and the screen point the
-// mouse touches, checked against what SDL's scaled blit really draws there.
+// mouse touches, checked against what SDL's scaled blit really draws there;
+// the pause sign's bars; the displays shared memory is tried on.
 #include <SDL.h>
 
 #include <gtest/gtest.h>
@@ -7,13 +8,16 @@
 #include <vector>
 
 #include "WindowFit.h"
+#include "WindowShm.h"
 
 namespace platformtest {
 namespace {
 
+using standin::detail::DisplayIsLocal;
 using standin::detail::FitRect;
 using standin::detail::FitScale;
 using standin::detail::LetterboxRect;
+using standin::detail::PauseSignBars;
 using standin::detail::PictureRect;
 using standin::detail::WindowSizeOnDesk;
 using standin::detail::WindowToScreen;
@@ -167,6 +171,58 @@ TEST(WindowFit, TheMouseTouchesThePixelDrawnUnderIt)
         SDL_FreeSurface(window);
     }
     SDL_FreeSurface(screen);
+}
+
+// The pause sign: two bars a quarter of the picture's height tall and a
+// quarter of that wide (at least 2), a bar's width apart about the middle.
+TEST(WindowFit, ThePauseSignStandsInTheMiddleOfThePicture)
+{
+    struct Case {
+        FitRect picture;
+        FitRect left, right;
+    };
+    const Case cases[] = {
+        // 480 / 4 = 120 tall, 30 wide, rows 180 to 299; the gap 305 to 334.
+        {{0, 0, 640, 480}, {275, 180, 30, 120}, {335, 180, 30, 120}},
+        // Fitted in 640x400: 100 tall, 25 wide about column 53 + 266 = 319.
+        {{53, 0, 533, 400}, {282, 150, 25, 100}, {332, 150, 25, 100}},
+        // 1440x816 under bars of 20: 204 tall, 51 wide about 720.
+        {{0, 20, 1440, 816}, {644, 326, 51, 204}, {746, 326, 51, 204}},
+        // A tiny picture: 2 tall and, at the least, 2 wide.
+        {{0, 0, 10, 8}, {2, 3, 2, 2}, {6, 3, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        FitRect bars[2];
+        PauseSignBars(c.picture, bars);
+        const std::string what = std::to_string(c.picture.iW) + "x" + std::to_string(c.picture.iH);
+        for (int i = 0; i < 2; ++i) {
+            const FitRect& want = i == 0 ? c.left : c.right;
+            EXPECT_EQ((std::vector<int>{bars[i].iX, bars[i].iY, bars[i].iW, bars[i].iH}),
+                      (std::vector<int>{want.iX, want.iY, want.iW, want.iH}))
+                << what << " bar " << i;
+        }
+    }
+}
+
+// Shared memory is tried only on a display of this machine: one reached
+// through a local socket, not through the network (ssh -X, a remote host).
+TEST(WindowFit, SharedMemoryIsTriedOnlyOnADisplayOfThisMachine)
+{
+    const struct {
+        const char* szName;
+        bool bLocal;
+    } cases[] = {
+        {":0", true},
+        {":1.0", true},
+        {"unix:0", true},
+        {"unix:12.0", true},
+        {"localhost:10.0", false},
+        {"school-server:0", false},
+        {"10.0.0.5:0", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DisplayIsLocal(c.szName), c.bLocal) << (c.szName ? c.szName : "null");
 }
 
 }  // namespace

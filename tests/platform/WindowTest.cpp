@@ -1,8 +1,14 @@
 // Window mode on a private X server (Xvfb, when installed), one for the
 // suite: the window's keys, mouse and close button become the device's
 // buttons, touches and a close request; the window shows the frame scaled
-// whole; hidden or out of focus it sleeps; gamepads (SDL's virtual ones) are
-// buttons and tilt.
+// whole, or smoothed when fitted, through the X server's shared memory and
+// through GL alike, and that memory is private to the process; hidden or out
+// of focus it sleeps; gamepads (SDL's virtual ones) are buttons and tilt.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
 #include "WindowTestSupport.h"
 
 namespace platformtest {
@@ -89,19 +95,43 @@ void FillRect(int p_iX, int p_iY, int p_iW, int p_iH, float p_fR, float p_fG, fl
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// A channel (0 red, 1 green, 2 blue) of a pixel of an X image.
+int ImageChannel(XImage* p_pImage, int p_iX, int p_iY, int p_iChannel)
+{
+    return (int)(ImagePixel(p_pImage, p_iX, p_iY) >> (16 - 8 * p_iChannel)) & 0xFF;
+}
+
+// Where GL's linear filter samples a texture of p_iSize texels for a window
+// pixel whose centre lies p_dCentre texels from the edge: the two texels
+// around that point (clamped to the edge) and the weight of the second.
+double LinearTexels(double p_dCentre, int p_iSize, int& p_rFirst, int& p_rSecond)
+{
+    const double at = p_dCentre - 0.5;
+    const double first = std::floor(at);
+    p_rFirst = std::min(std::max((int)first, 0), p_iSize - 1);
+    p_rSecond = std::min(std::max((int)first + 1, 0), p_iSize - 1);
+    return at - first;
+}
+
+using WindowPresentTest = OnBothPresentPaths<WindowTest>;
+
 // The window shows the frame the app drew (the one a headless run reads back)
 // scaled by whole pixels, every window pixel the colour of its screen pixel;
-// resized, the picture stays whole, centred, with black bars.
-TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
+// resized, the picture stays whole, centred, with black bars; fitted, every
+// pixel is the frame smoothed. On both of the ways the picture reaches the
+// display.
+TEST_P(WindowPresentTest, TheWindowShowsTheFrameScaled)
 {
     TavuOpenGLConfig config(2, 14);
     ASSERT_TRUE(config.IsValid());
+    ASSERT_TRUE(OnItsPath()) << PlatformLines();
     glEnable(GL_SCISSOR_TEST);
     FillRect(0, 0, 320, 240, 0.2f, 0.4f, 0.6f);
     FillRect(7, 0, 1, 240, 1, 0, 0);    // one column
     FillRect(0, 5, 320, 1, 0, 1, 0);    // one row
     FillRect(100, 50, 3, 3, 1, 1, 0);   // a small block
     FillRect(319, 239, 1, 1, 1, 1, 1);  // the last pixel
+    FillRect(0, 239, 2, 1, 1, 0, 1);    // the first pixels of the top row
     glDisable(GL_SCISSOR_TEST);
     std::vector<uint8_t> frame;
     int w = 0, h = 0;
@@ -121,6 +151,7 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
         for (int x = 0; x < 640; ++x)
             if (ImagePixel(image, x, y) != framePixel(x / 2, y / 2)) ++wrong;
     EXPECT_EQ(wrong, 0) << "window pixels that are not their screen pixel's colour";
+    EXPECT_EQ(ImagePixel(image, 0, 0), 0xFF00FFu) << "the top row at the top";
     XDestroyImage(image);
 
     // 640x400: the largest whole multiple is 1, so the picture is 320x240
@@ -145,19 +176,80 @@ TEST_F(WindowTest, TheWindowShowsTheFrameScaledWhole)
     EXPECT_EQ(wrong, 0) << "window pixels that are not their screen pixel's colour or the border's";
     XDestroyImage(image);
 
-    // Fitted (F10): the picture 533x400 (400 * 4 / 3), from column 53, black
-    // beside it, smoothed: a pixel amid one colour keeps that colour.
+    // Fitted (F10): the picture 533x400 (400 * 4 / 3) from column 53, black
+    // beside it, smoothed as GL's linear filter samples a texture clamped at
+    // its edges: each pixel the four frame pixels around its centre, weighed
+    // by nearness, within 3 of 255: the X server's filter weighs in steps of
+    // 1/128 and GL's of 1/256, each of the two weights off by up to half a
+    // step, and the sum is rounded.
     standin::SetFittedPicture(true);
     standin::PresentFrame();
     image = XGetImage(m_pDisplay, m_win, 0, 0, 640, 400, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(ImagePixel(image, 52, 200), black);
-    EXPECT_EQ(ImagePixel(image, 586, 200), black);
-    EXPECT_EQ(ImagePixel(image, 53, 0), framePixel(0, 0));
-    EXPECT_EQ(ImagePixel(image, 320, 200), framePixel(160, 120));
-    EXPECT_NE(ImagePixel(image, 584, 398), black);
+    int worst = 0, wrongBorder = 0;
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (x < 53 || x >= 586) {
+                wrongBorder += ImagePixel(image, x, y) != black;
+                continue;
+            }
+            int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+            const double fx = LinearTexels((x - 53 + 0.5) * 320.0 / 533.0, 320, x0, x1);
+            const double fy = LinearTexels((y + 0.5) * 240.0 / 400.0, 240, y0, y1);
+            for (int c = 0; c < 3; ++c) {
+                auto channel = [&](int p_iX, int p_iY) {
+                    return (double)((framePixel(p_iX, p_iY) >> (16 - 8 * c)) & 0xFF);
+                };
+                const double top = channel(x0, y0) * (1 - fx) + channel(x1, y0) * fx;
+                const double bottom = channel(x0, y1) * (1 - fx) + channel(x1, y1) * fx;
+                const double expected = top * (1 - fy) + bottom * fy;
+                worst = std::max(worst, (int)std::lround(std::fabs(ImageChannel(image, x, y, c) - expected)));
+            }
+        }
+    }
+    EXPECT_LE(worst, 3) << "the largest difference from the frame smoothed";
+    EXPECT_EQ(wrongBorder, 0) << "border pixels that are not black";
     XDestroyImage(image);
     standin::SetFittedPicture(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WindowPresentTest, testing::Values(true, false), PresentPathName);
+
+// The System V shared memory segments this process made, as the kernel lists
+// them: each one's key and permissions (octal, with the kernel's flags).
+std::vector<std::pair<long, std::string>> OwnSegments()
+{
+    std::vector<std::pair<long, std::string>> found;
+    std::ifstream list("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(list, line);  // the heading
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, size = 0, creator = 0;
+        std::string perms;
+        if ((fields >> key >> id >> perms >> size >> creator) && creator == (long)getpid())
+            found.emplace_back(key, perms);
+    }
+    return found;
+}
+
+// The window's shared memory is one private segment, readable and writable
+// by this user alone, marked for removal from the start (the kernel frees it
+// when the last process detaches, however this one ends); it is gone once
+// the window closes.
+TEST_F(WindowTest, TheSharedMemoryIsPrivateAndGoesWithTheWindow)
+{
+    if (access("/proc/sysvipc/shm", R_OK) != 0) GTEST_SKIP() << "the kernel does not list its segments";
+    const char* asked = getenv(standin::detail::kShmVariable);
+    if (asked && std::string(asked) == "0") GTEST_SKIP() << "the run asks for the window's GL path";
+    {
+        TavuOpenGLConfig config(2, 14);
+        ASSERT_TRUE(config.IsValid());
+        ASSERT_TRUE(standin::detail::ShmPresentOn()) << PlatformLines();
+        // 1000 marks the segment for removal (SHM_DEST); 600 the user alone.
+        EXPECT_EQ(OwnSegments(), (std::vector<std::pair<long, std::string>>{{0, "1600"}}));
+    }
+    EXPECT_TRUE(OwnSegments().empty());
 }
 
 // Hidden or out of focus, the window sleeps as the device does; shown and

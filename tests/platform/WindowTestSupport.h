@@ -16,6 +16,7 @@
 #include "EventMPI.h"
 #include "PlatformTestSupport.h"
 #include "TavuOpenGLConfig.h"
+#include "WindowShm.h"
 
 // Last: X11's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -236,6 +237,43 @@ inline void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_i
     ev.xbutton.y = p_iY;
     ev.xbutton.same_screen = True;
     XSendEvent(p_pDisplay, p_window, True, p_iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+}
+
+// A window test run on each way the window's picture reaches the display:
+// through the X server's shared memory (parameter true; Xvfb offers it) and
+// through GL, as on a display without it (ZOQ_WINDOW_SHM=0 asks for that).
+template <typename Base>
+class OnBothPresentPaths : public Base, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        const char* was = getenv(standin::detail::kShmVariable);
+        m_bHadVariable = was != nullptr;
+        m_sVariable = was ? was : "";
+        if (this->GetParam())
+            unsetenv(standin::detail::kShmVariable);
+        else
+            setenv(standin::detail::kShmVariable, "0", 1);
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        Base::TearDown();
+        if (m_bHadVariable)
+            setenv(standin::detail::kShmVariable, m_sVariable.c_str(), 1);
+        else
+            unsetenv(standin::detail::kShmVariable);
+    }
+    // The open window shows its picture the way the test is for.
+    static bool OnItsPath() { return standin::detail::ShmPresentOn() == GetParam(); }
+
+    bool m_bHadVariable = false;
+    std::string m_sVariable;
+};
+
+inline std::string PresentPathName(const testing::TestParamInfo<bool>& p_rInfo)
+{
+    return p_rInfo.param ? "SharedMemory" : "GL";
 }
 
 // Ends the frame as an app does and reads it back as the host does.

@@ -140,7 +140,7 @@ EGLint ScreenConfigs(EGLDisplay p_display, EGLint p_iSurfaceBits, EGLConfig* p_p
 
 namespace {
 Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;
-// The displays got (KeepEglDisplay): one headless, one a window opened.
+// The displays got (KeepEglDisplay): the headless one and the first windows'.
 void* g_aKeptDisplays[4] = {};
 // SetDrawing's 1x1 surface, made on first use for the live configuration.
 EGLSurface g_tinySurface = EGL_NO_SURFACE;

@@ -1,16 +1,21 @@
 // zoqhost: plays the platform's app manager for an app module, or has the
 // progress report of the players' folders written (see --help).
+#include "HostFrameLoop.h"
 #include "HostRun.h"
 #include "PlayersApp.h"
 #include "PlayersGlyphs.h"
+#include "PlayersNotice.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -48,31 +53,79 @@ int RunReportProgram(const zoqhost::Options& p_rOptions, std::ostream&, std::ost
     return zoqhost::kExitPlatform;
 }
 
+// The report program at work for the grown-ups' corner, its child.
+class ReportProcess : public zoqhost::ReportJob {
+public:
+    ReportProcess(pid_t p_pid, std::string p_sProgram) : m_pid(p_pid), m_sProgram(std::move(p_sProgram)) {}
+    ~ReportProcess() override { Stop(); }
+
+    State Poll(bool p_bWait, std::string& p_rError) override
+    {
+        if (m_pid <= 0) return State::Failed;
+        int status = 0;
+        // Waited on a few milliseconds at a time, signals open: an end signal
+        // leaves the report unwritten and the run ends at once.
+        for (;;) {
+            const pid_t ended = waitpid(m_pid, &status, WNOHANG);
+            if (ended == m_pid) break;
+            if (ended < 0 && errno != EINTR) {
+                m_pid = -1;
+                p_rError = std::strerror(errno);
+                return State::Failed;
+            }
+            if (zoqhost::EndSignals::Received() != 0) {
+                Stop();
+                p_rError = "the game is ending";
+                return State::Failed;
+            }
+            if (!p_bWait) return State::Running;
+            usleep(10000);
+        }
+        m_pid = -1;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return State::Written;
+        p_rError =
+            WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "cannot run " + m_sProgram : "the report program failed";
+        return State::Failed;
+    }
+
+private:
+    void Stop()
+    {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
+        m_pid = -1;
+    }
+
+    pid_t m_pid;
+    std::string m_sProgram;
+};
+
 // The grown-ups' corner: the report written to the desk's place and opened
-// in the browser, by the report program beside the screen, which waits.
-bool OpenReportFromCorner(const zoqhost::Options& p_rOptions, std::string& p_rError)
+// in the browser, by the report program beside the screen.
+std::unique_ptr<zoqhost::ReportJob> OpenReportFromCorner(const zoqhost::Options& p_rOptions, std::string& p_rError)
 {
     const std::string program = ReportProgram();
     zoqhost::Options options = p_rOptions;
     options.m_sReportFile.clear();
     std::cout.flush();
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         p_rError = std::strerror(errno);
-        return false;
+        return nullptr;
     }
     if (child == 0) {
+        // It ends with the host however the host ends, a kill -9 too; a host
+        // gone before this line leaves it another parent, so it ends now.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
         // The terminal stays quiet: where the report went is said on the screen.
         const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (quiet >= 0) dup2(quiet, 1);
         ExecReport(program, options);
         _exit(127);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    p_rError = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "cannot run " + program : "the report program failed";
-    return false;
+    return std::unique_ptr<zoqhost::ReportJob>(new ReportProcess(child, program));
 }
 
 }  // namespace
@@ -80,5 +133,5 @@ bool OpenReportFromCorner(const zoqhost::Options& p_rOptions, std::string& p_rEr
 int main(int p_iArgc, char** p_aArgv)
 {
     return zoqhost::HostMain(p_iArgc, p_aArgv, std::cout, std::cerr, RunReportProgram, zoqhost::MakePlayersApp,
-                             OpenReportFromCorner, zoqhost::ReadTitleGlyphs);
+                             OpenReportFromCorner, zoqhost::MakeNoticeApp, zoqhost::ReadTitleGlyphs);
 }

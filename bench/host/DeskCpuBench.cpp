@@ -10,12 +10,14 @@
 // from its twentieth second on), at the main menu as it opens (its buttons
 // move in now and then), in flight and asleep; and the same flight in a
 // window of the screen's own size, 480x272, which has no goal: it tells what
-// the game's own drawing costs before the window scales it. Each run plays
-// as player 1 (a window would otherwise wait at the players' screen, whose
-// picture never changes, and the script's input would never reach the game).
+// the game's own drawing costs before the window scales it. The players'
+// screen ("Who is playing?", one child) and the grown-ups' corner, entered
+// through its question (that of the pinned clock's start), are still
+// screens of their own; the game's runs play as player 1.
 // The game runs in Release on Mesa's software renderer. The case
 // fails when the median of a scene, the game's share and the X server's
-// added, passes its goal: 2 % of a core still,
+// added, passes its goal: 2 % of a core still (the main menu, the players'
+// screen, the corner),
 // 10 % at the menu and in flight, 1 % asleep. Without Xvfb it is skipped;
 // without Tux Paint or a window manager it says so and measures the rest
 // (scripts/bench installs both).
@@ -38,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "HostPlayersFlow.h"
 #include "JourneyRounds.h"
 #include "OneRun.h"
 
@@ -238,6 +241,19 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         // The game: each scene is a run of its own.
         const std::string script = dir + "/flight.txt";
         std::ofstream(dir + "/asleep.txt") << "600 suspend\n";
+        // One child for the players' screen, and the way into the corner.
+        for (const char* players : {"/screen/1", "/corner/1"}) {
+            std::filesystem::create_directories(dir + players);
+            std::ofstream(dir + players + "/profile.txt") << "name=Mia\npicture=0\ngrade=1\n";
+        }
+        const zoqhost::GateQuestion gate = zoqhost::MakeGateQuestion(0);
+        std::ofstream(dir + "/corner.txt") << "30 button down down\n31 button up down\n40 button down down\n"
+                                              "41 button up down\n50 button down down\n51 button up down\n"
+                                              "60 button down a\n61 button up a\n70 text "
+                                           << gate.m_iFirst + gate.m_iSecond << "\n80 button down a\n81 button up a\n";
+        const std::vector<std::string> screen = {"--choose-player", "--clock-start", "0"};
+        std::vector<std::string> corner = screen;
+        corner.insert(corner.end(), {"--script", dir + "/corner.txt"});
         const bool ready = benchsupport::WriteRounds(script, 1) &&
                            benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/flight/") &&
                            benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/flight1/");
@@ -256,6 +272,8 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             // game's drawing costs before any scaling, the floor under the
             // figure above (no goal of its own).
             {{"in flight at 480x272", 0, 56, 3, 3}, dir + "/flight1/", flight, "1"},
+            {{"the players' screen, still", 2, 12, 3, 5}, dir + "/screen/", screen, "3"},
+            {{"the grown-ups' corner, still", 2, 12, 3, 5}, dir + "/corner/", corner, "3"},
             {{"asleep", 1, 15, 3, 5},
              dir + "/asleep/",
              {"--accelerometer", "off", "--script", dir + "/asleep.txt"},
@@ -263,9 +281,10 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         };
         for (const auto& run : runs) {
             if (!ready && run.lArgs == flight) continue;
-            std::vector<std::string> args = {
-                ZOQ_HOST_PROGRAM, "--window",      "--scale",       run.szScale,  "--mute",   "--title", ZOQ_TITLE_DIR,
-                "--module",       ZOQ_GAME_MODULE, "--player-data", run.sPlayers, "--player", "1"};
+            std::vector<std::string> args = {ZOQ_HOST_PROGRAM, "--window",      "--scale",     run.szScale,
+                                             "--mute",         "--title",       ZOQ_TITLE_DIR, "--module",
+                                             ZOQ_GAME_MODULE,  "--player-data", run.sPlayers};
+            if (run.lArgs.empty() || run.lArgs[0] != "--choose-player") args.insert(args.end(), {"--player", "1"});
             args.insert(args.end(), run.lArgs.begin(), run.lArgs.end());
             // Player 1 by its id: its folder is there first (an id makes no player).
             std::filesystem::create_directories(run.sPlayers + "1");

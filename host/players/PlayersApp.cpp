@@ -72,7 +72,9 @@ public:
         state->End2D();
         state->m_pCamera2D = camera;
         state->EndFrame();
-        if (gfx::RenderQueue::m_pActive != nullptr) gfx::RenderQueue::m_pActive->ResetBatcherBufferIndexes();
+        // The batches keep one set of buffers from frame to frame, as the
+        // game's do: a still screen then repeats its frames call for call,
+        // and the window neither draws nor shows it again.
     }
     PlayersDraw* m_pDraw = nullptr;
     const PlayersFlow* m_pFlow = nullptr;
@@ -93,9 +95,13 @@ public:
         dravik::TextTable::Load("font/text.csv", "ENGLISH", nullptr, 0, nullptr);
         m_pDraw.reset(new PlayersDraw(platform->GetScreenWidth(0), platform->GetScreenHeight(0)));
         const bool font = m_pDraw->Load();
+        // The grown-ups' questions follow the clock at the screen's start:
+        // a pinned clock's start value, on the real clock too, so that a run
+        // on a pinned clock asks the same questions every time.
         CKernelMPI kernel;
+        const uint32_t seed = m_rOptions.m_bClockPinned ? m_rOptions.m_uClockStartMs : kernel.GetElapsedTimeAsMSecs();
         PlayersDraw* draw = m_pDraw.get();
-        m_pFlow.reset(new PlayersFlow(m_rOptions.m_sPlayerDataDir, kernel.GetElapsedTimeAsMSecs(),
+        m_pFlow.reset(new PlayersFlow(m_rOptions.m_sPlayerDataDir, seed,
                                       [draw](uint32_t p_uCode) { return draw->CanDraw(p_uCode); }));
         m_pFlow->SetWindowSettings(m_rOptions.m_bWindow, m_rChoice.m_iVolume, m_rChoice.m_bFullscreen);
         m_pFlow->SetGradeChangeRules(ReadGradeChangeRules());
@@ -130,6 +136,7 @@ public:
         const bool ticked = m_pFlow->Tick();
         m_game.m_bChanged = m_game.m_bChanged || !typed.empty() || pressed || touched || ticked;
         if (m_pFlow->TakeReportRequest()) OpenReport();
+        FollowReport(false);
         bool fullscreen = false;
         if (m_pFlow->TakeFullscreenChange(fullscreen)) standin::SetWindowFullscreen(fullscreen);
         m_rChoice.m_iVolume = m_pFlow->Volume();
@@ -146,6 +153,8 @@ public:
 
     void Exit() override
     {
+        // A report still being written is stopped: the run ends.
+        m_pReport.reset();
         standin::SetTextInput(false);
         m_buttons.UnregisterEventListener(&m_listener);
         dravik::Game::m_pGame = nullptr;
@@ -222,13 +231,29 @@ private:
         return acted;
     }
 
+    // The report is written beside the screen, which goes on meanwhile; on
+    // the virtual clock the screen waits for it, so a run repeats exactly.
     void OpenReport()
     {
         std::string error;
-        if (!m_rChoice.m_fOpenReport)
+        if (m_pReport)
+            return;
+        else if (!m_rChoice.m_fOpenReport)
             m_pFlow->Say("This program cannot write the report.");
-        else if (!m_rChoice.m_fOpenReport(error))
+        else if (!(m_pReport = m_rChoice.m_fOpenReport(error)))
             m_pFlow->Say("The report cannot be written: " + error);
+        m_game.m_bChanged = true;
+        FollowReport(!m_rOptions.m_bRealTime);
+    }
+
+    void FollowReport(bool p_bWait)
+    {
+        if (!m_pReport) return;
+        std::string error;
+        const ReportJob::State state = m_pReport->Poll(p_bWait, error);
+        if (state == ReportJob::State::Running) return;
+        if (state == ReportJob::State::Failed) m_pFlow->Say("The report cannot be written: " + error);
+        m_pReport.reset();
         m_game.m_bChanged = true;
     }
 
@@ -237,6 +262,7 @@ private:
     ScreenGame m_game;
     std::unique_ptr<PlayersDraw> m_pDraw;
     std::unique_ptr<PlayersFlow> m_pFlow;
+    std::unique_ptr<ReportJob> m_pReport;  // the report being written
     CButtonMPI m_buttons;
     ButtonListener m_listener;
     CTouchEventQueue m_touch;

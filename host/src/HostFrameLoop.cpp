@@ -1,6 +1,7 @@
 #include "HostFrameLoop.h"
 
 #include "HostPng.h"
+#include "HostRaise.h"
 #include "HostRun.h"
 #include "StandIn.h"
 
@@ -18,12 +19,13 @@ void OnEndSignal(int p_iSignal)
     g_iEndSignal = p_iSignal;
 }
 
-const int kEndSignals[] = {SIGINT, SIGTERM};
+const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+const int kEndSignalCount = sizeof(kEndSignals) / sizeof(kEndSignals[0]);
 // Asleep in a window, the loop looks at the window's events this often.
 const std::chrono::milliseconds kAsleepPoll(100);
 }  // namespace
 
-EndSignals::EndSignals() : m_pOld(new struct sigaction[2])
+EndSignals::EndSignals() : m_pOld(new struct sigaction[kEndSignalCount])
 {
     g_iEndSignal = 0;
     struct sigaction action;
@@ -31,7 +33,7 @@ EndSignals::EndSignals() : m_pOld(new struct sigaction[2])
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;  // a second signal ends the program at once
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kEndSignalCount; ++i) {
         sigaction(kEndSignals[i], &action, &m_pOld[i]);
         // A signal the starter ignores (Ctrl+C for a job in the background)
         // stays ignored.
@@ -41,7 +43,7 @@ EndSignals::EndSignals() : m_pOld(new struct sigaction[2])
 
 EndSignals::~EndSignals()
 {
-    for (int i = 0; i < 2; ++i) sigaction(kEndSignals[i], &m_pOld[i], nullptr);
+    for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &m_pOld[i], nullptr);
     delete[] m_pOld;
 }
 
@@ -95,6 +97,7 @@ bool FrameLoop::RunFrame()
     WaitForFrame();
     ApplyScriptEvents();
     standin::DispatchEvents();
+    if (m_pRaise != nullptr) m_pRaise->Poll();
     if (standin::CloseRequested()) {
         m_eEnd = End::Closed;
         return false;

@@ -12,9 +12,10 @@
 
 namespace zoqhost {
 
-// While it lives, SIGINT and SIGTERM ask the frame loop to end the game as
-// the window's close button does (Exit, and the saves it makes); a second
-// one ends the program at once. The handlers before it come back after it.
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the frame loop to end the
+// app as the window's close button does (Exit, and the saves it makes); a
+// second one ends the program at once. The handlers before it come back
+// after it. The host keeps it for the whole run, its screens and the game.
 class EndSignals {
 public:
     EndSignals();
@@ -28,6 +29,8 @@ public:
 private:
     struct sigaction* m_pOld;
 };
+
+class RaiseListener;
 
 // Applies one script event: input goes to the platform's queues, a suspend
 // or a resume to the app (p_rSuspended follows it).
@@ -53,8 +56,12 @@ public:
         Popped,     // the app called PopApp
         Closed,     // the window was closed
         Failed,     // a screenshot could not be saved
-        Signalled   // SIGINT or SIGTERM asked the game to end
+        Signalled   // SIGINT, SIGTERM or SIGHUP asked the game to end
     };
+
+    // Answers a second start's requests to bring the window forward, between
+    // frames (null: none).
+    void SetRaiseListener(RaiseListener* p_pRaise) { m_pRaise = p_pRaise; }
 
     // Returns the exit status.
     int Run();
@@ -74,6 +81,7 @@ private:
     const std::vector<ScriptEvent>& m_lEvents;
     Quendrix::Tavu::CAppInterface& m_rApp;
     std::ostream& m_rErr;
+    RaiseListener* m_pRaise = nullptr;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;
     uint32_t m_uFrame = 0;         // the frame being run, from 1

@@ -110,9 +110,9 @@ const char s_sUsage[] =
     "     players' folder (made or held), a file written (report, capture)\n"
     "  5  the app could not run (its title cannot be read) and closed itself\n"
     "  6  the players' folder is in use by another zoqhost (the player is\n"
-    "     already playing)\n"
-    "Ctrl+C and SIGTERM end the game as closing its window does, its progress\n"
-    "saved.\n";
+    "     already playing): its window is brought to the front\n"
+    "Ctrl+C, SIGTERM and SIGHUP end the game as closing its window does, at\n"
+    "any screen, its progress saved.\n";
 
 // The launcher's usage is the host's with these parts replaced: its name,
 // its defaults (a window, the installed module and title, the desk's

@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zoqhost {
+
+class ReportJob;
 
 // Everything the command line can set. Defaults are the values used when the
 // option is absent.
@@ -57,9 +60,10 @@ struct Options {
     int m_iWindowHeight = 0;
     bool m_bFullscreen = false;
     std::string m_sDebugLog;
-    // What the grown-ups' corner calls to write and open the report; empty
-    // when this program cannot.
-    std::function<bool(std::string&)> m_fOpenReport;
+    // What the grown-ups' corner calls to start writing and opening the
+    // report (null with the reason when it cannot); empty when this program
+    // cannot.
+    std::function<std::unique_ptr<ReportJob>(std::string&)> m_fOpenReport;
 };
 
 enum class ParseResult {

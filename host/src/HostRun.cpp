@@ -4,15 +4,12 @@
 #include "HostFrameLoop.h"
 #include "HostModule.h"
 #include "HostPlayers.h"
+#include "HostRaise.h"
 #include "StandIn.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include <exception>
 #include <memory>
@@ -29,13 +26,24 @@ uint64_t FrameTimeUsec(uint32_t p_uFrame, uint32_t p_uStepNum, uint32_t p_uStepD
 
 namespace {
 
+const char* SignalName(int p_iSignal)
+{
+    switch (p_iSignal) {
+        case SIGINT:
+            return "SIGINT (Ctrl+C)";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "SIGTERM";
+    }
+}
+
 void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
 {
     static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
                                          "stopped on an error", "ended by "};
     p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); " << s_aHow[static_cast<int>(p_rLoop.HowItEnded())];
-    if (p_rLoop.HowItEnded() == FrameLoop::End::Signalled)
-        p_rOut << (EndSignals::Received() == SIGINT ? "SIGINT (Ctrl+C)" : "SIGTERM");
+    if (p_rLoop.HowItEnded() == FrameLoop::End::Signalled) p_rOut << SignalName(EndSignals::Received());
     // A window draws and shows only the frames whose picture may change.
     if (standin::GetDisplayMode() == standin::DisplayMode::Window) {
         const standin::WindowFrameStats stats = standin::GetWindowFrameStats();
@@ -170,117 +178,79 @@ int PlayerById(const PlayersFolder& p_rFolder, const Options& p_rOptions, std::o
     return kExitUsage;
 }
 
-// What the players' screen hands back to the host across the pipe.
-struct ScreenOutcome {
-    int32_t m_iStatus = kExitPlatform;
-    int32_t m_iPlayer = 0;
-    int32_t m_iVolume = 0;
-    int32_t m_iWidth = 0;
-    int32_t m_iHeight = 0;
-    uint32_t m_uFrames = 0;
-    uint8_t m_bFullscreen = 0;
-    uint8_t m_bPlaced = 0;
-};
-
-// The screen's own run, in the child process: its app, the script's frames
-// from the first, and what it ends with.
-ScreenOutcome RunScreenApp(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut,
-                           std::ostream& p_rErr, PlayersAppMaker p_pPlayers)
-{
-    ConfigureDevice(p_rOptions);
-    PlayersChoice choice;
-    choice.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
-    choice.m_bFullscreen = p_rOptions.m_bFullscreen;
-    choice.m_fOpenReport = p_rOptions.m_fOpenReport;
-    ScreenOutcome outcome;
-    {
-        std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
-        FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
-        EndSignals signals;
-        outcome.m_iStatus = loop.Run();
-        outcome.m_uFrames = loop.FramesRun();
-        if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
-            ReportEnd(loop, p_rOut);
-            choice.m_iPlayer = 0;
-        }
-    }
-    outcome.m_iPlayer = choice.m_iPlayer;
-    outcome.m_iVolume = choice.m_iVolume;
-    int width = 0, height = 0;
-    bool fullscreen = false;
-    outcome.m_bPlaced = standin::GetWindowPlacement(width, height, fullscreen);
-    outcome.m_iWidth = width;
-    outcome.m_iHeight = height;
-    outcome.m_bFullscreen = fullscreen;
-    return outcome;
-}
-
-// The players' screen, before the game: it ends with the player chosen in
+// The players' screen, before the game, in this process (and in a window,
+// in the window the game then draws in): it ends with the player chosen in
 // p_rOptions (0 when the person left without one), the window's volume and
-// fullscreen as the corner left them, and the frames it ran. It runs in a
-// process of its own: its engine and drawing context are gone, whole, before
-// the game's start, as on the device, where each app has its own.
+// fullscreen as the corner left them, and the frames it ran. Its engine is
+// the host's own copy and is gone, whole, with its app's Exit; its GL goes
+// with its context, so the game starts on GL's default state.
 int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
-                     PlayersAppMaker p_pPlayers, uint32_t& p_rFrames)
+                     PlayersAppMaker p_pPlayers, RaiseListener& p_rRaise, uint32_t& p_rFrames)
 {
     if (p_pPlayers == nullptr) {
         p_rErr << "zoqhost: this program has no players' screen; give --player\n";
         return kExitUsage;
     }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        p_rErr << "zoqhost: cannot start the players' screen (" << std::strerror(errno) << ")\n";
-        return kExitPlatform;
+    ConfigureDevice(p_rOptions);
+    PlayersChoice choice;
+    choice.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
+    choice.m_bFullscreen = p_rOptions.m_bFullscreen;
+    choice.m_fOpenReport = p_rOptions.m_fOpenReport;
+    int status = kExitOk;
+    {
+        std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
+        FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
+        loop.SetRaiseListener(&p_rRaise);
+        status = loop.Run();
+        p_rFrames = loop.FramesRun();
+        if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
+            ReportEnd(loop, p_rOut);
+            choice.m_iPlayer = 0;
+        }
     }
-    p_rOut.flush();
-    p_rErr.flush();
-    std::cout.flush();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const ScreenOutcome outcome = RunScreenApp(p_rOptions, p_rScript, p_rOut, p_rErr, p_pPlayers);
-        p_rOut.flush();
-        p_rErr.flush();
-        std::cout.flush();
-        const bool sent = write(fds[1], &outcome, sizeof(outcome)) == static_cast<ssize_t>(sizeof(outcome));
-        _exit(sent ? 0 : 1);
-    }
-    close(fds[1]);
-    if (child < 0) {
-        close(fds[0]);
-        p_rErr << "zoqhost: cannot start the players' screen (" << std::strerror(errno) << ")\n";
-        return kExitPlatform;
-    }
-    // Ctrl+C or SIGTERM end the screen in its process; the game then never starts.
-    EndSignals signals;
-    ScreenOutcome outcome;
-    ssize_t got = 0;
-    while ((got = read(fds[0], &outcome, sizeof(outcome))) < 0 && errno == EINTR) {}
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (got != static_cast<ssize_t>(sizeof(outcome))) {
-        p_rErr << "zoqhost: the players' screen ended without a choice\n";
-        return kExitPlatform;
-    }
-    p_rFrames = outcome.m_uFrames;
-    p_rOptions.m_uPlayer = EndSignals::Received() ? 0u : static_cast<uint32_t>(outcome.m_iPlayer);
-    if (outcome.m_iVolume != static_cast<int>(p_rOptions.m_uVolume)) {
-        p_rOptions.m_uVolume = static_cast<uint32_t>(outcome.m_iVolume);
+    p_rOptions.m_uPlayer = static_cast<uint32_t>(choice.m_iPlayer);
+    if (choice.m_iVolume != static_cast<int>(p_rOptions.m_uVolume)) {
+        p_rOptions.m_uVolume = static_cast<uint32_t>(choice.m_iVolume);
         p_rOptions.m_bVolumeGiven = true;
     }
-    // The game's window opens as the screen's was left.
-    if (outcome.m_bPlaced) {
-        p_rOptions.m_iWindowWidth = outcome.m_iWidth;
-        p_rOptions.m_iWindowHeight = outcome.m_iHeight;
-        p_rOptions.m_bFullscreen = outcome.m_bFullscreen != 0;
+    // The game goes on in the window as the screen left it.
+    int width = 0, height = 0;
+    bool fullscreen = false;
+    if (standin::GetWindowPlacement(width, height, fullscreen)) {
+        p_rOptions.m_iWindowWidth = width;
+        p_rOptions.m_iWindowHeight = height;
+        p_rOptions.m_bFullscreen = fullscreen;
     }
-    return outcome.m_iStatus;
+    return status;
+}
+
+// A second start on the players' folder of a running game: the running one
+// brings its window to the front; where it cannot (it has no window, or no
+// answer comes), a window run says so in a small window of its own, the
+// screen's size, until the person closes it.
+void ShowTheRunningGame(const Options& p_rOptions, NoticeAppMaker p_pNotice, std::ostream& p_rErr)
+{
+    if (AskToRaise(p_rOptions.m_sPlayerDataDir, 1000) == RaiseAnswer::Raised || !p_rOptions.m_bWindow ||
+        p_pNotice == nullptr)
+        return;
+    Options options = p_rOptions;
+    options.m_uScale = 1;
+    options.m_iWindowWidth = options.m_iWindowHeight = 0;
+    options.m_bFullscreen = false;
+    options.m_uFrames = 0;
+    options.m_vScreenshots.clear();
+    ConfigureDevice(options);
+    std::unique_ptr<Quendrix::Tavu::CAppInterface> app(
+        p_pNotice("Sky Sums is already open. Only one game can play at a time."));
+    const InputScript none;
+    FrameLoop loop(options, none, *app, p_rErr);
+    EndSignals signals;
+    loop.Run();
 }
 
 // The whole program after the options are read.
 int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr, PlayersAppMaker p_pPlayers,
-                   TitleGlyphsReader p_pGlyphs)
+                   NoticeAppMaker p_pNotice, TitleGlyphsReader p_pGlyphs)
 {
     std::string error;
     if (!CheckDirectories(p_rOptions, error)) {
@@ -320,6 +290,8 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
         case PlayersFolderHold::Result::Busy:
             p_rErr << "zoqhost: the player is already playing: another zoqhost uses '" << p_rOptions.m_sPlayerDataDir
                    << "'; this one ends\n";
+            p_rErr.flush();
+            ShowTheRunningGame(p_rOptions, p_pNotice, p_rErr);
             return kExitBusy;
         case PlayersFolderHold::Result::Failed:
             p_rErr << "zoqhost: the players' folder '" << p_rOptions.m_sPlayerDataDir << "' cannot be held (" << error
@@ -335,10 +307,20 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
                                                        : PlayerByName(folder, options, p_pGlyphs, p_rErr);
     if (chosen != kExitOk) return chosen;
     const std::string settings = options.m_bWindow ? StartDesk(options, p_rErr) : "";
+    // A second start brings this one's window forward.
+    RaiseListener raise;
+    if (options.m_bWindow) raise.Listen(options.m_sPlayerDataDir);
+    // One window from the first screen to the last, and the end signals for
+    // all of them: a signal at the players' screen starts no game.
+    standin::HoldWindow(true);
+    EndSignals signals;
     uint32_t framesBefore = 0;
     int result = kExitOk;
-    if (options.m_bChoosePlayer) result = RunPlayersScreen(options, script, p_rOut, p_rErr, p_pPlayers, framesBefore);
-    if (result == kExitOk && options.m_uPlayer != 0) result = RunModule(options, script, p_rOut, p_rErr, framesBefore);
+    if (options.m_bChoosePlayer)
+        result = RunPlayersScreen(options, script, p_rOut, p_rErr, p_pPlayers, raise, framesBefore);
+    if (result == kExitOk && options.m_uPlayer != 0 && !EndSignals::Received())
+        result = RunModule(options, script, p_rOut, p_rErr, framesBefore, &raise);
+    standin::HoldWindow(false);
     if (options.m_bWindow) EndDesk(options, settings, p_rErr);
     return result;
 }
@@ -402,7 +384,7 @@ void ConfigurePlatform(const Options& p_rOptions)
 }
 
 int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
-              uint32_t p_uFramesBefore)
+              uint32_t p_uFramesBefore, RaiseListener* p_pRaise)
 {
     ConfigurePlatform(p_rOptions);
     AppModule module;
@@ -426,7 +408,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
             result = kExitModule;
         } else {
             FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, p_uFramesBefore);
-            EndSignals signals;
+            loop.SetRaiseListener(p_pRaise);
             result = loop.Run();
             ReportEnd(loop, p_rOut);
             if (standin::PoppedOnError() && result == kExitOk) {
@@ -446,7 +428,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
 }
 
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
-             ReportRunner p_pReport, PlayersAppMaker p_pPlayers, ReportOpener p_pOpenReport,
+             ReportRunner p_pReport, PlayersAppMaker p_pPlayers, ReportOpener p_pOpenReport, NoticeAppMaker p_pNotice,
              TitleGlyphsReader p_pGlyphs)
 {
     Options options;
@@ -478,7 +460,7 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
             options.m_fOpenReport = [p_pOpenReport, &options](std::string& p_rError) {
                 return p_pOpenReport(options, p_rError);
             };
-        return RunWithOptions(options, p_rOut, p_rErr, p_pPlayers, p_pGlyphs);
+        return RunWithOptions(options, p_rOut, p_rErr, p_pPlayers, p_pNotice, p_pGlyphs);
     } catch (const std::exception& e) {
         p_rErr << "zoqhost: stopped by an exception: " << e.what() << "\n";
     } catch (...) {

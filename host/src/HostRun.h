@@ -32,9 +32,11 @@ void ConfigureDevice(const Options& p_rOptions);
 // Loads the module and drives its app through Enter, the frames and Exit,
 // applying the script's events, then unloads it. A line on how the run ended
 // goes to p_rOut, messages to p_rErr.
-// p_uFramesBefore: the frames the players' screen ran before it.
+// p_uFramesBefore: the frames the players' screen ran before it; p_pRaise
+// answers a second start between frames. The end signals are the caller's.
+class RaiseListener;
 int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
-              uint32_t p_uFramesBefore = 0);
+              uint32_t p_uFramesBefore = 0, RaiseListener* p_pRaise = nullptr);
 
 // What --report runs: the progress report lives in a library of its own (it
 // reads the players' files through the engine's and the game's readers), so
@@ -42,14 +44,18 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
 using ReportRunner = int (*)(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr);
 
 // What the grown-ups' corner runs to write the report and open it, beside
-// the screen: false with the reason when it cannot.
-using ReportOpener = bool (*)(const Options& p_rOptions, std::string& p_rError);
+// the screen: the report under way, or null with the reason when it cannot
+// start.
+using ReportOpener = std::unique_ptr<ReportJob> (*)(const Options& p_rOptions, std::string& p_rError);
 
 // The whole program: options, script, the players' screen when asked, the
-// run, or the report. --help goes to p_rOut.
+// run, or the report. --help goes to p_rOut. p_pNotice tells a second start
+// in a window that the game is already open when its window cannot be
+// brought forward.
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
              ReportRunner p_pReport = nullptr, PlayersAppMaker p_pPlayers = nullptr,
-             ReportOpener p_pOpenReport = nullptr, TitleGlyphsReader p_pGlyphs = nullptr);
+             ReportOpener p_pOpenReport = nullptr, NoticeAppMaker p_pNotice = nullptr,
+             TitleGlyphsReader p_pGlyphs = nullptr);
 
 }  // namespace zoqhost
 

@@ -277,6 +277,14 @@ void DeskInputFrame()
     InjectAccelerometer(x, -kDeskGravity, 0);
 }
 
+void DeskInputForget()
+{
+    Desk& desk = TheDesk();
+    desk.iKeys = 0;
+    for (Pad& pad : desk.lPads) pad.uiButtons = 0;
+    desk.uiDelivered = 0;
+}
+
 void DeskInputClose()
 {
     Desk& desk = TheDesk();

@@ -22,6 +22,10 @@ void DeskInputEvent(const SDL_Event& p_event);
 void DeskInputFrame();
 // Closes every gamepad and lets every button go.
 void DeskInputClose();
+// Forgets the keys and gamepad buttons held now without letting them go:
+// the next app hears nothing of them, not even their releases. The gamepads
+// stay open.
+void DeskInputForget();
 
 // The tilt sample: a device held upright (gravity along -y), turned by Up or
 // Down (keys, d-pad) or the left stick; x grows as the nose should climb.

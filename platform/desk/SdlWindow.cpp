@@ -34,6 +34,8 @@ const char kTitleAsleep[] = "Sky Sums (paused)";
 struct WindowState {
     bool bStarted = false;  // SDL's video and gamepads are up for the window
     SDL_Window* pWindow = nullptr;
+    bool bInUse = false;  // an app's GL configuration draws into it
+    bool bHeld = false;   // it stays open between the apps (HoldWindow)
     int iWidth = 0;
     int iHeight = 0;
     bool bTouching = false;
@@ -337,6 +339,15 @@ bool StartVideo(Uint32 p_uiParts)
 bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
 {
     WindowState& ws = TheWindow();
+    if (ws.pWindow && !ws.bInUse) {
+        // Held open from the app before: the next app draws in it as it is.
+        ws.bInUse = true;
+        ws.iWidth = p_iWidth;
+        ws.iHeight = p_iHeight;
+        ws.bRedraw = true;
+        p_pWindow = ws.pWindow;
+        return true;
+    }
     if (ws.pWindow) {
         Log("[platform] the screen's window is already open");
         return false;  // one screen: a second context would pull it from the first
@@ -362,6 +373,7 @@ bool OpenSdlWindow(int p_iWidth, int p_iHeight, void*& p_pWindow)
     Config().iWindowW = w;
     Config().iWindowH = h;
     Config().bWindowShown = true;
+    ws.bInUse = true;
     p_pWindow = ws.pWindow;
     return true;
 }
@@ -378,6 +390,7 @@ void CloseSdlWindow()
         SDL_DestroyWindow(ws.pWindow);
     }
     ws.pWindow = nullptr;
+    ws.bInUse = false;
     PressNoLongerOrphaned();
     ws.bTouching = ws.bUpDeferred = ws.bSdlLeftHeld = false;
     ws.bStarted = false;
@@ -387,6 +400,30 @@ void CloseSdlWindow()
 bool SdlWindowIs(void* p_pWindow)
 {
     return p_pWindow && p_pWindow == TheWindow().pWindow;
+}
+
+bool SdlWindowOpen()
+{
+    return TheWindow().pWindow != nullptr;
+}
+
+void EndSdlWindowUse()
+{
+    WindowState& ws = TheWindow();
+    if (!ws.bHeld) {
+        // The window's GL ends with its display, before the window.
+        CloseWindowGL();
+        CloseSdlWindow();
+        return;
+    }
+    EndAppGL();
+    ws.bInUse = false;
+    // What the app before held is not the next app's: the keys and buttons
+    // held now are let go without a word (their releases do nothing), and a
+    // touch ends, as in a window just opened.
+    DeskInputForget();
+    PressNoLongerOrphaned();
+    ws.bTouching = ws.bUpDeferred = ws.bDownThisPump = false;
 }
 
 void PumpWindowEvents()
@@ -435,9 +472,12 @@ bool WindowCloseRequested()
 void ResetWindowState()
 {
     WindowState& ws = TheWindow();
+    ws.bShowAsleep = false;
+    // A window held open keeps what its events said: closed, hidden,
+    // minimised or out of focus.
+    if (ws.pWindow) return;
     ws.bCloseRequested = false;
     ws.bHidden = ws.bMinimized = ws.bUnfocused = false;
-    ws.bShowAsleep = false;
 }
 
 void ShowWindowAsleep(bool p_bAsleep)
@@ -456,6 +496,28 @@ void ShowWindowAsleep(bool p_bAsleep)
 }
 
 }  // namespace detail
+
+void HoldWindow(bool p_bHold)
+{
+    detail::WindowState& ws = detail::TheWindow();
+    ws.bHeld = p_bHold;
+    if (p_bHold || !ws.pWindow || ws.bInUse) return;
+    detail::CloseWindowGL();
+    detail::CloseSdlWindow();
+}
+
+bool RaiseWindow()
+{
+    detail::WindowState& ws = detail::TheWindow();
+    if (!ws.pWindow) return false;
+    // Un-minimised and shown first: a window manager raises only a window
+    // on the desktop.
+    if (SDL_GetWindowFlags(ws.pWindow) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(ws.pWindow);
+    SDL_ShowWindow(ws.pWindow);
+    SDL_RaiseWindow(ws.pWindow);
+    detail::Log("[platform] the window is brought to the front");
+    return true;
+}
 
 void SetWindowScale(int p_iScale)
 {

@@ -52,11 +52,13 @@ struct DeskGL {
     EGLContext appContext = EGL_NO_CONTEXT;
     EGLContext showContext = EGL_NO_CONTEXT;
     Display* pX11 = nullptr;  // the window's connection, SDL's
+    unsigned long ulX11Window = 0;
     GLuint uFrameTexture = 0;
     GLuint uPausedTexture = 0;  // the frame as it was when the window fell asleep
     bool bPausedKept = false;
     int iWidth = 0;
     int iHeight = 0;
+    void* pSdlWindow = nullptr;  // the window the display and its surface are for
 };
 
 DeskGL& G()
@@ -217,9 +219,10 @@ bool MakeCurrent(EGLSurface p_surface, EGLContext p_context)
     return eglMakeCurrent(G().display, p_surface, p_surface, p_context) == EGL_TRUE;
 }
 
-}  // namespace
-
-bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup& p_rSetup)
+// The window's part, made once for the window: the display and the
+// window's own surface. False, with nothing left made, when the window's
+// display gives no OpenGL ES 1.1 that can draw into it.
+bool OpenWindowDisplay(void* p_pSdlWindow)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -229,10 +232,10 @@ bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup
     }
     DeskGL& gl = G();
     gl = DeskGL();
-    gl.iWidth = p_iWidth;
-    gl.iHeight = p_iHeight;
     gl.pX11 = info.info.x11.display;
+    gl.ulX11Window = info.info.x11.window;
     gl.display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, info.info.x11.display, nullptr);
+    KeepEglDisplay(gl.display);
     EGLint major = 0, minor = 0;
     if (gl.display == EGL_NO_DISPLAY || !eglInitialize(gl.display, &major, &minor)) {
         Log("[platform] no EGL on the window's display (0x%x)", eglGetError());
@@ -245,26 +248,56 @@ bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup
                               ? (EGLint)XVisualIDFromVisual(attrs.visual)
                               : 0;
     gl.config = ChooseConfig(gl.display, visual);
-    const EGLint size[] = {EGL_WIDTH, p_iWidth, EGL_HEIGHT, p_iHeight, EGL_NONE};
-    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-    bool ok = gl.config != nullptr;
-    if (ok) gl.frameSurface = eglCreatePbufferSurface(gl.display, gl.config, size);
-    if (ok)
+    if (gl.config != nullptr)
         gl.windowSurface =
             eglCreateWindowSurface(gl.display, gl.config, (EGLNativeWindowType)info.info.x11.window, nullptr);
-    if (ok) gl.appContext = eglCreateContext(gl.display, gl.config, EGL_NO_CONTEXT, version);
+    KeepDriverLoaded();
+    if (gl.windowSurface == EGL_NO_SURFACE) {
+        Log("[platform] cannot make the window's GL surface (0x%x)", eglGetError());
+        CloseWindowGL();
+        return false;
+    }
+    gl.pSdlWindow = p_pSdlWindow;
+    return true;
+}
+
+// The app's part, made for each app on the window's display: a frame of the
+// screen's size and two fresh contexts (the app's, and the presenting one
+// sharing its frame), so nothing an app before it left in GL reaches it.
+bool OpenAppGL(int p_iWidth, int p_iHeight)
+{
+    DeskGL& gl = G();
+    gl.iWidth = p_iWidth;
+    gl.iHeight = p_iHeight;
+    const EGLint size[] = {EGL_WIDTH, p_iWidth, EGL_HEIGHT, p_iHeight, EGL_NONE};
+    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+    gl.frameSurface = eglCreatePbufferSurface(gl.display, gl.config, size);
+    gl.appContext = eglCreateContext(gl.display, gl.config, EGL_NO_CONTEXT, version);
     if (gl.appContext != EGL_NO_CONTEXT)
         gl.showContext = eglCreateContext(gl.display, gl.config, gl.appContext, version);
-    ok = gl.frameSurface != EGL_NO_SURFACE && gl.windowSurface != EGL_NO_SURFACE && gl.showContext != EGL_NO_CONTEXT;
+    bool ok = gl.frameSurface != EGL_NO_SURFACE && gl.showContext != EGL_NO_CONTEXT;
     if (!ok) Log("[platform] cannot make the window's GL surfaces and contexts (0x%x)", eglGetError());
     if (ok && MakeCurrent(gl.windowSurface, gl.showContext)) {
         SetUpShowing();
         eglSwapInterval(gl.display, 0);  // a still picture is not shown again, a new one at once
     }
     ok = ok && MakeCurrent(gl.frameSurface, gl.appContext) && MakeFrame(gl);
-    if (ok) OpenShmPresent(info.info.x11.display, info.info.x11.window, p_iWidth, p_iHeight);
-    KeepDriverLoaded();
-    if (!ok) {
+    // The X server shows this app's frames through shared memory where it can.
+    if (ok) OpenShmPresent(gl.pX11, gl.ulX11Window, p_iWidth, p_iHeight);
+    return ok;
+}
+
+}  // namespace
+
+bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup& p_rSetup)
+{
+    DeskGL& gl = G();
+    // A window kept open from the app before keeps its display and surface.
+    if (gl.display == EGL_NO_DISPLAY || gl.pSdlWindow != p_pSdlWindow) {
+        CloseWindowGL();
+        if (!OpenWindowDisplay(p_pSdlWindow)) return false;
+    }
+    if (!OpenAppGL(p_iWidth, p_iHeight)) {
         CloseWindowGL();
         return false;
     }
@@ -276,17 +309,29 @@ bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup
     return true;
 }
 
-void CloseWindowGL()
+void EndAppGL()
 {
     DeskGL& gl = G();
     FrameWatchStop();
     CloseShmPresent();
     if (gl.display == EGL_NO_DISPLAY) return;
     eglMakeCurrent(gl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // The contexts take their share of textures and buffers with them.
     for (EGLContext context : {gl.showContext, gl.appContext})
         if (context != EGL_NO_CONTEXT) eglDestroyContext(gl.display, context);
-    for (EGLSurface surface : {gl.windowSurface, gl.frameSurface})
-        if (surface != EGL_NO_SURFACE) eglDestroySurface(gl.display, surface);
+    if (gl.frameSurface != EGL_NO_SURFACE) eglDestroySurface(gl.display, gl.frameSurface);
+    gl.showContext = gl.appContext = EGL_NO_CONTEXT;
+    gl.frameSurface = EGL_NO_SURFACE;
+    gl.uFrameTexture = gl.uPausedTexture = 0;
+    gl.bPausedKept = false;
+}
+
+void CloseWindowGL()
+{
+    DeskGL& gl = G();
+    EndAppGL();
+    if (gl.display == EGL_NO_DISPLAY) return;
+    if (gl.windowSurface != EGL_NO_SURFACE) eglDestroySurface(gl.display, gl.windowSurface);
     // The display is the window's connection's: it ends before the window does.
     eglTerminate(gl.display);
     gl = DeskGL();

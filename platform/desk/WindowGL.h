@@ -26,9 +26,14 @@ struct WindowGLSetup {
 };
 
 // Sets up GL for the SDL window p_pSdlWindow and a screen of p_iWidth x
-// p_iHeight. False, with a log line, when the window's display gives no
-// OpenGL ES 1.1 that can draw into it (nothing is left made).
+// p_iHeight: the window's display and surface (kept from the app before
+// when they are this window's) and the app's fresh contexts and frame.
+// False, with a log line, when the window's display gives no OpenGL ES 1.1
+// that can draw into it (nothing is left made).
 bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup& p_rSetup);
+// Ends the app's contexts and frame, and with them every GL object the app
+// made; the window's display and surface stay for the next app.
+void EndAppGL();
 // Ends it all, the display too (before the window's display connection goes).
 void CloseWindowGL();
 

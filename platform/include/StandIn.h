@@ -43,6 +43,17 @@ bool GetWindowPlacement(int& p_rWidth, int& p_rHeight, bool& p_rFullscreen);
 void SetFittedPicture(bool p_bFitted);
 // Whether a window can be opened here; false with the reason otherwise.
 bool CanOpenWindow(std::string& p_rError);
+// Window mode: while held, the window outlives the app's GL configuration,
+// so that the apps of one run draw in one window (the host's own screens,
+// then the game): when a configuration ends only its contexts and frame go,
+// with every GL object the app made, and the next configuration draws into
+// the same window with fresh ones (GL's default state). The keys and buttons
+// held at the change are forgotten. Letting go closes the window when no
+// configuration draws into it. Not held by default.
+void HoldWindow(bool p_bHold);
+// Window mode: brings the open window to the front, un-minimised and shown
+// (as far as the window manager lets it); false when no window is open.
+bool RaiseWindow();
 
 // Title directory (a separator is added when missing), root of the players'
 // data directories, package id, tutorial directory, current player, locale and
@@ -69,7 +80,8 @@ const std::vector<std::string>& CapturedDebugLines();
 void ClearCapturedDebugLines();
 
 // Back to the defaults: 480x272, headless, virtual clock at 0, no input or
-// sounds pending, records cleared. Services already created keep working.
+// sounds pending, records cleared. Services already created keep working; a
+// window held open keeps its size, fullscreen and what its events said.
 void Reset();
 
 // ---- Clock -----------------------------------------------------------------

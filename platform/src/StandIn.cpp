@@ -339,7 +339,15 @@ void ClearCapturedDebugLines()
 
 void Reset()
 {
+    const Settings kept = Config();
     Config() = Settings();
+    if (SdlWindowOpen()) {
+        // How the open window is: the next app's window, and the run's to keep.
+        Config().iWindowW = kept.iWindowW;
+        Config().iWindowH = kept.iWindowH;
+        Config().bFullscreen = kept.bFullscreen;
+        Config().bWindowShown = kept.bWindowShown;
+    }
     DebugLines().clear();
     TheClock() = Clock();
     Input().lPending.clear();

@@ -111,11 +111,18 @@ void AudioOutputNoteFirstSample(double p_dMs);
 
 // Hooks of the GL configuration.
 void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig);
+// An EGL display got from the GL library: EGL keeps it, and what hangs from
+// it, for the life of the process (eglTerminate does not free it), in a list
+// of the vendor's library, which the dispatching library unloads at exit,
+// before the sanitizer's leak check looks. The platform keeps the handle too,
+// so the display is still known for what it is then.
+void KeepEglDisplay(void* p_pDisplay);
 Quendrix::Tavu::TavuOpenGLConfig* LiveConfig();
 void PumpWindowEvents();
 void ShowWindowAsleep(bool p_bAsleep);
 bool WindowCloseRequested();
 void ResetWindowState();
+bool SdlWindowOpen();  // the window is open (in use or held)
 
 // Debug output of the stand-in itself (signature 0, always written).
 void Log(const char* p_szFormat, ...) __attribute__((format(printf, 1, 2)));

@@ -38,6 +38,7 @@ TavuOpenGLConfig::TavuOpenGLConfig(unsigned long, unsigned long)
         return;
     }
     eglDisplay = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    standin::detail::KeepEglDisplay(eglDisplay);
     EGLint major = 0, minor = 0;
     if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, &major, &minor)) {
         Log("[platform] EGL display unavailable (0x%x)", eglGetError());
@@ -77,8 +78,8 @@ TavuOpenGLConfig::~TavuOpenGLConfig()
 {
     if (standin::detail::LiveConfig() == this) standin::detail::SetLiveConfig(nullptr);
     if (m_pWindow != nullptr && standin::detail::SdlWindowIs(m_pWindow)) {
-        // The window's GL ends with its display, before the window.
-        standin::detail::CloseWindowGL();
+        // The window closes, or waits for the next app when it is held.
+        standin::detail::EndSdlWindowUse();
     } else if (m_pWindow == nullptr && eglDisplay != EGL_NO_DISPLAY) {
         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (eglContext != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay, eglContext);
@@ -86,8 +87,6 @@ TavuOpenGLConfig::~TavuOpenGLConfig()
         // The display is not terminated: EGL displays are shared per process
         // and another context (a test fixture) may still use it.
     }
-    // A later configuration may have replaced the window: close only ours.
-    if (standin::detail::SdlWindowIs(m_pWindow)) standin::detail::CloseSdlWindow();
 }
 
 void TavuOpenGLConfig::OpenInWindow(int p_iWidth, int p_iHeight)
@@ -141,6 +140,8 @@ EGLint ScreenConfigs(EGLDisplay p_display, EGLint p_iSurfaceBits, EGLConfig* p_p
 
 namespace {
 Quendrix::Tavu::TavuOpenGLConfig* g_pLiveConfig = nullptr;
+// The displays got (KeepEglDisplay): the headless one and the first windows'.
+void* g_aKeptDisplays[4] = {};
 // SetDrawing's 1x1 surface, made on first use for the live configuration.
 EGLSurface g_tinySurface = EGL_NO_SURFACE;
 Quendrix::Tavu::TavuOpenGLConfig* g_pTinyOwner = nullptr;
@@ -159,6 +160,18 @@ void SetLiveConfig(Quendrix::Tavu::TavuOpenGLConfig* p_pConfig)
 Quendrix::Tavu::TavuOpenGLConfig* LiveConfig()
 {
     return g_pLiveConfig;
+}
+
+void KeepEglDisplay(void* p_pDisplay)
+{
+    if (p_pDisplay == nullptr) return;
+    for (void*& kept : g_aKeptDisplays) {
+        if (kept == p_pDisplay) return;
+        if (kept == nullptr) {
+            kept = p_pDisplay;
+            return;
+        }
+    }
 }
 
 }  // namespace detail

@@ -330,9 +330,8 @@ TEST(HostPlayersRun, TheGrownUpsCornerWritesTheReport)
 
 // A person at a real window: a first player made by typing its name, then
 // the guest's tile chosen with the mouse, then the first player's with the
-// keys. The
-// screen's window and the game's are found by their class, the program's
-// name (the screen runs in a process of its own).
+// keys. The window, the screen's and then the game's, is found by its class,
+// the program's name.
 TEST(HostPlayersScreen, ChosenInAWindowByMouseAndByKeys)
 {
     if (!hosttest::HasProgram("xvfb-run") || !hosttest::HasProgram("xdotool"))

@@ -1,0 +1,76 @@
+#ifndef ZOQ_TESTS_HOST_HOSTENDSSUPPORT_H
+#define ZOQ_TESTS_HOST_HOSTENDSSUPPORT_H
+
+// The host run as a family's desktop runs it, for the tests of how a run
+// ends and of a second start: started in the background with an environment
+// of its own, watched until it reaches a screen, ended by a signal or the
+// window's close button, on a private X server when a window is needed.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+// A program started in the background, its output in p_sOut and p_sErr; the
+// environment is this one's with p_lSet ("NAME=value") set and p_lUnset
+// removed. Killed (SIGKILL) if still running when the object goes.
+class Background {
+public:
+    Background(const std::vector<std::string>& p_lArgs, const std::vector<std::string>& p_lSet,
+               const std::vector<std::string>& p_lUnset, const std::string& p_sOut, const std::string& p_sErr);
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    pid_t Pid() const { return m_iPid; }
+    // Waits for the end (p_iSeconds at most; then -1 and it is killed): the
+    // raw wait status, and how long the wait took.
+    int Wait(int p_iSeconds, std::chrono::milliseconds& p_rTook);
+
+private:
+    pid_t m_iPid = -1;
+};
+
+// Waits, p_iSeconds at most, until p_fDone holds; whether it did.
+bool WaitUntil(int p_iSeconds, const std::function<bool()>& p_fDone);
+// Whether the file holds p_sText.
+bool FileHas(const std::string& p_sPath, const std::string& p_sText);
+// Whether a process runs with that id (a zombie is no longer running).
+bool ProcessRuns(pid_t p_iPid);
+// The ids of the processes whose command line holds p_sText, this one's aside.
+std::vector<pid_t> ProcessesWith(const std::string& p_sText);
+
+// A private X server (Xvfb, 1024x768) for one suite: its DISPLAY value,
+// empty when none could be started.
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    const std::string& Name() const { return m_sName; }
+
+    // The top-level window whose name starts with p_sName (0 for none).
+    unsigned long FindWindow(const std::string& p_sName) const;
+    // Asks the window to close as its close button does.
+    void Close(unsigned long p_uWindow) const;
+    // Takes the window from the screen, as a hide does.
+    void Unmap(unsigned long p_uWindow) const;
+    bool Viewable(unsigned long p_uWindow) const;
+    void Size(unsigned long p_uWindow, int& p_rWidth, int& p_rHeight) const;
+    // A click of the left button at a point of the window.
+    void Click(unsigned long p_uWindow, int p_iX, int p_iY) const;
+
+private:
+    pid_t m_iServer = -1;
+    std::string m_sName;
+    void* m_pDisplay = nullptr;  // the test's own connection
+};
+
+}  // namespace hosttest
+
+#endif

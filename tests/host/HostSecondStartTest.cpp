@@ -33,7 +33,8 @@ protected:
         m_sTitle = m_dir.Path() + "title/";
         m_sPlayers = m_dir.Path() + "players/";
         std::filesystem::create_directories(m_sTitle);
-        std::filesystem::create_directories(m_sPlayers);
+        // Player 1 by its id: its folder is there first (an id makes no player).
+        std::filesystem::create_directories(m_sPlayers + "1");
         std::filesystem::create_symlink(std::string(ZOQ_TITLE_DIR) + "data.arc", m_sTitle + "data.arc");
     }
 

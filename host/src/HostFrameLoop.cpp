@@ -221,7 +221,10 @@ bool FrameLoop::SaveScreenshot()
     int width = 0;
     int height = 0;
     if (!standin::ReadFramePixels(pixels, width, height)) {
-        m_rErr << "zoqhost: frame " << m_uFrame << ": no picture to save; the app has no OpenGL ES context\n";
+        m_rErr << "zoqhost: frame " << m_uFrame << ": no picture to save; "
+               << (standin::FramePictureStale() ? "the frame differed and could not be drawn again"
+                                                : "the app has no OpenGL ES context")
+               << "\n";
         m_iResult = kExitPlatform;
         return false;
     }

@@ -160,6 +160,9 @@ WindowFrameStats GetWindowFrameStats();
 // without a live GL configuration, and in a window after a frame that was not
 // drawn though it differed (DrawThisFrame before it draws it).
 bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight);
+// Whether the last frame differed from the picture the window holds and could
+// not be drawn (ReadFramePixels then has no picture of it).
+bool FramePictureStale();
 
 // Headless only: with drawing off, the app's GL context is made current on a
 // 1x1 stand-in surface and its draw calls (glDrawArrays, glDrawElements) are

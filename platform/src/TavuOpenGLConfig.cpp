@@ -200,6 +200,11 @@ bool DrawsDropped()
     return detail::g_bDrawsDropped;
 }
 
+bool FramePictureStale()
+{
+    return detail::FrameWatchPictureStale();
+}
+
 bool ReadFramePixels(std::vector<uint8_t>& p_vRGBA, int& p_iWidth, int& p_iHeight)
 {
     Quendrix::Tavu::TavuOpenGLConfig* cfg = detail::LiveConfig();

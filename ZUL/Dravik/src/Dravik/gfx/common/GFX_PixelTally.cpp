@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/common/GFX_ScreenMapping.h"
 #include "gfx/common/GFX_State.h"
 
 namespace gfx {
@@ -43,22 +44,6 @@ int ClipEdge(const double* p_pIn, int p_iCount, double* p_pOut, int p_iAxis, dou
     return n;
 }
 
-void ToDoubles(const math::Matrix4& p_m, double* p_pOut)
-{
-    for (int i = 0; i < 16; ++i) p_pOut[i] = p_m[i].Raw() / 65536.0;
-}
-
-// p_pA * p_pB, column-major.
-void Multiply(const double* p_pA, const double* p_pB, double* p_pOut)
-{
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k) sum += p_pA[k * 4 + r] * p_pB[c * 4 + k];
-            p_pOut[c * 4 + r] = sum;
-        }
-}
-
 }  // namespace
 
 void PixelTally::Reset()
@@ -90,15 +75,8 @@ void PixelTally::AddTriangles(const void* p_pVerts, uint32_t p_uStride, uint32_t
 {
     const State* s = State::m_pInstance;
     if (!s_bOn || s == nullptr || p_pVerts == nullptr) return;
-    double proj[16], view[16], world[16], pv[16], m[16];
-    ToDoubles(s->GetProjectionMatrix(), proj);
-    ToDoubles(s->GetViewMatrix(), view);
-    ToDoubles(p_mWorld, world);
-    Multiply(proj, view, pv);
-    Multiply(pv, world, m);
-    math::Fixed vx, vy, vw, vh;
-    s->GetViewport(vx, vy, vw, vh);
-    const double w = vw.Raw() / 65536.0, h = vh.Raw() / 65536.0;
+    const ScreenMapping mapping(*s, p_mWorld);
+    const double w = mapping.Width(), h = mapping.Height();
     double x0 = 0.0, y0 = 0.0, x1 = w, y1 = h;
     if (p_aScissor != nullptr) {
         x0 = std::fmax(x0, p_aScissor[0]);
@@ -122,13 +100,7 @@ void PixelTally::AddTriangles(const void* p_pVerts, uint32_t p_uStride, uint32_t
             if (!whole) break;
             int32_t pos[3];
             std::memcpy(pos, verts + size_t(i) * p_uStride, sizeof(pos));
-            const double px = pos[0] / 65536.0, py = pos[1] / 65536.0, pz = pos[2] / 65536.0;
-            const double cx = m[0] * px + m[4] * py + m[8] * pz + m[12];
-            const double cy = m[1] * px + m[5] * py + m[9] * pz + m[13];
-            const double cw = m[3] * px + m[7] * py + m[11] * pz + m[15];
-            const double q = cw != 0.0 ? 1.0 / cw : 1.0;
-            corners[2 * k] = (cx * q + 1.0) * w / 2.0;
-            corners[2 * k + 1] = (1.0 - cy * q) * h / 2.0;
+            mapping.Map(pos[0] / 65536.0, pos[1] / 65536.0, pos[2] / 65536.0, corners[2 * k], corners[2 * k + 1]);
         }
         if (whole) area += ClippedArea(corners, x0, y0, x1, y1);
     }

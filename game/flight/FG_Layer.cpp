@@ -26,9 +26,9 @@ const int kMaxPictures = 256;
 ZUL::sptr<gfx::Texture> LoadPicture(const char* p_szPath)
 {
     if (!gfx::TextureManager::m_pInstance) return ZUL::sptr<gfx::Texture>();
-    return gfx::TextureManager::m_pInstance->CreateTexture(p_szPath, gfx::Texture::FORMAT_FROM_FILE,
-                                                           gfx::Texture::FLAG_UPLOAD | gfx::Texture::FLAG_MIPMAPS,
-                                                           false, nullptr);
+    return gfx::TextureManager::m_pInstance->CreateTexture(
+        p_szPath, gfx::Texture::FORMAT_FROM_FILE,
+        gfx::Texture::FLAG_UPLOAD | gfx::Texture::FLAG_MIPMAPS | gfx::Texture::FLAG_COVERAGE, false, nullptr);
 }
 
 }  // namespace
@@ -52,6 +52,7 @@ int DrawWithoutRepeat(int p_iCount, int p_iBase, int* p_piUsed, int& p_iUsed, in
 
 FG_Layer::FG_Layer(bool p_bHasOrchards)
     : m_pTiles{nullptr, nullptr},
+      m_pPieces{nullptr, nullptr},
       m_pSections(nullptr),
       m_pOrchards(nullptr),
       m_iLeadTile(0),
@@ -87,9 +88,12 @@ void FG_Layer::UnloadQuads()
     delete[] m_piUsedOrchards;
     delete m_pTiles[0];
     delete m_pTiles[1];
+    delete m_pPieces[0];
+    delete m_pPieces[1];
     m_pSections = m_pOrchards = nullptr;
     m_piUsedSections = m_piUsedOrchards = nullptr;
     m_pTiles[0] = m_pTiles[1] = nullptr;
+    m_pPieces[0] = m_pPieces[1] = nullptr;
     m_iNumSections = m_iNumOrchards = 0;
     m_iUsedSections = m_iUsedOrchards = 0;
 }
@@ -206,6 +210,7 @@ void FG_Layer::Init(ZOQ_Player* p_pPlayer, const math::Vec2D& p_vParallax, bool 
     if (m_iNumSections > 0) {
         for (int i = 0; i < 2; ++i) {
             m_pTiles[i] = new gfx::Quad2D(math::Fixed(0), math::Fixed(0));
+            if (m_pPieces[i] == nullptr) m_pPieces[i] = new gfx::QuadPieces();
             SetTilePicture(m_pTiles[i], DrawNewSection());
             m_pTiles[i]->m_vScale = m_vScale;
             m_pTiles[i]->MarkDirty();
@@ -358,12 +363,15 @@ void FG_Layer::Render()
 {
     const gfx::Camera2D* cam = CurrentCamera();
     if (!cam) return;
-    for (gfx::Quad2D* t : m_pTiles) {
+    for (int i = 0; i < 2; ++i) {
+        gfx::Quad2D* t = m_pTiles[i];
         if (!t || !t->GetTexture()) continue;
         const math::Fixed x0 = t->GetX(), y0 = t->GetY();
         const math::Fixed x1 = x0 + t->GetWidth() * t->m_vScale.x;
         const math::Fixed y1 = y0 + t->GetHeight() * t->m_vScale.y;
-        if (x0 < cam->viewBox[2] && x1 > cam->viewBox[0] && y0 < cam->viewBox[3] && y1 > cam->viewBox[1]) t->Render();
+        if (x0 < cam->viewBox[2] && x1 > cam->viewBox[0] && y0 < cam->viewBox[3] && y1 > cam->viewBox[1] &&
+            !(m_pPieces[i] && m_pPieces[i]->Render(*t)))
+            t->Render();
     }
 }
 

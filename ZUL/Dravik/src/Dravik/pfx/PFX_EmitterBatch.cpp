@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "gfx/common/GFX_Batcher.h"
 #include "gfx/common/GFX_BufferManager.h"
 #include "gfx/common/GFX_Material.h"
 #include "gfx/common/GFX_MaterialInstance.h"
+#include "gfx/common/GFX_MaterialPass.h"
+#include "gfx/common/GFX_PixelTally.h"
+#include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_VertexDefinition.h"
 
 namespace pfx {
@@ -115,6 +119,20 @@ void EmitterBatch::Draw(const ParticleVertex* p_pVerts, unsigned p_uNumVerts, un
         pDecl->FinalizeAttributes();
     }
     InvokeDrawCall();
+    gfx::State* pState = gfx::State::m_pInstance;
+    if (gfx::PixelTally::IsOn() && pState != nullptr) {
+        const gfx::MaterialPass* pPass = gfx::ActivePassOf(m_spMaterialInstance.get());
+        int16_t aScissor[4];
+        const bool bScissor = pPass != nullptr && pPass->scissorTest;
+        if (bScissor) {
+            short x, y, w, h;
+            pState->GetScissorRect(x, y, w, h);
+            aScissor[0] = x, aScissor[1] = y, aScissor[2] = w, aScissor[3] = h;
+        }
+        gfx::PixelTally::AddTriangles(p_pVerts, sizeof(ParticleVertex), p_uNumVerts, nullptr, 0, 0,
+                                      pState->GetWorldMatrix(), pPass != nullptr && pPass->blend,
+                                      bScissor ? aScissor : nullptr);
+    }
 }
 
 }  // namespace pfx

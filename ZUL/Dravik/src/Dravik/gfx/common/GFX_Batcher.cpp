@@ -8,6 +8,7 @@
 #include "gfx/common/GFX_Material.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_MaterialPass.h"
+#include "gfx/common/GFX_PixelTally.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_VertexDefinition.h"
 
@@ -50,6 +51,24 @@ MaterialPass* ActivePassOf(const MaterialInstance* p_pInstance)
     if (pTechnique == nullptr) return nullptr;
     return pTechnique->currentPass ? pTechnique->currentPass : pTechnique->firstPass;
 }
+
+namespace {
+
+// Tells the pixel tally of a renderable's triangles as the batch draws them.
+void TallyTriangles(Renderable* p_pRenderable, const uint8_t* p_pVerts, uint32_t p_uNumVerts,
+                    const uint16_t* p_puIndices, uint32_t p_uNumIndices, uint32_t p_uBase,
+                    const math::Matrix4& p_mWorld)
+{
+    const ZUL::sptr<MaterialInstance> spInstance = p_pRenderable->GetMaterial();
+    const MaterialPass* pPass = ActivePassOf(spInstance.get());
+    int16_t aScissor[4];
+    const bool bScissor = pPass != nullptr && pPass->scissorTest;
+    if (bScissor) ReadScissor(p_pRenderable, aScissor);
+    PixelTally::AddTriangles(p_pVerts, p_pRenderable->BatchGetVertexSize(), p_uNumVerts, p_puIndices, p_uNumIndices,
+                             p_uBase, p_mWorld, pPass != nullptr && pPass->blend, bScissor ? aScissor : nullptr);
+}
+
+}  // namespace
 
 Batcher::Batcher(unsigned p_uiNumVertices, unsigned p_uiNumIndices, unsigned p_uiVertexSize,
                  const ZUL::sptr<VertexDeclaration>& p_spDeclaration, PrimitiveType p_ePrimitiveType, int p_iNumBuffers)
@@ -205,7 +224,9 @@ void Batcher::RenderChunk(RenderQueue::Entry* p_pEntries, int p_iCount)
         Renderable* R = p_pEntries[j].m_pRenderable;
         const uint32_t uSize = R->BatchGetVertexDataSize();
         const void* pSrc = R->BatchGetVertexData();
+        const uint8_t* pCopied = nullptr;
         if (pSrc != nullptr && uSize <= uVertexBytes - uBytes) {
+            pCopied = pVertexOut + uBytes;
             std::memcpy(pVertexOut + uBytes, pSrc, uSize);
             uBytes += uSize;
         }
@@ -216,6 +237,8 @@ void Batcher::RenderChunk(RenderQueue::Entry* p_pEntries, int p_iCount)
             if (pIdx != nullptr && R->BatchGetNumIndices() == 0) pIdx = nullptr;
             const bool bPairs = R->GetPrimitiveType() != PRT_QUEUE4;
             WriteBatchIndices(pIndexOut + uIndices, uIndices, pIdx, ni, uBase, bPairs, m_ePrimitiveType, memo);
+            if (PixelTally::IsOn() && pCopied != nullptr && m_ePrimitiveType == PRIM_TRIANGLES)
+                TallyTriangles(R, pCopied, n, pIndexOut + uIndices, ni, uBase, m_mTransform);
             uIndices += ni;
         }
         uOpenPrims += R->BatchGetNumPrimitives();

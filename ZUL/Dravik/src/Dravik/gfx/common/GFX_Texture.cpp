@@ -1,11 +1,13 @@
 #include "gfx/common/GFX_Texture.h"
 
 #include <cstring>
+#include <vector>
 
 #include "GLO_Logger.h"
 #include "ZUL_String.h"
 #include "gfx/common/GFX_State.h"
 #include "gfx/common/GFX_TextureManager.h"
+#include "gfx/common/GFX_TextureCoverage.h"
 #include "gfx/common/GFX_TextureLimits.h"
 #include "io/IO_File.h"
 
@@ -32,6 +34,21 @@ const int32_t kOpaqueAlphaRaw = 0x199A;
 math::Fixed Channel(unsigned p_uiValue, unsigned p_uiMax)
 {
     return math::Fixed::FromRaw(int32_t((int64_t(p_uiValue) << 16) / p_uiMax));
+}
+
+// The formats that hold an alpha channel.
+bool HasAlpha(Texture::Format p_eFormat)
+{
+    return p_eFormat == Texture::FORMAT_RGBA4444 || p_eFormat == Texture::FORMAT_RGBA5551 ||
+           p_eFormat == Texture::FORMAT_RGBA8888;
+}
+
+// A pixel's alpha as the coverage judges it: 0 transparent, 255 opaque,
+// anything between translucent.
+uint8_t AlphaByte(math::Fixed p_fAlpha)
+{
+    if (p_fAlpha.Raw() <= 0) return 0;
+    return p_fAlpha.Raw() >= math::FIXED_ONE.Raw() ? 255 : 128;
 }
 
 }  // namespace
@@ -61,6 +78,7 @@ Texture::Texture()
       m_fVExtent(math::FIXED_ONE),
       m_uiVRAMBytes(0),
       m_pOpacityMask(nullptr),
+      m_pCoverage(nullptr),
       m_eRequestedFormat(FORMAT_FROM_FILE),
       m_bHasColorKey(false),
       m_colorKey()
@@ -74,6 +92,7 @@ Texture::~Texture()
     delete[] m_szName;
     delete[] m_pPixels;
     delete[] m_pOpacityMask;
+    delete m_pCoverage;
 }
 
 unsigned Texture::BppOf(Format p_eFormat)
@@ -226,6 +245,18 @@ void Texture::UploadToVRAM(unsigned p_uiFlags, unsigned p_uiLevel)
                 if (GetPixel(x, y).a.Raw() > kOpaqueAlphaRaw)
                     m_pOpacityMask[size_t(y) * uiWords + x / 32] |= 1u << (x % 32);
             }
+        }
+    }
+    delete m_pCoverage;
+    m_pCoverage = nullptr;
+    if ((p_uiFlags & FLAG_COVERAGE) && m_pPixels != nullptr && HasAlpha(m_eFormat)) {
+        std::vector<uint8_t> alpha(size_t(m_uiWidth) * m_uiHeight);
+        for (unsigned y = 0; y < m_uiHeight; ++y)
+            for (unsigned x = 0; x < m_uiWidth; ++x) alpha[size_t(y) * m_uiWidth + x] = AlphaByte(GetPixel(x, y).a);
+        m_pCoverage = new TextureCoverage();
+        if (!m_pCoverage->Compute(alpha.data(), m_uiWidth, m_uiHeight)) {
+            delete m_pCoverage;
+            m_pCoverage = nullptr;
         }
     }
     if (!(p_uiFlags & FLAG_KEEP_IN_RAM)) {

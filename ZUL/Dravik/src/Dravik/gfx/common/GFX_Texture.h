@@ -14,6 +14,8 @@ namespace gfx {
 // mask for touch tests, and the PNG, ZUT and RLE loaders. The device parts are
 // virtual (TextureGLES11); AtlasChildTexture is a window into another texture.
 // Made, named and cached only by the texture manager.
+class TextureCoverage;
+
 class Texture : public ZUL::Shareable<Texture> {
 public:
     enum Format : int32_t {
@@ -33,7 +35,8 @@ public:
         FLAG_MIPMAPS = 0x2,
         FLAG_KEEP_IN_RAM = 0x4,
         FLAG_OPACITY_MASK = 0x8,
-        FLAG_POW2 = 0x10  // texture manager: power-of-two storage for pixels
+        FLAG_POW2 = 0x10,     // texture manager: power-of-two storage for pixels
+        FLAG_COVERAGE = 0x20  // where the picture holds pixels, worked out at the upload
     };
 
     // A key colour and its replacement, applied to PNG pixels at load.
@@ -120,6 +123,9 @@ public:
     math::Fixed GetUExtent() const { return m_fUExtent; }
     math::Fixed GetVExtent() const { return m_fVExtent; }
     const uint32_t* GetOpacityMask() const { return m_pOpacityMask; }
+    // Where the picture holds pixels (FLAG_COVERAGE, a format with alpha and
+    // its pixels at the upload), or null.
+    const TextureCoverage* GetCoverage() const { return m_pCoverage; }
     bool HasColorKey() const { return m_bHasColorKey; }
     const ColorKeyDescription& GetColorKey() const { return m_colorKey; }
 
@@ -140,6 +146,7 @@ public:
     math::Fixed m_fUExtent, m_fVExtent;
     unsigned m_uiVRAMBytes;
     uint32_t* m_pOpacityMask;
+    TextureCoverage* m_pCoverage;
     // The format the last file load asked for, and the colour key of the last
     // keyed load: Reload asks for both again.
     Format m_eRequestedFormat;

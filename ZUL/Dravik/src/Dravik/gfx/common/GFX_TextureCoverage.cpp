@@ -1,0 +1,167 @@
+#include "gfx/common/GFX_TextureCoverage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+enum CellClass : uint8_t { kEmpty, kMixed, kOpaque };
+
+// A rectangle of cells [x0, x1) x [y0, y1).
+struct CellRect {
+    int x0, y0, x1, y1;
+    bool bOpaque;
+    long Area() const { return long(x1 - x0) * (y1 - y0); }
+};
+
+bool Meet(const CellRect& p_a, const CellRect& p_b)
+{
+    return p_a.x0 < p_b.x1 && p_b.x0 < p_a.x1 && p_a.y0 < p_b.y1 && p_b.y0 < p_a.y1;
+}
+
+CellRect Union(const CellRect& p_a, const CellRect& p_b)
+{
+    return {std::min(p_a.x0, p_b.x0), std::min(p_a.y0, p_b.y0), std::max(p_a.x1, p_b.x1), std::max(p_a.y1, p_b.y1),
+            false};
+}
+
+// Counts of texels over rectangles, from a table of sums.
+class SumTable {
+public:
+    SumTable(unsigned p_uWidth, unsigned p_uHeight)
+        : m_uStride(p_uWidth + 1), m_lSums(size_t(p_uWidth + 1) * (p_uHeight + 1))
+    {
+    }
+    void Add(unsigned p_uX, unsigned p_uY, uint32_t p_uValue)
+    {
+        const size_t i = size_t(p_uY + 1) * m_uStride + p_uX + 1;
+        m_lSums[i] = p_uValue + m_lSums[i - 1] + m_lSums[i - m_uStride] - m_lSums[i - m_uStride - 1];
+    }
+    // Over texels [x0, x1) x [y0, y1).
+    uint32_t Count(unsigned p_uX0, unsigned p_uY0, unsigned p_uX1, unsigned p_uY1) const
+    {
+        return m_lSums[size_t(p_uY1) * m_uStride + p_uX1] - m_lSums[size_t(p_uY0) * m_uStride + p_uX1] -
+               m_lSums[size_t(p_uY1) * m_uStride + p_uX0] + m_lSums[size_t(p_uY0) * m_uStride + p_uX0];
+    }
+
+private:
+    unsigned m_uStride;
+    std::vector<uint32_t> m_lSums;
+};
+
+// The cells of one band as drawn: opaque runs beside mixed cells too narrow
+// to be worth draws of their own, and gaps too small to be left out, are
+// drawn as mixed.
+void SettleBand(uint8_t* p_pBand, int p_iCells)
+{
+    for (int x = 0; x < p_iCells;) {
+        int end = x;
+        while (end < p_iCells && p_pBand[end] == p_pBand[x]) ++end;
+        const bool mixedBeside = (x > 0 && p_pBand[x - 1] == kMixed) || (end < p_iCells && p_pBand[end] == kMixed);
+        if (p_pBand[x] == kOpaque && end - x < TextureCoverage::kMinOpaqueCells && mixedBeside)
+            std::fill(p_pBand + x, p_pBand + end, uint8_t(kMixed));
+        x = end;
+    }
+    const int gapCost = TextureCoverage::kDrawCost / (TextureCoverage::kCell * TextureCoverage::kCell);
+    int last = -1;  // the last drawn cell so far
+    for (int x = 0; x < p_iCells; ++x) {
+        if (p_pBand[x] == kEmpty) continue;
+        if (last >= 0 && x - last - 1 > 0 && x - last - 1 < gapCost)
+            std::fill(p_pBand + last + 1, p_pBand + x, uint8_t(kMixed));
+        last = x;
+    }
+}
+
+// Merges mixed rectangles whose bounding box adds less than the cost of a
+// draw and meets no other rectangle, until none does.
+void MergeMixed(std::vector<CellRect>& p_rRects, long p_iCostCells)
+{
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < p_rRects.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < p_rRects.size() && !merged; ++j) {
+                if (p_rRects[i].bOpaque || p_rRects[j].bOpaque) continue;
+                const CellRect u = Union(p_rRects[i], p_rRects[j]);
+                if (u.Area() - p_rRects[i].Area() - p_rRects[j].Area() >= p_iCostCells) continue;
+                bool clear = true;
+                for (size_t k = 0; k < p_rRects.size() && clear; ++k) clear = k == i || k == j || !Meet(u, p_rRects[k]);
+                if (!clear) continue;
+                p_rRects[i] = u;
+                p_rRects.erase(p_rRects.begin() + long(j));
+                merged = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool TextureCoverage::Compute(const uint8_t* p_pAlpha, unsigned p_uWidth, unsigned p_uHeight)
+{
+    m_iCount = 0;
+    if (p_pAlpha == nullptr || p_uWidth == 0 || p_uHeight == 0 || p_uWidth > 4096 || p_uHeight > 4096) return false;
+    SumTable shown(p_uWidth, p_uHeight), seeThrough(p_uWidth, p_uHeight);
+    for (unsigned y = 0; y < p_uHeight; ++y) {
+        for (unsigned x = 0; x < p_uWidth; ++x) {
+            const uint8_t a = p_pAlpha[size_t(y) * p_uWidth + x];
+            shown.Add(x, y, a != 0 ? 1 : 0);
+            seeThrough.Add(x, y, a != 255 ? 1 : 0);
+        }
+    }
+    const int cellsX = int((p_uWidth + kCell - 1) / kCell), cellsY = int((p_uHeight + kCell - 1) / kCell);
+    std::vector<uint8_t> cells(size_t(cellsX) * cellsY);
+    for (int cy = 0; cy < cellsY; ++cy) {
+        for (int cx = 0; cx < cellsX; ++cx) {
+            const unsigned x0 = unsigned(std::max(0, cx * kCell - kMargin));
+            const unsigned y0 = unsigned(std::max(0, cy * kCell - kMargin));
+            const unsigned x1 = std::min(p_uWidth, unsigned((cx + 1) * kCell + kMargin));
+            const unsigned y1 = std::min(p_uHeight, unsigned((cy + 1) * kCell + kMargin));
+            uint8_t c = kMixed;
+            if (shown.Count(x0, y0, x1, y1) == 0)
+                c = kEmpty;
+            else if (seeThrough.Count(x0, y0, x1, y1) == 0)
+                c = kOpaque;
+            cells[size_t(cy) * cellsX + cx] = c;
+        }
+    }
+    std::vector<CellRect> rects;
+    for (int cy = 0; cy < cellsY; ++cy) {
+        uint8_t* band = cells.data() + size_t(cy) * cellsX;
+        SettleBand(band, cellsX);
+        for (int x = 0; x < cellsX;) {
+            int end = x;
+            while (end < cellsX && band[end] == band[x]) ++end;
+            if (band[x] != kEmpty) {
+                const bool opaque = band[x] == kOpaque;
+                // The same run in the band above goes on down.
+                auto above = std::find_if(rects.begin(), rects.end(), [&](const CellRect& r) {
+                    return r.y1 == cy && r.x0 == x && r.x1 == end && r.bOpaque == opaque;
+                });
+                if (above != rects.end())
+                    above->y1 = cy + 1;
+                else
+                    rects.push_back({x, cy, end, cy + 1, opaque});
+            }
+            x = end;
+        }
+    }
+    MergeMixed(rects, kDrawCost / (kCell * kCell));
+    if (int(rects.size()) > kMaxRects) {
+        CellRect all = rects.front();
+        for (const CellRect& r : rects) all = Union(all, r);
+        rects.assign(1, all);
+    }
+    for (const CellRect& r : rects) {
+        CoverageRect& out = m_aRects[m_iCount++];
+        out.x0 = uint16_t(r.x0 * kCell);
+        out.y0 = uint16_t(r.y0 * kCell);
+        out.x1 = uint16_t(std::min(p_uWidth, unsigned(r.x1 * kCell)));
+        out.y1 = uint16_t(std::min(p_uHeight, unsigned(r.y1 * kCell)));
+        out.bOpaque = r.bOpaque;
+    }
+    return true;
+}
+
+}  // namespace gfx

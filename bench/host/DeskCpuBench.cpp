@@ -24,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +42,7 @@
 #include "HostPlayersFlow.h"
 #include "JourneyRounds.h"
 #include "OneRun.h"
+#include "support/Xvfb.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ struct Scene {
 
 bool OnPath(const std::string& p_sName)
 {
-    return std::system(("command -v " + p_sName + " >/dev/null 2>&1").c_str()) == 0;
+    std::string path;
+    return zoq_test::FindOnPath(p_sName, path);
 }
 
 // Starts p_lArgs with the environment's additions p_lEnv, pinned to
@@ -92,29 +93,6 @@ void End(pid_t p_pid)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(p_pid, SIGKILL);
     waitpid(p_pid, nullptr, 0);
-}
-
-// A virtual display of 1920x1080 (Xvfb); its name (":N"), empty when none.
-std::string StartDisplay(pid_t& p_rPid)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    p_rPid = fork();
-    if (p_rPid == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", std::to_string(fds[1]).c_str(), "-screen", "0", "1920x1080x24",
-               "-nolisten", "tcp", (char*)nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p = {fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    return number.empty() ? "" : ":" + number;
 }
 
 // User and system seconds of the process so far; negative once it is gone.
@@ -207,7 +185,8 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
     }
     const std::string dir = szDir;
     pid_t server = -1;
-    const std::string display = StartDisplay(server);
+    // A virtual display of 1920x1080.
+    const std::string display = zoq_test::StartXvfb("1920x1080x24", server);
     if (display.empty()) {
         End(server);
         std::filesystem::remove_all(dir);

@@ -1,27 +1,17 @@
 // The players' screen as an app of the app manager's own, run by the host
-// through the app interface before the game: the engine's shell with the
+// through the app interface before the game on the players' shell: the
 // title's archive, font and pictures, the device's buttons and touch screen,
 // and typed text while a name or an answer is asked.
 #include "PlayersApp.h"
 
-#include "AppManager.h"
 #include "ButtonMPI.h"
-#include "DebugMPI.h"
-#include "EventMPI.h"
 #include "KernelMPI.h"
 #include "PlayersCurriculum.h"
 #include "PlayersDraw.h"
+#include "PlayersShell.h"
 #include "StandIn.h"
 
 #include <memory>
-
-#include "GLO_Game.h"
-#include "GLO_Platform.h"
-#include "gfx/common/GFX_RenderQueue.h"
-#include "gfx/common/GFX_State.h"
-#include "io/IO_Archiver.h"
-#include "io/IO_File.h"
-#include "io/IO_TextTable.h"
 
 namespace zoqhost {
 
@@ -33,67 +23,18 @@ const int kHeapBytes = 0x200000;
 // A held arrow repeats after this many frames, then every few.
 const int kRepeatDelay = 24;
 const int kRepeatEvery = 6;
-const tEventType kButtonEvents = kAllButtonEvents;
 
-class ButtonListener : public IEventListener {
+class PlayersApp : public PlayersShell {
 public:
-    ButtonListener() : IEventListener(&kButtonEvents, 1) {}
-    tEventStatus Notify(const IEventMessage& p_msg) override
+    PlayersApp(const Options& p_rOptions, PlayersChoice& p_rChoice)
+        : PlayersShell(kHeapBytes, "[players] the players' screen is up"), m_rOptions(p_rOptions), m_rChoice(p_rChoice)
     {
-        if (p_msg.GetEventType() != kButtonStateChanged) return kEventStatusOK;
-        const tButtonData data = static_cast<const CButtonMessage&>(p_msg).GetButtonState();
-        // A press shorter than a frame still counts.
-        m_uPressed |= data.buttonTransition & data.buttonState;
-        m_uDown = data.buttonState;
-        return kEventStatusOK;
     }
-    U32 m_uDown = 0;
-    U32 m_uPressed = 0;
-};
 
-class ScreenGame : public dravik::Game {
-public:
-    void Init() override {}
-    void Update(math::Fixed) override {}
-    void Cleanup() override {}
-    void Render() override
+private:
+    void Open(int p_iWidth, int p_iHeight) override
     {
-        gfx::State* state = gfx::State::m_pInstance;
-        if (state == nullptr || m_pDraw == nullptr || m_pFlow == nullptr) return;
-        state->BeginFrame();
-        state->SetClearColor(math::Fixed(0), math::Fixed(0), math::Fixed(0), math::Fixed(1));
-        state->ClearFramebuffer(false, false);
-        m_pDraw->Draw(*m_pFlow, m_bChanged);
-        m_bChanged = false;
-        gfx::Camera2D* camera = state->m_pCamera2D;
-        state->m_pCamera2D = nullptr;
-        state->Begin2D();
-        if (gfx::RenderQueue::m_pActive != nullptr) gfx::RenderQueue::m_pActive->RenderPrimitives(gfx::PRT_ALL);
-        state->End2D();
-        state->m_pCamera2D = camera;
-        state->EndFrame();
-        // The batches keep one set of buffers from frame to frame, as the
-        // game's do: a still screen then repeats its frames call for call,
-        // and the window neither draws nor shows it again.
-    }
-    PlayersDraw* m_pDraw = nullptr;
-    const PlayersFlow* m_pFlow = nullptr;
-    bool m_bChanged = true;  // the screen changed since it was last laid out
-};
-
-class PlayersApp : public CAppInterface {
-public:
-    PlayersApp(const Options& p_rOptions, PlayersChoice& p_rChoice) : m_rOptions(p_rOptions), m_rChoice(p_rChoice) {}
-
-    void Enter() override
-    {
-        io::File::SetFilenamePrefix("");
-        dravik::Platform::Init(kHeapBytes, math::Fixed(60), true, true);
-        dravik::Platform* platform = dravik::Platform::m_pPlatform;
-        m_bArchive = io::Archiver::LoadArc("data.arc");
-        gfx::RenderQueue::m_pActive = new gfx::RenderQueue(0, 0);
-        dravik::TextTable::Load("font/text.csv", "ENGLISH", nullptr, 0, nullptr);
-        m_pDraw.reset(new PlayersDraw(platform->GetScreenWidth(0), platform->GetScreenHeight(0)));
+        m_pDraw.reset(new PlayersDraw(p_iWidth, p_iHeight));
         const bool font = m_pDraw->Load();
         // The grown-ups' questions follow the clock at the screen's start:
         // a pinned clock's start value, on the real clock too, so that a run
@@ -106,25 +47,14 @@ public:
         m_pFlow->SetWindowSettings(m_rOptions.m_bWindow, m_rChoice.m_iVolume, m_rChoice.m_bFullscreen);
         m_pFlow->SetGradeChangeRules(ReadGradeChangeRules());
         if (!font) m_pFlow->Say("The title's font cannot be read: no name can be typed.");
-        m_game.m_bChanged = true;
+        m_bChanged = true;
         // A first run asks a name at once: its first letter is typed before
         // the first frame.
         standin::SetTextInput(m_pFlow->Editing());
-        m_game.m_pDraw = m_pDraw.get();
-        m_game.m_pFlow = m_pFlow.get();
-        dravik::Game::m_pGame = &m_game;
-        m_buttons.RegisterEventListener(&m_listener);
-        CEventMPI events;
-        events.RegisterEventListener(&m_touch, 0);
     }
 
-    void Update() override
+    void Step() override
     {
-        if (!m_bUp) {
-            // In the log: when the screen takes its first input.
-            CDebugMPI(0).DebugOut(kDbgLvlImportant, "[players] the players' screen is up\n");
-            m_bUp = true;
-        }
         standin::SetTextInput(m_pFlow->Editing());
         const std::string typed = standin::TakeTypedText();
         if (!typed.empty()) m_pFlow->Type(typed);
@@ -134,51 +64,46 @@ public:
         const bool touched = ReadTouch();
         // The gate's wait counts down once a second.
         const bool ticked = m_pFlow->Tick();
-        m_game.m_bChanged = m_game.m_bChanged || !typed.empty() || pressed || touched || ticked;
+        m_bChanged = m_bChanged || !typed.empty() || pressed || touched || ticked;
         if (m_pFlow->TakeReportRequest()) OpenReport();
         FollowReport(false);
         bool fullscreen = false;
         if (m_pFlow->TakeFullscreenChange(fullscreen)) standin::SetWindowFullscreen(fullscreen);
         m_rChoice.m_iVolume = m_pFlow->Volume();
         m_rChoice.m_bFullscreen = m_pFlow->Fullscreen();
-        const math::Fixed step = math::Fixed::FromRaw(65536 / 60);
-        dravik::Platform::m_pPlatform->Update(step);
-        dravik::Platform::m_pPlatform->Render(step);
-        if (m_pFlow->Done() && !m_bPopped) {
-            m_rChoice.m_iPlayer = m_pFlow->Chosen();
-            m_bPopped = true;
-            CAppManager::Instance()->PopApp();
-        }
     }
 
-    void Exit() override
+    void Draw() override
+    {
+        m_pDraw->Draw(*m_pFlow, m_bChanged);
+        m_bChanged = false;
+        // The batches keep one set of buffers from frame to frame, as the
+        // game's do: a still screen then repeats its frames call for call,
+        // and the window neither draws nor shows it again.
+    }
+
+    bool Done() override
+    {
+        if (!m_pFlow->Done()) return false;
+        m_rChoice.m_iPlayer = m_pFlow->Chosen();
+        return true;
+    }
+
+    void Close() override
     {
         // A report still being written is stopped: the run ends.
         m_pReport.reset();
         standin::SetTextInput(false);
-        m_buttons.UnregisterEventListener(&m_listener);
-        dravik::Game::m_pGame = nullptr;
-        m_game.m_pDraw = nullptr;
         m_pDraw.reset();
-        delete gfx::RenderQueue::m_pActive;
-        gfx::RenderQueue::m_pActive = nullptr;
-        dravik::TextTable::Unload();
-        if (m_bArchive) {
-            io::Archiver::CloseArchive();
-            io::Archiver::DestroyArchive();
-        }
-        dravik::Platform::Cleanup();
     }
 
-private:
     // True when a button acted on the screen.
     bool ReadButtons()
     {
-        const U32 pressed = m_listener.m_uPressed;
-        m_listener.m_uPressed = 0;
+        const U32 pressed = TakePressed();
         const U32 arrows = kButtonUp | kButtonDown | kButtonLeft | kButtonRight;
         // A held arrow walks through a long list.
-        const U32 held = m_listener.m_uDown & arrows;
+        const U32 held = ButtonsDown() & arrows;
         m_iHeldFrames = held != 0 && held == m_uHeld ? m_iHeldFrames + 1 : 0;
         m_uHeld = held;
         U32 act = pressed;
@@ -206,7 +131,7 @@ private:
     // True when it acted on the screen.
     bool ReadTouch()
     {
-        std::vector<tTouchData>* records = m_touch.GetQueue();
+        std::vector<tTouchData>* records = TakeTouches();
         if (!records) return false;
         bool acted = false;
         for (const tTouchData& record : *records) {
@@ -242,7 +167,7 @@ private:
             m_pFlow->Say("This program cannot write the report.");
         else if (!(m_pReport = m_rChoice.m_fOpenReport(error)))
             m_pFlow->Say("The report cannot be written: " + error);
-        m_game.m_bChanged = true;
+        m_bChanged = true;
         FollowReport(!m_rOptions.m_bRealTime);
     }
 
@@ -254,21 +179,15 @@ private:
         if (state == ReportJob::State::Running) return;
         if (state == ReportJob::State::Failed) m_pFlow->Say("The report cannot be written: " + error);
         m_pReport.reset();
-        m_game.m_bChanged = true;
+        m_bChanged = true;
     }
 
     const Options& m_rOptions;
     PlayersChoice& m_rChoice;
-    ScreenGame m_game;
     std::unique_ptr<PlayersDraw> m_pDraw;
     std::unique_ptr<PlayersFlow> m_pFlow;
     std::unique_ptr<ReportJob> m_pReport;  // the report being written
-    CButtonMPI m_buttons;
-    ButtonListener m_listener;
-    CTouchEventQueue m_touch;
-    bool m_bArchive = false;
-    bool m_bPopped = false;
-    bool m_bUp = false;
+    bool m_bChanged = true;                // the screen changed since it was last laid out
     bool m_bTouching = false;
     int m_iTouchDown = kHitNothing;
     U32 m_uHeld = 0;

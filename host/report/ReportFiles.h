@@ -23,8 +23,9 @@ const uint64_t kLogLimit = 256ull << 20;
 const uint64_t kProfileLimit = 64ull << 10;
 const uint64_t kSaveLimit = 16ull << 20;
 
-// Opens p_sPath for reading without waiting for a writer: the descriptor, or
-// -1 with the state and, when refused, the reason ("it is a named pipe",
+// Opens p_sPath for reading without waiting for a writer
+// (zoqhost::OpenFileToRead), when it is no larger than p_uLimit: the
+// descriptor, or -1 with the state and, when refused, the reason ("it is a named pipe",
 // "permission denied", "it is over 300 MB, more than the 256 MB the report
 // reads").
 int OpenPlayerFile(const std::string& p_sPath, uint64_t p_uLimit, FileState& p_rState, std::string& p_rWhy);
@@ -35,10 +36,6 @@ FileState ReadPlayerFile(const std::string& p_sPath, uint64_t p_uLimit, std::str
 // Whether the folder at p_sPath can be listed and entered: Open, Missing, or
 // Refused with the reason.
 FileState CheckPlayerFolder(const std::string& p_sPath, std::string& p_rWhy);
-
-// What a file that is not a regular one is, in words: "a named pipe", "a
-// device", "a folder", "a socket", "a file".
-std::string KindText(unsigned p_uMode);
 
 // "300 MB", "over 300 MB", "64 KB", "65537 bytes".
 std::string SizeText(uint64_t p_uBytes);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HostFiles.h"
 #include "HostPlayers.h"
 #include "ReportFiles.h"
 #include "ReportTally.h"
@@ -356,7 +357,7 @@ void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir
             struct stat st;
             const std::string path = root + name;
             if (stat(path.c_str(), &st) == 0) {
-                if (!S_ISDIR(st.st_mode)) why = "it is " + KindText(st.st_mode) + ", not a folder";
+                if (!S_ISDIR(st.st_mode)) why = "it is " + zoqhost::KindOfFile(st.st_mode) + ", not a folder";
             } else if (errno == ENOENT) {
                 if (lstat(path.c_str(), &st) != 0) continue;  // gone since it was listed
                 why = "it is a link to nothing";

@@ -1,25 +1,14 @@
 #include "HostFiles.h"
 
-#include <fcntl.h>
+#include "RegularFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace zoqhost {
-
-namespace {
-
-bool Refuse(const struct stat& p_st, std::string& p_rWhy)
-{
-    if (S_ISREG(p_st.st_mode)) return false;
-    p_rWhy = "it is " + KindOfFile(p_st.st_mode) + ", not a file";
-    return true;
-}
-
-}  // namespace
 
 std::string KindOfFile(unsigned p_uMode)
 {
@@ -29,47 +18,62 @@ std::string KindOfFile(unsigned p_uMode)
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISLNK(mode)) return "a link";
-    return "a file";
+    if (S_ISREG(mode)) return "a file";
+    return "not a regular file";
+}
+
+std::string ErrorInWords(int p_iError)
+{
+    switch (p_iError) {
+        case EACCES:
+        case EPERM:
+            return "permission denied";
+        case ELOOP:
+            return "it is a link that leads round in a loop";
+        case ENOTDIR:
+            return "a part of its path is not a folder";
+        case ENAMETOOLONG:
+            return "its path is too long";
+        default:
+            return std::strerror(p_iError);
+    }
+}
+
+int OpenFileToRead(const std::string& p_sPath, FileRead& p_rState, uint64_t& p_rSize, std::string& p_rWhy)
+{
+    struct stat st;
+    int error = 0;
+    const int fd = standin::OpenRegularFile(p_sPath, st, error);
+    p_rSize = 0;
+    if (fd >= 0) {
+        p_rState = FileRead::Read;
+        p_rSize = static_cast<uint64_t>(st.st_size);
+        return fd;
+    }
+    p_rState = error == ENOENT ? FileRead::Missing : FileRead::Refused;
+    p_rWhy = error != 0 ? ErrorInWords(error) : "it is " + KindOfFile(st.st_mode) + ", not a file";
+    return -1;
+}
+
+FileRead ReadAndClose(int p_iFd, uint64_t p_uLimit, std::string& p_rBytes, std::string& p_rWhy)
+{
+    int error = 0;
+    const bool read = standin::ReadUpTo(p_iFd, p_uLimit, p_rBytes, error);
+    close(p_iFd);
+    if (read) return FileRead::Read;
+    p_rWhy = ErrorInWords(error);
+    return FileRead::Refused;
 }
 
 FileRead ReadRegularFile(const std::string& p_sPath, size_t p_uLimit, std::string& p_rText, std::string& p_rWhy)
 {
     p_rText.clear();
     p_rWhy.clear();
-    struct stat st;
-    if (stat(p_sPath.c_str(), &st) != 0) {
-        const int error = errno;
-        p_rWhy = std::strerror(error);
-        return error == ENOENT ? FileRead::Missing : FileRead::Refused;
-    }
-    if (Refuse(st, p_rWhy)) return FileRead::Refused;
-    const int fd = open(p_sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        p_rWhy = std::strerror(error);
-        return error == ENOENT ? FileRead::Missing : FileRead::Refused;
-    }
-    // Something else may have been put in its place since it was looked at.
-    const bool looked = fstat(fd, &st) == 0;
-    if (!looked) p_rWhy = std::strerror(errno);
-    if (!looked || Refuse(st, p_rWhy)) {
-        close(fd);
-        return FileRead::Refused;
-    }
-    char buf[4096];
-    while (p_rText.size() < p_uLimit) {
-        const ssize_t n = read(fd, buf, sizeof(buf));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            p_rWhy = std::strerror(errno);
-            close(fd);
-            return FileRead::Refused;
-        }
-        if (n == 0) break;
-        p_rText.append(buf, std::min(static_cast<size_t>(n), p_uLimit - p_rText.size()));
-    }
-    close(fd);
-    return FileRead::Read;
+    FileRead state = FileRead::Missing;
+    uint64_t size = 0;
+    const int fd = OpenFileToRead(p_sPath, state, size, p_rWhy);
+    if (fd < 0) return state;
+    return ReadAndClose(fd, p_uLimit, p_rText, p_rWhy);
 }
 
 }  // namespace zoqhost

@@ -67,15 +67,6 @@ DeskGL& G()
     return *s_gl;
 }
 
-bool HasExtension(const char* p_szName)
-{
-    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const size_t len = std::strlen(p_szName);
-    for (const char* at = all; at && (at = std::strstr(at, p_szName)) != nullptr; at += len)
-        if ((at == all || at[-1] == ' ') && (at[len] == ' ' || at[len] == '\0')) return true;
-    return false;
-}
-
 // A configuration of the screen's (ScreenConfigs) that draws into windows
 // and pbuffers, of the window's own visual where the display has one.
 EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iVisual)
@@ -96,7 +87,7 @@ EGLConfig ChooseConfig(EGLDisplay p_display, EGLint p_iVisual)
 // framebuffer objects or the frame cannot be drawn into.
 bool MakeFrame(DeskGL& p_gl)
 {
-    if (!HasExtension("GL_OES_framebuffer_object")) {
+    if (!HasGLExtension("GL_OES_framebuffer_object")) {
         Log("[platform] the window's GL has no GL_OES_framebuffer_object");
         return false;
     }
@@ -288,6 +279,15 @@ bool OpenAppGL(int p_iWidth, int p_iHeight)
 }
 
 }  // namespace
+
+bool HasGLExtension(const char* p_szName)
+{
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const size_t len = std::strlen(p_szName);
+    for (const char* at = all; at && (at = std::strstr(at, p_szName)) != nullptr; at += len)
+        if ((at == all || at[-1] == ' ') && (at[len] == ' ' || at[len] == '\0')) return true;
+    return false;
+}
 
 bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup& p_rSetup)
 {

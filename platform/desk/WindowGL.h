@@ -46,6 +46,9 @@ bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, 
 void KeepPausedPicture();
 // Waits until the display has done what was asked of the window so far.
 void SyncWindowDisplay();
+// Whether the current context's OpenGL ES names the extension (a whole name
+// of its list, not a part of one).
+bool HasGLExtension(const char* p_szName);
 
 }  // namespace detail
 }  // namespace standin

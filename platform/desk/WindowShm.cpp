@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "StandInState.h"
+#include "WindowGL.h"
 
 namespace standin {
 namespace detail {
@@ -110,15 +111,6 @@ int BitsPerPixel(Display* p_pDisplay, int p_iDepth)
         if (formats[i].depth == p_iDepth) bits = formats[i].bits_per_pixel;
     if (formats) XFree(formats);
     return bits;
-}
-
-bool HasGLExtension(const char* p_szName)
-{
-    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const size_t len = std::strlen(p_szName);
-    for (const char* at = all; at && (at = std::strstr(at, p_szName)) != nullptr; at += len)
-        if ((at == all || at[-1] == ' ') && (at[len] == ' ' || at[len] == '\0')) return true;
-    return false;
 }
 
 // Reads the bound frame into the segment, top row last as GL keeps it, each

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "StandInState.h"
 #include "SystemData.h"
 
@@ -25,15 +26,11 @@ bool ReadLines(const std::string& p_sPath, std::vector<std::string>& p_rLines)
     p_rLines.clear();
     // Read through a descriptor in blocks: profiles and milestones are read
     // whenever a title asks for them, and a stream would cost a heap buffer
-    // and a locked call per byte. Only a regular file is read: the open does
-    // not wait for a writer of a named pipe put in its place.
-    const int fd = open(p_sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    // and a locked call per byte. Only a regular file is read, never waited on.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
+    int error = 0;
+    const int fd = OpenRegularFile(p_sPath, st, error);
+    if (fd < 0) return false;
     std::string line;
     char buf[4096];
     for (;;) {

@@ -3,6 +3,8 @@
 // and PlayerProfile.cpp; the field names here are theirs.
 #include "PlayerRecords.h"
 
+#include "RegularFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -516,25 +518,16 @@ void ParseProfile(const std::string& p_sText, Profile& p_rProfile)
 bool ReadProfile(const std::string& p_sPath, Profile& p_rProfile)
 {
     p_rProfile = Profile();
-    // Only a regular file is a profile: the open does not wait for a writer
-    // of a named pipe put in its place.
-    const int fd = open(p_sPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    // Only a regular file is a profile, and it is not waited on.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    std::string text;
-    char buf[4096];
+    int error = 0;
+    const int fd = OpenRegularFile(p_sPath, st, error);
+    if (fd < 0) return false;
     // A profile is a few lines; anything past this is not one.
-    while (text.size() < 1024 * 1024) {
-        const ssize_t n = read(fd, buf, sizeof(buf));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
+    std::string text;
+    const bool read = ReadUpTo(fd, 1024 * 1024, text, error);
     close(fd);
+    if (!read) return false;
     ParseProfile(text, p_rProfile);
     return true;
 }

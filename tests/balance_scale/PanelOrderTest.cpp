@@ -4,10 +4,10 @@
 // open panel is drawn (its view and every view above it visible, their fades
 // multiplied to full) and its button answers a touch; a closed one leaves
 // the game running.
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BalanceFixture.h"
 #include "ShellFixture.h"
 #include "game_common/BalancePhase.h"
 #include "gui/GUI_View.h"
@@ -66,51 +66,22 @@ std::vector<PanelCase> PanelCases()
     return cases;
 }
 
-class PanelOrderTest : public shelltest::AppFixture, public ::testing::WithParamInterface<PanelCase> {
+class PanelOrderTest : public balancetest::BalanceFixture, public ::testing::WithParamInterface<PanelCase> {
 protected:
-    void Configure() override
-    {
-        char szTemplate[] = "/tmp/zoq_panel_players_XXXXXX";
-        const char* szDir = mkdtemp(szTemplate);
-        ASSERT_NE(nullptr, szDir);
-        m_sPlayers = std::string(szDir) + "/";
-        standin::SetPlayerDataRoot(m_sPlayers);
-        standin::SetScreenSize(GetParam().w, GetParam().h);
-    }
-    void TearDown() override
-    {
-        shelltest::AppFixture::TearDown();
-        std::error_code ec;
-        if (!m_sPlayers.empty()) std::filesystem::remove_all(m_sPlayers, ec);
-    }
+    void Configure() override { standin::SetScreenSize(GetParam().w, GetParam().h); }
 
     // Journey 1's balance scale, taking touches, with the exit question
     // enabled as the journey select enables it.
     PreFlightState* Start()
     {
-        Enter();
         // Longer steps until the scale waits for a touch: only the game's
         // own waits pass.
         m_uFrameUsec = 4 * shelltest::kFrameUsec;
-        if (!RunUntilMain(zoq::STATE_NIS)) return nullptr;
-        GD()->m_iCurrentLeg = 1;
-        GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
-        GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
-        GD()->m_bHomeMenuEnabled = true;
-        State()->ChangeState(zoq::StateHash(zoq::STATE_PREFLIGHT), false);
-        if (!RunUntilMain(zoq::STATE_PREFLIGHT, 600)) return nullptr;
-        PreFlightState* pf = static_cast<PreFlightState*>(State());
-        const bool rest = AtRest(pf);
+        PreFlightState* pf = OpenBalanceScale(1, true);
+        if (pf == nullptr) return nullptr;
+        const bool rest = WaitForInput(pf);
         m_uFrameUsec = shelltest::kFrameUsec;
         return rest ? pf : nullptr;
-    }
-    bool AtRest(PreFlightState* p_pState)
-    {
-        for (int i = 0; i < 3000; ++i) {
-            if (gametest::BalanceAtRest(*p_pState)) return true;
-            Frame();
-        }
-        return false;
     }
     HomeMenu* Menu() const { return game.m_pHomeMenu; }
     gui::View* MenuView(const char* p_szName) const { return Menu()->m_pView->GetSubview(p_szName); }
@@ -171,14 +142,14 @@ protected:
                 EXPECT_FALSE(Menu()->m_bExitConfirmed) << p_sWhere;
                 EXPECT_EQ(CountLogged("Log UnPause"), unpaused + (no ? 0 : 1)) << p_sWhere;
                 EXPECT_EQ(State(), p_pState) << p_sWhere;
-                ASSERT_TRUE(AtRest(p_pState)) << p_sWhere << ": the game goes on";
+                ASSERT_TRUE(WaitForInput(p_pState)) << p_sWhere << ": the game goes on";
                 break;
             }
             case PanelStep::HomeAgain:
                 Press(Quendrix::Tavu::kButtonMenu);
                 ASSERT_TRUE(RunUntilClosed()) << p_sWhere;
                 EXPECT_FALSE(Menu()->m_bExitConfirmed) << p_sWhere;
-                ASSERT_TRUE(AtRest(p_pState)) << p_sWhere;
+                ASSERT_TRUE(WaitForInput(p_pState)) << p_sWhere;
                 break;
             case PanelStep::Pause: {
                 const int paused = CountLogged("Log Pause");
@@ -198,13 +169,11 @@ protected:
                 Tap(p_pState->View("view_btn_hint"));
                 EXPECT_EQ(CountLogged("LogHint"), hints + 1) << p_sWhere << ": the scale gives its hint";
                 EXPECT_FALSE(Menu()->m_bShown) << p_sWhere << ": no panel of the menu";
-                ASSERT_TRUE(AtRest(p_pState)) << p_sWhere;
+                ASSERT_TRUE(WaitForInput(p_pState)) << p_sWhere;
                 break;
             }
         }
     }
-
-    std::string m_sPlayers;
 };
 
 TEST_P(PanelOrderTest, EachPanelShowsWhateverWasOpenedBefore)

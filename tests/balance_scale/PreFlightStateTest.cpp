@@ -2,7 +2,6 @@
 // by moving values onto the pan and confirming, the questions a leg asks, the
 // first answer assessed, the badge of a visit without a wrong answer, the
 // hand-over to the journey, the back button and the math-facts tutorial app.
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "game_common/BalancePhase.h"
 #include "game_common/QuestionCounting.h"
 #include "learn/LevelManager.h"
+#include "BalanceFixture.h"
 #include "ShellFixture.h"
 #include "shell/ShellServices.h"
 #include "gui/GUI_TextBox.h"
@@ -20,74 +20,26 @@ namespace {
 
 using zoq::PreFlightState;
 
-class PreFlightTest : public shelltest::AppFixture {
+class PreFlightTest : public balancetest::BalanceFixture {
 protected:
-    // Every test plays a fresh player of its own.
-    void Configure() override
-    {
-        char szTemplate[] = "/tmp/zoq_balance_players_XXXXXX";
-        const char* szDir = mkdtemp(szTemplate);
-        ASSERT_NE(nullptr, szDir);
-        m_sPlayers = std::string(szDir) + "/";
-        standin::SetPlayerDataRoot(m_sPlayers);
-    }
-    void TearDown() override
-    {
-        shelltest::AppFixture::TearDown();
-        if (!m_sPlayers.empty()) std::system(("rm -rf '" + m_sPlayers + "'").c_str());
-    }
-    std::string m_sPlayers;
     // Boots, sets the leg and skips the first-time tutorials, enters the game
     // and runs until the first question takes answers.
     PreFlightState* Start(int p_iLeg, int p_iSublevel = -1)
     {
-        Enter();
-        if (!RunUntilMain(zoq::STATE_NIS)) return nullptr;
-        GD()->m_iCurrentLeg = p_iLeg;
-        GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
-        GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
-        State()->ChangeState(zoq::StateHash(zoq::STATE_PREFLIGHT), false);
-        if (!RunUntilMain(zoq::STATE_PREFLIGHT, 600)) return nullptr;
-        PreFlightState* pf = static_cast<PreFlightState*>(State());
+        PreFlightState* pf = OpenBalanceScale(p_iLeg);
+        if (pf == nullptr) return nullptr;
         if (p_iSublevel >= 0) {
             pf->m_pLevelMgr->ForceSublevel(p_iSublevel);
             pf->SetupQuestionSceneOnly();
         }
         return WaitForInput(pf) ? pf : nullptr;
     }
-    bool WaitForInput(PreFlightState* p_pState, int p_iMax = 3000)
-    {
-        for (int i = 0; i < p_iMax; ++i) {
-            if (gametest::BalanceAtRest(*p_pState)) return true;
-            Frame();
-        }
-        return false;
-    }
-    std::string OptionText(PreFlightState* p_pState, int p_iSlot)
-    {
-        gui::TextBox* box = p_pState->LookTextBox("option", p_iSlot);
-        return box ? box->GetText() : "";
-    }
     // Moves the option holding the text onto the pan as a drop would.
     bool Place(PreFlightState* p_pState, const std::string& p_sText)
     {
-        for (int i = 1; i <= p_pState->m_iMaxOptionSlots; ++i) {
-            if (p_pState->m_aOptionSlotState[i - 1] != 1 || OptionText(p_pState, i) != p_sText) continue;
-            p_pState->m_iOptionIdSelected = i;
-            p_pState->OptionBasketClicked();
-            Frames(5);
-            return true;
-        }
-        return false;
-    }
-    std::vector<std::string> Needed(PreFlightState* p_pState)
-    {
-        const auto& q = p_pState->m_aQuestions[p_pState->m_iCurrQuestionIndex];
-        std::vector<std::string> out;
-        const char* answers[3] = {q.correct_answer_1, q.correct_answer_2, q.correct_answer_3};
-        for (int a = p_pState->m_bFirstSlotFixed ? 1 : 0; a < 3; ++a)
-            if (std::strcmp(answers[a], "-1") != 0) out.push_back(answers[a]);
-        return out;
+        if (!gametest::DropBalanceOption(*p_pState, p_sText)) return false;
+        Frames(5);
+        return true;
     }
     void Confirm(PreFlightState* p_pState)
     {
@@ -96,7 +48,7 @@ protected:
     }
     bool AnswerRight(PreFlightState* p_pState)
     {
-        for (const std::string& t : Needed(p_pState))
+        for (const std::string& t : gametest::BalanceAnswersToPlace(*p_pState))
             if (!Place(p_pState, t)) return false;
         Confirm(p_pState);
         return true;
@@ -104,17 +56,10 @@ protected:
     // One value that is neither the target nor the first needed one, alone on the pan.
     bool AnswerWrong(PreFlightState* p_pState)
     {
-        const std::vector<std::string> needed = Needed(p_pState);
-        const std::string target = p_pState->m_aQuestions[p_pState->m_iCurrQuestionIndex].target_value;
-        for (int i = 1; i <= p_pState->m_iMaxOptionSlots; ++i) {
-            const std::string t = OptionText(p_pState, i);
-            if (p_pState->m_aOptionSlotState[i - 1] == 1 && t != needed[0] && t != target) {
-                if (!Place(p_pState, t)) return false;
-                Confirm(p_pState);
-                return true;
-            }
-        }
-        return false;
+        const std::string wrong = gametest::BalanceWrongOption(*p_pState);
+        if (wrong.empty() || !Place(p_pState, wrong)) return false;
+        Confirm(p_pState);
+        return true;
     }
 };
 
@@ -275,7 +220,7 @@ TEST_F(PreFlightTest, AFractionAnswerIsLoggedAsPlaced)
     const std::string placed = std::string(q.correct_answer_1) + "+" + q.correct_answer_2;
     ASSERT_TRUE(AnswerRight(pf));
     for (int i = 0; i < 3000 && pf->m_bAssessAnswer; ++i) Frame();
-    const std::string log = gametest::ReadFile(m_sPlayers + "1/activity.log");
+    const std::string log = gametest::ReadFile(m_sPlayerRoot + "/1/activity.log");
     EXPECT_NE(std::string::npos, log.find("CorrectAnswer question=6 text=\"\" answer=\"" + placed + "\"")) << log;
     EXPECT_EQ(std::string::npos, log.find("answer=\"0+0\"")) << log;
 }

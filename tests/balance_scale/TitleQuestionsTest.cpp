@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "BalanceFixture.h"
 #include "ShellFixture.h"
+#include "game_common/BalancePhase.h"
 #include "audio/old/AUD_Sound.h"
 #include "gui/GUI_TextBox.h"
 #include "learn/LevelManager.h"
@@ -47,7 +49,7 @@ bool SumEquals(const std::vector<std::string>& p_values, const std::string& p_ta
     return sum.n * t.d == t.n * sum.d;
 }
 
-class BalanceTitleQuestions : public shelltest::AppFixture {
+class BalanceTitleQuestions : public balancetest::BalanceFixture {
 protected:
     void Configure() override
     {
@@ -57,14 +59,8 @@ protected:
     void StopVoice() { GD()->m_pSounds[GameData::CH_VOICE]->StopIfPlaying(); }
     PreFlightState* Start()
     {
-        Enter();
-        if (!RunUntilMain(zoq::STATE_NIS)) return nullptr;
-        GD()->m_iCurrentLeg = 1;
-        GD()->m_bPreFlightVar1HowToPlayFirstTime = false;
-        GD()->m_bPreFlightVar2HowToPlayFirstTime = false;
-        State()->ChangeState(zoq::StateHash(zoq::STATE_PREFLIGHT), false);
-        if (!RunUntilMain(zoq::STATE_PREFLIGHT, 600)) return nullptr;
-        m_pPF = static_cast<PreFlightState*>(State());
+        m_pPF = OpenBalanceScale(1);
+        if (m_pPF == nullptr) return nullptr;
         for (int i = 0; i < 3000 && !(m_pPF->m_QMCanTouchScreen && !m_pPF->m_bGamePhaseEnabled); ++i) {
             StopVoice();
             Frame();
@@ -88,23 +84,9 @@ protected:
         m_pPF->m_iHintLevel = 1;
         StopVoice();
     }
-    std::string OptionText(int p_iSlot)
-    {
-        gui::TextBox* box = m_pPF->LookTextBox("option", p_iSlot);
-        return box && box->GetText() ? box->GetText() : "";
-    }
-    int OptionSlotOf(const std::string& p_sText)
-    {
-        for (int i = 1; i <= m_pPF->m_iMaxOptionSlots; ++i)
-            if (m_pPF->m_aOptionSlotState[i - 1] == 1 && OptionText(i) == p_sText) return i;
-        return -1;
-    }
     bool PlaceByTouch(const std::string& p_sText)
     {
-        const int slot = OptionSlotOf(p_sText);
-        if (slot < 0) return false;
-        m_pPF->m_iOptionIdSelected = slot;
-        m_pPF->OptionBasketClicked();
+        if (!gametest::DropBalanceOption(*m_pPF, p_sText)) return false;
         Settle();
         return true;
     }
@@ -144,15 +126,6 @@ protected:
         }
         return false;
     }
-    std::vector<std::string> Needed() const
-    {
-        const auto& q = m_pPF->m_aQuestions[m_pPF->m_iCurrQuestionIndex];
-        std::vector<std::string> out;
-        const char* answers[3] = {q.correct_answer_1, q.correct_answer_2, q.correct_answer_3};
-        for (const char* a : answers)
-            if (std::strcmp(a, "-1") != 0) out.push_back(a);
-        return out;
-    }
     int ActivityCount(const std::string& p_sText) const
     {
         const std::string log = gametest::ReadFile(m_sPlayerRoot + "/1/activity.log");
@@ -182,7 +155,7 @@ TEST_F(BalanceTitleQuestions, EveryQuestionBalancesOnItsOwnExactSum)
             ASSERT_EQ(rec.first_question + n, pf->m_iCurrQuestionIndex);
             asked.insert({rec.first_question, n});
             const auto q = pf->m_aQuestions[pf->m_iCurrQuestionIndex];
-            const std::vector<std::string> needed = Needed();
+            const std::vector<std::string> needed = gametest::BalanceAnswers(*pf);
             std::string sum;
             for (const std::string& v : needed) sum += (sum.empty() ? "" : "+") + v;
             const std::string where =
@@ -210,7 +183,7 @@ TEST_F(BalanceTitleQuestions, EveryQuestionBalancesOnItsOwnExactSum)
             // Right by the d-pad and A.
             SetUpQuestion(n);
             for (size_t i = free; i < needed.size(); ++i) {
-                const int slot = OptionSlotOf(needed[i]);
+                const int slot = gametest::BalanceOptionSlot(*pf, needed[i]);
                 ASSERT_GT(slot, 0) << where;
                 ASSERT_TRUE(PressByDpad(3 + slot)) << where;
             }
@@ -224,7 +197,7 @@ TEST_F(BalanceTitleQuestions, EveryQuestionBalancesOnItsOwnExactSum)
             SetUpQuestion(n);
             std::vector<std::string> offered;
             for (int i = 1; i <= pf->m_iMaxOptionSlots; ++i)
-                if (pf->m_aOptionSlotState[i - 1] == 1) offered.push_back(OptionText(i));
+                if (pf->m_aOptionSlotState[i - 1] == 1) offered.push_back(gametest::BalanceOptionText(*pf, i));
             for (const std::string& other : offered) {
                 std::vector<std::string> values(needed.begin(), needed.end() - 1);
                 if (values.size() < free) continue;

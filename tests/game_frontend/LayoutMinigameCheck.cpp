@@ -71,44 +71,25 @@ protected:
     }
 
     // ---- the balance scale ----
-    std::string OptionText(PreFlightState* p_pState, int p_iSlot)
-    {
-        gui::TextBox* box = p_pState->LookTextBox("option", p_iSlot);
-        return box ? box->GetText() : "";
-    }
     // Moves the option holding the text onto the pan as a drop would.
     bool Place(PreFlightState* p_pState, const std::string& p_sText)
     {
-        for (int i = 1; i <= p_pState->m_iMaxOptionSlots; ++i) {
-            if (p_pState->m_aOptionSlotState[i - 1] != 1 || OptionText(p_pState, i) != p_sText) continue;
-            p_pState->m_iOptionIdSelected = i;
-            p_pState->OptionBasketClicked();
-            Frames(5);
-            return true;
-        }
-        return false;
+        if (!gametest::DropBalanceOption(*p_pState, p_sText)) return false;
+        Frames(5);
+        return true;
     }
     // The values the pan needs, or one that is neither needed first nor the
     // target (a wrong answer); then the confirm.
     bool Answer(PreFlightState* p_pState, bool p_bRight)
     {
-        const auto& q = p_pState->m_aQuestions[p_pState->m_iCurrQuestionIndex];
-        std::vector<std::string> needed;
-        for (const char* a : {q.correct_answer_1, q.correct_answer_2, q.correct_answer_3})
-            if (std::strcmp(a, "-1") != 0) needed.push_back(a);
-        if (p_pState->m_bFirstSlotFixed && !needed.empty()) needed.erase(needed.begin());
+        const std::vector<std::string> needed = gametest::BalanceAnswersToPlace(*p_pState);
         if (needed.empty()) return false;
         if (p_bRight) {
             for (const std::string& t : needed)
                 if (!Place(p_pState, t)) return false;
         } else {
-            bool placed = false;
-            for (int i = 1; i <= p_pState->m_iMaxOptionSlots && !placed; ++i) {
-                const std::string t = OptionText(p_pState, i);
-                if (p_pState->m_aOptionSlotState[i - 1] == 1 && t != needed[0] && t != q.target_value)
-                    placed = Place(p_pState, t);
-            }
-            if (!placed) return false;
+            const std::string wrong = gametest::BalanceWrongOption(*p_pState);
+            if (wrong.empty() || !Place(p_pState, wrong)) return false;
         }
         p_pState->Call("confirm_btn_ondown", nullptr, 0);
         return true;

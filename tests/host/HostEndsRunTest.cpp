@@ -101,9 +101,7 @@ protected:
         }
         TempDir dir;
         const std::string title = dir.Path() + "title/", players = dir.Path() + "players/";
-        std::filesystem::create_directories(title);
-        std::filesystem::create_directories(players + "1");
-        std::filesystem::create_symlink(std::string(ZOQ_TITLE_DIR) + "data.arc", title + "data.arc");
+        hosttest::MakeTitleAndPlayers(dir.Path());
         WriteFile(title + "recorder.cfg", "player\nscreen\n");
         WriteFile(players + "1/profile.txt", kMia);
         // In the corner the run waits on its report: a report program that
@@ -142,8 +140,8 @@ protected:
         if (window) args.insert(args.end(), {"--window", "--mute", "--verbose"});
         // The sanitizer's leak check at the exit, a cost of the test build
         // alone (a scan of the whole heap), is left to the other tests.
-        std::vector<std::string> set = {"HOME=" + dir.Path() + "home", "XDG_STATE_HOME=" + dir.Path() + "state",
-                                        "XDG_CONFIG_HOME=" + dir.Path() + "config", "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<std::string> set = hosttest::DesktopUnder(dir.Path());
+        set.push_back("ASAN_OPTIONS=detect_leaks=0");
         if (window) set.push_back("DISPLAY=" + s_pDisplay->Name());
         const std::string out = dir.Path() + "out.txt", err = dir.Path() + "err.txt";
         std::unique_ptr<Background> run(

@@ -1,24 +1,22 @@
 #include "HostEndsSupport.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "HostTestSupport.h"
+#include "support/Xvfb.h"
 
 // Last: X11's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/XWindow.h"
 
 extern char** environ;
 
@@ -50,18 +48,10 @@ Background::Background(const std::vector<std::string>& p_lArgs, const std::vecto
         if (!drop) env.push_back(*e);
     }
     env.insert(env.end(), p_lSet.begin(), p_lSet.end());
-    std::vector<std::string> args = p_lArgs;
-    std::vector<char*> argv, envp;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, p_sOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, p_sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&m_iPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) m_iPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    if (Spawn(p_lArgs, envp.data(), p_sOut, p_sErr, m_iPid) != 0) m_iPid = -1;
 }
 
 Background::~Background()
@@ -84,6 +74,18 @@ int Background::Wait(int p_iSeconds, std::chrono::milliseconds& p_rTook)
     if (!ended) return -1;
     m_iPid = -1;
     return status;
+}
+
+void MakeTitleAndPlayers(const std::string& p_sDir)
+{
+    std::filesystem::create_directories(p_sDir + "title");
+    std::filesystem::create_directories(p_sDir + "players/1");
+    std::filesystem::create_symlink(std::string(ZOQ_TITLE_DIR) + "data.arc", p_sDir + "title/data.arc");
+}
+
+std::vector<std::string> DesktopUnder(const std::string& p_sDir)
+{
+    return {"HOME=" + p_sDir + "home", "XDG_STATE_HOME=" + p_sDir + "state", "XDG_CONFIG_HOME=" + p_sDir + "config"};
 }
 
 bool WaitUntil(int p_iSeconds, const std::function<bool()>& p_fDone)
@@ -126,55 +128,22 @@ std::vector<pid_t> ProcessesWith(const std::string& p_sText)
 
 VirtualDisplay::VirtualDisplay()
 {
-    if (!HasProgram("Xvfb")) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    m_iServer = fork();
-    if (m_iServer == 0) {
-        close(fds[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, 2);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p = {fds[0], POLLIN, 0};
-    char c = 0;
-    while (m_iServer > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    m_pDisplay = XOpenDisplay((":" + number).c_str());
-    if (m_pDisplay != nullptr) m_sName = ":" + number;
+    const std::string name = zoq_test::StartXvfb("1024x768x24", m_iServer);
+    if (name.empty()) return;
+    m_pDisplay = XOpenDisplay(name.c_str());
+    if (m_pDisplay != nullptr) m_sName = name;
 }
 
 VirtualDisplay::~VirtualDisplay()
 {
     if (m_pDisplay != nullptr) XCloseDisplay(X(m_pDisplay));
-    if (m_iServer <= 0) return;
-    kill(m_iServer, SIGTERM);
-    waitpid(m_iServer, nullptr, 0);
+    zoq_test::StopXvfb(m_iServer);
 }
 
 unsigned long VirtualDisplay::FindWindow(const std::string& p_sName) const
 {
     if (m_pDisplay == nullptr) return 0;
-    Display* display = X(m_pDisplay);
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(display, children[i], &name) && name &&
-                std::string(name).compare(0, p_sName.size(), p_sName) == 0)
-                found = children[i];
-            if (name) XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
+    return zoq_test::FindTopWindow(X(m_pDisplay), p_sName, true);
 }
 
 void VirtualDisplay::Close(unsigned long p_uWindow) const
@@ -216,22 +185,9 @@ void VirtualDisplay::Click(unsigned long p_uWindow, int p_iX, int p_iY) const
     Display* display = X(m_pDisplay);
     // The pointer comes over the point first: a button's event is taken
     // where the pointer last moved.
-    XEvent motion = {};
-    motion.xmotion.type = MotionNotify;
-    motion.xmotion.window = p_uWindow;
-    motion.xmotion.x = p_iX;
-    motion.xmotion.y = p_iY;
-    motion.xmotion.same_screen = True;
-    XSendEvent(display, p_uWindow, True, PointerMotionMask, &motion);
+    zoq_test::SendPointer(display, p_uWindow, MotionNotify, p_iX, p_iY, 0);
     for (const int type : {ButtonPress, ButtonRelease}) {
-        XEvent ev = {};
-        ev.xbutton.type = type;
-        ev.xbutton.window = p_uWindow;
-        ev.xbutton.button = Button1;
-        ev.xbutton.x = p_iX;
-        ev.xbutton.y = p_iY;
-        ev.xbutton.same_screen = True;
-        XSendEvent(display, p_uWindow, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+        zoq_test::SendPointer(display, p_uWindow, type, p_iX, p_iY, 0);
         XSync(display, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -35,6 +35,14 @@ private:
     pid_t m_iPid = -1;
 };
 
+// Under p_sDir: a title of the sample title's archive ("title/") and a
+// players' folder ("players/") with player 1's folder in it (an id makes no
+// player).
+void MakeTitleAndPlayers(const std::string& p_sDir);
+// A desktop of its own under p_sDir, as settings for Background: its home,
+// state and settings there.
+std::vector<std::string> DesktopUnder(const std::string& p_sDir);
+
 // Waits, p_iSeconds at most, until p_fDone holds; whether it did.
 bool WaitUntil(int p_iSeconds, const std::function<bool()>& p_fDone);
 // Whether the file holds p_sText.

@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "HostEndsSupport.h"
@@ -30,12 +29,9 @@ protected:
     {
         m_pDisplay.reset(new hosttest::VirtualDisplay());
         if (m_pDisplay->Name().empty()) GTEST_SKIP() << "no virtual display (Xvfb)";
+        hosttest::MakeTitleAndPlayers(m_dir.Path());
         m_sTitle = m_dir.Path() + "title/";
         m_sPlayers = m_dir.Path() + "players/";
-        std::filesystem::create_directories(m_sTitle);
-        // Player 1 by its id: its folder is there first (an id makes no player).
-        std::filesystem::create_directories(m_sPlayers + "1");
-        std::filesystem::create_symlink(std::string(ZOQ_TITLE_DIR) + "data.arc", m_sTitle + "data.arc");
     }
 
     // A run of the recorder as player 1 on the test's players, in a window
@@ -55,10 +51,9 @@ protected:
             args.insert(args.end(), {"--window", "--mute", "--verbose"});
         else
             args.push_back("--real-time");
-        return new Background(args,
-                              {"HOME=" + m_dir.Path() + "home", "XDG_STATE_HOME=" + m_dir.Path() + "state",
-                               "XDG_CONFIG_HOME=" + m_dir.Path() + "config", "DISPLAY=" + m_pDisplay->Name()},
-                              {"WAYLAND_DISPLAY", "XDG_DATA_HOME"}, m_dir.Path() + p_sName + ".out",
+        std::vector<std::string> set = hosttest::DesktopUnder(m_dir.Path());
+        set.push_back("DISPLAY=" + m_pDisplay->Name());
+        return new Background(args, set, {"WAYLAND_DISPLAY", "XDG_DATA_HOME"}, m_dir.Path() + p_sName + ".out",
                               m_dir.Path() + p_sName + ".err");
     }
 

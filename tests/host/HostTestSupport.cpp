@@ -14,6 +14,8 @@
 #include <map>
 #include <sstream>
 
+#include "support/Xvfb.h"
+
 extern char** environ;
 
 namespace hosttest {
@@ -42,23 +44,29 @@ HostResult RunHost(const std::vector<std::string>& p_lArgs)
     return RunCommand(args);
 }
 
+int Spawn(std::vector<std::string> p_lArgs, char* const* p_pEnv, const std::string& p_sOut, const std::string& p_sErr,
+          pid_t& p_rPid)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : p_lArgs) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, p_sOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, p_sErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int rc = posix_spawnp(&p_rPid, argv[0], &actions, nullptr, argv.data(), p_pEnv);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc;
+}
+
 HostResult RunCommand(std::vector<std::string> args)
 {
     HostResult result;
     TempDir capture;
     std::string outPath = capture.Path() + "out.txt";
     std::string errPath = capture.Path() + "err.txt";
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int rc = Spawn(args, environ, outPath, errPath, pid);
     if (rc != 0) {
         result.m_sErr = "cannot start " + args[0] + ": " + std::strerror(rc);
         return result;
@@ -115,16 +123,8 @@ HostResult RunOnVirtualDisplay(int p_iSeconds, const std::string& p_sScript, con
 
 bool HasProgram(const std::string& p_sName)
 {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (access((dirs.substr(start, end - start) + "/" + p_sName).c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
+    std::string path;
+    return zoq_test::FindOnPath(p_sName, path);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #ifndef ZOQ_TESTS_HOST_HOSTTESTSUPPORT_H
 #define ZOQ_TESTS_HOST_HOSTTESTSUPPORT_H
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ struct HostResult {
 HostResult RunHost(const std::vector<std::string>& p_lArgs);
 // Runs a program (found on PATH) with its arguments, args[0] naming it.
 HostResult RunCommand(std::vector<std::string> args);
+// Starts p_lArgs[0] (looked up on PATH when it holds no '/') with the
+// arguments and the environment p_pEnv, its output into the file p_sOut and
+// its errors into p_sErr: 0 with its process id in p_rPid, or the error of
+// the start.
+int Spawn(std::vector<std::string> p_lArgs, char* const* p_pEnv, const std::string& p_sOut, const std::string& p_sErr,
+          pid_t& p_rPid);
 
 // The host's options parsed from p_lArgs, the arguments after the program's
 // name.

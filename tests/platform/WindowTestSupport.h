@@ -17,33 +17,16 @@
 #include "PlatformTestSupport.h"
 #include "TavuOpenGLConfig.h"
 #include "WindowShm.h"
+#include "support/Xvfb.h"
 
 // Last: X11's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/XWindow.h"
+
 #include <X11/keysym.h>
 
 namespace platformtest {
 
 using namespace Quendrix::Tavu;
-
-inline bool FindXvfb(std::string& p_sPath)
-{
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        std::string candidate = dirs.substr(start, end - start) + "/Xvfb";
-        if (access(candidate.c_str(), X_OK) == 0) {
-            p_sPath = candidate;
-            return true;
-        }
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
-}
 
 // Keeps what every message of one group carries.
 template <typename Message, typename Data, Data (Message::*Read)() const>
@@ -78,18 +61,7 @@ struct TiltLog
 // The stand-in's window: the top-level window named "Sky Sums".
 inline Window FindWindow(Display* p_pDisplay)
 {
-    Window root = DefaultRootWindow(p_pDisplay), parent = 0, *children = nullptr, found = 0;
-    unsigned count = 0;
-    if (XQueryTree(p_pDisplay, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(p_pDisplay, children[i], &name) && name && std::string(name) == "Sky Sums")
-                found = children[i];
-            if (name) XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
+    return zoq_test::FindTopWindow(p_pDisplay, "Sky Sums", false);
 }
 
 class WindowTest : public PlatformTest {
@@ -97,35 +69,16 @@ protected:
     // One server for the suite: starting one costs more than a test.
     static void SetUpTestSuite()
     {
-        std::string xvfb;
-        if (!FindXvfb(xvfb)) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        s_iServer = fork();
-        if (s_iServer == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                  (char*)nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p = {fds[0], POLLIN, 0};
-        char c = 0;
-        while (s_iServer > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return;
+        const std::string display = zoq_test::StartXvfb("640x480x24", s_iServer);
+        if (display.empty()) return;
         s_sOldDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        setenv("DISPLAY", display.c_str(), 1);
         s_bReady = true;
     }
     static void TearDownTestSuite()
     {
         if (s_iServer <= 0) return;
-        kill(s_iServer, SIGTERM);
-        waitpid(s_iServer, nullptr, 0);
-        s_iServer = -1;
+        zoq_test::StopXvfb(s_iServer);
         if (!s_bReady) return;
         s_bReady = false;
         if (s_sOldDisplay.empty())
@@ -137,7 +90,7 @@ protected:
     {
         PlatformTest::SetUp();
         std::string xvfb;
-        if (!FindXvfb(xvfb)) GTEST_SKIP() << "Xvfb is not installed";
+        if (!zoq_test::FindOnPath("Xvfb", xvfb)) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(s_bReady) << "Xvfb did not start";
         standin::SetDisplayMode(standin::DisplayMode::Window);
         standin::SetScreenSize(320, 240);
@@ -218,25 +171,11 @@ inline void SendKey(Display* p_pDisplay, Window p_window, KeySym p_key, bool p_b
     XSendEvent(p_pDisplay, p_window, True, p_bDown ? KeyPressMask : KeyReleaseMask, &ev);
 }
 
+// A move of the mouse with its left button held (MotionNotify), or a press
+// or release of that button.
 inline void SendMouse(Display* p_pDisplay, Window p_window, int p_iType, int p_iX, int p_iY)
 {
-    XEvent ev = {};
-    ev.type = p_iType;
-    if (p_iType == MotionNotify) {
-        ev.xmotion.window = p_window;
-        ev.xmotion.x = p_iX;
-        ev.xmotion.y = p_iY;
-        ev.xmotion.state = Button1Mask;
-        ev.xmotion.same_screen = True;
-        XSendEvent(p_pDisplay, p_window, True, PointerMotionMask, &ev);
-        return;
-    }
-    ev.xbutton.window = p_window;
-    ev.xbutton.button = Button1;
-    ev.xbutton.x = p_iX;
-    ev.xbutton.y = p_iY;
-    ev.xbutton.same_screen = True;
-    XSendEvent(p_pDisplay, p_window, True, p_iType == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+    zoq_test::SendPointer(p_pDisplay, p_window, p_iType, p_iX, p_iY, Button1Mask);
 }
 
 // A window test run on each way the window's picture reaches the display:

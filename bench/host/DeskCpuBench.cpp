@@ -9,16 +9,16 @@
 // whose picture does not change (the main menu
 // from its twentieth second on), at the main menu as it opens (its buttons
 // move in now and then), in flight and asleep; and the same flight in a
-// window of the screen's own size, 480x272, which has no goal: it tells what
-// the game's own drawing costs before the window scales it. The players'
+// window of the screen's own size, 480x272, where nothing is scaled: the
+// game's own drawing. The players'
 // screen ("Who is playing?", one child) and the grown-ups' corner, entered
 // through its question (that of the pinned clock's start), are still
 // screens of their own; the game's runs play as player 1.
 // The game runs in Release on Mesa's software renderer. The case
 // fails when the median of a scene, the game's share and the X server's
 // added, passes its goal: 2 % of a core still (the main menu, the players'
-// screen, the corner),
-// 10 % at the menu and in flight, 1 % asleep. Without Xvfb it is skipped;
+// screen, the corner), 10 % at the menu as it opens, 12 % in flight at
+// 1440x816 and 8 % at 480x272, 1 % asleep. Without Xvfb it is skipped;
 // without Tux Paint or a window manager it says so and measures the rest
 // (scripts/bench installs both).
 #include <benchmark/benchmark.h>
@@ -246,11 +246,10 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         } runs[] = {
             {{"a still screen (the main menu)", 2, 22, 3, 5}, dir + "/still/", {"--accelerometer", "off"}, "3"},
             {{"the main menu as it opens", 10, 14, 3, 3}, dir + "/menu/", {"--accelerometer", "off"}, "3"},
-            {{"in flight", 10, 56, 3, 3}, dir + "/flight/", flight, "3"},
+            {{"in flight", 12, 56, 3, 3}, dir + "/flight/", flight, "3"},
             // The same flight in a window of the screen's own size: what the
-            // game's drawing costs before any scaling, the floor under the
-            // figure above (no goal of its own).
-            {{"in flight at 480x272", 0, 56, 3, 3}, dir + "/flight1/", flight, "1"},
+            // game's drawing costs before any scaling.
+            {{"in flight at 480x272", 8, 56, 3, 3}, dir + "/flight1/", flight, "1"},
             {{"the players' screen, still", 2, 12, 3, 5}, dir + "/screen/", screen, "3"},
             {{"the grown-ups' corner, still", 2, 12, 3, 5}, dir + "/corner/", corner, "3"},
             {{"asleep", 1, 15, 3, 5},

@@ -52,7 +52,7 @@ int DrawWithoutRepeat(int p_iCount, int p_iBase, int* p_piUsed, int& p_iUsed, in
 
 FG_Layer::FG_Layer(bool p_bHasOrchards)
     : m_pTiles{nullptr, nullptr},
-      m_pPieces{nullptr, nullptr},
+      m_pRegions{nullptr, nullptr},
       m_pSections(nullptr),
       m_pOrchards(nullptr),
       m_iLeadTile(0),
@@ -88,12 +88,12 @@ void FG_Layer::UnloadQuads()
     delete[] m_piUsedOrchards;
     delete m_pTiles[0];
     delete m_pTiles[1];
-    delete m_pPieces[0];
-    delete m_pPieces[1];
+    delete m_pRegions[0];
+    delete m_pRegions[1];
     m_pSections = m_pOrchards = nullptr;
     m_piUsedSections = m_piUsedOrchards = nullptr;
     m_pTiles[0] = m_pTiles[1] = nullptr;
-    m_pPieces[0] = m_pPieces[1] = nullptr;
+    m_pRegions[0] = m_pRegions[1] = nullptr;
     m_iNumSections = m_iNumOrchards = 0;
     m_iUsedSections = m_iUsedOrchards = 0;
 }
@@ -210,7 +210,7 @@ void FG_Layer::Init(ZOQ_Player* p_pPlayer, const math::Vec2D& p_vParallax, bool 
     if (m_iNumSections > 0) {
         for (int i = 0; i < 2; ++i) {
             m_pTiles[i] = new gfx::Quad2D(math::Fixed(0), math::Fixed(0));
-            if (m_pPieces[i] == nullptr) m_pPieces[i] = new gfx::QuadPieces();
+            if (m_pRegions[i] == nullptr) m_pRegions[i] = new gfx::QuadRegions();
             SetTilePicture(m_pTiles[i], DrawNewSection());
             m_pTiles[i]->m_vScale = m_vScale;
             m_pTiles[i]->MarkDirty();
@@ -370,7 +370,7 @@ void FG_Layer::Render()
         const math::Fixed x1 = x0 + t->GetWidth() * t->m_vScale.x;
         const math::Fixed y1 = y0 + t->GetHeight() * t->m_vScale.y;
         if (x0 < cam->viewBox[2] && x1 > cam->viewBox[0] && y0 < cam->viewBox[3] && y1 > cam->viewBox[1] &&
-            !(m_pPieces[i] && m_pPieces[i]->Render(*t)))
+            !(m_pRegions[i] && m_pRegions[i]->Render(*t)))
             t->Render();
     }
 }

@@ -3,12 +3,12 @@
 // against the player's velocity; when the leading tile has left the view on
 // the left it jumps behind the other one and takes a new picture. The
 // pictures are mostly transparent (clouds, far hills, a strip of ground):
-// each tile is drawn as the pieces of its picture that hold pixels, the
+// each tile is drawn as the regions of its picture that hold pixels, the
 // opaque ones unblended, worked out when the picture loads.
 #include "data/GameTypes.h"
 #include "ZUL_SharedPtr.h"
 #include "gfx/2D/GFX_Quad2D.h"
-#include "gfx/2D/GFX_QuadPieces.h"
+#include "gfx/2D/GFX_QuadRegions.h"
 #include "gfx/common/GFX_Texture.h"
 #include "math/MATH_Vec2D.h"
 
@@ -54,8 +54,8 @@ public:
                                 const char* p_szExt);
 
     gfx::Quad2D* m_pTiles[2];
-    // Each tile drawn as the pieces of its picture that hold pixels.
-    gfx::QuadPieces* m_pPieces[2];
+    // Each tile drawn as the regions of its picture that hold pixels.
+    gfx::QuadRegions* m_pRegions[2];
     FG_Section* m_pSections;
     FG_Section* m_pOrchards;
     int m_iLeadTile;

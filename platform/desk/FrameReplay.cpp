@@ -1,8 +1,8 @@
 // Keeping a frame whose draws are dropped (FrameReplay.h): each call with
 // its data, and what the state a call changes was, read from GL before the
-// call reaches it, the first time the frame changes that piece of state.
+// call reaches it, the first time the frame changes that item of state.
 // FrameReplayAgain.cpp draws the kept frame again.
-#include "FrameReplayParts.h"
+#include "FrameReplayCommon.h"
 
 #include <GLES/glext.h>
 
@@ -17,8 +17,8 @@ namespace detail {
 
 namespace {
 
-// The pieces of state the frame has changed so far, by kind and what names
-// the piece: only the first change of each is noted.
+// The items of state the frame has changed so far, by kind and what names
+// the item: only the first change of each is noted.
 struct Touched {
     static const size_t kSize = 512;
     struct Slot {
@@ -35,7 +35,7 @@ struct Touched {
         uUsed = 0;
     }
     // True the first time the key comes in the frame (and whenever the table
-    // is too full to tell: a piece noted twice is put back all the same).
+    // is too full to tell: an item noted twice is put back all the same).
     bool First(uint32_t p_a, uint32_t p_b, uint32_t p_c, uint32_t p_d)
     {
         if (uUsed >= kSize * 3 / 4) return true;
@@ -82,7 +82,7 @@ size_t UnitIndex(GLenum p_eUnit)
     return (size_t)(p_eUnit - GL_TEXTURE0);
 }
 
-// A new note of the first change of a piece of state, or null when it was
+// A new note of the first change of an item of state, or null when it was
 // changed before in the frame.
 StateBefore* Note(UndoKind p_eKind, GLenum p_eA = 0, GLenum p_eB = 0, GLenum p_eUnit = 0, GLuint p_uName = 0)
 {

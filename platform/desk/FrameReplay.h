@@ -1,7 +1,7 @@
 #pragma once
 // A frame whose draws the frame watch drops is kept as it goes (FrameWatch.h):
 // each call the app makes, with the data it hands over, and, the first time
-// the frame changes a piece of GL state, what that state was before. When
+// the frame changes an item of GL state, what that state was before. When
 // the frame turns out to differ from the ones before it, its picture is
 // drawn after all at its end: the state is put back as the frame found it and
 // the kept calls are made again, leaving the state as the frame left it.

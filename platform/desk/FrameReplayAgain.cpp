@@ -1,11 +1,11 @@
-// Drawing a kept frame again (FrameReplayParts.h): each noted change put
-// back, each step leaving every other piece of state as it found it, then
+// Drawing a kept frame again (FrameReplayCommon.h): each noted change put
+// back, each step leaving every other item of state as it found it, then
 // each kept call made again through the platform's entry points (the watch
 // bypassed), which pass it on to GL.
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include "FrameReplayParts.h"
+#include "FrameReplayCommon.h"
 
 namespace standin {
 namespace detail {

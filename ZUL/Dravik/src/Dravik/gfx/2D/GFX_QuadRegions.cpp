@@ -1,4 +1,4 @@
-#include "gfx/2D/GFX_QuadPieces.h"
+#include "gfx/2D/GFX_QuadRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace gfx {
 
 namespace {
 
-// Pixels a piece at the picture's own edge reaches past where that edge
+// Pixels a region at the picture's own edge reaches past where that edge
 // falls: the quad's own edges decide the pixels there.
 const int kPastTheEdge = 4;
 
@@ -27,34 +27,34 @@ int PixelEdge(int p_iEdge, int p_iSize, double p_dFrom, double p_dTo)
     return int(std::lround(p_dFrom + (p_dTo - p_dFrom) * p_iEdge / p_iSize));
 }
 
-Quad2D* NewPiece(Material* p_pMaterial)
+Quad2D* NewRegion(Material* p_pMaterial)
 {
     if (p_pMaterial == nullptr) return nullptr;
-    Quad2D* piece = new Quad2D(ZUL::sptr<MaterialInstance>(p_pMaterial->CreateInstance()));
-    piece->m_bScissor = true;
-    return piece;
+    Quad2D* region = new Quad2D(ZUL::sptr<MaterialInstance>(p_pMaterial->CreateInstance()));
+    region->m_bScissor = true;
+    return region;
 }
 
 }  // namespace
 
-QuadPieces::QuadPieces()
+QuadRegions::QuadRegions()
 {
     Quad2D::CacheMaterials();
-    for (int i = 0; i < kMaxPieces; ++i) {
-        m_apOpaque[i] = NewPiece(Quad2D::m_pDefaultMatScissor);
-        m_apBlended[i] = NewPiece(Quad2D::m_pDefaultMatBlendScissor);
+    for (int i = 0; i < kMaxRegions; ++i) {
+        m_apOpaque[i] = NewRegion(Quad2D::m_pDefaultMatScissor);
+        m_apBlended[i] = NewRegion(Quad2D::m_pDefaultMatBlendScissor);
     }
 }
 
-QuadPieces::~QuadPieces()
+QuadRegions::~QuadRegions()
 {
-    for (int i = 0; i < kMaxPieces; ++i) {
+    for (int i = 0; i < kMaxRegions; ++i) {
         delete m_apOpaque[i];
         delete m_apBlended[i];
     }
 }
 
-bool QuadPieces::Render(Quad2D& p_rQuad)
+bool QuadRegions::Render(Quad2D& p_rQuad)
 {
     Texture* texture = p_rQuad.GetTexture();
     const TextureCoverage* coverage = texture != nullptr ? texture->GetCoverage() : nullptr;
@@ -97,22 +97,22 @@ bool QuadPieces::Render(Quad2D& p_rQuad)
         const int top = std::max(0, PixelEdge(r.y0, h, y0, y1));
         const int bottom = std::min(screenH, PixelEdge(r.y1, h, y0, y1));
         if (left >= right || top >= bottom) continue;
-        Quad2D* piece = r.bOpaque ? m_apOpaque[opaque++] : m_apBlended[blended++];
-        if (piece->GetTexture() != texture) piece->SetTexture(spTexture, false);
-        MaterialInstance* pieceInstance = piece->GetMaterial().get();
-        if (pieceInstance != nullptr) pieceInstance->samplers[0] = instance->samplers[0];
-        piece->SetSize(p_rQuad.GetSize());
-        piece->SetPos(p_rQuad.GetPos());
-        piece->SetHotSpot(p_rQuad.GetHotSpot());
-        piece->SetColor(p_rQuad.GetColor());
-        piece->m_vScale = p_rQuad.m_vScale;
-        piece->m_bFlipHotSpot = p_rQuad.m_bFlipHotSpot;
-        piece->m_aScissorRect[0] = int16_t(left);
-        piece->m_aScissorRect[1] = int16_t(top);
-        piece->m_aScissorRect[2] = int16_t(right - left);
-        piece->m_aScissorRect[3] = int16_t(bottom - top);
-        piece->MarkDirty();
-        piece->Render();
+        Quad2D* region = r.bOpaque ? m_apOpaque[opaque++] : m_apBlended[blended++];
+        if (region->GetTexture() != texture) region->SetTexture(spTexture, false);
+        MaterialInstance* regionInstance = region->GetMaterial().get();
+        if (regionInstance != nullptr) regionInstance->samplers[0] = instance->samplers[0];
+        region->SetSize(p_rQuad.GetSize());
+        region->SetPos(p_rQuad.GetPos());
+        region->SetHotSpot(p_rQuad.GetHotSpot());
+        region->SetColor(p_rQuad.GetColor());
+        region->m_vScale = p_rQuad.m_vScale;
+        region->m_bFlipHotSpot = p_rQuad.m_bFlipHotSpot;
+        region->m_aScissorRect[0] = int16_t(left);
+        region->m_aScissorRect[1] = int16_t(top);
+        region->m_aScissorRect[2] = int16_t(right - left);
+        region->m_aScissorRect[3] = int16_t(bottom - top);
+        region->MarkDirty();
+        region->Render();
     }
     return true;
 }

@@ -1,9 +1,9 @@
-// A large quad drawn as the pieces of its texture that hold pixels: the
+// A large quad drawn as the regions of its texture that hold pixels: the
 // picture on the screen is the whole quad's, pixel for pixel, wherever the
 // quad stands (fractions of a pixel, partly off the screen) and at the
 // scales the game draws its layers at; the transparent rest is not drawn and
 // the opaque parts are drawn unblended, as the pixel tally counts them. A
-// quad the pieces cannot stand for is left to its caller. The tally's own
+// quad the regions cannot stand for is left to its caller. The tally's own
 // arithmetic: a triangle's area clipped to a rectangle.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Gfx2DTestSupport.h"
-#include "gfx/2D/GFX_QuadPieces.h"
+#include "gfx/2D/GFX_QuadRegions.h"
 #include "gfx/common/GFX_PixelTally.h"
 #include "gfx/common/GFX_TextureCoverage.h"
 
@@ -20,11 +20,11 @@ namespace {
 
 using gfx::PixelTally;
 using gfx::Quad2D;
-using gfx::QuadPieces;
+using gfx::QuadRegions;
 using gfx::Texture;
 using math::Fixed;
 
-class QuadPiecesTest : public Gfx2DTest {
+class QuadRegionsTest : public Gfx2DTest {
 protected:
     // A 64 x 64 layer: clear rows 0-19, a translucent cloud in rows 20-27,
     // hills of scattered translucent and transparent texels in rows 34-41,
@@ -62,22 +62,22 @@ protected:
     }
 };
 
-TEST_F(QuadPiecesTest, ThePiecesDrawTheWholeQuadsPictureWhereverItStands)
+TEST_F(QuadRegionsTest, TheRegionsDrawTheWholeQuadsPictureWhereverItStands)
 {
     QueueDraw draw;
     ZUL::sptr<Texture> layer = LayerPicture();
     ASSERT_NE(nullptr, layer->GetCoverage());
-    bool opaquePiece = false;
-    for (int i = 0; i < layer->GetCoverage()->GetCount(); ++i) opaquePiece |= layer->GetCoverage()->GetRect(i).bOpaque;
-    EXPECT_TRUE(opaquePiece);
+    bool opaqueRegion = false;
+    for (int i = 0; i < layer->GetCoverage()->GetCount(); ++i) opaqueRegion |= layer->GetCoverage()->GetRect(i).bOpaque;
+    EXPECT_TRUE(opaqueRegion);
     Quad2D backdrop(Backdrop());
     // Made blank and given its picture after, as the flight's layers make
     // their tiles: its material is settled when its vertices are first built,
-    // in the pieces' first frame.
+    // in the regions' first frame.
     Quad2D tile(Fx(0), Fx(0));
     tile.SetTexture(layer, true);
-    QuadPieces pieces;
-    // The pieces are placed by the 2D pass's projection when they are
+    QuadRegions regions;
+    // The regions are placed by the 2D pass's projection when they are
     // submitted; here drawables submit before the pass, which keeps the
     // projection of the frame before.
     draw.Frame([] {});
@@ -98,15 +98,15 @@ TEST_F(QuadPiecesTest, ThePiecesDrawTheWholeQuadsPictureWhereverItStands)
                 bool drawn = false;
                 draw.Frame([&] {
                     backdrop.Render();
-                    drawn = pieces.Render(tile);
+                    drawn = regions.Render(tile);
                 });
                 ASSERT_TRUE(drawn);
-                const std::vector<uint8_t> inPieces = m_pGL->ReadPixels();
+                const std::vector<uint8_t> inRegions = m_pGL->ReadPixels();
                 draw.Frame([&] {
                     backdrop.Render();
                     tile.Render();
                 });
-                EXPECT_EQ(m_pGL->ReadPixels(), inPieces)
+                EXPECT_EQ(m_pGL->ReadPixels(), inRegions)
                     << "at " << x / 65536.0 << "," << y / 65536.0 << " scaled " << scale / 65536.0;
                 ++compared;
             }
@@ -115,30 +115,30 @@ TEST_F(QuadPiecesTest, ThePiecesDrawTheWholeQuadsPictureWhereverItStands)
     EXPECT_EQ(112, compared);
 }
 
-TEST_F(QuadPiecesTest, FewerPixelsAreDrawnAndTheGroundUnblended)
+TEST_F(QuadRegionsTest, FewerPixelsAreDrawnAndTheGroundUnblended)
 {
     QueueDraw draw;
     Quad2D tile(LayerPicture());
-    QuadPieces pieces;
-    draw.Frame([] {});  // the 2D pass's projection, for the pieces
+    QuadRegions regions;
+    draw.Frame([] {});  // the 2D pass's projection, for the regions
     PixelTally::SetOn(true);
     PixelTally::Reset();
     draw.Frame([&] { tile.Render(); });
     const double whole = PixelTally::Blended() + PixelTally::Opaque();
     EXPECT_EQ(0.0, PixelTally::Opaque());
     PixelTally::Reset();
-    draw.Frame([&] { pieces.Render(tile); });
+    draw.Frame([&] { regions.Render(tile); });
     PixelTally::SetOn(false);
     // The cells of rows 48-63 are opaque; those of rows 0-15 empty, not drawn.
     EXPECT_GT(PixelTally::Opaque(), 0.0);
     EXPECT_LT(PixelTally::Blended() + PixelTally::Opaque(), whole);
 }
 
-TEST_F(QuadPiecesTest, QuadsThePiecesCannotStandForAreLeftToTheCaller)
+TEST_F(QuadRegionsTest, QuadsTheRegionsCannotStandForAreLeftToTheCaller)
 {
     QueueDraw draw;
     ZUL::sptr<Texture> layer = LayerPicture();
-    QuadPieces pieces;
+    QuadRegions regions;
     const std::vector<std::function<void(Quad2D&)>> changes = {
         [](Quad2D& q) { q.m_bFlipHorizontal = true; },
         [](Quad2D& q) { q.m_bFlipVertical = true; },
@@ -156,22 +156,22 @@ TEST_F(QuadPiecesTest, QuadsThePiecesCannotStandForAreLeftToTheCaller)
         change(tile);
         tile.MarkDirty();
         bool drawn = true;
-        draw.Frame([&] { drawn = pieces.Render(tile); });
+        draw.Frame([&] { drawn = regions.Render(tile); });
         EXPECT_FALSE(drawn) << "change " << i++;
     }
     // Without coverage, or with no queue taking drawables.
     Quad2D plain(Backdrop());
     bool drawn = true;
-    draw.Frame([&] { drawn = pieces.Render(plain); });
+    draw.Frame([&] { drawn = regions.Render(plain); });
     EXPECT_FALSE(drawn);
     Quad2D tile(layer);
     gfx::RenderQueue* queue = gfx::RenderQueue::m_pActive;
     gfx::RenderQueue::m_pActive = nullptr;
-    EXPECT_FALSE(pieces.Render(tile));
+    EXPECT_FALSE(regions.Render(tile));
     gfx::RenderQueue::m_pActive = queue;
 }
 
-TEST_F(QuadPiecesTest, TheTallyCountsTheAreaOnTheScreenClippedToItAndToTheScissor)
+TEST_F(QuadRegionsTest, TheTallyCountsTheAreaOnTheScreenClippedToItAndToTheScissor)
 {
     QueueDraw draw;
     // The 2D pass maps 0..63.5 onto the 64 pixels: 64/63.5 pixels a unit.

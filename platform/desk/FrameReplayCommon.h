@@ -1,7 +1,6 @@
 #pragma once
-// The parts of a kept frame (FrameReplay.h) shared by keeping it and
-// drawing it again: a call as it came, and what a piece of state was before
-// the frame changed it.
+// What keeping a frame (FrameReplay.h) and drawing it again share: a call as
+// it came, and what an item of state was before the frame changed it.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +18,7 @@ struct KeptCall {
     size_t uBytes;
 };
 
-// What a piece of state was before the frame changed it.
+// What an item of state was before the frame changed it.
 enum UndoKind : uint8_t {
     kUndoActiveUnit,
     kUndoClientUnit,

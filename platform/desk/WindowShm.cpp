@@ -54,6 +54,14 @@ struct ShmPresent {
     bool bPausedKept = false;
     bool bReadBgra = false;  // GL reads the frame in the X server's order
     bool bOn = false;
+    // The scale and filter the frame's and the paused picture's pictures
+    // were last given (a width of 0: none yet): they are sent again only
+    // when the window's picture changes size or smoothing.
+    struct Sampling {
+        int iW = 0;
+        int iH = 0;
+        bool bSmooth = false;
+    } frameSampling, pausedSampling;
 };
 
 ShmPresent& S()
@@ -329,11 +337,15 @@ bool PresentThroughShm(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture
         // Window pixel (x, y) of the picture samples the frame at its
         // centre scaled, the frame's rows counted from its top.
         const Picture source = paused ? shm.pausedPicture : shm.framePicture;
-        XTransform scale = {{{XDoubleToFixed((double)shm.iWidth / r.iW), 0, 0},
-                             {0, -XDoubleToFixed((double)shm.iHeight / r.iH), XDoubleToFixed(shm.iHeight)},
-                             {0, 0, XDoubleToFixed(1)}}};
-        XRenderSetPictureTransform(x11, source, &scale);
-        XRenderSetPictureFilter(x11, source, p_bSmooth ? FilterBilinear : FilterNearest, nullptr, 0);
+        ShmPresent::Sampling& sampling = paused ? shm.pausedSampling : shm.frameSampling;
+        if (sampling.iW != r.iW || sampling.iH != r.iH || sampling.bSmooth != p_bSmooth) {
+            XTransform scale = {{{XDoubleToFixed((double)shm.iWidth / r.iW), 0, 0},
+                                 {0, -XDoubleToFixed((double)shm.iHeight / r.iH), XDoubleToFixed(shm.iHeight)},
+                                 {0, 0, XDoubleToFixed(1)}}};
+            XRenderSetPictureTransform(x11, source, &scale);
+            XRenderSetPictureFilter(x11, source, p_bSmooth ? FilterBilinear : FilterNearest, nullptr, 0);
+            sampling = {r.iW, r.iH, p_bSmooth};
+        }
         XRenderComposite(x11, PictOpSrc, source, 0, shm.windowPicture, 0, 0, 0, 0, r.iX, r.iY, (unsigned)r.iW,
                          (unsigned)r.iH);
         if (p_bAsleep) {

@@ -77,11 +77,6 @@ bool Holds(const std::vector<GLuint>& p_l, GLuint p_u)
     return std::find(p_l.begin(), p_l.end(), p_u) != p_l.end();
 }
 
-size_t UnitIndex(GLenum p_eUnit)
-{
-    return (size_t)(p_eUnit - GL_TEXTURE0);
-}
-
 // A new note of the first change of an item of state, or null when it was
 // changed before in the frame.
 StateBefore* Note(UndoKind p_eKind, GLenum p_eA = 0, GLenum p_eB = 0, GLenum p_eUnit = 0, GLuint p_uName = 0)

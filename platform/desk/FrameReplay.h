@@ -19,6 +19,13 @@ namespace detail {
 
 const int kTextureUnits = 8;
 
+// The index of texture unit p_eUnit (GL_TEXTURE0 on); kTextureUnits or more
+// for a unit past those followed, or a name below GL_TEXTURE0.
+inline size_t UnitIndex(GLenum p_eUnit)
+{
+    return (size_t)(p_eUnit - GL_TEXTURE0);
+}
+
 // Every call a frame makes is mixed into its hash, and kept, under its own
 // number.
 enum Call : uint64_t {

@@ -12,11 +12,6 @@ namespace detail {
 
 namespace {
 
-size_t UnitOf(GLenum p_eUnit)
-{
-    return (size_t)(p_eUnit - GL_TEXTURE0);
-}
-
 // Putting state back: the selectors as they are at each step.
 struct Walk {
     Selectors cur;
@@ -98,7 +93,7 @@ struct Walk {
             case kUndoTexture:
                 ActiveUnit(p_b.eUnit);
                 glBindTexture(GL_TEXTURE_2D, p_b.uName);
-                cur.aTexture[UnitOf(p_b.eUnit)] = p_b.uName;
+                cur.aTexture[UnitIndex(p_b.eUnit)] = p_b.uName;
                 ActiveUnit(unit);
                 break;
             case kUndoCap:
@@ -136,7 +131,7 @@ struct Walk {
                 ActiveUnit(unit);
                 break;
             case kUndoTexParam: {
-                const GLuint bound = cur.aTexture[UnitOf(unit)];
+                const GLuint bound = cur.aTexture[UnitIndex(unit)];
                 glBindTexture(GL_TEXTURE_2D, p_b.uName);
                 glTexParameteri(GL_TEXTURE_2D, p_b.eB, i[0]);
                 glBindTexture(GL_TEXTURE_2D, bound);

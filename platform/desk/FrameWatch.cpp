@@ -157,8 +157,10 @@ int ArrayOf(GLenum p_eArray)
             return kWeight;
         case GL_MATRIX_INDEX_ARRAY_OES:
             return kMatrixIndex;
-        case GL_TEXTURE_COORD_ARRAY:
-            return ClientUnit() >= 0 && ClientUnit() < kTextureUnits ? kTexCoord0 + ClientUnit() : -1;
+        case GL_TEXTURE_COORD_ARRAY: {
+            const size_t unit = UnitIndex(W().sel.eClientUnit);
+            return unit < (size_t)kTextureUnits ? kTexCoord0 + (int)unit : -1;
+        }
         default:
             return -1;
     }
@@ -650,8 +652,8 @@ GL_API void GL_APIENTRY glBindTexture(GLenum p_eTarget, GLuint p_uName)
     if (sd::Watching()) {
         sd::Watch& w = sd::W();
         sd::WatchCall(sd::kBindTexture, {p_eTarget, p_uName});
-        const GLenum unit = w.sel.eActiveUnit - GL_TEXTURE0;
-        if (p_eTarget == GL_TEXTURE_2D && unit < (GLenum)sd::kTextureUnits) w.sel.aTexture[unit] = p_uName;
+        const size_t unit = sd::UnitIndex(w.sel.eActiveUnit);
+        if (p_eTarget == GL_TEXTURE_2D && unit < (size_t)sd::kTextureUnits) w.sel.aTexture[unit] = p_uName;
     }
     next(p_eTarget, p_uName);
 }

@@ -210,7 +210,7 @@ bool MakeCurrent(EGLSurface p_surface, EGLContext p_context)
     return eglMakeCurrent(G().display, p_surface, p_surface, p_context) == EGL_TRUE;
 }
 
-// The window's part, made once for the window: the display and the
+// What belongs to the window, made once for it: the display and the
 // window's own surface. False, with nothing left made, when the window's
 // display gives no OpenGL ES 1.1 that can draw into it.
 bool OpenWindowDisplay(void* p_pSdlWindow)
@@ -252,9 +252,10 @@ bool OpenWindowDisplay(void* p_pSdlWindow)
     return true;
 }
 
-// The app's part, made for each app on the window's display: a frame of the
-// screen's size and two fresh contexts (the app's, and the presenting one
-// sharing its frame), so nothing an app before it left in GL reaches it.
+// What belongs to the app, made for each app on the window's display: a
+// frame of the screen's size and two fresh contexts (the app's, and the
+// presenting one sharing its frame), so nothing an app before it left in GL
+// reaches it.
 bool OpenAppGL(int p_iWidth, int p_iHeight)
 {
     DeskGL& gl = G();

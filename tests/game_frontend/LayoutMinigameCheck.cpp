@@ -28,7 +28,7 @@ using zoq::PreFlightState;
 using zoq::RacingState;
 using zoq::WordProblemState;
 
-// Frames each part of a visit may take at most.
+// Frames each stage of a visit (how to play, a hint, an answer) may take at most.
 const int kVisitFrames = 4000;
 
 class MinigameLayoutCheck : public layoutcheck::LayoutFixture {

@@ -29,9 +29,11 @@ public:
 
     // Submits the regions of p_rQuad that fall on the screen to the active
     // render queue, placed by the render state's projection and view as they
-    // are (the 2D pass's, set by Begin2D before the layers are submitted); false, submitting nothing, when the quad is
-    // not drawn whole from such a texture at three quarters of its size or larger (no coverage, a sub-image, a flip, a
-    // turn, a world matrix, a scissor, a depth, a material of its own, a colour that is not opaque, a smaller size), or
+    // are (the 2D pass's, set by Begin2D before the layers are submitted).
+    // False, submitting nothing, when the quad is not drawn whole from such a
+    // texture at three quarters of its size or larger (no coverage, a
+    // sub-image, a flip, a turn, a world matrix, a scissor, a depth, a
+    // material of its own, a colour that is not opaque, a smaller size), or
     // no queue is taking drawables: the caller draws the quad itself then.
     bool Render(Quad2D& p_rQuad);
 

@@ -23,9 +23,10 @@ namespace gfx {
 // as mixed, and so is an opaque run narrower than kMinOpaqueCells beside
 // mixed cells (it would split their draw in two); equal runs of bands one
 // under the other are one rectangle, and two mixed rectangles whose bounding
-// box adds less than kDrawCost pixels and meets no other rectangle merge. The rectangles do not overlap and hold every
-// texel that is not transparent. At most kMaxRects: more merge into the
-// bounding box of everything drawn, as one mixed rectangle.
+// box adds less than kDrawCost pixels and meets no other rectangle merge.
+// The rectangles do not overlap and hold every texel that is not
+// transparent. At most kMaxRects: more merge into the bounding box of
+// everything drawn, as one mixed rectangle.
 struct CoverageRect {
     uint16_t x0, y0, x1, y1;  // texels [x0, x1) x [y0, y1)
     bool bOpaque;             // every texel in it (and near it) opaque

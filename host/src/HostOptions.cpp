@@ -437,6 +437,11 @@ bool DesktopHasNoHome()
     return !(data && data[0] == '/') && !(home && home[0] == '/');
 }
 
+bool UsesDesktopPlayers(const Options& p_rOptions)
+{
+    return !p_rOptions.m_bPlayerDataGiven && (p_rOptions.m_bWindow || p_rOptions.m_bLauncher);
+}
+
 std::string DesktopPlayerDataDir()
 {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -548,8 +553,11 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
         // A window asks who is playing unless the command line says.
         p_rOptions.m_bChoosePlayer = !p_rOptions.m_bPlayerGiven;
         p_rOptions.m_bRealTime = !p_rOptions.m_bVirtualTime;
-        if (!p_rOptions.m_bPlayerDataGiven) p_rOptions.m_sPlayerDataDir = DesktopPlayerDataDir();
     }
+    // A window, and anything the zoq launcher starts (headless too, as its
+    // --help says), plays on the players the desktop keeps; the host alone
+    // headless keeps them in ./players/.
+    if (UsesDesktopPlayers(p_rOptions)) p_rOptions.m_sPlayerDataDir = DesktopPlayerDataDir();
     return ParseResult::Run;
 }
 

@@ -74,8 +74,9 @@ enum class ParseResult {
 
 // Parses argv[1..argc-1]. Accepts "--name value" and "--name=value"; a single
 // argument that is not an option names the module. A window plays at the
-// step's pace (real time unless --virtual-time) and keeps the players' data
-// where a desktop keeps it (DesktopPlayerDataDir) unless --player-data says.
+// step's pace (real time unless --virtual-time); a window, and any run the
+// zoq launcher starts (--launcher), keeps the players' data where a desktop
+// keeps it (DesktopPlayerDataDir) unless --player-data says.
 // --report takes the next argument as its file unless that is an option or a
 // module (ending in ".so"); it reads the desk's players' data unless
 // --player-data says, and needs no module.
@@ -95,6 +96,9 @@ uint64_t ClockStartUsec(const Options& p_rOptions);
 std::string DesktopPlayerDataDir();
 // Whether DesktopPlayerDataDir has no home to go to.
 bool DesktopHasNoHome();
+// Whether the run keeps its players where the desktop does: in a window or
+// started by the launcher, without --player-data.
+bool UsesDesktopPlayers(const Options& p_rOptions);
 
 // The text printed by --help.
 const char* UsageText();

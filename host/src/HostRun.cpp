@@ -80,9 +80,8 @@ bool CheckDirectories(const Options& p_rOptions, std::string& p_rError)
 // the computer cannot give the game, not a fault of the command line.
 bool MakePlayersFolder(const Options& p_rOptions, std::string& p_rError)
 {
-    const std::string players =
-        (p_rOptions.m_bPlayerDataGiven || !p_rOptions.m_bWindow ? "--player-data: '" : "the players' folder '") +
-        p_rOptions.m_sPlayerDataDir + "'";
+    const std::string players = (UsesDesktopPlayers(p_rOptions) ? "the players' folder '" : "--player-data: '") +
+                                p_rOptions.m_sPlayerDataDir + "'";
     struct stat info;
     if (stat(p_rOptions.m_sPlayerDataDir.c_str(), &info) == 0 ? !S_ISDIR(info.st_mode) : errno == ENOTDIR) {
         p_rError = players + " is not a directory";
@@ -279,7 +278,7 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
                << "; with no display, run it under xvfb-run -a (a virtual display) or headless (--headless)\n";
         return kExitPlatform;
     }
-    if (p_rOptions.m_bWindow && !p_rOptions.m_bPlayerDataGiven && DesktopHasNoHome())
+    if (UsesDesktopPlayers(p_rOptions) && DesktopHasNoHome())
         p_rErr << "zoqhost: neither HOME nor XDG_DATA_HOME is set: the players' data go to ./players/ of this folder\n";
     // A second run on the same players would remove the first one's
     // unfinished writes and overwrite its saves.

@@ -264,8 +264,9 @@ TEST(HostOptions, APlayerIsGivenByIdOrByName)
 }
 
 // A window plays at the step's pace and keeps the players' data where the
-// desktop keeps it; headless keeps the virtual clock and ./players/; the
-// options say otherwise when given.
+// desktop keeps it; headless keeps the virtual clock and ./players/, but for
+// the zoq launcher's runs, which play on the desktop's players headless too;
+// the options say otherwise when given.
 TEST(HostOptions, AWindowPlaysInRealTimeWithTheDesktopsData)
 {
     struct Case {
@@ -281,6 +282,8 @@ TEST(HostOptions, AWindowPlaysInRealTimeWithTheDesktopsData)
         {{"m.so", "--window", "--virtual-time"}, false, "/xdg/data/zoq/players/", 0},
         {{"m.so", "--window", "--player-data", "mine", "--scale", "2"}, true, "mine/", 2},
         {{"m.so", "--player-data=mine", "--window", "--scale=16"}, true, "mine/", 16},
+        {{"--launcher", "--window", "--module", "m.so", "--headless"}, false, "/xdg/data/zoq/players/", 0},
+        {{"--launcher", "--window", "--module", "m.so", "--headless", "--player-data", "mine"}, false, "mine/", 0},
     };
     const char* oldData = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldData ? oldData : "";

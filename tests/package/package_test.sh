@@ -292,6 +292,13 @@ LINES
   check "zoq --help names no other program" test -z "$(printf '%s\n' "$help" | grep -e zoqhost -e '--launcher')"
   check "the host's options pass through (--mute --scale 2 --volume 30)" \
     logged "$tmp/bin/zoq" --headless --mute --scale 2 --volume 30 --frames 2 --player-data "$tmp/p3/"
+  # Headless, zoq plays on the players its window and its report use, as
+  # its --help says, not in a players/ folder of wherever it was started.
+  mkdir -p "$tmp/elsewhere"
+  check "zoq --headless plays on \$XDG_DATA_HOME/zoq/players/" \
+    logged env -C "$tmp/elsewhere" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/zoq" --headless --frames 2
+  check "its player is in the desktop's players' folder" test -d "$tmp/xdg/zoq/players/1"
+  check "and none is made where it was started" test ! -e "$tmp/elsewhere/players"
   # The progress report runs from beside the installed host.
   check "zoq --report writes the progress report of the players' folder" \
     logged "$tmp/bin/zoq" --report "$tmp/report.html" --player-data "$tmp/p1/"

@@ -130,7 +130,12 @@ void HandleWindowEvent(const SDL_WindowEvent& p_event)
             GoneFromSight();
             break;
         case SDL_WINDOWEVENT_SHOWN:
+            // Shown is mapped, and a mapped window is not minimised. When
+            // the window is restored and shown from here (RaiseWindow) SDL
+            // waits for the map itself and sends no RESTORED, so this is
+            // the only word that the window is back.
             ws.bHidden = false;
+            ws.bMinimized = false;
             ws.bRedraw = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -86,6 +86,9 @@ TEST_F(HostSecondStart, BringsTheRunningWindowToTheFront)
     // The first's window is on the screen again, brought to the front.
     EXPECT_TRUE(hosttest::WaitUntil(5, [&] { return m_pDisplay->Viewable(window); }));
     EXPECT_TRUE(FileHas(m_dir.Path() + "first.err", "[platform] the window is brought to the front"));
+    // On the screen again, the game wakes where it slept.
+    EXPECT_TRUE(hosttest::WaitUntil(5, [&] { return FileHas(m_sTitle + "record.txt", "suspend\nresume\n"); }))
+        << ReadFile(m_sTitle + "record.txt");
     EXPECT_FALSE(FileHas(m_dir.Path() + "first.err", "already playing"));
     // The first plays on and ends as ever.
     kill(first->Pid(), SIGTERM);

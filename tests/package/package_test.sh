@@ -46,7 +46,7 @@ root_newer=$pkg/root-newer
 # Beside the extracted tree, on its file system (hard-linked copies).
 mkdir -p "$pkg"
 tmp=$(mktemp -d "$pkg/tmp.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+trap 'rm -rf "${tmp:?}"' EXIT
 failures=0
 
 fail() {
@@ -83,7 +83,7 @@ build_jobs() {
 }
 
 step_build() {
-  rm -rf "$pkg/out" "$root" "$root_newer"
+  rm -rf "${pkg:?}/out" "${root:?}" "${root_newer:?}"
   build_jobs
   "$src/scripts/package" --quick --build "$pkg/tree" --out "$pkg/out"
   "$src/scripts/package" --quick --build "$pkg/tree" --out "$pkg/out" --version "$newer"
@@ -101,7 +101,7 @@ step_build() {
 # the same too: scripts/package maps the build folder out of the programs.)
 step_reproducible() {
   local again=$pkg/tree-made-again-in-a-folder-with-a-longer-name
-  rm -rf "$pkg/out-again" "$again"
+  rm -rf "${pkg:?}/out-again" "${again:?}"
   build_jobs
   check "scripts/package made it again in ${again##*/}" \
     logged "$src/scripts/package" --quick --build "$again" --out "$pkg/out-again"
@@ -114,7 +114,7 @@ step_reproducible() {
     dpkg-deb -x "$pkg/out-again/${deb##*/}" "$tmp/again"
     diff -rq "$root" "$tmp/again" | sed 's/^/  /' || true
   fi
-  rm -rf "$again" "$pkg/out-again"
+  rm -rf "${again:?}" "${pkg:?}/out-again"
   finish
 }
 
@@ -362,7 +362,7 @@ step_bad_input() {
   sounds=("$root"/usr/share/games/zoq/audio/*)
   sound=${sounds[0]##*/}
   for copy in nodata arc sound module; do cp -al "$root" "$tmp/$copy"; done
-  rm -rf "$tmp/nodata/usr/share/games/zoq"
+  rm -rf "${tmp:?}/nodata/usr/share/games/zoq"
   head -c 4096 "$root/usr/share/games/zoq/data.arc" >"$tmp/arc.part"
   mv "$tmp/arc.part" "$tmp/arc/usr/share/games/zoq/data.arc"
   rm "$tmp/sound/usr/share/games/zoq/audio/$sound"

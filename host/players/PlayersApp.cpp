@@ -23,6 +23,9 @@ const int kHeapBytes = 0x200000;
 // A held arrow repeats after this many frames, then every few.
 const int kRepeatDelay = 24;
 const int kRepeatEvery = 6;
+// Where a touch put down while the screen takes none is noted: on no control, so
+// that its lift chooses nothing.
+const int kTouchNotTaken = -100;
 
 class PlayersApp : public PlayersShell {
 public:
@@ -137,7 +140,8 @@ private:
         for (const tTouchData& record : *records) {
             const int hit = m_pDraw->Layout().HitTest(record.x, record.y);
             if (record.touchState != 0) {
-                if (!m_bTouching) m_iTouchDown = hit;
+                // A touch put down too soon after the page changed is let go.
+                if (!m_bTouching) m_iTouchDown = m_pFlow->TakesTouches() ? hit : kTouchNotTaken;
                 m_bTouching = true;
                 continue;
             }

@@ -90,6 +90,9 @@ PlayersFlow::PlayersFlow(const std::string& p_sRoot, uint32_t p_uSeed, std::func
         ShowName(true);
     else
         ShowList();
+    // The first page takes touches at once: no touch of this screen came
+    // before it (the clock's arithmetic wraps, so the difference is exact).
+    m_uScreenSince = Now() - kTouchWaitUsec;
 }
 
 PlayersFlow::~PlayersFlow()
@@ -150,9 +153,16 @@ void PlayersFlow::SetRows(std::vector<Row> p_lRows, int p_iSelected)
     m_iSelected = m_lRows.empty() ? 0 : std::max(0, std::min(p_iSelected, static_cast<int>(m_lRows.size()) - 1));
 }
 
+void PlayersFlow::SetScreen(Screen p_eScreen)
+{
+    if (p_eScreen == m_eScreen) return;
+    m_eScreen = p_eScreen;
+    m_uScreenSince = Now();
+}
+
 void PlayersFlow::ShowList()
 {
-    m_eScreen = Screen::List;
+    SetScreen(Screen::List);
     m_sTitle = "Who is playing?";
     m_sHint = "Arrows, then Z or Enter to play";
     std::vector<Row> rows;
@@ -173,7 +183,7 @@ void PlayersFlow::ShowList()
 void PlayersFlow::ShowName(bool p_bNew)
 {
     m_bNewPlayer = p_bNew;
-    m_eScreen = Screen::Name;
+    SetScreen(Screen::Name);
     const PlayerEntry* player = p_bNew ? nullptr : Player(m_iPlayer);
     m_sTitle = p_bNew ? "What is your name?" : "A new name for " + (player ? player->ShownName() : "the player");
     m_sHint = "Type it, or pick its letters with the arrows; then Enter";
@@ -183,7 +193,7 @@ void PlayersFlow::ShowName(bool p_bNew)
 
 void PlayersFlow::ShowPicture()
 {
-    m_eScreen = Screen::Picture;
+    SetScreen(Screen::Picture);
     m_sTitle = "Choose a picture";
     m_sHint = "Arrows, then Z or Enter";
     std::vector<Row> rows;
@@ -194,7 +204,7 @@ void PlayersFlow::ShowPicture()
 
 void PlayersFlow::ShowGrade()
 {
-    m_eScreen = Screen::Grade;
+    SetScreen(Screen::Grade);
     m_sTitle = m_bNewPlayer ? "Which school year?"
                             : "A new grade for " + (Player(m_iPlayer) ? Player(m_iPlayer)->ShownName() : "");
     m_sHint = "Arrows, then Z or Enter";
@@ -207,7 +217,7 @@ void PlayersFlow::ShowGrade()
 
 void PlayersFlow::ShowGate()
 {
-    m_eScreen = Screen::Gate;
+    SetScreen(Screen::Gate);
     m_sTitle = "For grown-ups";
     m_sField.clear();
     SetRows({}, 0);
@@ -233,7 +243,7 @@ void PlayersFlow::ShowGateText()
 
 void PlayersFlow::ShowCorner()
 {
-    m_eScreen = Screen::Corner;
+    SetScreen(Screen::Corner);
     m_sTitle = "Grown-ups' corner";
     m_sHint = "Choose a player to change, rename or remove";
     Reload();
@@ -251,7 +261,7 @@ void PlayersFlow::ShowCorner()
 
 void PlayersFlow::ShowPlayerMenu()
 {
-    m_eScreen = Screen::PlayerMenu;
+    SetScreen(Screen::PlayerMenu);
     Reload();
     const PlayerEntry* player = Player(m_iPlayer);
     const std::string name = player ? player->ShownName() : "";
@@ -426,7 +436,7 @@ void PlayersFlow::Choose()
                 m_iNewGrade = GradeAt(m_iSelected);
                 const PlayerEntry* player = Player(m_iPlayer);
                 const std::string name = player ? player->ShownName() : "";
-                m_eScreen = Screen::ConfirmGrade;
+                SetScreen(Screen::ConfirmGrade);
                 m_sTitle = "Change " + name + "'s grade to " + GradeName(m_iNewGrade) + "?";
                 m_sHint = GradeChangeText(m_lGradeRules);
                 SetRows({{"Yes, change the grade", -1, ""}, {"No", -1, ""}}, 1);
@@ -512,7 +522,7 @@ void PlayersFlow::ChooseInPlayerMenu()
             break;
         case 3: {
             const std::string name = player ? player->ShownName() : "";
-            m_eScreen = Screen::ConfirmRemove;
+            SetScreen(Screen::ConfirmRemove);
             m_sTitle = "Remove " + name + "?";
             m_sHint = name + "'s files are moved aside in the players' folder, not deleted.";
             // "No" comes first and is chosen: a slip keeps the player.

@@ -65,6 +65,12 @@ public:
     // A touch on a row: it is selected and chosen.
     void Tap(int p_iRow);
     void Select(int p_iRow);
+    // Whether a touch put down now is taken: not in the first half second
+    // of a page, so that the second click of a double click, or a second
+    // tap on the same place, does not act on the page the first one opened
+    // (a desktop's double click lasts up to about that long).
+    bool TakesTouches() const { return Now() - m_uScreenSince >= kTouchWaitUsec; }
+    static constexpr uint64_t kTouchWaitUsec = 500000;
     // The screen's Back button: the screen before, whatever the field holds.
     void GoBack()
     {
@@ -105,6 +111,8 @@ private:
     void ShowCorner();
     void ShowPlayerMenu();
     void SetRows(std::vector<Row> p_lRows, int p_iSelected);
+    // Another page: the time it shows from is noted.
+    void SetScreen(Screen p_eScreen);
     void Choose();
     void Back();
     void ChooseOnList();
@@ -133,6 +141,7 @@ private:
     std::vector<GradeChangeRule> m_lGradeRules;
     std::vector<PlayerEntry> m_lPlayers;
     Screen m_eScreen = Screen::List;
+    uint64_t m_uScreenSince = 0;  // the clock when the page showed
     std::string m_sTitle;
     std::string m_sMessage;
     std::string m_sHint;

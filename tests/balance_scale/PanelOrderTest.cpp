@@ -52,8 +52,8 @@ const std::vector<PanelOrder>& PanelOrders()
 }
 
 // A screen size and an order of the table: every order on the handheld's
-// screen; on 320x240 the first three, each with the exit question and the
-// pause menu one after the other.
+// screen; on 320x240 and 1024x600 the first three, each with the exit
+// question and the pause menu one after the other.
 struct PanelCase {
     int w, h;
     size_t uOrder;
@@ -63,6 +63,7 @@ std::vector<PanelCase> PanelCases()
     std::vector<PanelCase> cases;
     for (size_t i = 0; i < PanelOrders().size(); ++i) cases.push_back({480, 272, i});
     for (size_t i = 0; i < 3; ++i) cases.push_back({320, 240, i});
+    for (size_t i = 0; i < 3; ++i) cases.push_back({1024, 600, i});
     return cases;
 }
 

@@ -293,13 +293,14 @@ LEAVE_ONCE(Credits, NEW_PLAYER, {{kMenu, kOptions}, {kMenu + 120, kCredits}}, kM
            kMenu + 420);
 // The tilt calibration: on a first run it follows the start-up scene (the
 // first confirm starts it, the second, once the samples are in, leaves for
-// the main menu); from the options it goes back to them.
+// the main menu); from the options it goes back to them, by confirm once
+// calibrated, or by B or its Back button before it starts and once it is done.
 LEAVE_ONCE(CalibrationFirstRun, NEW_PLAYER, {{kMenu, kConfirm}}, kMenu + 400, {kConfirm}, {kBackButton}, kMenu + 600,
            true);
 LEAVE_ONCE(CalibrationFromOptions, CALIBRATED, {{kMenu, kOptions}, {kMenu + 150, kCalibrate}, {kMenu + 350, kConfirm}},
-           kMenu + 750, {kConfirm}, {kBackButton}, kMenu + 950, true);
-LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{kMenu, kOptions}, {kMenu + 150, kCalibrate}}, kMenu + 350, {kB},
-           {kConfirm, kBackButton}, kMenu + 550, true);
+           kMenu + 750, {kConfirm, kBackButton}, {}, kMenu + 950, true);
+LEAVE_ONCE(CalibrationFromOptionsB, CALIBRATED, {{kMenu, kOptions}, {kMenu + 150, kCalibrate}}, kMenu + 350,
+           {kB, kBackButton}, {kConfirm}, kMenu + 550, true);
 // The game intro after "Play": A leaves it from its first frames; a touch on
 // its "Skip" button (top right, slid in two seconds into the scene) reaches
 // the scene twice, as a touch and as the button's call, and skips it once.

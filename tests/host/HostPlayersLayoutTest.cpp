@@ -14,6 +14,8 @@
 //   lands on it.
 // The check is shown failing on layouts broken on purpose, and the tiles
 // are chosen by a touch at their middle and moved through with the arrows.
+// Every control of every page, touched twice at once (a double click), acts
+// as touched once: the second touch does not act on the page the first opened.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -631,6 +633,116 @@ TEST(HostPlayersLayout, ThePicturesAreLargeWithTheNameBeneath)
             EXPECT_GE(tiles, std::min(children + 2, 6)) << c.m_size.m_iW << " with " << children;
         }
     }
+}
+
+// A touch at (x, y) as the app takes it: put down where the page takes
+// touches, and lifted on the control it went down on.
+void TouchAt(PlayersLayout& p_rLayout, PlayersFlow& p_rFlow, int p_iX, int p_iY)
+{
+    p_rLayout.Place(p_rFlow);
+    if (!p_rFlow.TakesTouches()) return;
+    const int hit = p_rLayout.HitTest(p_iX, p_iY);
+    if (hit >= 0)
+        p_rFlow.Tap(hit);
+    else if (hit == zoqhost::kHitOk)
+        p_rFlow.Press(LayoutKey::A);
+    else if (hit == zoqhost::kHitBack)
+        p_rFlow.GoBack();
+    else if (hit == zoqhost::kHitScrollUp || hit == zoqhost::kHitScrollDown)
+        p_rFlow.Select(p_rLayout.Page(p_rFlow, hit == zoqhost::kHitScrollUp ? -1 : 1));
+}
+
+// Where a page stands: the rows chosen from the list (through the
+// grown-ups' question where the corner is gone into), then a name typed and
+// taken where one is given.
+struct TouchPage {
+    const char* m_szName;
+    bool m_bCorner;
+    std::vector<std::string> m_lRows;
+    const char* m_szTyped = nullptr;
+};
+
+// Every control of each page, at each of the device's screens, touched once,
+// and touched twice at once: both leave the same page and the same players'
+// folder (a double click on a grade does not answer the question it opens).
+TEST(HostPlayersLayout, AControlTouchedTwiceAtOnceActsOnce)
+{
+    const std::vector<TouchPage> pages = {
+        {"who is playing", false, {}},
+        {"a new player's name", false, {"New player"}},
+        {"a new player's picture", false, {"New player"}, "Ava"},
+        {"the grown-ups' question", false, {"Grown-ups"}},
+        {"the corner", true, {}},
+        {"a player in the corner", true, {"Mia"}},
+        {"a grade in the corner", true, {"Mia", "Change the grade"}},
+        {"a removal in the corner", true, {"Mia", "Remove Mia"}},
+    };
+    struct Outcome {
+        std::string m_sTitle, m_sProfile;
+        bool m_bDone = false;
+        int m_iChosen = 0;
+        bool operator==(const Outcome& p_o) const
+        {
+            return m_sTitle == p_o.m_sTitle && m_sProfile == p_o.m_sProfile && m_bDone == p_o.m_bDone &&
+                   m_iChosen == p_o.m_iChosen;
+        }
+    };
+    int controls = 0;
+    for (const LayoutSize& screen : {kLayoutSizes[0], kLayoutSizes[1], kLayoutSizes[2]}) {
+        for (const TouchPage& page : pages) {
+            // The page's controls, then each touched once and twice in a fresh folder.
+            auto run = [&](size_t p_uControl, int p_iTouches, size_t& p_rControls, Outcome& p_rOut) {
+                TempDir dir;
+                zoqhost::PlayersFolder folder(dir.Path());
+                std::string error;
+                int id = 0;
+                ASSERT_TRUE(folder.Create("Mia", 0, 1, id, error)) << error;
+                uint64_t now = 0;
+                PlayersFlow flow(dir.Path(), 7, nullptr);
+                flow.SetClock([&now] { return now; });
+                if (page.m_bCorner) {
+                    ChooseRow(flow, "Grown-ups");
+                    flow.Type(std::to_string(GateAnswer(flow)));
+                    flow.Press(LayoutKey::A);
+                }
+                for (const std::string& row : page.m_lRows) ChooseRow(flow, row);
+                if (page.m_szTyped != nullptr) {
+                    flow.Type(page.m_szTyped);
+                    flow.Press(LayoutKey::A);
+                }
+                now += PlayersFlow::kTouchWaitUsec;
+                PlayersLayout layout(screen.m_iW, screen.m_iH);
+                layout.Place(flow);
+                std::vector<LayoutBox> boxes;
+                for (const PlacedItem& item : layout.Items())
+                    if (item.m_eKind == LayoutKind::Control && item.m_iHit != zoqhost::kHitNothing)
+                        boxes.push_back(item.m_box);
+                p_rControls = boxes.size();
+                if (p_uControl >= boxes.size()) return;
+                const LayoutBox& b = boxes[p_uControl];
+                for (int t = 0; t < p_iTouches; ++t) TouchAt(layout, flow, b.m_iX + b.m_iW / 2, b.m_iY + b.m_iH / 2);
+                p_rOut = {flow.Title(), hosttest::ReadFile(dir.Path() + "1/profile.txt"), flow.Done(), flow.Chosen()};
+            };
+            size_t count = 0;
+            Outcome unused;
+            run(0, 0, count, unused);
+            ASSERT_GT(count, 0u) << page.m_szName;
+            for (size_t c = 0; c < count; ++c) {
+                Outcome once, twice;
+                size_t n = 0;
+                run(c, 1, n, once);
+                run(c, 2, n, twice);
+                ++controls;
+                EXPECT_TRUE(once == twice)
+                    << screen.m_iW << "x" << screen.m_iH << ", " << page.m_szName << ", control " << c << ": once \""
+                    << once.m_sTitle << "\", twice \"" << twice.m_sTitle << "\"; playing once " << once.m_iChosen
+                    << ", twice " << twice.m_iChosen << "; profile once:\n"
+                    << once.m_sProfile << "twice:\n"
+                    << twice.m_sProfile;
+            }
+        }
+    }
+    EXPECT_GT(controls, 0);
 }
 
 }  // namespace

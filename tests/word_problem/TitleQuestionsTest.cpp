@@ -4,6 +4,9 @@
 // a true sum, difference, product or quotient by exact arithmetic), the right
 // bubble answered by touch and by the d-pad and A is judged right and logged
 // with the question's id, and each wrong bubble offered is judged wrong.
+// Every equation of the data set, in each bubble and at each screen size,
+// has its two piles of gems clear of its sign.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +16,7 @@
 #include "gui/GUI_TextBox.h"
 #include "learn/LevelManager.h"
 #include "minigames/word_problem/WP_Rules.h"
+#include "vornak/VNK_Sprite.h"
 
 namespace wordtest {
 namespace {
@@ -172,6 +176,94 @@ TEST_F(WordTitleQuestions, EveryQuestionIsJudgedByItsOwnEquations)
     EXPECT_GE(right, total * 2);
     EXPECT_EQ(right * 2, wrong);
 }
+
+// A pile beside its sign and the sign, as drawn at each screen size: the
+// boxes of the pile's gems and of the sign keep at least a pixel between
+// them, across or down. A pile stands in rows of three, its fourth row
+// taking every gem past the twelfth without a limit to its width: a pile of
+// more than twelve gems may reach its sign, and is not checked.
+struct PileScreen {
+    int w, h;
+};
+
+class WordTitlePiles : public WordStateTest, public testing::WithParamInterface<PileScreen> {
+protected:
+    void Configure() override
+    {
+        WordStateTest::Configure();
+        standin::SetScreenSize(GetParam().w, GetParam().h);
+    }
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    static bool BoxOf(vornak::Sprite* p_pSprite, Box& p_rOut)
+    {
+        if (p_pSprite == nullptr || !p_pSprite->m_bVisible) return false;
+        p_pSprite->ForceUpdateNodes();
+        const gfx::Box& b = p_pSprite->m_box;
+        if (b.maxX <= b.minX || b.maxY <= b.minY) return false;
+        p_rOut = {b.minX.Raw() / 65536.0, b.minY.Raw() / 65536.0, b.maxX.Raw() / 65536.0, b.maxY.Raw() / 65536.0};
+        return true;
+    }
+    static bool Apart(const Box& p_a, const Box& p_b)
+    {
+        const double gapX = std::max(p_a.x0, p_b.x0) - std::min(p_a.x1, p_b.x1);
+        const double gapY = std::max(p_a.y0, p_b.y0) - std::min(p_a.y1, p_b.y1);
+        return gapX >= 0.99 || gapY >= 0.99;
+    }
+};
+
+TEST_P(WordTitlePiles, EveryEquationsPilesStandClearOfItsSign)
+{
+    WordProblemState* wp = Start();
+    ASSERT_NE(nullptr, wp);
+    std::set<std::string> equations;
+    for (int r = 0; r < zoq::WP_DataSetManager::MAX_SUBLEVELS; ++r) {
+        const auto& rec = wp->m_lWPSublevels[r];
+        for (int n = 0; n < rec.m_iNumQuestions; ++n) {
+            const auto& q = wp->m_lWPQuestions[rec.m_iFirstQuestion + n];
+            for (int a = 0; a <= q.m_iLastAnswerIndex; ++a) equations.insert(q.m_lEquations[a]);
+        }
+    }
+    ASSERT_GT(equations.size(), 0u);
+    int piles = 0;
+    for (const std::string& eq : equations) {
+        for (int b = 0; b < WordProblemState::BUBBLES; ++b) {
+            ASSERT_FALSE(wp->m_abBubbleHidden[b]);
+            for (vornak::Sprite* gem : wp->m_lGems)
+                if (gem != nullptr) gem->m_bVisible = 0;
+            wp->m_lAnswerTextBoxes[b]->SetText(eq.c_str());
+            wp->BuildGuiPartBasedOnTextbox(b, 3, true);
+            Box sign;
+            ASSERT_TRUE(BoxOf(wp->m_lSigns[b], sign)) << eq << " bubble " << b << ": no sign";
+            for (int pile : {2 * b, 2 * b + 1}) {
+                Box box{};
+                int gems = 0;
+                for (int g = 0; g < zoq::WP_PILE_GEMS; ++g) {
+                    Box gem;
+                    if (!BoxOf(wp->m_lGems[zoq::WP_PILE_GEMS * pile + g], gem)) continue;
+                    box = gems > 0 ? Box{std::min(box.x0, gem.x0), std::min(box.y0, gem.y0), std::max(box.x1, gem.x1),
+                                         std::max(box.y1, gem.y1)}
+                                   : gem;
+                    ++gems;
+                }
+                if (gems == 0 || gems > 12) continue;
+                ++piles;
+                EXPECT_TRUE(Apart(box, sign))
+                    << eq << " bubble " << b << ": pile " << pile + 1 << " (" << box.x0 << ", " << box.y0 << " to "
+                    << box.x1 << ", " << box.y1 << ") touches its sign (" << sign.x0 << ", " << sign.y0 << " to "
+                    << sign.x1 << ", " << sign.y1 << ")";
+            }
+        }
+    }
+    EXPECT_GT(piles, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WordTitlePiles,
+                         testing::Values(PileScreen{320, 240}, PileScreen{480, 272}, PileScreen{1024, 600}),
+                         [](const testing::TestParamInfo<PileScreen>& p_info) {
+                             return std::to_string(p_info.param.w) + "x" + std::to_string(p_info.param.h);
+                         });
 
 }  // namespace
 }  // namespace wordtest

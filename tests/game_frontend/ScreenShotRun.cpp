@@ -409,6 +409,47 @@ std::vector<Minigame> Minigames(const ScreenSize& s)
     };
 }
 
+// The calibration opened from the options has a Back button at the bottom
+// left (70x30, 8 px from the left and 34 from the bottom, as on the journey
+// select): its six gems wait in their row each whole, and none stands in
+// Back (on the 320x240 screen the layout's row starts inside it).
+TEST_P(FrontEndShots, CalibrationFromTheOptionsShowsItsGemsWholeAndClearOfBack)
+{
+    const ScreenSize s = GetParam();
+    ShotDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const MainMenu menu(s);
+    const Box confirm = s.Centred(218, 170, 44, 44);
+    const bool small = s.w == 320;
+    const Box calibrate = {(small ? 4 : int(0.25 * s.w) - 80) + 64, s.Y(68), small ? 84 : 112, 24};
+    const Box back = {8, s.h - 34, 70, 30};
+
+    shotcheck::Script script;
+    script.Add(1, "accel 200 -500 800");
+    script.Button(5, "a");                                  // the start-up scene, skipped (developer cheats)
+    script.Touch(200, CentreX(confirm), CentreY(confirm));  // the first calibration
+    script.Touch(500, CentreX(confirm), CentreY(confirm));  // done: the main menu
+    script.Touch(700, CentreX(menu.options), CentreY(menu.options));
+    script.Touch(850, CentreX(calibrate), CentreY(calibrate));
+    ASSERT_TRUE(script.Write(dir.Path() + "input.txt"));
+    const int waiting = 1030;
+    zoq_test::HostRun r = zoq_test::RunWithPlayers(
+        dir, "--cheats --screen " + s.Name() + " --frames " + std::to_string(waiting) + " --screenshot " +
+                 std::to_string(waiting) + " --script '" + dir.Path() + "input.txt'");
+    ASSERT_EQ(r.iExit, 0) << r.sLog;
+    EXPECT_EQ(zoq_test::Count(r.sLog, "Options Pressed"), 1) << r.sLog;
+
+    const Image frame = Picture(dir, waiting);
+    ASSERT_FALSE(frame.lRGBA.empty());
+    const Rgb gems[] = {{240, 80, 80}, {80, 160, 240}, {240, 200, 60}, {120, 220, 110}, {200, 110, 230}};
+    for (const Rgb& g : gems) {
+        EXPECT_EQ(shotcheck::CountColour(frame, {0, s.h / 2, s.w, s.h - s.h / 2}, g, 8), 14 * 14)
+            << "the gem " << g.r << "," << g.g << "," << g.b << " is not whole";
+        EXPECT_EQ(shotcheck::CountColour(frame, back, g, 8), 0)
+            << "the gem " << g.r << "," << g.g << "," << g.b << " stands in Back";
+    }
+}
+
 class MinigameShots : public ::testing::TestWithParam<ScreenSize> {};
 
 // From a player whose journey stands on the map with every minigame open

@@ -32,7 +32,7 @@ const ShapeSource kShapes[kPictureShapes] = {
 // The tiles' colours, in the order of the picture names: red, yellow, green, blue.
 const uint32_t kTiles[kPictureColours] = {0xD9483Bu, 0xE8B923u, 0x3F9F4Fu, 0x3B6FD9u};
 
-const uint32_t kBackground = 0x1B2A4Au;
+const uint32_t kBackground = kPlayersNight;
 // The pictures of "New player" and "Guest": white on a quiet blue, apart
 // from the players' bright tiles.
 const uint32_t kDrawnTile = 0x5A6FA8u;

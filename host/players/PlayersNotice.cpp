@@ -3,6 +3,7 @@
 // and drawn the same every frame.
 #include "PlayersNotice.h"
 
+#include "HostPlayersLayout.h"
 #include "PlayersShell.h"
 
 #include <algorithm>
@@ -22,10 +23,6 @@ using math::Fixed;
 const int kNoticeHeapBytes = 0x100000;
 const char kNoticeFont[] = "font/ZAZovov";
 
-// The colours of the players' screen: white on its night blue, the button yellow.
-const unsigned char kNoticeBackground[3] = {0x1B, 0x2A, 0x4A};
-const unsigned char kNoticeButton[3] = {0xF4, 0xD3, 0x5E};
-
 class NoticeApp : public PlayersShell {
 public:
     explicit NoticeApp(const std::string& p_sText)
@@ -40,13 +37,14 @@ private:
         const int width = p_iWidth;
         const int height = p_iHeight;
         const int size = std::max(15, height / 16);
-        Rect(0, 0, width, height, kNoticeBackground);
+        // White on the players' screen's night blue, the button yellow.
+        Rect(0, 0, width, height, kPlayersNight);
         // The button, where a touch closes the notice.
         m_iOkW = std::max(60, width / 5);
         m_iOkH = size * 2;
         m_iOkX = (width - m_iOkW) / 2;
         m_iOkY = height - m_iOkH - height / 8;
-        Rect(m_iOkX, m_iOkY, m_iOkW, m_iOkH, kNoticeButton);
+        Rect(m_iOkX, m_iOkY, m_iOkW, m_iOkH, kPlayersYellow);
         if (m_pFont != nullptr && m_pFont->GetNumGroups() != 0) {
             // The first sentence as a title, the rest beneath it.
             const int margin = width / 12;
@@ -88,14 +86,14 @@ private:
         m_pFont = nullptr;
     }
 
-    void Rect(int p_iX, int p_iY, int p_iW, int p_iH, const unsigned char* p_pColour)
+    void Rect(int p_iX, int p_iY, int p_iW, int p_iH, uint32_t p_uColour)
     {
         m_lQuads.emplace_back(new gfx::Quad2D(Fixed(1), Fixed(1)));
         gfx::Quad2D& quad = *m_lQuads.back();
         quad.SetHotSpot(Fixed(0), Fixed(0));
         quad.SetSize(Fixed(p_iW), Fixed(p_iH));
         quad.SetPos(Fixed(p_iX), Fixed(p_iY));
-        quad.SetColor(p_pColour[0], p_pColour[1], p_pColour[2], 255);
+        quad.SetColor((p_uColour >> 16) & 0xFF, (p_uColour >> 8) & 0xFF, p_uColour & 0xFF, 255);
     }
 
     void Text(const std::string& p_sText, int p_iX, int p_iY, int p_iW, int p_iH, int p_iSize, bool p_bDark)
@@ -113,8 +111,10 @@ private:
         box.SetAlignment(gfx::TextBox::ALIGN_TOP);
         box.SetText(p_sText.c_str());
         box.BuildGeometry();
-        const Fixed shade = p_bDark ? Fixed(0x1B) / Fixed(255) : Fixed(1);
-        const gfx::Color4 colour = {shade, shade, p_bDark ? Fixed(0x4A) / Fixed(255) : Fixed(1), Fixed(1)};
+        auto channel = [p_bDark](int p_iShift) {
+            return p_bDark ? Fixed(int((kPlayersNight >> p_iShift) & 0xFF)) / Fixed(255) : Fixed(1);
+        };
+        const gfx::Color4 colour = {channel(16), channel(8), channel(0), Fixed(1)};
         box.SetColor(colour, gfx::TextBox::CHANGE_ALL);
     }
 

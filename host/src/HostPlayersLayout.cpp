@@ -7,10 +7,10 @@ namespace zoqhost {
 namespace {
 
 const uint32_t kTile = 0x2B3A67u;
-const uint32_t kSelected = 0xF4D35Eu;
+const uint32_t kSelected = kPlayersYellow;
 const uint32_t kPanel = 0x3A4E85u;
 const uint32_t kText = 0xFFFFFFu;
-const uint32_t kDarkText = 0x1B2A4Au;
+const uint32_t kDarkText = kPlayersNight;
 const uint32_t kNote = 0xB8C8E0u;
 const uint32_t kWarning = 0xFFB4A0u;
 const uint32_t kField = 0xFFFFFFu;

@@ -20,6 +20,12 @@
 
 namespace zoqhost {
 
+// The players' screens' own colours (0xRRGGBB), shared by the notice of a
+// second start: the night blue behind everything and the yellow of what is
+// chosen.
+const uint32_t kPlayersNight = 0x1B2A4Au;
+const uint32_t kPlayersYellow = 0xF4D35Eu;
+
 // A rectangle of the screen in pixels, y down: x..x+w-1, y..y+h-1.
 struct LayoutBox {
     int m_iX = 0;

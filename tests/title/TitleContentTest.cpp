@@ -21,6 +21,8 @@
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
 #include "tools/TitleGenerator.h"
+#include "vornak/VNK_Records.h"
+#include "vornak/VNK_Sprite.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 
@@ -109,6 +111,74 @@ TEST_F(TitleContentTest, TheCommittedArchiveIsTheOneTheSourcesMake)
     ASSERT_EQ(ztool::GenerateTitle(options, log).sError, "");
     EXPECT_TRUE(ReadBytes(out.File("data.arc")) == ReadBytes(RepoPath("title/data/data.arc")))
         << "title/data/data.arc is stale: run title/generate";
+}
+
+// A sprite's picture is a cell of its atlas, and the cells are sampled whole
+// up to their edges: a cell that takes in a column or row of another picture
+// draws a line of it (a finished journey's star once showed a grey line of the
+// locked tile beside it). So any two cells of one atlas lie apart, or one
+// holds the other whole (the flight bars' fills grow from one corner).
+TEST_F(TitleContentTest, TheCellsOfAnAtlasLieApartOrOneInsideTheOther)
+{
+    using vornak::Sprite;
+    struct Cell {
+        int x, y, w, h;
+        std::string where;
+    };
+    std::map<std::string, std::vector<Cell>> atlases;
+    const auto text = [](const std::vector<uint8_t>& b, int32_t p_iAt) {
+        std::string s;
+        for (size_t i = size_t(p_iAt); i < b.size() && b[i]; ++i) s += char(b[i]);
+        return s;
+    };
+    int sprites = 0;
+    for (const auto& f : s_made->files) {
+        if (f.first.size() < 7 || f.first.compare(f.first.size() - 7, 7, ".vnkbfx") != 0) continue;
+        const std::vector<uint8_t>& b = f.second;
+        const auto record = [&](uint32_t p_uAt, auto& p_rOut) {
+            if (size_t(p_uAt) + sizeof p_rOut > b.size()) return false;
+            std::memcpy(&p_rOut, b.data() + p_uAt, sizeof p_rOut);
+            return true;
+        };
+        vornak::rec::Header header;
+        ASSERT_TRUE(record(0, header)) << f.first;
+        if (header.flags & vornak::rec::kHeaderKeyframed) continue;
+        ++sprites;
+        for (uint32_t a = 0; a < header.animCount; ++a) {
+            Sprite::VNKBAnim anim;
+            ASSERT_TRUE(record(header.animTable + a * sizeof anim, anim)) << f.first;
+            for (uint32_t k = 0; k < anim.frameCount; ++k) {
+                Sprite::VNKBFrame frame;
+                ASSERT_TRUE(record(uint32_t(anim.frames.m_iOffset) + k * sizeof frame, frame)) << f.first;
+                for (uint32_t n = 0; n < frame.nodeCount; ++n) {
+                    Sprite::VNKBNode node;
+                    ASSERT_TRUE(record(uint32_t(frame.nodes.m_iOffset) + n * sizeof node, node)) << f.first;
+                    if (!vornak::IsQuadNode(node.flags) || node.atlasX < 0 || node.resource.m_iOffset <= 0) continue;
+                    atlases[text(b, node.resource.m_iOffset)].push_back({node.atlasX, node.atlasY, node.width,
+                                                                         node.height,
+                                                                         f.first + " " + text(b, anim.name.m_iOffset)});
+                }
+            }
+        }
+    }
+    EXPECT_GE(sprites, 10);
+    const auto inside = [](const Cell& p, const Cell& q) {
+        return q.x <= p.x && q.y <= p.y && p.x + p.w <= q.x + q.w && p.y + p.h <= q.y + q.h;
+    };
+    for (const auto& atlas : atlases) {
+        const std::vector<Cell>& cells = atlas.second;
+        for (size_t i = 0; i < cells.size(); ++i)
+            for (size_t j = i + 1; j < cells.size(); ++j) {
+                const Cell& p = cells[i];
+                const Cell& q = cells[j];
+                const bool apart = p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+                if (apart || inside(p, q) || inside(q, p)) continue;
+                ADD_FAILURE() << atlas.first << ": the cell " << p.w << "x" << p.h << " at " << p.x << "," << p.y
+                              << " (" << p.where << ") and the cell " << q.w << "x" << q.h << " at " << q.x << ","
+                              << q.y << " (" << q.where << ") share pixels";
+                return;
+            }
+    }
 }
 
 TEST_F(TitleContentTest, EverySoundIdNamesAPlayableFile)

@@ -99,7 +99,7 @@ inline Rect JourneyCell(int p_iJourney)
 
 inline Bytes Journeys()
 {
-    const Rect grey = {330, 140, 110, 80}, white = {330, 220, 110, 80}, star = {439, 146, 23, 23};
+    const Rect grey = {330, 140, 110, 80}, white = {330, 220, 110, 80}, star = {440, 146, 23, 23};
     vnktest::WFile file;
     for (int j = 1; j <= 6; ++j) {
         const std::string n = "journey_" + std::to_string(j);

@@ -1,7 +1,7 @@
 // The calibration's row of gems at each screen size: whole on the screen, and
 // clear of Back (not over it, not touching it) when the calibration is opened
 // from the options, where Back shows; on the first run there is no Back. From
-// either, the gems fly to the same places.
+// either, the gems fly to the same places, all six to one spot over confirm.
 #include <string>
 #include <vector>
 
@@ -81,6 +81,28 @@ TEST_P(CalibrationGemsTest, GemsLieWholeOnTheScreenAndClearOfBack)
     ASSERT_EQ(flown[0].size(), flown[1].size());
     for (size_t i = 0; i < flown[0].size(); ++i)
         EXPECT_EQ(Text(flown[0][i]), Text(flown[1][i])) << "gem " << i + 1 << " flies to the same place";
+}
+
+// The six gems rise from their row and gather in one spot, over the middle of
+// the confirm button, from either way in: none stops on its own beside it.
+TEST_P(CalibrationGemsTest, GemsGatherInOneSpotOverConfirm)
+{
+    Enter();
+    for (bool bFirstRun : {true, false}) {
+        SCOPED_TRACE(bFirstRun ? "first run" : "from the options");
+        GD()->m_bCalibrationFirstTime = bFirstRun;
+        AccelerometerCalibrationState cal(nullptr, nullptr);
+        ASSERT_NE(cal.m_pConfirmPanel, nullptr);
+        const ViewRect confirm = zoq_test::ScreenRect(cal.m_pConfirmPanel);
+        const std::vector<ViewRect> flown = FlownGems(cal);
+        ASSERT_EQ(flown.size(), 6u);
+        for (size_t i = 0; i < flown.size(); ++i) {
+            EXPECT_EQ(Text(flown[i]), Text(flown[0])) << "gem " << i + 1 << " lands with gem 1";
+            EXPECT_EQ(flown[i].x + flown[i].w / 2, confirm.x + confirm.w / 2)
+                << "gem " << i + 1 << " at " << Text(flown[i]);
+            EXPECT_LT(flown[i].y + flown[i].h, confirm.y) << "gem " << i + 1 << " at " << Text(flown[i]);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CalibrationGemsTest,

@@ -139,6 +139,27 @@ std::vector<Box> JourneyTiles(const ScreenSize& s)
     return ::testing::AssertionSuccess();
 }
 
+// The calibration's confirm disc, centred under its instruction.
+Box Confirm(const ScreenSize& s)
+{
+    return s.Centred(218, 170, 44, 44);
+}
+
+// From the start to the main menu: the start-up scene skipped (developer
+// cheats), the first calibration started and confirmed.
+void ToTheMainMenu(shotcheck::Script& p_rScript, const ScreenSize& s)
+{
+    const Box confirm = Confirm(s);
+    p_rScript.Add(1, "accel 200 -500 800");
+    p_rScript.Button(5, "a");
+    p_rScript.Touch(200, CentreX(confirm), CentreY(confirm));  // calibrate
+    p_rScript.Touch(500, CentreX(confirm), CentreY(confirm));  // done: the main menu
+}
+
+// Five of the calibration's six gems (14x14 squares, from the layout) have
+// colours of their own.
+const Rgb kGems[] = {{240, 80, 80}, {80, 160, 240}, {240, 200, 60}, {120, 220, 110}, {200, 110, 230}};
+
 class FrontEndShots : public ::testing::TestWithParam<ScreenSize> {};
 
 TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndFadeEvenly)
@@ -147,17 +168,14 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     ShotDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const MainMenu menu(s);
-    const Box confirm = s.Centred(218, 170, 44, 44);
+    const Box confirm = Confirm(s);
     const Box creditsPanel = {int(0.75 * s.w) - 100, s.Y(140), 180, 80};
     const Box creditsBack = {16, s.h - 40, 48, 24};
     const Box journeyBack = {8, s.h - 40, 70, 34};
     const std::vector<Box> tiles = JourneyTiles(s);
 
     shotcheck::Script script;
-    script.Add(1, "accel 200 -500 800");
-    script.Button(5, "a");                                  // the start-up scene, skipped (developer cheats)
-    script.Touch(200, CentreX(confirm), CentreY(confirm));  // calibrate
-    script.Touch(500, CentreX(confirm), CentreY(confirm));  // done: the main menu
+    ToTheMainMenu(script, s);
     script.Touch(700, CentreX(menu.options), CentreY(menu.options));
     script.Touch(850, CentreX(creditsPanel), CentreY(creditsPanel));
     script.Button(1250, "b");  // the credits back to the options
@@ -238,8 +256,7 @@ TEST_P(FrontEndShots, CalibrationMenusCreditsExtrasAndJourneySelectShowWholeAndF
     // a row over the bottom of the screen, each whole.
     {
         const Image waiting = Picture(dir, 180);
-        const Rgb gems[] = {{240, 80, 80}, {80, 160, 240}, {240, 200, 60}, {120, 220, 110}, {200, 110, 230}};
-        for (const Rgb& g : gems) {
+        for (const Rgb& g : kGems) {
             EXPECT_EQ(shotcheck::CountColour(waiting, {0, s.h / 2, s.w, s.h - s.h / 2}, g, 8), 14 * 14)
                 << "the gem " << g.r << "," << g.g << "," << g.b << " is not whole";
         }
@@ -419,16 +436,12 @@ TEST_P(FrontEndShots, CalibrationFromTheOptionsShowsItsGemsWholeAndClearOfBack)
     ShotDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const MainMenu menu(s);
-    const Box confirm = s.Centred(218, 170, 44, 44);
     const bool small = s.w == 320;
     const Box calibrate = {(small ? 4 : int(0.25 * s.w) - 80) + 64, s.Y(68), small ? 84 : 112, 24};
     const Box back = {8, s.h - 34, 70, 30};
 
     shotcheck::Script script;
-    script.Add(1, "accel 200 -500 800");
-    script.Button(5, "a");                                  // the start-up scene, skipped (developer cheats)
-    script.Touch(200, CentreX(confirm), CentreY(confirm));  // the first calibration
-    script.Touch(500, CentreX(confirm), CentreY(confirm));  // done: the main menu
+    ToTheMainMenu(script, s);
     script.Touch(700, CentreX(menu.options), CentreY(menu.options));
     script.Touch(850, CentreX(calibrate), CentreY(calibrate));
     ASSERT_TRUE(script.Write(dir.Path() + "input.txt"));
@@ -441,8 +454,7 @@ TEST_P(FrontEndShots, CalibrationFromTheOptionsShowsItsGemsWholeAndClearOfBack)
 
     const Image frame = Picture(dir, waiting);
     ASSERT_FALSE(frame.lRGBA.empty());
-    const Rgb gems[] = {{240, 80, 80}, {80, 160, 240}, {240, 200, 60}, {120, 220, 110}, {200, 110, 230}};
-    for (const Rgb& g : gems) {
+    for (const Rgb& g : kGems) {
         EXPECT_EQ(shotcheck::CountColour(frame, {0, s.h / 2, s.w, s.h - s.h / 2}, g, 8), 14 * 14)
             << "the gem " << g.r << "," << g.g << "," << g.b << " is not whole";
         EXPECT_EQ(shotcheck::CountColour(frame, back, g, 8), 0)

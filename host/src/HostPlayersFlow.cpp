@@ -245,8 +245,9 @@ void PlayersFlow::ShowCorner()
 {
     SetScreen(Screen::Corner);
     m_sTitle = "Grown-ups' corner";
-    m_sHint = "Choose a player to change, rename or remove";
     Reload();
+    m_sHint = m_lPlayers.empty() ? "No players yet: a new player is made on the players' screen"
+                                 : "Choose a player to change, rename or remove";
     std::vector<Row> rows;
     for (const PlayerEntry& player : m_lPlayers)
         rows.push_back({player.ShownName(), player.m_iPicture, std::string("(") + GradeName(player.m_iGrade) + ")"});

@@ -268,3 +268,22 @@ TEST(HostGate, AChildPressingAtRandomForTenMinutesNeverGetsIn)
 }
 
 }  // namespace
+
+// With no child yet the corner has nobody to change, and says where a new one
+// is made.
+TEST(HostGate, TheCornerWithoutChildrenSaysWhereOneIsMade)
+{
+    TempDir dir;
+    uint64_t now = 1000000;
+    PlayersFlow flow(dir.Path(), 1000, nullptr);
+    flow.SetClock([&now] { return now; });
+    if (flow.CurrentScreen() != PlayersFlow::Screen::List) flow.Press(Key::B);
+    ASSERT_EQ(PlayersFlow::Screen::List, flow.CurrentScreen());
+    while (flow.Selected() + 1 < static_cast<int>(flow.Rows().size())) flow.Press(Key::Down);
+    flow.Press(Key::A);
+    ASSERT_EQ(PlayersFlow::Screen::Gate, flow.CurrentScreen());
+    flow.Type(std::to_string(AnswerOf(flow.Hint())));
+    flow.Press(Key::A);
+    ASSERT_EQ(PlayersFlow::Screen::Corner, flow.CurrentScreen());
+    EXPECT_EQ(flow.Hint(), "No players yet: a new player is made on the players' screen");
+}

@@ -80,6 +80,11 @@ png_size() {
 build_jobs() {
   local jobs=${ZOQ_JOBS:-2}
   export ZOQ_JOBS=$((jobs < 2 ? jobs : 2))
+  # The package's compiles go through a cache of the test's own, whatever
+  # the caller's cache settings, so the package made again takes them from
+  # the first build (its links, install and packing are made anew).
+  unset CCACHE_DISABLE
+  export CCACHE_DIR=$pkg/ccache
 }
 
 step_build() {

@@ -37,6 +37,9 @@ const uint32_t kBackground = kPlayersNight;
 // from the players' bright tiles.
 const uint32_t kDrawnTile = 0x5A6FA8u;
 const uint32_t kDrawnShape = 0xFFFFFFu;
+// The tile of a player with no picture of its own: grey, apart from the
+// guest's blue and the players' colours.
+const uint32_t kUnknownTile = 0x7C7F88u;
 
 // Text as the text box shows it literally: its escapes ("\\", "{", "}")
 // are escaped, so a name is drawn as it was typed.
@@ -106,6 +109,10 @@ void PlayersDraw::Picture(int p_iPicture, const LayoutBox& p_box)
         }
         return;
     }
+    if (p_iPicture == kPictureUnknown) {
+        UnknownPicture(p_box);
+        return;
+    }
     if (p_iPicture == kPicturePlus || p_iPicture == kPictureFigure) {
         Rect(p_box, kDrawnTile);
         const int middle = x + size / 2;
@@ -152,6 +159,31 @@ void PlayersDraw::Picture(int p_iPicture, const LayoutBox& p_box)
     quad.SetSize(Fixed(w), Fixed(h));
     quad.SetPos(Fixed(x + (size - w) / 2), Fixed(y + (size - h) / 2));
     m_lDrawn.push_back({&quad, nullptr});
+}
+
+void PlayersDraw::UnknownPicture(const LayoutBox& p_box)
+{
+    // A question mark on a grey tile: a child who has no picture of its own
+    // yet (its profile cannot be read) is someone, but neither the guest's
+    // figure nor any child's picture.
+    const int size = std::min(p_box.m_iW, p_box.m_iH);
+    const int x = p_box.m_iX;
+    const int y = p_box.m_iY;
+    Rect(p_box, kUnknownTile);
+    const int thick = std::max(2, size / 9);
+    const int left = x + size * 3 / 10;
+    const int right = x + size * 7 / 10 - thick;
+    const int top = y + size / 6;
+    const int middle = y + size / 2 - thick / 2;
+    const int stemX = x + (size - thick) / 2;
+    // The hook: its top, its right side down to the middle, the middle back
+    // to the stem, the stem down, and the dot under it.
+    Rect({left, top, right + thick - left, thick}, kDrawnShape);
+    Rect({left, top, thick, thick * 2}, kDrawnShape);
+    Rect({right, top, thick, middle - top}, kDrawnShape);
+    Rect({stemX, middle, right + thick - stemX, thick}, kDrawnShape);
+    Rect({stemX, middle, thick, size * 7 / 10 - (middle - y)}, kDrawnShape);
+    Rect({stemX, y + size * 4 / 5, thick, thick}, kDrawnShape);
 }
 
 void PlayersDraw::Text(const PlacedItem& p_rItem)

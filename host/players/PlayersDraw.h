@@ -46,6 +46,7 @@ private:
     void Build();
     void Rect(const LayoutBox& p_box, uint32_t p_uColour);
     void Picture(int p_iPicture, const LayoutBox& p_box);
+    void UnknownPicture(const LayoutBox& p_box);
     void Text(const PlacedItem& p_rItem);
 
     PlayersLayout m_layout;

@@ -40,8 +40,17 @@ struct LayoutBox {
     }
 };
 
-// The pictures that are not a player's: drawn with plain quads.
-enum DrawnPicture { kPicturePlus = -2, kPictureFigure = -3, kPictureArrowUp = -4, kPictureArrowDown = -5 };
+// The pictures that are not a player's own, drawn with plain quads: the plus
+// of "New player", the guest's figure, the scroll arrows, and the question
+// mark of a player whose profile gives no picture (it cannot be read, or
+// holds none), which is not the guest.
+enum DrawnPicture {
+    kPicturePlus = -2,
+    kPictureFigure = -3,
+    kPictureArrowUp = -4,
+    kPictureArrowDown = -5,
+    kPictureUnknown = -6
+};
 
 // What a touch lands on: a row of the flow (from 0), or one of these.
 enum PlayersHit { kHitNothing = -1, kHitScrollUp = -2, kHitScrollDown = -3, kHitOk = -4, kHitBack = -5 };

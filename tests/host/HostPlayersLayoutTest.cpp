@@ -350,6 +350,28 @@ TEST(HostPlayersLayout, EveryPageIsLaidOutWholeAtEverySize)
     EXPECT_GE(walk.Pages(), 80);
 }
 
+// A child whose profile cannot be read has a picture of its own, not the
+// guest's figure, so that a child who cannot read does not take one for the
+// other.
+TEST(HostPlayersLayout, AChildWithoutAProfileDoesNotWearTheGuestsFigure)
+{
+    TempDir dir;
+    MakeChildren(dir.Path(), 4);
+    PlayersFlow flow(dir.Path(), 7, nullptr);
+    PlayersLayout layout(480, 272);
+    layout.Place(flow);
+    auto pictureOf = [&](const std::string& p_sRow) {
+        const std::string tile = "tile " + std::to_string(RowOf(flow, p_sRow));
+        for (const PlacedItem& item : layout.Items())
+            if (item.m_sName == tile + " picture") return item.m_iPicture;
+        ADD_FAILURE() << "no picture on " << tile;
+        return 0;
+    };
+    EXPECT_EQ(zoqhost::kPictureUnknown, pictureOf("Player 4"));
+    EXPECT_EQ(zoqhost::kPictureFigure, pictureOf("Guest"));
+    EXPECT_EQ(zoqhost::kPicturePlus, pictureOf("New player"));
+}
+
 // A layout of the list of four children at 480x272 and of the removal's
 // question, each broken on purpose: the check names the fault.
 TEST(HostPlayersLayout, TheCheckFailsOnABrokenLayout)

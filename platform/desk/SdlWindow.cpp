@@ -607,6 +607,35 @@ WindowFrameStats GetWindowFrameStats()
     return detail::TheWindow().stats;
 }
 
+bool WindowPictureSettled()
+{
+    const detail::WindowState& ws = detail::TheWindow();
+    if (!ws.pWindow) return true;
+    return !ws.bRedraw && detail::FrameWatchDropping() && !detail::FrameWatchPictureStale();
+}
+
+bool WaitForWindowEvent(int p_iMs)
+{
+    if (p_iMs <= 0) return false;
+    if (!detail::TheWindow().pWindow) {
+        SDL_Delay(static_cast<Uint32>(p_iMs));
+        return false;
+    }
+    // Without a gamepad SDL sleeps on the display's connection until an
+    // event or the time is up. A gamepad is read by polling, which SDL's own
+    // wait does every millisecond: a hundredth of a second is soon enough
+    // for a person and costs a hundredth of that.
+    if (SDL_NumJoysticks() == 0) return SDL_WaitEventTimeout(nullptr, p_iMs) == 1;
+    const Uint32 until = SDL_GetTicks() + static_cast<Uint32>(p_iMs);
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+        const Sint32 left = static_cast<Sint32>(until - SDL_GetTicks());
+        if (left <= 0) return false;
+        SDL_Delay(static_cast<Uint32>(left < 10 ? left : 10));
+    }
+}
+
 bool WindowAsleep()
 {
     const detail::WindowState& ws = detail::TheWindow();

@@ -142,6 +142,16 @@ bool WindowAsleep();
 // that repeats the calls of the settled frames before it is neither drawn
 // nor shown). Nothing headless.
 void PresentFrame();
+// Window mode: the window shows the picture the app's frames draw, and they
+// have repeated the same calls long enough that their draws are dropped: a
+// frame more would show nothing new. True without a window.
+bool WindowPictureSettled();
+// Window mode: waits up to p_iMs milliseconds for an event of the window (a
+// key, a button, the pointer, a gamepad, a change of the window, its close),
+// without taking it; true when one is there. Without a window it sleeps the
+// time and returns false. Signals do not end the wait: a caller that must
+// answer them within a time waits in slices.
+bool WaitForWindowEvent(int p_iMs);
 // Window mode: the frame about to be drawn is drawn whatever the frames
 // before it did, so that its picture can be read back. Nothing headless.
 void DrawThisFrame();

@@ -427,3 +427,46 @@ TEST(HostPlayersFlow, TheGrownUpsCornerRenamesRegradesAndRemoves)
 }
 
 }  // namespace
+
+// A still page changes only with input; the gate's countdown changes each
+// whole second of its wait and when the question comes, and NextChangeUsec
+// says when, to the microsecond: at that time Tick shows a change, a
+// microsecond before it none. Times are exact from the wait's rule: 5 s
+// after the first wrong answer, 10 s after the second.
+TEST(HostPlayersFlow, AStillPageChangesOnlyWithInputButTheCountdownEverySecond)
+{
+    TempDir dir;
+    PlayersFolder folder(dir.Path());
+    std::string error;
+    int id = 0;
+    ASSERT_TRUE(folder.Create("Mia", 0, 1, id, error));
+    Flow f(dir.Path(), 12345);
+    uint64_t now = 1000000000;
+    f.flow.SetClock([&now] { return now; });
+    EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec()) << "who is playing";
+    f.Choose("Grown-ups");
+    ASSERT_EQ(PlayersFlow::Screen::Gate, f.flow.CurrentScreen());
+    EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec()) << "a question asked waits for its answer";
+    for (int wrong = 1; wrong <= 2; ++wrong) {
+        f.flow.Type(std::to_string(AnswerOf(f.flow.Hint()) + 1));
+        const uint64_t answered = now;
+        f.Press({Key::A});
+        const int wait = wrong == 1 ? 5 : 10;
+        ASSERT_EQ(wait, f.flow.GateSecondsLeft());
+        for (int shown = wait; shown >= 1; --shown) {
+            // The next change: one second fewer, or the question.
+            const uint64_t at = answered + static_cast<uint64_t>(wait - shown + 1) * 1000000;
+            ASSERT_EQ(at, f.flow.NextChangeUsec()) << shown << " seconds left";
+            now = at - 1;
+            EXPECT_FALSE(f.flow.Tick()) << shown;
+            EXPECT_EQ(shown, f.flow.GateSecondsLeft());
+            now = at;
+            EXPECT_TRUE(f.flow.Tick()) << shown;
+            EXPECT_EQ(shown - 1, f.flow.GateSecondsLeft());
+        }
+        EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec()) << "the question is asked";
+    }
+    // Leaving the gate: nothing changes by itself on the list.
+    f.flow.GoBack();
+    EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec());
+}

@@ -5,6 +5,9 @@
 #include "HostRun.h"
 #include "StandIn.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,24 +17,32 @@ namespace zoqhost {
 
 namespace {
 volatile sig_atomic_t g_iEndSignal = 0;
+// A pipe a signal writes a byte to, so that a wait on a still screen wakes.
+int g_aWake[2] = {-1, -1};
 
 void OnEndSignal(int p_iSignal)
 {
     g_iEndSignal = p_iSignal;
+    if (g_aWake[1] >= 0) {
+        const char byte = 1;
+        const ssize_t written = write(g_aWake[1], &byte, 1);
+        (void)written;
+    }
 }
 
 const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 const int kEndSignalCount = sizeof(kEndSignals) / sizeof(kEndSignals[0]);
 // Asleep in a window, the loop looks at the window's events this often.
 const std::chrono::milliseconds kAsleepPoll(100);
-// Waiting on a still picture, the loop answers a signal and a second start
-// at least this often; input ends the wait at once.
-const int kStillSliceMs = 100;
+// Waiting on a still picture, input, a signal and a second start end the
+// wait at once; the loop looks around at least this often all the same.
+const int kStillSliceMs = 5000;
 }  // namespace
 
 EndSignals::EndSignals() : m_pOld(new struct sigaction[kEndSignalCount])
 {
     g_iEndSignal = 0;
+    if (g_aWake[0] < 0 && pipe2(g_aWake, O_CLOEXEC | O_NONBLOCK) != 0) g_aWake[0] = g_aWake[1] = -1;
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
     action.sa_handler = OnEndSignal;
@@ -49,6 +60,15 @@ EndSignals::~EndSignals()
 {
     for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &m_pOld[i], nullptr);
     delete[] m_pOld;
+    for (int& fd : g_aWake) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+int EndSignals::WakeFd()
+{
+    return g_aWake[0];
 }
 
 int EndSignals::Received()
@@ -164,9 +184,11 @@ bool FrameLoop::WaitWhileStill()
     if (until != StillApp::kStillForever) end = std::min(end, Clock::now() + std::chrono::microseconds(until - now));
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) break;
-        if (standin::WaitForWindowEvent(static_cast<int>(std::min<long long>(left, kStillSliceMs)))) break;
-        if (EndSignals::Received()) break;
+        if (left <= 0 || EndSignals::Received()) break;
+        int fds[RaiseListener::kMaxFds + 1];
+        int count = m_pRaise != nullptr ? m_pRaise->Fds(fds) : 0;
+        if (EndSignals::WakeFd() >= 0) fds[count++] = EndSignals::WakeFd();
+        if (standin::WaitForWindowEvent(static_cast<int>(std::min<long long>(left, kStillSliceMs)), fds, count)) break;
         if (m_pRaise != nullptr) m_pRaise->Poll();
     }
     // The frame to run is the one whose time has come.

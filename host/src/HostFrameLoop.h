@@ -26,6 +26,9 @@ public:
 
     // The signal that asked for the end, 0 for none.
     static int Received();
+    // Readable once a signal asked for the end, for a wait to wake on; -1
+    // while none lives.
+    static int WakeFd();
 
 private:
     struct sigaction* m_pOld;

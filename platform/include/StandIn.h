@@ -146,12 +146,13 @@ void PresentFrame();
 // have repeated the same calls long enough that their draws are dropped: a
 // frame more would show nothing new. True without a window.
 bool WindowPictureSettled();
-// Window mode: waits up to p_iMs milliseconds for an event of the window (a
-// key, a button, the pointer, a gamepad, a change of the window, its close),
-// without taking it; true when one is there. Without a window it sleeps the
-// time and returns false. Signals do not end the wait: a caller that must
-// answer them within a time waits in slices.
-bool WaitForWindowEvent(int p_iMs);
+// Waits up to p_iMs milliseconds for an event of the window (a key, a
+// button, the pointer, a gamepad, a change of the window, its close),
+// without taking it, or for one of the caller's descriptors to be readable
+// (at most 8), or a signal: true when a window event is there, false when
+// the time is up or the caller has something to look at. Without a window
+// it waits on the descriptors alone.
+bool WaitForWindowEvent(int p_iMs, const int* p_aFds = nullptr, int p_iFdCount = 0);
 // Window mode: the frame about to be drawn is drawn whatever the frames
 // before it did, so that its picture can be read back. Nothing headless.
 void DrawThisFrame();

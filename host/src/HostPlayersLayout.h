@@ -100,6 +100,11 @@ public:
 
     // The line of text a size takes.
     static int LineHeight(int p_iSize) { return p_iSize + p_iSize / 3; }
+    // The smallest size a child reads text at on a screen this wide: 10 px
+    // on the handheld's small screens, 13 px from 800 px on (read from
+    // further away). A text that does not fit its box at its size may be
+    // drawn smaller, down to this, never below.
+    static int SmallestReadableSize(int p_iWidth) { return p_iWidth < 800 ? 10 : 13; }
 
 private:
     // The tiles of a page of tiles: how many (the rows of the flow from 0),

@@ -351,16 +351,29 @@ TEST(HostPlayersFlow, TheListHasThePlayersNewPlayerGuestAndGrownUps)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "3"));
 }
 
+// A family of one child, Mia, on a clock of the test's.
+struct MiasFlow {
+    explicit MiasFlow(uint64_t p_uNow) : now(p_uNow), f(MakeMia(dir.Path()), 12345)
+    {
+        f.flow.SetClock([this] { return now; });
+    }
+    static const std::string& MakeMia(const std::string& p_sRoot)
+    {
+        std::string error;
+        int id = 0;
+        EXPECT_TRUE(PlayersFolder(p_sRoot).Create("Mia", 0, 1, id, error)) << error;
+        return p_sRoot;
+    }
+    TempDir dir;
+    uint64_t now;
+    Flow f;
+};
+
 TEST(HostPlayersFlow, AWrongAnswerKeepsTheCornerShut)
 {
-    TempDir dir;
-    PlayersFolder folder(dir.Path());
-    std::string error;
-    int id = 0;
-    ASSERT_TRUE(folder.Create("Mia", 0, 1, id, error));
-    Flow f(dir.Path(), 12345);
-    uint64_t now = 0;
-    f.flow.SetClock([&now] { return now; });
+    MiasFlow mia(0);
+    Flow& f = mia.f;
+    uint64_t& now = mia.now;
     f.Choose("Grown-ups");
     ASSERT_EQ(PlayersFlow::Screen::Gate, f.flow.CurrentScreen());
     const int answer = AnswerOf(f.flow.Hint());
@@ -435,14 +448,9 @@ TEST(HostPlayersFlow, TheGrownUpsCornerRenamesRegradesAndRemoves)
 // after the first wrong answer, 10 s after the second.
 TEST(HostPlayersFlow, AStillPageChangesOnlyWithInputButTheCountdownEverySecond)
 {
-    TempDir dir;
-    PlayersFolder folder(dir.Path());
-    std::string error;
-    int id = 0;
-    ASSERT_TRUE(folder.Create("Mia", 0, 1, id, error));
-    Flow f(dir.Path(), 12345);
-    uint64_t now = 1000000000;
-    f.flow.SetClock([&now] { return now; });
+    MiasFlow mia(1000000000);
+    Flow& f = mia.f;
+    uint64_t& now = mia.now;
     EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec()) << "who is playing";
     f.Choose("Grown-ups");
     ASSERT_EQ(PlayersFlow::Screen::Gate, f.flow.CurrentScreen());

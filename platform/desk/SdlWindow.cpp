@@ -624,6 +624,9 @@ bool WaitForWindowEvent(int p_iMs, const int* p_aFds, int p_iFdCount)
     const int connection = window != nullptr ? detail::WindowConnectionFd(window) : -1;
     auto pending = [window] {
         if (window == nullptr) return false;
+        // A click shorter than a frame gives its release at the next
+        // dispatch: that frame is due at once.
+        if (detail::TheWindow().bUpDeferred) return true;
         SDL_PumpEvents();
         return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
     };

@@ -13,11 +13,12 @@
 // game's own drawing. The players'
 // screen ("Who is playing?", one child) and the grown-ups' corner, entered
 // through its question (that of the pinned clock's start), are still
-// screens of their own; the game's runs play as player 1.
+// screens of their own, which wait for input rather than run their frames;
+// the game's runs play as player 1.
 // The game runs in Release on Mesa's software renderer. The case
 // fails when the median of a scene, the game's share and the X server's
-// added, passes its goal: 2 % of a core still (the main menu, the players'
-// screen, the corner), 10 % at the menu as it opens, 12 % in flight at
+// added, passes its goal: 2 % of a core still at the main menu, 0.5 % at the
+// players' screen and the corner, 10 % at the menu as it opens, 12 % in flight at
 // 1440x816 and 8 % at 480x272, 1 % asleep. Without Xvfb it is skipped;
 // without Tux Paint or a window manager it says so and measures the rest
 // (scripts/bench installs both).
@@ -149,10 +150,10 @@ std::string SharesText(const std::vector<double>& p_l)
     std::string text;
     char sz[32];
     for (double v : p_l) {
-        std::snprintf(sz, sizeof(sz), "%s%.1f", text.empty() ? "" : ", ", v);
+        std::snprintf(sz, sizeof(sz), "%s%.2f", text.empty() ? "" : ", ", v);
         text += sz;
     }
-    std::snprintf(sz, sizeof(sz), " (median %.1f %%)", Median(p_l));
+    std::snprintf(sz, sizeof(sz), " (median %.2f %%)", Median(p_l));
     return text + sz;
 }
 
@@ -168,7 +169,7 @@ std::string SharesText(const Shares& p_rShares)
 {
     if (p_rShares.lProgram.empty()) return "did not run";
     char sz[48];
-    std::snprintf(sz, sizeof(sz), "; together median %.1f %%", Median(Together(p_rShares)));
+    std::snprintf(sz, sizeof(sz), "; together median %.2f %%", Median(Together(p_rShares)));
     return SharesText(p_rShares.lProgram) + "; X server " + SharesText(p_rShares.lServer) + sz;
 }
 
@@ -250,8 +251,8 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             // The same flight in a window of the screen's own size: what the
             // game's drawing costs before any scaling.
             {{"in flight at 480x272", 8, 56, 3, 3}, dir + "/flight1/", flight, "1"},
-            {{"the players' screen, still", 2, 12, 3, 5}, dir + "/screen/", screen, "3"},
-            {{"the grown-ups' corner, still", 2, 12, 3, 5}, dir + "/corner/", corner, "3"},
+            {{"the players' screen, still", 0.5, 12, 3, 5}, dir + "/screen/", screen, "3"},
+            {{"the grown-ups' corner, still", 0.5, 12, 3, 5}, dir + "/corner/", corner, "3"},
             {{"asleep", 1, 15, 3, 5},
              dir + "/asleep/",
              {"--accelerometer", "off", "--script", dir + "/asleep.txt"},
@@ -274,7 +275,7 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             const bool goal = run.scene.dGoal > 0;
             const bool over = shares.lProgram.empty() || (goal && median >= run.scene.dGoal);
             char szGoal[32] = ", no goal";
-            if (goal) std::snprintf(szGoal, sizeof(szGoal), ", goal under %.0f %%", run.scene.dGoal);
+            if (goal) std::snprintf(szGoal, sizeof(szGoal), ", goal under %g %%", run.scene.dGoal);
             std::printf("  %-34s %s%s%s\n", (std::string("Sky Sums, ") + run.scene.szName).c_str(),
                         SharesText(shares).c_str(), szGoal, over ? ": OVER" : "");
             p_state.counters[run.scene.szName] = median;

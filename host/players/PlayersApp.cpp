@@ -4,6 +4,8 @@
 // and typed text while a name or an answer is asked.
 #include "PlayersApp.h"
 
+#include "HostFrameLoop.h"
+
 #include "ButtonMPI.h"
 #include "KernelMPI.h"
 #include "PlayersCurriculum.h"
@@ -11,6 +13,7 @@
 #include "PlayersShell.h"
 #include "StandIn.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace zoqhost {
@@ -26,12 +29,27 @@ const int kRepeatEvery = 6;
 // Where a touch put down while the screen takes none is noted: on no control, so
 // that its lift chooses nothing.
 const int kTouchNotTaken = -100;
+const U32 kArrows = kButtonUp | kButtonDown | kButtonLeft | kButtonRight;
+// While a report is written beside the screen, it is looked at this often.
+const uint64_t kReportPollUsec = 100000;
 
-class PlayersApp : public PlayersShell {
+class PlayersApp : public PlayersShell, public StillApp {
 public:
     PlayersApp(const Options& p_rOptions, PlayersChoice& p_rChoice)
         : PlayersShell(kHeapBytes, "[players] the players' screen is up"), m_rOptions(p_rOptions), m_rChoice(p_rChoice)
     {
+    }
+
+    // The screen changes only with input, but for a held arrow (it repeats
+    // every few frames), the gate's countdown (each second) and a report
+    // being written (looked at a few times a second, so that its end or
+    // failure is said and its opener answered).
+    uint64_t StillUntilUsec() const override
+    {
+        if (!m_pFlow || m_bActed || (ButtonsDown() & kArrows) != 0) return 0;
+        const uint64_t change = m_pFlow->NextChangeUsec();
+        if (!m_pReport) return change;
+        return std::min(change, standin::ClockUsec() + kReportPollUsec);
     }
 
 private:
@@ -67,7 +85,8 @@ private:
         const bool touched = ReadTouch();
         // The gate's wait counts down once a second.
         const bool ticked = m_pFlow->Tick();
-        m_bChanged = m_bChanged || !typed.empty() || pressed || touched || ticked;
+        m_bActed = !typed.empty() || pressed || touched || ticked;
+        m_bChanged = m_bChanged || m_bActed;
         if (m_pFlow->TakeReportRequest()) OpenReport();
         FollowReport(false);
         bool fullscreen = false;
@@ -104,9 +123,8 @@ private:
     bool ReadButtons()
     {
         const U32 pressed = TakePressed();
-        const U32 arrows = kButtonUp | kButtonDown | kButtonLeft | kButtonRight;
         // A held arrow walks through a long list.
-        const U32 held = ButtonsDown() & arrows;
+        const U32 held = ButtonsDown() & kArrows;
         m_iHeldFrames = held != 0 && held == m_uHeld ? m_iHeldFrames + 1 : 0;
         m_uHeld = held;
         U32 act = pressed;
@@ -192,6 +210,7 @@ private:
     std::unique_ptr<PlayersFlow> m_pFlow;
     std::unique_ptr<ReportJob> m_pReport;  // the report being written
     bool m_bChanged = true;                // the screen changed since it was last laid out
+    bool m_bActed = true;                  // the last frame's input or time changed the screen
     bool m_bTouching = false;
     int m_iTouchDown = kHitNothing;
     U32 m_uHeld = 0;

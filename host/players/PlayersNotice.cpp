@@ -3,6 +3,7 @@
 // and drawn the same every frame.
 #include "PlayersNotice.h"
 
+#include "HostFrameLoop.h"
 #include "HostPlayersLayout.h"
 #include "PlayersShell.h"
 
@@ -23,12 +24,15 @@ using math::Fixed;
 const int kNoticeHeapBytes = 0x100000;
 const char kNoticeFont[] = "font/ZAZovov";
 
-class NoticeApp : public PlayersShell {
+class NoticeApp : public PlayersShell, public StillApp {
 public:
     explicit NoticeApp(const std::string& p_sText)
         : PlayersShell(kNoticeHeapBytes, "[notice] the notice is up"), m_sText(p_sText)
     {
     }
+
+    // The notice never changes by itself: only input does anything.
+    uint64_t StillUntilUsec() const override { return kStillForever; }
 
 private:
     void Open(int p_iWidth, int p_iHeight) override

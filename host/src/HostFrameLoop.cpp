@@ -5,6 +5,10 @@
 #include "HostRun.h"
 #include "StandIn.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -13,21 +17,32 @@ namespace zoqhost {
 
 namespace {
 volatile sig_atomic_t g_iEndSignal = 0;
+// A pipe a signal writes a byte to, so that a wait on a still screen wakes.
+int g_aWake[2] = {-1, -1};
 
 void OnEndSignal(int p_iSignal)
 {
     g_iEndSignal = p_iSignal;
+    if (g_aWake[1] >= 0) {
+        const char byte = 1;
+        const ssize_t written = write(g_aWake[1], &byte, 1);
+        (void)written;
+    }
 }
 
 const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 const int kEndSignalCount = sizeof(kEndSignals) / sizeof(kEndSignals[0]);
 // Asleep in a window, the loop looks at the window's events this often.
 const std::chrono::milliseconds kAsleepPoll(100);
+// Waiting on a still picture, input, a signal and a second start end the
+// wait at once; the loop looks around at least this often all the same.
+const int kStillSliceMs = 5000;
 }  // namespace
 
 EndSignals::EndSignals() : m_pOld(new struct sigaction[kEndSignalCount])
 {
     g_iEndSignal = 0;
+    if (g_aWake[0] < 0 && pipe2(g_aWake, O_CLOEXEC | O_NONBLOCK) != 0) g_aWake[0] = g_aWake[1] = -1;
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
     action.sa_handler = OnEndSignal;
@@ -45,6 +60,15 @@ EndSignals::~EndSignals()
 {
     for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &m_pOld[i], nullptr);
     delete[] m_pOld;
+    for (int& fd : g_aWake) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+int EndSignals::WakeFd()
+{
+    return g_aWake[0];
 }
 
 int EndSignals::Received()
@@ -130,8 +154,54 @@ bool FrameLoop::RunFrame()
     return true;
 }
 
+// In a window on the real clock, a still app's frames would draw and show
+// the same picture again 60 times a second: the loop waits instead, in
+// slices, until input comes (a key, the pointer, a change of the window,
+// its close), the app's picture changes by itself, a signal or a second
+// start asks, or the script, a screenshot or the last frame is due. The
+// frames whose time passed meanwhile are counted as run, so the frame
+// number stays the clock's. True when it waited.
+bool FrameLoop::WaitWhileStill()
+{
+    if (m_pStill == nullptr || !m_rOptions.m_bWindow || !m_rOptions.m_bRealTime || m_bSuspended ||
+        m_uFrame <= m_uFramesBefore + 1 || !standin::WindowPictureSettled())
+        return false;
+    const uint64_t now = standin::ClockUsec();
+    const uint64_t until = m_pStill->StillUntilUsec();
+    if (until <= now) return false;
+    // The wait reaches no further than the frame before the next one due.
+    uint32_t due = UINT32_MAX;
+    if (m_uNextEvent < m_lEvents.size()) due = std::min(due, m_lEvents[m_uNextEvent].m_uFrame);
+    if (m_uNextShot < m_rOptions.m_vScreenshots.size()) due = std::min(due, m_rOptions.m_vScreenshots[m_uNextShot]);
+    if (m_rOptions.m_uFrames != 0) due = std::min(due, m_rOptions.m_uFrames);
+    if (due <= m_uFrame) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto frameAt = [this](uint32_t p_uFrame) {
+        return m_tStart + std::chrono::microseconds(
+                              FrameTimeUsec(p_uFrame - m_uFramesBefore, m_rOptions.m_uStepNum, m_rOptions.m_uStepDen));
+    };
+    Clock::time_point end = frameAt(due);
+    if (until != StillApp::kStillForever) end = std::min(end, Clock::now() + std::chrono::microseconds(until - now));
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || EndSignals::Received()) break;
+        int fds[RaiseListener::kMaxFds + 1];
+        int count = m_pRaise != nullptr ? m_pRaise->Fds(fds) : 0;
+        if (EndSignals::WakeFd() >= 0) fds[count++] = EndSignals::WakeFd();
+        if (standin::WaitForWindowEvent(static_cast<int>(std::min<long long>(left, kStillSliceMs)), fds, count)) break;
+        if (m_pRaise != nullptr) m_pRaise->Poll();
+    }
+    // The frame to run is the one whose time has come.
+    uint32_t frame = m_uFrame;
+    while (frame < due && frameAt(frame + 1) <= Clock::now()) ++frame;
+    m_uWaited += frame - m_uFrame;
+    m_uFrame = frame;
+    return true;
+}
+
 void FrameLoop::WaitForFrame()
 {
+    WaitWhileStill();
     uint64_t usec = FrameTimeUsec(m_uFrame - m_uFramesBefore, m_rOptions.m_uStepNum, m_rOptions.m_uStepDen);
     if (m_rOptions.m_bWindow && m_bSuspended) {
         // Asleep, the window shows a still picture: a frame now and then

@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ostream>
 
 namespace zoqhost {
@@ -25,12 +26,30 @@ public:
 
     // The signal that asked for the end, 0 for none.
     static int Received();
+    // Readable once a signal asked for the end, for a wait to wake on; -1
+    // while none lives.
+    static int WakeFd();
 
 private:
     struct sigaction* m_pOld;
 };
 
 class RaiseListener;
+
+// An app that knows when its picture can next change without input (the
+// host's own screens): in a window on the real clock the frame loop asks it
+// after each frame and, once the window shows a settled picture, waits for
+// input or that time instead of running frames that would draw the same
+// picture again.
+class StillApp {
+public:
+    virtual ~StillApp() = default;
+    // The platform time (microseconds) before which the app's frames change
+    // nothing unless input comes: at most the clock now when the next frame
+    // may change something, kStillForever when only input changes it.
+    virtual uint64_t StillUntilUsec() const = 0;
+    static constexpr uint64_t kStillForever = UINT64_MAX;
+};
 
 // Applies one script event: input goes to the platform's queues, a suspend
 // or a resume to the app (p_rSuspended follows it).
@@ -62,16 +81,23 @@ public:
     // Answers a second start's requests to bring the window forward, between
     // frames (null: none).
     void SetRaiseListener(RaiseListener* p_pRaise) { m_pRaise = p_pRaise; }
+    // The app's stillness, to wait on in a window on the real clock (null:
+    // every frame runs). The frames waited out count as frames of the run
+    // (the frame number stays the clock's), but they run no Update.
+    void SetStillApp(const StillApp* p_pStill) { m_pStill = p_pStill; }
 
     // Returns the exit status.
     int Run();
 
     uint32_t FramesRun() const { return m_uFrame; }
+    // The frames waited out on a still picture, of FramesRun.
+    uint32_t FramesWaited() const { return m_uWaited; }
     End HowItEnded() const { return m_eEnd; }
 
 private:
     bool RunFrame();  // false ends the run
     void WaitForFrame();
+    bool WaitWhileStill();
     void ApplyScriptEvents();
     void FollowSleep();
     bool SaveScreenshot();
@@ -82,6 +108,8 @@ private:
     Quendrix::Tavu::CAppInterface& m_rApp;
     std::ostream& m_rErr;
     RaiseListener* m_pRaise = nullptr;
+    const StillApp* m_pStill = nullptr;
+    uint32_t m_uWaited = 0;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;
     uint32_t m_uFrame = 0;         // the frame being run, from 1

@@ -549,6 +549,18 @@ ParseResult ParseOptions(int p_iArgc, const char* const* p_aArgv, Options& p_rOp
         p_rError = "--choose-player and --player exclude each other";
         return ParseResult::Error;
     }
+    // The launcher plays in the family's folder, where a child is someone
+    // with a name: a headless run there (nobody sees it) plays the child the
+    // command line names, the guest, or the screen a script answers, never a
+    // player 1 made without a name that the next start would list as a
+    // child whose profile cannot be read. A developer's own runs (the host
+    // alone, in ./players/ or --player-data) keep playing player 1.
+    if (p_rOptions.m_bLauncher && !p_rOptions.m_bWindow && !p_rOptions.m_bPlayerGiven && !p_rOptions.m_bChoosePlayer) {
+        p_rError =
+            "--headless: say who plays: --player NAME (a child, made when new), --player 3 (the guest, "
+            "nothing kept) or --choose-player";
+        return ParseResult::Error;
+    }
     if (p_rOptions.m_bWindow) {
         // A window asks who is playing unless the command line says.
         p_rOptions.m_bChoosePlayer = !p_rOptions.m_bPlayerGiven;

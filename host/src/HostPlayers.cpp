@@ -151,25 +151,38 @@ std::vector<int> PlayersFolder::FolderIds() const
         if (there && S_ISDIR(info.st_mode))
             ids.push_back(id);
         else
-            Note(path + " is not a player's folder (" + why + "): it is passed over");
+            Note(entry->d_name, std::string(entry->d_name) + " in the players' folder",
+                 " is not a player's folder (" + why + "): it is passed over");
     }
     closedir(dir);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
 
-void PlayersFolder::Note(const std::string& p_sText) const
+void PlayersFolder::Note(const std::string& p_sEntry, const std::string& p_sShown, const std::string& p_sWhat) const
 {
-    if (std::find(m_lNotes.begin(), m_lNotes.end(), p_sText) != m_lNotes.end()) return;
-    m_lNotes.push_back(p_sText);
-    Quendrix::Tavu::CDebugMPI(0).DebugOut(Quendrix::Tavu::kDbgLvlImportant, "[players] %s\n", p_sText.c_str());
+    const std::string shown = p_sShown + p_sWhat;
+    if (std::find(m_lNotes.begin(), m_lNotes.end(), shown) != m_lNotes.end()) return;
+    m_lNotes.push_back(shown);
+    Quendrix::Tavu::CDebugMPI(0).DebugOut(Quendrix::Tavu::kDbgLvlImportant, "[players] %s%s%s\n", m_sRoot.c_str(),
+                                          p_sEntry.c_str(), p_sWhat.c_str());
 }
 
-bool PlayersFolder::ReadText(const std::string& p_sPath, std::string& p_rText, std::string* p_pWhy) const
+std::string PlayersFolder::ShownEntry(const std::string& p_sEntry)
+{
+    // A player's file is named with its folder, as the family sees them:
+    // "profile.txt in folder 5".
+    const size_t slash = p_sEntry.find('/');
+    if (slash != std::string::npos && IdOfName(p_sEntry.substr(0, slash).c_str()) != 0)
+        return p_sEntry.substr(slash + 1) + " in folder " + p_sEntry.substr(0, slash);
+    return (IdOfName(p_sEntry.c_str()) != 0 || slash != std::string::npos ? "folder " : "") + p_sEntry;
+}
+
+bool PlayersFolder::ReadText(const std::string& p_sEntry, std::string& p_rText, std::string* p_pWhy) const
 {
     std::string why;
-    const FileRead read = ReadRegularFile(p_sPath, kMaxTextBytes, p_rText, why);
-    if (read == FileRead::Refused) Note(p_sPath + " is not read (" + why + ")");
+    const FileRead read = ReadRegularFile(m_sRoot + p_sEntry, kMaxTextBytes, p_rText, why);
+    if (read == FileRead::Refused) Note(p_sEntry, ShownEntry(p_sEntry), " is not read (" + why + ")");
     if (p_pWhy) *p_pWhy = read == FileRead::Refused ? why : "";
     return read == FileRead::Read;
 }
@@ -185,7 +198,7 @@ PlayersFolder::Record PlayersFolder::ReadRecord() const
     // moved aside keep the next id above every one given.
     Record record;
     std::string text;
-    if (!ReadText(m_sRoot + kRecordName, text)) return record;
+    if (!ReadText(kRecordName, text)) return record;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -198,8 +211,9 @@ PlayersFolder::Record PlayersFolder::ReadRecord() const
             if (value <= kMaxGivenId)
                 record.m_iLastId = static_cast<int>(value);
             else
-                Note(m_sRoot + kRecordName + " gives " + std::to_string(value) +
-                     " as the last id, more than the folder gives: it is not counted");
+                Note(kRecordName, kRecordName,
+                     " gives " + std::to_string(value) +
+                         " as the last id, more than the folder gives: it is not counted");
         } else if (key == "played") {
             while (words >> value)
                 if (value > 0 && value <= kMaxId) record.m_lPlayed.push_back(static_cast<int>(value));
@@ -239,7 +253,7 @@ bool PlayersFolder::List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rE
         entry.m_iId = id;
         standin::Profile profile;
         std::string text;
-        const bool found = ReadText(m_sRoot + std::to_string(id) + "/profile.txt", text);
+        const bool found = ReadText(std::to_string(id) + "/profile.txt", text);
         if (found) standin::ParseProfile(text, profile);
         entry.m_sName = profile.sName;
         entry.m_iPicture = profile.iPicture >= 0 && profile.iPicture < kPictureCount ? profile.iPicture : -1;
@@ -288,7 +302,7 @@ int PlayersFolder::NextId() const
         if (id <= kMaxGivenId)
             highest = std::max(highest, id);
         else
-            Note("the player's folder " + m_sRoot + std::to_string(id) +
+            Note(std::to_string(id), "the player's folder " + std::to_string(id),
                  " has an id the folder does not give: it is not counted for the next id");
     }
     // A removed player's id stays given: "removed/<id>-<date>".
@@ -303,7 +317,8 @@ int PlayersFolder::NextId() const
             if (id > 0 && id <= kMaxGivenId)
                 highest = std::max(highest, static_cast<int>(id));
             else
-                Note("the removed player's folder " + removed + entry->d_name +
+                Note(std::string(kRemovedName) + "/" + entry->d_name,
+                     std::string("the removed player's folder ") + kRemovedName + "/" + entry->d_name,
                      " has an id the folder does not give: it is not counted for the next id");
         }
         closedir(dir);
@@ -362,8 +377,9 @@ bool PlayersFolder::SetProfileLine(int p_iId, const char* p_szKey, const std::st
     // Every other line stays as it was, in its place, whatever its key. A
     // profile that is not a file is left as it is: nothing is written over it.
     std::string text, why;
-    if (!ReadText(folder + "profile.txt", text, &why) && !why.empty()) {
-        p_rError = folder + "profile.txt is not read (" + why + "): nothing was changed.";
+    const std::string profile = std::to_string(p_iId) + "/profile.txt";
+    if (!ReadText(profile, text, &why) && !why.empty()) {
+        p_rError = ShownEntry(profile) + " is not read (" + why + "): nothing was changed.";
         return false;
     }
     std::string kept;

@@ -106,8 +106,14 @@ public:
     bool SetGateWrongAnswers(int p_iCount, std::string& p_rError);
 
     // What was found in the folder and passed over (a named pipe in a file's
-    // place, an id out of range), in words, each said once in the log.
+    // place, an id out of range), in words for the family's screen: each
+    // file or folder named as it is known under the players' folder
+    // ("players.txt", "profile.txt in folder 5"), never by the machine's
+    // path, which only the log's line (one for each) gives.
     const std::vector<std::string>& Notes() const { return m_lNotes; }
+    // An entry under the players' folder ("5/profile.txt", "7", "players.txt")
+    // as the family's screen names it.
+    static std::string ShownEntry(const std::string& p_sEntry);
 
 private:
     struct Record {
@@ -121,10 +127,13 @@ private:
     // (none when empty), keeping every other line.
     bool SetProfileLine(int p_iId, const char* p_szKey, const std::string& p_sLine, std::string& p_rError);
     std::vector<int> FolderIds() const;
-    // Reads a file of the folder (the record, a profile): false when it is
-    // not there or not read, the reason then named (Note).
-    bool ReadText(const std::string& p_sPath, std::string& p_rText, std::string* p_pWhy = nullptr) const;
-    void Note(const std::string& p_sText) const;
+    // Reads a file of the folder by its name under the folder (the record, a
+    // profile): false when it is not there or not read, the reason then
+    // named (Note).
+    bool ReadText(const std::string& p_sEntry, std::string& p_rText, std::string* p_pWhy = nullptr) const;
+    // Notes p_sWhat of an entry under the folder: in the log with the
+    // entry's path, on the screen (Notes) after p_sShown.
+    void Note(const std::string& p_sEntry, const std::string& p_sShown, const std::string& p_sWhat) const;
 
     std::string m_sRoot;
     CanDrawFunction m_fCanDraw;

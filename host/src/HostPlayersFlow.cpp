@@ -642,4 +642,28 @@ bool PlayersFlow::TakeFullscreenChange(bool& p_rFullscreen)
     return changed;
 }
 
+uint64_t PlayersFlow::NextChangeUsec() const
+{
+    if (m_bDone || m_eScreen != Screen::Gate) return kNoChange;
+    // The gate changes what it shows at a time its wait gives (the seconds
+    // left go down, the question comes): found on copies of it, the first
+    // microsecond at which one would say it changed, as Tick asks. A copy
+    // changes nothing of the screen's own.
+    const uint64_t now = Now();
+    const auto changesBy = [this](uint64_t p_uUsec) {
+        GrownUpsGate probe = m_gate;
+        return probe.Update(p_uUsec);
+    };
+    if (changesBy(now)) return now;
+    // The seconds left change within a second, and a wait is a minute at
+    // most; past that nothing changes (a question asked waits for input).
+    uint64_t low = now, high = now + kLongestChangeUsec;
+    if (!changesBy(high)) return kNoChange;
+    while (high - low > 1) {
+        const uint64_t middle = low + (high - low) / 2;
+        (changesBy(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
 }  // namespace zoqhost

@@ -57,6 +57,13 @@ public:
     // Time passed: true when what the screen shows changed (the seconds left
     // of the gate's wait, or its next question).
     bool Tick();
+    // The clock's time at which Tick will next change what the screen shows,
+    // if no input comes first: the next second of the gate's countdown or
+    // its question; kNoChange when only input changes the screen.
+    uint64_t NextChangeUsec() const;
+    static constexpr uint64_t kNoChange = UINT64_MAX;
+    // The furthest a change by itself lies ahead: the gate's longest wait.
+    static constexpr uint64_t kLongestChangeUsec = 61000000;
 
     void Press(Key p_eKey);
     // UTF-8 text typed on a keyboard: each character goes into the field

@@ -227,7 +227,7 @@ void PlayersLayout::PlaceTiles(const PlayersFlow& p_rFlow)
         if (players && i >= players0)
             shown = i == players0 ? kPicturePlus : kPictureFigure;
         else if (shown < 0 || shown >= kPictureCount)
-            shown = kPictureFigure;  // a player whose profile gives no picture
+            shown = kPictureUnknown;  // a player whose profile gives no picture
         m_lItems[static_cast<size_t>(Add(PlacedItem::Kind::Picture, picture, name + " picture", control))].m_iPicture =
             shown;
         if (players) {

@@ -40,8 +40,17 @@ struct LayoutBox {
     }
 };
 
-// The pictures that are not a player's: drawn with plain quads.
-enum DrawnPicture { kPicturePlus = -2, kPictureFigure = -3, kPictureArrowUp = -4, kPictureArrowDown = -5 };
+// The pictures that are not a player's own, drawn with plain quads: the plus
+// of "New player", the guest's figure, the scroll arrows, and the question
+// mark of a player whose profile gives no picture (it cannot be read, or
+// holds none), which is not the guest.
+enum DrawnPicture {
+    kPicturePlus = -2,
+    kPictureFigure = -3,
+    kPictureArrowUp = -4,
+    kPictureArrowDown = -5,
+    kPictureUnknown = -6
+};
 
 // What a touch lands on: a row of the flow (from 0), or one of these.
 enum PlayersHit { kHitNothing = -1, kHitScrollUp = -2, kHitScrollDown = -3, kHitOk = -4, kHitBack = -5 };
@@ -91,6 +100,11 @@ public:
 
     // The line of text a size takes.
     static int LineHeight(int p_iSize) { return p_iSize + p_iSize / 3; }
+    // The smallest size a child reads text at on a screen this wide: 10 px
+    // on the handheld's small screens, 13 px from 800 px on (read from
+    // further away). A text that does not fit its box at its size may be
+    // drawn smaller, down to this, never below.
+    static int SmallestReadableSize(int p_iWidth) { return p_iWidth < 800 ? 10 : 13; }
 
 private:
     // The tiles of a page of tiles: how many (the rows of the flow from 0),

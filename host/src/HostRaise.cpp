@@ -74,6 +74,15 @@ bool RaiseListener::Listen(const std::string& p_sPlayersDir)
     return true;
 }
 
+int RaiseListener::Fds(int* p_aFds) const
+{
+    int count = 0;
+    if (m_iFd >= 0) p_aFds[count++] = m_iFd;
+    for (int fd : m_aPending)
+        if (fd >= 0) p_aFds[count++] = fd;
+    return count;
+}
+
 void RaiseListener::Poll()
 {
     if (m_iFd < 0) return;

@@ -27,6 +27,11 @@ public:
     // Once a frame: takes the requests come since, brings the window to the
     // front for each and answers whether it could. No allocation.
     void Poll();
+    // The descriptors a request comes on (the listening socket and the
+    // connections whose byte has not come yet), for a wait to wake on:
+    // their count, at most kMaxFds.
+    static const int kMaxFds = 5;
+    int Fds(int* p_aFds) const;
 
 private:
     void Answer(int p_iSlot);

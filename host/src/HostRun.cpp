@@ -49,6 +49,8 @@ void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
         const standin::WindowFrameStats stats = standin::GetWindowFrameStats();
         p_rOut << "; the window drew " << stats.uiDrawn << " and showed " << stats.uiShown;
     }
+    // A still screen waits for input rather than running its frames.
+    if (p_rLoop.FramesWaited() > 0) p_rOut << "; " << p_rLoop.FramesWaited() << " waited out on a still picture";
     p_rOut << std::endl;
 }
 
@@ -200,6 +202,7 @@ int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ost
         std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
         FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
         loop.SetRaiseListener(&p_rRaise);
+        loop.SetStillApp(dynamic_cast<const StillApp*>(app.get()));
         status = loop.Run();
         p_rFrames = loop.FramesRun();
         if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
@@ -243,6 +246,7 @@ void ShowTheRunningGame(const Options& p_rOptions, NoticeAppMaker p_pNotice, std
         p_pNotice("Sky Sums is already open. Only one game can play at a time."));
     const InputScript none;
     FrameLoop loop(options, none, *app, p_rErr);
+    loop.SetStillApp(dynamic_cast<const StillApp*>(app.get()));
     EndSignals signals;
     loop.Run();
 }

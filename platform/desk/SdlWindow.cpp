@@ -8,7 +8,10 @@
 #include "SdlWindow.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -605,6 +608,51 @@ void DrawThisFrame()
 WindowFrameStats GetWindowFrameStats()
 {
     return detail::TheWindow().stats;
+}
+
+bool WindowPictureSettled()
+{
+    const detail::WindowState& ws = detail::TheWindow();
+    if (!ws.pWindow) return true;
+    return !ws.bRedraw && detail::FrameWatchDropping() && !detail::FrameWatchPictureStale();
+}
+
+bool WaitForWindowEvent(int p_iMs, const int* p_aFds, int p_iFdCount)
+{
+    if (p_iMs <= 0) return false;
+    SDL_Window* window = detail::TheWindow().pWindow;
+    const int connection = window != nullptr ? detail::WindowConnectionFd(window) : -1;
+    auto pending = [window] {
+        if (window == nullptr) return false;
+        // A click shorter than a frame gives its release at the next
+        // dispatch: that frame is due at once.
+        if (detail::TheWindow().bUpDeferred) return true;
+        SDL_PumpEvents();
+        return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    };
+    // A gamepad is read by polling: a hundredth of a second is soon enough
+    // for a person. Without one the wait sleeps on the display's connection
+    // and the caller's descriptors at once, however long: no wake-up but for
+    // an event, the caller's or the time.
+    const bool polled = window != nullptr && (connection < 0 || SDL_NumJoysticks() > 0);
+    const Uint32 until = SDL_GetTicks() + static_cast<Uint32>(p_iMs);
+    for (;;) {
+        if (pending()) return true;
+        const Sint32 left = static_cast<Sint32>(until - SDL_GetTicks());
+        if (left <= 0) return false;
+        pollfd fds[9];
+        int count = 0;
+        if (!polled && connection >= 0) fds[count++] = {connection, POLLIN, 0};
+        for (int i = 0; i < p_iFdCount && count < 9; ++i) fds[count++] = {p_aFds[i], POLLIN, 0};
+        // Events the connection already read wait in its queue, not on it.
+        const int wait = polled ? std::min<Sint32>(left, 10) : (detail::WindowEventsQueued(window) ? 0 : left);
+        const int ready = poll(fds, static_cast<nfds_t>(count), wait);
+        if (ready < 0 && errno != EINTR) return false;
+        // A caller's descriptor, or a signal: the caller looks.
+        for (int i = !polled && connection >= 0 ? 1 : 0; ready > 0 && i < count; ++i)
+            if (fds[i].revents != 0) return pending();
+        if (ready < 0) return pending();
+    }
 }
 
 bool WindowAsleep()

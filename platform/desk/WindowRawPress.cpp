@@ -31,5 +31,42 @@ bool IsRawLeftPress(const SDL_Event& p_event, int& p_rX, int& p_rY)
 #endif
 }
 
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+Display* X11Display(SDL_Window* p_pWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (p_pWindow == nullptr || !SDL_GetWindowWMInfo(p_pWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+#endif
+
+}  // namespace
+
+int WindowConnectionFd(SDL_Window* p_pWindow)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = X11Display(p_pWindow);
+    return display != nullptr ? ConnectionNumber(display) : -1;
+#else
+    (void)p_pWindow;
+    return -1;
+#endif
+}
+
+bool WindowEventsQueued(SDL_Window* p_pWindow)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = X11Display(p_pWindow);
+    return display != nullptr && XEventsQueued(display, QueuedAlready) > 0;
+#else
+    (void)p_pWindow;
+    return false;
+#endif
+}
+
 }  // namespace detail
 }  // namespace standin

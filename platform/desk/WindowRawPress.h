@@ -17,5 +17,11 @@ void HearRawPresses(bool p_bOn);
 // and where, in window pixels.
 bool IsRawLeftPress(const SDL_Event& p_event, int& p_rX, int& p_rY);
 
+// The window system's connection of p_pWindow, for a wait on it: the file
+// descriptor its events come on (-1 where there is none to wait on), and
+// whether events already read from it wait in its queue.
+int WindowConnectionFd(SDL_Window* p_pWindow);
+bool WindowEventsQueued(SDL_Window* p_pWindow);
+
 }  // namespace detail
 }  // namespace standin

@@ -223,6 +223,9 @@ TEST(HostOptions, BadOptionsSayWhatIsWrong)
         {{"m.so", "--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16"},
         {{"m.so", "--scale", "17"}, "--scale: '17'"},
         {{"m.so", "--real-time", "--virtual-time"}, "--real-time and --virtual-time exclude each other"},
+        // The launcher's headless run names who plays, wherever its players are.
+        {{"--launcher", "--window", "m.so", "--headless"}, "--headless: say who plays: --player NAME"},
+        {{"--launcher", "--window", "m.so", "--headless", "--player-data", "mine"}, "--player 3 (the guest"},
     };
     for (const BadCase& c : cases) {
         Options options;
@@ -282,8 +285,18 @@ TEST(HostOptions, AWindowPlaysInRealTimeWithTheDesktopsData)
         {{"m.so", "--window", "--virtual-time"}, false, "/xdg/data/zoq/players/", 0},
         {{"m.so", "--window", "--player-data", "mine", "--scale", "2"}, true, "mine/", 2},
         {{"m.so", "--player-data=mine", "--window", "--scale=16"}, true, "mine/", 16},
-        {{"--launcher", "--window", "--module", "m.so", "--headless"}, false, "/xdg/data/zoq/players/", 0},
-        {{"--launcher", "--window", "--module", "m.so", "--headless", "--player-data", "mine"}, false, "mine/", 0},
+        {{"--launcher", "--window", "--module", "m.so", "--headless", "--player", "Mia"},
+         false,
+         "/xdg/data/zoq/players/",
+         0},
+        {{"--launcher", "--window", "--module", "m.so", "--headless", "--player-data", "mine", "--player", "3"},
+         false,
+         "mine/",
+         0},
+        {{"--launcher", "--window", "--module", "m.so", "--headless", "--choose-player"},
+         false,
+         "/xdg/data/zoq/players/",
+         0},
     };
     const char* oldData = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldData ? oldData : "";

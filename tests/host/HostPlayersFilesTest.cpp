@@ -38,6 +38,15 @@ struct NoWait {
     ~NoWait() { alarm(0); }
 };
 
+// The log has the line once, with the path.
+bool LoggedOnce(const std::string& p_sText)
+{
+    int count = 0;
+    for (const std::string& line : standin::CapturedDebugLines())
+        if (line.find(p_sText) != std::string::npos) ++count;
+    return count == 1;
+}
+
 bool Noted(const PlayersFolder& p_folder, const std::string& p_sText)
 {
     for (const std::string& note : p_folder.Notes())
@@ -59,10 +68,15 @@ TEST(HostPlayersFiles, ANamedPipeForTheRecordIsNamedAndPassedOver)
     ASSERT_EQ(1u, players.size());
     EXPECT_EQ("Mia", players[0].m_sName);
     EXPECT_EQ(5, folder.NextId());
-    EXPECT_TRUE(Noted(folder, dir.Path() + "players.txt is not read (it is a named pipe, not a file)"));
-    // The screen says it at the start.
+    EXPECT_TRUE(Noted(folder, "players.txt is not read (it is a named pipe, not a file)"));
+    // The screen says it at the start, by the file's name in the players'
+    // folder: the machine's path is only in the log.
+    standin::SetDebugCapture(true);
+    standin::ClearCapturedDebugLines();
     zoqhost::PlayersFlow flow(dir.Path(), 1, nullptr);
-    EXPECT_NE(std::string::npos, flow.Message().find("players.txt is not read (it is a named pipe, not a file)"));
+    EXPECT_EQ("players.txt is not read (it is a named pipe, not a file)", flow.Message());
+    EXPECT_TRUE(LoggedOnce(dir.Path() + "players.txt is not read (it is a named pipe, not a file)"));
+    standin::SetDebugCapture(false);
     // A new player is made: the record is written anew in the pipe's place.
     int id = 0;
     ASSERT_TRUE(folder.Create("Noah", 0, 0, id, error)) << error;
@@ -83,10 +97,11 @@ TEST(HostPlayersFiles, ANamedPipeForAProfileIsNamedAndLeftAsItIs)
     ASSERT_EQ(1u, players.size());
     EXPECT_FALSE(players[0].m_bReadable);
     EXPECT_EQ("Player 5", players[0].ShownName());
-    EXPECT_TRUE(Noted(folder, "5/profile.txt is not read (it is a named pipe, not a file)"));
-    // Nothing is written over it.
+    EXPECT_TRUE(Noted(folder, "profile.txt in folder 5 is not read (it is a named pipe, not a file)"));
+    // Nothing is written over it; the screen's words name it as the family
+    // knows it.
     EXPECT_FALSE(folder.Rename(5, "Ava", error));
-    EXPECT_NE(std::string::npos, error.find("profile.txt is not read (it is a named pipe, not a file)")) << error;
+    EXPECT_EQ("profile.txt in folder 5 is not read (it is a named pipe, not a file): nothing was changed.", error);
     struct stat st;
     ASSERT_EQ(0, stat((dir.Path() + "5/profile.txt").c_str(), &st));
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -113,8 +128,10 @@ TEST(HostPlayersFiles, OnlyAFolderNamedByItsIdIsAPlayers)
     ASSERT_TRUE(folder.List(players, error)) << error;
     ASSERT_EQ(1u, players.size());
     EXPECT_EQ(2, players[0].m_iId);
-    EXPECT_TRUE(Noted(folder, dir.Path() + "6 is not a player's folder (it is a named pipe)"));
-    EXPECT_TRUE(Noted(folder, dir.Path() + "8 is not a player's folder (it is a file)"));
+    EXPECT_TRUE(Noted(folder, "6 in the players' folder is not a player's folder (it is a named pipe)"));
+    EXPECT_TRUE(Noted(folder, "8 in the players' folder is not a player's folder (it is a file)"));
+    // No word on the screen holds the machine's path.
+    for (const std::string& note : folder.Notes()) EXPECT_EQ(std::string::npos, note.find(dir.Path())) << note;
     EXPECT_FALSE(folder.Exists(6));
     EXPECT_FALSE(folder.Exists(7));
     EXPECT_TRUE(folder.Exists(2));

@@ -27,6 +27,7 @@
 #include "HostPlayers.h"
 #include "HostPlayersFlow.h"
 #include "HostPlayersLayout.h"
+#include "HostPlayersWalk.h"
 #include "HostTestSupport.h"
 
 namespace {
@@ -39,15 +40,12 @@ using zoqhost::PlayersFlow;
 using zoqhost::PlayersLayout;
 using LayoutKind = zoqhost::PlacedItem::Kind;
 using LayoutKey = zoqhost::PlayersFlow::Key;
-
-struct LayoutSize {
-    int m_iW;
-    int m_iH;
-};
-// The device's three screens, then windows of other shapes: a size just
-// off the smallest, 4:3, wide, the desktop's common sizes and a tall one.
-const LayoutSize kLayoutSizes[] = {{320, 240}, {480, 272},  {1024, 600}, {333, 251},   {640, 480},
-                                   {800, 480}, {1366, 768}, {1440, 816}, {1920, 1080}, {600, 800}};
+using hosttest::ChooseRow;
+using hosttest::GateAnswer;
+using hosttest::kLayoutSizes;
+using hosttest::LayoutSize;
+using hosttest::MakeChildren;
+using hosttest::RowOf;
 
 // What the check lets pass, each with its reason: none is needed.
 struct LayoutAllowance {
@@ -169,48 +167,6 @@ std::string LayoutWords(const std::vector<PlacedItem>& p_lItems, int p_iW, int p
     return words;
 }
 
-// A players' folder of p_iCount children (ids from 1, never 3): "Child N",
-// the second with a name of twenty wide letters, the third with a profile
-// that cannot be read.
-void MakeChildren(const std::string& p_sRoot, int p_iCount)
-{
-    for (int n = 0; n < p_iCount; ++n) {
-        const std::string folder = p_sRoot + std::to_string(n < 2 ? n + 1 : n + 2);
-        std::filesystem::create_directories(folder);
-        if (n == 2) {
-            WriteFile(folder + "/profile.txt", std::string("\x01\x02\xFF", 3));
-            continue;
-        }
-        const std::string name = n == 1 ? std::string(20, 'W') : "Child " + std::to_string(n);
-        WriteFile(folder + "/profile.txt",
-                  "name=" + name + "\npicture=" + std::to_string(n % zoqhost::kPictureCount) + "\ngrade=1\n");
-    }
-}
-
-int RowOf(const PlayersFlow& p_rFlow, const std::string& p_sText)
-{
-    const auto& rows = p_rFlow.Rows();
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].m_sText == p_sText) return static_cast<int>(i);
-    ADD_FAILURE() << "no row " << p_sText;
-    return 0;
-}
-
-void ChooseRow(PlayersFlow& p_rFlow, const std::string& p_sText)
-{
-    p_rFlow.Select(RowOf(p_rFlow, p_sText));
-    p_rFlow.Press(LayoutKey::A);
-}
-
-// The grown-ups' question, wherever the page says it.
-int GateAnswer(const PlayersFlow& p_rFlow)
-{
-    for (const std::string* text : {&p_rFlow.Hint(), &p_rFlow.Title(), &p_rFlow.Message()})
-        if (text->find(" plus ") != std::string::npos) return hosttest::AnswerOf(*text);
-    ADD_FAILURE() << "no question on the page: " << p_rFlow.Title();
-    return 0;
-}
-
 LayoutBox ItemBox(const PlayersLayout& p_rLayout, const std::string& p_sName)
 {
     for (const PlacedItem& item : p_rLayout.Items())
@@ -263,91 +219,38 @@ private:
     int m_iPages = 0;
 };
 
-// One family through every page: the list, a new player's steps, the
-// grown-ups' question and the corner with each of its pages.
-void WalkFamily(LayoutWalk& p_rWalk, int p_iChildren, bool p_bWindow)
-{
-    TempDir dir;
-    MakeChildren(dir.Path(), p_iChildren);
-    PlayersFlow flow(dir.Path(), 7, nullptr);
-    flow.SetWindowSettings(p_bWindow, 70, false);
-    const std::string family = std::to_string(p_iChildren) + " children" + (p_bWindow ? " in a window" : "");
-    if (p_iChildren == 0) {
-        p_rWalk.Check(flow, family + ", the first name");
-        flow.Type(std::string(25, 'W'));
-        p_rWalk.Check(flow, family + ", a name too long");
-        flow.GoBack();
-    }
-    const int count = static_cast<int>(flow.Rows().size());
-    p_rWalk.Check(flow, family + ", who is playing");
-    for (int row : {count / 2, count - 2, count - 1}) {
-        flow.Select(row);
-        p_rWalk.Check(flow, family + ", who is playing, row " + std::to_string(row) + " selected");
-    }
-    flow.Say("The title's font cannot be read: no name can be typed.");
-    p_rWalk.Check(flow, family + ", who is playing with a message");
-
-    ChooseRow(flow, "New player");
-    p_rWalk.Check(flow, family + ", a new name");
-    flow.Type("Zed");
-    flow.Press(LayoutKey::A);
-    p_rWalk.Check(flow, family + ", the pictures");
-    flow.Select(zoqhost::kPictureCount - 1);
-    p_rWalk.Check(flow, family + ", the last picture selected");
-    flow.Press(LayoutKey::A);
-    p_rWalk.Check(flow, family + ", the grades");
-    flow.Select(zoqhost::kGradeCount - 1);
-    p_rWalk.Check(flow, family + ", the last grade selected");
-    flow.GoBack();
-
-    ChooseRow(flow, "Grown-ups");
-    p_rWalk.Check(flow, family + ", the grown-ups' question");
-    flow.Type(std::to_string(GateAnswer(flow)));
-    flow.Press(LayoutKey::A);
-    ASSERT_EQ(PlayersFlow::Screen::Corner, flow.CurrentScreen()) << family;
-    p_rWalk.Check(flow, family + ", the corner");
-    ChooseRow(flow, "Progress report");
-    p_rWalk.Check(flow, family + ", the corner saying the report is written");
-    flow.Select(static_cast<int>(flow.Rows().size()) - 1);
-    p_rWalk.Check(flow, family + ", the corner's last row selected");
-    if (p_iChildren > 0) {
-        flow.Select(0);
-        flow.Press(LayoutKey::A);
-        const std::string name = flow.Title();
-        p_rWalk.Check(flow, family + ", a child's page");
-        ChooseRow(flow, "Change the name");
-        p_rWalk.Check(flow, family + ", a new name for a child");
-        flow.GoBack();
-        ChooseRow(flow, "Change the picture");
-        p_rWalk.Check(flow, family + ", a new picture for a child");
-        flow.GoBack();
-        ChooseRow(flow, "Change the grade");
-        p_rWalk.Check(flow, family + ", a new grade for a child");
-        ChooseRow(flow, "Grade 3");
-        p_rWalk.Check(flow, family + ", the grade change asked");
-        ChooseRow(flow, "No");
-        ChooseRow(flow, "Remove " + name);
-        p_rWalk.Check(flow, family + ", the removal asked");
-        ChooseRow(flow, "No, keep " + name);
-    }
-    // A wrong answer, last: the question may make the next answer wait.
-    flow.Press(LayoutKey::Home);
-    ChooseRow(flow, "Grown-ups");
-    flow.Type(std::to_string(GateAnswer(flow) + 1));
-    flow.Press(LayoutKey::A);
-    p_rWalk.Check(flow, family + ", the grown-ups' question after a wrong answer");
-}
-
 TEST(HostPlayersLayout, EveryPageIsLaidOutWholeAtEverySize)
 {
     LayoutWalk walk;
-    WalkFamily(walk, 0, false);
-    WalkFamily(walk, 1, true);
-    WalkFamily(walk, 4, false);
-    WalkFamily(walk, 100, true);
+    for (const hosttest::Family& family : hosttest::kFamilies)
+        hosttest::WalkFamily(
+            [&walk](const PlayersFlow& p_rFlow, const std::string& p_sPage) { walk.Check(p_rFlow, p_sPage); },
+            family.m_iChildren, family.m_bWindow);
     // All nine pages of the flow were seen.
     EXPECT_EQ(9u, walk.Screens());
     EXPECT_GE(walk.Pages(), 80);
+}
+
+// A child whose profile cannot be read has a picture of its own, not the
+// guest's figure, so that a child who cannot read does not take one for the
+// other.
+TEST(HostPlayersLayout, AChildWithoutAProfileDoesNotWearTheGuestsFigure)
+{
+    TempDir dir;
+    MakeChildren(dir.Path(), 4);
+    PlayersFlow flow(dir.Path(), 7, nullptr);
+    PlayersLayout layout(480, 272);
+    layout.Place(flow);
+    auto pictureOf = [&](const std::string& p_sRow) {
+        const std::string tile = "tile " + std::to_string(RowOf(flow, p_sRow));
+        for (const PlacedItem& item : layout.Items())
+            if (item.m_sName == tile + " picture") return item.m_iPicture;
+        ADD_FAILURE() << "no picture on " << tile;
+        return 0;
+    };
+    EXPECT_EQ(zoqhost::kPictureUnknown, pictureOf("Player 4"));
+    EXPECT_EQ(zoqhost::kPictureFigure, pictureOf("Guest"));
+    EXPECT_EQ(zoqhost::kPicturePlus, pictureOf("New player"));
 }
 
 // A layout of the list of four children at 480x272 and of the removal's

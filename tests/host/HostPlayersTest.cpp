@@ -351,16 +351,29 @@ TEST(HostPlayersFlow, TheListHasThePlayersNewPlayerGuestAndGrownUps)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "3"));
 }
 
+// A family of one child, Mia, on a clock of the test's.
+struct MiasFlow {
+    explicit MiasFlow(uint64_t p_uNow) : now(p_uNow), f(MakeMia(dir.Path()), 12345)
+    {
+        f.flow.SetClock([this] { return now; });
+    }
+    static const std::string& MakeMia(const std::string& p_sRoot)
+    {
+        std::string error;
+        int id = 0;
+        EXPECT_TRUE(PlayersFolder(p_sRoot).Create("Mia", 0, 1, id, error)) << error;
+        return p_sRoot;
+    }
+    TempDir dir;
+    uint64_t now;
+    Flow f;
+};
+
 TEST(HostPlayersFlow, AWrongAnswerKeepsTheCornerShut)
 {
-    TempDir dir;
-    PlayersFolder folder(dir.Path());
-    std::string error;
-    int id = 0;
-    ASSERT_TRUE(folder.Create("Mia", 0, 1, id, error));
-    Flow f(dir.Path(), 12345);
-    uint64_t now = 0;
-    f.flow.SetClock([&now] { return now; });
+    MiasFlow mia(0);
+    Flow& f = mia.f;
+    uint64_t& now = mia.now;
     f.Choose("Grown-ups");
     ASSERT_EQ(PlayersFlow::Screen::Gate, f.flow.CurrentScreen());
     const int answer = AnswerOf(f.flow.Hint());
@@ -427,3 +440,41 @@ TEST(HostPlayersFlow, TheGrownUpsCornerRenamesRegradesAndRemoves)
 }
 
 }  // namespace
+
+// A still page changes only with input; the gate's countdown changes each
+// whole second of its wait and when the question comes, and NextChangeUsec
+// says when, to the microsecond: at that time Tick shows a change, a
+// microsecond before it none. Times are exact from the wait's rule: 5 s
+// after the first wrong answer, 10 s after the second.
+TEST(HostPlayersFlow, AStillPageChangesOnlyWithInputButTheCountdownEverySecond)
+{
+    MiasFlow mia(1000000000);
+    Flow& f = mia.f;
+    uint64_t& now = mia.now;
+    EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec()) << "who is playing";
+    f.Choose("Grown-ups");
+    ASSERT_EQ(PlayersFlow::Screen::Gate, f.flow.CurrentScreen());
+    EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec()) << "a question asked waits for its answer";
+    for (int wrong = 1; wrong <= 2; ++wrong) {
+        f.flow.Type(std::to_string(AnswerOf(f.flow.Hint()) + 1));
+        const uint64_t answered = now;
+        f.Press({Key::A});
+        const int wait = wrong == 1 ? 5 : 10;
+        ASSERT_EQ(wait, f.flow.GateSecondsLeft());
+        for (int shown = wait; shown >= 1; --shown) {
+            // The next change: one second fewer, or the question.
+            const uint64_t at = answered + static_cast<uint64_t>(wait - shown + 1) * 1000000;
+            ASSERT_EQ(at, f.flow.NextChangeUsec()) << shown << " seconds left";
+            now = at - 1;
+            EXPECT_FALSE(f.flow.Tick()) << shown;
+            EXPECT_EQ(shown, f.flow.GateSecondsLeft());
+            now = at;
+            EXPECT_TRUE(f.flow.Tick()) << shown;
+            EXPECT_EQ(shown - 1, f.flow.GateSecondsLeft());
+        }
+        EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec()) << "the question is asked";
+    }
+    // Leaving the gate: nothing changes by itself on the list.
+    f.flow.GoBack();
+    EXPECT_EQ(PlayersFlow::kNoChange, f.flow.NextChangeUsec());
+}

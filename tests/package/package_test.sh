@@ -263,7 +263,7 @@ step_desktop() {
 
 step_run() {
   local zoq=$root/usr/games/zoq
-  local shot=(--headless --clock-start 0 --frames 300 --screenshot 300 --draw-shots-only)
+  local shot=(--headless --player Mia --clock-start 0 --frames 300 --screenshot 300 --draw-shots-only)
   mkdir -p "$tmp/installed" "$tmp/built"
   check "the installed launcher plays 300 frames headless" \
     logged "$zoq" "${shot[@]}" --screenshot-dir "$tmp/installed" --player-data "$tmp/p1/"
@@ -296,14 +296,23 @@ step_run() {
 LINES
   check "zoq --help names no other program" test -z "$(printf '%s\n' "$help" | grep -e zoqhost -e '--launcher')"
   check "the host's options pass through (--mute --scale 2 --volume 30)" \
-    logged "$tmp/bin/zoq" --headless --mute --scale 2 --volume 30 --frames 2 --player-data "$tmp/p3/"
+    logged "$tmp/bin/zoq" --headless --player 3 --mute --scale 2 --volume 30 --frames 2 --player-data "$tmp/p3/"
   # Headless, zoq plays on the players its window and its report use, as
   # its --help says, not in a players/ folder of wherever it was started.
   mkdir -p "$tmp/elsewhere"
-  check "zoq --headless plays on \$XDG_DATA_HOME/zoq/players/" \
-    logged env -C "$tmp/elsewhere" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/zoq" --headless --frames 2
-  check "its player is in the desktop's players' folder" test -d "$tmp/xdg/zoq/players/1"
+  check "zoq --headless --player Mia plays on \$XDG_DATA_HOME/zoq/players/" \
+    logged env -C "$tmp/elsewhere" XDG_DATA_HOME="$tmp/xdg" "$tmp/bin/zoq" --headless --player Mia --frames 2
+  check "its child Mia is in the desktop's players' folder, with her name" \
+    grep -qx "name=Mia" "$tmp/xdg/zoq/players/1/profile.txt"
   check "and none is made where it was started" test ! -e "$tmp/elsewhere/players"
+  # Without --player a headless run in the family's folder would make a
+  # child without a name: zoq says how to name one, and makes nothing.
+  local family=$tmp/family
+  mkdir -p "$family/home" "$family/data"
+  expect_one_line "zoq --headless without --player on a family with no child" 2 \
+    "--headless: say who plays|--player NAME|--player 3|--choose-player" \
+    env HOME="$family/home" XDG_DATA_HOME="$family/data" "$tmp/bin/zoq" --headless --frames 2
+  check "and nothing is made in the family's folder" test -z "$(find "$family/data" -mindepth 1 -print -quit)"
   # The progress report runs from beside the installed host.
   check "zoq --report writes the progress report of the players' folder" \
     logged "$tmp/bin/zoq" --report "$tmp/report.html" --player-data "$tmp/p1/"
@@ -436,7 +445,7 @@ step_upgrade() {
   local home=$sys/home/child data players
   data=$home/.local/share
   players=$data/zoq/players
-  XDG_DATA_HOME=$data "$sys/usr/games/zoq" --headless --clock-start 0 --frames 900 --draw-shots-only \
+  XDG_DATA_HOME=$data "$sys/usr/games/zoq" --headless --player Mia --clock-start 0 --frames 900 --draw-shots-only \
     --player-data "$players/" >/dev/null 2>&1 || fail "the installed game ran"
   local progress
   progress=$(progress_sums "$players")
@@ -445,7 +454,7 @@ step_upgrade() {
   check "dpkg installs zoq $newer over it" logged "${dpkg[@]}" -i "$pkg/out/zoq_${newer}_$arch.deb"
   check "zoq $newer is installed" test "$(dpkg-query --admindir="$admin" -W -f '${Version}' zoq)" = "$newer"
   check "the progress is as it was after the upgrade" test "$(progress_sums "$players")" = "$progress"
-  XDG_DATA_HOME=$data "$sys/usr/games/zoq" --headless --clock-start 0 --frames 60 --draw-shots-only \
+  XDG_DATA_HOME=$data "$sys/usr/games/zoq" --headless --player Mia --clock-start 0 --frames 60 --draw-shots-only \
     --player-data "$players/" >/dev/null 2>&1 || fail "the upgraded game ran on the progress"
   progress=$(progress_sums "$players")
 

@@ -415,9 +415,7 @@ protected:
             if (overlay.second != nullptr && overlay.second->m_bVisible)
                 CheckPlaces(p_sState + ", " + overlay.first, {overlay.second});
         const ScreenSize size = GetParam();
-        m_sAt = p_sState + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) + ": ";
-        m_sState = p_sState;
-        m_lNames = p_extras.lNames;
+        Begin(p_sState, p_extras);
         if (m_lWalked.insert(p_sState).second) ++m_iStatesChecked;
         Placement placed(size, p_pRolling, p_extras.lParked);
         Place(placed, p_lRoots, p_extras);
@@ -428,18 +426,34 @@ protected:
         if (last != m_lLastSignature.end() && last->second == signature) return;
         m_lLastSignature[p_sState] = signature;
         ++m_iPlacesChecked;
-        if (placed.m_lControls.empty() && placed.m_lTexts.empty() && placed.m_lPictures.empty())
-            Expect(false, Rule::kShowsNothing, "", "", 0, "shows nothing");
-        CheckWhole(placed);
-        CheckControls(placed);
-        CheckPanels(placed);
-        CheckPictures(placed);
-        CheckTexts(placed);
+        Judge(placed);
         for (const PileAndSign& p : p_extras.lPiles)
             Expect(
                 Apart(p.pile, p.sign), Rule::kPileOnSign, p.sPile, p.sSign, Depth(p.pile, p.sign),
                 "pile " + sizecheck::Where(p.sPile, p.pile) + " touches its sign " + sizecheck::Where(p.sSign, p.sign));
     }
+
+    // The state the rules judge next, with the names its allowances may give.
+    void Begin(const std::string& p_sState, const StateExtras& p_extras)
+    {
+        const ScreenSize size = GetParam();
+        m_sAt = p_sState + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) + ": ";
+        m_sState = p_sState;
+        m_lNames = p_extras.lNames;
+    }
+    // The rules over what a state places.
+    void Judge(const Placement& p_placed)
+    {
+        if (p_placed.m_lControls.empty() && p_placed.m_lTexts.empty() && p_placed.m_lPictures.empty())
+            Expect(false, Rule::kShowsNothing, "", "", 0, "shows nothing");
+        CheckWhole(p_placed);
+        CheckControls(p_placed);
+        CheckPanels(p_placed);
+        CheckPictures(p_placed);
+        CheckTexts(p_placed);
+    }
+    // Where the rules' findings go when set (a test of the rules), instead of failing.
+    std::vector<std::string>* m_pFindings = nullptr;
 
     // Runs frames until p_fnDone holds (true) or p_iMax frames have run (false).
     bool RunUntil(const std::function<bool()>& p_fnDone, int p_iMax)
@@ -574,7 +588,11 @@ private:
                 return;
             }
         }
-        ADD_FAILURE() << m_sAt << p_sMessage << " (" << amount << " px)";
+        const std::string finding = m_sAt + p_sMessage + " (" + std::to_string(amount) + " px)";
+        if (m_pFindings != nullptr)
+            m_pFindings->push_back(finding);
+        else
+            ADD_FAILURE() << finding;
     }
     // Whether an allowance's pattern fits a name: "@KEY" fits the one name
     // the state gives for KEY.

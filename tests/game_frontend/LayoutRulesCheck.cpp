@@ -17,10 +17,10 @@ using layoutcheck::StateExtras;
 using sizecheck::ScreenSize;
 using sizecheck::ViewRect;
 
-class LayoutRulesTest : public layoutcheck::LayoutFixture {
+class LayoutRulesCheck : public layoutcheck::LayoutFixture {
 protected:
     // A child leaves its parent as it goes: the children go first.
-    ~LayoutRulesTest() override
+    ~LayoutRulesCheck() override
     {
         while (!m_lViews.empty()) m_lViews.pop_back();
     }
@@ -58,7 +58,7 @@ bool Has(const std::string& p_sFinding, const char* p_szPart)
     return p_sFinding.find(p_szPart) != std::string::npos;
 }
 
-TEST_P(LayoutRulesTest, APictureHangingOutOfItsPanelFailsByHowFarItHangs)
+TEST_P(LayoutRulesCheck, APictureHangingOutOfItsPanelFailsByHowFarItHangs)
 {
     gui::View* panel = NewView("panel", nullptr);
     gui::View* bar = NewView("bar", panel);
@@ -81,7 +81,7 @@ TEST_P(LayoutRulesTest, APictureHangingOutOfItsPanelFailsByHowFarItHangs)
     }
 }
 
-TEST_P(LayoutRulesTest, APictureOverAMeterOrOverPartOfAnotherPictureFailsUnlessItIsItsGround)
+TEST_P(LayoutRulesCheck, APictureOverAMeterOrOverPartOfAnotherPictureFailsUnlessItIsItsGround)
 {
     gui::View* holder = NewView("holder", nullptr);
     gui::View* child = NewView("child", holder);
@@ -127,7 +127,7 @@ TEST_P(LayoutRulesTest, APictureOverAMeterOrOverPartOfAnotherPictureFailsUnlessI
     EXPECT_TRUE(Has(found[0], "question at 50,120 size 100x60 is drawn over part of scene")) << found[0];
 }
 
-TEST_P(LayoutRulesTest, ATextDrawnSmallerThanAChildReadsOrPastItsBoxFails)
+TEST_P(LayoutRulesCheck, ATextDrawnSmallerThanAChildReadsOrPastItsBoxFails)
 {
     const bool tablet = GetParam().w >= 1024;
     // {the em it is drawn at, whether it fails on the handheld's screens, on the tablet}.
@@ -165,7 +165,7 @@ TEST_P(LayoutRulesTest, ATextDrawnSmallerThanAChildReadsOrPastItsBoxFails)
     }
 }
 
-TEST_P(LayoutRulesTest, AnAllowanceLetsPassItsPixelsOrTheOneThingTheStateNamesAndNoMore)
+TEST_P(LayoutRulesCheck, AnAllowanceLetsPassItsPixelsOrTheOneThingTheStateNamesAndNoMore)
 {
     // The answer pan's baskets may overlap 10 px, not 11.
     for (const double x : {130.0, 129.6, 129.0, 120.0}) {
@@ -199,7 +199,7 @@ TEST_P(LayoutRulesTest, AnAllowanceLetsPassItsPixelsOrTheOneThingTheStateNamesAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LayoutRulesTest, ::testing::Values(ScreenSize{480, 272}, ScreenSize{1024, 600}),
+INSTANTIATE_TEST_SUITE_P(Sizes, LayoutRulesCheck, ::testing::Values(ScreenSize{480, 272}, ScreenSize{1024, 600}),
                          sizecheck::SizeParamName);
 
 }  // namespace

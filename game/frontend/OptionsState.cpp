@@ -86,7 +86,10 @@ void OptionsState::LoadView()
 // The two columns of panels (180 wide at 480x272, 40 apart) do not fit side by
 // side in 320 pixels: there each panel is 152 wide, the left ones 4 from the
 // left edge and the right ones 164, so that no label runs under the icon of
-// the panel beside it. The labels narrow with their panels.
+// the panel beside it. The labels narrow with their panels. In the steering
+// panel the two choices move 9 px left and their 64 px bars 9 px more within
+// them, so that each bar ends at the panel's right edge and starts right of
+// its choice's icon.
 void OptionsState::FitSmallScreen()
 {
     struct Fit {
@@ -98,12 +101,12 @@ void OptionsState::FitSmallScreen()
         {"View_calibration", 4, 152},
         {"View_main_control", 4, 152},
         {"View_calibration_label", 0, 84},
-        {"select_accelerometer_btn", 0, 84},
-        {"select_dpad_btn", 0, 84},
+        {"select_accelerometer_btn", -9, 84},
+        {"select_dpad_btn", -9, 84},
         {"select_accelerometer_label", 0, 48},
         {"select_dpad_label", 0, 48},
-        {"image_control_drop_down_bar", -16, 0},
-        {"image_control_drop_down_bar_1", -16, 0},
+        {"image_control_drop_down_bar", -9, 0},
+        {"image_control_drop_down_bar_1", -9, 0},
         {"View_erase", 24, 152},
         {"View_credits", 24, 152},
         {"View_erase_label", 0, 84},

@@ -66,12 +66,18 @@ protected:
             if (p_iJourney == 1 || m == (p_iJourney - 1) % MapData::MINIGAMES) data.UnlockMinigame(p_iJourney, m);
         auto* s = Open<MapState>(zoq::STATE_MAP, [](MapState*) { return true; });
         if (s == nullptr) return;
+        // The bexil may stand on the waypoint it stands at (or walks from), on no other.
+        auto bexil = [](MapState* p_pMap) {
+            StateExtras e;
+            e.lNames["bexil's waypoint"] = "waypoint_" + std::to_string(p_pMap->m_iCurrentWaypoint + 1);
+            return e;
+        };
         auto running = [s](TFunctor<MapState, math::Fixed>::Method p_pStep) {
             return s->m_Functor.m_bEnabled && s->m_Functor.m_pMethod == p_pStep;
         };
         if (RunUntil([&] { return running(&MapState::UpdateWaypointUnlockedAnimation); }, 300)) {
             Frames(FramesFor(0.15));
-            CheckPlaces(name + ", a waypoint opens", {s->m_pView});
+            CheckPlaces(name + ", a waypoint opens", {s->m_pView}, bexil(s));
         }
         gui::View* centre = s->m_pView->GetSubview("minigame_unlocked");
         int pictures = 0;
@@ -82,21 +88,21 @@ protected:
                    },
                    600) &&
                running(&MapState::UpdateMiniGameUnlockedAnimation_CenterPicture)) {
-            CheckPlaces(name + ", a minigame's picture", {s->m_pView});
+            CheckPlaces(name + ", a minigame's picture", {s->m_pView}, bexil(s));
             ++pictures;
             RunUntil([&] { return !(centre->m_vScale.x >= math::Fixed(1)); }, 300);
         }
         EXPECT_EQ(pictures, p_iJourney == 1 ? 5 : 1) << name;
         if (running(&MapState::UpdateMiniGameUnlockedAnimation_BarPicture)) {
             Frames(FramesFor(0.15));
-            CheckPlaces(name + ", the minigame row", {s->m_pView});
+            CheckPlaces(name + ", the minigame row", {s->m_pView}, bexil(s));
         }
         if (RunUntil([&] { return running(&MapState::UpdateMoveToWaypoint); }, 300)) {
             Frames(FramesFor(0.15));
-            CheckPlaces(name + ", the bexil walks", {s->m_pView});
+            CheckPlaces(name + ", the bexil walks", {s->m_pView}, bexil(s));
         }
         RunUntil([&] { return !s->IgnoreInput() && !s->m_Functor.m_bEnabled; }, 600);
-        CheckPlaces(name, {s->m_pView});
+        CheckPlaces(name, {s->m_pView}, bexil(s));
 
         // The journey completed: its gem stands on the map and the minigames flash.
         GD()->m_JourneyData.m_bJourneyCompleted[p_iJourney - 1] = true;
@@ -104,7 +110,7 @@ protected:
             done->m_Functor.SetMethod(&MapState::UpdateCompletedJourneySpeal);
             RunUntil([done] { return done->m_iSpealStep >= 2; }, 600);
             Frames(FramesFor(0.35));
-            CheckPlaces(name + ", completed", {done->m_pView});
+            CheckPlaces(name + ", completed", {done->m_pView}, bexil(done));
         }
         GD()->m_JourneyData.m_bJourneyCompleted[p_iJourney - 1] = false;
     }

@@ -13,15 +13,26 @@
 //   meter lies under one, no picture drawn later covers one, and no picture
 //   drawn before lies mostly under one; a picture that shares most of a
 //   control's place is its face or a ring that marks it;
-// - a panel's controls lie inside the panel's backdrop (a plate that holds
-//   views, or the first picture drawn in a view smaller than the screen);
+// - a panel's controls and pictures lie inside the panel's backdrop (a plate
+//   that holds views, or the first picture drawn in a view smaller than the
+//   screen);
+// - no picture is drawn over a meter, nor over part of another picture: a
+//   picture may stand whole on another (a background, a plate, a panel's
+//   backdrop, a sprite's plate), be part of it (a view's children, a
+//   control's face), or share its place (a ring that marks it), but one that
+//   covers part of another's content hides what that one shows. A picture
+//   that covers half the screen is a background;
+// - every text is drawn at an em a child reads (LeastEm), measured from the
+//   glyphs its box lays out after its automatic shrinking, and its glyphs lie
+//   inside its box;
 // - the piles of a sum stand apart from their signs.
 // A picture is an image, a view with a background colour or a sprite (where
 // its frame is drawn). A view scrolled out of the window that clips it is not
 // shown. What stays as the handheld's own screen has it and pictures that
 // pass over controls on purpose are named in one list of allowances with the
-// reason for each; an allowance the walk must meet and does not fails, so the
-// list stays true.
+// reason for each and how much each lets pass: the pixels of overlap (or how
+// far out), or the one thing the state names; more fails. An allowance the
+// walk must meet and does not fails, so the list stays true.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -30,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "LayoutGeometry.h"
+#include "LayoutText.h"
 #include "ScreenSizeSupport.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
@@ -48,7 +61,10 @@ enum class Rule {
     kMeterUnder,    // a meter lies under a control
     kCovered,       // a picture drawn later covers a control
     kPictureUnder,  // a picture drawn before lies under a control
-    kOutOfPanel,    // a control hangs out of its panel
+    kOutOfPanel,    // a control or a picture hangs out of its panel
+    kPictureOver,   // a picture drawn over a meter or over part of another picture
+    kTextTooSmall,  // a text drawn at an em smaller than a child reads
+    kTextOutOfBox,  // a text drawn past its box
     kPileOnSign,    // a pile of a sum touches its sign
     kShowsNothing   // the state shows no control and no text
 };
@@ -63,33 +79,71 @@ struct Allowance {
     Rule eRule;
     const char* szWhat;  // the control, text or picture found
     const char* szOver;  // what lies against it ("" when nothing)
+    // The most it lets pass: the pixels of overlap (the lesser of the
+    // overlap's width and height) or of how far out, rounded to whole pixels;
+    // kNamedOnly for an allowance whose "@" pattern names the one thing the
+    // state gives (StateExtras::lNames), at any overlap.
+    int iMost;
     const char* szReason;
 };
+const int kNamedOnly = -1;
 
-// Every place the check lets pass, and why. A name ending in '*' stands for
-// every name it begins.
+// Every place the check lets pass, how much and why. A name ending in '*'
+// stands for every name it begins; "@KEY" for the one name the state gives
+// for KEY.
 inline const Allowance kAllowances[] = {
-    {true, 480, "flight summary", Rule::kCovered, "view_btn_hint", "panel_background",
+    {true, 480, "flight summary", Rule::kCovered, "view_btn_hint", "panel_background", 6,
      "the handheld's own screen: the summary panel's corner lies over 16x6 px of the hint button, which does "
      "nothing while the summary shows"},
-    {true, 0, "map of journey *", Rule::kCovered, "waypoint_*", "bexil",
+    {true, 0, "map of journey *", Rule::kCovered, "@bexil's waypoint", "bexil", kNamedOnly,
      "the bexil stands on the waypoint it has walked to, so the child sees where it is"},
-    {true, 320, "map of journey *", Rule::kCovered, "waypoint_2", "waypoint_path_1_4",
+    {true, 320, "map of journey *", Rule::kCovered, "waypoint_2", "waypoint_path_1_4", 3,
      "the path's dots run into their round waypoints: where the 320x240 map closes up to 6/7, the first path's "
      "last dot lies over the corner of the second waypoint's square touch area, outside its round picture"},
-    {true, 320, "map of journey *", Rule::kPictureUnder, "waypoint_1", "waypoint_path_1_1",
+    {true, 320, "map of journey *", Rule::kPictureUnder, "waypoint_1", "waypoint_path_1_1", 3,
      "the path's dots run into their round waypoints: where the 320x240 map closes up to 6/7, the first path's "
      "first dot starts under the edge of the first waypoint's square touch area"},
-    {true, 0, "orchard*", Rule::kTouching, "view_tree_apple_*", "view_tree_apple_*",
+    {true, 0, "orchard*", Rule::kTouching, "view_tree_apple_*", "view_tree_apple_*", 2,
      "the tree's apples are round: their square touch areas cross at their corners, outside both apples"},
-    {false, 0, "*", Rule::kCovered, "*", "image_stylus",
+    {false, 0, "*", Rule::kCovered, "*", "image_stylus", 26,
      "a how-to-play's stylus is drawn pressing the control it shows the child"},
-    {false, 0, "balance scale, baskets*", Rule::kTouching, "view_answer_basket_*", "view_answer_basket_*",
+    {false, 0, "balance scale, baskets*", Rule::kTouching, "view_answer_basket_*", "view_answer_basket_*", 10,
      "the answer pan holds up to three values on 80 px: their 40 px baskets stand 30 px apart, 10 px over each "
      "other, as the scale's answer places put them"},
-    {false, 0, "balance scale, baskets*", Rule::kCovered, "view_answer_basket_*", "image_answer_basket_*",
+    {false, 0, "balance scale, baskets*", Rule::kCovered, "view_answer_basket_*", "image_answer_basket_*", 14,
      "the answer pan holds up to three values on 80 px: a basket's 48 px picture lies over the next basket's "
      "edge, as the scale's answer places put them"},
+    {false, 0, "balance scale, baskets*", Rule::kPictureOver, "view_answer_ring_*", "view_answer_ring_*", 14,
+     "the rings that mark the answer pan's baskets overlap as the baskets do"},
+    {false, 0, "balance scale*", Rule::kPictureOver, "view_target_ring_*", "scales", 41,
+     "a ring marks the pile or basket standing on the scale's pan: it reaches past the scale's picture around it"},
+    {false, 0, "balance scale*", Rule::kPictureOver, "view_answer_ring_*", "scales", 3,
+     "a ring marks a pile or basket standing on the scale's pan: it reaches past the scale's picture around it"},
+    {false, 0, "balance scale*", Rule::kPictureOver, "view_option_ring_*", "Image_overlay_bush", 18,
+     "a ring marks an option standing on the bush at the bottom: it reaches over the bush around it"},
+    {false, 0, "*", Rule::kPictureOver, "image_stylus", "*", 20,
+     "a how-to-play's stylus is drawn pressing the picture it shows the child"},
+    {false, 0, "word game*", Rule::kPictureOver, "*", "image_stylus", 15,
+     "the word game draws its gems, signs and dopple by code after its views: where the how-to-play's stylus "
+     "points at them, they lie over its tip"},
+    {false, 0, "map of journey *", Rule::kPictureOver, "bexil", "waypoint_path_*", 5,
+     "the bexil stands on its waypoint at the end of the paths and walks along them: its feet reach over the "
+     "nearest dots"},
+    {true, 0, "orchard*", Rule::kPictureOver, "shelf_board", "tree", 6,
+     "the apples' shelf stands at the tree's foot: its board lies in front of the trunk's lowest pixels"},
+    {false, 0, "spinner race*", Rule::kOutOfPanel, "image_spinner_*", "image_spinner_highlight_*", 12,
+     "the wheels are round: while a wheel spins, its square frame turned reaches past the highlight behind it, "
+     "outside the round wheel"},
+    {true, 320, "options, the erase question", Rule::kPictureOver, "View_erase_confirm", "*", 76,
+     "the erase question is a panel that slides up over the options, which wait behind it until it is answered"},
+    {true, 480, "options, the erase question", Rule::kPictureOver, "View_erase_confirm", "*", 60,
+     "the erase question is a panel that slides up over the options, which wait behind it until it is answered "
+     "(on 1024x600 it stops in the middle, clear of them)"},
+    {true, 480, "flight summary", Rule::kPictureOver, "panel_background", "View_launch_bar", 6,
+     "the handheld's own screen: the summary panel's lower edge lies over the launch bar, which does nothing "
+     "while the summary shows"},
+    {true, 480, "flight summary", Rule::kPictureOver, "panel_background", "launch_bar_border", 6,
+     "the handheld's own screen: the summary panel's lower edge lies over the launch bar's border"},
 };
 
 // Whether a name fits a pattern (a pattern ending in '*' fits every name it begins).
@@ -108,6 +162,9 @@ struct PlacedView {
     ViewRect rect;
     gui::View* pView;
     int iOrder;
+    // A text's box on the screen and the em its glyphs are drawn at.
+    ViewRect box = {0, 0, 0, 0};
+    double fEm = 0;
 };
 
 // A pile of a sum and the sign beside it.
@@ -128,6 +185,9 @@ struct StateExtras {
     // Panels drawn over the state that cover it on purpose while they show
     // (a picture tutorial): each is checked on its own, under its name.
     std::vector<std::pair<std::string, gui::View*>> lOverlays;
+    // The names an allowance's "@KEY" pattern stands for while the state shows
+    // (the waypoint the map's bexil stands on).
+    std::map<std::string, std::string> lNames;
 };
 
 // The views that show a quantity as a bar: the flight's energy (the rival's
@@ -171,45 +231,6 @@ inline bool ShowsInput(gui::View* p_pView)
         }
     }
     return false;
-}
-
-inline bool Contains(const ViewRect& p_outer, const ViewRect& p_inner)
-{
-    return p_inner.x >= p_outer.x - 0.5 && p_inner.y >= p_outer.y - 0.5 &&
-           p_inner.x + p_inner.w <= p_outer.x + p_outer.w + 0.5 && p_inner.y + p_inner.h <= p_outer.y + p_outer.h + 0.5;
-}
-
-inline double Area(const ViewRect& p_r)
-{
-    return std::max(0.0, p_r.w) * std::max(0.0, p_r.h);
-}
-
-inline double SharedArea(const ViewRect& p_a, const ViewRect& p_b)
-{
-    const double w = std::min(p_a.x + p_a.w, p_b.x + p_b.w) - std::max(p_a.x, p_b.x);
-    const double h = std::min(p_a.y + p_a.h, p_b.y + p_b.h) - std::max(p_a.y, p_b.y);
-    return w > 0 && h > 0 ? w * h : 0;
-}
-
-// Whether two rectangles share most of their area: a control and its face.
-inline bool SamePlace(const ViewRect& p_a, const ViewRect& p_b)
-{
-    const double shared = SharedArea(p_a, p_b);
-    return shared * 2 >= Area(p_a) && shared * 2 >= Area(p_b);
-}
-
-// Whether at least a pixel's gap lies between two rectangles, across or down.
-inline bool Apart(const ViewRect& p_a, const ViewRect& p_b)
-{
-    const double gapX = std::max(p_a.x, p_b.x) - std::min(p_a.x + p_a.w, p_b.x + p_b.w);
-    const double gapY = std::max(p_a.y, p_b.y) - std::min(p_a.y + p_a.h, p_b.y + p_b.h);
-    return gapX >= 0.99 || gapY >= 0.99;
-}
-
-// Whether no pixel of the rectangle lies on the screen.
-inline bool WhollyOff(const ViewRect& p_r, ScreenSize p_size)
-{
-    return p_r.x + p_r.w <= 0.5 || p_r.y + p_r.h <= 0.5 || p_r.x >= p_size.w - 0.5 || p_r.y >= p_size.h - 0.5;
 }
 
 // Where a sprite draws its frame now: the box of its quads. False for a
@@ -256,14 +277,14 @@ public:
         const int order = m_iNext++;
         const std::string type = p_pView->GetTypeName();
         if (type == "textbox") {
-            // A text box wholly off the screen is not drawn, and its glyphs
-            // keep the place they were last drawn at: it stands where its box does.
+            // A text stands where its glyphs are drawn, and keeps its box and
+            // the em it is drawn at for the text rules.
             auto* box = static_cast<gui::TextBox*>(p_pView);
-            ViewRect glyphs;
+            DrawnText drawn;
             const char* text = box->GetText();
-            if (text != nullptr && text[0] != '\0' && sizecheck::GlyphRect(box, glyphs)) {
-                if (WhollyOff(r, m_size)) glyphs = r;
-                if (!(p_bParked && WhollyOff(glyphs, m_size))) m_lTexts.push_back({name, glyphs, p_pView, order});
+            if (text != nullptr && text[0] != '\0' && MeasureDrawnText(box, drawn)) {
+                if (!(p_bParked && WhollyOff(drawn.glyphs, m_size)))
+                    m_lTexts.push_back({name, drawn.glyphs, p_pView, order, r, drawn.em});
             }
         }
         if (shown && r.w > 0 && r.h > 0) {
@@ -394,8 +415,7 @@ protected:
             if (overlay.second != nullptr && overlay.second->m_bVisible)
                 CheckPlaces(p_sState + ", " + overlay.first, {overlay.second});
         const ScreenSize size = GetParam();
-        m_sAt = p_sState + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) + ": ";
-        m_sState = p_sState;
+        Begin(p_sState, p_extras);
         if (m_lWalked.insert(p_sState).second) ++m_iStatesChecked;
         Placement placed(size, p_pRolling, p_extras.lParked);
         Place(placed, p_lRoots, p_extras);
@@ -406,20 +426,34 @@ protected:
         if (last != m_lLastSignature.end() && last->second == signature) return;
         m_lLastSignature[p_sState] = signature;
         ++m_iPlacesChecked;
-        if (placed.m_lControls.empty() && placed.m_lTexts.empty() && placed.m_lPictures.empty())
-            Expect(false, Rule::kShowsNothing, "", "", "shows nothing");
-        CheckWhole(placed);
-        CheckControls(placed);
-        for (const Placement::Panel& p : placed.m_lPanels)
-            for (const PlacedView& c : placed.m_lControls)
-                if (c.pView != p.pHolder && IsWithin(c.pView, p.pHolder))
-                    Expect(Contains(p.backdrop.rect, c.rect), Rule::kOutOfPanel, c.sName, p.backdrop.sName,
-                           "control " + Where(c) + " hangs out of its panel " + Where(p.backdrop));
+        Judge(placed);
         for (const PileAndSign& p : p_extras.lPiles)
             Expect(
-                Apart(p.pile, p.sign), Rule::kPileOnSign, p.sPile, p.sSign,
+                Apart(p.pile, p.sign), Rule::kPileOnSign, p.sPile, p.sSign, Depth(p.pile, p.sign),
                 "pile " + sizecheck::Where(p.sPile, p.pile) + " touches its sign " + sizecheck::Where(p.sSign, p.sign));
     }
+
+    // The state the rules judge next, with the names its allowances may give.
+    void Begin(const std::string& p_sState, const StateExtras& p_extras)
+    {
+        const ScreenSize size = GetParam();
+        m_sAt = p_sState + " at " + std::to_string(size.w) + "x" + std::to_string(size.h) + ": ";
+        m_sState = p_sState;
+        m_lNames = p_extras.lNames;
+    }
+    // The rules over what a state places.
+    void Judge(const Placement& p_placed)
+    {
+        if (p_placed.m_lControls.empty() && p_placed.m_lTexts.empty() && p_placed.m_lPictures.empty())
+            Expect(false, Rule::kShowsNothing, "", "", 0, "shows nothing");
+        CheckWhole(p_placed);
+        CheckControls(p_placed);
+        CheckPanels(p_placed);
+        CheckPictures(p_placed);
+        CheckTexts(p_placed);
+    }
+    // Where the rules' findings go when set (a test of the rules), instead of failing.
+    std::vector<std::string>* m_pFindings = nullptr;
 
     // Runs frames until p_fnDone holds (true) or p_iMax frames have run (false).
     bool RunUntil(const std::function<bool()>& p_fnDone, int p_iMax)
@@ -469,6 +503,9 @@ protected:
             const Allowance& a = kAllowances[i];
             bool walked = false;
             for (const std::string& state : m_lWalked) walked = walked || NameFits(a.szState, state);
+            if (std::getenv("ZOQ_LAYOUT_STATES") != nullptr && m_lUsed.count(i) != 0)
+                std::printf("layout: allowance %zu (%s, %s / %s) let %d px pass\n", i, a.szState, a.szWhat, a.szOver,
+                            m_lUsed[i]);
             if (!a.bAlways || (a.iWidth != 0 && a.iWidth != GetParam().w) || !walked) continue;
             EXPECT_TRUE(m_lUsed.count(i) != 0)
                 << "allowance no longer needed at " << GetParam().w << " px: " << a.szState << ", " << a.szWhat << " / "
@@ -536,19 +573,34 @@ private:
 
     static std::string Where(const PlacedView& p_v) { return sizecheck::Where(p_v.sName, p_v.rect); }
 
-    void Expect(bool p_bHolds, Rule p_eRule, const std::string& p_sWhat, const std::string& p_sOver,
+    // A rule's finding passes when it holds, or when an allowance names it
+    // and lets its amount pass (p_fAmount: its pixels of overlap, or how far out).
+    void Expect(bool p_bHolds, Rule p_eRule, const std::string& p_sWhat, const std::string& p_sOver, double p_fAmount,
                 const std::string& p_sMessage)
     {
         if (p_bHolds) return;
+        const int amount = int(std::lround(p_fAmount));
         for (size_t i = 0; i < sizeof kAllowances / sizeof kAllowances[0]; ++i) {
             const Allowance& a = kAllowances[i];
             if ((a.iWidth == 0 || a.iWidth == GetParam().w) && a.eRule == p_eRule && NameFits(a.szState, m_sState) &&
-                NameFits(a.szWhat, p_sWhat) && NameFits(a.szOver, p_sOver)) {
-                m_lUsed.insert(i);
+                Names(a.szWhat, p_sWhat) && Names(a.szOver, p_sOver) && (a.iMost == kNamedOnly || amount <= a.iMost)) {
+                m_lUsed[i] = std::max(m_lUsed[i], amount);
                 return;
             }
         }
-        ADD_FAILURE() << m_sAt << p_sMessage;
+        const std::string finding = m_sAt + p_sMessage + " (" + std::to_string(amount) + " px)";
+        if (m_pFindings != nullptr)
+            m_pFindings->push_back(finding);
+        else
+            ADD_FAILURE() << finding;
+    }
+    // Whether an allowance's pattern fits a name: "@KEY" fits the one name
+    // the state gives for KEY.
+    bool Names(const char* p_szPattern, const std::string& p_sName) const
+    {
+        if (p_szPattern[0] != '@') return NameFits(p_szPattern, p_sName);
+        auto named = m_lNames.find(p_szPattern + 1);
+        return named != m_lNames.end() && named->second == p_sName;
     }
 
     void CheckWhole(const Placement& p_placed)
@@ -556,7 +608,8 @@ private:
         const ScreenSize size = GetParam();
         auto whole = [&](const PlacedView& p_v, const char* p_szKind) {
             const char* how = WhollyOff(p_v.rect, size) ? " lies off the screen" : " is cut";
-            Expect(sizecheck::OnScreen(p_v.rect, size), Rule::kCut, p_v.sName, "", p_szKind + Where(p_v) + how);
+            Expect(sizecheck::OnScreen(p_v.rect, size), Rule::kCut, p_v.sName, "",
+                   HowFarOut({0, 0, double(size.w), double(size.h)}, p_v.rect), p_szKind + Where(p_v) + how);
         };
         for (const PlacedView& c : p_placed.m_lControls) whole(c, "control ");
         for (const PlacedView& t : p_placed.m_lTexts) whole(t, "text ");
@@ -589,6 +642,73 @@ private:
         return false;
     }
 
+    // A panel's controls and pictures lie inside its backdrop.
+    void CheckPanels(const Placement& p_placed)
+    {
+        for (const Placement::Panel& p : p_placed.m_lPanels) {
+            auto inside = [&](const PlacedView& p_v, const char* p_szKind) {
+                if (p_v.pView == p.pHolder || p_v.pView == p.backdrop.pView || !IsWithin(p_v.pView, p.pHolder)) return;
+                Expect(Contains(p.backdrop.rect, p_v.rect), Rule::kOutOfPanel, p_v.sName, p.backdrop.sName,
+                       HowFarOut(p.backdrop.rect, p_v.rect),
+                       p_szKind + Where(p_v) + " hangs out of its panel " + Where(p.backdrop));
+            };
+            for (const PlacedView& c : p_placed.m_lControls) inside(c, "control ");
+            for (const PlacedView& q : p_placed.m_lPictures) inside(q, "picture ");
+        }
+    }
+
+    // No picture is drawn over a meter, nor over part of another picture
+    // (on the screen) that is not its ground: a background (half the screen
+    // or more), a picture it stands whole on or is part of, one whose place
+    // it shares (a ring, a face), or one that a picture drawn between the two
+    // covers where they meet (a panel drawn over the screen beneath, and what
+    // stands on it). A picture it hides whole shows nothing to be covered; a
+    // control's face is left to the rules of controls, which see what lies
+    // under and over it.
+    void CheckPictures(const Placement& p_placed)
+    {
+        const ScreenSize size = GetParam();
+        const std::vector<PlacedView>& pictures = p_placed.m_lPictures;
+        for (const PlacedView& b : pictures) {
+            const ViewRect over = OnTheScreen(b.rect, size);
+            for (const PlacedView& m : p_placed.m_lMeters)
+                if (b.iOrder > m.iOrder && !IsWithin(b.pView, m.pView) && sizecheck::Overlap(over, m.rect))
+                    Expect(false, Rule::kPictureOver, b.sName, m.sName, Depth(over, m.rect),
+                           "picture " + Where(b) + " is drawn over meter " + Where(m));
+            for (const PlacedView& a : pictures) {
+                const ViewRect under = OnTheScreen(a.rect, size);
+                if (a.iOrder >= b.iOrder || !sizecheck::Overlap(over, under)) continue;
+                if (Area(under) * 2 >= double(size.w) * size.h || Contains(a.rect, b.rect) ||
+                    Contains(b.rect, a.rect) || IsWithin(b.pView, a.pView) || SamePlace(a.rect, b.rect) ||
+                    InControl(a, p_placed.m_lControls) || InControl(b, p_placed.m_lControls) ||
+                    CoveredBetween(a, b, pictures))
+                    continue;
+                Expect(false, Rule::kPictureOver, b.sName, a.sName, Depth(over, under),
+                       "picture " + Where(b) + " is drawn over part of " + Where(a));
+            }
+        }
+    }
+    static bool InControl(const PlacedView& p_picture, const std::vector<PlacedView>& p_lControls)
+    {
+        for (const PlacedView& c : p_lControls)
+            if (IsWithin(p_picture.pView, c.pView)) return true;
+        return false;
+    }
+
+    // Every text is drawn at an em a child reads, and inside its box.
+    void CheckTexts(const Placement& p_placed)
+    {
+        const double least = LeastEm(GetParam().w);
+        for (const PlacedView& t : p_placed.m_lTexts) {
+            // A pixel size the font scales to lands a hundredth of a pixel short.
+            Expect(t.fEm >= least - 0.01, Rule::kTextTooSmall, t.sName, "", least - t.fEm,
+                   "text " + Where(t) + " is drawn at an em of " + std::to_string(t.fEm) + " px, less than " +
+                       std::to_string(int(least)));
+            Expect(Contains(t.box, t.rect), Rule::kTextOutOfBox, t.sName, "", HowFarOut(t.box, t.rect),
+                   "text " + Where(t) + " is drawn past its box " + sizecheck::Where(t.sName, t.box));
+        }
+    }
+
     void CheckControls(const Placement& p_placed)
     {
         const std::vector<PlacedView>& texts = p_placed.m_lTexts;
@@ -597,6 +717,7 @@ private:
                 if (sizecheck::Overlap(texts[i].rect, texts[j].rect) &&
                     !CoveredBetween(texts[i], texts[j], p_placed.m_lPictures))
                     Expect(false, Rule::kTextsOverlap, texts[i].sName, texts[j].sName,
+                           Depth(texts[i].rect, texts[j].rect),
                            "text " + Where(texts[i]) + " runs into " + Where(texts[j]));
         const std::vector<PlacedView>& controls = p_placed.m_lControls;
         for (size_t i = 0; i < controls.size(); ++i) {
@@ -604,7 +725,7 @@ private:
             for (size_t j = i + 1; j < controls.size(); ++j) {
                 const PlacedView& c = controls[j];
                 if (IsWithin(b.pView, c.pView) || IsWithin(c.pView, b.pView)) continue;
-                Expect(Apart(b.rect, c.rect), Rule::kTouching, b.sName, c.sName,
+                Expect(Apart(b.rect, c.rect), Rule::kTouching, b.sName, c.sName, Depth(b.rect, c.rect),
                        "control " + Where(b) + " touches " + Where(c));
             }
             // A text on a control is its label: it stands inside it. A text
@@ -613,25 +734,25 @@ private:
             for (const PlacedView& t : p_placed.m_lTexts) {
                 if (!sizecheck::Overlap(t.rect, b.rect)) continue;
                 if (IsWithin(t.pView, b.pView) || t.iOrder > b.iOrder) {
-                    Expect(Contains(b.rect, t.rect), Rule::kTextUnder, t.sName, b.sName,
+                    Expect(Contains(b.rect, t.rect), Rule::kTextUnder, t.sName, b.sName, Depth(t.rect, b.rect),
                            "text " + Where(t) + " runs under " + Where(b));
                 } else {
                     Expect(CoveredBetween(t, b, p_placed.m_lPictures), Rule::kTextUnder, t.sName, b.sName,
-                           "text " + Where(t) + " lies hidden under " + Where(b));
+                           Depth(t.rect, b.rect), "text " + Where(t) + " lies hidden under " + Where(b));
                 }
             }
             for (const PlacedView& m : p_placed.m_lMeters)
-                Expect(!sizecheck::Overlap(m.rect, b.rect), Rule::kMeterUnder, m.sName, b.sName,
+                Expect(!sizecheck::Overlap(m.rect, b.rect), Rule::kMeterUnder, m.sName, b.sName, Depth(m.rect, b.rect),
                        "meter " + Where(m) + " lies under " + Where(b));
             for (const PlacedView& p : p_placed.m_lPictures) {
                 if (IsWithin(p.pView, b.pView) || !sizecheck::Overlap(p.rect, b.rect)) continue;
                 if (SamePlace(p.rect, b.rect)) continue;  // its face, or a ring that marks it
                 if (p.iOrder > b.iOrder) {
-                    Expect(false, Rule::kCovered, b.sName, p.sName,
+                    Expect(false, Rule::kCovered, b.sName, p.sName, Depth(b.rect, p.rect),
                            "control " + Where(b) + " is covered by " + Where(p));
                 } else if (!IsWithin(b.pView, p.pView) && SharedArea(p.rect, b.rect) * 2 > Area(p.rect) &&
                            !Hidden(p, p_placed.m_lPictures)) {
-                    Expect(false, Rule::kPictureUnder, b.sName, p.sName,
+                    Expect(false, Rule::kPictureUnder, b.sName, p.sName, Depth(b.rect, p.rect),
                            "picture " + Where(p) + " lies under control " + Where(b));
                 }
             }
@@ -640,7 +761,8 @@ private:
 
     std::string m_sAt, m_sState;
     std::set<std::string> m_lWalked;
-    std::set<size_t> m_lUsed;
+    std::map<size_t, int> m_lUsed;  // the allowances used, with the most each let pass
+    std::map<std::string, std::string> m_lNames;
     std::map<std::string, size_t> m_lLastSignature;
 };
 

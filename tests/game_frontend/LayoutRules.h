@@ -15,7 +15,9 @@
 //   control's place is its face or a ring that marks it;
 // - a panel's controls lie inside the panel's backdrop (a plate that holds
 //   views, or the first picture drawn in a view smaller than the screen);
-// - the piles of a sum stand apart from their signs.
+// - the piles of a sum stand apart from their signs;
+// - the pictures of two sums side by side stand apart as two groups
+//   (support/SumPictures.h).
 // A picture is an image, a view with a background colour or a sprite (where
 // its frame is drawn). A view scrolled out of the window that clips it is not
 // shown. What stays as the handheld's own screen has it and pictures that
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "ScreenSizeSupport.h"
+#include "support/SumPictures.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
 
@@ -50,6 +53,7 @@ enum class Rule {
     kPictureUnder,  // a picture drawn before lies under a control
     kOutOfPanel,    // a control hangs out of its panel
     kPileOnSign,    // a pile of a sum touches its sign
+    kPileGroups,    // the pictures of two sums do not stand apart as groups
     kShowsNothing   // the state shows no control and no text
 };
 
@@ -125,6 +129,7 @@ struct StateExtras {
     std::vector<PlacedView> lSprites;
     std::vector<gui::View*> lOver;  // views drawn after the sprites
     std::vector<PileAndSign> lPiles;
+    std::vector<zoq_test::SumPicture> lSums;  // the pictures of sums side by side, left to right
     // Panels drawn over the state that cover it on purpose while they show
     // (a picture tutorial): each is checked on its own, under its name.
     std::vector<std::pair<std::string, gui::View*>> lOverlays;
@@ -216,13 +221,7 @@ inline bool WhollyOff(const ViewRect& p_r, ScreenSize p_size)
 // sprite hidden or without a frame.
 inline bool SpriteBox(vornak::Sprite* p_pSprite, ViewRect& p_rOut)
 {
-    if (p_pSprite == nullptr || !p_pSprite->m_bVisible) return false;
-    p_pSprite->ForceUpdateNodes();
-    const gfx::Box& b = p_pSprite->m_box;
-    if (b.maxX <= b.minX || b.maxY <= b.minY) return false;
-    const double x0 = b.minX.Raw() / 65536.0, y0 = b.minY.Raw() / 65536.0;
-    p_rOut = {x0, y0, b.maxX.Raw() / 65536.0 - x0, b.maxY.Raw() / 65536.0 - y0};
-    return true;
+    return zoq_test::SpriteRect(p_pSprite, p_rOut);
 }
 
 // A sprite drawn by code, as the state's extras name it.
@@ -419,6 +418,10 @@ protected:
             Expect(
                 Apart(p.pile, p.sign), Rule::kPileOnSign, p.sPile, p.sSign,
                 "pile " + sizecheck::Where(p.sPile, p.pile) + " touches its sign " + sizecheck::Where(p.sSign, p.sign));
+        for (size_t i = 0; i + 1 < p_extras.lSums.size(); ++i) {
+            const std::string why = zoq_test::GroupsApart(p_extras.lSums[i], p_extras.lSums[i + 1]);
+            Expect(why.empty(), Rule::kPileGroups, p_extras.lSums[i].sName, p_extras.lSums[i + 1].sName, why);
+        }
     }
 
     // Runs frames until p_fnDone holds (true) or p_iMax frames have run (false).

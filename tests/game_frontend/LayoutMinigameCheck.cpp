@@ -6,7 +6,8 @@
 // with their own how-to-play). What each shows is looked at every few frames
 // once its views stand still (and checked again only when something has
 // moved); the sprites a minigame draws by code are looked at with its views,
-// and each of the word game's gem piles must stand apart from its sign.
+// each of the word game's gem piles must stand apart from its sign, and its
+// bubbles' pictures apart from each other as groups.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "minigames/balance_scale/PreFlightState.h"
 #include "minigames/spinner_race/RacingState.h"
 #include "minigames/word_problem/WordProblemState.h"
+#include "word_problem/WordPictures.h"
 
 namespace {
 
@@ -227,37 +229,30 @@ protected:
     }
 
     // ---- the word game ----
-    // Its gems and signs, drawn by code, and each bubble's piles beside its sign.
+    // Its gems and signs, drawn by code, each bubble's piles beside its sign,
+    // and the bubbles' pictures side by side.
     static StateExtras WordExtras(WordProblemState* p_pState)
     {
         StateExtras e;
         layoutcheck::AddSprite(e, "dopple", p_pState->m_pDoppleSprite);
         layoutcheck::AddSprite(e, "host", p_pState->m_pHostSprite);
-        sizecheck::ViewRect piles[zoq::WP_PILES];
-        bool shown[zoq::WP_PILES] = {};
         for (int pile = 0; pile < zoq::WP_PILES; ++pile)
-            for (int g = 0; g < zoq::WP_PILE_GEMS; ++g) {
-                sizecheck::ViewRect r;
-                if (!layoutcheck::SpriteBox(p_pState->m_lGems[zoq::WP_PILE_GEMS * pile + g], r)) continue;
-                e.lSprites.push_back({"gem_" + std::to_string(pile + 1) + "_" + std::to_string(g + 1), r, nullptr, 0});
-                piles[pile] = shown[pile] ? Union(piles[pile], r) : r;
-                shown[pile] = true;
-            }
+            for (int g = 0; g < zoq::WP_PILE_GEMS; ++g)
+                layoutcheck::AddSprite(e, "gem_" + std::to_string(pile + 1) + "_" + std::to_string(g + 1),
+                                       p_pState->m_lGems[zoq::WP_PILE_GEMS * pile + g]);
         for (int b = 0; b < WordProblemState::BUBBLES; ++b) {
-            sizecheck::ViewRect sign;
-            if (!layoutcheck::SpriteBox(p_pState->m_lSigns[b], sign)) continue;
-            const std::string name = "sign_" + std::to_string(b + 1);
-            e.lSprites.push_back({name, sign, nullptr, 0});
-            for (int pile : {2 * b, 2 * b + 1})
-                if (shown[pile]) e.lPiles.push_back({"pile_" + std::to_string(pile + 1), piles[pile], name, sign});
+            const zoq_test::SumPicture picture = wordpictures::BubblePicture(*p_pState, b);
+            if (picture.Shown()) e.lSums.push_back(picture);
+            if (!picture.bSign) continue;
+            const std::string sign = "sign_" + std::to_string(b + 1);
+            e.lSprites.push_back({sign, picture.sign, nullptr, 0});
+            if (picture.bFirst)
+                e.lPiles.push_back({"pile_" + std::to_string(2 * b + 1), picture.first, sign, picture.sign});
+            if (picture.bSecond)
+                e.lPiles.push_back({"pile_" + std::to_string(2 * b + 2), picture.second, sign, picture.sign});
         }
         e.lOverlays.push_back({"its picture tutorial", p_pState->m_pTutorialView});
         return e;
-    }
-    static sizecheck::ViewRect Union(const sizecheck::ViewRect& p_a, const sizecheck::ViewRect& p_b)
-    {
-        const double x0 = std::min(p_a.x, p_b.x), y0 = std::min(p_a.y, p_b.y);
-        return {x0, y0, std::max(p_a.x + p_a.w, p_b.x + p_b.w) - x0, std::max(p_a.y + p_a.h, p_b.y + p_b.h) - y0};
     }
     void PlayWordProblem()
     {

@@ -25,7 +25,9 @@
 // - every text is drawn at an em a child reads (LeastEm), measured from the
 //   glyphs its box lays out after its automatic shrinking, and its glyphs lie
 //   inside its box;
-// - the piles of a sum stand apart from their signs.
+// - the piles of a sum stand apart from their signs;
+// - the pictures of two sums side by side stand apart as two groups
+//   (support/SumPictures.h).
 // A picture is an image, a view with a background colour or a sprite (where
 // its frame is drawn). A view scrolled out of the window that clips it is not
 // shown. What stays as the handheld's own screen has it and pictures that
@@ -44,6 +46,7 @@
 #include "LayoutGeometry.h"
 #include "LayoutText.h"
 #include "ScreenSizeSupport.h"
+#include "support/SumPictures.h"
 #include "gui/GUI_VornakSprite.h"
 #include "vornak/VNK_Sprite.h"
 
@@ -66,6 +69,7 @@ enum class Rule {
     kTextTooSmall,  // a text drawn at an em smaller than a child reads
     kTextOutOfBox,  // a text drawn past its box
     kPileOnSign,    // a pile of a sum touches its sign
+    kPileGroups,    // the pictures of two sums do not stand apart as groups
     kShowsNothing   // the state shows no control and no text
 };
 
@@ -182,6 +186,7 @@ struct StateExtras {
     std::vector<PlacedView> lSprites;
     std::vector<gui::View*> lOver;  // views drawn after the sprites
     std::vector<PileAndSign> lPiles;
+    std::vector<zoq_test::SumPicture> lSums;  // the pictures of sums side by side, left to right
     // Panels drawn over the state that cover it on purpose while they show
     // (a picture tutorial): each is checked on its own, under its name.
     std::vector<std::pair<std::string, gui::View*>> lOverlays;
@@ -237,13 +242,7 @@ inline bool ShowsInput(gui::View* p_pView)
 // sprite hidden or without a frame.
 inline bool SpriteBox(vornak::Sprite* p_pSprite, ViewRect& p_rOut)
 {
-    if (p_pSprite == nullptr || !p_pSprite->m_bVisible) return false;
-    p_pSprite->ForceUpdateNodes();
-    const gfx::Box& b = p_pSprite->m_box;
-    if (b.maxX <= b.minX || b.maxY <= b.minY) return false;
-    const double x0 = b.minX.Raw() / 65536.0, y0 = b.minY.Raw() / 65536.0;
-    p_rOut = {x0, y0, b.maxX.Raw() / 65536.0 - x0, b.maxY.Raw() / 65536.0 - y0};
-    return true;
+    return zoq_test::SpriteRect(p_pSprite, p_rOut);
 }
 
 // A sprite drawn by code, as the state's extras name it.
@@ -431,6 +430,10 @@ protected:
             Expect(
                 Apart(p.pile, p.sign), Rule::kPileOnSign, p.sPile, p.sSign, Depth(p.pile, p.sign),
                 "pile " + sizecheck::Where(p.sPile, p.pile) + " touches its sign " + sizecheck::Where(p.sSign, p.sign));
+        for (size_t i = 0; i + 1 < p_extras.lSums.size(); ++i) {
+            const std::string why = zoq_test::GroupsApart(p_extras.lSums[i], p_extras.lSums[i + 1]);
+            Expect(why.empty(), Rule::kPileGroups, p_extras.lSums[i].sName, p_extras.lSums[i + 1].sName, 0, why);
+        }
     }
 
     // The state the rules judge next, with the names its allowances may give.

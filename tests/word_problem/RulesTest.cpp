@@ -195,7 +195,7 @@ TEST(WordRules, GemPlacesInAPile)
     EXPECT_EQ(s.m_fSpacing, math::Fixed(14.0625f));
     EXPECT_EQ(WP_SpacingForScreen(2).m_fSpacing, math::Fixed(30));
     EXPECT_EQ(WP_SpacingForScreen(2).m_fFourthOffset, math::Fixed(60));
-    EXPECT_EQ(WP_SpacingForScreen(0).m_fRowOffset, math::Fixed(13.6f));
+    EXPECT_EQ(WP_SpacingForScreen(1).m_fRowOffset, math::Fixed(13.6f));
     const math::Fixed S = s.m_fSpacing, D = s.m_fRowOffset, E = s.m_fFourthOffset, Z(0);
     struct Case {
         int gem, perRow;
@@ -209,6 +209,65 @@ TEST(WordRules, GemPlacesInAPile)
         const math::Vec2D v = WP_GemOffset(c.gem, c.perRow, s);
         EXPECT_EQ(v.x, c.x) << c.gem << "/" << c.perRow;
         EXPECT_EQ(v.y, c.y) << c.gem << "/" << c.perRow;
+    }
+}
+
+// A pile too large for four rows of three takes rows of four, filled left to
+// right: rows at the middle, below, above, at the fourth row's height and one
+// row below that; its column nearest the sign where a pile of three's is.
+// Piles that four rows hold are laid out as before (a pile of 4 puts its
+// fourth gem in the middle of the second row, a pile of 10 its tenth in the
+// middle of the fourth).
+TEST(WordRules, LargePilesTakeLongerRowsAwayFromTheirSign)
+{
+    const WP_PileSpacing s = WP_SpacingForScreen(1);
+    const math::Fixed S = s.m_fSpacing, D = s.m_fRowOffset, E = s.m_fFourthOffset, Z(0);
+    struct Case {
+        int gem, count, side;
+        math::Fixed x, y;
+    } cases[] = {
+        {3, 4, WP_SIGN_RIGHT, Z, D},          {9, 10, WP_SIGN_LEFT, Z, E},
+        {11, 12, WP_SIGN_RIGHT, -S, E},       {0, 13, WP_SIGN_RIGHT, -S * 2, Z},
+        {3, 13, WP_SIGN_RIGHT, S, Z},         {4, 13, WP_SIGN_RIGHT, -S * 2, D},
+        {8, 13, WP_SIGN_RIGHT, -S * 2, -D},   {12, 13, WP_SIGN_RIGHT, -S * 2, E},
+        {0, 16, WP_SIGN_LEFT, -S, Z},         {3, 16, WP_SIGN_LEFT, S * 2, Z},
+        {15, 16, WP_SIGN_LEFT, S * 2, E},     {16, 20, WP_SIGN_RIGHT, -S * 2, E + D},
+        {19, 20, WP_SIGN_LEFT, S * 2, E + D}, {6, 14, WP_SIGN_NONE, Z, D},
+    };
+    for (const Case& c : cases) {
+        const math::Vec2D v = WP_PileGemOffset(c.gem, c.count, 3, c.side, s);
+        EXPECT_EQ(v.x, c.x) << c.gem << " of " << c.count << ", sign " << c.side;
+        EXPECT_EQ(v.y, c.y) << c.gem << " of " << c.count << ", sign " << c.side;
+    }
+    // A bag (seven a row) holds twenty in its rows as before.
+    for (int i = 0; i < WP_PILE_GEMS; ++i) {
+        EXPECT_EQ(WP_PileGemOffset(i, WP_PILE_GEMS, 7, WP_SIGN_NONE, s).x, WP_GemOffset(i, 7, s).x) << i;
+        EXPECT_EQ(WP_PileGemOffset(i, WP_PILE_GEMS, 7, WP_SIGN_NONE, s).y, WP_GemOffset(i, 7, s).y) << i;
+    }
+}
+
+// Every equation's pile of 1 to 20 gems on every screen: no two gems share a
+// place, none stands nearer its sign than a row of three reaches (one step
+// from the middle), and it spans at most four columns and five rows.
+TEST(WordRules, EquationPilesOfEveryCountStayOffTheirSign)
+{
+    for (int mode : {0, 1, 2}) {
+        const WP_PileSpacing s = WP_SpacingForScreen(mode);
+        for (int side : {WP_SIGN_LEFT, WP_SIGN_RIGHT}) {
+            for (int count = 1; count <= WP_PILE_GEMS; ++count) {
+                std::set<std::pair<int, int>> places;
+                std::set<int> columns, rows;
+                for (int i = 0; i < count; ++i) {
+                    const math::Vec2D v = WP_PileGemOffset(i, count, 3, side, s);
+                    EXPECT_TRUE(places.insert({v.x.Raw(), v.y.Raw()}).second) << mode << " " << count << " " << i;
+                    EXPECT_LE((v.x * math::Fixed(side)).Raw(), s.m_fSpacing.Raw()) << mode << " " << count << " " << i;
+                    columns.insert(v.x.Raw());
+                    rows.insert(v.y.Raw());
+                }
+                EXPECT_LE(columns.size(), 4u) << mode << " " << count;
+                EXPECT_LE(rows.size(), 5u) << mode << " " << count;
+            }
+        }
     }
 }
 

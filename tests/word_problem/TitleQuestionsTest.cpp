@@ -4,16 +4,21 @@
 // a true sum, difference, product or quotient by exact arithmetic), the right
 // bubble answered by touch and by the d-pad and A is judged right and logged
 // with the question's id, and each wrong bubble offered is judged wrong.
-// Every equation of the data set, in each bubble and at each screen size,
-// has its two piles of gems clear of its sign.
+// Every equation of the data set, in each bubble and at each screen size, is
+// pictured whole on the screen, its piles clear of its sign, and reads as a
+// group apart from its neighbours' pictures; so does every pile up to twenty.
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ShellFixture.h"
+#include "WordPictures.h"
 #include "WordStateFixture.h"
 #include "gui/GUI_TextBox.h"
+#include "gui/GUI_VornakSprite.h"
 #include "learn/LevelManager.h"
 #include "minigames/word_problem/WP_Rules.h"
 #include "vornak/VNK_Sprite.h"
@@ -177,86 +182,126 @@ TEST_F(WordTitleQuestions, EveryQuestionIsJudgedByItsOwnEquations)
     EXPECT_EQ(right * 2, wrong);
 }
 
-// A pile beside its sign and the sign, as drawn at each screen size: the
-// boxes of the pile's gems and of the sign keep at least a pixel between
-// them, across or down. A pile stands in rows of three, its fourth row
-// taking every gem past the twelfth without a limit to its width: a pile of
-// more than twelve gems may reach its sign, and is not checked.
+// The pictures of the title's equations as the game draws them at each screen
+// size (WordPictures.h): every answer of every question in each bubble, its
+// piles (or its bag, in the quantity questions) built as the readers build
+// them. Every gem and sign lies whole on the screen, below the bubbles and
+// above the characters (their frames' boxes do not meet), and each pile keeps
+// at least a pixel from its sign, across or down. Two answers of one question
+// can stand in neighbouring bubbles: every such pair reads as two groups.
+// Then every pile the screen may show, 1 to 20 gems, an equation's and a
+// bag's, in each bubble: it fits the same way.
 struct PileScreen {
     int w, h;
 };
 
 class WordTitlePiles : public WordStateTest, public testing::WithParamInterface<PileScreen> {
 protected:
+    using Picture = zoq_test::SumPicture;
+    using ViewRect = zoq_test::ViewRect;
+
     void Configure() override
     {
         WordStateTest::Configure();
         standin::SetScreenSize(GetParam().w, GetParam().h);
     }
-    struct Box {
-        double x0, y0, x1, y1;
-    };
-    static bool BoxOf(vornak::Sprite* p_pSprite, Box& p_rOut)
+    static bool Apart(const ViewRect& p_a, const ViewRect& p_b)
     {
-        if (p_pSprite == nullptr || !p_pSprite->m_bVisible) return false;
-        p_pSprite->ForceUpdateNodes();
-        const gfx::Box& b = p_pSprite->m_box;
-        if (b.maxX <= b.minX || b.maxY <= b.minY) return false;
-        p_rOut = {b.minX.Raw() / 65536.0, b.minY.Raw() / 65536.0, b.maxX.Raw() / 65536.0, b.maxY.Raw() / 65536.0};
-        return true;
-    }
-    static bool Apart(const Box& p_a, const Box& p_b)
-    {
-        const double gapX = std::max(p_a.x0, p_b.x0) - std::min(p_a.x1, p_b.x1);
-        const double gapY = std::max(p_a.y0, p_b.y0) - std::min(p_a.y1, p_b.y1);
+        const double gapX = std::max(p_a.x, p_b.x) - std::min(p_a.x + p_a.w, p_b.x + p_b.w);
+        const double gapY = std::max(p_a.y, p_b.y) - std::min(p_a.y + p_a.h, p_b.y + p_b.h);
         return gapX >= 0.99 || gapY >= 0.99;
+    }
+    static std::string Where(const ViewRect& p_r)
+    {
+        std::ostringstream s;
+        s << "(" << p_r.x << ", " << p_r.y << " to " << p_r.x + p_r.w << ", " << p_r.y + p_r.h << ")";
+        return s.str();
+    }
+    // Builds the picture of the text in bubble p_iBubble as the readers do
+    // (a bag, then its grey gems, for the quantity records) and checks that
+    // it fits; returns it.
+    Picture Build(int p_iBubble, const std::string& p_sText, bool p_bBag)
+    {
+        WordProblemState* wp = m_pWP;
+        for (vornak::Sprite* gem : wp->m_lGems)
+            if (gem != nullptr) gem->m_bVisible = 0;
+        for (vornak::Sprite* sign : wp->m_lSigns)
+            if (sign != nullptr) sign->m_bVisible = 0;
+        wp->m_lAnswerTextBoxes[p_iBubble]->SetText(p_sText.c_str());
+        if (p_bBag) {
+            wp->BuildGuiPartBasedOnTextbox(p_iBubble, 4, true);
+            wp->BuildGuiPartBasedOnTextbox(p_iBubble, 5, true);
+        } else {
+            wp->BuildGuiPartBasedOnTextbox(p_iBubble, 3, true);
+        }
+        const std::string at = p_sText + " in bubble " + std::to_string(p_iBubble + 1) + ": ";
+        const Picture picture = wordpictures::BubblePicture(*wp, p_iBubble);
+        EXPECT_TRUE(picture.bFirst) << at << "no pile";
+        EXPECT_EQ(!p_bBag, picture.bSign) << at << "a sign shown with a bag or none with an equation";
+        // What the gems must keep clear of: the bubbles and the characters.
+        std::vector<std::pair<std::string, ViewRect>> others;
+        for (int b = 0; b < WordProblemState::BUBBLES; ++b)
+            others.push_back({"bubble " + std::to_string(b + 1), zoq_test::ScreenRect(wp->m_lBubbles[b])});
+        ViewRect r;
+        if (zoq_test::SpriteRect(wp->m_pHostSprite, r)) others.push_back({"the host", r});
+        if (zoq_test::SpriteRect(wp->m_pDoppleSprite, r)) others.push_back({"the doppelganger", r});
+        EXPECT_EQ(others.size(), 5u) << at << "a character not drawn";
+        auto fits = [&](const ViewRect& p_r, const std::string& p_sWhat) {
+            EXPECT_TRUE(p_r.x >= 0 && p_r.y >= 0 && p_r.x + p_r.w <= GetParam().w && p_r.y + p_r.h <= GetParam().h)
+                << at << p_sWhat << " " << Where(p_r) << " is not whole on the screen";
+            for (const auto& other : others)
+                EXPECT_TRUE(Apart(p_r, other.second))
+                    << at << p_sWhat << " " << Where(p_r) << " runs into " << other.first << " " << Where(other.second);
+        };
+        for (int pile : {2 * p_iBubble, 2 * p_iBubble + 1})
+            for (int g = 0; g < zoq::WP_PILE_GEMS; ++g)
+                if (zoq_test::SpriteRect(wp->m_lGems[zoq::WP_PILE_GEMS * pile + g], r))
+                    fits(r, "gem " + std::to_string(g + 1) + " of pile " + std::to_string(pile + 1));
+        if (picture.bSign) {
+            fits(picture.sign, "the sign");
+            EXPECT_TRUE(Apart(picture.first, picture.sign))
+                << at << "the first pile " << Where(picture.first) << " touches its sign " << Where(picture.sign);
+            EXPECT_TRUE(picture.bSecond && Apart(picture.second, picture.sign))
+                << at << "the second pile " << Where(picture.second) << " touches its sign " << Where(picture.sign);
+        }
+        return picture;
     }
 };
 
-TEST_P(WordTitlePiles, EveryEquationsPilesStandClearOfItsSign)
+TEST_P(WordTitlePiles, EveryEquationsPicturesFitAndReadAsGroups)
 {
     WordProblemState* wp = Start();
     ASSERT_NE(nullptr, wp);
-    std::set<std::string> equations;
+    for (int b = 0; b < WordProblemState::BUBBLES; ++b) ASSERT_FALSE(wp->m_abBubbleHidden[b]);
+    int questions = 0, pairs = 0;
     for (int r = 0; r < zoq::WP_DataSetManager::MAX_SUBLEVELS; ++r) {
         const auto& rec = wp->m_lWPSublevels[r];
+        const bool bag = r == zoq::WP_RECORD_QTY || r == zoq::WP_RECORD_PERCENT;
         for (int n = 0; n < rec.m_iNumQuestions; ++n) {
             const auto& q = wp->m_lWPQuestions[rec.m_iFirstQuestion + n];
-            for (int a = 0; a <= q.m_iLastAnswerIndex; ++a) equations.insert(q.m_lEquations[a]);
+            ++questions;
+            std::vector<std::vector<Picture>> pictures(WordProblemState::BUBBLES);
+            for (int b = 0; b < WordProblemState::BUBBLES; ++b)
+                for (int a = 0; a <= q.m_iLastAnswerIndex; ++a) pictures[b].push_back(Build(b, q.m_lEquations[a], bag));
+            for (int b = 0; b + 1 < WordProblemState::BUBBLES; ++b)
+                for (int a = 0; a <= q.m_iLastAnswerIndex; ++a)
+                    for (int c = 0; c <= q.m_iLastAnswerIndex; ++c) {
+                        if (a == c) continue;
+                        ++pairs;
+                        const std::string why = zoq_test::GroupsApart(pictures[b][a], pictures[b + 1][c]);
+                        EXPECT_TRUE(why.empty()) << q.m_lEquations[a] << " beside " << q.m_lEquations[c] << ": " << why;
+                    }
         }
     }
-    ASSERT_GT(equations.size(), 0u);
-    int piles = 0;
-    for (const std::string& eq : equations) {
+    EXPECT_GT(questions, 0);
+    EXPECT_GT(pairs, 0);
+    // Every pile the screen may hold, in every bubble.
+    for (int count = 1; count <= zoq::WP_PILE_GEMS; ++count)
         for (int b = 0; b < WordProblemState::BUBBLES; ++b) {
-            ASSERT_FALSE(wp->m_abBubbleHidden[b]);
-            for (vornak::Sprite* gem : wp->m_lGems)
-                if (gem != nullptr) gem->m_bVisible = 0;
-            wp->m_lAnswerTextBoxes[b]->SetText(eq.c_str());
-            wp->BuildGuiPartBasedOnTextbox(b, 3, true);
-            Box sign;
-            ASSERT_TRUE(BoxOf(wp->m_lSigns[b], sign)) << eq << " bubble " << b << ": no sign";
-            for (int pile : {2 * b, 2 * b + 1}) {
-                Box box{};
-                int gems = 0;
-                for (int g = 0; g < zoq::WP_PILE_GEMS; ++g) {
-                    Box gem;
-                    if (!BoxOf(wp->m_lGems[zoq::WP_PILE_GEMS * pile + g], gem)) continue;
-                    box = gems > 0 ? Box{std::min(box.x0, gem.x0), std::min(box.y0, gem.y0), std::max(box.x1, gem.x1),
-                                         std::max(box.y1, gem.y1)}
-                                   : gem;
-                    ++gems;
-                }
-                if (gems == 0 || gems > 12) continue;
-                ++piles;
-                EXPECT_TRUE(Apart(box, sign))
-                    << eq << " bubble " << b << ": pile " << pile + 1 << " (" << box.x0 << ", " << box.y0 << " to "
-                    << box.x1 << ", " << box.y1 << ") touches its sign (" << sign.x0 << ", " << sign.y0 << " to "
-                    << sign.x1 << ", " << sign.y1 << ")";
-            }
+            const std::string equation = std::to_string(count) + "+" + std::to_string(count) + "=";
+            Build(b, equation, false);
+            Build(b, std::to_string(count) + "-" + std::to_string(count) + "=0", true);
         }
-    }
-    EXPECT_GT(piles, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WordTitlePiles,

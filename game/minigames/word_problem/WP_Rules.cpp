@@ -220,11 +220,14 @@ int WP_PlaceAnswers(int p_iPlace, int p_iWrong1, int p_iWrong2, int* p_pAnswers)
 
 WP_PileSpacing WP_SpacingForScreen(int p_iScreenMode)
 {
-    if (p_iScreenMode == 2) return {math::Fixed(30), math::Fixed(30), math::Fixed(60)};
-    // The 320x240 screen has a third less width for the same six piles: the
-    // gems of a row stand 11 px apart there (1 px between the 10 px gems).
-    if (p_iScreenMode == 0) return {math::Fixed(11), math::Fixed(13.6f), math::Fixed(27.2f)};
-    return {math::Fixed(14.0625f), math::Fixed(13.6f), math::Fixed(27.2f)};
+    if (p_iScreenMode == 2) return {math::Fixed(30), math::Fixed(30), math::Fixed(60), math::Fixed(1)};
+    // The 320x240 screen has a third less width for the same six piles and
+    // three signs, and too little for three pictures of full-sized gems to
+    // stand as three groups: the gems and signs are drawn at three quarters
+    // (9 px gems 9 px apart, rows 10.5 px apart), so that the gap between two
+    // bubbles' pictures is about twice the gap between one picture's piles.
+    if (p_iScreenMode == 0) return {math::Fixed(9), math::Fixed(10.5f), math::Fixed(21), math::Fixed(0.75f)};
+    return {math::Fixed(14.0625f), math::Fixed(13.6f), math::Fixed(27.2f), math::Fixed(1)};
 }
 
 math::Vec2D WP_GemOffset(int p_iGem, int p_iPerRow, const WP_PileSpacing& p_rSpacing)
@@ -236,6 +239,26 @@ math::Vec2D WP_GemOffset(int p_iGem, int p_iPerRow, const WP_PileSpacing& p_rSpa
     if (p_iGem < 3 * p_iPerRow)
         return math::Vec2D(RowPlace(p_iGem - 2 * p_iPerRow, true, p_rSpacing.m_fSpacing), -p_rSpacing.m_fRowOffset);
     return math::Vec2D(RowPlace(p_iGem - 3 * p_iPerRow, false, p_rSpacing.m_fSpacing), p_rSpacing.m_fFourthOffset);
+}
+
+math::Vec2D WP_PileGemOffset(int p_iGem, int p_iCount, int p_iPerRow, int p_iSignSide, const WP_PileSpacing& p_rSpacing)
+{
+    if (p_iPerRow < 1) p_iPerRow = 1;
+    if (p_iCount <= WP_PILE_ROWS * p_iPerRow) return WP_GemOffset(p_iGem, p_iPerRow, p_rSpacing);
+    const int iLength = p_iPerRow + 1;
+    const int iRow = p_iGem / iLength;
+    const int iColumn = p_iGem % iLength;
+    // The narrower pile's outer columns stand p_iPerRow / 2 steps from its
+    // middle; without a sign the longer rows are centred as well as they can be.
+    const int iReach = p_iPerRow / 2;
+    int iLeft = -(iLength / 2);
+    if (p_iSignSide == WP_SIGN_RIGHT) iLeft = iReach - (iLength - 1);
+    if (p_iSignSide == WP_SIGN_LEFT) iLeft = -iReach;
+    math::Fixed fY;
+    if (iRow == 1) fY = p_rSpacing.m_fRowOffset;
+    if (iRow == 2) fY = -p_rSpacing.m_fRowOffset;
+    if (iRow >= 3) fY = p_rSpacing.m_fFourthOffset + p_rSpacing.m_fRowOffset * math::Fixed(iRow - 3);
+    return math::Vec2D(p_rSpacing.m_fSpacing * math::Fixed(iLeft + iColumn), fY);
 }
 
 const WP_QtyWord* WP_FindQtyWord(int p_iRecord, const char* p_szDescription)

@@ -19,6 +19,8 @@ static const int WP_NO_WRONG_BADGE = 10;
 static const int WP_TRACKER_TO_2_2 = 46;
 static const int WP_TRACKER_TO_3_2 = 47;
 static const int WP_PILE_GEMS = 20;
+// The rows a pile fills in its own row length: three and the fourth.
+static const int WP_PILE_ROWS = 4;
 static const int WP_PILES = 6;
 static const int WP_GEMS = WP_PILES * WP_PILE_GEMS;
 // Records of the quantity-word and percentage questions.
@@ -74,12 +76,26 @@ struct WP_PileSpacing {
     math::Fixed m_fSpacing;
     math::Fixed m_fRowOffset;     // second and third rows
     math::Fixed m_fFourthOffset;  // fourth row
+    math::Fixed m_fScale;         // of the gem and sign pictures
 };
 WP_PileSpacing WP_SpacingForScreen(int p_iScreenMode);
 
 // The place of gem p_iGem of a pile relative to its spot (p_iPerRow gems a row
 // in the first three rows, the rest in the fourth).
 math::Vec2D WP_GemOffset(int p_iGem, int p_iPerRow, const WP_PileSpacing& p_rSpacing);
+
+// Which side of a pile its sign stands on: an equation's first pile has it on
+// its right, the second on its left; a bag has none.
+enum WP_SignSide { WP_SIGN_LEFT = -1, WP_SIGN_NONE = 0, WP_SIGN_RIGHT = 1 };
+
+// The place of gem p_iGem of a pile of p_iCount gems. A pile that four rows of
+// p_iPerRow hold is laid out as WP_GemOffset lays it. A larger one would run
+// its fourth row under its sign and past the screen's edge: it takes rows one
+// gem longer, filled left to right in the same row heights (and further rows
+// below the fourth), its column nearest the sign where the narrower pile's
+// nearest column stands, so that it widens away from its sign.
+math::Vec2D WP_PileGemOffset(int p_iGem, int p_iCount, int p_iPerRow, int p_iSignSide,
+                             const WP_PileSpacing& p_rSpacing);
 
 // ---- quantity words -----------------------------------------------------------
 

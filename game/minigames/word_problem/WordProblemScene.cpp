@@ -91,29 +91,44 @@ void WordProblemState::LoadView()
 
     vornak::Sprite::Preload(kWorldSprite, nullptr, 0);
     m_bWorldSpriteLoaded = vornak::Sprite::GetPreloadedFile(kWorldSprite) != nullptr;
+    const int iScreenMode = gd != nullptr ? gd->m_iScreenMode : 1;
+    const math::Fixed fScale = WP_SpacingForScreen(iScreenMode).m_fScale;
     if (m_bWorldSpriteLoaded) {
         for (vornak::Sprite*& pGem : m_lGems) {
             pGem = new vornak::Sprite(kWorldSprite, nullptr);
             pGem->SetAnim("normal_gem_red", false);
+            pGem->m_vScale = math::Vec2D(fScale, fScale);
             pGem->m_bVisible = 0;
         }
         for (vornak::Sprite*& pSign : m_lSigns) {
             pSign = new vornak::Sprite(kWorldSprite, nullptr);
             pSign->SetAnim("normal_sign_plus", false);
+            pSign->m_vScale = math::Vec2D(fScale, fScale);
             pSign->m_bVisible = 0;
         }
     } else {
         DebugPrintf("WordProblemState: %s could not be loaded; no gems\n", kWorldSprite);
     }
     // On the 320x240 screen the layout's six pile spots stand 56 px apart,
-    // inside a bubble's picture as between two bubbles': there each pile
-    // moves 1 px towards its sign, 27 px from it (and its gems closer,
-    // WP_SpacingForScreen), so that a pile three gems wide keeps 2 px clear
-    // of its 16 px sign while the gap between two bubbles' pictures stays
-    // wider than the gap between one bubble's piles.
-    static const ViewShift kSmallScreenSpots[] = {{"spot_arg_1", 1},  {"spot_arg_2", -1}, {"spot_arg_3", 1},
-                                                  {"spot_arg_4", -1}, {"spot_arg_5", 1},  {"spot_arg_6", -1}};
-    if (gd != nullptr && gd->m_iScreenMode == 0) ShiftViews(m_pRootView, kSmallScreenSpots, 6);
+    // inside a bubble's picture as between two bubbles', and its gems and
+    // signs are drawn at three quarters (WP_SpacingForScreen): there each
+    // pile moves 6 px towards its sign, 22 px from it, so that a pile three
+    // 9 px gems wide keeps 2.5 px clear of its 12 px sign and the gap between
+    // two bubbles' pictures is about twice the gap between one bubble's
+    // piles. Every spot moves 8 px up, so that a pile of five rows (more
+    // than sixteen gems) stands clear of the characters' heads.
+    static const ViewShift kSmallScreenSpots[] = {
+        {"spot_arg_1", 6, -8},  {"spot_arg_2", -6, -8}, {"spot_arg_3", 6, -8},
+        {"spot_arg_4", -6, -8}, {"spot_arg_5", 6, -8},  {"spot_arg_6", -6, -8},
+        {"spot_arg_7", 0, -8},  {"spot_arg_8", 0, -8},  {"spot_arg_9", 0, -8}};
+    // On the 1024x600 screen the rows stand 30 px apart: every spot moves
+    // 16 px down, so that a pile's top row keeps clear of its bubble (10 px
+    // below it, as on the 480x272 screen).
+    static const ViewShift kLargeScreenSpots[] = {{"spot_arg_1", 0, 16}, {"spot_arg_2", 0, 16}, {"spot_arg_3", 0, 16},
+                                                  {"spot_arg_4", 0, 16}, {"spot_arg_5", 0, 16}, {"spot_arg_6", 0, 16},
+                                                  {"spot_arg_7", 0, 16}, {"spot_arg_8", 0, 16}, {"spot_arg_9", 0, 16}};
+    if (iScreenMode == 0) ShiftViews(m_pRootView, kSmallScreenSpots, 9);
+    if (iScreenMode == 2) ShiftViews(m_pRootView, kLargeScreenSpots, 9);
     for (int i = 0; i < 6; ++i) m_lPileSpots[i] = find("spot_arg_%d", i + 1);
     for (int i = 0; i < 3; ++i) m_lSignSpots[i] = find("spot_arg_%d", i + 7);
 
@@ -235,13 +250,13 @@ void WordProblemState::BuildGuiPartBasedOnTextbox(int p_iBubble, int p_iPart, bo
     const int y = eq.m_iSecond;
     switch (p_iPart) {
         case 0:
-            BuildPile(x, m_lPileSpots[2 * p_iBubble], 2 * p_iBubble, 0, p_bShow, 3);
+            BuildPile(x, m_lPileSpots[2 * p_iBubble], 2 * p_iBubble, 0, p_bShow, 3, WP_SIGN_RIGHT);
             break;
         case 1:
             BuildSign(eq.m_iOperator, m_lSignSpots[p_iBubble], p_iBubble, p_bShow);
             break;
         case 2:
-            BuildPile(y, m_lPileSpots[2 * p_iBubble + 1], 2 * p_iBubble + 1, 0, p_bShow, 3);
+            BuildPile(y, m_lPileSpots[2 * p_iBubble + 1], 2 * p_iBubble + 1, 0, p_bShow, 3, WP_SIGN_LEFT);
             break;
         case 3:
             BuildGuiPartBasedOnTextbox(p_iBubble, 0, p_bShow);
@@ -260,7 +275,7 @@ void WordProblemState::BuildGuiPartBasedOnTextbox(int p_iBubble, int p_iPart, bo
 }
 
 void WordProblemState::BuildPile(int p_iCount, gui::View* p_pSpot, int p_iPile, int p_iGrey, bool p_bShow,
-                                 int p_iPerRow)
+                                 int p_iPerRow, int p_iSignSide)
 {
     if (p_iPile < 0 || p_iPile >= WP_PILES) return;
     // A pile has twenty places: counts outside 0..20 are kept to them.
@@ -276,7 +291,7 @@ void WordProblemState::BuildPile(int p_iCount, gui::View* p_pSpot, int p_iPile, 
     for (int i = 0; i < p_iCount; ++i) {
         vornak::Sprite* pGem = m_lGems[WP_PILE_GEMS * p_iPile + i];
         if (pGem == nullptr) continue;
-        const math::Vec2D vOff = WP_GemOffset(i, p_iPerRow, spacing);
+        const math::Vec2D vOff = WP_PileGemOffset(i, p_iCount, p_iPerRow, p_iSignSide, spacing);
         pGem->m_vPos = math::Vec2D(vBase.x + vOff.x, vBase.y + vOff.y);
         pGem->SetAnim(i < p_iCount - p_iGrey ? "normal_gem_red" : "normal_gem_grey", false);
         pGem->m_bVisible = p_bShow ? 1 : 0;

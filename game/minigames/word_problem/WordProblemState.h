@@ -87,7 +87,10 @@ public:
     void BubbleDisappear(int p_iBubble);
     void ClearVisuals(int p_iUnused);
     void BuildGuiPartBasedOnTextbox(int p_iBubble, int p_iPart, bool p_bShow);
-    void BuildPile(int p_iCount, gui::View* p_pSpot, int p_iPile, int p_iGrey, bool p_bShow, int p_iPerRow);
+    // p_iSignSide (WP_SignSide): where the pile's sign stands, which a pile
+    // too large for four rows widens away from.
+    void BuildPile(int p_iCount, gui::View* p_pSpot, int p_iPile, int p_iGrey, bool p_bShow, int p_iPerRow,
+                   int p_iSignSide = WP_SIGN_NONE);
     void BuildSign(int p_iOperator, gui::View* p_pSpot, int p_iBubble, bool p_bShow);
 
     // Character lines.

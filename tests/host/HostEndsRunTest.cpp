@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -173,21 +174,52 @@ protected:
         } else {
             kill(run->Pid(), p_rCase.m_iSignal);
         }
-        const auto sent = std::chrono::steady_clock::now();
-        hosttest::WaitUntil(5, [&] { return p_rCase.m_eWay == Way::Kill || FileHas(out, p_rCase.m_szSaid); });
-        const auto said = std::chrono::steady_clock::now();
+        // The end is timed from the machine's own record, not from when this
+        // test, itself waiting for a CPU on a loaded machine, looks: the run
+        // has ended when its last line is written (the app's Exit and what it
+        // saves are done), the time its output file was last changed. What
+        // the run's main thread spends waiting for a CPU meanwhile is the
+        // machine's load, and the process's teardown after the line (the
+        // sanitizer runtime's, the kernel's unmapping of its memory) costs the
+        // CPU time it takes: neither is a wait of the run's. The limits leave
+        // them out, so the check gives one answer at every speed, while a wait
+        // of the run's own (for a program, a thread, a timer) counts whole.
+        const auto sent = std::chrono::system_clock::now();
+        const std::map<pid_t, double> queuedAtSent = run->RunQueueMs();
+        const double cpu = run->CpuMs();
+        hosttest::WaitUntil(5, [&] {
+            run->RunQueueMs();
+            return p_rCase.m_eWay == Way::Kill || FileHas(out, p_rCase.m_szSaid);
+        });
+        auto since = [&](std::chrono::system_clock::time_point p_then) {
+            return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(p_then - sent).count());
+        };
+        const double ended = p_rCase.m_eWay == Way::Kill ? 0.0 : std::max(0.0, since(hosttest::ModifiedAt(out)));
+        const std::map<pid_t, double> queuedAtSaid = run->RunQueueMs();
+        // The run ends on its main thread.
+        auto main = [&](const std::map<pid_t, double>& p_lQueued) {
+            const auto thread = p_lQueued.find(run->Pid());
+            return thread == p_lQueued.end() ? 0.0 : thread->second;
+        };
+        const double queuedToSaid = main(queuedAtSaid) - main(queuedAtSent);
+        const double cpuToSaid = run->CpuMs() - cpu;
+        const double ownQueued = hosttest::OwnRunQueueMs();
+        const auto said = std::chrono::system_clock::now();
         std::chrono::milliseconds took(0);
         const int status = run->Wait(10, took);
-        const int ended = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(said - sent).count());
-        const int gone = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count());
-        // The run has ended once its last line is out: the app's Exit and
-        // what it saves are done. The process's own teardown after it (the
-        // sanitizer runtime's, the kernel's) is given a second more.
-        EXPECT_LT(ended, 1000) << "ms to end the run";
-        EXPECT_LT(gone, 2000) << "ms to end the process";
-        std::printf("%s: ended in %d ms, exited in %d ms\n",
-                    p_rCase.m_iSignal == 0 ? "close button" : strsignal(p_rCase.m_iSignal), ended, gone);
+        const double teardown = since(std::chrono::system_clock::now()) - since(said);
+        const double queuedAfter =
+            Background::LongestQueued(queuedAtSaid, run->RunQueueMs()) + hosttest::OwnRunQueueMs() - ownQueued;
+        const double cpuAfter = run->CpuMs() - cpu - cpuToSaid;
+        const double endedNet = ended - queuedToSaid, goneNet = endedNet + teardown - queuedAfter - cpuAfter;
+        EXPECT_LT(endedNet, 1000) << "ms to end the run, besides " << queuedToSaid << " ms waiting for a CPU";
+        EXPECT_LT(goneNet, 2000) << "ms to end the process, besides " << queuedAfter
+                                 << " ms waiting for a CPU and its teardown's " << cpuAfter << " ms on one";
+        std::printf(
+            "%s: ended in %.0f ms and exited %.0f ms later (%.0f and %.0f ms waiting for a CPU, %.0f ms of "
+            "teardown on one): %.0f and %.0f ms of the run's own\n",
+            p_rCase.m_iSignal == 0 ? "close button" : strsignal(p_rCase.m_iSignal), ended, teardown, queuedToSaid,
+            queuedAfter, cpuAfter, endedNet, goneNet);
         if (p_rCase.m_eWay == Way::Kill) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         } else {

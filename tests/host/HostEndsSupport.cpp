@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +34,16 @@ std::string NameOf(const std::string& p_sSetting)
 Display* X(void* p_pDisplay)
 {
     return static_cast<Display*>(p_pDisplay);
+}
+
+// The second field of a thread's schedstat: nanoseconds spent runnable on a
+// run queue. -1 when it cannot be read (the thread is gone).
+double RunQueueMsOf(const std::string& p_sSchedstat)
+{
+    std::ifstream in(p_sSchedstat);
+    unsigned long long onCpu = 0, waited = 0;
+    if (!(in >> onCpu >> waited)) return -1;
+    return static_cast<double>(waited) / 1e6;
 }
 
 }  // namespace
@@ -67,13 +79,75 @@ int Background::Wait(int p_iSeconds, std::chrono::milliseconds& p_rTook)
     int status = -1;
     bool ended = false;
     for (int i = 0; i < p_iSeconds * 200 && m_iPid > 0 && !ended; ++i) {
-        ended = waitpid(m_iPid, &status, WNOHANG) == m_iPid;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        RunQueueMs();
+        CpuMs();
+        // Ended: its times are read once more before it is reaped.
+        siginfo_t info;
+        info.si_pid = 0;
+        ended = waitid(P_PID, static_cast<id_t>(m_iPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+        if (ended) {
+            RunQueueMs();
+            CpuMs();
+            waitpid(m_iPid, &status, 0);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     p_rTook = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (!ended) return -1;
     m_iPid = -1;
     return status;
+}
+
+std::map<pid_t, double> Background::RunQueueMs()
+{
+    if (m_iPid <= 0) return m_lRunQueueMs;
+    const std::string task = "/proc/" + std::to_string(m_iPid) + "/task/";
+    DIR* dir = opendir(task.c_str());
+    if (dir == nullptr) return m_lRunQueueMs;
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t tid = std::atoi(entry->d_name);
+        if (tid <= 0) continue;
+        const double now = RunQueueMsOf(task + entry->d_name + "/schedstat");
+        if (now >= 0) m_lRunQueueMs[tid] = now;
+    }
+    closedir(dir);
+    return m_lRunQueueMs;
+}
+
+double Background::LongestQueued(const std::map<pid_t, double>& p_lBefore, const std::map<pid_t, double>& p_lAfter)
+{
+    double longest = 0;
+    for (const auto& thread : p_lAfter) {
+        const auto before = p_lBefore.find(thread.first);
+        longest = std::max(longest, thread.second - (before == p_lBefore.end() ? 0.0 : before->second));
+    }
+    return longest;
+}
+
+double Background::CpuMs()
+{
+    if (m_iPid <= 0) return m_fCpuMs;
+    // The user and system times, fields 14 and 15 of stat, after the
+    // command's name in parentheses (which may hold blanks).
+    std::ifstream in("/proc/" + std::to_string(m_iPid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line) || line.rfind(')') == std::string::npos) return m_fCpuMs;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    if (fields) m_fCpuMs = static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return m_fCpuMs;
+}
+
+double OwnRunQueueMs()
+{
+    const double now = RunQueueMsOf("/proc/thread-self/schedstat");
+    return now < 0 ? 0 : now;
 }
 
 void MakeTitleAndPlayers(const std::string& p_sDir)
@@ -86,6 +160,14 @@ void MakeTitleAndPlayers(const std::string& p_sDir)
 std::vector<std::string> DesktopUnder(const std::string& p_sDir)
 {
     return {"HOME=" + p_sDir + "home", "XDG_STATE_HOME=" + p_sDir + "state", "XDG_CONFIG_HOME=" + p_sDir + "config"};
+}
+
+std::chrono::system_clock::time_point ModifiedAt(const std::string& p_sPath)
+{
+    struct stat info;
+    if (stat(p_sPath.c_str(), &info) != 0) return std::chrono::system_clock::now();
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
 }
 
 bool WaitUntil(int p_iSeconds, const std::function<bool()>& p_fDone)

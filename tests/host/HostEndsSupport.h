@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,27 @@ public:
     // Waits for the end (p_iSeconds at most; then -1 and it is killed): the
     // raw wait status, and how long the wait took.
     int Wait(int p_iSeconds, std::chrono::milliseconds& p_rTook);
+    // How long each of the program's threads has waited, runnable, for a
+    // CPU (milliseconds, by thread id), and how much CPU time the program has
+    // used (milliseconds): read now while it runs, else the last values read,
+    // which Wait keeps up to its end (read after it ended, before it is reaped).
+    std::map<pid_t, double> RunQueueMs();
+    double CpuMs();
+    // The longest any one thread waited for a CPU between two readings: the
+    // threads of an ending program end side by side, each once it gets a CPU.
+    static double LongestQueued(const std::map<pid_t, double>& p_lBefore, const std::map<pid_t, double>& p_lAfter);
 
 private:
     pid_t m_iPid = -1;
+    std::map<pid_t, double> m_lRunQueueMs;
+    double m_fCpuMs = 0;
 };
+
+// How long the calling thread has waited, runnable, for a CPU (milliseconds).
+// On a loaded machine a run and the test that watches it take that much longer
+// at no fault of theirs: a time limit of the run leaves it out, so that a check
+// gives the same answer at every speed.
+double OwnRunQueueMs();
 
 // Under p_sDir: a title of the sample title's archive ("title/") and a
 // players' folder ("players/") with player 1's folder in it (an id makes no
@@ -42,6 +60,9 @@ void MakeTitleAndPlayers(const std::string& p_sDir);
 // A desktop of its own under p_sDir, as settings for Background: its home,
 // state and settings there.
 std::vector<std::string> DesktopUnder(const std::string& p_sDir);
+
+// When the file was last changed, on the system clock (now when it cannot be read).
+std::chrono::system_clock::time_point ModifiedAt(const std::string& p_sPath);
 
 // Waits, p_iSeconds at most, until p_fDone holds; whether it did.
 bool WaitUntil(int p_iSeconds, const std::function<bool()>& p_fDone);

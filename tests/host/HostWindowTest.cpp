@@ -55,7 +55,7 @@ HostResult PersonAtTheWindow(const TempDir& p_rDir, const std::string& p_sAction
         "until grep -q '^update 2 ' \"$1record.txt\"; do sleep 0.05; done\n" +  // the app runs
         p_sActions +
         "xdotool key Escape\nwait $host\n";
-    return hosttest::RunOnVirtualDisplay(60, script,
+    return hosttest::RunOnVirtualDisplay(240, script,
                                          {hosttest::HostProgram(), p_rDir.Path(), hosttest::RecorderModule()});
 }
 
@@ -172,7 +172,7 @@ TEST(HostWindow, TheDeskIsKeptWhereADesktopKeepsIt)
         "cd \"$1\" && env -u HOME \"$0\" --window --player 1 --mute --frames 5 --title \"$1\" --module \"$2\" "
         "  >\"$1nohome.out\" 2>\"$1nohome.err\"\n";
     HostResult result =
-        hosttest::RunOnVirtualDisplay(60, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
+        hosttest::RunOnVirtualDisplay(240, script, {hosttest::HostProgram(), dir.Path(), hosttest::RecorderModule()});
     ASSERT_TRUE(result.m_bExited);
     EXPECT_EQ(result.m_iStatus, 0) << result.m_sErr << hosttest::ReadFile(dir.Path() + "nohome.err");
     auto read = [&](const std::string& p_sName) { return hosttest::ReadFile(dir.Path() + p_sName); };

@@ -130,8 +130,9 @@ protected:
                 name + ", a right answer", roots, [&] { return atRest() || s->m_bVisitFinished; }, kVisitFrames, 12,
                 extras));
         }
-        Watch(
-            name + ", the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            name + ", the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras));
     }
 
     // ---- the orchard ----
@@ -215,8 +216,9 @@ protected:
                 [&] { return !visit.IsCurrent() || s->InOutro() || (s->m_iQuestionsAsked > asked && at(1, -1)()); },
                 kVisitFrames, 12, shownExtras);
         }
-        Watch(
-            "orchard, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, shownExtras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            "orchard, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, shownExtras));
     }
     // The box whose fraction is the question's.
     static int RightBox(AppleOrchardState* p_pState)
@@ -295,14 +297,16 @@ protected:
                 kVisitFrames, 12, extras);
             if (EndsVisit(s)) break;
         }
-        Watch(
-            "word game, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            "word game, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras));
     }
+    // The closing lines play: the exchange after every answer leads to the
+    // next question, and only after the last one to these.
     static bool EndsVisit(WordProblemState* p_pState)
     {
         return p_pState->m_QuestionPhase.m_bEnabled &&
-               (p_pState->m_QuestionPhase.m_pMethod == &WordProblemState::PlayGameEnd_VO ||
-                p_pState->m_QuestionPhase.m_pMethod == &WordProblemState::PlayGameEndVO_For_CA_WA);
+               p_pState->m_QuestionPhase.m_pMethod == &WordProblemState::PlayGameEnd_VO;
     }
 
     // ---- the spinner race ----
@@ -343,8 +347,9 @@ protected:
                 [&] { return !visit.IsCurrent() || s->m_bRaceOver || (s->m_iQuestionsAsked > asked && answering()); },
                 kVisitFrames, 12, extras);
         }
-        Watch(
-            "spinner race, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            "spinner race, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras));
     }
 };
 

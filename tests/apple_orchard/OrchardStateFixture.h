@@ -34,14 +34,20 @@ protected:
         GD()->m_bAppleOrchardHowToPlayFirstTime = false;
         State()->ChangeState(zoq::StateHash(zoq::STATE_APPLE_ORCHARD), false);
         if (!RunUntilMain(zoq::STATE_APPLE_ORCHARD, 600)) return nullptr;
-        m_pAO = static_cast<zoq::AppleOrchardState*>(State());
+        MeetOrchard();
         return WaitForSlider() ? m_pAO : nullptr;
+    }
+    // The orchard in front is the one the test plays.
+    void MeetOrchard()
+    {
+        m_pAO = static_cast<zoq::AppleOrchardState*>(State());
+        m_visit = gametest::HeldState(m_pAO);
     }
     // Part A waits for an answer: input allowed, no voice, no step running.
     bool WaitForSlider(int p_iMax = 6000)
     {
         for (int i = 0; i < p_iMax; ++i) {
-            if (State() == m_pAO && m_pAO->m_iPart == 1 && m_pAO->m_bInputAllowed && !m_pAO->StepRunning() &&
+            if (m_visit.IsCurrent() && m_pAO->m_iPart == 1 && m_pAO->m_bInputAllowed && !m_pAO->StepRunning() &&
                 !GD()->IsVoicePlaying())
                 return true;
             Frame();
@@ -103,6 +109,7 @@ protected:
     }
 
     zoq::AppleOrchardState* m_pAO = nullptr;
+    gametest::HeldState m_visit;  // m_pAO as met
 };
 
 }  // namespace orchardtest

@@ -54,8 +54,8 @@ TEST_F(OrchardStateTest, AVisitOfGivenUpQuestionsEarnsNoBadgeForNoWrongAnswer)
     EXPECT_EQ(8, CountLogged("WRONG Part 1"));
     EXPECT_EQ(0, CountLogged("WRONG Part 2"));
     // The outro closes the visit and the journey goes on.
-    for (int i = 0; i < 4000 && State() == ao; ++i) Frame();
-    ASSERT_NE(State(), ao);
+    for (int i = 0; i < 4000 && m_visit.IsCurrent(); ++i) Frame();
+    ASSERT_FALSE(m_visit.IsCurrent());
     EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
 }
 
@@ -67,7 +67,7 @@ protected:
     bool RunUntil(const std::function<bool()>& p_done, int p_iMax = 4000)
     {
         for (int i = 0; i < p_iMax; ++i) {
-            if (State() != m_pAO) return false;
+            if (!m_visit.IsCurrent()) return false;
             if (p_done()) return true;
             StopVoice();
             Frame();
@@ -126,7 +126,7 @@ TEST_F(OrchardVisitTest, TheBadgeForNoWrongAnswerFollowsTheVisit)
             State()->ChangeState(zoq::StateHash(zoq::STATE_APPLE_ORCHARD), false);
             for (int i = 0; i < 600 && State() == nullptr; ++i) Frame();
             if (RunUntilMain(zoq::STATE_APPLE_ORCHARD, 600)) {
-                m_pAO = static_cast<zoq::AppleOrchardState*>(State());
+                MeetOrchard();
                 ao = WaitForSlider() ? m_pAO : nullptr;
             }
         }
@@ -134,11 +134,11 @@ TEST_F(OrchardVisitTest, TheBadgeForNoWrongAnswerFollowsTheVisit)
         ASSERT_NE(nullptr, ao);
         ASSERT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
         for (int q = 0; q < 2; ++q) ASSERT_TRUE(PlayQuestion(c.wrongBox[q] ? 1 : 0)) << q;
-        for (int i = 0; i < 4000 && State() == ao; ++i) {
+        for (int i = 0; i < 4000 && m_visit.IsCurrent(); ++i) {
             StopVoice();
             Frame();
         }
-        ASSERT_NE(State(), ao);
+        ASSERT_FALSE(m_visit.IsCurrent());
         EXPECT_EQ(c.earned, !GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10))) << c.wrongBox[1];
         RunUntilMain(State()->m_eStateID, 1200);
     }
@@ -223,7 +223,7 @@ TEST_F(OrchardStateTest, ASecondBackWhileLeavingDoesNotDelayTheMap)
     ASSERT_TRUE(RunUntilMain(zoq::STATE_MAP, 600));
     State()->ChangeState(zoq::StateHash(zoq::STATE_APPLE_ORCHARD), false);
     ASSERT_TRUE(RunUntilMain(zoq::STATE_APPLE_ORCHARD, 600));
-    m_pAO = static_cast<zoq::AppleOrchardState*>(State());
+    MeetOrchard();
     ASSERT_TRUE(WaitForSlider());
     EXPECT_EQ(once, framesToMap(5));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_common/BalancePhase.h"
+#include "game_common/HeldState.h"
 #include "game_common/QuestionCounting.h"
 #include "learn/LevelManager.h"
 #include "BalanceFixture.h"
@@ -67,6 +68,7 @@ TEST_F(PreFlightTest, AVisitOfThreeQuestionsEndsInTheJourney)
 {
     PreFlightState* pf = Start(1);
     ASSERT_NE(nullptr, pf);
+    const gametest::HeldState visit(pf);
     EXPECT_EQ(1, pf->m_iQuestionsAsked);
     const int plays = GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE];
 
@@ -93,8 +95,8 @@ TEST_F(PreFlightTest, AVisitOfThreeQuestionsEndsInTheJourney)
     ASSERT_TRUE(pf->m_bVisitFinished);
     // A wrong answer in the visit: no badge 10 (the journey may award others).
     EXPECT_TRUE(GD()->m_BadgeData.IsBadgeLocked(static_cast<EBadgeID>(10)));
-    for (int i = 0; i < 3000 && State() == pf; ++i) Frame();
-    ASSERT_NE(State(), pf);
+    for (int i = 0; i < 3000 && visit.IsCurrent(); ++i) Frame();
+    ASSERT_FALSE(visit.IsCurrent());
     EXPECT_EQ(plays + 1, GD()->m_iMGNumberOfTimesPlayedTracker[MG_BALANCE_SCALE]);
 }
 

@@ -64,10 +64,10 @@ void PlayFixture::Key(uint32_t p_uButton)
     Frame();
 }
 
-bool PlayFixture::RunWhile(const void* p_pState, int p_iMax)
+bool PlayFixture::RunWhile(const gametest::HeldState& p_state, int p_iMax)
 {
-    for (int i = 0; i < p_iMax && State() == p_pState; ++i) Frame();
-    return State() != p_pState;
+    for (int i = 0; i < p_iMax && p_state.IsCurrent(); ++i) Frame();
+    return !p_state.IsCurrent();
 }
 
 void PlayFixture::ClosePauseMenu()
@@ -110,6 +110,7 @@ std::vector<std::string> BalanceNeeded(const PreFlightState& s)
 Visit PlayFixture::PlayBalance(PreFlightState* p_pState)
 {
     PreFlightState* pf = p_pState;
+    const gametest::HeldState visit(pf);
     return PlayAnswers(
         pf, "balance scale", [&] { return BalanceTakesAnswer(*pf); },
         [&](Visit& v) {
@@ -135,7 +136,7 @@ Visit PlayFixture::PlayBalance(PreFlightState* p_pState)
             ++v.iQuestions;
             TapView(pf->View("view_btn_confirm"));
             // The verdict and the scale: once the game takes the next answer (or hands over).
-            for (int i = 0; i < 600 && State() == pf && BalanceTakesAnswer(*pf); ++i) Frame();
+            for (int i = 0; i < 600 && visit.IsCurrent() && BalanceTakesAnswer(*pf); ++i) Frame();
             return true;
         });
 }

@@ -46,8 +46,8 @@ protected:
     bool Drag(gui::View* p_pFrom, gui::View* p_pTo);
     // A button pressed for one frame and released.
     void Key(uint32_t p_uButton);
-    // Runs frames until the current state is not p_pState (or p_iMax frames).
-    bool RunWhile(const void* p_pState, int p_iMax);
+    // Runs frames until the current state is not p_state (or p_iMax frames).
+    bool RunWhile(const gametest::HeldState& p_state, int p_iMax);
     // Runs frames until the pause menu has closed again after an unpause.
     void ClosePauseMenu();
 
@@ -70,7 +70,8 @@ protected:
     Visit PlayAnswers(const zoq::ZOQBaseState* p_pState, const char* p_szActivity, Ready p_ready, Answer p_answer)
     {
         Visit v;
-        for (int frame = 0; State() == p_pState && !(m_bStopWhenLeaving && p_pState->IsLeaving()); ++frame) {
+        const gametest::HeldState visit(p_pState);
+        for (int frame = 0; visit.IsCurrent() && !(m_bStopWhenLeaving && p_pState->IsLeaving()); ++frame) {
             if (frame > m_iMaxFramesPerVisit) {
                 v.sStuck =
                     std::string(p_szActivity) + ": no answer taken after question " + std::to_string(v.iQuestions);

@@ -48,6 +48,7 @@ Visit PlayFixture::PlayFlight(FlightState* p_pFlight)
 {
     Visit v;
     FlightState* fs = p_pFlight;
+    const gametest::HeldState visit(fs);
     GameData* gd = GD();
     // On the 480x272 screen down climbs and up dives; on the others left and right.
     const bool wide = gd->m_iScreenMode == 1;
@@ -59,7 +60,7 @@ Visit PlayFixture::PlayFlight(FlightState* p_pFlight)
     int launchHeld = 0;     // frames A has been held on the ground
     int summaryFrames = 0;  // frames the summary has been up
     bool counted = false;   // the stars of this landing are counted
-    for (int frame = 0; State() == fs && !(m_bStopWhenLeaving && fs->IsLeaving()); ++frame) {
+    for (int frame = 0; visit.IsCurrent() && !(m_bStopWhenLeaving && fs->IsLeaving()); ++frame) {
         if (frame > m_iMaxFramesPerVisit || v.iFlights > kMaxFlightsPerLeg) {
             v.sStuck = "flight: not over after " + std::to_string(v.iFlights) + " flights (stage " +
                        std::to_string(fs->m_eStage) + ", phase " + std::to_string(gd->m_iFGPhase) + ", " +

@@ -341,9 +341,9 @@ TEST_F(EarlyInputTest, BalanceScaleAfterTheIntroCutScene)
                           {5, "watched", 0, false, 0, 0}};
     for (const Skip& skip : skips) {
         SCOPED_TRACE(std::string("journey ") + std::to_string(skip.iJourney) + ", cut-scene " + skip.szName);
-        const void* before = State();
+        const gametest::HeldState before(State());
         ASSERT_TRUE(EnterStep(skip.iJourney, 1, true));
-        for (int i = 0; i < 600 && (State() == before || !State()->IsPhase(&zoq::ZOQBaseState::UpdateMain)); ++i)
+        for (int i = 0; i < 600 && (before.IsCurrent() || !State()->IsPhase(&zoq::ZOQBaseState::UpdateMain)); ++i)
             Frame();
         ASSERT_EQ(zoq::STATE_NIS, State()->m_eStateID);
         auto* nis = static_cast<zoq::NISState*>(State());

@@ -99,22 +99,23 @@ protected:
         for (int i = 0; i < 1200 && !State()->Call("PlayMenu", nullptr, 0); ++i) Frame();
         ASSERT_TRUE(RunUntilMain(zoq::STATE_BEXIL_SELECT, 600));
         zoq::ZOQBaseState* select = State();
+        const gametest::HeldState held(select);
         gui::Param p;
         p.m_eType = gui::Param::TYPE_NUMBER;
         p.m_fValue = math::Fixed(p_iJourney);
         // Taken once the screen's opening (and an unlock it shows) is over.
-        for (int i = 0; i < 2000 && State() == select && !select->IsLeaving(); ++i) {
+        for (int i = 0; i < 2000 && held.IsCurrent() && !select->IsLeaving(); ++i) {
             select->Call("SelectJourney", &p, 1);
             Frames(10);
         }
-        ASSERT_TRUE(RunWhile(select, 600)) << "the journey select does not start journey " << p_iJourney;
+        ASSERT_TRUE(RunWhile(held, 600)) << "the journey select does not start journey " << p_iJourney;
     }
     // The state in front once it runs, or null.
-    zoq::ZOQBaseState* Settled(const void* p_pBefore)
+    zoq::ZOQBaseState* Settled(const gametest::HeldState& p_before)
     {
         for (int i = 0; i < 3000; ++i) {
             zoq::ZOQBaseState* s = State();
-            if (s != nullptr && s != p_pBefore && (s->m_bInitialised || !s->RequiresLoadingScreen()) &&
+            if (s != nullptr && !p_before.Is(s) && (s->m_bInitialised || !s->RequiresLoadingScreen()) &&
                 s->IsPhase(&zoq::ZOQBaseState::UpdateMain))
                 return s;
             Frame();
@@ -148,17 +149,18 @@ protected:
     // Plays the step in front to its hand-over; "" or where it stuck.
     std::string Play(zoq::ZOQBaseState* p_pState)
     {
+        const gametest::HeldState held(p_pState);
         switch (p_pState->m_eStateID) {
             case zoq::STATE_NIS: {
                 auto* nis = static_cast<zoq::NISState*>(p_pState);
                 for (int i = 0; i < 600 && !nis->m_bSkipShown; ++i) Frame();
                 Frames(20);
                 Key(Quendrix::Tavu::kButtonA);
-                return RunWhile(nis, 6000) ? "" : "the cut-scene does not end";
+                return RunWhile(held, 6000) ? "" : "the cut-scene does not end";
             }
             case zoq::STATE_MAP:
                 for (int i = 0; i < 2000; ++i) {
-                    if (p_pState->Call("Continue", nullptr, 0)) return RunWhile(p_pState, 600) ? "" : "the map stays";
+                    if (p_pState->Call("Continue", nullptr, 0)) return RunWhile(held, 600) ? "" : "the map stays";
                     Frame();
                 }
                 return "the map takes no continue";
@@ -199,8 +201,8 @@ protected:
                                            zoq::STATE_FLIGHT,
                                            zoq::STATE_WORD_PROBLEM,
                                            J == 1 || J == 6 ? zoq::STATE_NIS : zoq::STATE_BEXIL_SELECT};
-        const void* before = nullptr;
-        zoq::ZOQBaseState* last = nullptr;  // the state the journey ends in
+        gametest::HeldState before;
+        gametest::HeldState last;  // the state the journey ends in
         for (int L = 0; L <= 13; ++L) {
             const std::string where = "journey " + std::to_string(J) + " step " + std::to_string(L);
             SCOPED_TRACE(where);
@@ -237,21 +239,22 @@ protected:
                 if (J == 6) {
                     EXPECT_STREQ("NIS/game_outro/game_outro.nis", gd->m_sNISScript);
                 }
-                last = end;
+                last = gametest::HeldState(end);
                 break;
             }
             zoq::ZOQBaseState* s = Settled(before);
             ASSERT_NE(nullptr, s) << where << ": no state runs";
             // The intro cut-scene hands over to the balance scale of step 0.
             if (s->m_eStateID == zoq::STATE_NIS && L == 0) {
+                const gametest::HeldState intro(s);
                 ASSERT_EQ("", Play(s)) << where;
-                s = Settled(s);
+                s = Settled(intro);
                 ASSERT_NE(nullptr, s) << where << ": nothing after the intro";
                 ASSERT_EQ(zoq::STATE_PREFLIGHT, s->m_eStateID) << where;
             } else {
                 ASSERT_EQ(steps[L], s->m_eStateID) << where;
             }
-            before = s;
+            before = gametest::HeldState(s);
             const std::string stuck = Play(s);
             ASSERT_EQ("", stuck) << where << " cannot be finished: " << stuck;
         }

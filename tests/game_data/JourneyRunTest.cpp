@@ -18,6 +18,7 @@
 #include "shell/ZOQApp.h"
 #include "shell/ZOQBaseState.h"
 #include "game_common/GameTestSupport.h"
+#include "game_common/HeldState.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ protected:
         }
         zoq::ZOQBaseState* s = State();
         if (s != nullptr && s->m_eStateID == zoq::STATE_NIS) {
-            for (int i = 0; i < 3000 && State() == s; ++i) Frame();
+            const gametest::HeldState nis(s);
+            for (int i = 0; i < 3000 && nis.IsCurrent(); ++i) Frame();
             return;
         }
         if (s != nullptr && s->m_eStateID == zoq::STATE_MAP) {

@@ -14,6 +14,7 @@
 
 #include "AppForkRun.h"
 #include "ScreenRunSupport.h"
+#include "game_common/HeldState.h"
 #include "shell/FlightStage.h"
 #include "shell/ZOQBaseState.h"
 #include "support/HostRun.h"
@@ -39,10 +40,10 @@ struct CutScene {
 int FindMade(const CutScene& p_c, forkrun::App& p_app, const std::string& p_sDir)
 {
     p_app.RunTo(p_c.at.iFrame, false);
-    const zoq::ZOQBaseState* pBefore = zoq::CurrentState();
+    const gametest::HeldState before(zoq::CurrentState());
     while (p_app.Frame() < p_c.at.iFrame + 600) {
         p_app.RunTo(p_app.Frame() + 1, false);
-        if (zoq::CurrentState() != pBefore && CurrentStateId() == zoq::STATE_NIS) {
+        if (!before.IsCurrent() && CurrentStateId() == zoq::STATE_NIS) {
             std::ofstream(p_sDir + "made") << p_app.Frame();
             return 0;
         }

@@ -53,6 +53,7 @@ TEST_P(FlightLayoutCheck, EveryStageOfTheFlightPlacesItsControlsWholeApartAndCle
     GD()->m_iCurrentLeg = 2;
     auto* first = Open<FlightState>(zoq::STATE_FLIGHT, [](FlightState*) { return true; });
     ASSERT_NE(first, nullptr);
+    const gametest::HeldState held(first);
     auto roots = [first] { return Hud(first); };
     ASSERT_TRUE(Watch(
         "flight, how to play the launch", roots,
@@ -63,7 +64,7 @@ TEST_P(FlightLayoutCheck, EveryStageOfTheFlightPlacesItsControlsWholeApartAndCle
     ASSERT_TRUE(Launch(first));
     ASSERT_TRUE(RunUntil([first] { return first->m_bInTutorial; }, 600));
     Watch(
-        "flight, how to play in the air", roots, [this, first] { return !first->m_bInTutorial || State() != first; },
+        "flight, how to play in the air", roots, [first, held] { return !held.IsCurrent() || !first->m_bInTutorial; },
         kFlightFrames);
     // Its landing ends the first flight's how-to-play: the next flights have none.
     if (first->m_pPlayer != nullptr) first->m_pPlayer->m_vVelocity = math::Vec2D();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game_common/HeldState.h"
 #include "LayoutRules.h"
 #include "game_common/BalancePhase.h"
 #include "learn/LevelManager.h"
@@ -104,6 +105,7 @@ protected:
                                                     : &GameData::m_bPreFlightVar2HowToPlayFirstTime;
         auto* s = Enter<PreFlightState>(zoq::STATE_PREFLIGHT, 1, firstTime);
         ASSERT_NE(s, nullptr);
+        const gametest::HeldState visit(s);
         if (p_iSublevel >= 0) {
             s->m_pLevelMgr->ForceSublevel(p_iSublevel);
             s->SetupQuestionSceneOnly();
@@ -130,8 +132,9 @@ protected:
                 name + ", a right answer", roots, [&] { return atRest() || s->m_bVisitFinished; }, kVisitFrames, 12,
                 extras));
         }
-        Watch(
-            name + ", the end", roots, [&] { return State() != s; }, kVisitFrames, 12, extras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            name + ", the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras));
     }
 
     // ---- the orchard ----
@@ -139,6 +142,7 @@ protected:
     {
         auto* s = Enter<AppleOrchardState>(zoq::STATE_APPLE_ORCHARD, 1, &GameData::m_bAppleOrchardHowToPlayFirstTime);
         ASSERT_NE(s, nullptr);
+        const gametest::HeldState visit(s);
         auto roots = [s] { return std::vector<gui::View*>{s->RootView()}; };
         auto extras = [s] {
             StateExtras e;
@@ -146,10 +150,10 @@ protected:
             e.lOverlays.push_back({"its picture tutorial", s->TutorialRootView()});
             return e;
         };
-        auto at = [this, s](int p_iPart, int p_iStage) {
-            return [this, s, p_iPart, p_iStage] {
-                return State() != s || (s->m_iPart == p_iPart && (p_iStage < 0 || s->m_iStage == p_iStage) &&
-                                        s->m_bInputAllowed && !s->StepRunning() && !GD()->IsVoicePlaying());
+        auto at = [this, s, visit](int p_iPart, int p_iStage) {
+            return [this, s, visit, p_iPart, p_iStage] {
+                return !visit.IsCurrent() || (s->m_iPart == p_iPart && (p_iStage < 0 || s->m_iStage == p_iStage) &&
+                                              s->m_bInputAllowed && !s->StepRunning() && !GD()->IsVoicePlaying());
             };
         };
         // What waits off the screen while the child answers: at the slider
@@ -173,7 +177,7 @@ protected:
             return e;
         };
         ASSERT_TRUE(Watch("orchard, how to play", roots, at(1, -1), kVisitFrames, 12, shownExtras));
-        for (int question = 1; State() == s && !s->InOutro(); ++question) {
+        for (int question = 1; visit.IsCurrent() && !s->InOutro(); ++question) {
             CheckPlaces("orchard, the slider", roots(), answering());
             if (question == 1) {
                 for (int hint = 1; hint <= 2; ++hint) {
@@ -211,11 +215,12 @@ protected:
             s->Call("optionbox_touched", &box, 1);
             Watch(
                 "orchard, a right box", roots,
-                [&] { return State() != s || s->InOutro() || (s->m_iQuestionsAsked > asked && at(1, -1)()); },
+                [&] { return !visit.IsCurrent() || s->InOutro() || (s->m_iQuestionsAsked > asked && at(1, -1)()); },
                 kVisitFrames, 12, shownExtras);
         }
-        Watch(
-            "orchard, the end", roots, [&] { return State() != s; }, kVisitFrames, 12, shownExtras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            "orchard, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, shownExtras));
     }
     // The box whose fraction is the question's.
     static int RightBox(AppleOrchardState* p_pState)
@@ -258,17 +263,18 @@ protected:
     {
         auto* s = Enter<WordProblemState>(zoq::STATE_WORD_PROBLEM, 13, &GameData::m_bWordProblemHowToPlayFirstTime);
         ASSERT_NE(s, nullptr);
+        const gametest::HeldState visit(s);
         auto roots = [s] { return std::vector<gui::View*>{s->m_pRootView}; };
         auto extras = [s] { return WordExtras(s); };
-        auto waiting = [this, s] {
-            return State() != s || (s->m_bCanAnswer && !s->m_QuestionPhase.m_bEnabled && !GD()->IsVoicePlaying());
+        auto waiting = [this, s, visit] {
+            return !visit.IsCurrent() || (s->m_bCanAnswer && !s->m_QuestionPhase.m_bEnabled && !GD()->IsVoicePlaying());
         };
         auto touch = [s](int p_iBubble) {
             gui::Param p = Number(p_iBubble);
             s->Call("bubbleTouched", &p, 1);
         };
         ASSERT_TRUE(Watch("word game, how to play", roots, waiting, kVisitFrames, 12, extras));
-        for (int question = 1; State() == s; ++question) {
+        for (int question = 1; visit.IsCurrent(); ++question) {
             CheckPlaces("word game, a question", roots(), extras());
             if (question == 1) {
                 for (int hint = 1; hint <= 3; ++hint) {
@@ -282,18 +288,20 @@ protected:
             touch(s->m_iCorrectBubble);
             Watch(
                 "word game, a right answer", roots,
-                [&] { return State() != s || (s->m_iQuestionsAsked > asked && waiting()) || EndsVisit(s); },
+                [&] { return !visit.IsCurrent() || (s->m_iQuestionsAsked > asked && waiting()) || EndsVisit(s); },
                 kVisitFrames, 12, extras);
             if (EndsVisit(s)) break;
         }
-        Watch(
-            "word game, the end", roots, [&] { return State() != s; }, kVisitFrames, 12, extras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            "word game, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras));
     }
+    // The closing lines play: the exchange after every answer leads to the
+    // next question, and only after the last one to these.
     static bool EndsVisit(WordProblemState* p_pState)
     {
         return p_pState->m_QuestionPhase.m_bEnabled &&
-               (p_pState->m_QuestionPhase.m_pMethod == &WordProblemState::PlayGameEnd_VO ||
-                p_pState->m_QuestionPhase.m_pMethod == &WordProblemState::PlayGameEndVO_For_CA_WA);
+               p_pState->m_QuestionPhase.m_pMethod == &WordProblemState::PlayGameEnd_VO;
     }
 
     // ---- the spinner race ----
@@ -301,6 +309,7 @@ protected:
     {
         auto* s = Enter<RacingState>(zoq::STATE_SPINNER, 10, &GameData::m_bSpinnerHowToPlayFirstTime);
         ASSERT_NE(s, nullptr);
+        const gametest::HeldState visit(s);
         auto roots = [s] { return std::vector<gui::View*>{s->m_pView}; };
         const std::vector<std::string> parked = {"image_panel"};  // above the large screen, where wide_panel stands
         auto extras = [&] {
@@ -308,13 +317,13 @@ protected:
             e.lParked = parked;
             return e;
         };
-        auto answering = [this, s] {
-            return State() != s ||
+        auto answering = [this, s, visit] {
+            return !visit.IsCurrent() ||
                    (s->IsRacePhase(&RacingState::UpdateGameplay) && GD()->CanTouchScreen() && !s->m_bTutorialRunning &&
                     !s->m_bWrongLockout && !s->m_bPlayerBoosting && !s->m_bRivalBoosting);
         };
         ASSERT_TRUE(Watch("spinner race, how to play", roots, answering, kVisitFrames, 12, extras));
-        for (int question = 1; State() == s && !s->m_bRaceOver; ++question) {
+        for (int question = 1; visit.IsCurrent() && !s->m_bRaceOver; ++question) {
             CheckPlaces("spinner race, a question", roots(), extras());
             if (question == 1) {
                 for (int hint = 1; hint <= 2; ++hint) {
@@ -330,11 +339,12 @@ protected:
             s->Call("spin_clicked", &p, 1);
             Watch(
                 "spinner race, a right answer", roots,
-                [&] { return State() != s || s->m_bRaceOver || (s->m_iQuestionsAsked > asked && answering()); },
+                [&] { return !visit.IsCurrent() || s->m_bRaceOver || (s->m_iQuestionsAsked > asked && answering()); },
                 kVisitFrames, 12, extras);
         }
-        Watch(
-            "spinner race, the end", roots, [&] { return State() != s; }, kVisitFrames, 12, extras);
+        // The visit hands over to the next state (which may stand at its address).
+        EXPECT_TRUE(Watch(
+            "spinner race, the end", roots, [&] { return !visit.IsCurrent(); }, kVisitFrames, 12, extras));
     }
 };
 

@@ -305,9 +305,11 @@ public:
             }
         }
         if (type == "vornak_sprite") {
+            // Where the view has its sprite now, not where the last draw left it.
+            auto* sprite = static_cast<gui::VornakSprite*>(p_pView);
+            sprite->PlaceSprite();
             ViewRect box;
-            if (SpriteBox(static_cast<gui::VornakSprite*>(p_pView)->m_pSprite, box) &&
-                !(p_bParked && WhollyOff(box, m_size)))
+            if (SpriteBox(sprite->m_pSprite, box) && !(p_bParked && WhollyOff(box, m_size)))
                 m_lPictures.push_back({name, box, p_pView, order});
         }
         for (int i = 0; i < p_pView->GetChildCount(); ++i) Walk(p_pView->GetChild(static_cast<unsigned>(i)), p_bParked);

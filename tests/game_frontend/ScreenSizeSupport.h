@@ -19,6 +19,7 @@
 #include "gfx/2D/GFX_TextBox.h"
 #include "gui/GUI_Event.h"
 #include "flight/FlightState.h"
+#include "game_common/HeldState.h"
 #include "gui/GUI_TextBox.h"
 #include "minigames/apple_orchard/AppleOrchardState.h"
 #include "minigames/balance_scale/PreFlightState.h"
@@ -181,16 +182,17 @@ protected:
     // until its meter has come in.
     bool Launch(zoq::FlightState* p_pFlight)
     {
+        const gametest::HeldState flight(p_pFlight);
         uint32_t a = 0;
         EXPECT_TRUE(standin::ButtonFromName("a", a));
         standin::InjectButtonDown(a);
         Frames(8);
         standin::InjectButtonUp(a);
-        for (int i = 0; i < 600 && State() == p_pFlight &&
+        for (int i = 0; i < 600 && flight.IsCurrent() &&
                         !(p_pFlight->m_eStage == FS_FLIGHT && p_pFlight->m_pEnergyBar->m_bVisible);
              ++i)
             Frame();
-        if (State() != p_pFlight) {
+        if (!flight.IsCurrent()) {
             ADD_FAILURE() << "the flight left at its launch";
             return false;
         }

@@ -23,6 +23,7 @@
 #include "shell/ZOQGame.h"
 #include "fe/FE_Manager.h"
 #include "game_common/GameTestSupport.h"
+#include "game_common/HeldState.h"
 
 namespace shelltest {
 

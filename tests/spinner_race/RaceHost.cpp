@@ -381,6 +381,7 @@ TEST_F(RaceEndTest, FourQuestionsEndTheRaceAndTheJourneyMovesOn)
 {
     RacingState* race = Start(false, 4);
     ASSERT_NE(nullptr, race);
+    const gametest::HeldState visit(race);
     const int plays = GD()->m_iMGNumberOfTimesPlayedTracker[1];
     for (int q = 0; q < 4; ++q) {
         ASSERT_TRUE(WaitForAnswer(race)) << q;
@@ -394,7 +395,7 @@ TEST_F(RaceEndTest, FourQuestionsEndTheRaceAndTheJourneyMovesOn)
     EXPECT_TRUE(race->m_bRaceFinished);
     EXPECT_EQ(3, race->m_iPlayerPoints);
     EXPECT_EQ(1, race->m_iRivalPoints);
-    for (int i = 0; i < 3000 && State() == race && race->m_iOutroStage < 8; ++i) Frame();
+    for (int i = 0; i < 3000 && visit.IsCurrent() && race->m_iOutroStage < 8; ++i) Frame();
     EXPECT_EQ(8, race->m_iOutroStage);
     EXPECT_TRUE(race->m_bRaceOver);
     EXPECT_EQ(plays + 1, GD()->m_iMGNumberOfTimesPlayedTracker[1]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,25 @@ BaseState* CreateC(void* p_p0, void* p_p1)
 BaseState* CreateNothing(void*, void*)
 {
     return nullptr;
+}
+
+// A state always made in the same storage: the address of the state deleted
+// before it, as an allocator gives a freed block back to the next request of
+// its size.
+class ReusedState : public JournalState {
+public:
+    using JournalState::JournalState;
+    static void* operator new(std::size_t p_uSize);
+    static void operator delete(void*) {}
+};
+alignas(std::max_align_t) unsigned char g_reusedStorage[sizeof(ReusedState)];
+void* ReusedState::operator new(std::size_t)
+{
+    return g_reusedStorage;
+}
+BaseState* CreateReused(void* p_p0, void* p_p1)
+{
+    return new ReusedState("R", p_p0, p_p1);
 }
 
 unsigned Hash(const char* p_szName)
@@ -249,6 +269,31 @@ TEST_F(StateManagerTest, CreateStateUsesTheEarliestRecordAndUnknownGivesNull)
     EXPECT_EQ(static_cast<JournalState*>(pState)->m_sName, "A");
     delete pState;
     EXPECT_EQ(StateManager::CreateState(Hash("nowhere")), nullptr);
+}
+
+TEST_F(StateManagerTest, EveryStateMadeHasASerialOfItsOwnAlsoAtTheAddressOfTheLastOne)
+{
+    StateManager::RegisterState(Hash("r"), CreateReused);
+    StateManager::ChangeState(Hash("r"));
+    Frame();
+    BaseState* pFirst = StateManager::m_pCurrentState;
+    const unsigned uFirst = pFirst->m_uSerial;
+    EXPECT_NE(uFirst, 0u);
+    StateManager::ChangeState(Hash("r"));
+    Frame();
+    // The second state stands where the first stood; only its serial tells them apart.
+    ASSERT_EQ(StateManager::m_pCurrentState, pFirst);
+    const unsigned uSecond = StateManager::m_pCurrentState->m_uSerial;
+    EXPECT_EQ(uSecond, uFirst + 1);
+    // A state pushed over it and popped: the state below keeps its serial.
+    StateManager::PushState(Hash("a"));
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState->m_uSerial, uSecond + 1);
+    StateManager::PopState();
+    Frame();
+    EXPECT_EQ(StateManager::m_pCurrentState->m_uSerial, uSecond);
+    // Made without the state manager: no serial.
+    EXPECT_EQ(JournalState("free", nullptr, nullptr).m_uSerial, 0u);
 }
 
 TEST_F(StateManagerTest, UnregisteredNameIsRefusedWithALogLineAndTheStateStays)

@@ -20,6 +20,9 @@ struct CreatorRecord {
 // Network status under which requests run even while a modal controller is up.
 const int kNetStatusPassesModal = 5;
 
+// The states made so far in this process; never reset, so no two states share a serial.
+unsigned s_uStatesMade = 0;
+
 }  // namespace
 
 ZUL::LinkedList* StateManager::m_plCreators = nullptr;
@@ -118,7 +121,9 @@ BaseState* StateManager::CreateState(unsigned p_hName)
 {
     StateCreator pCreator = FindCreator(p_hName);
     if (pCreator == nullptr) return nullptr;
-    return pCreator(m_pPendingParam0[0], m_pPendingParam1[0]);
+    BaseState* pState = pCreator(m_pPendingParam0[0], m_pPendingParam1[0]);
+    if (pState != nullptr) pState->m_uSerial = ++s_uStatesMade;
+    return pState;
 }
 
 bool StateManager::RequestsMayRun()

@@ -37,7 +37,8 @@ public:
     static void CancelChangeState();
     static void PopQueuedOperation(int p_iIndex);
     // Calls the first creator registered under the hash with the head
-    // request's parameters; null when there is none.
+    // request's parameters and gives the state the next serial; null when
+    // there is none.
     static BaseState* CreateState(unsigned p_hName);
 
     static void Update(math::Fixed p_fDt);

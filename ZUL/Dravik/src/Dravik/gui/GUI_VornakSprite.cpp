@@ -248,6 +248,14 @@ void VornakSprite::ApplyLook() const
     m_pSprite->m_bNodesValid = 0;
 }
 
+void VornakSprite::PlaceSprite() const
+{
+    if (m_pSprite == nullptr) return;
+    const math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
+    m_pSprite->m_vPos = math::Vec2D(m[12], m[13]);
+    ApplyLook();
+}
+
 void VornakSprite::UpdateSpriteProperties()
 {
     if (m_pSprite == nullptr) return;
@@ -354,9 +362,7 @@ void VornakSprite::Render(bool p_bChildren) const
         View::Render(p_bChildren);
         return;
     }
-    const math::Matrix4 m = GetTransformationMatrix(true, math::Matrix4::IDENTITY);
-    m_pSprite->m_vPos = math::Vec2D(m[12], m[13]);
-    ApplyLook();
+    PlaceSprite();
     m_pSprite->m_bLinearFilter = m_eFilterMode;
     if (ShouldClip()) {
         int x = 0, y = 0, w = 0, h = 0;

@@ -73,6 +73,11 @@ public:
     void SetAnim(const char* p_szName);
     void SetSprite(const char* p_szPath);
     void UpdateSpriteProperties();
+    // Puts the sprite where the view stands now, with the view's scale,
+    // rotation, colour and flips. A draw does it first; whoever reads the
+    // sprite's box or nodes does it to see where the view has it now, not
+    // where the last draw left it (before the first draw: at the origin).
+    void PlaceSprite() const;
     void GenerateSpriteAnimLiterals();
 
     const char* GetSpritePath() const { return m_szPath; }

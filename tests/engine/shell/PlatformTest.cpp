@@ -277,12 +277,15 @@ TEST_F(PlatformTest, ScreenSizeWishResizesOnlyWhenItDiffers)
         game.m_iWantWidth = c.iWantWidth;
         game.m_iWantHeight = c.iWantHeight;
         platform.Update(math::Fixed(0));
-        ASSERT_FALSE(g_calls.empty());
+        // No early return: the platform must not keep the local game past the test.
+        EXPECT_FALSE(g_calls.empty());
+        if (g_calls.empty()) continue;
         if (c.szResize != nullptr)
             EXPECT_EQ(g_calls.front(), c.szResize) << c.iWantWidth << "x" << c.iWantHeight;
         else
             EXPECT_EQ(g_calls.front(), "game.elapsed") << c.iWantWidth << "x" << c.iWantHeight;
     }
+    dravik::Game::m_pGame = nullptr;
 }
 
 TEST_F(PlatformTest, QuitRequestAndFileErrorsAndScreenNotices)

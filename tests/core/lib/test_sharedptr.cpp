@@ -4,6 +4,15 @@
 #include "ZUL_SharedPtr.h"
 #include "ZUL_Thread.h"
 
+// The tests read an object's count after some of its handles went: GCC 12's
+// optimised builds cannot tell that the count stayed above zero, so that the
+// release did not delete it, and warn of a use after free that cannot happen.
+// Popped at the end: the sources batched after this one keep the warning.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+
 namespace {
 
 struct Log {
@@ -172,3 +181,7 @@ TEST(Thread, LaunchPassesTheArgument)
 }
 
 }  // namespace
+
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif

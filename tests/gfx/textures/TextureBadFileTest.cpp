@@ -271,10 +271,13 @@ TEST_F(TextureBadFileTest, PngChunkDeclaringGigabytesFailsFast)
 {
     const Bytes good = MakeRgbaPng(4, 4, Bytes(64, 200));
     for (const char* szChunk : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf", "prVt"}) {
-        Bytes bytes(good.begin(), good.begin() + 33);  // signature and IHDR
+        // The signature and IHDR, then the chunk's header (copied into place:
+        // an insert at the end makes GCC 12 warn of its own copy's bounds).
+        Bytes bytes(41);
+        std::copy(good.begin(), good.begin() + 33, bytes.begin());
         const uint8_t header[8] = {
             0x7F, 0xFF, 0xFF, 0xFF, uint8_t(szChunk[0]), uint8_t(szChunk[1]), uint8_t(szChunk[2]), uint8_t(szChunk[3])};
-        bytes.insert(bytes.end(), header, header + 8);
+        std::copy(header, header + 8, bytes.begin() + 33);
         ASSERT_EQ(bytes.size(), 41u);
         Put("big.png", bytes);
         TextureGLES11 tex;
@@ -300,9 +303,10 @@ TEST_F(TextureBadFileTest, PngTransparencyIsKeptAndTextSkipped)
     chunk.insert(chunk.end(), text.begin(), text.end());
     const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
     for (int i = 3; i >= 0; --i) chunk.push_back(uint8_t(crc >> (8 * i)));
-    Bytes withText(plain.begin(), plain.begin() + 33);
-    withText.insert(withText.end(), chunk.begin(), chunk.end());
-    withText.insert(withText.end(), plain.begin() + 33, plain.end());
+    Bytes withText(plain.size() + chunk.size());
+    std::copy(plain.begin(), plain.begin() + 33, withText.begin());
+    std::copy(chunk.begin(), chunk.end(), withText.begin() + 33);
+    std::copy(plain.begin() + 33, plain.end(), withText.begin() + 33 + long(chunk.size()));
     for (const Bytes* bytes : {&plain, static_cast<const Bytes*>(&withText)}) {
         Put("t.png", *bytes);
         TextureGLES11 tex;

@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTPLAYERS_H
-#define ZOQHOST_HOSTPLAYERS_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSFOLDER_H
+#define ZOQHOST_PLAYERS_PLAYERSFOLDER_H
 
 // The players of a players' folder, as the app manager keeps them: one folder
 // a player, "<root>/<id>/", whose profile.txt holds the name, the picture and
@@ -15,7 +15,7 @@
 // record or of a profile, and anything but a folder in the place of a
 // player's, is named in the log and passed over, never waited on.
 
-#include "HostNames.h"
+#include "PlayersNames.h"
 
 #include <cstdint>
 #include <string>
@@ -75,7 +75,7 @@ public:
     // any letter that is not a control character.
     void SetCanDraw(CanDrawFunction p_fCanDraw) { m_fCanDraw = std::move(p_fCanDraw); }
     // Why a name cannot be given (to p_iExcept, 0 for a new player), in
-    // words for the screen; empty when it can. The name rule of HostNames.h,
+    // words for the screen; empty when it can. The name rule of PlayersNames.h,
     // and no other player with the same name.
     std::string NameProblem(const std::string& p_sName, int p_iExcept) const;
 

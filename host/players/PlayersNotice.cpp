@@ -4,7 +4,7 @@
 #include "PlayersNotice.h"
 
 #include "HostFrameLoop.h"
-#include "HostPlayersLayout.h"
+#include "PlayersLayout.h"
 #include "PlayersShell.h"
 
 #include <algorithm>

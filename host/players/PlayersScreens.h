@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTPLAYERSSCREEN_H
-#define ZOQHOST_HOSTPLAYERSSCREEN_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSSCREENS_H
+#define ZOQHOST_PLAYERS_PLAYERSSCREENS_H
 
 // The players' screen is the app manager's own app, run through the same app
 // interface before the game: it draws with the engine (host/players/), so it
@@ -7,7 +7,7 @@
 // is handed the report's runner.
 
 #include "AppInterface.h"
-#include "HostNames.h"
+#include "PlayersNames.h"
 #include "HostOptions.h"
 
 #include <functional>

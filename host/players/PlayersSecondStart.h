@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTRAISE_H
-#define ZOQHOST_HOSTRAISE_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSSECONDSTART_H
+#define ZOQHOST_PLAYERS_PLAYERSSECONDSTART_H
 
 // A second start on the players' folder of a running game asks the running
 // one to bring its window to the front. The channel reaches only programs of

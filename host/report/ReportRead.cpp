@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "HostFiles.h"
-#include "HostPlayers.h"
+#include "PlayersFolder.h"
 #include "ReportFiles.h"
 #include "ReportTally.h"
 #include "StandIn.h"

@@ -1,7 +1,7 @@
 #include "HostFrameLoop.h"
 
 #include "HostPng.h"
-#include "HostRaise.h"
+#include "PlayersSecondStart.h"
 #include "HostRun.h"
 #include "StandIn.h"
 

@@ -1,7 +1,7 @@
 #include "HostOptions.h"
 
-#include "HostNames.h"
-#include "HostPlayers.h"
+#include "PlayersNames.h"
+#include "PlayersFolder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,8 +3,8 @@
 #include "HostDesk.h"
 #include "HostFrameLoop.h"
 #include "HostModule.h"
-#include "HostPlayers.h"
-#include "HostRaise.h"
+#include "PlayersFolder.h"
+#include "PlayersSecondStart.h"
 #include "StandIn.h"
 
 #include <sys/stat.h>

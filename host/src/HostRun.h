@@ -2,7 +2,7 @@
 #define ZOQHOST_HOSTRUN_H
 
 #include "HostOptions.h"
-#include "HostPlayersScreen.h"
+#include "PlayersScreens.h"
 #include "HostScript.h"
 
 #include <ostream>

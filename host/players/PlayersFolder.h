@@ -15,6 +15,7 @@
 // record or of a profile, and anything but a folder in the place of a
 // player's, is named in the log and passed over, never waited on.
 
+#include "Players.h"
 #include "PlayersNames.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@
 
 namespace zoqhost {
 
-const int kGuestPlayer = 3;
+// kGuestPlayer and IsOwnEntry are in Players.h, for the run and the report.
 // A player's id: a folder named by 1 to 9 digits, without a leading zero.
 const int kMaxId = 999999999;
 // The folder gives ids one at a time from 1, so no family comes near a
@@ -44,11 +45,6 @@ const int kPictureShapes = 6;
 const int kPictureColours = 4;
 const int kPictureCount = kPictureShapes * kPictureColours;
 std::string PictureName(int p_iPicture);  // "Apple on red"...
-
-// Whether a name in the players' folder is one of the folder's own, no
-// player's and nothing a person put there: the record, the removed players'
-// folder, and the temporaries of a new player and of the record's write.
-bool IsOwnEntry(const std::string& p_sName);
 
 struct PlayerEntry {
     int m_iId = 0;

@@ -2,9 +2,7 @@
 // progress report of the players' folders written (see --help).
 #include "HostFrameLoop.h"
 #include "HostRun.h"
-#include "PlayersApp.h"
-#include "PlayersGlyphs.h"
-#include "PlayersNotice.h"
+#include "Players.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -132,6 +130,6 @@ std::unique_ptr<zoqhost::ReportJob> OpenReportFromCorner(const zoqhost::Options&
 
 int main(int p_iArgc, char** p_aArgv)
 {
-    return zoqhost::HostMain(p_iArgc, p_aArgv, std::cout, std::cerr, RunReportProgram, zoqhost::MakePlayersApp,
-                             OpenReportFromCorner, zoqhost::MakeNoticeApp, zoqhost::ReadTitleGlyphs);
+    return zoqhost::HostMain(p_iArgc, p_aArgv, std::cout, std::cerr, RunReportProgram, OpenReportFromCorner,
+                             zoqhost::DrawnPlayersScreens());
 }

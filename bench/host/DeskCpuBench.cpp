@@ -40,7 +40,7 @@
 #include <thread>
 #include <vector>
 
-#include "HostPlayersFlow.h"
+#include "PlayersFlow.h"
 #include "JourneyRounds.h"
 #include "OneRun.h"
 #include "support/Xvfb.h"

@@ -10,6 +10,8 @@
 #include "KernelMPI.h"
 #include "PlayersCurriculum.h"
 #include "PlayersDraw.h"
+#include "PlayersGlyphs.h"
+#include "PlayersNotice.h"
 #include "PlayersShell.h"
 #include "StandIn.h"
 
@@ -222,6 +224,12 @@ private:
 Quendrix::Tavu::CAppInterface* MakePlayersApp(const Options& p_rOptions, PlayersChoice& p_rChoice)
 {
     return new PlayersApp(p_rOptions, p_rChoice);
+}
+
+const PlayersScreens* DrawnPlayersScreens()
+{
+    static const PlayersScreens s_screens = {MakePlayersApp, MakeNoticeApp, ReadTitleGlyphs};
+    return &s_screens;
 }
 
 }  // namespace zoqhost

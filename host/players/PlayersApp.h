@@ -1,7 +1,7 @@
 #ifndef ZOQHOST_PLAYERS_PLAYERSAPP_H
 #define ZOQHOST_PLAYERS_PLAYERSAPP_H
 
-#include "HostPlayersScreen.h"
+#include "PlayersScreens.h"
 
 namespace zoqhost {
 

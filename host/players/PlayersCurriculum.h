@@ -10,7 +10,7 @@
 // twice is read in the order of the file. A minigame whose list has no
 // levels is left out (the game cannot play it).
 
-#include "HostPlayersFlow.h"
+#include "PlayersFlow.h"
 
 #include <vector>
 

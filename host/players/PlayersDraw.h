@@ -2,13 +2,13 @@
 #define ZOQHOST_PLAYERS_PLAYERSDRAW_H
 
 // How the players' screen is drawn, with the engine: what the layout places
-// (host/src/HostPlayersLayout.h) as quads and text boxes with the title's
+// (PlayersLayout.h) as quads and text boxes with the title's
 // font, the players' pictures with the title's shapes and creatures on
 // coloured tiles, and the pictures of "New player", "Guest" and the scroll
 // arrows with plain quads.
 
-#include "HostPlayersFlow.h"
-#include "HostPlayersLayout.h"
+#include "PlayersFlow.h"
+#include "PlayersLayout.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 // Which characters the title's font draws: the letters a player's name may
 // hold, on the players' screen and on the command line alike.
 
-#include "HostNames.h"
+#include "PlayersNames.h"
 
 #include <string>
 

@@ -4,7 +4,8 @@
 #include "PlayersNotice.h"
 
 #include "HostFrameLoop.h"
-#include "HostPlayersLayout.h"
+#include "PlayersGlyphs.h"
+#include "PlayersLayout.h"
 #include "PlayersShell.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@ using namespace Quendrix::Tavu;
 using math::Fixed;
 
 const int kNoticeHeapBytes = 0x100000;
-const char kNoticeFont[] = "font/ZAZovov";
 
 class NoticeApp : public PlayersShell, public StillApp {
 public:
@@ -37,18 +37,18 @@ public:
 private:
     void Open(int p_iWidth, int p_iHeight) override
     {
-        m_pFont = gfx::FontManager::LoadFont(kNoticeFont);
+        m_pFont = gfx::FontManager::LoadFont(kPlayersFontName);
         const int width = p_iWidth;
         const int height = p_iHeight;
         const int size = std::max(15, height / 16);
         // White on the players' screen's night blue, the button yellow.
         Rect(0, 0, width, height, kPlayersNight);
         // The button, where a touch closes the notice.
-        m_iOkW = std::max(60, width / 5);
-        m_iOkH = size * 2;
-        m_iOkX = (width - m_iOkW) / 2;
-        m_iOkY = height - m_iOkH - height / 8;
-        Rect(m_iOkX, m_iOkY, m_iOkW, m_iOkH, kPlayersYellow);
+        m_ok.m_iW = std::max(60, width / 5);
+        m_ok.m_iH = size * 2;
+        m_ok.m_iX = (width - m_ok.m_iW) / 2;
+        m_ok.m_iY = height - m_ok.m_iH - height / 8;
+        Rect(m_ok.m_iX, m_ok.m_iY, m_ok.m_iW, m_ok.m_iH, kPlayersYellow);
         if (m_pFont != nullptr && m_pFont->GetNumGroups() != 0) {
             // The first sentence as a title, the rest beneath it.
             const int margin = width / 12;
@@ -58,7 +58,7 @@ private:
             Text(first, margin, height / 5, width - 2 * margin, big * 3, big, false);
             if (stop != std::string::npos)
                 Text(m_sText.substr(stop + 2), margin, height / 5 + big * 2, width - 2 * margin, size * 3, size, false);
-            Text("OK", m_iOkX, m_iOkY + size / 2, m_iOkW, size * 3 / 2, size, true);
+            Text("OK", m_ok.m_iX, m_ok.m_iY + size / 2, m_ok.m_iW, size * 3 / 2, size, true);
         }
     }
 
@@ -68,9 +68,7 @@ private:
         std::vector<tTouchData>* records = TakeTouches();
         for (size_t i = 0; records != nullptr && i < records->size(); ++i) {
             const tTouchData& r = (*records)[i];
-            const bool onOk = static_cast<int>(r.x) >= m_iOkX && static_cast<int>(r.x) < m_iOkX + m_iOkW &&
-                              static_cast<int>(r.y) >= m_iOkY && static_cast<int>(r.y) < m_iOkY + m_iOkH;
-            if (r.touchState == 0 && onOk) m_bDone = true;
+            if (r.touchState == 0 && m_ok.Contains(static_cast<int>(r.x), static_cast<int>(r.y))) m_bDone = true;
         }
     }
 
@@ -127,7 +125,7 @@ private:
     std::vector<std::unique_ptr<gfx::Quad2D>> m_lQuads;
     std::vector<std::unique_ptr<gfx::TextBox>> m_lTexts;
     bool m_bDone = false;
-    int m_iOkX = 0, m_iOkY = 0, m_iOkW = 0, m_iOkH = 0;
+    LayoutBox m_ok;  // the OK button, where a touch closes the notice
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #ifndef ZOQHOST_PLAYERS_PLAYERSNOTICE_H
 #define ZOQHOST_PLAYERS_PLAYERSNOTICE_H
 
-#include "HostPlayersScreen.h"
+#include "PlayersScreens.h"
 
 namespace zoqhost {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "HostFiles.h"
-#include "HostPlayers.h"
+#include "Players.h"
 #include "ReportFiles.h"
 #include "ReportTally.h"
 #include "StandIn.h"
@@ -35,7 +35,6 @@ namespace zoqreport {
 namespace {
 
 const char kCurriculumFile[] = "curriculum/CurriculumInitXML.CIF";
-const char kGuestFolder[] = "3";
 const int kLastLeg = 14;
 
 // The engine's memory for the readers: the master heap, made here unless
@@ -348,7 +347,7 @@ void ReadReport(const std::string& p_sPlayersDir, const std::string& p_sTitleDir
         why.clear();
         if (!IsPlayerFolderName(name)) {
             why = "not a player's folder";
-        } else if (name == kGuestFolder) {
+        } else if (name == std::to_string(zoqhost::kGuestPlayer)) {
             why = "the guest's: nothing of the guest's is kept";
         } else {
             // A folder, or a link to one, is a player's; so is what cannot be

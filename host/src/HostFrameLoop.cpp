@@ -1,7 +1,6 @@
 #include "HostFrameLoop.h"
 
 #include "HostPng.h"
-#include "HostRaise.h"
 #include "HostRun.h"
 #include "StandIn.h"
 
@@ -121,7 +120,7 @@ bool FrameLoop::RunFrame()
     WaitForFrame();
     ApplyScriptEvents();
     standin::DispatchEvents();
-    if (m_pRaise != nullptr) m_pRaise->Poll();
+    if (m_pListener != nullptr) m_pListener->Poll();
     if (standin::CloseRequested()) {
         m_eEnd = End::Closed;
         return false;
@@ -185,11 +184,11 @@ bool FrameLoop::WaitWhileStill()
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
         if (left <= 0 || EndSignals::Received()) break;
-        int fds[RaiseListener::kMaxFds + 1];
-        int count = m_pRaise != nullptr ? m_pRaise->Fds(fds) : 0;
+        int fds[FrameListener::kMaxFds + 1];
+        int count = m_pListener != nullptr ? m_pListener->Fds(fds) : 0;
         if (EndSignals::WakeFd() >= 0) fds[count++] = EndSignals::WakeFd();
         if (standin::WaitForWindowEvent(static_cast<int>(std::min<long long>(left, kStillSliceMs)), fds, count)) break;
-        if (m_pRaise != nullptr) m_pRaise->Poll();
+        if (m_pListener != nullptr) m_pListener->Poll();
     }
     // The frame to run is the one whose time has come.
     uint32_t frame = m_uFrame;

@@ -34,7 +34,18 @@ private:
     struct sigaction* m_pOld;
 };
 
-class RaiseListener;
+// What the frame loop answers between frames besides its app, never waiting:
+// requests that come on descriptors (a second start asking for the window).
+// A wait on a still picture wakes on its descriptors.
+class FrameListener {
+public:
+    virtual ~FrameListener() = default;
+    // Takes the requests come since and answers them. No allocation.
+    virtual void Poll() = 0;
+    // The descriptors a request comes on: their count, at most kMaxFds.
+    static const int kMaxFds = 5;
+    virtual int Fds(int* p_aFds) const = 0;
+};
 
 // An app that knows when its picture can next change without input (the
 // host's own screens): in a window on the real clock the frame loop asks it
@@ -78,9 +89,9 @@ public:
         Signalled   // SIGINT, SIGTERM or SIGHUP asked the game to end
     };
 
-    // Answers a second start's requests to bring the window forward, between
-    // frames (null: none).
-    void SetRaiseListener(RaiseListener* p_pRaise) { m_pRaise = p_pRaise; }
+    // What is answered between frames, a second start's requests to bring
+    // the window forward (null: nothing).
+    void SetListener(FrameListener* p_pListener) { m_pListener = p_pListener; }
     // The app's stillness, to wait on in a window on the real clock (null:
     // every frame runs). The frames waited out count as frames of the run
     // (the frame number stays the clock's), but they run no Update.
@@ -107,7 +118,7 @@ private:
     const std::vector<ScriptEvent>& m_lEvents;
     Quendrix::Tavu::CAppInterface& m_rApp;
     std::ostream& m_rErr;
-    RaiseListener* m_pRaise = nullptr;
+    FrameListener* m_pListener = nullptr;
     const StillApp* m_pStill = nullptr;
     uint32_t m_uWaited = 0;
     size_t m_uNextEvent = 0;

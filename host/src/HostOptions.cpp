@@ -1,7 +1,6 @@
 #include "HostOptions.h"
 
-#include "HostNames.h"
-#include "HostPlayers.h"
+#include "Players.h"
 
 #include <algorithm>
 #include <chrono>
@@ -274,31 +273,7 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
         target = AsDirectory(p_sValue);
         if (p_sName == "--player-data") p_rOptions.m_bPlayerDataGiven = true;
     } else if (p_sName == "--player" || p_sName == "--player-name") {
-        // Digits are an id (and "-" before digits no id at all); anything
-        // else, and all of --player-name, is a player's name.
-        p_rOptions.m_bPlayerGiven = true;
-        const std::string value = TrimName(p_sValue);
-        const bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-        const bool negative =
-            value.size() > 1 && value[0] == '-' && value.find_first_not_of("0123456789", 1) == std::string::npos;
-        if (p_sName == "--player" && (digits || negative)) {
-            uint32_t id = 0;
-            ok = digits && ParseCount(value, id) && id >= 1 && id <= static_cast<uint32_t>(kMaxId);
-            if (!ok) {
-                p_rError = p_sName + ": '" + p_sValue + "' is no player's id (a whole number from 1 to " +
-                           std::to_string(kMaxId) + ")";
-                return false;
-            }
-            p_rOptions.m_uPlayer = id;
-            p_rOptions.m_sPlayerName.clear();
-        } else {
-            const std::string fault = NameFault(p_sValue, nullptr);
-            if (!fault.empty()) {
-                p_rError = p_sName + ": '" + p_sValue + "' is not a player's name (it " + fault + ")";
-                return false;
-            }
-            p_rOptions.m_sPlayerName = value;
-        }
+        return ReadPlayerOption(p_sName, p_sValue, p_rOptions, p_rError);
     } else if (p_sName == "--screen") {
         ok = ParseScreen(p_sValue, p_rOptions);
         expected = "320x240, 480x272 or 1024x600";

@@ -3,8 +3,7 @@
 #include "HostDesk.h"
 #include "HostFrameLoop.h"
 #include "HostModule.h"
-#include "HostPlayers.h"
-#include "HostRaise.h"
+#include "Players.h"
 #include "StandIn.h"
 
 #include <sys/stat.h>
@@ -36,22 +35,6 @@ const char* SignalName(int p_iSignal)
         default:
             return "SIGTERM";
     }
-}
-
-void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
-{
-    static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
-                                         "stopped on an error", "ended by "};
-    p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); " << s_aHow[static_cast<int>(p_rLoop.HowItEnded())];
-    if (p_rLoop.HowItEnded() == FrameLoop::End::Signalled) p_rOut << SignalName(EndSignals::Received());
-    // A window draws and shows only the frames whose picture may change.
-    if (standin::GetDisplayMode() == standin::DisplayMode::Window) {
-        const standin::WindowFrameStats stats = standin::GetWindowFrameStats();
-        p_rOut << "; the window drew " << stats.uiDrawn << " and showed " << stats.uiShown;
-    }
-    // A still screen waits for input rather than running its frames.
-    if (p_rLoop.FramesWaited() > 0) p_rOut << "; " << p_rLoop.FramesWaited() << " waited out on a still picture";
-    p_rOut << std::endl;
 }
 
 bool IsDirectory(const std::string& p_sPath)
@@ -138,122 +121,9 @@ void EndDesk(const Options& p_rOptions, const std::string& p_sSettings, std::ost
         p_rErr << "zoqhost: cannot keep the window's settings in " << p_sSettings << "\n";
 }
 
-// --player NAME: the player of that name (trimmed, whatever its case), made
-// (with --grade when given) when nobody has it, under the screen's rule for
-// names: letters the title's font draws. The exit status, the line said.
-int PlayerByName(PlayersFolder& p_rFolder, Options& p_rOptions, TitleGlyphsReader p_pGlyphs, std::ostream& p_rErr)
-{
-    const std::string& name = p_rOptions.m_sPlayerName;
-    int id = p_rFolder.FindByName(name);
-    std::string error;
-    if (id == 0) {
-        CanDrawFunction canDraw = p_pGlyphs ? p_pGlyphs(p_rOptions.m_sTitleDir) : CanDrawFunction();
-        if (!canDraw) canDraw = DrawsPrintableAscii;
-        const std::string fault = NameFault(name, canDraw);
-        if (!fault.empty()) {
-            p_rErr << "zoqhost: --player: the name '" << name << "' " << fault << "\n";
-            return kExitUsage;
-        }
-        p_rFolder.SetCanDraw(canDraw);
-        const int picture = (p_rFolder.NextId() - 1) % kPictureCount;
-        if (!p_rFolder.Create(name, picture, p_rOptions.m_iGrade, id, error)) {
-            p_rErr << "zoqhost: --player: cannot make the player " << name << " (" << error << ")\n";
-            return kExitPlatform;
-        }
-        // Made with its grade: the profile is whole as it is.
-        p_rOptions.m_iGrade = -1;
-    }
-    p_rOptions.m_uPlayer = static_cast<uint32_t>(id);
-    if (!p_rFolder.MarkPlayed(id, error)) p_rErr << "zoqhost: " << error << "\n";
-    return kExitOk;
-}
-
-// --player ID: a player whose folder is there, or the guest. Nothing makes a
-// player without a name: a new one is made by name.
-int PlayerById(const PlayersFolder& p_rFolder, const Options& p_rOptions, std::ostream& p_rErr)
-{
-    const int id = static_cast<int>(p_rOptions.m_uPlayer);
-    if (id == kGuestPlayer || p_rFolder.Exists(id)) return kExitOk;
-    p_rErr << "zoqhost: --player: there is no player " << id << " in '" << p_rOptions.m_sPlayerDataDir
-           << "' (a new player is made by name: --player NAME)\n";
-    return kExitUsage;
-}
-
-// The players' screen, before the game, in this process (and in a window,
-// in the window the game then draws in): it ends with the player chosen in
-// p_rOptions (0 when the person left without one), the window's volume and
-// fullscreen as the corner left them, and the frames it ran. Its engine is
-// the host's own copy and is gone, whole, with its app's Exit; its GL goes
-// with its context, so the game starts on GL's default state.
-int RunPlayersScreen(Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
-                     PlayersAppMaker p_pPlayers, RaiseListener& p_rRaise, uint32_t& p_rFrames)
-{
-    if (p_pPlayers == nullptr) {
-        p_rErr << "zoqhost: this program has no players' screen; give --player\n";
-        return kExitUsage;
-    }
-    ConfigureDevice(p_rOptions);
-    PlayersChoice choice;
-    choice.m_iVolume = static_cast<int>(p_rOptions.m_uVolume);
-    choice.m_bFullscreen = p_rOptions.m_bFullscreen;
-    choice.m_fOpenReport = p_rOptions.m_fOpenReport;
-    int status = kExitOk;
-    {
-        std::unique_ptr<Quendrix::Tavu::CAppInterface> app(p_pPlayers(p_rOptions, choice));
-        FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, 0, true);
-        loop.SetRaiseListener(&p_rRaise);
-        loop.SetStillApp(dynamic_cast<const StillApp*>(app.get()));
-        status = loop.Run();
-        p_rFrames = loop.FramesRun();
-        if (loop.HowItEnded() != FrameLoop::End::Popped || choice.m_iPlayer == 0) {
-            ReportEnd(loop, p_rOut);
-            choice.m_iPlayer = 0;
-        }
-    }
-    p_rOptions.m_uPlayer = static_cast<uint32_t>(choice.m_iPlayer);
-    if (choice.m_iVolume != static_cast<int>(p_rOptions.m_uVolume)) {
-        p_rOptions.m_uVolume = static_cast<uint32_t>(choice.m_iVolume);
-        p_rOptions.m_bVolumeGiven = true;
-    }
-    // The game goes on in the window as the screen left it.
-    int width = 0, height = 0;
-    bool fullscreen = false;
-    if (standin::GetWindowPlacement(width, height, fullscreen)) {
-        p_rOptions.m_iWindowWidth = width;
-        p_rOptions.m_iWindowHeight = height;
-        p_rOptions.m_bFullscreen = fullscreen;
-    }
-    return status;
-}
-
-// A second start on the players' folder of a running game: the running one
-// brings its window to the front; where it cannot (it has no window, or no
-// answer comes), a window run says so in a small window of its own, the
-// screen's size, until the person closes it.
-void ShowTheRunningGame(const Options& p_rOptions, NoticeAppMaker p_pNotice, std::ostream& p_rErr)
-{
-    if (AskToRaise(p_rOptions.m_sPlayerDataDir, 1000) == RaiseAnswer::Raised || !p_rOptions.m_bWindow ||
-        p_pNotice == nullptr)
-        return;
-    Options options = p_rOptions;
-    options.m_uScale = 1;
-    options.m_iWindowWidth = options.m_iWindowHeight = 0;
-    options.m_bFullscreen = false;
-    options.m_uFrames = 0;
-    options.m_vScreenshots.clear();
-    ConfigureDevice(options);
-    std::unique_ptr<Quendrix::Tavu::CAppInterface> app(
-        p_pNotice("Sky Sums is already open. Only one game can play at a time."));
-    const InputScript none;
-    FrameLoop loop(options, none, *app, p_rErr);
-    loop.SetStillApp(dynamic_cast<const StillApp*>(app.get()));
-    EndSignals signals;
-    loop.Run();
-}
-
 // The whole program after the options are read.
-int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr, PlayersAppMaker p_pPlayers,
-                   NoticeAppMaker p_pNotice, TitleGlyphsReader p_pGlyphs)
+int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream& p_rErr,
+                   const PlayersScreens* p_pScreens)
 {
     std::string error;
     if (!CheckDirectories(p_rOptions, error)) {
@@ -294,7 +164,7 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
             p_rErr << "zoqhost: the player is already playing: another zoqhost uses '" << p_rOptions.m_sPlayerDataDir
                    << "'; this one ends\n";
             p_rErr.flush();
-            ShowTheRunningGame(p_rOptions, p_pNotice, p_rErr);
+            ShowTheRunningGame(p_rOptions, p_pScreens, p_rErr);
             return kExitBusy;
         case PlayersFolderHold::Result::Failed:
             p_rErr << "zoqhost: the players' folder '" << p_rOptions.m_sPlayerDataDir << "' cannot be held (" << error
@@ -302,17 +172,11 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
             return kExitPlatform;
     }
     Options options = p_rOptions;
-    // A new player's folder that a kill left half made goes first.
-    PlayersFolder folder(options.m_sPlayerDataDir);
-    folder.RemoveUnfinished();
-    const int chosen = !options.m_bPlayerGiven         ? kExitOk
-                       : options.m_sPlayerName.empty() ? PlayerById(folder, options, p_rErr)
-                                                       : PlayerByName(folder, options, p_pGlyphs, p_rErr);
+    const int chosen = TakeNamedPlayer(options, p_pScreens, p_rErr);
     if (chosen != kExitOk) return chosen;
     const std::string settings = options.m_bWindow ? StartDesk(options, p_rErr) : "";
     // A second start brings this one's window forward.
-    RaiseListener raise;
-    if (options.m_bWindow) raise.Listen(options.m_sPlayerDataDir);
+    const std::unique_ptr<FrameListener> secondStarts = ListenForSecondStarts(options);
     // One window from the first screen to the last, and the end signals for
     // all of them: a signal at the players' screen starts no game.
     standin::HoldWindow(true);
@@ -320,15 +184,31 @@ int RunWithOptions(const Options& p_rOptions, std::ostream& p_rOut, std::ostream
     uint32_t framesBefore = 0;
     int result = kExitOk;
     if (options.m_bChoosePlayer)
-        result = RunPlayersScreen(options, script, p_rOut, p_rErr, p_pPlayers, raise, framesBefore);
+        result = RunPlayersScreen(options, script, p_rOut, p_rErr, p_pScreens, secondStarts.get(), framesBefore);
     if (result == kExitOk && options.m_uPlayer != 0 && !EndSignals::Received())
-        result = RunModule(options, script, p_rOut, p_rErr, framesBefore, &raise);
+        result = RunModule(options, script, p_rOut, p_rErr, framesBefore, secondStarts.get());
     standin::HoldWindow(false);
     if (options.m_bWindow) EndDesk(options, settings, p_rErr);
     return result;
 }
 
 }  // namespace
+
+void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut)
+{
+    static const char* const s_aHow[] = {"the last frame ran", "the app popped itself", "the window was closed",
+                                         "stopped on an error", "ended by "};
+    p_rOut << "zoqhost: " << p_rLoop.FramesRun() << " frame(s); " << s_aHow[static_cast<int>(p_rLoop.HowItEnded())];
+    if (p_rLoop.HowItEnded() == FrameLoop::End::Signalled) p_rOut << SignalName(EndSignals::Received());
+    // A window draws and shows only the frames whose picture may change.
+    if (standin::GetDisplayMode() == standin::DisplayMode::Window) {
+        const standin::WindowFrameStats stats = standin::GetWindowFrameStats();
+        p_rOut << "; the window drew " << stats.uiDrawn << " and showed " << stats.uiShown;
+    }
+    // A still screen waits for input rather than running its frames.
+    if (p_rLoop.FramesWaited() > 0) p_rOut << "; " << p_rLoop.FramesWaited() << " waited out on a still picture";
+    p_rOut << std::endl;
+}
 
 void ConfigureDevice(const Options& p_rOptions)
 {
@@ -387,7 +267,7 @@ void ConfigurePlatform(const Options& p_rOptions)
 }
 
 int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
-              uint32_t p_uFramesBefore, RaiseListener* p_pRaise)
+              uint32_t p_uFramesBefore, FrameListener* p_pListener)
 {
     ConfigurePlatform(p_rOptions);
     AppModule module;
@@ -411,7 +291,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
             result = kExitModule;
         } else {
             FrameLoop loop(p_rOptions, p_rScript, *app, p_rErr, p_uFramesBefore);
-            loop.SetRaiseListener(p_pRaise);
+            loop.SetListener(p_pListener);
             result = loop.Run();
             ReportEnd(loop, p_rOut);
             if (standin::PoppedOnError() && result == kExitOk) {
@@ -431,8 +311,7 @@ int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostr
 }
 
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
-             ReportRunner p_pReport, PlayersAppMaker p_pPlayers, ReportOpener p_pOpenReport, NoticeAppMaker p_pNotice,
-             TitleGlyphsReader p_pGlyphs)
+             ReportRunner p_pReport, ReportOpener p_pOpenReport, const PlayersScreens* p_pScreens)
 {
     Options options;
     std::string error;
@@ -463,7 +342,7 @@ int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std:
             options.m_fOpenReport = [p_pOpenReport, &options](std::string& p_rError) {
                 return p_pOpenReport(options, p_rError);
             };
-        return RunWithOptions(options, p_rOut, p_rErr, p_pPlayers, p_pNotice, p_pGlyphs);
+        return RunWithOptions(options, p_rOut, p_rErr, p_pScreens);
     } catch (const std::exception& e) {
         p_rErr << "zoqhost: stopped by an exception: " << e.what() << "\n";
     } catch (...) {

@@ -2,8 +2,8 @@
 #define ZOQHOST_HOSTRUN_H
 
 #include "HostOptions.h"
-#include "HostPlayersScreen.h"
 #include "HostScript.h"
+#include "Players.h"
 
 #include <ostream>
 
@@ -29,14 +29,18 @@ void ConfigurePlatform(const Options& p_rOptions);
 // The same without the player: what the players' screen runs on.
 void ConfigureDevice(const Options& p_rOptions);
 
+// The line on how an app's run ended: its frames, how it ended and, in a
+// window, the frames drawn and shown.
+class FrameLoop;
+void ReportEnd(const FrameLoop& p_rLoop, std::ostream& p_rOut);
+
 // Loads the module and drives its app through Enter, the frames and Exit,
 // applying the script's events, then unloads it. A line on how the run ended
 // goes to p_rOut, messages to p_rErr.
-// p_uFramesBefore: the frames the players' screen ran before it; p_pRaise
+// p_uFramesBefore: the frames the players' screen ran before it; p_pListener
 // answers a second start between frames. The end signals are the caller's.
-class RaiseListener;
 int RunModule(const Options& p_rOptions, const InputScript& p_rScript, std::ostream& p_rOut, std::ostream& p_rErr,
-              uint32_t p_uFramesBefore = 0, RaiseListener* p_pRaise = nullptr);
+              uint32_t p_uFramesBefore = 0, FrameListener* p_pListener = nullptr);
 
 // What --report runs: the progress report lives in a library of its own (it
 // reads the players' files through the engine's and the game's readers), so
@@ -49,13 +53,11 @@ using ReportRunner = int (*)(const Options& p_rOptions, std::ostream& p_rOut, st
 using ReportOpener = std::unique_ptr<ReportJob> (*)(const Options& p_rOptions, std::string& p_rError);
 
 // The whole program: options, script, the players' screen when asked, the
-// run, or the report. --help goes to p_rOut. p_pNotice tells a second start
-// in a window that the game is already open when its window cannot be
-// brought forward.
+// run, or the report. --help goes to p_rOut. p_pScreens: the players' drawn
+// screens (DrawnPlayersScreens), null in a program without them.
 int HostMain(int p_iArgc, const char* const* p_aArgv, std::ostream& p_rOut, std::ostream& p_rErr,
-             ReportRunner p_pReport = nullptr, PlayersAppMaker p_pPlayers = nullptr,
-             ReportOpener p_pOpenReport = nullptr, NoticeAppMaker p_pNotice = nullptr,
-             TitleGlyphsReader p_pGlyphs = nullptr);
+             ReportRunner p_pReport = nullptr, ReportOpener p_pOpenReport = nullptr,
+             const PlayersScreens* p_pScreens = nullptr);
 
 }  // namespace zoqhost
 

@@ -3,7 +3,7 @@
 // race keeps its level, the others start from the new grade's first level;
 // "ResetSublevelForBASEGradeChange" counts only after its list's levels, and
 // a list given twice is read in the order of the file.
-#include "HostPlayersFlow.h"
+#include "PlayersFlow.h"
 #include "LearnTestSupport.h"
 #include "PlayersCurriculum.h"
 #include "io/IO_Archiver.h"

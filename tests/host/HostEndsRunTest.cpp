@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "HostEndsSupport.h"
-#include "HostPlayersFlow.h"
+#include "PlayersFlow.h"
 #include "HostTestSupport.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTGATE_H
-#define ZOQHOST_HOSTGATE_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSGATE_H
+#define ZOQHOST_PLAYERS_PLAYERSGATE_H
 
 // The gate before the grown-ups' corner: a sum asked in words that takes
 // reading and adding beyond a young child's ("What is forty-seven thousand

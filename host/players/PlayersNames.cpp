@@ -1,4 +1,4 @@
-#include "HostNames.h"
+#include "PlayersNames.h"
 
 #include "PlayerRecords.h"
 

@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTPLAYERSFLOW_H
-#define ZOQHOST_HOSTPLAYERSFLOW_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSFLOW_H
+#define ZOQHOST_PLAYERS_PLAYERSFLOW_H
 
 // What the players' screen does, apart from how it is drawn: "Who is
 // playing?" with the players of the folder, a new player (name, picture,
@@ -9,8 +9,8 @@
 // and touches of rows, changes the players' folder, and says what to show
 // and, at the end, who plays. Time (the gate's wait) is the platform clock.
 
-#include "HostGate.h"
-#include "HostPlayers.h"
+#include "PlayersGate.h"
+#include "PlayersFolder.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "HostGate.h"
+#include "PlayersGate.h"
 
 #include <algorithm>
 

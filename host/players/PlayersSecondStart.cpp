@@ -1,4 +1,4 @@
-#include "HostRaise.h"
+#include "PlayersSecondStart.h"
 
 #include "StandIn.h"
 

@@ -1,4 +1,4 @@
-#include "HostPlayersLayout.h"
+#include "PlayersLayout.h"
 
 #include <algorithm>
 

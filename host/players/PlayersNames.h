@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTNAMES_H
-#define ZOQHOST_HOSTNAMES_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSNAMES_H
+#define ZOQHOST_PLAYERS_PLAYERSNAMES_H
 
 // A player's name, one rule wherever a name is given (the players' screen,
 // the grown-ups' corner and the command line): blanks at both ends do not

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "HostNames.h"
-#include "HostPlayers.h"
-#include "HostPlayersFlow.h"
+#include "PlayersNames.h"
+#include "PlayersFolder.h"
+#include "PlayersFlow.h"
 #include "HostTestSupport.h"
 
 namespace {

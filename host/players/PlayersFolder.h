@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTPLAYERS_H
-#define ZOQHOST_HOSTPLAYERS_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSFOLDER_H
+#define ZOQHOST_PLAYERS_PLAYERSFOLDER_H
 
 // The players of a players' folder, as the app manager keeps them: one folder
 // a player, "<root>/<id>/", whose profile.txt holds the name, the picture and
@@ -15,7 +15,8 @@
 // record or of a profile, and anything but a folder in the place of a
 // player's, is named in the log and passed over, never waited on.
 
-#include "HostNames.h"
+#include "Players.h"
+#include "PlayersNames.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@
 
 namespace zoqhost {
 
-const int kGuestPlayer = 3;
+// kGuestPlayer and IsOwnEntry are in Players.h, for the run and the report.
 // A player's id: a folder named by 1 to 9 digits, without a leading zero.
 const int kMaxId = 999999999;
 // The folder gives ids one at a time from 1, so no family comes near a
@@ -44,11 +45,6 @@ const int kPictureShapes = 6;
 const int kPictureColours = 4;
 const int kPictureCount = kPictureShapes * kPictureColours;
 std::string PictureName(int p_iPicture);  // "Apple on red"...
-
-// Whether a name in the players' folder is one of the folder's own, no
-// player's and nothing a person put there: the record, the removed players'
-// folder, and the temporaries of a new player and of the record's write.
-bool IsOwnEntry(const std::string& p_sName);
 
 struct PlayerEntry {
     int m_iId = 0;
@@ -75,7 +71,7 @@ public:
     // any letter that is not a control character.
     void SetCanDraw(CanDrawFunction p_fCanDraw) { m_fCanDraw = std::move(p_fCanDraw); }
     // Why a name cannot be given (to p_iExcept, 0 for a new player), in
-    // words for the screen; empty when it can. The name rule of HostNames.h,
+    // words for the screen; empty when it can. The name rule of PlayersNames.h,
     // and no other player with the same name.
     std::string NameProblem(const std::string& p_sName, int p_iExcept) const;
 

@@ -11,8 +11,8 @@
 
 #include <filesystem>
 
-#include "HostPlayers.h"
-#include "HostPlayersFlow.h"
+#include "PlayersFolder.h"
+#include "PlayersFlow.h"
 #include "HostTestSupport.h"
 #include "PlayerProfile.h"
 #include "PlayerRecords.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "HostPlayersFlow.h"
+#include "PlayersFlow.h"
 
 namespace hosttest {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <random>
 
-#include "HostPlayers.h"
-#include "HostPlayersFlow.h"
+#include "PlayersFolder.h"
+#include "PlayersFlow.h"
 #include "HostTestSupport.h"
 
 namespace {

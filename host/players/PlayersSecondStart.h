@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTRAISE_H
-#define ZOQHOST_HOSTRAISE_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSSECONDSTART_H
+#define ZOQHOST_PLAYERS_PLAYERSSECONDSTART_H
 
 // A second start on the players' folder of a running game asks the running
 // one to bring its window to the front. The channel reaches only programs of
@@ -8,13 +8,15 @@
 // the user's id, both ends checking the other's credentials, one fixed byte
 // each way.
 
+#include "HostFrameLoop.h"
+
 #include <string>
 
 namespace zoqhost {
 
 // The running game's end: it listens while it holds the players' folder and
 // answers between frames, never waiting.
-class RaiseListener {
+class RaiseListener : public FrameListener {
 public:
     RaiseListener() = default;
     ~RaiseListener();
@@ -26,18 +28,18 @@ public:
     bool Listen(const std::string& p_sPlayersDir);
     // Once a frame: takes the requests come since, brings the window to the
     // front for each and answers whether it could. No allocation.
-    void Poll();
+    void Poll() override;
     // The descriptors a request comes on (the listening socket and the
     // connections whose byte has not come yet), for a wait to wake on:
     // their count, at most kMaxFds.
-    static const int kMaxFds = 5;
-    int Fds(int* p_aFds) const;
+    int Fds(int* p_aFds) const override;
 
 private:
     void Answer(int p_iSlot);
     void Drop(int p_iSlot);
 
     static const int kSlots = 4;
+    static_assert(kSlots + 1 <= kMaxFds, "Fds gives the listening socket and every connection waited on");
     int m_iFd = -1;
     int m_aPending[kSlots] = {-1, -1, -1, -1};  // connections whose byte has not come yet
     int m_aAge[kSlots] = {0, 0, 0, 0};          // frames each has waited

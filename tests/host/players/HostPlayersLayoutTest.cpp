@@ -24,9 +24,9 @@
 #include <set>
 #include <sstream>
 
-#include "HostPlayers.h"
-#include "HostPlayersFlow.h"
-#include "HostPlayersLayout.h"
+#include "PlayersFolder.h"
+#include "PlayersFlow.h"
+#include "PlayersLayout.h"
 #include "HostPlayersWalk.h"
 #include "HostTestSupport.h"
 

@@ -1,5 +1,5 @@
-#ifndef ZOQHOST_HOSTPLAYERSLAYOUT_H
-#define ZOQHOST_HOSTPLAYERSLAYOUT_H
+#ifndef ZOQHOST_PLAYERS_PLAYERSLAYOUT_H
+#define ZOQHOST_PLAYERS_PLAYERSLAYOUT_H
 
 // Where the players' screen puts what it shows, for a screen of any size,
 // apart from drawing it: "Who is playing?" as large picture tiles (the
@@ -12,7 +12,7 @@
 // them, a touch is tested against the controls, and the tests check them.
 // The arrows move through the tiles as they are laid out.
 
-#include "HostPlayersFlow.h"
+#include "PlayersFlow.h"
 
 #include <cstdint>
 #include <string>

@@ -14,8 +14,8 @@
 #include <set>
 #include <sstream>
 
-#include "HostPlayers.h"
-#include "HostPlayersFlow.h"
+#include "PlayersFolder.h"
+#include "PlayersFlow.h"
 #include "HostTestSupport.h"
 #include "StandIn.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "HostPlayers.h"
+#include "PlayersFolder.h"
 #include "HostTestSupport.h"
 
 namespace hosttest {

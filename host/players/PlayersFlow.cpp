@@ -1,4 +1,4 @@
-#include "HostPlayersFlow.h"
+#include "PlayersFlow.h"
 
 #include "StandIn.h"
 

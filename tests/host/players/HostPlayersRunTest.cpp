@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "HostPlayersFlow.h"
-#include "HostPlayersLayout.h"
+#include "PlayersFlow.h"
+#include "PlayersLayout.h"
 #include "HostTestSupport.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "HostEndsSupport.h"
-#include "HostPlayersFlow.h"
-#include "HostPlayersLayout.h"
-#include "HostRaise.h"
+#include "PlayersFlow.h"
+#include "PlayersLayout.h"
+#include "PlayersSecondStart.h"
 #include "HostTestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "HostPlayers.h"
+#include "PlayersFolder.h"
 
 #include "DebugMPI.h"
 #include "HostDesk.h"

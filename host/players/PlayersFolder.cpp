@@ -178,6 +178,15 @@ std::string PlayersFolder::ShownEntry(const std::string& p_sEntry)
     return (IdOfName(p_sEntry.c_str()) != 0 || slash != std::string::npos ? "folder " : "") + p_sEntry;
 }
 
+std::string PlayersFolder::Unwritten(const std::string& p_sEntry, const std::string& p_sShown) const
+{
+    // The log names the entry's path on this machine; the screen, which a
+    // child and a parent read, names it as the family knows it.
+    Quendrix::Tavu::CDebugMPI(0).DebugOut(Quendrix::Tavu::kDbgLvlImportant, "[players] %s%s: %s\n", m_sRoot.c_str(),
+                                          p_sEntry.c_str(), p_sShown.c_str());
+    return p_sShown;
+}
+
 bool PlayersFolder::ReadText(const std::string& p_sEntry, std::string& p_rText, std::string* p_pWhy) const
 {
     std::string why;
@@ -235,7 +244,7 @@ bool PlayersFolder::WriteRecord(const Record& p_record, std::string& p_rError) c
     // The grown-ups' question answered wrong so many times in a row.
     if (p_record.m_iGateWrong > 0) text += "gate-wrong " + std::to_string(p_record.m_iGateWrong) + "\n";
     if (WriteFileAtomic(m_sRoot + kRecordName, text)) return true;
-    p_rError = "cannot write " + m_sRoot + kRecordName;
+    p_rError = Unwritten(kRecordName, "cannot write " + std::string(kRecordName));
     return false;
 }
 
@@ -243,7 +252,7 @@ bool PlayersFolder::List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rE
 {
     p_rPlayers.clear();
     if (!IsFolder(m_sRoot)) {
-        p_rError = "the players' folder " + m_sRoot + " cannot be read";
+        p_rError = Unwritten("", "the players' folder cannot be read");
         return false;
     }
     const std::vector<int> ids = FolderIds();
@@ -348,7 +357,7 @@ bool PlayersFolder::Create(const std::string& p_sName, int p_iPicture, int p_iGr
     if (!WriteRecord(record, p_rError)) return false;
     std::string temp = m_sRoot + kUnfinishedPrefix + std::to_string(id) + ".XXXXXX";
     if (mkdtemp(&temp[0]) == nullptr) {
-        p_rError = "cannot make a folder in " + m_sRoot + " (" + Reason() + ")";
+        p_rError = Unwritten("", "cannot make a folder in the players' folder (" + Reason() + ")");
         return false;
     }
     std::string text = "name=" + name + "\n";
@@ -357,8 +366,11 @@ bool PlayersFolder::Create(const std::string& p_sName, int p_iPicture, int p_iGr
     const std::string folder = m_sRoot + std::to_string(id);
     const bool written = WriteFileAtomic(temp + "/profile.txt", text);
     if (!written || rename(temp.c_str(), folder.c_str()) != 0) {
-        p_rError = written ? "cannot move the new player's folder into " + m_sRoot + " (" + Reason() + ")"
-                           : "cannot write the new player's profile in " + m_sRoot;
+        p_rError = written ? Unwritten(std::to_string(id),
+                                       "cannot move the new player's folder into the players' "
+                                       "folder (" +
+                                           Reason() + ")")
+                           : Unwritten(temp.substr(m_sRoot.size()), "cannot write the new player's profile");
         RemoveUnfinishedFolder(m_sRoot, temp.substr(m_sRoot.size()));
         return false;
     }
@@ -397,7 +409,7 @@ bool PlayersFolder::SetProfileLine(int p_iId, const char* p_szKey, const std::st
     }
     if (!placed) kept += p_sLine + "\n";
     if (WriteFileAtomic(folder + "profile.txt", kept)) return true;
-    p_rError = "cannot write " + folder + "profile.txt";
+    p_rError = Unwritten(profile, "cannot write " + ShownEntry(profile));
     return false;
 }
 
@@ -438,14 +450,16 @@ bool PlayersFolder::Remove(int p_iId, const std::string& p_sDate, std::string& p
     }
     const std::string removed = m_sRoot + kRemovedName + "/";
     if (mkdir(removed.c_str(), 0755) != 0 && errno != EEXIST) {
-        p_rError = "cannot make " + removed + " (" + Reason() + ")";
+        p_rError = Unwritten(kRemovedName, "cannot make the folder " + std::string(kRemovedName) +
+                                               " in the players' folder (" + Reason() + ")");
         return false;
     }
     const std::string base = removed + std::to_string(p_iId) + "-" + p_sDate;
     std::string target = base;
     for (int n = 2; access(target.c_str(), F_OK) == 0; ++n) target = base + "-" + std::to_string(n);
     if (rename(folder.c_str(), target.c_str()) != 0) {
-        p_rError = "cannot move " + folder + " aside (" + Reason() + ")";
+        p_rError = Unwritten(std::to_string(p_iId),
+                             "cannot move " + ShownEntry(std::to_string(p_iId)) + " aside (" + Reason() + ")");
         return false;
     }
     SyncFolder(m_sRoot);

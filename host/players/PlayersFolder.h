@@ -130,6 +130,9 @@ private:
     // Notes p_sWhat of an entry under the folder: in the log with the
     // entry's path, on the screen (Notes) after p_sShown.
     void Note(const std::string& p_sEntry, const std::string& p_sShown, const std::string& p_sWhat) const;
+    // What a change that failed on an entry under the folder says: p_sShown
+    // (which names no path of this machine), and the log the entry's path.
+    std::string Unwritten(const std::string& p_sEntry, const std::string& p_sShown) const;
 
     std::string m_sRoot;
     CanDrawFunction m_fCanDraw;

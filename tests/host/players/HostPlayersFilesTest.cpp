@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "PlayersFolder.h"
 #include "PlayersFlow.h"
@@ -112,6 +113,62 @@ TEST(HostPlayersFiles, ANamedPipeForAProfileIsNamedAndLeftAsItIs)
     standin::SetPlayerDataRoot(dir.Path());
     EXPECT_FALSE(RQN::CPlayerProfile(5).Exists());
     EXPECT_EQ(0, RQN::CPlayerProfile(5).GetGrade());
+}
+
+// A change that cannot be written says so on the screen by the names the
+// family knows (players.txt, profile.txt in folder 1, folder 1), never by a
+// path of this machine, which only the log holds.
+TEST(HostPlayersFiles, AChangeThatCannotBeWrittenNamesNoPathOnTheScreen)
+{
+    struct Case {
+        const char* szWhat;
+        std::function<bool(PlayersFolder&, std::string&)> fnChange;
+        const char* szSaid;  // what the screen is told, up to the reason
+    };
+    const Case cases[] = {
+        {"a new player's record",
+         [](PlayersFolder& f, std::string& e) {
+             int id = 0;
+             return f.Create("Ava", 0, 1, id, e);
+         },
+         "cannot write players.txt"},
+        {"a rename", [](PlayersFolder& f, std::string& e) { return f.Rename(1, "Ava", e); },
+         "cannot write profile.txt in folder 1"},
+        {"a grade", [](PlayersFolder& f, std::string& e) { return f.SetGrade(1, 3, e); },
+         "cannot write profile.txt in folder 1"},
+        {"who played last", [](PlayersFolder& f, std::string& e) { return f.MarkPlayed(1, e); },
+         "cannot write players.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        TempDir dir;
+        std::filesystem::create_directories(dir.Path() + "1");
+        WriteFile(dir.Path() + "1/profile.txt", "name=Mia\n");
+        PlayersFolder folder(dir.Path());
+        standin::SetDebugCapture(true);
+        standin::ClearCapturedDebugLines();
+        standin::InjectAtomicFault(standin::AtomicFault::Sync);
+        std::string error;
+        EXPECT_FALSE(c.fnChange(folder, error));
+        standin::InjectAtomicFault(standin::AtomicFault::Off);
+        EXPECT_EQ(0u, error.find(c.szSaid)) << error;
+        EXPECT_EQ(std::string::npos, error.find(dir.Path())) << error;
+        bool logged = false;
+        for (const std::string& line : standin::CapturedDebugLines())
+            logged = logged || (line.find(dir.Path()) != std::string::npos && line.find(c.szSaid) != std::string::npos);
+        EXPECT_TRUE(logged) << "the log names the path";
+        standin::SetDebugCapture(false);
+    }
+    // A folder that cannot be moved aside (the place it goes to is a file).
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "1");
+    WriteFile(dir.Path() + "removed", "");
+    PlayersFolder folder(dir.Path());
+    std::string error;
+    EXPECT_FALSE(folder.Remove(1, "2026-12-17", error));
+    EXPECT_EQ(0u, error.find("cannot move folder 1 aside (")) << error;
+    EXPECT_EQ(std::string::npos, error.find(dir.Path())) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "1"));
 }
 
 TEST(HostPlayersFiles, OnlyAFolderNamedByItsIdIsAPlayers)

@@ -308,7 +308,7 @@ TEST(HostPlayersFlow, AFolderThatCannotBeWrittenIsSaid)
     standin::InjectAtomicFault(standin::AtomicFault::Off);
     EXPECT_FALSE(f.flow.Done());
     EXPECT_EQ(PlayersFlow::Screen::Grade, f.flow.CurrentScreen());
-    EXPECT_EQ("cannot write " + dir.Path() + "players.txt: nothing was changed.", f.flow.Message());
+    EXPECT_EQ("cannot write players.txt: nothing was changed.", f.flow.Message());
     EXPECT_TRUE(Entries(dir.Path()).empty());
     f.Press({Key::A});
     EXPECT_TRUE(f.flow.Done());

@@ -102,8 +102,9 @@ PlayersFlow::~PlayersFlow()
 
 void PlayersFlow::KeepGateCount()
 {
-    // Written once as the screen is left (or the corner opens), not at every
-    // answer: a folder that cannot be written keeps it for this run only.
+    // Written as each answer is judged, so that a kill or a power cut at the
+    // gate keeps the wait, and again as the screen is left. A folder that
+    // cannot be written keeps it for this run only.
     if (!m_bGateUsed) return;
     std::string ignored;
     m_folder.SetGateWrongAnswers(m_gate.WrongInARow(), ignored);
@@ -574,6 +575,7 @@ void PlayersFlow::FinishGate()
         return;
     }
     // A wrong answer keeps the corner shut; the next question waits.
+    KeepGateCount();
     ShowGateText();
 }
 

@@ -291,6 +291,76 @@ TEST_F(HostEndsInTheGame, EachWayEndsTheRunWithinASecond)
     }
 }
 
+// The grown-ups' question from the list (Mia, New player, Guest, Grown-ups):
+// three rows down and A at frame 5, where the gate's wait starts.
+const char kToTheGate[] =
+    "2 button down down\n2 button up down\n3 button down down\n3 button up down\n"
+    "4 button down down\n4 button up down\n5 button down a\n5 button up a\n";
+
+// An answer typed at a frame and given with A the frame after.
+std::string AnswerAt(int p_iFrame, int p_iAnswer)
+{
+    return std::to_string(p_iFrame) + " text " + std::to_string(p_iAnswer) + "\n" + std::to_string(p_iFrame + 1) +
+           " button down a\n" + std::to_string(p_iFrame + 1) + " button up a\n";
+}
+
+// A task manager's kill -9 at the gate after two wrong answers leaves the
+// count in players.txt, whole: the next start waits 10 seconds (the wait
+// after a second wrong answer) before it asks, as the run killed would
+// have.
+TEST(HostEndsAtTheGate, AKillAfterWrongAnswersKeepsTheWait)
+{
+    TempDir dir;
+    const std::string title = dir.Path() + "title/", players = dir.Path() + "players/";
+    hosttest::MakeTitleAndPlayers(dir.Path());
+    WriteFile(players + "1/profile.txt", kMia);
+    // On the pinned clock the first question is that of the clock's start.
+    const int answer = hosttest::AnswerOf(zoqhost::MakeGateQuestion(0).m_sText);
+    auto argsFor = [&](const std::string& p_sScript, std::vector<std::string> p_lMore) {
+        WriteFile(dir.Path() + "script.txt", p_sScript);
+        std::vector<std::string> args = {
+            "--module", hosttest::RecorderModule(), "--title",       title, "--player-data",
+            players,    "--choose-player",          "--clock-start", "0",   "--draw-shots-only",
+            "--script", dir.Path() + "script.txt"};
+        args.insert(args.end(), p_lMore.begin(), p_lMore.end());
+        return args;
+    };
+    // Wrong at once, and again once the 5 seconds' wait is over (after frame
+    // 306, at 60 frames a second); a frame after it is saved, and the run,
+    // which would stay at the gate, is killed then.
+    std::vector<std::string> args = argsFor(std::string(kToTheGate) + AnswerAt(6, answer + 1) + AnswerAt(320, 1),
+                                            {"--screenshot", "330", "--screenshot-dir", dir.Path()});
+    args.insert(args.begin(), hosttest::HostProgram());
+    std::vector<std::string> set = hosttest::DesktopUnder(dir.Path());
+    set.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const std::string out = dir.Path() + "out.txt", err = dir.Path() + "err.txt";
+    {
+        Background killed(args, set, {"DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME"}, out, err);
+        ASSERT_GT(killed.Pid(), 0);
+        ASSERT_TRUE(hosttest::WaitUntil(20, [&] { return std::filesystem::exists(dir.Path() + "frame-000330.png"); }))
+            << ReadFile(err);
+        kill(killed.Pid(), SIGKILL);
+        std::chrono::milliseconds took(0);
+        const int status = killed.Wait(10, took);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status << ReadFile(err);
+    }
+    // Whole: the count read back, the record's last line ended, no write
+    // cut short, Mia's profile as it was.
+    const std::string record = ReadFile(players + "players.txt");
+    EXPECT_EQ(2, zoqhost::PlayersFolder(players).GateWrongAnswers()) << record;
+    EXPECT_NE(std::string::npos, record.find("\ngate-wrong 2\n")) << record;
+    EXPECT_EQ(players + "1/profile.txt: " + kMia + "\n", FilesUnder(players));
+    // The next start waits the 10 seconds before it asks: the right answer
+    // given at once, and just before they are over, is not taken (either
+    // would open the corner and end the count); the first answer taken is a
+    // wrong one given once they are over, the third in a row.
+    hosttest::HostResult next = hosttest::RunHost(
+        argsFor(std::string(kToTheGate) + AnswerAt(6, answer) + AnswerAt(602, answer) + AnswerAt(606, answer + 1),
+                {"--frames", "620"}));
+    ASSERT_EQ(0, next.m_iStatus) << next.m_sErr;
+    EXPECT_EQ(3, zoqhost::PlayersFolder(players).GateWrongAnswers()) << ReadFile(players + "players.txt");
+}
+
 // The host's own copy of the engine (the players' screen) is not exported:
 // the game module, with a copy of its own, binds only to that.
 TEST(HostOneProgram, TheHostExportsNoNameOfTheEngine)

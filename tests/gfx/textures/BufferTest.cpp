@@ -144,6 +144,28 @@ TEST_F(BufferTest, DynamicWritesOrphanTheStoreAndEveryUnlockUploadsTheWholeShado
     EXPECT_EQ(glrec::CallNames(), (std::vector<std::string>{"glBufferData"}));
 }
 
+// Every unlock sends the whole shadow, the bytes no lock has written too: a
+// new buffer's are zeros, whatever the memory held before it was given to
+// the buffer, so that what reaches GL (and a window's frame hash, which
+// tells a repeated frame by it) is the same in every run.
+TEST_F(BufferTest, ANewStoreHoldsZerosWhateverTheMemoryHeldBefore)
+{
+    for (const unsigned size : {24u, 4096u, 24576u}) {
+        // Memory of the store's size, written and given back just before:
+        // the store may well be made in it.
+        uint8_t* used = new uint8_t[size];
+        std::memset(used, 0xA5, size);
+        delete[] used;
+        sptr<VertexBuffer> vb = Manager().CreateVertexBuffer(size / 4, 4, Buffer::USAGE_DYNAMIC);
+        const uint8_t* shadow = static_cast<gfx::VertexBufferGLES11*>(vb.get())->GetShadow();
+        EXPECT_EQ(size, static_cast<unsigned>(std::count(shadow, shadow + size, uint8_t(0)))) << size;
+        sptr<IndexBuffer> ib = Manager().CreateIndexBuffer(IndexBuffer::INDEX_16, size / 2, Buffer::USAGE_DYNAMIC);
+        uint8_t back[24];
+        ib->Read(back, sizeof(back), size - sizeof(back));
+        EXPECT_EQ(sizeof(back), static_cast<size_t>(std::count(back, back + sizeof(back), uint8_t(0)))) << size;
+    }
+}
+
 TEST_F(BufferTest, DestructionDeletesTheNameAndLeavesTheList)
 {
     sptr<VertexBuffer> vb = Manager().CreateVertexBuffer(2, 4, Buffer::USAGE_STATIC);

@@ -189,6 +189,31 @@ TEST(HostGate, ClosingTheGameDoesNotEndTheWait)
     EXPECT_EQ(0, again.GateSecondsLeft());
 }
 
+// Each wrong answer is in the players' folder as soon as it is given, while
+// the screen is still up: a kill at the gate, after which nothing is written,
+// keeps the wait. More than five in a row are kept as five (the wait after
+// the fifth is already the longest); the right answer clears the count.
+TEST(HostGate, EachWrongAnswerIsKeptAsItIsGiven)
+{
+    GateRun run(3000);
+    run.EnterGate();
+    const int kept[] = {1, 2, 3, 4, 5, 5, 5};
+    for (int count : kept) {
+        run.Pass(60 * kSecond);
+        run.flow.Type(std::to_string(AnswerOf(run.flow.Hint()) + 1));
+        run.flow.Press(Key::A);
+        ASSERT_EQ(PlayersFlow::Screen::Gate, run.flow.CurrentScreen());
+        EXPECT_EQ(count, zoqhost::PlayersFolder(run.dir.Path()).GateWrongAnswers());
+        const std::string record = hosttest::ReadFile(run.dir.Path() + "players.txt");
+        EXPECT_NE(std::string::npos, record.find("\ngate-wrong " + std::to_string(count) + "\n")) << record;
+    }
+    run.Pass(60 * kSecond);
+    run.flow.Type(std::to_string(AnswerOf(run.flow.Hint())));
+    run.flow.Press(Key::A);
+    ASSERT_EQ(PlayersFlow::Screen::Corner, run.flow.CurrentScreen());
+    EXPECT_EQ(0, zoqhost::PlayersFolder(run.dir.Path()).GateWrongAnswers());
+}
+
 // A child at the gate for ten minutes of the clock, acting five times a
 // second (faster than a child's hands, and fast enough to answer each
 // question as it comes).

@@ -46,7 +46,10 @@ void BindName(GLenum p_eTarget, unsigned p_uiName)
 unsigned char* CreateStore(GLenum p_eTarget, unsigned p_uiSize, GLenum p_eGLUsage, bool p_bMapSupported)
 {
     DebugPrintf("glMapBufferOES support = %s\n", p_bMapSupported ? "true" : "false");
-    unsigned char* pShadow = p_bMapSupported ? nullptr : new unsigned char[p_uiSize > 0 ? p_uiSize : 1];
+    // Zeros: every unlock sends the whole shadow, the bytes never written too,
+    // so what GL (and a window's frame hash) gets must not be what the memory
+    // held before.
+    unsigned char* pShadow = p_bMapSupported ? nullptr : new unsigned char[p_uiSize > 0 ? p_uiSize : 1]();
     glBufferData(p_eTarget, GLsizeiptr(p_uiSize), nullptr, p_eGLUsage);
     GLenum eError = glGetError();
     if (eError != GL_NO_ERROR) DebugPrintf("Err.. GLenum %d %s, %d", int(eError), __FILE__, __LINE__);

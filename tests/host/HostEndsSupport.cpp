@@ -275,4 +275,25 @@ void VirtualDisplay::Click(unsigned long p_uWindow, int p_iX, int p_iY) const
     }
 }
 
+void HostOnDisplay::SetUp()
+{
+    m_pDisplay.reset(new VirtualDisplay());
+    if (m_pDisplay->Name().empty()) GTEST_SKIP() << "no virtual display (Xvfb)";
+    MakeTitleAndPlayers(m_dir.Path());
+    m_sTitle = m_dir.Path() + "title/";
+    m_sPlayers = m_dir.Path() + "players/";
+}
+
+std::vector<std::string> HostOnDisplay::RecorderArgs() const
+{
+    return {HostProgram(), "--module", RecorderModule(), "--title", m_sTitle, "--player-data", m_sPlayers};
+}
+
+std::vector<std::string> HostOnDisplay::Desktop() const
+{
+    std::vector<std::string> set = DesktopUnder(m_dir.Path());
+    set.push_back("DISPLAY=" + m_pDisplay->Name());
+    return set;
+}
+
 }  // namespace hosttest

@@ -6,13 +6,17 @@
 // of its own, watched until it reaches a screen, ended by a signal or the
 // window's close button, on a private X server when a window is needed.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "HostTestSupport.h"
 
 namespace hosttest {
 
@@ -98,6 +102,24 @@ private:
     pid_t m_iServer = -1;
     std::string m_sName;
     void* m_pDisplay = nullptr;  // the test's own connection
+};
+
+// A suite of the host run in a window: a private X server, and under a
+// folder of the test's own a title and a players' folder (player 1's folder
+// in it). Skipped where no virtual display can be started.
+class HostOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // The recorder module's run on the test's title and players (more
+    // arguments follow).
+    std::vector<std::string> RecorderArgs() const;
+    // A desktop of its own under the test's folder, on the private display.
+    std::vector<std::string> Desktop() const;
+
+    TempDir m_dir;
+    std::unique_ptr<VirtualDisplay> m_pDisplay;
+    std::string m_sTitle;
+    std::string m_sPlayers;
 };
 
 }  // namespace hosttest

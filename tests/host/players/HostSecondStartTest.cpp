@@ -18,49 +18,25 @@ namespace {
 using hosttest::Background;
 using hosttest::FileHas;
 using hosttest::ReadFile;
-using hosttest::TempDir;
 using hosttest::WriteFile;
 
 const char kAlreadyPlaying[] = "zoqhost: the player is already playing: another zoqhost uses '";
 
-class HostSecondStart : public ::testing::Test {
+class HostSecondStart : public hosttest::HostOnDisplay {
 protected:
-    void SetUp() override
-    {
-        m_pDisplay.reset(new hosttest::VirtualDisplay());
-        if (m_pDisplay->Name().empty()) GTEST_SKIP() << "no virtual display (Xvfb)";
-        hosttest::MakeTitleAndPlayers(m_dir.Path());
-        m_sTitle = m_dir.Path() + "title/";
-        m_sPlayers = m_dir.Path() + "players/";
-    }
-
     // A run of the recorder as player 1 on the test's players, in a window
     // or headless on the real clock; its output in p_sName.out and .err.
     Background* Start(const std::string& p_sName, bool p_bWindow)
     {
-        std::vector<std::string> args = {hosttest::HostProgram(),
-                                         "--module",
-                                         hosttest::RecorderModule(),
-                                         "--title",
-                                         m_sTitle,
-                                         "--player-data",
-                                         m_sPlayers,
-                                         "--player",
-                                         "1"};
+        std::vector<std::string> args = RecorderArgs();
+        args.insert(args.end(), {"--player", "1"});
         if (p_bWindow)
             args.insert(args.end(), {"--window", "--mute", "--verbose"});
         else
             args.push_back("--real-time");
-        std::vector<std::string> set = hosttest::DesktopUnder(m_dir.Path());
-        set.push_back("DISPLAY=" + m_pDisplay->Name());
-        return new Background(args, set, {"WAYLAND_DISPLAY", "XDG_DATA_HOME"}, m_dir.Path() + p_sName + ".out",
+        return new Background(args, Desktop(), {"WAYLAND_DISPLAY", "XDG_DATA_HOME"}, m_dir.Path() + p_sName + ".out",
                               m_dir.Path() + p_sName + ".err");
     }
-
-    TempDir m_dir;
-    std::unique_ptr<hosttest::VirtualDisplay> m_pDisplay;
-    std::string m_sTitle;
-    std::string m_sPlayers;
 };
 
 TEST_F(HostSecondStart, BringsTheRunningWindowToTheFront)

@@ -28,15 +28,12 @@ using hosttest::ReadFile;
 using hosttest::TempDir;
 using hosttest::WriteFile;
 
-class HostStillScreen : public ::testing::Test {
+class HostStillScreen : public hosttest::HostOnDisplay {
 protected:
     void SetUp() override
     {
-        m_pDisplay.reset(new hosttest::VirtualDisplay());
-        if (m_pDisplay->Name().empty()) GTEST_SKIP() << "no virtual display (Xvfb)";
-        hosttest::MakeTitleAndPlayers(m_dir.Path());
-        m_sTitle = m_dir.Path() + "title/";
-        m_sPlayers = m_dir.Path() + "players/";
+        HostOnDisplay::SetUp();
+        if (IsSkipped()) return;
         WriteFile(m_sPlayers + "1/profile.txt", "name=Mia\npicture=0\ngrade=1\n");
         WriteFile(m_sTitle + "recorder.cfg", "player\n");
     }
@@ -45,20 +42,9 @@ protected:
     // the 1024x768 display), reached and left still for a while.
     void Start()
     {
-        std::vector<std::string> args = {hosttest::HostProgram(),
-                                         "--module",
-                                         hosttest::RecorderModule(),
-                                         "--title",
-                                         m_sTitle,
-                                         "--player-data",
-                                         m_sPlayers,
-                                         "--window",
-                                         "--scale",
-                                         "2",
-                                         "--mute",
-                                         "--verbose"};
-        std::vector<std::string> set = hosttest::DesktopUnder(m_dir.Path());
-        set.push_back("DISPLAY=" + m_pDisplay->Name());
+        std::vector<std::string> args = RecorderArgs();
+        args.insert(args.end(), {"--window", "--scale", "2", "--mute", "--verbose"});
+        std::vector<std::string> set = Desktop();
         set.push_back("ASAN_OPTIONS=detect_leaks=0");
         m_pRun.reset(new Background(args, set, {"WAYLAND_DISPLAY", "XDG_DATA_HOME"}, Out(), Err()));
         ASSERT_TRUE(hosttest::WaitUntil(30, [&] { return (m_uWindow = m_pDisplay->FindWindow("Sky Sums")) != 0; }))
@@ -68,12 +54,8 @@ protected:
     std::string Out() const { return m_dir.Path() + "out.txt"; }
     std::string Err() const { return m_dir.Path() + "err.txt"; }
 
-    TempDir m_dir;
-    std::unique_ptr<hosttest::VirtualDisplay> m_pDisplay;
     std::unique_ptr<Background> m_pRun;
     unsigned long m_uWindow = 0;
-    std::string m_sTitle;
-    std::string m_sPlayers;
 };
 
 // Still for three seconds, it runs a few frames, not 180; a second start

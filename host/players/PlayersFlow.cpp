@@ -1,5 +1,6 @@
 #include "PlayersFlow.h"
 
+#include "PlayerRecords.h"
 #include "StandIn.h"
 
 #include <algorithm>
@@ -25,18 +26,17 @@ size_t CharacterCount(const std::string& p_sText)
     return count;
 }
 
-// The next code point of p_sText from p_rPos (its bytes in p_rBytes); false
-// at the end or on a byte that starts no character.
+// The next character of p_sText from p_rPos, its code point and its bytes in
+// p_rBytes; false at the end. A byte that starts no UTF-8 character (a broken
+// or overlong sequence, a surrogate) comes back alone with no bytes, so that
+// it is refused and the field only ever holds whole characters.
 bool NextCharacter(const std::string& p_sText, size_t& p_rPos, uint32_t& p_rCode, std::string& p_rBytes)
 {
     if (p_rPos >= p_sText.size()) return false;
-    const unsigned char c = static_cast<unsigned char>(p_sText[p_rPos]);
-    const size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    const size_t length = standin::Utf8Sequence(reinterpret_cast<const unsigned char*>(p_sText.data()) + p_rPos,
+                                                p_sText.size() - p_rPos, p_rCode);
     p_rBytes = p_sText.substr(p_rPos, length);
-    p_rCode = length == 1 ? c : c & (0x7F >> length);
-    for (size_t k = 1; k < p_rBytes.size(); ++k)
-        p_rCode = (p_rCode << 6) | (static_cast<unsigned char>(p_rBytes[k]) & 0x3F);
-    p_rPos += length;
+    p_rPos += length == 0 ? 1 : length;
     return true;
 }
 
@@ -349,7 +349,7 @@ void PlayersFlow::Type(const std::string& p_sText)
 void PlayersFlow::AddCharacter(uint32_t p_uCode, const std::string& p_sBytes)
 {
     const bool digits = m_eScreen == Screen::Gate;
-    if (digits ? (p_uCode < '0' || p_uCode > '9') : !m_fCanDraw(p_uCode)) {
+    if (p_sBytes.empty() || (digits ? (p_uCode < '0' || p_uCode > '9') : !m_fCanDraw(p_uCode))) {
         m_sMessage = digits ? "Only digits answer it." : "That letter cannot be written here.";
         return;
     }

@@ -294,6 +294,36 @@ TEST(HostPlayersFlow, AFirstRunMakesTheFirstPlayerAndPlaysAsIt)
     EXPECT_EQ("name=Zoe and a very long\npicture=7\ngrade=2\n", ReadFile(dir.Path() + "1/profile.txt"));
 }
 
+// Typed text that is not UTF-8 (a lone or cut lead byte, a Latin-1 byte, an
+// overlong form) is refused byte by byte with the letter after it kept, so
+// that the field, and the profile made from it, only hold whole characters,
+// even with a font that draws every Latin-1 letter.
+TEST(HostPlayersFlow, TypedBytesThatAreNoCharacterAreRefused)
+{
+    struct Case {
+        const char* m_pTyped;
+        const char* m_pField;
+    };
+    const Case cases[] = {
+        {"Zo\xC3"
+         "A",
+         "ZoA"},           // a lead byte cut short by a letter
+        {"Zo\xE9", "Zo"},  // é as Latin-1, not UTF-8
+        {"Zo\xFF"
+         "e",
+         "Zoe"},                       // a byte no UTF-8 text holds
+        {"Zo\xC1\x81", "Zo"},          // 'A' in an overlong form
+        {"Zo\xC3\xAB", "Zo\xC3\xAB"},  // ë, whole
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        PlayersFlow flow(dir.Path(), 7, [](uint32_t p_uCode) { return p_uCode >= 0x20 && p_uCode < 0x100; });
+        ASSERT_EQ(PlayersFlow::Screen::Name, flow.CurrentScreen());
+        flow.Type(c.m_pTyped);
+        EXPECT_EQ(c.m_pField, flow.Field()) << c.m_pTyped;
+    }
+}
+
 // A players' folder that cannot be written: said on the screen, and the
 // child can try again; nothing is half made.
 TEST(HostPlayersFlow, AFolderThatCannotBeWrittenIsSaid)

@@ -235,6 +235,15 @@ def worker(k, queue):
             print("run %d: harness error %r" % (index, e), flush=True)
 
 
+# A soak started in the background (nohup, or "&" in a script) ignores SIGINT
+# and SIGHUP, and its hosts would inherit that: the host keeps a signal its
+# starter ignores ignored, so --signal would test nothing. A handler of the
+# soak's own that does nothing keeps the soak deaf to them, and the hosts,
+# whose handlers exec resets, start with the default.
+for number in (signal.SIGINT, signal.SIGHUP):
+    if signal.getsignal(number) == signal.SIG_IGN:
+        signal.signal(number, lambda *_: None)
+
 queue = list(range(args.runs))
 threads = [threading.Thread(target=worker, args=(k, queue)) for k in range(args.jobs)]
 t0 = time.time()

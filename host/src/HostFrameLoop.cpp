@@ -36,6 +36,8 @@ const std::chrono::milliseconds kAsleepPoll(100);
 // Waiting on a still picture, input, a signal and a second start end the
 // wait at once; the loop looks around at least this often all the same.
 const int kStillSliceMs = 5000;
+// A listener's descriptors and the signals' pipe are waited on together.
+static_assert(FrameListener::kMaxFds + 1 <= standin::kWaitFds, "the still wait takes every descriptor");
 }  // namespace
 
 EndSignals::EndSignals() : m_pOld(new struct sigaction[kEndSignalCount])

@@ -640,10 +640,10 @@ bool WaitForWindowEvent(int p_iMs, const int* p_aFds, int p_iFdCount)
         if (pending()) return true;
         const Sint32 left = static_cast<Sint32>(until - SDL_GetTicks());
         if (left <= 0) return false;
-        pollfd fds[9];
+        pollfd fds[kWaitFds + 1];
         int count = 0;
         if (!polled && connection >= 0) fds[count++] = {connection, POLLIN, 0};
-        for (int i = 0; i < p_iFdCount && count < 9; ++i) fds[count++] = {p_aFds[i], POLLIN, 0};
+        for (int i = 0; i < std::min(p_iFdCount, kWaitFds); ++i) fds[count++] = {p_aFds[i], POLLIN, 0};
         // Events the connection already read wait in its queue, not on it.
         const int wait = polled ? std::min<Sint32>(left, 10) : (detail::WindowEventsQueued(window) ? 0 : left);
         const int ready = poll(fds, static_cast<nfds_t>(count), wait);

@@ -149,9 +149,10 @@ bool WindowPictureSettled();
 // Waits up to p_iMs milliseconds for an event of the window (a key, a
 // button, the pointer, a gamepad, a change of the window, its close),
 // without taking it, or for one of the caller's descriptors to be readable
-// (at most 8), or a signal: true when a window event is there, false when
-// the time is up or the caller has something to look at. Without a window
-// it waits on the descriptors alone.
+// (at most kWaitFds), or a signal: true when a window event is there, false
+// when the time is up or the caller has something to look at. Without a
+// window it waits on the descriptors alone.
+const int kWaitFds = 8;
 bool WaitForWindowEvent(int p_iMs, const int* p_aFds = nullptr, int p_iFdCount = 0);
 // Window mode: the frame about to be drawn is drawn whatever the frames
 // before it did, so that its picture can be read back. Nothing headless.

@@ -26,6 +26,7 @@
 
 #include "AppForkRun.h"
 #include "GLO_StateManager.h"
+#include "game_common/HeldState.h"
 #include "ScreenRunSupport.h"
 #include "shell/StateNames.h"
 #include "support/HostRun.h"
@@ -121,16 +122,17 @@ std::string LeaveOnceStateName(const dravik::BaseState* p_pState)
 std::string RunNotingScreens(forkrun::App& p_rApp, int p_iEnd)
 {
     std::string screens;
-    const dravik::BaseState* pLast = dravik::StateManager::m_pCurrentState;
-    unsigned hLast = pLast != nullptr ? pLast->m_hState : 0;
+    // A state made again at the address the last one had is a new screen
+    // too: the serial tells it apart.
+    gametest::HeldState last(dravik::StateManager::m_pCurrentState);
+    bool bNone = dravik::StateManager::m_pCurrentState == nullptr;
     while (p_rApp.Frame() < p_iEnd && !p_rApp.Popped()) {
         p_rApp.RunTo(p_rApp.Frame() + 1, p_rApp.Frame() + 1 == p_iEnd);
         const dravik::BaseState* pNow = dravik::StateManager::m_pCurrentState;
-        const unsigned hNow = pNow != nullptr ? pNow->m_hState : 0;
-        if (pNow == pLast && hNow == hLast) continue;
+        if (pNow == nullptr ? bNone : last.IsCurrent()) continue;
         screens += std::to_string(p_rApp.Frame()) + " " + LeaveOnceStateName(pNow) + "\n";
-        pLast = pNow;
-        hLast = hNow;
+        last = gametest::HeldState(pNow);
+        bNone = pNow == nullptr;
     }
     if (p_rApp.Popped()) screens += std::to_string(p_rApp.Frame()) + " the game ended\n";
     return screens;

@@ -12,11 +12,14 @@ namespace {
 // The page's look: its text at kTextPx; every table and chart in a tint of
 // its own. On a narrow screen (a phone) each table row becomes a card of
 // named values, so no table runs past the edge, and a chart wider than the
-// screen scrolls sideways in its box at its own size.
+// screen scrolls sideways in its box at its own size. A player's heading
+// breaks a long name without blanks (twenty W's) inside the page rather
+// than running past a phone's edge.
 const char kStyle[] =
     "body{font-family:'DejaVu Sans',Verdana,sans-serif;font-size:16px;margin:24px;color:#222;background:#fff;"
     "max-width:1200px}"
-    "h1{font-size:26px;margin-bottom:4px}h2{font-size:22px;border-bottom:2px solid #888;padding-top:12px}"
+    "h1{font-size:26px;margin-bottom:4px}h2{font-size:22px;border-bottom:2px solid #888;padding-top:12px;"
+    "overflow-wrap:anywhere}"
     "h3{font-size:18px;margin:22px 0 6px}p.made{color:#555;margin-top:0}code{overflow-wrap:anywhere}"
     ".figure{display:flex;flex-wrap:wrap;gap:24px;align-items:flex-start}"
     ".chart-box{max-width:100%;overflow-x:auto;min-width:0}.chart{display:block}"

@@ -83,6 +83,10 @@ TEST(ReportRunTest, TheReportShowsEveryChartAndTableInABrowserAtADeskAndOnAPhone
     ReportDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string players = SittingPlayers(dir);
+    // The longest name a child may be given, of the widest letter and without
+    // a blank to break at: it too stays inside a phone's page.
+    const std::string name(20, 'W');
+    std::ofstream(players + "1/profile.txt", std::ios::app) << "name=" << name << "\n";
     const std::map<std::string, std::string> before = learntest::FolderState(players);
     ASSERT_GT(before.size(), 5u);
     const std::string page = dir.Path() + "report.html";
@@ -93,6 +97,7 @@ TEST(ReportRunTest, TheReportShowsEveryChartAndTableInABrowserAtADeskAndOnAPhone
     EXPECT_EQ(before, learntest::FolderState(players));
     // One page that needs nothing else: no script, nothing fetched.
     std::string html = ReadFile(page);
+    EXPECT_NE(std::string::npos, html.find("<h2>" + name + "</h2>"));
     for (const char* outside : {"<script", "src=", "href=", "<link", "<img", "@import", "url("})
         EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
 

@@ -81,10 +81,9 @@ inline void PixelSpan(const zoq_test::ViewRect& p_r, int p_iWidth, int p_iHeight
     p_y1 = std::min(p_iHeight, static_cast<int>(p_r.y + p_r.h + 0.5));
 }
 
-// The ink of one drawing in the box: the pixels it moved at least half as
-// far as the one it moved most (p_iLeast: a move smaller than this is none).
-inline InkMask InkIn(const DrawnFrame& p_without, const DrawnFrame& p_with, const zoq_test::ViewRect& p_box,
-                     int p_iLeast = 24)
+// The pixels of the box the drawing moved by p_iLeast or more.
+inline InkMask MovedBy(const DrawnFrame& p_without, const DrawnFrame& p_with, const zoq_test::ViewRect& p_box,
+                       int p_iLeast)
 {
     InkMask m;
     int x1 = 0, y1 = 0;
@@ -92,13 +91,21 @@ inline InkMask InkIn(const DrawnFrame& p_without, const DrawnFrame& p_with, cons
     m.w = std::max(0, x1 - m.x0);
     m.h = std::max(0, y1 - m.y0);
     m.lInk.assign(static_cast<size_t>(m.w) * m.h, 0);
-    int most = 0;
     for (int y = 0; y < m.h; ++y)
-        for (int x = 0; x < m.w; ++x) most = std::max(most, Moved(p_without, p_with, m.x0 + x, m.y0 + y));
-    if (most < p_iLeast) return m;
-    for (int y = 0; y < m.h; ++y)
-        for (int x = 0; x < m.w; ++x) m.lInk[y * m.w + x] = 2 * Moved(p_without, p_with, m.x0 + x, m.y0 + y) >= most;
+        for (int x = 0; x < m.w; ++x) m.lInk[y * m.w + x] = Moved(p_without, p_with, m.x0 + x, m.y0 + y) >= p_iLeast;
     return m;
+}
+
+// The ink of one drawing in the box: the pixels it moved at least half as
+// far as the one it moved most (none when that is less than p_iLeast).
+inline InkMask InkIn(const DrawnFrame& p_without, const DrawnFrame& p_with, const zoq_test::ViewRect& p_box,
+                     int p_iLeast = 24)
+{
+    int most = 0;
+    const InkMask box = MovedBy(p_without, p_with, p_box, 0);
+    for (int y = 0; y < box.h; ++y)
+        for (int x = 0; x < box.w; ++x) most = std::max(most, Moved(p_without, p_with, box.x0 + x, box.y0 + y));
+    return MovedBy(p_without, p_with, p_box, most < p_iLeast ? 1 << 30 : (most + 1) / 2);
 }
 
 // A part of the ink: its box in the mask and how many pixels it has.
@@ -202,7 +209,7 @@ inline bool IsBar(const InkPart& p_part)
 }
 
 // What the ink reads as. p_iLineTop and p_iLineBottom (rows of the mask),
-// when given, are the text line's: an asterisk stands in its upper half.
+// when given, are the text line's, in which an asterisk stands raised.
 inline SignShape ReadSign(const InkMask& p_m, int p_iLineTop = -1, int p_iLineBottom = -1)
 {
     const std::vector<InkPart> parts = Parts(p_m);
@@ -297,15 +304,7 @@ inline bool DrawnAlike(const InkMask& p_a, const InkMask& p_b)
 // edges of two neighbours do not meet.
 inline InkMask GemMask(const DrawnFrame& p_without, const DrawnFrame& p_with, const zoq_test::ViewRect& p_box)
 {
-    InkMask m;
-    int x1 = 0, y1 = 0;
-    PixelSpan(p_box, p_with.iWidth, p_with.iHeight, m.x0, m.y0, x1, y1);
-    m.w = std::max(0, x1 - m.x0);
-    m.h = std::max(0, y1 - m.y0);
-    m.lInk.assign(static_cast<size_t>(m.w) * m.h, 0);
-    for (int y = 0; y < m.h; ++y)
-        for (int x = 0; x < m.w; ++x) m.lInk[y * m.w + x] = Moved(p_without, p_with, m.x0 + x, m.y0 + y) >= 96;
-    return m;
+    return MovedBy(p_without, p_with, p_box, 96);
 }
 
 // Where each gem drawn in the box shows, on the screen.

@@ -225,8 +225,9 @@ WP_PileSpacing WP_SpacingForScreen(int p_iScreenMode)
     // number, a row of the picture is lost or doubled and the gap with it, and
     // the divide sign reads as a plus. Signs are drawn at whole scales only.
     //
-    // The 1024x600 screen draws the gems and signs twice as large, as wide
-    // on it as on the handheld's screen (20 px gems), 30 px apart.
+    // The 1024x600 screen draws the gems and signs twice as large (20 px
+    // gems, 30 px apart): each takes the share of the screen's width it
+    // takes on the handheld's.
     if (p_iScreenMode == 2) return {math::Fixed(30), math::Fixed(30), math::Fixed(60), math::Fixed(2), math::Fixed(2)};
     // The 320x240 screen has a third less width for the same six piles and
     // three signs, and too little for three pictures of full-sized gems to

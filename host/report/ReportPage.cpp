@@ -44,10 +44,11 @@ const char kStyle[] =
 // How many skipped entries of the players' folder are named (all counted).
 const size_t kNamedSkipped = 50;
 
-// The grade by the name the players' screens give it.
+// The grade by the name the players' screens give it; without a profile
+// there is none, and the page says why.
 std::string GradeText(const PlayerReport& p_player)
 {
-    if (!p_player.bProfile) return "no profile";
+    if (!p_player.bProfile) return std::string(zoqhost::GradeName(zoqhost::kNoGrade)) + " (no profile)";
     return zoqhost::GradeName(p_player.profile.bGradeKnown ? p_player.profile.iGrade : zoqhost::kNoGrade);
 }
 

@@ -81,6 +81,14 @@ protected:
         }
         return -1;
     }
+    // From the players' list through the gate to the grown-ups' corner.
+    static bool OpenCorner(PlayersFlow& p_rFlow)
+    {
+        if (!Choose(p_rFlow, "Grown-ups")) return false;
+        p_rFlow.Type(std::to_string(GateAnswer(p_rFlow.Hint())));
+        p_rFlow.Press(Key::A);
+        return p_rFlow.CurrentScreen() == PlayersFlow::Screen::Corner && !p_rFlow.Rows().empty();
+    }
 };
 
 TEST_F(GradeNamesTest, TheScreensAndTheReportNameEachGradeAlike)
@@ -102,11 +110,7 @@ TEST_F(GradeNamesTest, TheScreensAndTheReportNameEachGradeAlike)
 
         // The grown-ups' corner, and "Change the grade" with its question.
         PlayersFlow flow(players, 11, nullptr);
-        ASSERT_TRUE(Choose(flow, "Grown-ups"));
-        flow.Type(std::to_string(GateAnswer(flow.Hint())));
-        flow.Press(Key::A);
-        ASSERT_EQ(PlayersFlow::Screen::Corner, flow.CurrentScreen()) << flow.Hint();
-        ASSERT_FALSE(flow.Rows().empty());
+        ASSERT_TRUE(OpenCorner(flow)) << flow.Hint();
         EXPECT_EQ("Mia", flow.Rows()[0].m_sText);
         EXPECT_EQ("(" + name + ")", flow.Rows()[0].m_sNote) << c.szLine;
         ASSERT_TRUE(Choose(flow, "Mia"));
@@ -122,6 +126,24 @@ TEST_F(GradeNamesTest, TheScreensAndTheReportNameEachGradeAlike)
             ASSERT_TRUE(Choose(flow, "Change the grade"));
         }
     }
+}
+
+// A child whose profile is gone has no grade: the corner and the report say
+// so by the same name (the report adds why).
+TEST_F(GradeNamesTest, AChildWithoutAProfileHasNoGradeSetOnTheScreensAndInTheReport)
+{
+    const std::string players = m_sRoot + "/noprofile/";
+    ASSERT_EQ(0, mkdir(players.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((players + "1").c_str(), 0755));
+    WriteFile(players + "1/activity.log", "");
+    zoqreport::Report report;
+    zoqreport::ReadReport(players, ZOQ_TITLE_DIR, report);
+    EXPECT_NE(std::string::npos,
+              zoqreport::ReportPage(report).find("<h2>Player 1</h2>\n<p>School grade: Not set (no profile).</p>"));
+    PlayersFlow flow(players, 11, nullptr);
+    ASSERT_TRUE(OpenCorner(flow)) << flow.Hint();
+    EXPECT_EQ("Player 1", flow.Rows()[0].m_sText);
+    EXPECT_EQ("(Not set)", flow.Rows()[0].m_sNote);
 }
 
 TEST_F(GradeNamesTest, ANewPlayersGradePageListsTheGradesByTheirNames)

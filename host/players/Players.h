@@ -25,6 +25,15 @@ struct PlayersScreens;
 // The guest: plays with nothing kept (no folder, profile, saves or records).
 const int kGuestPlayer = 3;
 
+// The one name a family reads for a player's school grade, on the players'
+// screens (a new player's grade page, the grown-ups' corner, "Change the
+// grade") and in the progress report alike: "Early pre-school" (the
+// platform's 254), "Pre-school" (255), "Kindergarten" (0), "Grade 1" to
+// "Grade 8"; "Not set" for a profile that gives none (kNoGrade), and
+// "Unknown grade" for a value off that list.
+const int kNoGrade = -1;
+const char* GradeName(int p_iGrade);
+
 // Whether a name in the players' folder is one of the folder's own, no
 // player's and nothing a person put there: the record, the removed players'
 // folder, and the temporaries of a new player and of the record's write.

@@ -108,8 +108,9 @@ int GradeIndex(int p_iGrade)
 
 const char* GradeName(int p_iGrade)
 {
+    if (p_iGrade == kNoGrade) return "Not set";
     const int index = GradeIndex(p_iGrade);
-    return index < 0 ? "Not set" : kGradeNames[index];
+    return index < 0 ? "Unknown grade" : kGradeNames[index];
 }
 
 std::string PictureName(int p_iPicture)
@@ -266,7 +267,7 @@ bool PlayersFolder::List(std::vector<PlayerEntry>& p_rPlayers, std::string& p_rE
         if (found) standin::ParseProfile(text, profile);
         entry.m_sName = profile.sName;
         entry.m_iPicture = profile.iPicture >= 0 && profile.iPicture < kPictureCount ? profile.iPicture : -1;
-        entry.m_iGrade = profile.bGradeKnown ? profile.iGrade : -1;
+        entry.m_iGrade = profile.bGradeKnown ? profile.iGrade : kNoGrade;
         entry.m_bReadable = found && (!profile.sName.empty() || profile.lDamagedLines.empty());
         p_rPlayers.push_back(entry);
     }

@@ -36,9 +36,10 @@ const int kMaxGivenId = 1000000;
 // The school grades of the platform's list, in the order a family meets
 // them: the two pre-school grades, kindergarten, grades 1 to 8.
 const int kGradeCount = 11;
-int GradeAt(int p_iIndex);            // the platform's value of the grade at p_iIndex
-int GradeIndex(int p_iGrade);         // its index, -1 for a value not on the list
-const char* GradeName(int p_iGrade);  // "Kindergarten", "Grade 3"...; "Not set" off the list
+// Their names, and those of no grade and of a value off the list, are
+// GradeName's (Players.h).
+int GradeAt(int p_iIndex);     // the platform's value of the grade at p_iIndex
+int GradeIndex(int p_iGrade);  // its index, -1 for a value not on the list
 // The pictures a player can have: one of the title's shapes or creatures on
 // a tile of a colour.
 const int kPictureShapes = 6;
@@ -50,7 +51,7 @@ struct PlayerEntry {
     int m_iId = 0;
     std::string m_sName;       // empty when the profile gives none
     int m_iPicture = -1;       // -1: none
-    int m_iGrade = -1;         // the platform's value; -1 when not set
+    int m_iGrade = kNoGrade;   // the platform's value, kNoGrade when the profile gives none
     bool m_bReadable = false;  // false: profile.txt is missing or cannot be read
     // What the screen shows: the name, or "Player N" without one.
     std::string ShownName() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Players.h"
 #include "ReportParts.h"
 
 namespace zoqreport {
@@ -43,16 +44,12 @@ const char kStyle[] =
 // How many skipped entries of the players' folder are named (all counted).
 const size_t kNamedSkipped = 50;
 
+// The grade by the name the players' screens give it; without a profile
+// there is none, and the page says why.
 std::string GradeText(const PlayerReport& p_player)
 {
-    if (!p_player.bProfile) return "no profile";
-    if (!p_player.profile.bGradeKnown) return "not given";
-    const int g = p_player.profile.iGrade;
-    if (g == 254) return "Early Pre-K";
-    if (g == 255) return "Pre-K";
-    if (g == 0) return "Kindergarten";
-    if (g >= 1 && g <= 8) return "Grade " + Num(g);
-    return "grade value " + Num(g);
+    if (!p_player.bProfile) return std::string(zoqhost::GradeName(zoqhost::kNoGrade)) + " (no profile)";
+    return zoqhost::GradeName(p_player.profile.bGradeKnown ? p_player.profile.iGrade : zoqhost::kNoGrade);
 }
 
 // The name the player was given, or "Player <folder>".

@@ -25,7 +25,9 @@
 // - every text is drawn at an em a child reads (LeastEm), measured from the
 //   glyphs its box lays out after its automatic shrinking, and its glyphs lie
 //   inside its box;
-// - the piles of a sum stand apart from their signs;
+// - the piles of a sum stand apart from their signs, and each reads as a
+//   pile: its gems drawn large enough for the screen and closer to each other
+//   than to its sign;
 // - the pictures of two sums side by side stand apart as two groups
 //   (support/SumPictures.h).
 // A picture is an image, a view with a background colour or a sprite (where
@@ -70,6 +72,7 @@ enum class Rule {
     kTextOutOfBox,  // a text drawn past its box
     kPileOnSign,    // a pile of a sum touches its sign
     kPileGroups,    // the pictures of two sums do not stand apart as groups
+    kPileSpread,    // a pile's gems are too small, or stand as far apart as from its sign
     kShowsNothing   // the state shows no control and no text
 };
 
@@ -428,11 +431,19 @@ protected:
         m_lLastSignature[p_sState] = signature;
         ++m_iPlacesChecked;
         Judge(placed);
+        JudgeSums(p_extras);
+    }
+    // The rules over the pictures of sums a state shows.
+    void JudgeSums(const StateExtras& p_extras)
+    {
         for (const PileAndSign& p : p_extras.lPiles)
             Expect(
                 Apart(p.pile, p.sign), Rule::kPileOnSign, p.sPile, p.sSign, Depth(p.pile, p.sign),
                 "pile " + sizecheck::Where(p.sPile, p.pile) + " touches its sign " + sizecheck::Where(p.sSign, p.sign));
-        for (size_t i = 0; i + 1 < p_extras.lSums.size(); ++i) {
+        for (size_t i = 0; i < p_extras.lSums.size(); ++i) {
+            const std::string piles = zoq_test::PilesReadAsPiles(p_extras.lSums[i], GetParam().w);
+            Expect(piles.empty(), Rule::kPileSpread, p_extras.lSums[i].sName, "", 0, piles);
+            if (i + 1 == p_extras.lSums.size()) break;
             const std::string why = zoq_test::GroupsApart(p_extras.lSums[i], p_extras.lSums[i + 1]);
             Expect(why.empty(), Rule::kPileGroups, p_extras.lSums[i].sName, p_extras.lSums[i + 1].sName, 0, why);
         }

@@ -40,6 +40,16 @@ protected:
         m_pFindings = nullptr;
         return found;
     }
+    // What the rules over the pictures of sums find in the state's extras.
+    std::vector<std::string> SumFindings(const StateExtras& p_extras)
+    {
+        std::vector<std::string> found;
+        m_pFindings = &found;
+        Begin("word game, a question", p_extras);
+        JudgeSums(p_extras);
+        m_pFindings = nullptr;
+        return found;
+    }
     Placement NewPlacement() { return Placement(GetParam(), nullptr, m_lNoneParked); }
     // The one finding the rules make, or "" for none (and a failure for more).
     std::string OneFinding(const std::string& p_sState, const Placement& p_placed, const StateExtras& p_extras = {})
@@ -195,6 +205,64 @@ TEST_P(LayoutRulesCheck, AnAllowanceLetsPassItsPixelsOrTheOneThingTheStateNamesA
         EXPECT_EQ(found.empty(), std::string(standsAt) == "waypoint_2") << standsAt << ": " << found;
         if (!found.empty()) {
             EXPECT_TRUE(Has(found, "control waypoint_2 at 100,100 size 24x24 is covered by bexil"));
+        }
+    }
+}
+
+// A sum's picture: a pile of three gems in a row, a 16 px sign 6 px to its
+// right, and a pile of one gem 6 px right of the sign; the rules over it at
+// the screen's width.
+TEST_P(LayoutRulesCheck, APileOnItsSignSpreadOrOfSpecksOrTwoSumsRunTogetherFail)
+{
+    const bool tablet = GetParam().w >= 1024;
+    const auto sum = [](double p_fX, double p_fGemGap, double p_fGemWidth) {
+        zoq_test::SumPicture p;
+        p.sName = "picture_" + std::to_string(int(p_fX));
+        p.bFirst = p.bSign = p.bSecond = true;
+        p.first = {p_fX, 100, 3 * p_fGemWidth + 2 * p_fGemGap, p_fGemWidth};
+        p.sign = {p.first.x + p.first.w + 6, 100, 16, 16};
+        p.second = {p.sign.x + 22, 100, p_fGemWidth, p_fGemWidth};
+        p.fGemGap = p_fGemGap;
+        p.fGemWidth = p_fGemWidth;
+        return p;
+    };
+    // {the gems' gap and width, the finding at 480 px and at 1024 px}.
+    const struct {
+        double gap, width;
+        const char *szHandheld, *szTablet;
+    } kPiles[] = {{2, 12, "", "picture_100's gems are 12 px wide, less than 16 px"},
+                  {2, 16, "", ""},
+                  {5.9, 16, "", ""},
+                  {6, 16, "picture_100's first pile stands 6 px from its sign, its gems up to 6 px from each other",
+                   "picture_100's first pile stands 6 px from its sign, its gems up to 6 px"},
+                  {2, 6.9, "picture_100's gems are 6.9 px wide, less than 7 px", "less than 16 px"}};
+    for (const auto& c : kPiles) {
+        StateExtras extras;
+        extras.lSums.push_back(sum(100, c.gap, c.width));
+        const std::vector<std::string> found = SumFindings(extras);
+        const std::string expected = tablet ? c.szTablet : c.szHandheld;
+        EXPECT_EQ(found.empty(), expected.empty())
+            << c.gap << " " << c.width << ": " << (found.empty() ? "" : found[0]);
+        if (!found.empty()) {
+            EXPECT_TRUE(Has(found[0], expected.c_str())) << found[0];
+        }
+    }
+    // A pile touching its sign.
+    StateExtras touching;
+    const zoq_test::SumPicture p = sum(100, 2, 16);
+    touching.lPiles.push_back({"pile_1", p.first, "sign_1", {p.first.x + p.first.w - 1, 100, 16, 16}});
+    std::vector<std::string> found = SumFindings(touching);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(Has(found[0], "pile pile_1 at 100,100 size 52x16 touches its sign sign_1")) << found[0];
+    // Two pictures 96 px wide, their piles 28 px apart inside: 28 px between
+    // them stand apart as two groups, 27 px do not.
+    for (const double between : {28.0, 27.0}) {
+        StateExtras groups;
+        groups.lSums = {sum(100, 2, 16), sum(100 + 96 + between, 2, 16)};
+        found = SumFindings(groups);
+        EXPECT_EQ(found.empty(), between >= 28) << between << ": " << (found.empty() ? "" : found[0]);
+        if (!found.empty()) {
+            EXPECT_TRUE(Has(found[0], "closer than one's two piles")) << found[0];
         }
     }
 }

@@ -80,7 +80,7 @@ TEST_F(ReportPageTest, NoPlayersFolderOrNoPlayYetSaySo)
     ASSERT_TRUE(standin::EnsureProfile(2));
     WriteFile(m_sPlayers + "notes/activity.log", "TitleExit reason=0\n");
     const std::string page = Page(m_sPlayers);
-    EXPECT_NE(std::string::npos, page.find("<h2>Player 2</h2>\n<p>School grade: not given.</p>\n<p class=\"empty\">No "
+    EXPECT_NE(std::string::npos, page.find("<h2>Player 2</h2>\n<p>School grade: Not set.</p>\n<p class=\"empty\">No "
                                            "play recorded yet.</p>"))
         << page;
     EXPECT_NE(std::string::npos, page.find("<h2>Player 1</h2>"));

@@ -11,6 +11,10 @@
 //   a sign is a thin mark (a minus is a bar a quarter of its height) that the
 //   eye passes over, and then an equation's two piles must still stand closer
 //   together than a pile stands to the next equation's.
+// And each pile reads as a pile: its gems are drawn large enough for the
+// screen (LeastGemWidth), and each of them stands closer to its nearest
+// neighbour than the pile stands to its sign, so that a gap, not only the
+// sign, tells the two piles of a sum apart.
 // The layout check (LayoutRules.h) and the title's data test of the word game
 // both hold its pictures to these rules.
 #pragma once
@@ -18,10 +22,46 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/ViewCheck.h"
 
 namespace zoq_test {
+
+// The gap between two boxes across or down, whichever is wider; 0 for boxes
+// that meet.
+inline double BoxGap(const ViewRect& p_a, const ViewRect& p_b)
+{
+    const double across = std::max(p_a.x, p_b.x) - std::min(p_a.x + p_a.w, p_b.x + p_b.w);
+    const double down = std::max(p_a.y, p_b.y) - std::min(p_a.y + p_a.h, p_b.y + p_b.h);
+    return std::max(0.0, std::max(across, down));
+}
+
+// Of the gems of one pile, the widest gap from a gem to its nearest
+// neighbour (0 for a pile of one).
+inline double WidestNearestGap(const std::vector<ViewRect>& p_lGems)
+{
+    double widest = 0;
+    for (size_t i = 0; i < p_lGems.size(); ++i) {
+        double nearest = -1;
+        for (size_t j = 0; j < p_lGems.size(); ++j)
+            if (j != i)
+                nearest =
+                    nearest < 0 ? BoxGap(p_lGems[i], p_lGems[j]) : std::min(nearest, BoxGap(p_lGems[i], p_lGems[j]));
+        widest = std::max(widest, nearest);
+    }
+    return widest;
+}
+
+// The narrowest a gem may be drawn at a screen's width: 7 px on the
+// handheld's screens (the handheld's gem is 10 px across, and the 320x240
+// screen draws it at three quarters), and from 800 px on 16 px, where a
+// pixel is about three quarters of the handheld's and a gem drawn as on the
+// handheld is a speck (1 % of the 1024x600 screen's width).
+inline double LeastGemWidth(int p_iScreenWidth)
+{
+    return p_iScreenWidth >= 800 ? 16 : 7;
+}
 
 // One picture: what of its piles and sign is shown, across the screen. A bag
 // is one pile, the first.
@@ -29,6 +69,10 @@ struct SumPicture {
     std::string sName;
     bool bFirst = false, bSign = false, bSecond = false;
     ViewRect first{}, sign{}, second{};
+    // Of the gems of the two piles: the widest gap from a gem to its nearest
+    // neighbour in its own pile, and the narrowest gem.
+    double fGemGap = 0;
+    double fGemWidth = 0;
 
     bool Shown() const { return bFirst || bSign || bSecond; }
     double Left() const
@@ -83,6 +127,28 @@ inline std::string GroupsApart(const SumPicture& p_left, const SumPicture& p_rig
     std::ostringstream s;
     s << p_left.Describe() << " and " << p_right.Describe() << " stand " << between << " px apart, "
       << (between < 2 * inner ? "less than twice the widest gap inside one" : "closer than one's two piles");
+    return s.str();
+}
+
+// Empty when each pile of the picture reads as a pile on a screen of the
+// width: its gems large enough and closer to each other than to its sign;
+// otherwise what is wrong.
+inline std::string PilesReadAsPiles(const SumPicture& p_picture, int p_iScreenWidth)
+{
+    std::ostringstream s;
+    if ((p_picture.bFirst || p_picture.bSecond) && p_picture.fGemWidth < LeastGemWidth(p_iScreenWidth))
+        s << p_picture.sName << "'s gems are " << p_picture.fGemWidth << " px wide, less than "
+          << LeastGemWidth(p_iScreenWidth) << " px";
+    if (!p_picture.bSign) return s.str();
+    const bool piles[2] = {p_picture.bFirst, p_picture.bSecond};
+    const ViewRect* rects[2] = {&p_picture.first, &p_picture.second};
+    for (int i = 0; i < 2; ++i) {
+        if (!piles[i]) continue;
+        const double toSign = BoxGap(*rects[i], p_picture.sign);
+        if (p_picture.fGemGap < toSign) continue;
+        s << (s.tellp() > 0 ? "; " : "") << p_picture.sName << "'s " << (i == 0 ? "first" : "second") << " pile stands "
+          << toSign << " px from its sign, its gems up to " << p_picture.fGemGap << " px from each other";
+    }
     return s.str();
 }
 

@@ -5,9 +5,14 @@
 // bubble answered by touch and by the d-pad and A is judged right and logged
 // with the question's id, and each wrong bubble offered is judged wrong.
 // Every equation of the data set, in each bubble and at each screen size, is
-// pictured whole on the screen, its piles clear of its sign, and reads as a
-// group apart from its neighbours' pictures; so does every pile up to twenty.
+// pictured whole on the screen, its piles clear of its sign and reading as
+// piles, and reads as a group apart from its neighbours' pictures; so does
+// every pile up to twenty. And every kind of question is drawn at each size
+// and read back from its pixels: its signs read as themselves, its piles
+// count their numbers.
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,8 +20,11 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "WordDrawnSigns.h"
 #include "WordPictures.h"
 #include "WordStateFixture.h"
+#include "gfx/2D/GFX_Quad2D.h"
+#include "gfx/2D/GFX_TextBox.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_VornakSprite.h"
 #include "learn/LevelManager.h"
@@ -264,6 +272,8 @@ protected:
             EXPECT_TRUE(picture.bSecond && Apart(picture.second, picture.sign))
                 << at << "the second pile " << Where(picture.second) << " touches its sign " << Where(picture.sign);
         }
+        const std::string piles = zoq_test::PilesReadAsPiles(picture, GetParam().w);
+        EXPECT_TRUE(piles.empty()) << at << piles;
         return picture;
     }
 };
@@ -305,6 +315,181 @@ TEST_P(WordTitlePiles, EveryEquationsPicturesFitAndReadAsGroups)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WordTitlePiles,
+                         testing::Values(PileScreen{320, 240}, PileScreen{480, 272}, PileScreen{1024, 600}),
+                         [](const testing::TestParamInfo<PileScreen>& p_info) {
+                             return std::to_string(p_info.param.w) + "x" + std::to_string(p_info.param.h);
+                         });
+
+// Every kind of question the title asks, drawn at each screen size as a
+// child sees it once the reader has built its pictures: each curriculum
+// sublevel (the reviews with the record they draw) and every question of
+// its record, read from the pixels against the same frame drawn without the
+// pictures and the bubbles' texts (WordDrawnSigns.h). Each bubble's sign
+// reads as the sign of its equation, its parts apart as the title drew
+// them; each pile shows as many gems as its number (a bag its red and grey
+// ones), each gem apart from the next; a pile's gems stand closer to each
+// other than the pile stands to its sign; the signs of the bubbles' texts
+// read as themselves; and no two signs are drawn alike at a size.
+class WordTitleDrawn : public WordTitleQuestions, public testing::WithParamInterface<PileScreen> {
+protected:
+    using DrawnFrame = wordpictures::DrawnFrame;
+    using InkMask = wordpictures::InkMask;
+    using SignShape = wordpictures::SignShape;
+
+    void Configure() override
+    {
+        WordTitleQuestions::Configure();
+        standin::SetScreenSize(GetParam().w, GetParam().h);
+    }
+    DrawnFrame Draw()
+    {
+        standin::SetDrawing(true);
+        Frame();
+        DrawnFrame f;
+        standin::ReadFramePixels(f.lRGBA, f.iWidth, f.iHeight);
+        standin::SetDrawing(false);
+        return f;
+    }
+    // The question set up, drawn without its pictures and texts, then with
+    // them built as the reader builds them.
+    void DrawQuestion(bool p_bBag, DrawnFrame& p_rWithout, DrawnFrame& p_rWith)
+    {
+        WordProblemState* wp = m_pWP;
+        std::string texts[WordProblemState::BUBBLES];
+        for (int b = 0; b < WordProblemState::BUBBLES; ++b) {
+            texts[b] = BubbleText(b);
+            wp->m_lAnswerTextBoxes[b]->SetText("");
+        }
+        for (vornak::Sprite* gem : wp->m_lGems)
+            if (gem != nullptr) gem->m_bVisible = 0;
+        for (vornak::Sprite* sign : wp->m_lSigns)
+            if (sign != nullptr) sign->m_bVisible = 0;
+        Frames(40);  // the bubbles have appeared
+        p_rWithout = Draw();
+        for (int b = 0; b < WordProblemState::BUBBLES; ++b) {
+            wp->m_lAnswerTextBoxes[b]->SetText(texts[b].c_str());
+            if (p_bBag) {
+                wp->BuildGuiPartBasedOnTextbox(b, 4, true);
+                wp->BuildGuiPartBasedOnTextbox(b, 5, true);
+            } else {
+                wp->BuildGuiPartBasedOnTextbox(b, 3, true);
+            }
+        }
+        p_rWith = Draw();
+    }
+    static std::string Shown(const InkMask& p_m)
+    {
+        return " at " + std::to_string(p_m.x0) + "," + std::to_string(p_m.y0) + ":" + p_m.Text();
+    }
+    // A pile as drawn: each gem as wide as the screen's least
+    // (LeastGemWidth), and each closer to its nearest neighbour than the pile
+    // stands to its sign's ink (support/SumPictures.h).
+    void CheckPileSpacing(const std::string& p_sAt, const DrawnFrame& p_without, const DrawnFrame& p_with,
+                          const zoq_test::ViewRect& p_pile, const InkMask& p_sign)
+    {
+        const std::vector<zoq_test::ViewRect> gems = wordpictures::GemBoxes(p_without, p_with, p_pile);
+        const InkMask ink = wordpictures::Trimmed(p_sign);
+        const zoq_test::ViewRect sign = {double(ink.x0), double(ink.y0), double(ink.w), double(ink.h)};
+        double toSign = 1e9;
+        for (const zoq_test::ViewRect& gem : gems) {
+            toSign = std::min(toSign, zoq_test::BoxGap(gem, sign));
+            EXPECT_GE(gem.w, zoq_test::LeastGemWidth(GetParam().w)) << p_sAt << "a gem " << gem.w << " px wide";
+        }
+        const double inside = zoq_test::WidestNearestGap(gems);
+        EXPECT_LT(inside, toSign) << p_sAt << "its gems stand up to " << inside << " px from each other, " << toSign
+                                  << " px from their sign";
+    }
+};
+
+TEST_P(WordTitleDrawn, EveryKindOfQuestionIsDrawnWithItsOwnSignsAndGems)
+{
+    WordProblemState* wp = Start();
+    ASSERT_NE(nullptr, wp);
+    const std::map<char, SignShape> signOf = {
+        {'+', SignShape::Plus}, {'-', SignShape::Minus}, {'*', SignShape::Times}, {'/', SignShape::Divide}};
+    std::map<char, InkMask> drawnSigns, drawnTextSigns;  // the first of each, to tell them apart
+    std::set<int> records;
+    for (int sub = 0; sub < zoq::WP_CURRICULUM_SUBLEVELS; ++sub) {
+        wp->m_pLevelMgr->ForceSublevel(sub);
+        m_iRecord = -1;
+        SetUpQuestion(0);
+        m_iRecord = wp->m_iCurrSubLevelIndex;
+        records.insert(m_iRecord);
+        const bool bag = m_iRecord == zoq::WP_RECORD_QTY || m_iRecord == zoq::WP_RECORD_PERCENT;
+        for (int n = 0; n < wp->m_lWPSublevels[m_iRecord].m_iNumQuestions; ++n) {
+            SetUpQuestion(n);
+            ASSERT_EQ(m_iRecord, wp->m_iCurrSubLevelIndex);
+            DrawnFrame without, with;
+            DrawQuestion(bag, without, with);
+            for (int b = 0; b < WordProblemState::BUBBLES; ++b) {
+                const std::string text = BubbleText(b);
+                const std::string at = std::string("sublevel ") + zoq::WP_SublevelName(sub) + " question " +
+                                       std::to_string(n) + ", " + text + " in bubble " + std::to_string(b + 1) + ": ";
+                int x = 0, y = 0, z = 0;
+                char op = 0;
+                ASSERT_EQ(4, std::sscanf(text.c_str(), "%d%c%d=%d", &x, &op, &y, &z)) << at;
+                ASSERT_EQ(1u, signOf.count(op)) << at;
+                zoq_test::ViewRect first{}, second{}, signBox{};
+                const bool bFirst = wordpictures::PileRect(*wp, 2 * b, first);
+                const bool bSecond = wordpictures::PileRect(*wp, 2 * b + 1, second);
+                if (bag) {
+                    // The bag: its gems, the last y of them grey.
+                    ASSERT_TRUE(bFirst && bSecond) << at;
+                    const wordpictures::GemCount gems =
+                        wordpictures::CountGems(without, with, zoq_test::Union(first, second));
+                    EXPECT_EQ(x - y, gems.iRed) << at << "red gems in the bag";
+                    EXPECT_EQ(y, gems.iGrey) << at << "grey gems in the bag";
+                    EXPECT_FALSE(zoq_test::SpriteRect(wp->m_lSigns[b], signBox)) << at << "a sign beside a bag";
+                } else {
+                    // The sign between the piles, read from its ink.
+                    ASSERT_TRUE(zoq_test::SpriteRect(wp->m_lSigns[b], signBox)) << at << "no sign";
+                    const InkMask sign = wordpictures::InkIn(without, with, signBox);
+                    const SignShape read = wordpictures::ReadSign(sign);
+                    EXPECT_EQ(signOf.at(op), read)
+                        << at << "the sign reads as " << wordpictures::ShapeName(read) << Shown(sign);
+                    drawnSigns.emplace(op, sign);
+                    // Each pile's gems, one for each of its number.
+                    EXPECT_EQ(x, bFirst ? wordpictures::CountGems(without, with, first).iRed : 0) << at << "first pile";
+                    EXPECT_EQ(y, bSecond ? wordpictures::CountGems(without, with, second).iRed : 0)
+                        << at << "second pile";
+                    if (bFirst) CheckPileSpacing(at + "the first pile: ", without, with, first, sign);
+                    if (bSecond) CheckPileSpacing(at + "the second pile: ", without, with, second, sign);
+                }
+                // The signs of the bubble's text, each glyph's ink read in its quad.
+                gfx::TextBox* box = wp->m_lAnswerTextBoxes[b]->GetTextBox();
+                ASSERT_TRUE(box != nullptr && box->GetQuadCount() == text.size()) << at << "a glyph for each character";
+                std::vector<InkMask> glyphs;
+                int lineTop = 1 << 20, lineBottom = -1;
+                for (unsigned q = 0; q < box->GetQuadCount(); ++q) {
+                    glyphs.push_back(wordpictures::InkIn(without, with, wordpictures::QuadRect(*box->GetQuad(q))));
+                    if (text[q] < '0' || text[q] > '9') continue;
+                    const InkMask digit = wordpictures::Trimmed(glyphs.back());
+                    lineTop = std::min(lineTop, digit.y0), lineBottom = std::max(lineBottom, digit.y0 + digit.h);
+                }
+                for (unsigned q = 0; q < box->GetQuadCount(); ++q) {
+                    if (text[q] >= '0' && text[q] <= '9') continue;
+                    const InkMask& g = glyphs[q];
+                    const SignShape read = wordpictures::ReadSign(g, lineTop - g.y0, lineBottom - g.y0);
+                    EXPECT_EQ(wordpictures::ShapeOfCharacter(text[q]), read)
+                        << at << "'" << text[q] << "' reads as " << wordpictures::ShapeName(read) << Shown(g);
+                    drawnTextSigns.emplace(text[q], g);
+                }
+            }
+        }
+    }
+    // Every record was drawn, and each sign of the title's equations.
+    EXPECT_EQ(size_t(zoq::WP_DataSetManager::MAX_SUBLEVELS), records.size());
+    EXPECT_EQ(4u, drawnSigns.size());
+    EXPECT_EQ(5u, drawnTextSigns.size());
+    for (const auto* drawn : {&drawnSigns, &drawnTextSigns})
+        for (auto a = drawn->begin(); a != drawn->end(); ++a)
+            for (auto b = std::next(a); b != drawn->end(); ++b)
+                EXPECT_FALSE(wordpictures::DrawnAlike(a->second, b->second))
+                    << "'" << a->first << "' and '" << b->first << "' are drawn alike:" << a->second.Text()
+                    << b->second.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WordTitleDrawn,
                          testing::Values(PileScreen{320, 240}, PileScreen{480, 272}, PileScreen{1024, 600}),
                          [](const testing::TestParamInfo<PileScreen>& p_info) {
                              return std::to_string(p_info.param.w) + "x" + std::to_string(p_info.param.h);

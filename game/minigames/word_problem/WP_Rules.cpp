@@ -220,14 +220,24 @@ int WP_PlaceAnswers(int p_iPlace, int p_iWrong1, int p_iWrong2, int* p_pAnswers)
 
 WP_PileSpacing WP_SpacingForScreen(int p_iScreenMode)
 {
-    if (p_iScreenMode == 2) return {math::Fixed(30), math::Fixed(30), math::Fixed(60), math::Fixed(1)};
+    // A sign's parts stand one pixel apart in its picture (the divide sign's
+    // dots over and under its bar): drawn at a scale that is not a whole
+    // number, a row of the picture is lost or doubled and the gap with it, and
+    // the divide sign reads as a plus. Signs are drawn at whole scales only.
+    //
+    // The 1024x600 screen draws the gems and signs twice as large (20 px
+    // gems, 30 px apart): each takes the share of the screen's width it
+    // takes on the handheld's.
+    if (p_iScreenMode == 2) return {math::Fixed(30), math::Fixed(30), math::Fixed(60), math::Fixed(2), math::Fixed(2)};
     // The 320x240 screen has a third less width for the same six piles and
     // three signs, and too little for three pictures of full-sized gems to
-    // stand as three groups: the gems and signs are drawn at three quarters
-    // (9 px gems 9 px apart, rows 10.5 px apart), so that the gap between two
-    // bubbles' pictures is about twice the gap between one picture's piles.
-    if (p_iScreenMode == 0) return {math::Fixed(9), math::Fixed(10.5f), math::Fixed(21), math::Fixed(0.75f)};
-    return {math::Fixed(14.0625f), math::Fixed(13.6f), math::Fixed(27.2f), math::Fixed(1)};
+    // stand as three groups: the gems are drawn at three quarters (9 px gems
+    // 9 px apart, rows 10.5 px apart), so that the gap between two bubbles'
+    // pictures is about twice the gap between one picture's piles; the signs
+    // keep their size.
+    if (p_iScreenMode == 0)
+        return {math::Fixed(9), math::Fixed(10.5f), math::Fixed(21), math::Fixed(0.75f), math::Fixed(1)};
+    return {math::Fixed(14.0625f), math::Fixed(13.6f), math::Fixed(27.2f), math::Fixed(1), math::Fixed(1)};
 }
 
 math::Vec2D WP_GemOffset(int p_iGem, int p_iPerRow, const WP_PileSpacing& p_rSpacing)

@@ -71,12 +71,14 @@ void WP_DrawWrongAnswers(int p_iWrong, int& p_iFirst, int& p_iSecond);
 // 1..3 is taken as 1.
 int WP_PlaceAnswers(int p_iPlace, int p_iWrong1, int p_iWrong2, int* p_pAnswers);
 
-// Gem layout constants of a screen mode.
+// Gem layout constants of a screen mode, and the scales the gems and the
+// signs are drawn at there.
 struct WP_PileSpacing {
     math::Fixed m_fSpacing;
     math::Fixed m_fRowOffset;     // second and third rows
     math::Fixed m_fFourthOffset;  // fourth row
-    math::Fixed m_fScale;         // of the gem and sign pictures
+    math::Fixed m_fScale;         // of the gem pictures
+    math::Fixed m_fSignScale;     // of the sign pictures: a whole number
 };
 WP_PileSpacing WP_SpacingForScreen(int p_iScreenMode);
 

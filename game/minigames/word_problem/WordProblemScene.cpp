@@ -92,7 +92,9 @@ void WordProblemState::LoadView()
     vornak::Sprite::Preload(kWorldSprite, nullptr, 0);
     m_bWorldSpriteLoaded = vornak::Sprite::GetPreloadedFile(kWorldSprite) != nullptr;
     const int iScreenMode = gd != nullptr ? gd->m_iScreenMode : 1;
-    const math::Fixed fScale = WP_SpacingForScreen(iScreenMode).m_fScale;
+    const WP_PileSpacing spacing = WP_SpacingForScreen(iScreenMode);
+    const math::Fixed fScale = spacing.m_fScale;
+    const math::Fixed fSignScale = spacing.m_fSignScale;
     if (m_bWorldSpriteLoaded) {
         for (vornak::Sprite*& pGem : m_lGems) {
             pGem = new vornak::Sprite(kWorldSprite, nullptr);
@@ -103,30 +105,35 @@ void WordProblemState::LoadView()
         for (vornak::Sprite*& pSign : m_lSigns) {
             pSign = new vornak::Sprite(kWorldSprite, nullptr);
             pSign->SetAnim("normal_sign_plus", false);
-            pSign->m_vScale = math::Vec2D(fScale, fScale);
+            pSign->m_vScale = math::Vec2D(fSignScale, fSignScale);
             pSign->m_bVisible = 0;
         }
     } else {
         DebugPrintf("WordProblemState: %s could not be loaded; no gems\n", kWorldSprite);
     }
     // On the 320x240 screen the layout's six pile spots stand 56 px apart,
-    // inside a bubble's picture as between two bubbles', and its gems and
-    // signs are drawn at three quarters (WP_SpacingForScreen): there each
-    // pile moves 6 px towards its sign, 22 px from it, so that a pile three
-    // 9 px gems wide keeps 2.5 px clear of its 12 px sign and the gap between
+    // inside a bubble's picture as between two bubbles', and its gems are
+    // drawn at three quarters (WP_SpacingForScreen): there each pile moves
+    // 4 px towards its sign, 24 px from it, so that a pile three 9 px gems
+    // wide keeps 2.5 px clear of its 16 px sign (4 px of sky between their
+    // inks, more than between two gems, across or down) and the gap between
     // two bubbles' pictures is about twice the gap between one bubble's
-    // piles. Every spot moves 8 px up, so that a pile of five rows (more
-    // than sixteen gems) stands clear of the characters' heads.
+    // piles. Every spot moves 8 px up, so that a pile of five rows (more than
+    // sixteen gems) stands clear of the characters' heads.
     static const ViewShift kSmallScreenSpots[] = {
-        {"spot_arg_1", 6, -8},  {"spot_arg_2", -6, -8}, {"spot_arg_3", 6, -8},
-        {"spot_arg_4", -6, -8}, {"spot_arg_5", 6, -8},  {"spot_arg_6", -6, -8},
+        {"spot_arg_1", 4, -8},  {"spot_arg_2", -4, -8}, {"spot_arg_3", 4, -8},
+        {"spot_arg_4", -4, -8}, {"spot_arg_5", 4, -8},  {"spot_arg_6", -4, -8},
         {"spot_arg_7", 0, -8},  {"spot_arg_8", 0, -8},  {"spot_arg_9", 0, -8}};
-    // On the 1024x600 screen the rows stand 30 px apart: every spot moves
-    // 16 px down, so that a pile's top row keeps clear of its bubble (10 px
+    // On the 1024x600 screen the gems and signs are drawn twice as large and
+    // the rows stand 30 px apart: each pile moves 22 px away from its sign,
+    // 72 px from it, so that its nearest gems stand 18 px of sky from the
+    // sign's ink, against the 10 px between two gems, and every spot moves
+    // 22 px down, so that a pile's top row keeps clear of its bubble (10 px
     // below it, as on the 480x272 screen).
-    static const ViewShift kLargeScreenSpots[] = {{"spot_arg_1", 0, 16}, {"spot_arg_2", 0, 16}, {"spot_arg_3", 0, 16},
-                                                  {"spot_arg_4", 0, 16}, {"spot_arg_5", 0, 16}, {"spot_arg_6", 0, 16},
-                                                  {"spot_arg_7", 0, 16}, {"spot_arg_8", 0, 16}, {"spot_arg_9", 0, 16}};
+    static const ViewShift kLargeScreenSpots[] = {
+        {"spot_arg_1", -22, 22}, {"spot_arg_2", 22, 22},  {"spot_arg_3", -22, 22},
+        {"spot_arg_4", 22, 22},  {"spot_arg_5", -22, 22}, {"spot_arg_6", 22, 22},
+        {"spot_arg_7", 0, 22},   {"spot_arg_8", 0, 22},   {"spot_arg_9", 0, 22}};
     if (iScreenMode == 0) ShiftViews(m_pRootView, kSmallScreenSpots, 9);
     if (iScreenMode == 2) ShiftViews(m_pRootView, kLargeScreenSpots, 9);
     for (int i = 0; i < 6; ++i) m_lPileSpots[i] = find("spot_arg_%d", i + 1);

@@ -49,7 +49,7 @@ function(zoq_finish_engine)
   target_link_libraries(dravik INTERFACE "$<LINK_GROUP:RESCAN,${joined}>" zul_common)
 endfunction()
 
-# zoq_gtest(<name> SOURCES ... [LIBS ...] [LONG] [PROCESSORS n] [ENV VAR=value ...])
+# zoq_gtest(<name> SOURCES ... [LIBS ...] [LONG] [PROCESSORS n] [WAITS suite...] [ENV VAR=value ...])
 # A GoogleTest executable registered with CTest. LONG marks suites that run
 # for tens of seconds (end-to-end runs in the host, kill loops): they carry
 # the label "long" and a high cost, so a parallel ctest starts them first
@@ -58,14 +58,28 @@ endfunction()
 # PROCESSORS tells a parallel ctest how many cores each suite keeps busy (a
 # suite that runs several hosts at once), so it does not start more beside it
 # than the machine has cores; such suites are long and start before the rest.
-# ENV adds variables to the suites' environment.
+# WAITS names suites that spend most of their time waiting on the clock
+# (sleeps, a window driven by xdotool, a still screen watched for seconds):
+# each is a test of its own, <name>:<suite>, labelled "waits", that holds no
+# core (below). ENV adds variables to the suites' environment.
+#
+# Each test that computes holds cores of the resource "cpus" (RESOURCE_GROUPS,
+# one core or PROCESSORS), the waiting suites none. A ctest given a resource
+# file with as many "cpus" slots as it may run tests at once, and a -j above
+# that, runs the waiting suites beside as many computing tests as before
+# (scripts/test writes build/test/ctest-resources.json); without the file
+# ctest ignores the groups and -j alone counts.
 function(zoq_gtest name)
-  cmake_parse_arguments(A "LONG" "PROCESSORS" "SOURCES;LIBS;DIRS;ENV" ${ARGN})
+  cmake_parse_arguments(A "LONG" "PROCESSORS" "SOURCES;LIBS;DIRS;ENV;WAITS" ${ARGN})
   set(env "")
   foreach(e ${A_ENV})
     string(APPEND env ";${e}")
   endforeach()
   set(extra_props "")
+  set(cpus 1)
+  if(A_PROCESSORS)
+    set(cpus ${A_PROCESSORS})
+  endif()
   if(A_PROCESSORS)
     # A suite that needs several cores at once starts only when that many are
     # free, so behind the single-core suites it would wait for the end of the
@@ -123,26 +137,52 @@ function(zoq_gtest name)
   # spends more on handing tiles over than it saves, about 40 % more CPU for
   # the same pictures when many tests run at once.
   set(test_env "ZOQ_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;LP_NUM_THREADS=0${env}")
+  # Waiting suites named wrongly would run nowhere apart: the program's
+  # listing is checked for them once it is linked.
+  list(JOIN A_WAITS "," waits)
   if(extra_props STREQUAL "")
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    set(skip "")
+    if(A_WAITS)
+      list(JOIN A_WAITS ".*:" skip)
+      set(skip "--gtest_filter=-${skip}.*")
+      add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D WORKDIR=${CMAKE_CURRENT_SOURCE_DIR} -D TIMEOUT=60
+                -D WAITS=${waits} -P ${ZOQ_CMAKE_DIR}/ZoqGTestSuites.cmake
+        VERBATIM)
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${skip} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     list(LENGTH srcs cost)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${test_env}" COST ${cost})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${test_env}" COST ${cost} RESOURCE_GROUPS cpus:${cpus})
+    # Started with the long suites, so their waiting lies beside the rest.
+    foreach(suite ${A_WAITS})
+      add_test(NAME ${name}:${suite} COMMAND ${name} --gtest_filter=${suite}.*
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+      set_tests_properties(${name}:${suite} PROPERTIES ENVIRONMENT "${test_env}" LABELS waits COST 1000)
+    endforeach()
     return()
   endif()
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D WORKDIR=${CMAKE_CURRENT_SOURCE_DIR} -D TIMEOUT=60
-            -D OUT=${suites_file} -P ${ZOQ_CMAKE_DIR}/ZoqGTestSuites.cmake
+            -D OUT=${suites_file} -D WAITS=${waits} -P ${ZOQ_CMAKE_DIR}/ZoqGTestSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)
   file(WRITE ${include_file}
     "if(EXISTS [==[${suites_file}]==])\n"
     "  set(zoq_suite_tests \"\")\n"
     "  include([==[${suites_file}]==])\n"
+    "  set(zoq_waiting [==[${A_WAITS}]==])\n"
     "  foreach(t IN LISTS zoq_suite_tests)\n"
     "    set_tests_properties(\"\${t}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_SOURCE_DIR}]==]\n"
     "      ENVIRONMENT [==[${test_env}]==]${extra_props})\n"
+    "    string(REGEX REPLACE \"^[^:]*:\" \"\" suite \"\${t}\")\n"
+    "    list(FIND zoq_waiting \"\${suite}\" waiting)\n"
+    "    if(waiting EQUAL -1)\n"
+    "      set_tests_properties(\"\${t}\" PROPERTIES RESOURCE_GROUPS cpus:${cpus})\n"
+    "    else()\n"
+    "      set_tests_properties(\"\${t}\" PROPERTIES LABELS \"long;waits\")\n"
+    "    endif()\n"
     "  endforeach()\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"

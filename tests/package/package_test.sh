@@ -76,7 +76,7 @@ png_size() {
   od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d\n", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
 
-# Two compiles at once, the processors CTest counts for the steps that build.
+# Two compiles at once (fewer when the test command has fewer jobs).
 build_jobs() {
   local jobs=${ZOQ_JOBS:-2}
   export ZOQ_JOBS=$((jobs < 2 ? jobs : 2))

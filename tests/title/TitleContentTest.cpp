@@ -30,13 +30,17 @@ namespace titletest {
 namespace {
 
 // The committed title opened through the engine's archive, and the title
-// made again from its sources (without running sox or espeak-ng).
+// made again from its sources (without running sox or espeak-ng), once for
+// the suite: its files, and the archive it writes into a folder of its own.
+// Drawing the title's pictures takes seconds under the sanitizers.
 class TitleContentTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_out = new TempDir;
         ztool::TitleOptions options;
         options.sSource = RepoPath("title/src");
+        options.sOut = s_out->Path();
         options.bAudio = options.bVoices = false;
         std::ostringstream log;
         s_made = new ztool::TitleResult(ztool::GenerateTitle(options, log));
@@ -45,6 +49,8 @@ protected:
     {
         delete s_made;
         s_made = nullptr;
+        delete s_out;
+        s_out = nullptr;
     }
     void SetUp() override
     {
@@ -83,8 +89,10 @@ protected:
     }
 
     static ztool::TitleResult* s_made;
+    static TempDir* s_out;
 };
 ztool::TitleResult* TitleContentTest::s_made = nullptr;
+TempDir* TitleContentTest::s_out = nullptr;
 
 TEST_F(TitleContentTest, EveryFileReadThroughTheArchiveEqualsTheOneItsSourceMakes)
 {
@@ -102,14 +110,9 @@ TEST_F(TitleContentTest, EveryFileReadThroughTheArchiveEqualsTheOneItsSourceMake
 
 TEST_F(TitleContentTest, TheCommittedArchiveIsTheOneTheSourcesMake)
 {
-    TempDir out;
-    ztool::TitleOptions options;
-    options.sSource = RepoPath("title/src");
-    options.sOut = out.Path();
-    options.bAudio = options.bVoices = false;
-    std::ostringstream log;
-    ASSERT_EQ(ztool::GenerateTitle(options, log).sError, "");
-    EXPECT_TRUE(ReadBytes(out.File("data.arc")) == ReadBytes(RepoPath("title/data/data.arc")))
+    const std::vector<uint8_t> made = ReadBytes(s_out->File("data.arc"));
+    ASSERT_FALSE(made.empty()) << "the generator wrote no data.arc";
+    EXPECT_TRUE(made == ReadBytes(RepoPath("title/data/data.arc")))
         << "title/data/data.arc is stale: run title/generate";
 }
 

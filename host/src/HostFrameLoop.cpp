@@ -97,6 +97,15 @@ int FrameLoop::Run()
 {
     m_iResult = kExitOk;
     m_iPopCount = standin::PopAppCount();
+    if (!m_rOptions.m_sFrameLog.empty()) {
+        // The apps of a run write one log, each after the one before.
+        m_frameLog.open(m_rOptions.m_sFrameLog, m_uFramesBefore > 0 ? std::ios::app : std::ios::trunc);
+        if (!m_frameLog) {
+            m_rErr << "zoqhost: cannot write the frame log '" << m_rOptions.m_sFrameLog << "'\n";
+            return kExitPlatform;
+        }
+        m_stats = standin::GetWindowFrameStats();
+    }
     // Frames are counted from the clock's start value (ConfigurePlatform).
     m_uClockBase = standin::ClockUsec();
     // The platform's session of this run starts as the app does: its activity
@@ -144,6 +153,7 @@ bool FrameLoop::RunFrame()
     if (shotDue) standin::DrawThisFrame();
     if (!m_bSuspended) m_rApp.Update();
     standin::PresentFrame();
+    LogFrame();
     if (!SaveScreenshot()) {
         m_eEnd = End::Failed;
         return false;
@@ -281,6 +291,15 @@ void FrameLoop::FollowSleep()
         standin::SetAsleep(false);
         m_rApp.Resume();
     }
+}
+
+void FrameLoop::LogFrame()
+{
+    if (!m_frameLog.is_open()) return;
+    const standin::WindowFrameStats now = standin::GetWindowFrameStats();
+    m_frameLog << m_uFrame << ' ' << now.uiDrawn - m_stats.uiDrawn << ' ' << now.uiShown - m_stats.uiShown << ' '
+               << now.uiPixelsShown - m_stats.uiPixelsShown << '\n';
+    m_stats = now;
 }
 
 bool FrameLoop::SaveScreenshot()

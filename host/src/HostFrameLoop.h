@@ -9,7 +9,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <ostream>
+
+#include "StandIn.h"
 
 namespace zoqhost {
 
@@ -112,6 +115,7 @@ private:
     void ApplyScriptEvents();
     void FollowSleep();
     bool SaveScreenshot();
+    void LogFrame();
     void ReportLeftovers();
 
     const Options& m_rOptions;
@@ -133,6 +137,8 @@ private:
     bool m_bDrawing = true;           // --draw-shots-only: the frame draws into the screen's surface
     int m_iPopCount = 0;
     int m_iResult = 0;
+    std::ofstream m_frameLog;           // --frame-log
+    standin::WindowFrameStats m_stats;  // the window's as the last frame left them
     End m_eEnd = End::LastFrame;
     std::chrono::steady_clock::time_point m_tStart;
 };

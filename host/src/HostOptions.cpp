@@ -64,6 +64,10 @@ const char s_sUsage[] =
     "  --draw-shots-only     headless: draw only the frames saved as screenshots,\n"
     "                        the others into a 1x1 surface (cheap test runs)\n"
     "  --audio-capture FILE  write the mix of all started sounds to FILE (WAV)\n"
+    "  --frame-log FILE      window: write a line for each frame to FILE: its\n"
+    "                        number, whether the window drew it (1 or 0), showed\n"
+    "                        it, and how many pixels of the screen it took to the\n"
+    "                        window for it\n"
     "  --audio               play the sounds out loud headless too (a window\n"
     "                        does unless muted); SDL_AUDIODRIVER picks the driver\n"
     "  --mute                no sound out loud, in a window either\n"
@@ -291,10 +295,13 @@ bool ApplyValue(const std::string& p_sName, const std::string& p_sValue, Options
     } else if (p_sName == "--step") {
         ok = ParseStep(p_sValue, p_rOptions.m_uStepNum, p_rOptions.m_uStepDen);
         expected = "seconds from 0.000001 to 1, as 1/60 or 0.02";
-    } else if (p_sName == "--script" || p_sName == "--audio-capture") {
+    } else if (p_sName == "--script" || p_sName == "--audio-capture" || p_sName == "--frame-log") {
         ok = !p_sValue.empty();
         expected = "a file name";
-        (p_sName == "--script" ? p_rOptions.m_sScript : p_rOptions.m_sAudioCapture) = p_sValue;
+        std::string& target = p_sName == "--script"          ? p_rOptions.m_sScript
+                              : p_sName == "--audio-capture" ? p_rOptions.m_sAudioCapture
+                                                             : p_rOptions.m_sFrameLog;
+        target = p_sValue;
     } else if (p_sName == "--volume") {
         ok = ParseCount(p_sValue, p_rOptions.m_uVolume) && p_rOptions.m_uVolume <= 100;
         expected = "a whole number from 0 to 100";
@@ -332,7 +339,7 @@ bool IsValueOption(const std::string& p_sName)
                                            "--screen",     "--frames",         "--step",          "--script",
                                            "--screenshot", "--screenshot-dir", "--audio-capture", "--accelerometer",
                                            "--grade",      "--exit-code",      "--milestone",     "--clock-start",
-                                           "--volume",     "--scale",          "--player-name"};
+                                           "--volume",     "--scale",          "--player-name",   "--frame-log"};
     for (const char* name : s_aNames)
         if (p_sName == name) return true;
     return false;

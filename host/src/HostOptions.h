@@ -38,6 +38,7 @@ struct Options {
     std::string m_sScreenshotDir = "./";     // where screenshots go, ends in '/'
     bool m_bDrawShotsOnly = false;           // headless: draw only the frames saved as screenshots
     std::string m_sAudioCapture;             // WAV file for the mix of all sounds, empty for none
+    std::string m_sFrameLog;                 // window: a line a frame, what the window drew and showed; empty for none
     bool m_bAudio = false;                   // sound out loud also headless (a window has it unless muted)
     bool m_bMute = false;                    // no sound out loud, in a window either
     uint32_t m_uVolume = 100;                // volume of the sound out loud, 0 to 100

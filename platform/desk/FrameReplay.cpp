@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FrameMirror.h"
 #include "FrameWatch.h"
 
 namespace standin {
@@ -63,7 +64,13 @@ struct Keeper {
     std::vector<StateBefore> lBefore;
     std::vector<GLuint> lUploaded;  // buffers given data in the frame
     std::vector<GLuint> lReadOld;   // buffers drawn from before that
+    std::vector<GLuint> lReads;     // the buffers each kept draw reads, draw after draw
+    std::vector<uint8_t> lPerform;  // a pass: whether each kept call is made
+    std::vector<GLuint> lWanted;    // a pass: buffers a made draw reads before they are given data
+    std::vector<GLuint> lGiven;     // a pass: buffers given data later in the frame
     Touched touched;
+    bool bScissorOn = false;  // the app's scissor as the frame found it
+    PixelRect scissorBox;
 };
 
 Keeper& K()
@@ -372,54 +379,55 @@ bool NoteChange(Call p_eCall, const Selectors& p_sel, const uint64_t* p_a)
 
 }  // namespace
 
-void KeepBegin()
+void KeepBegin(bool p_bScissorOn, const PixelRect& p_rScissorBox)
 {
     Keeper& k = K();
     k.bKeeping = true;
+    k.bScissorOn = p_bScissorOn;
+    k.scissorBox = p_rScissorBox;
     k.bDrew = false;
     k.lCalls.clear();
     k.lData.clear();
     k.lBefore.clear();
     k.lUploaded.clear();
     k.lReadOld.clear();
+    k.lReads.clear();
     k.touched.Clear();
 }
 
-void KeepCall(Call p_eCall, const Selectors& p_sel, std::initializer_list<uint64_t> p_lArgs, const void* p_pData,
+bool KeepCall(Call p_eCall, const Selectors& p_sel, std::initializer_list<uint64_t> p_lArgs, const void* p_pData,
               size_t p_uBytes)
 {
     Keeper& k = K();
-    if (!k.bKeeping) return;
+    if (!k.bKeeping) return false;
     // Units past those the kept state holds are the app's error.
-    if (UnitIndex(p_sel.eActiveUnit) >= (size_t)kTextureUnits ||
-        UnitIndex(p_sel.eClientUnit) >= (size_t)kTextureUnits) {
-        KeepRefuse();
-        return;
-    }
+    if (UnitIndex(p_sel.eActiveUnit) >= (size_t)kTextureUnits || UnitIndex(p_sel.eClientUnit) >= (size_t)kTextureUnits)
+        return false;
     uint64_t args[9] = {};
     const int count = (int)std::min<size_t>(p_lArgs.size(), 9);
     std::copy(p_lArgs.begin(), p_lArgs.begin() + count, args);
-    if (!NoteChange(p_eCall, p_sel, args)) {
-        KeepRefuse();
-        return;
-    }
-    if (p_eCall == kTexImage2D) return;
-    KeptCall kept{p_eCall, count, {}, k.lData.size(), p_pData ? p_uBytes : 0};
+    if (!NoteChange(p_eCall, p_sel, args)) return false;
+    if (p_eCall == kTexImage2D) return true;
+    GLuint buffer = 0;
+    if (p_eCall == kBufferData) buffer = args[0] == GL_ARRAY_BUFFER ? p_sel.uArrayBuffer : p_sel.uElementBuffer;
+    KeptCall kept{p_eCall, count, {}, k.lData.size(), p_pData ? p_uBytes : 0, buffer, (uint32_t)k.lReads.size(), 0};
     std::copy(args, args + count, kept.aArgs);
     if (p_pData && p_uBytes > 0) {
         const uint8_t* p = static_cast<const uint8_t*>(p_pData);
         k.lData.insert(k.lData.end(), p, p + p_uBytes);
     }
     k.lCalls.push_back(kept);
+    return true;
 }
 
 void KeepRead(GLuint p_uBuffer)
 {
     Keeper& k = K();
-    if (!k.bKeeping) return;
-    if (p_uBuffer == 0) {
-        KeepRefuse();
-        return;
+    if (!k.bKeeping || p_uBuffer == 0) return;
+    // The last kept call is the draw that reads it.
+    if (!k.lCalls.empty()) {
+        k.lReads.push_back(p_uBuffer);
+        ++k.lCalls.back().uReadCount;
     }
     if (!Holds(k.lUploaded, p_uBuffer) && !Holds(k.lReadOld, p_uBuffer)) k.lReadOld.push_back(p_uBuffer);
 }
@@ -433,14 +441,157 @@ void KeepRefuse()
     k.lBefore.clear();
 }
 
-bool DrawKept(const Selectors& p_sel)
+namespace {
+
+// Pieces of a rectangle not yet covered, at most kPieces (more: given up).
+struct Uncovered {
+    static const int kPieces = 32;
+    PixelRect aPieces[kPieces];
+    int iCount = 0;
+    bool bGivenUp = false;
+
+    // Takes away p_r: each piece it overlaps leaves what lies beside it.
+    void Remove(const PixelRect& p_r)
+    {
+        PixelRect left[kPieces];
+        int count = 0;
+        for (int i = 0; i < iCount && !bGivenUp; ++i) {
+            const PixelRect& p = aPieces[i];
+            const PixelRect in = p.Within(p_r);
+            PixelRect rest[4] = {PixelRect{p.iX0, p.iY0, p.iX1, in.iY0}, PixelRect{p.iX0, in.iY1, p.iX1, p.iY1},
+                                 PixelRect{p.iX0, in.iY0, in.iX0, in.iY1}, PixelRect{in.iX1, in.iY0, p.iX1, in.iY1}};
+            if (in.Empty()) {
+                rest[0] = p;
+                rest[1] = rest[2] = rest[3] = PixelRect();
+            }
+            for (const PixelRect& r : rest) {
+                if (r.Empty()) continue;
+                if (count == kPieces) {
+                    bGivenUp = true;
+                    break;
+                }
+                left[count++] = r;
+            }
+        }
+        if (bGivenUp) return;
+        std::copy(left, left + count, aPieces);
+        iCount = count;
+    }
+};
+
+// The first of the records whose draws make what a pass within p_rClip
+// leaves: the ones before it are painted over whole by draws that write
+// their colour whatever is under them, and need not be drawn.
+size_t FirstSeen(const PixelRect& p_rClip, const DrawRecord* p_pRecords, size_t p_uRecords)
+{
+    Uncovered open;
+    open.aPieces[0] = p_rClip;
+    open.iCount = 1;
+    for (size_t i = p_uRecords; i-- > 0;) {
+        if (p_pRecords[i].opaque.Empty()) continue;
+        open.Remove(p_pRecords[i].opaque);
+        if (open.bGivenUp) return 0;
+        if (open.iCount == 0) return i;
+    }
+    return 0;
+}
+
+// Which kept calls a pass makes: a draw or clear that reaches the clip and is
+// not painted over whole by what comes after it; a buffer's data when a draw
+// the pass makes reads it (or, in the last pass, when it is the data the
+// buffer keeps after the frame); every other call.
+void ChoosePerformed(Keeper& p_k, const PixelRect& p_rClip, const DrawRecord* p_pRecords, size_t p_uRecords,
+                     bool p_bLast)
+{
+    const size_t first = FirstSeen(p_rClip, p_pRecords, p_uRecords);
+    p_k.lPerform.assign(p_k.lCalls.size(), 1);
+    size_t record = 0;
+    for (size_t i = 0; i < p_k.lCalls.size(); ++i) {
+        const Call c = p_k.lCalls[i].eCall;
+        if (c != kDrawArrays && c != kDrawElements && c != kClear) continue;
+        const bool reaches =
+            record >= p_uRecords || (record >= first && !p_pRecords[record].rect.Within(p_rClip).Empty());
+        p_k.lPerform[i] = reaches;
+        ++record;
+    }
+    // From the last call back: the buffers a made draw reads wait for the
+    // data last given to them before it.
+    std::vector<GLuint>& wanted = p_k.lWanted;
+    wanted.clear();
+    std::vector<GLuint>& given = p_k.lGiven;
+    given.clear();
+    for (size_t i = p_k.lCalls.size(); i-- > 0;) {
+        const KeptCall& kept = p_k.lCalls[i];
+        if (kept.eCall == kBufferData) {
+            const auto at = std::find(wanted.begin(), wanted.end(), kept.uBuffer);
+            const bool keeps = p_bLast && !Holds(given, kept.uBuffer);
+            p_k.lPerform[i] = at != wanted.end() || keeps;
+            if (at != wanted.end()) wanted.erase(at);
+            if (!Holds(given, kept.uBuffer)) given.push_back(kept.uBuffer);
+        } else if ((kept.eCall == kDrawArrays || kept.eCall == kDrawElements) && p_k.lPerform[i]) {
+            for (uint32_t r = 0; r < kept.uReadCount; ++r) {
+                const GLuint b = p_k.lReads[kept.uReads + r];
+                if (!Holds(wanted, b)) wanted.push_back(b);
+            }
+        }
+    }
+}
+
+// One pass of a kept frame within p_rClip: the scissor test stays on, its
+// box the clip within the box the app has set while the app has the test on
+// (the app's own scissor calls change only what the box is made of).
+void DrawWithin(Keeper& p_k, const PixelRect& p_rClip, const DrawRecord* p_pRecords, size_t p_uRecords, bool p_bLast)
+{
+    bool on = p_k.bScissorOn;
+    PixelRect box = p_k.scissorBox;
+    auto apply = [&] {
+        const PixelRect r = on ? p_rClip.Within(box) : p_rClip;
+        glScissor(r.iX0, r.iY0, r.iX1 - r.iX0, r.iY1 - r.iY0);
+    };
+    glEnable(GL_SCISSOR_TEST);
+    apply();
+    ChoosePerformed(p_k, p_rClip, p_pRecords, p_uRecords, p_bLast);
+    for (size_t i = 0; i < p_k.lCalls.size(); ++i) {
+        const KeptCall& kept = p_k.lCalls[i];
+        if (!p_k.lPerform[i]) continue;
+        const bool scissorCap = (kept.eCall == kEnable || kept.eCall == kDisable) && kept.aArgs[0] == GL_SCISSOR_TEST;
+        if (scissorCap) {
+            on = kept.eCall == kEnable;
+            apply();
+        } else if (kept.eCall == kScissor) {
+            box = PixelRect{(int)kept.aArgs[0], (int)kept.aArgs[1], (int)kept.aArgs[0] + (int)kept.aArgs[2],
+                            (int)kept.aArgs[1] + (int)kept.aArgs[3]};
+            apply();
+        } else {
+            MakeAgain(kept, p_k.lData.data() + kept.uData);
+        }
+    }
+}
+
+}  // namespace
+
+bool DrawKept(const Selectors& p_sel, const PixelRect* p_pClips, int p_iClips, const DrawRecord* p_pRecords,
+              size_t p_uRecords, bool p_bScissorOn, const PixelRect& p_rScissorBox, bool p_bKeepAfter)
 {
     Keeper& k = K();
     if (!k.bKeeping) return false;
-    k.bKeeping = false;
+    k.bKeeping = p_bKeepAfter;
     FrameWatchBypass(true);
-    PutBack(k.lBefore.data(), k.lBefore.size(), p_sel);
-    for (const KeptCall& kept : k.lCalls) MakeAgain(kept, k.lData.data() + kept.uData);
+    if (p_iClips <= 0) {
+        PutBack(k.lBefore.data(), k.lBefore.size(), p_sel);
+        for (const KeptCall& kept : k.lCalls) MakeAgain(kept, k.lData.data() + kept.uData);
+        FrameWatchBypass(false);
+        return true;
+    }
+    for (int i = 0; i < p_iClips; ++i) {
+        // Each pass starts from the state the frame found.
+        PutBack(k.lBefore.data(), k.lBefore.size(), p_sel);
+        DrawWithin(k, p_pClips[i], p_pRecords, p_uRecords, i + 1 == p_iClips);
+    }
+    // The scissor as the app left it.
+    glScissor(p_rScissorBox.iX0, p_rScissorBox.iY0, p_rScissorBox.iX1 - p_rScissorBox.iX0,
+              p_rScissorBox.iY1 - p_rScissorBox.iY0);
+    if (!p_bScissorOn) glDisable(GL_SCISSOR_TEST);
     FrameWatchBypass(false);
     return true;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// A frame whose draws the frame watch drops is kept as it goes (FrameWatch.h):
-// each call the app makes, with the data it hands over, and, the first time
-// the frame changes an item of GL state, what that state was before. When
-// the frame turns out to differ from the ones before it, its picture is
-// drawn after all at its end: the state is put back as the frame found it and
-// the kept calls are made again, leaving the state as the frame left it.
-// Where a frame does what cannot be made again the same way (deletes a
-// buffer or texture, draws from the app's memory, replaces data it has
-// already drawn from), it is not kept, and its picture stays unknown.
+// A frame whose draws the frame watch holds back is kept as it goes
+// (FrameWatch.h): each call the app makes, with the data it hands over, and,
+// the first time the frame changes an item of GL state, what that state was
+// before. At its end the frame's picture is drawn when it differs from the
+// one there, whole or within the rectangle that can differ: the state is put
+// back as the frame found it and the kept calls are made again, leaving the
+// state as the frame left it. Where a frame is about to do what cannot be
+// made again the same way (delete a buffer or texture, draw from the app's
+// memory, replace data it has already drawn from), what was kept of it is
+// drawn at once and the rest of the frame draws as it comes.
 #include <GLES/gl.h>
 
 #include <cstddef>
@@ -87,20 +88,30 @@ struct Selectors {
     GLuint aTexture[kTextureUnits] = {};  // GL_TEXTURE_2D bound on each unit
 };
 
-// A frame whose draws are dropped begins: nothing of it is kept yet.
-void KeepBegin();
-// The call p_eCall with p_lArgs (as the watch mixes them, p_pData's bytes
-// after them) is about to reach GL, with the selectors as they are before
-// it. Notes what it changes and keeps it.
-void KeepCall(Call p_eCall, const Selectors& p_sel, std::initializer_list<uint64_t> p_lArgs,
+struct PixelRect;
+struct DrawRecord;
+
+// A frame whose draws are held back begins: nothing of it is kept yet. The
+// scissor the app has set is noted, as the frame finds it.
+void KeepBegin(bool p_bScissorOn, const PixelRect& p_rScissorBox);
+// The call p_eCall with p_lArgs (p_pData's bytes after them) is about to
+// reach GL, with the selectors as they are before it. Notes what it changes
+// and keeps it; false, keeping nothing of it, when it cannot be made again.
+bool KeepCall(Call p_eCall, const Selectors& p_sel, std::initializer_list<uint64_t> p_lArgs,
               const void* p_pData = nullptr, size_t p_uBytes = 0);
-// A draw reads buffer p_uBuffer (a client array's, or the indices').
+// A kept draw reads buffer p_uBuffer (a client array's, or the indices').
 void KeepRead(GLuint p_uBuffer);
-// The frame does something that cannot be made again: it is not kept.
+// Nothing is kept any more.
 void KeepRefuse();
-// Draws the kept frame (the watch is bypassed meanwhile); p_sel are the
-// selectors as the frame left them. False when it was not kept.
-bool DrawKept(const Selectors& p_sel);
+// Draws the kept frame (the watch is bypassed meanwhile): whole when
+// p_iClips is 0, else once within each of the p_iClips rectangles p_pClips
+// (and the app's own scissor, which is left as the app set it), leaving out
+// the draws and clears whose records (p_pRecords, one for each kept draw and
+// clear, in order) reach nothing of it. p_sel are the selectors as the frame
+// left them, p_bScissorOn and p_rScissorBox the scissor. False when nothing
+// was kept. With p_bKeepAfter the frame stays kept, to be drawn again.
+bool DrawKept(const Selectors& p_sel, const PixelRect* p_pClips, int p_iClips, const DrawRecord* p_pRecords,
+              size_t p_uRecords, bool p_bScissorOn, const PixelRect& p_rScissorBox, bool p_bKeepAfter = false);
 
 // The GL library's glBlendEquationOES, once the app has looked it up.
 void CallBlendEquation(GLenum p_eMode);

@@ -16,6 +16,9 @@ struct KeptCall {
     uint64_t aArgs[9];
     size_t uData;  // where its data starts among the kept frame's bytes
     size_t uBytes;
+    GLuint uBuffer;   // a buffer's data: the buffer it fills
+    uint32_t uReads;  // a draw: where the buffers it reads start among the kept frame's
+    uint32_t uReadCount;
 };
 
 // What an item of state was before the frame changed it.

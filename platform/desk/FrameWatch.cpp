@@ -1,9 +1,10 @@
 // The platform's definitions of the GL entry points an app calls. Each passes
 // the call on to the GL library (the next definition after this library);
 // headless, a frame drawn into the 1x1 surface drops its draws; in a window,
-// the calls are mixed into the frame's hash (FrameWatch.h) and the draws of a
-// frame that repeats a settled run of frames are dropped, and kept
-// (FrameReplay.h) until the frame's end shows whether it repeated.
+// the calls are followed by the state mirror (FrameMirror.h), each draw and
+// clear leaves a record, and a frame's draws are held back and kept
+// (FrameReplay.h) when the frames before it changed little or nothing: its
+// end tells what to draw of it (FrameWatch.h).
 #include "FrameWatch.h"
 
 #include <EGL/egl.h>
@@ -11,63 +12,16 @@
 #include <GLES/glext.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 
-#include "FrameReplay.h"
+#include "FrameMirror.h"
+#include "FrameWatchState.h"
 
 namespace standin {
 namespace detail {
 
 bool g_bDrawsDropped = false;
-
-namespace {
-
-const uint64_t kSeed = 0x6a09e667f3bcc908ull;
-
-// The client arrays a draw reads: vertex, colour, normal, point size, the
-// palette's weights and indices, then one texture coordinate array a unit.
-enum ArrayIndex {
-    kVertex,
-    kColor,
-    kNormal,
-    kPointSize,
-    kWeight,
-    kMatrixIndex,
-    kTexCoord0,
-    kArrayCount = kTexCoord0 + kTextureUnits
-};
-
-struct ClientArray {
-    bool bEnabled = false;
-    bool bInMemory = false;  // given with no buffer bound: its data is the app's memory, read at the draw
-    GLuint uBuffer = 0;      // the buffer its data is in
-};
-
-struct Watch {
-    bool bOn = false;
-    bool bBypass = false;
-    bool bDrop = false;   // the frame's draws are dropped
-    bool bStale = false;  // the last frame was dropped and differed
-    int iRun = 0;         // frames in a row with the same clean calls
-    uint32_t uCalls = 0;  // calls in the frame so far
-    uint64_t uHash = kSeed;
-    uint64_t uLastHash = 0;
-    // The frame so far.
-    bool bTouched = false;  // a clear or a draw reached the picture
-    bool bColorCleared = false;
-    bool bDepthCleared = false;
-    bool bStencilCleared = false;
-    bool bUnknown = false;  // it drew from something the hash does not hold
-    // The context's state that decides the above, as the app set it.
-    bool bScissor = false;
-    bool bDepthTest = false;
-    bool bStencilTest = false;
-    bool bColorMask = true;
-    bool bDepthMask = true;
-    GLuint uStencilMask = ~0u;
-    Selectors sel;
-    ClientArray aArrays[kArrayCount];
-};
 
 Watch& W()
 {
@@ -82,46 +36,17 @@ bool Watching()
     return w.bOn && !w.bBypass;
 }
 
-// The frame's draws are dropped: what it does is kept.
+// The frame's draws are held back: what it does is kept.
 bool Keeping()
 {
     return Watching() && W().bDrop;
 }
 
-int ClientUnit()
-{
-    return (int)(W().sel.eClientUnit - GL_TEXTURE0);
-}
+namespace {
 
-uint64_t Mixed(uint64_t p_uHash, uint64_t p_uValue)
+void CountCall()
 {
-    p_uHash ^= p_uValue;
-    p_uHash *= 0x9e3779b97f4a7c15ull;
-    return p_uHash ^ (p_uHash >> 29);
-}
-
-void MixCall(Call p_eCall, std::initializer_list<uint64_t> p_lArgs)
-{
-    Watch& w = W();
-    ++w.uCalls;
-    w.uHash = Mixed(w.uHash, p_eCall);
-    for (uint64_t arg : p_lArgs) w.uHash = Mixed(w.uHash, arg);
-}
-
-void MixBytes(const void* p_pData, size_t p_uBytes)
-{
-    Watch& w = W();
-    const unsigned char* p = static_cast<const unsigned char*>(p_pData);
-    uint64_t h = Mixed(w.uHash, p_uBytes);
-    size_t i = 0;
-    for (; i + 8 <= p_uBytes; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = Mixed(h, word);
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, p + i, p_uBytes - i);
-    w.uHash = Mixed(h, tail);
+    ++W().uCalls;
 }
 
 uint64_t Ptr(const void* p_p)
@@ -166,21 +91,31 @@ int ArrayOf(GLenum p_eArray)
     }
 }
 
-void NoteArrayPointer(int p_iArray)
+// What was kept of a held-back frame is drawn now, whole, and the rest of
+// the frame draws as it comes: it is about to do what cannot be kept.
+void DrawKeptNow()
 {
     Watch& w = W();
-    if (p_iArray < 0) return;
-    w.aArrays[p_iArray].bInMemory = w.sel.uArrayBuffer == 0;
-    w.aArrays[p_iArray].uBuffer = w.sel.uArrayBuffer;
+    if (DrawKept(w.sel, nullptr, 0, nullptr, 0, MirrorScissorOn(), MirrorScissorBox())) w.bTouched = true;
+    w.bDrop = false;
 }
 
-// A call that sets state from its arguments alone: mixed in, and kept in a
-// frame whose draws are dropped.
+// Keeps a call of a held-back frame; one that cannot be kept has what was
+// kept drawn first.
+void Keep(Call p_eCall, std::initializer_list<uint64_t> p_lArgs, const void* p_pData = nullptr, size_t p_uBytes = 0)
+{
+    if (!Keeping()) return;
+    if (!KeepCall(p_eCall, W().sel, p_lArgs, p_pData, p_uBytes)) DrawKeptNow();
+}
+
+// A call that sets state from its arguments alone: followed by the mirror,
+// and kept in a frame whose draws are held back.
 void WatchCall(Call p_eCall, std::initializer_list<uint64_t> p_lArgs)
 {
     if (!Watching()) return;
-    MixCall(p_eCall, p_lArgs);
-    if (Keeping()) KeepCall(p_eCall, W().sel, p_lArgs);
+    CountCall();
+    Keep(p_eCall, p_lArgs);
+    MirrorState(p_eCall, W().sel, p_lArgs);
 }
 
 void WatchCapability(Call p_eCall, GLenum p_eCap, bool p_bOn)
@@ -193,39 +128,59 @@ void WatchCapability(Call p_eCall, GLenum p_eCap, bool p_bOn)
 void WatchClientState(Call p_eCall, GLenum p_eArray, bool p_bOn)
 {
     if (!Watching()) return;
-    MixCall(p_eCall, {p_eArray, (uint64_t)ClientUnit()});
-    if (Keeping()) KeepCall(p_eCall, W().sel, {p_eArray});
+    CountCall();
+    Keep(p_eCall, {p_eArray});
     const int a = ArrayOf(p_eArray);
     if (a >= 0) W().aArrays[a].bEnabled = p_bOn;
+    MirrorClientState(a, p_bOn);
 }
 
-// A client array's pointer: its arguments, with the buffer bound and the
-// client unit, which decide what it points to.
-void WatchPointer(Call p_eCall, int p_iArray, std::initializer_list<uint64_t> p_lArgs)
+// A client array's pointer, into the buffer bound (none: the app's memory).
+void WatchPointer(Call p_eCall, int p_iArray, GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData,
+                  std::initializer_list<uint64_t> p_lArgs)
 {
     if (!Watching()) return;
-    MixCall(p_eCall, p_lArgs);
-    MixCall(p_eCall, {W().sel.uArrayBuffer, (uint64_t)ClientUnit()});
-    if (Keeping()) KeepCall(p_eCall, W().sel, p_lArgs);
-    NoteArrayPointer(p_iArray);
+    Watch& w = W();
+    CountCall();
+    Keep(p_eCall, p_lArgs);
+    if (p_iArray < 0) return;
+    w.aArrays[p_iArray].bInMemory = w.sel.uArrayBuffer == 0;
+    w.aArrays[p_iArray].uBuffer = w.sel.uArrayBuffer;
+    MirrorPointer(p_iArray, p_iSize, p_eType, p_iStride, w.sel.uArrayBuffer, p_pData);
 }
 
-// A draw: what it reads must be what the hash holds, and the picture under
-// it must have been cleared in this frame, or the frame is not one that
-// repeats. True when it is dropped.
-bool NoteDraw(bool p_bIndexed)
+// A draw: its record, what the frame's picture now depends on, and whether
+// it is held back (true) or made now.
+bool WatchDraw(Call p_eCall, GLenum p_eMode, GLint p_iFirst, GLsizei p_iCount, GLenum p_eType, const void* p_pIndices,
+               bool p_bIndexed, std::initializer_list<uint64_t> p_lArgs)
 {
     Watch& w = W();
-    for (const ClientArray& a : w.aArrays) {
-        if (a.bEnabled && a.bInMemory) w.bUnknown = true;
-        if (a.bEnabled && w.bDrop) KeepRead(a.bInMemory ? 0 : a.uBuffer);
+    CountCall();
+    DrawRecord record;
+    if (!MirrorDraw(w.sel, p_eMode, p_iFirst, p_iCount, p_eType, p_pIndices, p_bIndexed, record)) w.bUnknown = true;
+    w.lRecords.push_back(record);
+    // A draw that paints the whole frame opaquely makes the picture what the
+    // frame draws from then on, as a clear does.
+    if (record.bCoversFrame) w.bIndependent = true;
+    // Depth or stencil the frame did not clear are what the frames before left.
+    if ((w.bDepthTest && !w.bDepthCleared) || (w.bStencilTest && !w.bStencilCleared)) w.bUnknown = true;
+    if (!w.bDrop) {
+        w.bTouched = true;
+        return false;
     }
-    if (p_bIndexed && w.sel.uElementBuffer == 0) w.bUnknown = true;
-    if (p_bIndexed && w.bDrop) KeepRead(w.sel.uElementBuffer);
-    if (!w.bColorCleared || (w.bDepthTest && !w.bDepthCleared) || (w.bStencilTest && !w.bStencilCleared))
-        w.bUnknown = true;
-    if (!w.bDrop) w.bTouched = true;
-    return w.bDrop;
+    // The app's memory may hold other data by the frame's end: such a draw
+    // is made now, after what was kept.
+    bool fromMemory = p_bIndexed && w.sel.uElementBuffer == 0;
+    for (const ClientArray& a : w.aArrays) fromMemory = fromMemory || (a.bEnabled && a.bInMemory);
+    if (!fromMemory && KeepCall(p_eCall, w.sel, p_lArgs)) {
+        for (const ClientArray& a : w.aArrays)
+            if (a.bEnabled) KeepRead(a.uBuffer);
+        if (p_bIndexed) KeepRead(w.sel.uElementBuffer);
+        return true;
+    }
+    DrawKeptNow();
+    w.bTouched = true;
+    return false;
 }
 
 // Bytes of one pixel of a texture's data; 0 for a layout not known here.
@@ -272,13 +227,15 @@ void GL_APIENTRY WatchedCurrentPaletteMatrix(GLuint p_uIndex)
 
 void GL_APIENTRY WatchedWeightPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
-    WatchPointer(kWeightPointer, kWeight, {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData)});
+    WatchPointer(kWeightPointer, kWeight, p_iSize, p_eType, p_iStride, p_pData,
+                 {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData)});
     g_pfnWeightPointer(p_iSize, p_eType, p_iStride, p_pData);
 }
 
 void GL_APIENTRY WatchedMatrixIndexPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
-    WatchPointer(kMatrixIndexPointer, kMatrixIndex, {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData)});
+    WatchPointer(kMatrixIndexPointer, kMatrixIndex, p_iSize, p_eType, p_iStride, p_pData,
+                 {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, Ptr(p_pData)});
     g_pfnMatrixIndexPointer(p_iSize, p_eType, p_iStride, p_pData);
 }
 
@@ -287,68 +244,6 @@ void GL_APIENTRY WatchedMatrixIndexPointer(GLint p_iSize, GLenum p_eType, GLsize
 void CallBlendEquation(GLenum p_eMode)
 {
     if (g_pfnBlendEquation) g_pfnBlendEquation(p_eMode);
-}
-
-void FrameWatchStart()
-{
-    Watch& w = W();
-    w = Watch();
-    w.bOn = true;
-    KeepRefuse();
-}
-
-void FrameWatchStop()
-{
-    W() = Watch();
-    KeepRefuse();
-}
-
-void FrameWatchBypass(bool p_bBypass)
-{
-    W().bBypass = p_bBypass;
-}
-
-FrameVerdict FrameWatchEndFrame()
-{
-    Watch& w = W();
-    FrameVerdict verdict;
-    if (!w.bOn) return verdict;
-    // A frame without a call of the app's (asleep, the app is not run)
-    // leaves the picture, and what is known of it, as they were.
-    if (w.uCalls == 0) return verdict;
-    const bool clean = w.bColorCleared && !w.bUnknown;
-    const bool same = clean && w.iRun > 0 && w.uHash == w.uLastHash;
-    w.iRun = same ? w.iRun + 1 : (clean ? 1 : 0);
-    w.uLastHash = w.uHash;
-    verdict.bDrawn = !w.bDrop;
-    verdict.bNewPicture = !w.bDrop && w.bTouched;
-    // A dropped frame that differs is drawn now, from what was kept of it;
-    // one that could not be kept leaves an older picture.
-    const bool differs = w.bDrop && !same;
-    const bool drawnLate = differs && DrawKept(w.sel);
-    if (drawnLate) verdict.bDrawn = verdict.bNewPicture = true;
-    w.bStale = differs && !drawnLate;
-    w.bDrop = w.iRun >= kSettleFrames;
-    if (w.bDrop) KeepBegin();
-    w.uHash = kSeed;
-    w.uCalls = 0;
-    w.bTouched = w.bColorCleared = w.bDepthCleared = w.bStencilCleared = w.bUnknown = false;
-    return verdict;
-}
-
-void FrameWatchDrawThisFrame()
-{
-    W().bDrop = false;
-}
-
-bool FrameWatchPictureStale()
-{
-    return W().bOn && W().bStale;
-}
-
-bool FrameWatchDropping()
-{
-    return Watching() && W().bDrop;
 }
 
 const std::vector<const char*>& WatchedGLFunctions()
@@ -382,20 +277,18 @@ extern "C" {
 GL_API void GL_APIENTRY glDrawArrays(GLenum p_eMode, GLint p_iFirst, GLsizei p_iCount)
 {
     ZOQ_NEXT_GL(glDrawArrays);
-    if (sd::Watching()) {
-        sd::WatchCall(sd::kDrawArrays, {p_eMode, (uint64_t)p_iFirst, (uint64_t)p_iCount});
-        if (sd::NoteDraw(false)) return;
-    }
+    if (sd::Watching() && sd::WatchDraw(sd::kDrawArrays, p_eMode, p_iFirst, p_iCount, 0, nullptr, false,
+                                        {p_eMode, (uint64_t)p_iFirst, (uint64_t)p_iCount}))
+        return;
     if (!sd::g_bDrawsDropped && next) next(p_eMode, p_iFirst, p_iCount);
 }
 
 GL_API void GL_APIENTRY glDrawElements(GLenum p_eMode, GLsizei p_iCount, GLenum p_eType, const void* p_pIndices)
 {
     ZOQ_NEXT_GL(glDrawElements);
-    if (sd::Watching()) {
-        sd::WatchCall(sd::kDrawElements, {p_eMode, (uint64_t)p_iCount, p_eType, sd::Ptr(p_pIndices)});
-        if (sd::NoteDraw(true)) return;
-    }
+    if (sd::Watching() && sd::WatchDraw(sd::kDrawElements, p_eMode, 0, p_iCount, p_eType, p_pIndices, true,
+                                        {p_eMode, (uint64_t)p_iCount, p_eType, sd::Ptr(p_pIndices)}))
+        return;
     if (!sd::g_bDrawsDropped && next) next(p_eMode, p_iCount, p_eType, p_pIndices);
 }
 
@@ -405,10 +298,11 @@ GL_API void GL_APIENTRY glClear(GLbitfield p_uMask)
     if (sd::Watching()) {
         sd::Watch& w = sd::W();
         sd::WatchCall(sd::kClear, {p_uMask});
+        w.lRecords.push_back(sd::MirrorClear(p_uMask));
         // Only a clear of the whole picture makes what follows independent
         // of the frames before.
         if (!w.bScissor) {
-            if ((p_uMask & GL_COLOR_BUFFER_BIT) && w.bColorMask) w.bColorCleared = true;
+            if ((p_uMask & GL_COLOR_BUFFER_BIT) && w.bColorMask) w.bIndependent = true;
             if ((p_uMask & GL_DEPTH_BUFFER_BIT) && w.bDepthMask) w.bDepthCleared = true;
             if ((p_uMask & GL_STENCIL_BUFFER_BIT) && w.uStencilMask == ~0u) w.bStencilCleared = true;
         }
@@ -428,11 +322,12 @@ GL_API void GL_APIENTRY glBufferData(GLenum p_eTarget, GLsizeiptr p_iSize, const
 {
     ZOQ_NEXT_GL(glBufferData);
     if (sd::Watching()) {
-        sd::MixCall(sd::kBufferData, {p_eTarget, (uint64_t)p_iSize, p_eUsage, p_pData != nullptr});
-        if (p_pData && p_iSize > 0) sd::MixBytes(p_pData, (size_t)p_iSize);
-        if (sd::Keeping())
-            sd::KeepCall(sd::kBufferData, sd::W().sel, {p_eTarget, (uint64_t)p_iSize, p_eUsage, p_pData != nullptr},
-                         p_pData, p_iSize > 0 ? (size_t)p_iSize : 0);
+        const size_t bytes = p_iSize > 0 ? (size_t)p_iSize : 0;
+        sd::CountCall();
+        sd::Keep(sd::kBufferData, {p_eTarget, (uint64_t)p_iSize, p_eUsage, p_pData != nullptr}, p_pData, bytes);
+        const sd::Selectors& sel = sd::W().sel;
+        if (p_eTarget == GL_ARRAY_BUFFER) sd::MirrorBufferData(sel.uArrayBuffer, p_pData, bytes);
+        if (p_eTarget == GL_ELEMENT_ARRAY_BUFFER) sd::MirrorBufferData(sel.uElementBuffer, p_pData, bytes);
     }
     if (p_pData == nullptr && p_iSize > 0 && (p_eTarget == GL_ARRAY_BUFFER || p_eTarget == GL_ELEMENT_ARRAY_BUFFER)) {
         GLint iBound = 0;
@@ -453,16 +348,13 @@ GL_API void GL_APIENTRY glTexImage2D(GLenum p_eTarget, GLint p_iLevel, GLint p_i
 {
     ZOQ_NEXT_GL(glTexImage2D);
     if (sd::Watching()) {
-        sd::MixCall(sd::kTexImage2D, {p_eTarget, (uint64_t)p_iLevel, (uint64_t)p_iInternal, (uint64_t)p_iW,
-                                      (uint64_t)p_iH, (uint64_t)p_iBorder, p_eFormat, p_eType, p_pData != nullptr});
-        const size_t pixel = sd::PixelBytes(p_eFormat, p_eType);
-        if (p_pData && pixel == 0) sd::W().bUnknown = true;
-        if (sd::Keeping()) sd::KeepCall(sd::kTexImage2D, sd::W().sel, {p_eTarget});
-        if (p_pData && pixel > 0 && p_iW > 0 && p_iH > 0) {
-            // Rows start on four bytes, GL's unpacking default.
-            const size_t row = ((size_t)p_iW * pixel + 3) / 4 * 4;
-            sd::MixBytes(p_pData, row * (size_t)(p_iH - 1) + (size_t)p_iW * pixel);
-        }
+        const sd::Selectors& sel = sd::W().sel;
+        sd::CountCall();
+        sd::Keep(sd::kTexImage2D, {p_eTarget});
+        const size_t unit = sd::UnitIndex(sel.eActiveUnit);
+        if (p_eTarget == GL_TEXTURE_2D && unit < (size_t)sd::kTextureUnits)
+            sd::MirrorTexImage(sel.aTexture[unit], p_iLevel, p_iW, p_iH, p_eFormat, sd::PixelBytes(p_eFormat, p_eType),
+                               p_pData);
     }
     next(p_eTarget, p_iLevel, p_iInternal, p_iW, p_iH, p_iBorder, p_eFormat, p_eType, p_pData);
 }
@@ -522,7 +414,7 @@ GL_API void GL_APIENTRY glDeleteBuffers(GLsizei p_iCount, const GLuint* p_pNames
     if (sd::Watching() && p_pNames && p_iCount > 0) {
         sd::Watch& w = sd::W();
         sd::WatchCall(sd::kDeleteBuffers, {(uint64_t)p_iCount});
-        sd::MixBytes(p_pNames, sizeof(GLuint) * (size_t)p_iCount);
+        sd::MirrorDeleteBuffers(p_iCount, p_pNames);
         // A bound buffer deleted leaves its binding empty.
         for (GLsizei i = 0; i < p_iCount; ++i) {
             if (p_pNames[i] == w.sel.uArrayBuffer) w.sel.uArrayBuffer = 0;
@@ -537,7 +429,7 @@ GL_API void GL_APIENTRY glDeleteTextures(GLsizei p_iCount, const GLuint* p_pName
     ZOQ_NEXT_GL(glDeleteTextures);
     if (sd::Watching() && p_pNames && p_iCount > 0) {
         sd::WatchCall(sd::kDeleteTextures, {(uint64_t)p_iCount});
-        sd::MixBytes(p_pNames, sizeof(GLuint) * (size_t)p_iCount);
+        sd::MirrorDeleteTextures(p_iCount, p_pNames);
         // A bound texture deleted leaves its binding empty.
         for (GLsizei i = 0; i < p_iCount; ++i)
             for (GLuint& bound : sd::W().sel.aTexture)
@@ -549,7 +441,7 @@ GL_API void GL_APIENTRY glDeleteTextures(GLsizei p_iCount, const GLuint* p_pName
 GL_API void GL_APIENTRY glVertexPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glVertexPointer);
-    sd::WatchPointer(sd::kVertexPointer, sd::kVertex,
+    sd::WatchPointer(sd::kVertexPointer, sd::kVertex, p_iSize, p_eType, p_iStride, p_pData,
                      {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_iSize, p_eType, p_iStride, p_pData);
 }
@@ -557,7 +449,7 @@ GL_API void GL_APIENTRY glVertexPointer(GLint p_iSize, GLenum p_eType, GLsizei p
 GL_API void GL_APIENTRY glColorPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glColorPointer);
-    sd::WatchPointer(sd::kColorPointer, sd::kColor,
+    sd::WatchPointer(sd::kColorPointer, sd::kColor, p_iSize, p_eType, p_iStride, p_pData,
                      {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_iSize, p_eType, p_iStride, p_pData);
 }
@@ -565,7 +457,7 @@ GL_API void GL_APIENTRY glColorPointer(GLint p_iSize, GLenum p_eType, GLsizei p_
 GL_API void GL_APIENTRY glTexCoordPointer(GLint p_iSize, GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glTexCoordPointer);
-    sd::WatchPointer(sd::kTexCoordPointer, sd::ArrayOf(GL_TEXTURE_COORD_ARRAY),
+    sd::WatchPointer(sd::kTexCoordPointer, sd::ArrayOf(GL_TEXTURE_COORD_ARRAY), p_iSize, p_eType, p_iStride, p_pData,
                      {(uint64_t)p_iSize, p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_iSize, p_eType, p_iStride, p_pData);
 }
@@ -573,14 +465,16 @@ GL_API void GL_APIENTRY glTexCoordPointer(GLint p_iSize, GLenum p_eType, GLsizei
 GL_API void GL_APIENTRY glNormalPointer(GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glNormalPointer);
-    sd::WatchPointer(sd::kNormalPointer, sd::kNormal, {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
+    sd::WatchPointer(sd::kNormalPointer, sd::kNormal, 3, p_eType, p_iStride, p_pData,
+                     {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_eType, p_iStride, p_pData);
 }
 
 GL_API void GL_APIENTRY glPointSizePointerOES(GLenum p_eType, GLsizei p_iStride, const void* p_pData)
 {
     ZOQ_NEXT_GL(glPointSizePointerOES);
-    sd::WatchPointer(sd::kPointSizePointer, sd::kPointSize, {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
+    sd::WatchPointer(sd::kPointSizePointer, sd::kPointSize, 1, p_eType, p_iStride, p_pData,
+                     {p_eType, (uint64_t)p_iStride, sd::Ptr(p_pData)});
     next(p_eType, p_iStride, p_pData);
 }
 
@@ -618,9 +512,9 @@ GL_API void GL_APIENTRY glLoadMatrixx(const GLfixed* p_pMatrix)
 {
     ZOQ_NEXT_GL(glLoadMatrixx);
     if (sd::Watching() && p_pMatrix) {
-        sd::MixCall(sd::kLoadMatrixx, {});
-        sd::MixBytes(p_pMatrix, sizeof(GLfixed) * 16);
-        if (sd::Keeping()) sd::KeepCall(sd::kLoadMatrixx, sd::W().sel, {}, p_pMatrix, sizeof(GLfixed) * 16);
+        sd::CountCall();
+        sd::Keep(sd::kLoadMatrixx, {}, p_pMatrix, sizeof(GLfixed) * 16);
+        sd::MirrorMatrix(sd::W().sel, p_pMatrix);
     }
     next(p_pMatrix);
 }

@@ -56,6 +56,9 @@ struct WindowState {
     bool bCloseRequested = false;
     bool bShowAsleep = false;  // the paused picture is shown
     bool bRedraw = false;      // it must be drawn again (shown, resized, uncovered)
+    // The frame's pixels that changed since the window last showed it
+    // (with bRedraw: all of it).
+    detail::Damage changed;
     WindowFrameStats stats;
     // What puts the device to sleep: each is set and cleared by its own events.
     bool bHidden = false;
@@ -587,8 +590,8 @@ void PresentFrame()
     const detail::FrameVerdict verdict = detail::FrameWatchEndFrame();
     ws.stats.uiFrames++;
     if (verdict.bDrawn) ws.stats.uiDrawn++;
-    if (!ws.bShowAsleep && verdict.bNewPicture) ws.bRedraw = true;
-    if (!ws.bRedraw) return;
+    if (!ws.bShowAsleep && verdict.bNewPicture) ws.changed.Add(verdict.damage);
+    if (!ws.bRedraw && ws.changed.Empty()) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(ws.pWindow, &w, &h);
     const detail::FitRect fit = detail::PictureRect(ws.iWidth, ws.iHeight, w, h, detail::Config().bFittedPicture);
@@ -596,8 +599,13 @@ void PresentFrame()
     // another size is smoothed.
     const bool whole = fit.iW % ws.iWidth == 0 && fit.iH % ws.iHeight == 0;
     const bool smooth = !whole && detail::Config().bFittedPicture;
-    if (detail::PresentWindowGL(w, h, fit, smooth, ws.bShowAsleep)) ws.stats.uiShown++;
+    const detail::Damage* part = ws.bRedraw ? nullptr : &ws.changed;
+    if (detail::PresentWindowGL(w, h, fit, smooth, ws.bShowAsleep, part)) {
+        ws.stats.uiShown++;
+        ws.stats.uiPixelsShown += part ? (uint64_t)part->Area() : (uint64_t)ws.iWidth * (uint64_t)ws.iHeight;
+    }
     ws.bRedraw = false;
+    ws.changed.Clear();
 }
 
 void DrawThisFrame()
@@ -614,7 +622,7 @@ bool WindowPictureSettled()
 {
     const detail::WindowState& ws = detail::TheWindow();
     if (!ws.pWindow) return true;
-    return !ws.bRedraw && detail::FrameWatchDropping() && !detail::FrameWatchPictureStale();
+    return !ws.bRedraw && ws.changed.Empty() && detail::FrameWatchSettled() && !detail::FrameWatchPictureStale();
 }
 
 bool WaitForWindowEvent(int p_iMs, const int* p_aFds, int p_iFdCount)

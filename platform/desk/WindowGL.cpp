@@ -306,7 +306,7 @@ bool OpenWindowGL(void* p_pSdlWindow, int p_iWidth, int p_iHeight, WindowGLSetup
     p_rSetup.config = gl.config;
     p_rSetup.surface = gl.frameSurface;
     p_rSetup.context = gl.appContext;
-    FrameWatchStart();
+    FrameWatchStart(p_iWidth, p_iHeight);
     return true;
 }
 
@@ -338,13 +338,14 @@ void CloseWindowGL()
     gl = DeskGL();
 }
 
-bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep)
+bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep,
+                     const Damage* p_pPart)
 {
     DeskGL& gl = G();
     if (gl.display == EGL_NO_DISPLAY || p_iWindowW <= 0 || p_iWindowH <= 0) return false;
     if (ShmPresentOn()) {
         FrameWatchBypass(true);
-        const bool shown = PresentThroughShm(p_iWindowW, p_iWindowH, p_rPicture, p_bSmooth, p_bAsleep);
+        const bool shown = PresentThroughShm(p_iWindowW, p_iWindowH, p_rPicture, p_bSmooth, p_bAsleep, p_pPart);
         FrameWatchBypass(false);
         if (shown) return true;  // else it is off: GL shows this picture and the next
     }

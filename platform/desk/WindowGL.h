@@ -11,6 +11,7 @@ namespace standin {
 namespace detail {
 
 struct FitRect;
+class Damage;
 
 // The screen's configurations on p_display for surfaces of p_iSurfaceBits,
 // best first: RGBA8 with a 16-bit depth buffer, for OpenGL ES 1.x. At most
@@ -39,9 +40,13 @@ void CloseWindowGL();
 
 // Shows the frame (asleep: the paused picture, dimmed under a pause sign) in
 // a window of p_iWindowW x p_iWindowH at p_rPicture (window pixels, top row
-// first), black around it; nearest sampling unless p_bSmooth. The app's
-// context is current again on return. False when nothing could be shown.
-bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep);
+// first), black around it; nearest sampling unless p_bSmooth. p_pPart, when
+// given, is all that changed of the frame since it was last shown (the
+// frame's pixels, rows from the bottom): where the display keeps the window's
+// picture, only those parts are taken to it. The app's context is current again
+// on return. False when nothing could be shown.
+bool PresentWindowGL(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep,
+                     const Damage* p_pPart = nullptr);
 // The frame as it is now becomes the paused picture.
 void KeepPausedPicture();
 // Waits until the display has done what was asked of the window so far.

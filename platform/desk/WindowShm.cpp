@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "StandInState.h"
 #include "WindowGL.h"
@@ -52,7 +54,8 @@ struct ShmPresent {
     Picture pausedPicture = 0;
     Picture windowPicture = 0;
     bool bPausedKept = false;
-    bool bReadBgra = false;  // GL reads the frame in the X server's order
+    bool bReadBgra = false;         // GL reads the frame in the X server's order
+    std::vector<uint8_t> lScratch;  // a part of the frame narrower than it, as GL reads it
     bool bOn = false;
     // The scale and filter the frame's and the paused picture's pictures
     // were last given (a width of 0: none yet): they are sent again only
@@ -121,25 +124,34 @@ int BitsPerPixel(Display* p_pDisplay, int p_iDepth)
     return bits;
 }
 
-// Reads the bound frame into the segment, top row last as GL keeps it, each
-// pixel a little-endian 0xAARRGGBB as the X server's depth-24 pixmaps hold
-// them.
-void ReadFrame(const ShmPresent& p_rShm)
+// Reads a rectangle of the bound frame (rows from the bottom) into the same
+// place of the segment, top row last as GL keeps it, each pixel a
+// little-endian 0xAARRGGBB as the X server's depth-24 pixmaps hold them.
+// A rectangle narrower than the frame goes through a buffer of its own size:
+// OpenGL ES reads whole rows of what it is asked for.
+void ReadFrame(ShmPresent& p_rShm, const PixelRect& p_r)
 {
+    if (p_r.Empty()) return;
     GLint align = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &align);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, p_rShm.iWidth, p_rShm.iHeight, p_rShm.bReadBgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE,
-                 p_rShm.pImage->data);
-    glPixelStorei(GL_PACK_ALIGNMENT, align);
-    if (p_rShm.bReadBgra) return;
-    uint8_t* p = reinterpret_cast<uint8_t*>(p_rShm.pImage->data);
-    uint8_t* const end = p + (size_t)p_rShm.iWidth * (size_t)p_rShm.iHeight * 4u;
-    for (; p != end; p += 4) {
-        const uint8_t red = p[0];
-        p[0] = p[2];
-        p[2] = red;
+    const size_t row = (size_t)p_rShm.iWidth * 4u, width = (size_t)(p_r.iX1 - p_r.iX0) * 4u;
+    const size_t rows = (size_t)(p_r.iY1 - p_r.iY0);
+    uint8_t* const image = reinterpret_cast<uint8_t*>(p_rShm.pImage->data);
+    const bool whole = width == row;
+    uint8_t* into = image + row * (size_t)p_r.iY0;
+    if (!whole) {
+        p_rShm.lScratch.resize(width * rows);
+        into = p_rShm.lScratch.data();
     }
+    glReadPixels(p_r.iX0, p_r.iY0, p_r.iX1 - p_r.iX0, (GLsizei)rows, p_rShm.bReadBgra ? GL_BGRA_EXT : GL_RGBA,
+                 GL_UNSIGNED_BYTE, into);
+    glPixelStorei(GL_PACK_ALIGNMENT, align);
+    if (!p_rShm.bReadBgra)
+        for (uint8_t *p = into, *end = into + width * rows; p != end; p += 4) std::swap(p[0], p[2]);
+    if (whole) return;
+    for (size_t y = 0; y < rows; ++y)
+        std::memcpy(image + row * ((size_t)p_r.iY0 + y) + (size_t)p_r.iX0 * 4u, into + width * y, width);
 }
 
 // Why the display cannot take the picture through shared memory; null when
@@ -308,7 +320,42 @@ bool ShmPresentOn()
     return S().bOn;
 }
 
-bool PresentThroughShm(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep)
+namespace {
+
+// Gives the source picture the scale and filter of a window picture at
+// p_rPicture, when they changed.
+void FitSampling(const ShmPresent& p_rShm, Picture p_source, ShmPresent::Sampling& p_rSampling,
+                 const FitRect& p_rPicture, bool p_bSmooth)
+{
+    const FitRect& r = p_rPicture;
+    if (p_rSampling.iW == r.iW && p_rSampling.iH == r.iH && p_rSampling.bSmooth == p_bSmooth) return;
+    XTransform scale = {{{XDoubleToFixed((double)p_rShm.iWidth / r.iW), 0, 0},
+                         {0, -XDoubleToFixed((double)p_rShm.iHeight / r.iH), XDoubleToFixed(p_rShm.iHeight)},
+                         {0, 0, XDoubleToFixed(1)}}};
+    XRenderSetPictureTransform(p_rShm.pX11, p_source, &scale);
+    XRenderSetPictureFilter(p_rShm.pX11, p_source, p_bSmooth ? FilterBilinear : FilterNearest, nullptr, 0);
+    p_rSampling = {r.iW, r.iH, p_bSmooth};
+}
+
+// The part of the window a changed part of the frame reaches: the window
+// pixels whose centres sample it, and a pixel more around when smoothed.
+FitRect WindowPart(const ShmPresent& p_rShm, const FitRect& p_rPicture, const PixelRect& p_rPart, bool p_bSmooth)
+{
+    PixelRect part = p_rPart;
+    if (p_bSmooth) part = PixelRect{part.iX0 - 1, part.iY0 - 1, part.iX1 + 1, part.iY1 + 1};
+    part = part.Within(PixelRect{0, 0, p_rShm.iWidth, p_rShm.iHeight});
+    const int64_t w = p_rShm.iWidth, h = p_rShm.iHeight, pw = p_rPicture.iW, ph = p_rPicture.iH;
+    // Frame column x covers window columns x * pw / w (rounded down) to
+    // (x + 1) * pw / w (rounded up); rows count from the top in the window.
+    const int x0 = (int)(part.iX0 * pw / w), x1 = (int)((part.iX1 * pw + w - 1) / w);
+    const int y0 = (int)((h - part.iY1) * ph / h), y1 = (int)(((h - part.iY0) * ph + h - 1) / h);
+    return FitRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+bool PresentThroughShm(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep,
+                       const Damage* p_pPart)
 {
     ShmPresent& shm = S();
     if (!shm.bOn) return false;
@@ -316,7 +363,30 @@ bool PresentThroughShm(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture
     const FitRect& r = p_rPicture;
     const bool picture = r.iW > 0 && r.iH > 0;
     const bool paused = p_bAsleep && shm.bPausedKept;
-    if (picture && !paused) ReadFrame(shm);
+    // Only parts of the frame awake: the window keeps the rest.
+    const PixelRect whole{0, 0, shm.iWidth, shm.iHeight};
+    if (picture && !p_bAsleep && p_pPart) {
+        if (p_pPart->Empty()) return true;
+        for (int i = 0; i < p_pPart->Count(); ++i) {
+            const PixelRect part = (*p_pPart)[i].Within(whole);
+            ReadFrame(shm, part);
+        }
+        BeginTrap(x11);
+        FitSampling(shm, shm.framePicture, shm.frameSampling, r, p_bSmooth);
+        for (int i = 0; i < p_pPart->Count(); ++i) {
+            const PixelRect part = (*p_pPart)[i].Within(whole);
+            if (part.Empty()) continue;
+            XShmPutImage(x11, shm.frame, shm.gc, shm.pImage, part.iX0, part.iY0, part.iX0, part.iY0,
+                         (unsigned)(part.iX1 - part.iX0), (unsigned)(part.iY1 - part.iY0), False);
+            const FitRect w = WindowPart(shm, r, part, p_bSmooth);
+            XRenderComposite(x11, PictOpSrc, shm.framePicture, 0, shm.windowPicture, w.iX, w.iY, 0, 0, r.iX + w.iX,
+                             r.iY + w.iY, (unsigned)w.iW, (unsigned)w.iH);
+        }
+        const int error = EndTrap(x11);
+        if (error != 0) TurnOff("showing the picture", error);
+        return error == 0;
+    }
+    if (picture && !paused) ReadFrame(shm, whole);
     BeginTrap(x11);
     if (picture && !paused)
         XShmPutImage(x11, shm.frame, shm.gc, shm.pImage, 0, 0, 0, 0, (unsigned)shm.iWidth, (unsigned)shm.iHeight,
@@ -337,15 +407,7 @@ bool PresentThroughShm(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture
         // Window pixel (x, y) of the picture samples the frame at its
         // centre scaled, the frame's rows counted from its top.
         const Picture source = paused ? shm.pausedPicture : shm.framePicture;
-        ShmPresent::Sampling& sampling = paused ? shm.pausedSampling : shm.frameSampling;
-        if (sampling.iW != r.iW || sampling.iH != r.iH || sampling.bSmooth != p_bSmooth) {
-            XTransform scale = {{{XDoubleToFixed((double)shm.iWidth / r.iW), 0, 0},
-                                 {0, -XDoubleToFixed((double)shm.iHeight / r.iH), XDoubleToFixed(shm.iHeight)},
-                                 {0, 0, XDoubleToFixed(1)}}};
-            XRenderSetPictureTransform(x11, source, &scale);
-            XRenderSetPictureFilter(x11, source, p_bSmooth ? FilterBilinear : FilterNearest, nullptr, 0);
-            sampling = {r.iW, r.iH, p_bSmooth};
-        }
+        FitSampling(shm, source, paused ? shm.pausedSampling : shm.frameSampling, r, p_bSmooth);
         XRenderComposite(x11, PictOpSrc, source, 0, shm.windowPicture, 0, 0, 0, 0, r.iX, r.iY, (unsigned)r.iW,
                          (unsigned)r.iH);
         if (p_bAsleep) {
@@ -372,7 +434,7 @@ void KeepShmPausedPicture()
 {
     ShmPresent& shm = S();
     if (!shm.bOn) return;
-    ReadFrame(shm);
+    ReadFrame(shm, PixelRect{0, 0, shm.iWidth, shm.iHeight});
     BeginTrap(shm.pX11);
     XShmPutImage(shm.pX11, shm.paused, shm.gc, shm.pImage, 0, 0, 0, 0, (unsigned)shm.iWidth, (unsigned)shm.iHeight,
                  False);

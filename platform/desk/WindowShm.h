@@ -8,6 +8,7 @@
 // from the socket, where here only the screen's 0.5 MB is read back and
 // nothing goes through the socket. The GL path stays for displays without
 // shared memory, remote ones, and any error here.
+#include "FrameDamage.h"
 #include "WindowFit.h"
 
 namespace standin {
@@ -30,7 +31,11 @@ bool ShmPresentOn();
 // dimmed under the pause sign) in a window of p_iWindowW x p_iWindowH at
 // p_rPicture, black around it; nearest sampling unless p_bSmooth. False when
 // it failed: from then on it is off (one log line says so).
-bool PresentThroughShm(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep);
+// p_pPart, when given, is all that changed of the frame since it was last
+// shown: only its rectangles are read back, and only what they cover of the
+// window is drawn again.
+bool PresentThroughShm(int p_iWindowW, int p_iWindowH, const FitRect& p_rPicture, bool p_bSmooth, bool p_bAsleep,
+                       const Damage* p_pPart);
 // The frame as it is now becomes the paused picture.
 void KeepShmPausedPicture();
 

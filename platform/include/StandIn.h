@@ -158,11 +158,14 @@ bool WaitForWindowEvent(int p_iMs, const int* p_aFds = nullptr, int p_iFdCount =
 // before it did, so that its picture can be read back. Nothing headless.
 void DrawThisFrame();
 // Window mode: the frames ended since the window opened, those whose draws
-// reached the picture and those shown (kept once the window closed).
+// reached the picture and those shown, and the pixels of the screen taken to
+// the window for them (a frame shown whole: all of them) (kept once the
+// window closed).
 struct WindowFrameStats {
     uint64_t uiFrames = 0;
     uint64_t uiDrawn = 0;
     uint64_t uiShown = 0;
+    uint64_t uiPixelsShown = 0;
 };
 WindowFrameStats GetWindowFrameStats();
 

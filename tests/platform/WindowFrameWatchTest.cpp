@@ -1,10 +1,10 @@
-// A window draws and shows a frame only when its picture may differ from the
-// one shown: a frame that repeats, from a full clear, the calls of the four
-// frames before it has its draws dropped and is not shown; the first frame
-// that differs after them is drawn at its end from its kept calls, as it
-// would have been drawn, and shown. Frames that draw over what the frames
-// before left, or from the app's own memory, are always drawn. Asleep, the
-// window keeps the last frame's picture.
+// A window draws and shows of a frame only what may differ from the picture
+// shown: a frame that repeats the draws of the one before, from a full clear
+// or a draw that paints the whole screen, is neither drawn nor shown; one
+// that changes a part is drawn and shown in that part only, and the picture
+// is the one the whole frame draws. A frame that draws over what the one
+// before left is drawn until its picture comes out as it went in. Asleep,
+// the window keeps the last frame's picture.
 #include <GLES/glext.h>
 
 #include <cstdio>
@@ -159,11 +159,105 @@ protected:
         const standin::WindowFrameStats now = standin::GetWindowFrameStats();
         return {now.uiDrawn - p_rFrom.uiDrawn, now.uiShown - p_rFrom.uiShown};
     }
+    // Pixels of the screen taken to the window since p_rFrom.
+    static uint64_t PixelsShownSince(const standin::WindowFrameStats& p_rFrom)
+    {
+        return standin::GetWindowFrameStats().uiPixelsShown - p_rFrom.uiPixelsShown;
+    }
+
+    // A frame of a grey clear and p_iCount small opaque squares in a row, in
+    // greys of their own, square p_iMoved moved p_iShift pixels right.
+    void SquaresFrame(int p_iCount, int p_iMoved, int p_iShift)
+    {
+        glClearColorx(0x3000, 0x3000, 0x3000, 0x10000);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        const GLfixed pixels[16] = {0x10000 / 160, 0, 0,        0,        0, 0x10000 / 120, 0, 0, 0, 0,
+                                    0x10000,       0, -0x10000, -0x10000, 0, 0x10000};
+        glLoadMatrixx(pixels);  // screen pixels, from the bottom left
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (m_uSquares == 0) glGenBuffers(1, &m_uSquares);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uSquares);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        Blend(false);
+        for (int i = 0; i < p_iCount; ++i) {
+            const GLfloat x = 10.0f + 30.0f * (float)i + (i == p_iMoved ? (float)p_iShift : 0.0f), y = 100.0f;
+            const GLfloat data[] = {x, y, x + 20, y, x, y + 20, x + 20, y + 20};
+            glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_DYNAMIC_DRAW);
+            glVertexPointer(2, GL_FLOAT, 0, nullptr);
+            const GLfixed grey = (GLfixed)(0x10000 * (i + 1) / (p_iCount + 1));
+            glColor4x(grey, grey, grey, 0x10000);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        EndFrame();
+    }
+
+    // A frame that paints the screen with one textured rectangle wider than
+    // it, its texture slid p_iShift texels along its rows: every texel row
+    // of the texture is one grey but row 5, of black and white texels. No
+    // clear: the rectangle paints every pixel, opaque, without blending.
+    void SlideFrame(int p_iShift)
+    {
+        if (m_uSlideTexture == 0) {
+            glGenTextures(1, &m_uSlideTexture);
+            glBindTexture(GL_TEXTURE_2D, m_uSlideTexture);
+            std::vector<GLubyte> texels(64 * 8 * 4);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const GLubyte grey = y == 5 ? (GLubyte)((x / 3) % 2 * 255) : (GLubyte)(30 * y);
+                    GLubyte* t = &texels[(size_t)(y * 64 + x) * 4];
+                    t[0] = t[1] = t[2] = grey;
+                    t[3] = 255;
+                }
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glGenBuffers(1, &m_uSlide);
+        }
+        const GLfloat u0 = (float)p_iShift / 64.0f, u1 = u0 + 0.5f;
+        const GLfloat data[] = {-1, -1, 1, -1, -1, 1, 1, 1, u0, 0, u1, 0, u0, 1, u1, 1};
+        glBindBuffer(GL_ARRAY_BUFFER, m_uSlide);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_DYNAMIC_DRAW);
+        glBindTexture(GL_TEXTURE_2D, m_uSlideTexture);
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, nullptr);
+        glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(8 * sizeof(GLfloat)));
+        glColor4x(0x10000, 0x10000, 0x10000, 0x10000);
+        Blend(false);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+        EndFrame();
+    }
+
+    // A frame that only draws a half transparent white square over what the
+    // frames before left.
+    void OverFrame()
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, m_uBuffer);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, nullptr);
+        Blend(true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4x(0x10000, 0x10000, 0x10000, 0x8000);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        Blend(false);
+        EndFrame();
+    }
 
     std::unique_ptr<TavuOpenGLConfig> m_pConfig;
     GLuint m_uBuffer = 0;
     GLuint m_uStream = 0;
     GLuint m_uTexture = 0;
+    GLuint m_uSquares = 0;
+    GLuint m_uSlide = 0;
+    GLuint m_uSlideTexture = 0;
     bool m_bBlend = false;  // the app's record of GL_BLEND
 };
 
@@ -171,9 +265,11 @@ TEST_F(WindowFrameWatchTest, AStillPictureIsDrawnAndShownUntilItSettles)
 {
     // The window is twice the 320x240 screen: its middle is the quad's, its
     // corner the clear's.
+    // The first frame is drawn and shown; the second is drawn as it comes
+    // and found the same, so nothing is shown; the rest are not drawn.
     standin::WindowFrameStats from = standin::GetWindowFrameStats();
     for (int i = 0; i < 10; ++i) Frame(40, 200);
-    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{4, 4})) << "drawn and shown";
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{2, 1})) << "drawn and shown";
     EXPECT_EQ(WindowGrey(320, 240), 200);
     EXPECT_EQ(WindowGrey(5, 5), 40);
     std::vector<uint8_t> px;
@@ -181,17 +277,19 @@ TEST_F(WindowFrameWatchTest, AStillPictureIsDrawnAndShownUntilItSettles)
     ASSERT_TRUE(standin::ReadFramePixels(px, w, h)) << "a still frame's picture is the one drawn";
     EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], 200);
 
-    // The quad changes: its first frame's draws were dropped, and it is drawn
-    // at its end from its kept calls and shown; so is the next (it repeats
-    // no four frames before it).
+    // The quad changes: its frame's draws were held back, and it is drawn
+    // at its end from its kept calls, where the quad is, and shown there;
+    // the next repeats it and is not drawn.
     from = standin::GetWindowFrameStats();
     Frame(40, 120);
     EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{1, 1}));
     EXPECT_EQ(WindowGrey(320, 240), 120) << "the new picture at once";
+    EXPECT_EQ(WindowGrey(5, 5), 40);
+    EXPECT_LT(PixelsShownSince(from), 320u * 240u / 3) << "the quad's part, not the whole screen";
     ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
     EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], 120);
     Frame(40, 120);
-    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{2, 2}));
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{1, 1}));
     EXPECT_EQ(WindowGrey(320, 240), 120);
 
     // Settled again, a frame whose picture will be read is drawn all the
@@ -259,10 +357,89 @@ TEST_F(WindowFrameWatchTest, AsleepThePictureIsTheLastFrameDrawnWhereverTheSleep
     }
 }
 
-// Frames that repeat but whose picture depends on more than their calls: a
-// clear of a part of the screen leaves the rest as the frames before left
-// it, and a draw from the app's memory reads what the calls do not hold.
-TEST_F(WindowFrameWatchTest, FramesThatDependOnMoreThanTheirCallsAreAlwaysDrawn)
+// A frame that moves one square of many is drawn and shown where the square
+// was and is, and nowhere else; the picture is the one the whole frame draws
+// (each frame drawn in parts is drawn whole too, and the two compared), and
+// the window shows it.
+TEST_F(WindowFrameWatchTest, AFrameThatMovesAPartIsDrawnAndShownThereOnly)
+{
+    standin::detail::FrameWatchCheckParts(true);
+    const uint64_t wrong = standin::detail::FrameWatchPartsWrong();
+    for (int i = 0; i < 3; ++i) SquaresFrame(8, 7, 0);
+    const standin::WindowFrameStats from = standin::GetWindowFrameStats();
+    for (int shift = 1; shift <= 6; ++shift) SquaresFrame(8, 7, shift * 6);
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{6, 6}));
+    // The square's old and new place, 20x20 and 6 pixels apart, a pixel
+    // more around: far less than a tenth of the screen a frame.
+    EXPECT_LT(PixelsShownSince(from), 6u * 320u * 240u / 10);
+    EXPECT_EQ(standin::detail::FrameWatchPartsWrong(), wrong);
+    // The last square, 8 of 8, stands at x 220 + 36, y 100 to 120 (from the
+    // bottom): the window, twice the screen, shows its grey, and the clear's
+    // where it was.
+    EXPECT_NEAR(WindowGrey(2 * 266, 2 * (240 - 110)), 8 * 255 / 9, 1);
+    EXPECT_NEAR(WindowGrey(2 * 225, 2 * (240 - 110)), 0x30 * 255 / 0x100, 1);
+    standin::detail::FrameWatchCheckParts(false);
+}
+
+// A rectangle whose texture slides along its rows changes only the rows of
+// texels that are not all one grey: only those are drawn and shown.
+TEST_F(WindowFrameWatchTest, ATextureSlidingAlongRowsOfOneGreyChangesOnlyTheOtherRows)
+{
+    standin::detail::FrameWatchCheckParts(true);
+    const uint64_t wrong = standin::detail::FrameWatchPartsWrong();
+    for (int i = 0; i < 3; ++i) SlideFrame(0);
+    const standin::WindowFrameStats from = standin::GetWindowFrameStats();
+    for (int shift = 1; shift <= 6; ++shift) SlideFrame(shift);
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{6, 6}));
+    // Texel row 5 of 8 is 30 rows of the 240, a texel row more each side at
+    // most: under half the screen a frame.
+    EXPECT_LT(PixelsShownSince(from), 6u * 320u * 240u / 2);
+    EXPECT_EQ(standin::detail::FrameWatchPartsWrong(), wrong);
+    // Row 2 of the texture is grey 60 across the screen.
+    EXPECT_EQ(WindowGrey(100, 2 * (240 - 75)), 60);
+    standin::detail::FrameWatchCheckParts(false);
+}
+
+// A frame that draws a half transparent square over what the frame before
+// left makes a picture that changes from frame to frame until blending no
+// longer moves it: the window draws every such frame until the picture comes
+// out as it went in, then no more, and shows the picture the frames make.
+TEST_F(WindowFrameWatchTest, AFrameDrawnOverTheLastIsDrawnUntilItsPictureRepeats)
+{
+    Frame(40, 40);
+    standin::WindowFrameStats from = standin::GetWindowFrameStats();
+    int drawn = 0, last = -1;
+    std::vector<int> greys;
+    for (int i = 0; i < 40; ++i) {
+        OverFrame();
+        const standin::WindowFrameStats now = standin::GetWindowFrameStats();
+        if (now.uiDrawn > from.uiDrawn + (uint64_t)drawn) ++drawn;
+        greys.push_back(WindowGrey(320, 240));
+    }
+    // Each frame halves the distance to white: 40, 148, 201, 228, ... up to
+    // where a step rounds to nothing.
+    EXPECT_GT(greys[0], 40);
+    EXPECT_GT(greys[2], greys[1]);
+    last = greys.back();
+    EXPECT_GE(last, 250);
+    EXPECT_LT(drawn, 20) << "it stopped drawing once the picture repeated";
+    EXPECT_GE(drawn, 4) << "it drew while the picture changed";
+    // A frame drawn whatever the frames before did draws the same picture.
+    standin::DrawThisFrame();
+    OverFrame();
+    EXPECT_EQ(WindowGrey(320, 240), last);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(standin::ReadFramePixels(px, w, h));
+    EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], last);
+}
+
+// Frames whose picture the records alone do not settle: a clear of a part
+// leaves the rest as the frames before left it, so they are drawn until the
+// picture repeats. A draw from the app's memory, whose data may be other by
+// the frame's end, is made when it comes: in a frame whose draws were held
+// back, after what was kept of it. Either way the window shows the picture.
+TEST_F(WindowFrameWatchTest, FramesOfAPartialClearOrFromTheAppsMemoryShowTheirPicture)
 {
     struct Case {
         const char* szWhat;
@@ -273,7 +450,13 @@ TEST_F(WindowFrameWatchTest, FramesThatDependOnMoreThanTheirCallsAreAlwaysDrawn)
     for (const Case& c : cases) {
         const standin::WindowFrameStats from = standin::GetWindowFrameStats();
         for (int i = 0; i < 8; ++i) Frame(40, 200, c.bScissored, c.bFromMemory);
-        EXPECT_EQ(Since(from).first, 8u) << c.szWhat;
+        if (!c.bFromMemory) {
+            EXPECT_LT(Since(from).first, 8u) << c.szWhat << ": settled";
+        }
+        EXPECT_EQ(WindowGrey(320, 240), 200) << c.szWhat;
+        Frame(40, 120, c.bScissored, c.bFromMemory);
+        EXPECT_EQ(WindowGrey(320, 240), 120) << c.szWhat << ": the changed frame at once";
+        for (int i = 0; i < 4; ++i) Frame(40, 200, c.bScissored, c.bFromMemory);
         EXPECT_EQ(WindowGrey(320, 240), 200) << c.szWhat;
     }
 }

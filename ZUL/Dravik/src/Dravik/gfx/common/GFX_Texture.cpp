@@ -45,10 +45,29 @@ bool HasAlpha(Texture::Format p_eFormat)
 
 // A pixel's alpha as the coverage judges it: 0 transparent, 255 opaque,
 // anything between translucent.
-uint8_t AlphaByte(math::Fixed p_fAlpha)
+uint8_t AlphaByte(int32_t p_iAlphaRaw)
 {
-    if (p_fAlpha.Raw() <= 0) return 0;
-    return p_fAlpha.Raw() >= math::FIXED_ONE.Raw() ? 255 : 128;
+    if (p_iAlphaRaw <= 0) return 0;
+    return p_iAlphaRaw >= math::FIXED_ONE.Raw() ? 255 : 128;
+}
+
+// The alpha GetPixel gives a stored pixel at p_p of format p_eFormat, as a
+// raw 16.16 value: the same sums, without making the colour around it.
+int32_t AlphaRawAt(Texture::Format p_eFormat, const uint8_t* p_p)
+{
+    switch (p_eFormat) {
+        case Texture::FORMAT_RGBA4444:
+            return Channel(p_p[0] & 0xF, 15).Raw();
+        case Texture::FORMAT_RGBA5551:
+            return (p_p[0] & 1) ? math::FIXED_ONE.Raw() : 0;
+        case Texture::FORMAT_RGB565:
+        case Texture::FORMAT_RGB888:
+            return math::FIXED_ONE.Raw();
+        case Texture::FORMAT_RGBA8888:
+            return Channel(p_p[3], 255).Raw();
+        default:
+            return 0;
+    }
 }
 
 }  // namespace
@@ -171,6 +190,16 @@ Color4 Texture::GetPixel(unsigned p_uiX, unsigned p_uiY) const
     return c;
 }
 
+int32_t Texture::AlphaRawOf(unsigned p_uiX, unsigned p_uiY) const
+{
+    // An atlas child reads its page's pixels.
+    if (GetAtlasParent() != nullptr) return GetPixel(p_uiX, p_uiY).a.Raw();
+    // Outside the stored pixels (or with none) a pixel is transparent, as
+    // GetPixel says.
+    if (m_pPixels == nullptr || p_uiX >= m_uiTexWidth || p_uiY >= m_uiTexHeight) return 0;
+    return AlphaRawAt(m_eFormat, m_pPixels + size_t(p_uiY) * m_uiPitch + size_t(p_uiX) * (m_uiBpp / 8));
+}
+
 bool Texture::CopyViaGpu(const ZUL::sptr<Texture>&)
 {
     return false;
@@ -242,8 +271,7 @@ void Texture::UploadToVRAM(unsigned p_uiFlags, unsigned p_uiLevel)
         m_pOpacityMask = new uint32_t[size_t(uiWords) * m_uiHeight + 1]();
         for (unsigned y = 0; y < m_uiHeight; ++y) {
             for (unsigned x = 0; x < m_uiWidth; ++x) {
-                if (GetPixel(x, y).a.Raw() > kOpaqueAlphaRaw)
-                    m_pOpacityMask[size_t(y) * uiWords + x / 32] |= 1u << (x % 32);
+                if (AlphaRawOf(x, y) > kOpaqueAlphaRaw) m_pOpacityMask[size_t(y) * uiWords + x / 32] |= 1u << (x % 32);
             }
         }
     }
@@ -252,7 +280,7 @@ void Texture::UploadToVRAM(unsigned p_uiFlags, unsigned p_uiLevel)
     if ((p_uiFlags & FLAG_COVERAGE) && m_pPixels != nullptr && HasAlpha(m_eFormat)) {
         std::vector<uint8_t> alpha(size_t(m_uiWidth) * m_uiHeight);
         for (unsigned y = 0; y < m_uiHeight; ++y)
-            for (unsigned x = 0; x < m_uiWidth; ++x) alpha[size_t(y) * m_uiWidth + x] = AlphaByte(GetPixel(x, y).a);
+            for (unsigned x = 0; x < m_uiWidth; ++x) alpha[size_t(y) * m_uiWidth + x] = AlphaByte(AlphaRawOf(x, y));
         m_pCoverage = new TextureCoverage();
         if (!m_pCoverage->Compute(alpha.data(), m_uiWidth, m_uiHeight)) {
             delete m_pCoverage;

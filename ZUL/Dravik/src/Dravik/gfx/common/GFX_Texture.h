@@ -55,6 +55,9 @@ public:
                          unsigned p_uiLevel);
     virtual bool IsInRAM() const;
     virtual Color4 GetPixel(unsigned p_uiX, unsigned p_uiY) const;
+    // GetPixel's alpha, raw: what the opacity mask and the coverage read of
+    // every pixel, without making the rest of its colour.
+    int32_t AlphaRawOf(unsigned p_uiX, unsigned p_uiY) const;
     virtual bool CopyViaGpu(const ZUL::sptr<Texture>& p_spSource);
     virtual bool IsAtlasChild() const;
     virtual Texture* GetAtlasParent() const;

@@ -27,29 +27,21 @@ CellRect Union(const CellRect& p_a, const CellRect& p_b)
             false};
 }
 
-// Counts of texels over rectangles, from a table of sums.
-class SumTable {
-public:
-    SumTable(unsigned p_uWidth, unsigned p_uHeight)
-        : m_uStride(p_uWidth + 1), m_lSums(size_t(p_uWidth + 1) * (p_uHeight + 1))
-    {
+// Whether any texel of [x0, x1) x [y0, y1) is shown (alpha above 0) and
+// whether any lets the picture under it through (alpha below 255); the scan
+// ends once both are known.
+void LookAt(const uint8_t* p_pAlpha, unsigned p_uWidth, unsigned p_uX0, unsigned p_uY0, unsigned p_uX1, unsigned p_uY1,
+            bool& p_rShown, bool& p_rSeeThrough)
+{
+    p_rShown = p_rSeeThrough = false;
+    for (unsigned y = p_uY0; y < p_uY1 && !(p_rShown && p_rSeeThrough); ++y) {
+        const uint8_t* row = p_pAlpha + size_t(y) * p_uWidth;
+        for (unsigned x = p_uX0; x < p_uX1; ++x) {
+            p_rShown = p_rShown || row[x] != 0;
+            p_rSeeThrough = p_rSeeThrough || row[x] != 255;
+        }
     }
-    void Add(unsigned p_uX, unsigned p_uY, uint32_t p_uValue)
-    {
-        const size_t i = size_t(p_uY + 1) * m_uStride + p_uX + 1;
-        m_lSums[i] = p_uValue + m_lSums[i - 1] + m_lSums[i - m_uStride] - m_lSums[i - m_uStride - 1];
-    }
-    // Over texels [x0, x1) x [y0, y1).
-    uint32_t Count(unsigned p_uX0, unsigned p_uY0, unsigned p_uX1, unsigned p_uY1) const
-    {
-        return m_lSums[size_t(p_uY1) * m_uStride + p_uX1] - m_lSums[size_t(p_uY0) * m_uStride + p_uX1] -
-               m_lSums[size_t(p_uY1) * m_uStride + p_uX0] + m_lSums[size_t(p_uY0) * m_uStride + p_uX0];
-    }
-
-private:
-    unsigned m_uStride;
-    std::vector<uint32_t> m_lSums;
-};
+}
 
 // The cells of one band as drawn: opaque runs beside mixed cells too narrow
 // to be worth draws of their own, and gaps too small to be left out, are
@@ -102,14 +94,6 @@ bool TextureCoverage::Compute(const uint8_t* p_pAlpha, unsigned p_uWidth, unsign
 {
     m_iCount = 0;
     if (p_pAlpha == nullptr || p_uWidth == 0 || p_uHeight == 0 || p_uWidth > 4096 || p_uHeight > 4096) return false;
-    SumTable shown(p_uWidth, p_uHeight), seeThrough(p_uWidth, p_uHeight);
-    for (unsigned y = 0; y < p_uHeight; ++y) {
-        for (unsigned x = 0; x < p_uWidth; ++x) {
-            const uint8_t a = p_pAlpha[size_t(y) * p_uWidth + x];
-            shown.Add(x, y, a != 0 ? 1 : 0);
-            seeThrough.Add(x, y, a != 255 ? 1 : 0);
-        }
-    }
     const int cellsX = int((p_uWidth + kCell - 1) / kCell), cellsY = int((p_uHeight + kCell - 1) / kCell);
     std::vector<uint8_t> cells(size_t(cellsX) * cellsY);
     for (int cy = 0; cy < cellsY; ++cy) {
@@ -118,10 +102,12 @@ bool TextureCoverage::Compute(const uint8_t* p_pAlpha, unsigned p_uWidth, unsign
             const unsigned y0 = unsigned(std::max(0, cy * kCell - kMargin));
             const unsigned x1 = std::min(p_uWidth, unsigned((cx + 1) * kCell + kMargin));
             const unsigned y1 = std::min(p_uHeight, unsigned((cy + 1) * kCell + kMargin));
+            bool shown = false, seeThrough = false;
+            LookAt(p_pAlpha, p_uWidth, x0, y0, x1, y1, shown, seeThrough);
             uint8_t c = kMixed;
-            if (shown.Count(x0, y0, x1, y1) == 0)
+            if (!shown)
                 c = kEmpty;
-            else if (seeThrough.Count(x0, y0, x1, y1) == 0)
+            else if (!seeThrough)
                 c = kOpaque;
             cells[size_t(cy) * cellsX + cx] = c;
         }

@@ -166,4 +166,29 @@ TEST_F(TextureCoverageLoadTest, WorkedOutAtTheUploadOfAPictureWithAlphaWhenAsked
     EXPECT_EQ(nullptr, solid->GetCoverage());
 }
 
+TEST_F(TextureCoverageLoadTest, ReadsTheAlphaOfA16BitPicture)
+{
+    // Held in RGBA4444: alpha nibble 15 is opaque, 0 empty, anything between
+    // translucent, whatever the 8-bit alpha it came from.
+    const struct {
+        uint8_t a;
+        int iCount;
+        bool bOpaque;
+    } cases[] = {{255, 1, true}, {240, 1, true}, {239, 1, false}, {16, 1, false}, {15, 0, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> held(32 * 32 * 2);
+        for (unsigned y = 0; y < 32; ++y)
+            for (unsigned x = 0; x < 32; ++x)
+                gfx::Texture::SetColor(held.data(), gfx::Texture::FORMAT_RGBA4444, 64, x, y, 0, 0, 0, c.a);
+        ZUL::sptr<gfx::Texture> t = Manager().CreateTexture(
+            32, 32, gfx::Texture::FORMAT_RGBA4444, held.data(), "held",
+            gfx::Texture::FLAG_UPLOAD | gfx::Texture::FLAG_KEEP_IN_RAM | gfx::Texture::FLAG_COVERAGE);
+        ASSERT_NE(nullptr, t->GetCoverage()) << int(c.a);
+        ASSERT_EQ(c.iCount, t->GetCoverage()->GetCount()) << int(c.a);
+        if (c.iCount == 1) {
+            EXPECT_EQ(c.bOpaque, t->GetCoverage()->GetRect(0).bOpaque) << int(c.a);
+        }
+    }
+}
+
 }  // namespace

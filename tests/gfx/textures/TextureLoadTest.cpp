@@ -261,6 +261,31 @@ TEST_F(TextureLoadTest, OpacityMaskCountsAlphaAboveATenthAsOpaque)
     EXPECT_TRUE(tex.IsPixelTransparent(0, 9));
 }
 
+TEST_F(TextureLoadTest, OpacityMaskReadsTheAlphaEachFormatHolds)
+{
+    // One row of alphas 0, 17, 34, 25, 26, 200, 255, then a padded column.
+    // Held in 4 bits they are the nibbles 0, 1, 2, 1, 1, 12, 15 (a tenth of 15
+    // is 1.5); in 1 bit, set above 128; without alpha, all opaque.
+    Put("a.png", MakeRgbaPng(7, 1, Rgba({0, 0,  0, 0, 0, 0,  0, 17, 0, 0,   0, 34, 0, 0,
+                                         0, 25, 0, 0, 0, 26, 0, 0,  0, 200, 0, 0,  0, 255})));
+    const struct {
+        Texture::Format eAsked;
+        const char* szOpaque;  // per pixel: 'o' opaque in the mask, '.' transparent
+    } cases[] = {
+        {Texture::FORMAT_FROM_FILE, "..o.ooo"},
+        {Texture::FORMAT_RGBA4444, "..o..oo"},
+        {Texture::FORMAT_RGBA5551, ".....oo"},
+        {Texture::FORMAT_RGB565, "ooooooo"},
+    };
+    for (const auto& c : cases) {
+        TextureGLES11 tex;
+        ASSERT_TRUE(tex.Load("a.png", c.eAsked, Texture::FLAG_UPLOAD | Texture::FLAG_OPACITY_MASK, nullptr));
+        std::string got;
+        for (unsigned x = 0; x < 7; ++x) got += tex.IsPixelTransparent(x, 0) ? '.' : 'o';
+        EXPECT_EQ(got, c.szOpaque) << c.eAsked;
+    }
+}
+
 TEST_F(TextureLoadTest, MissingFileFallsBackToTheBuiltInImage)
 {
     TextureGLES11 tex;

@@ -1,5 +1,6 @@
 #include "gfx/common/GFX_Texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,30 @@ int32_t AlphaRawAt(Texture::Format p_eFormat, const uint8_t* p_p)
             return 0;
     }
 }
+
+// What the opacity mask and the coverage read of a pixel's alpha, in one
+// byte: the coverage's byte (AlphaByte: 0, 128 or 255), its lowest bit set
+// when the mask counts the pixel as opaque (alpha above kOpaqueAlphaRaw): 0
+// never is, 255 always is, a translucent pixel is 128 or 129.
+const uint8_t kMasked = 1;
+
+uint8_t AlphaClass(int32_t p_iAlphaRaw)
+{
+    const uint8_t c = AlphaByte(p_iAlphaRaw);
+    return c == 128 && p_iAlphaRaw > kOpaqueAlphaRaw ? uint8_t(129) : c;
+}
+
+// The class of every value an 8-bit and a 4-bit alpha can hold, from the same
+// sums as GetPixel, made once.
+struct AlphaClasses {
+    uint8_t a8[256];
+    uint8_t a4[16];
+    AlphaClasses()
+    {
+        for (unsigned a = 0; a < 256; ++a) a8[a] = AlphaClass(Channel(a, 255).Raw());
+        for (unsigned a = 0; a < 16; ++a) a4[a] = AlphaClass(Channel(a, 15).Raw());
+    }
+};
 
 }  // namespace
 
@@ -200,6 +225,28 @@ int32_t Texture::AlphaRawOf(unsigned p_uiX, unsigned p_uiY) const
     return AlphaRawAt(m_eFormat, m_pPixels + size_t(p_uiY) * m_uiPitch + size_t(p_uiX) * (m_uiBpp / 8));
 }
 
+void Texture::AlphaClassRow(unsigned p_uiY, uint8_t* p_pOut) const
+{
+    static const AlphaClasses s_classes;
+    const bool bStored = GetAtlasParent() == nullptr && m_pPixels != nullptr && p_uiY < m_uiTexHeight;
+    const uint8_t* pRow = bStored ? m_pPixels + size_t(p_uiY) * m_uiPitch : nullptr;
+    const unsigned uiStored = bStored ? std::min(m_uiWidth, m_uiTexWidth) : 0;
+    unsigned x = 0;
+    switch (bStored ? m_eFormat : FORMAT_FROM_FILE) {
+        case FORMAT_RGBA8888:
+            for (; x < uiStored; ++x) p_pOut[x] = s_classes.a8[pRow[size_t(x) * 4 + 3]];
+            break;
+        case FORMAT_RGBA4444:
+            for (; x < uiStored; ++x) p_pOut[x] = s_classes.a4[pRow[size_t(x) * 2] & 0xF];
+            break;
+        default:
+            break;
+    }
+    // Other formats, an atlas child and pixels outside the stored ones: each
+    // through AlphaRawOf.
+    for (; x < m_uiWidth; ++x) p_pOut[x] = AlphaClass(AlphaRawOf(x, p_uiY));
+}
+
 bool Texture::CopyViaGpu(const ZUL::sptr<Texture>&)
 {
     return false;
@@ -265,22 +312,29 @@ void Texture::UploadToVRAM(unsigned p_uiFlags, unsigned p_uiLevel)
     m_fUExtent = TextureRatio(m_uiWidth, m_uiTexWidth);
     m_fVExtent = TextureRatio(m_uiHeight, m_uiTexHeight);
     m_bInVRAM = true;
-    if ((p_uiFlags & FLAG_OPACITY_MASK) && m_pPixels != nullptr) {
-        const unsigned uiWords = (m_uiWidth + 31) / 32;
+    const bool bMask = (p_uiFlags & FLAG_OPACITY_MASK) && m_pPixels != nullptr;
+    const bool bCoverage = (p_uiFlags & FLAG_COVERAGE) && m_pPixels != nullptr && HasAlpha(m_eFormat);
+    const unsigned uiWords = (m_uiWidth + 31) / 32;
+    if (bMask) {
         delete[] m_pOpacityMask;
         m_pOpacityMask = new uint32_t[size_t(uiWords) * m_uiHeight + 1]();
-        for (unsigned y = 0; y < m_uiHeight; ++y) {
-            for (unsigned x = 0; x < m_uiWidth; ++x) {
-                if (AlphaRawOf(x, y) > kOpaqueAlphaRaw) m_pOpacityMask[size_t(y) * uiWords + x / 32] |= 1u << (x % 32);
-            }
-        }
     }
     delete m_pCoverage;
     m_pCoverage = nullptr;
-    if ((p_uiFlags & FLAG_COVERAGE) && m_pPixels != nullptr && HasAlpha(m_eFormat)) {
-        std::vector<uint8_t> alpha(size_t(m_uiWidth) * m_uiHeight);
-        for (unsigned y = 0; y < m_uiHeight; ++y)
-            for (unsigned x = 0; x < m_uiWidth; ++x) alpha[size_t(y) * m_uiWidth + x] = AlphaByte(AlphaRawOf(x, y));
+    // Both read each pixel's alpha once, a row at a time.
+    std::vector<uint8_t> alpha(bMask || bCoverage ? size_t(m_uiWidth) * m_uiHeight : 0);
+    for (unsigned y = 0; !alpha.empty() && y < m_uiHeight; ++y) {
+        uint8_t* pRow = alpha.data() + size_t(y) * m_uiWidth;
+        AlphaClassRow(y, pRow);
+        if (!bMask) continue;
+        uint32_t* pWords = m_pOpacityMask + size_t(y) * uiWords;
+        for (unsigned x = 0; x < m_uiWidth; ++x)
+            if (pRow[x] & kMasked) pWords[x / 32] |= 1u << (x % 32);
+    }
+    if (bCoverage) {
+        // The coverage reads 0, 128 and 255 only.
+        for (uint8_t& a : alpha)
+            if (a == 129) a = 128;
         m_pCoverage = new TextureCoverage();
         if (!m_pCoverage->Compute(alpha.data(), m_uiWidth, m_uiHeight)) {
             delete m_pCoverage;

@@ -58,6 +58,10 @@ public:
     // GetPixel's alpha, raw: what the opacity mask and the coverage read of
     // every pixel, without making the rest of its colour.
     int32_t AlphaRawOf(unsigned p_uiX, unsigned p_uiY) const;
+    // Row p_uiY's alpha, one byte a pixel for the first GetWidth() pixels:
+    // the coverage's 0, 128 or 255, its lowest bit set where the opacity mask
+    // counts the pixel as opaque (a translucent pixel the mask counts is 129).
+    void AlphaClassRow(unsigned p_uiY, uint8_t* p_pOut) const;
     virtual bool CopyViaGpu(const ZUL::sptr<Texture>& p_spSource);
     virtual bool IsAtlasChild() const;
     virtual Texture* GetAtlasParent() const;

@@ -168,11 +168,19 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
     const bool bAsDecoded = (eFormat == Texture::FORMAT_RGBA8888 && uiChannels == 4) ||
                             (eFormat == Texture::FORMAT_RGB888 && uiChannels == 3);
     for (unsigned y = 0; bAsDecoded && y < uiTexHeight; ++y) {
-        const png_bytep pRow = d.pRows[y < d.uiHeight ? y : d.uiHeight - 1];
         uint8_t* pOut = pPixels + size_t(y) * uiPitch;
-        std::memcpy(pOut, pRow, size_t(d.uiWidth) * uiChannels);
+        // A padding row repeats the row above it, padded already.
+        if (y >= d.uiHeight) {
+            std::memcpy(pOut, pOut - uiPitch, uiPitch);
+            continue;
+        }
+        std::memcpy(pOut, d.pRows[y], size_t(d.uiWidth) * uiChannels);
         const uint8_t* pLast = pOut + size_t(d.uiWidth - 1) * uiChannels;
-        for (unsigned x = d.uiWidth; x < uiTexWidth; ++x) std::memcpy(pOut + size_t(x) * uiChannels, pLast, uiChannels);
+        // Whole pixels of a known size: copies the compiler writes inline.
+        if (uiChannels == 4)
+            for (unsigned x = d.uiWidth; x < uiTexWidth; ++x) std::memcpy(pOut + size_t(x) * 4, pLast, 4);
+        else
+            for (unsigned x = d.uiWidth; x < uiTexWidth; ++x) std::memcpy(pOut + size_t(x) * 3, pLast, 3);
     }
     for (unsigned y = 0; !bAsDecoded && y < uiTexHeight; ++y) {
         const png_bytep pRow = d.pRows[y < d.uiHeight ? y : d.uiHeight - 1];

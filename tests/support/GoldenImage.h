@@ -13,15 +13,9 @@
 #include <vector>
 
 #include "support/HostRun.h"
+#include "support/RgbaImage.h"
 
 namespace zoq_test {
-
-struct Image {
-    int iWidth = 0;
-    int iHeight = 0;
-    std::vector<uint8_t> lRGBA;
-    const uint8_t* At(int x, int y) const { return &lRGBA[(static_cast<size_t>(y) * iWidth + x) * 4]; }
-};
 
 inline bool ReadPng(const std::string& p_sPath, Image& p_rImage)
 {

@@ -32,17 +32,13 @@
 #include <vector>
 
 #include "gfx/2D/GFX_Quad2D.h"
+#include "support/RgbaImage.h"
 #include "support/ViewCheck.h"
 
 namespace wordpictures {
 
 // A frame as drawn, read back.
-struct DrawnFrame {
-    int iWidth = 0;
-    int iHeight = 0;
-    std::vector<uint8_t> lRGBA;
-    const uint8_t* At(int p_x, int p_y) const { return &lRGBA[(static_cast<size_t>(p_y) * iWidth + p_x) * 4]; }
-};
+using DrawnFrame = zoq_test::Image;
 
 // The pixels of a box of the screen that one drawing covers.
 struct InkMask {

@@ -323,10 +323,10 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         } runs[] = {
             {{{"a still screen (the main menu)", 2, 22, 3, 5}}, dir + "/still/", {"--accelerometer", "off"}, "3", true},
             {{{"the main menu as it opens", 10, 14, 3, 3}}, dir + "/menu/", {"--accelerometer", "off"}, "3", true},
-            {{{"in flight", 12, 56, 3, 3}}, dir + "/flight/", flight, "3", ready},
+            {{{"in flight", 12, 50, 3, 3}}, dir + "/flight/", flight, "3", ready},
             // The same flight in a window of the screen's own size: what the
             // game's drawing costs before any scaling.
-            {{{"in flight at 480x272", 8, 56, 3, 3}}, dir + "/flight1/", flight, "1", ready},
+            {{{"in flight at 480x272", 8, 50, 3, 3}}, dir + "/flight1/", flight, "1", ready},
             {{{"the players' screen, still", 0.5, 12, 3, 5}}, dir + "/screen/", screen, "3", true},
             {{{"the grown-ups' corner, still", 0.5, 12, 3, 5}}, dir + "/corner/", corner, "3", true},
             {{{"asleep", 1, 15, 3, 5}},

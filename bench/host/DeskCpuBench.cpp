@@ -1,27 +1,41 @@
 // What the game in a window costs at a desk, beside a peer: a desktop game
 // the distribution has (Tux Paint, at its first screen) and the game, each in
 // a 1440x816 window on a virtual display of 1920x1080 with a window manager,
-// each pinned to one core, one after the other. Each is measured three times
-// over five seconds (three over three in flight) from /proc/<pid>/stat (user
-// and system time of the whole process, its threads included, over the wall
-// clock), and beside it the X server's share over the same windows (what
-// showing the program's pictures costs the display): the game on a screen
-// whose picture does not change (the main menu
-// from its twentieth second on), at the main menu as it opens (its buttons
-// move in now and then), in flight and asleep; and the same flight in a
-// window of the screen's own size, 480x272, where nothing is scaled: the
-// game's own drawing. The players'
-// screen ("Who is playing?", one child) and the grown-ups' corner, entered
-// through its question (that of the pinned clock's start), are still
-// screens of their own, which wait for input rather than run their frames;
-// the game's runs play as player 1.
-// The game runs in Release on Mesa's software renderer. The case
-// fails when the median of a scene, the game's share and the X server's
-// added, passes its goal: 2 % of a core still at the main menu, 0.5 % at the
-// players' screen and the corner, 10 % at the menu as it opens, 12 % in flight at
-// 1440x816 and 8 % at 480x272, 1 % asleep. Without Xvfb it is skipped;
-// without Tux Paint or a window manager it says so and measures the rest
-// (scripts/bench installs both).
+// each pinned to one core, one after the other. Each scene is measured three
+// times, over five seconds where the picture stays and three where it moves,
+// from /proc/<pid>/stat (user and system time of the whole process, its
+// threads included, over the wall clock), and beside it the X server's share
+// over the same windows (what showing the program's pictures costs the
+// display). The game plays as player 1 and reaches each scene as a child
+// does, through the host's input script; a run of the game may hold several
+// scenes one after the other. Its scenes:
+// - still: the main menu from its twentieth second on; the players' screen
+//   ("Who is playing?", one child) and the grown-ups' corner, entered through
+//   its question (that of the pinned clock's start), the host's own screens,
+//   which wait for input rather than run their frames; a new player's journey
+//   select; a word problem awaiting its answer (the first question, read out
+//   after the how to play; now and then the idle prompt flashes the answers);
+// - moving: the main menu as it opens (its buttons move in now and then); in
+//   flight; the how to play of the word problem, of the spinner race and of
+//   the balance scale (a new player's first activity); the spinner race
+//   awaiting an answer (it races on) and the apple orchard awaiting one;
+//   journey 1's map (its next stop blinks) and the flight's summary;
+// - asleep.
+// The flight, the journey select and the word problem's question are also
+// measured in a window of the screen's own size, 480x272, where nothing is
+// scaled: the game's own drawing. The minigames play as the players of their
+// test runs; the map and the summary as the flight's player.
+// The game runs in Release on Mesa's software renderer. The case fails when
+// the median of a scene, the game's share and the X server's added, passes
+// its goal: 2 % of a core still at the main menu, the journey select and the
+// word problem's question (at both sizes), 0.5 % at the players' screen and
+// the corner, 10 % at the menu as it opens, 12 % in flight at 1440x816 and
+// 8 % at 480x272, 1 % asleep; and against the flight at the same size,
+// measured before them: no more than its median for the how to play screens
+// and the spinner race's question, at most half of it for the orchard's
+// question, the map and the summary. Without Xvfb it is skipped; without Tux
+// Paint or a window manager it says so and measures the rest (scripts/bench
+// installs both).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -35,6 +49,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -55,7 +70,39 @@ struct Scene {
     int iFrom;     // seconds after the start when the scene shows
     int iWindows;  // measured windows
     int iSeconds;  // each this long
+    // When above 0, the goal instead: at most this share of the flight's
+    // median in the same run at the same size.
+    double dOfFlight = 0;
 };
+
+// From the start to the journey select, as a child goes: Up, Up and A take
+// the main menu's "Play" once it has opened, a tap skips the journeys'
+// opening scene, and the journey select is up from frame 1440.
+const char kToJourneys[] =
+    "760 button down up\n761 button up up\n820 button down up\n821 button up up\n"
+    "880 button down a\n881 button up a\n1200 touch down 240 136\n1203 touch up 240 136\n";
+
+// The flight's player looks at journey 1's map a while before its
+// "Continue": the map's windows come before this frame.
+const int kMapLeftAt = 2600;
+
+bool WriteText(const std::string& p_sPath, const std::string& p_sText)
+{
+    std::ofstream out(p_sPath);
+    out << p_sText;
+    return static_cast<bool>(out);
+}
+
+// The flight's player to journey 1's map, then through one flight to its
+// summary, which stays.
+bool WriteToTheSummary(const std::string& p_sPath)
+{
+    std::ofstream out(p_sPath);
+    for (const char* szLine : benchsupport::kToTheMap) out << szLine << "\n";
+    for (const auto& e : benchsupport::kRound)
+        if (e.iAt < benchsupport::kSummaryAt) out << kMapLeftAt + e.iAt << " " << e.szEvent << "\n";
+    return static_cast<bool>(out);
+}
 
 bool OnPath(const std::string& p_sName)
 {
@@ -218,7 +265,7 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
         } else {
             std::printf("  Tux Paint is not installed: no peer measured\n");
         }
-        // The game: each scene is a run of its own.
+        // The game: each run of it holds a scene or a few, one after the other.
         const std::string script = dir + "/flight.txt";
         std::ofstream(dir + "/asleep.txt") << "600 suspend\n";
         // One child for the players' screen, and the way into the corner.
@@ -239,27 +286,110 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
                            benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/flight1/");
         const std::vector<std::string> flight = {"--accelerometer", "off",      "--grade", "1",
                                                  "--cheats",        "--script", script};
+        // The minigames' scenes, each from the journey select on: a new
+        // player taps journey 1 after the select's windows and comes to the
+        // balance scale; the word problem's player taps it, then its map's
+        // "Continue"; the spinner race's player comes to the race from journey
+        // 1 and answers the question that ends its how to play (the right-hand
+        // wheel); the apple orchard's player taps journey 1, then "Continue".
+        const auto play = [&](const char* p_szScript) {
+            return std::vector<std::string>{"--accelerometer", "off", "--grade", "1", "--script", dir + p_szScript};
+        };
+        const std::string toJourneys = kToJourneys;
+        const bool freshReady =
+            WriteText(dir + "/fresh.txt", toJourneys + "2580 touch down 95 80\n2581 touch up 95 80\n");
+        const bool wordsReady = WriteText(dir + "/words.txt", toJourneys +
+                                                                  "1700 touch down 95 80\n1701 touch up 95 80\n"
+                                                                  "2300 touch down 240 247\n2301 touch up 240 247\n") &&
+                                benchsupport::CopyPlayer(ZOQ_WORD_PROBLEM_PLAYER_DIR, dir + "/words/") &&
+                                benchsupport::CopyPlayer(ZOQ_WORD_PROBLEM_PLAYER_DIR, dir + "/words1/");
+        const bool raceReady = WriteText(dir + "/race.txt", toJourneys +
+                                                                "1500 touch down 95 80\n1501 touch up 95 80\n"
+                                                                "2580 touch down 317 110\n2582 touch up 317 110\n") &&
+                               benchsupport::CopyPlayer(ZOQ_SPINNER_RACE_PLAYER_DIR, dir + "/race/");
+        const bool orchardReady =
+            WriteText(dir + "/orchard.txt", toJourneys +
+                                                "1850 touch down 95 80\n1851 touch up 95 80\n"
+                                                "2500 touch down 240 234\n2501 touch up 240 234\n") &&
+            benchsupport::CopyPlayer(ZOQ_APPLE_ORCHARD_PLAYER_DIR, dir + "/orchard/");
+        const bool summaryReady =
+            WriteToTheSummary(dir + "/summary.txt") && benchsupport::CopyPlayer(ZOQ_FLIGHT_PLAYER_DIR, dir + "/map/");
         const struct {
-            Scene scene;
+            std::vector<Scene> lScenes;
             std::string sPlayers;
             std::vector<std::string> lArgs;
             const char* szScale;
+            bool bReady;  // its player and its script are written
         } runs[] = {
-            {{"a still screen (the main menu)", 2, 22, 3, 5}, dir + "/still/", {"--accelerometer", "off"}, "3"},
-            {{"the main menu as it opens", 10, 14, 3, 3}, dir + "/menu/", {"--accelerometer", "off"}, "3"},
-            {{"in flight", 12, 56, 3, 3}, dir + "/flight/", flight, "3"},
+            {{{"a still screen (the main menu)", 2, 22, 3, 5}}, dir + "/still/", {"--accelerometer", "off"}, "3", true},
+            {{{"the main menu as it opens", 10, 14, 3, 3}}, dir + "/menu/", {"--accelerometer", "off"}, "3", true},
+            {{{"in flight", 12, 50, 3, 3}}, dir + "/flight/", flight, "3", ready},
             // The same flight in a window of the screen's own size: what the
             // game's drawing costs before any scaling.
-            {{"in flight at 480x272", 8, 56, 3, 3}, dir + "/flight1/", flight, "1"},
-            {{"the players' screen, still", 0.5, 12, 3, 5}, dir + "/screen/", screen, "3"},
-            {{"the grown-ups' corner, still", 0.5, 12, 3, 5}, dir + "/corner/", corner, "3"},
-            {{"asleep", 1, 15, 3, 5},
+            {{{"in flight at 480x272", 8, 50, 3, 3}}, dir + "/flight1/", flight, "1", ready},
+            {{{"the players' screen, still", 0.5, 12, 3, 5}}, dir + "/screen/", screen, "3", true},
+            {{{"the grown-ups' corner, still", 0.5, 12, 3, 5}}, dir + "/corner/", corner, "3", true},
+            {{{"asleep", 1, 15, 3, 5}},
              dir + "/asleep/",
              {"--accelerometer", "off", "--script", dir + "/asleep.txt"},
-             "3"},
+             "3",
+             true},
+            // The journey select is up from the 25th second; the balance
+            // scale's how to play shows its moves from about the 59th to the
+            // 72nd.
+            {{{"the journey select, still", 2, 27, 3, 5}, {"the balance scale, how to play", 0, 60, 3, 3, 1}},
+             dir + "/fresh/",
+             play("/fresh.txt"),
+             "3",
+             freshReady},
+            {{{"the journey select at 480x272, still", 2, 27, 3, 5}},
+             dir + "/fresh1/",
+             play("/fresh.txt"),
+             "1",
+             freshReady},
+            // The how to play from the 42nd second to the 56th; the first
+            // question is read out by the 68th.
+            {{{"a word problem, how to play", 0, 42, 3, 3, 1}, {"a word problem awaiting an answer", 2, 70, 3, 5}},
+             dir + "/words/",
+             play("/words.txt"),
+             "3",
+             wordsReady},
+            {{{"a word problem awaiting an answer at 480x272", 2, 70, 3, 5}},
+             dir + "/words1/",
+             play("/words.txt"),
+             "1",
+             wordsReady},
+            // The how to play from the 30th second to the 43rd; the next
+            // question races on from the 49th.
+            {{{"the spinner race, how to play", 0, 31, 3, 3, 1},
+              {"the spinner race awaiting an answer", 0, 49, 3, 3, 1}},
+             dir + "/race/",
+             play("/race.txt"),
+             "3",
+             raceReady},
+            // The question is read out by the 59th second.
+            {{{"the apple orchard awaiting an answer", 0, 62, 3, 3, 0.5}},
+             dir + "/orchard/",
+             play("/orchard.txt"),
+             "3",
+             orchardReady},
+            // The map is settled from the 33rd second; the summary has
+            // counted its stars by the 74th.
+            {{{"journey 1's map", 0, 33, 3, 3, 0.5}, {"the flight's summary", 0, 80, 3, 3, 0.5}},
+             dir + "/map/",
+             play("/summary.txt"),
+             "3",
+             summaryReady},
         };
+        // The flight's median at each size, for the goals set against it.
+        std::map<std::string, double> flightAt;
         for (const auto& run : runs) {
-            if (!ready && run.lArgs == flight) continue;
+            if (!run.bReady) {
+                for (const Scene& scene : run.lScenes)
+                    std::printf("  Sky Sums, %s: its player or its input could not be written: OVER\n", scene.szName);
+                g_bFailed = true;
+                continue;
+            }
             std::vector<std::string> args = {ZOQ_HOST_PROGRAM, "--window",      "--scale",     run.szScale,
                                              "--mute",         "--title",       ZOQ_TITLE_DIR, "--module",
                                              ZOQ_GAME_MODULE,  "--player-data", run.sPlayers};
@@ -269,17 +399,36 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
             std::filesystem::create_directories(run.sPlayers + "1");
             const auto start = std::chrono::steady_clock::now();
             const pid_t game = Launch(args, env, cpu);
-            const Shares shares = Measure(game, server, start, run.scene);
+            for (const Scene& scene : run.lScenes) {
+                const Shares shares = Measure(game, server, start, scene);
+                const double median = Median(Together(shares));
+                if (run.lArgs == flight) flightAt[run.szScale] = median;
+                char szGoal[96] = ", no goal";
+                bool over = shares.lProgram.empty();
+                if (scene.dOfFlight > 0) {
+                    const auto found = flightAt.find(run.szScale);
+                    if (found == flightAt.end() || found->second < 0) {
+                        std::snprintf(szGoal, sizeof(szGoal), ", no flight to hold it against");
+                        over = true;
+                    } else {
+                        const double goal = scene.dOfFlight * found->second;
+                        if (scene.dOfFlight == 1)
+                            std::snprintf(szGoal, sizeof(szGoal), ", goal no more than the flight's %.2f %%", goal);
+                        else
+                            std::snprintf(szGoal, sizeof(szGoal), ", goal at most %g of the flight's %.2f %%: %.2f %%",
+                                          scene.dOfFlight, found->second, goal);
+                        over = over || median > goal;
+                    }
+                } else if (scene.dGoal > 0) {
+                    std::snprintf(szGoal, sizeof(szGoal), ", goal under %g %%", scene.dGoal);
+                    over = over || median >= scene.dGoal;
+                }
+                std::printf("  %-34s %s%s%s\n", (std::string("Sky Sums, ") + scene.szName).c_str(),
+                            SharesText(shares).c_str(), szGoal, over ? ": OVER" : "");
+                p_state.counters[scene.szName] = median;
+                if (over) g_bFailed = true;
+            }
             End(game);
-            const double median = Median(Together(shares));
-            const bool goal = run.scene.dGoal > 0;
-            const bool over = shares.lProgram.empty() || (goal && median >= run.scene.dGoal);
-            char szGoal[32] = ", no goal";
-            if (goal) std::snprintf(szGoal, sizeof(szGoal), ", goal under %g %%", run.scene.dGoal);
-            std::printf("  %-34s %s%s%s\n", (std::string("Sky Sums, ") + run.scene.szName).c_str(),
-                        SharesText(shares).c_str(), szGoal, over ? ": OVER" : "");
-            p_state.counters[run.scene.szName] = median;
-            if (over) g_bFailed = true;
         }
     }
     End(manager);

@@ -29,6 +29,8 @@ const struct {
     {1150, "button down a"},   {1210, "button up a"},   {1230, "button down up"}, {1370, "button up up"},
     {1950, "button down a"},   {1951, "button up a"},   {2150, "button down b"},  {2180, "button up b"},
 };
+// The round's summary is up before this frame of the round; the A here leaves it.
+const int kSummaryAt = 1950;
 
 // Writes the script of p_iRounds rounds; false when it cannot be written.
 inline bool WriteRounds(const std::string& p_sPath, int p_iRounds)

@@ -77,8 +77,8 @@ Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_i
     }
     png_set_write_fn(pPng, &out, AppendPng, nullptr);
     png_set_IHDR(pPng, pInfo, p_uiWidth, p_uiHeight, p_iBitDepth, p_iColorType,
-                 p_bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 p_bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < p_palette.size(); i += 3)
         palette.push_back({p_palette[i], p_palette[i + 1], p_palette[i + 2]});

@@ -66,7 +66,7 @@ Bytes MakeRle(uint16_t p_usWidth, uint16_t p_usHeight, const std::vector<RleRun>
 
 Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_iBitDepth,
               const std::vector<uint32_t>& p_samples, const std::vector<uint8_t>& p_palette,
-              const std::vector<uint8_t>& p_alpha)
+              const std::vector<uint8_t>& p_alpha, bool p_bInterlaced)
 {
     Bytes out;
     png_structp pPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -76,8 +76,9 @@ Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_i
         return Bytes();
     }
     png_set_write_fn(pPng, &out, AppendPng, nullptr);
-    png_set_IHDR(pPng, pInfo, p_uiWidth, p_uiHeight, p_iBitDepth, p_iColorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(pPng, pInfo, p_uiWidth, p_uiHeight, p_iBitDepth, p_iColorType,
+                 p_bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < p_palette.size(); i += 3)
         palette.push_back({p_palette[i], p_palette[i + 1], p_palette[i + 2]});
@@ -91,16 +92,18 @@ Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_i
     if (p_iColorType == PNG_COLOR_TYPE_RGB_ALPHA) iChannels = 4;
     if (p_iColorType == PNG_COLOR_TYPE_GRAY_ALPHA) iChannels = 2;
     const size_t uiPerRow = size_t(p_uiWidth) * size_t(iChannels);
-    Bytes row;
+    std::vector<Bytes> rows(p_uiHeight);
     for (unsigned y = 0; y < p_uiHeight; ++y) {
-        row.clear();
         for (size_t i = 0; i < uiPerRow; ++i) {
             uint32_t v = p_samples[y * uiPerRow + i];
-            if (p_iBitDepth == 16) row.push_back(uint8_t(v >> 8));
-            row.push_back(uint8_t(v));
+            if (p_iBitDepth == 16) rows[y].push_back(uint8_t(v >> 8));
+            rows[y].push_back(uint8_t(v));
         }
-        png_write_row(pPng, row.data());
     }
+    // libpng picks each pass's pixels from the whole rows.
+    const int iPasses = p_bInterlaced ? png_set_interlace_handling(pPng) : 1;
+    for (int pass = 0; pass < iPasses; ++pass)
+        for (unsigned y = 0; y < p_uiHeight; ++y) png_write_row(pPng, rows[y].data());
     png_write_end(pPng, pInfo);
     png_destroy_write_struct(&pPng, &pInfo);
     return out;

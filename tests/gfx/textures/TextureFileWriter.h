@@ -35,9 +35,10 @@ Bytes MakeRle(uint16_t p_usWidth, uint16_t p_usHeight, const std::vector<RleRun>
 // p_samples (one value per channel, rows top first; 16-bit samples as values
 // up to 65535). Palette images take p_palette (RGB triples) and index samples,
 // and p_alpha, when given, as their tRNS chunk (one alpha per entry).
+// p_bInterlaced stores the rows in Adam7's seven passes.
 Bytes MakePng(unsigned p_uiWidth, unsigned p_uiHeight, int p_iColorType, int p_iBitDepth,
               const std::vector<uint32_t>& p_samples, const std::vector<uint8_t>& p_palette = {},
-              const std::vector<uint8_t>& p_alpha = {});
+              const std::vector<uint8_t>& p_alpha = {}, bool p_bInterlaced = false);
 
 // An RGBA 8-bit PNG of the given pixels (4 bytes each).
 Bytes MakeRgbaPng(unsigned p_uiWidth, unsigned p_uiHeight, const Bytes& p_rgba);

@@ -139,6 +139,47 @@ TEST_F(TextureLoadTest, PngIsPaddedToPowersOfTwoRepeatingTheLastColumnAndRow)
         }
 }
 
+// Interlaced or not, RGBA or RGB, each pixel lands where the plain image
+// puts it, and the padding repeats the last column and row.
+TEST_F(TextureLoadTest, InterlacedPngsStoreEveryPixelWhereThePlainOnesDo)
+{
+    struct Case {
+        const char* szCase;
+        int iColorType;
+        unsigned uiChannels;
+        bool bInterlaced;
+        Texture::Format eFormat;
+    };
+    const Case cases[] = {
+        {"rgba interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 4, true, Texture::FORMAT_RGBA8888},
+        {"rgb interlaced", PNG_COLOR_TYPE_RGB, 3, true, Texture::FORMAT_RGB888},
+        {"rgb plain", PNG_COLOR_TYPE_RGB, 3, false, Texture::FORMAT_RGB888},
+    };
+    const unsigned w = 13, h = 11;
+    for (const Case& c : cases) {
+        // Pixel (x, y) holds (x, y, x + y[, 255 - x]).
+        std::vector<uint32_t> samples;
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x) {
+                samples.insert(samples.end(), {x, y, x + y});
+                if (c.uiChannels == 4) samples.push_back(255 - x);
+            }
+        Put("i.png", MakePng(w, h, c.iColorType, 8, samples, {}, {}, c.bInterlaced));
+        TextureGLES11 tex;
+        ASSERT_TRUE(tex.LoadFromPNG("i.png", Texture::FORMAT_FROM_FILE, Texture::FLAG_KEEP_IN_RAM, 0)) << c.szCase;
+        ASSERT_EQ(tex.GetFormat(), c.eFormat) << c.szCase;
+        ASSERT_EQ(tex.GetTexWidth(), 16u) << c.szCase;
+        ASSERT_EQ(tex.GetTexHeight(), 16u) << c.szCase;
+        for (unsigned y = 0; y < 16; ++y)
+            for (unsigned x = 0; x < 16; ++x) {
+                const unsigned sx = x < w ? x : w - 1, sy = y < h ? y : h - 1;
+                std::vector<uint8_t> want = {uint8_t(sx), uint8_t(sy), uint8_t(sx + sy)};
+                if (c.uiChannels == 4) want.push_back(uint8_t(255 - sx));
+                ASSERT_EQ(StoredPixel(tex, x, y), want) << c.szCase << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(TextureLoadTest, PngPitchRoundsUpForRgb)
 {
     std::vector<uint32_t> samples(5 * 1 * 3, 200);

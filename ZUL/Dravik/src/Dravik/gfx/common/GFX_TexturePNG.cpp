@@ -41,6 +41,7 @@ void PngWarning(png_structp, png_const_charp p_szMessage)
 struct PngDecode {
     io::File* pFile;
     const char* szPath;
+    Texture::Format eRequested;
     png_structp pPng;
     png_infop pInfo;
     png_bytep* pRows;
@@ -48,7 +49,26 @@ struct PngDecode {
     unsigned uiWidth;
     unsigned uiHeight;
     unsigned uiChannels;
+    // Set when the texture stores the pixels as decoded: the rows are
+    // decoded straight into its power-of-two storage (pStore, uiPitch bytes
+    // a row) instead of rows of their own that are copied afterwards.
+    uint8_t* pStore;
+    unsigned uiPitch;
 };
+
+// The format the texture stores a decoded image in.
+Texture::Format StoredFormat(Texture::Format p_eRequested, unsigned p_uiChannels)
+{
+    if (p_eRequested != Texture::FORMAT_FROM_FILE) return p_eRequested;
+    return p_uiChannels == 4 ? Texture::FORMAT_RGBA8888 : Texture::FORMAT_RGB888;
+}
+
+// True when the stored format holds the decoded bytes unchanged.
+bool StoredAsDecoded(Texture::Format p_eFormat, unsigned p_uiChannels)
+{
+    return (p_eFormat == Texture::FORMAT_RGBA8888 && p_uiChannels == 4) ||
+           (p_eFormat == Texture::FORMAT_RGB888 && p_uiChannels == 3);
+}
 
 bool DecodePng(PngDecode* d)
 {
@@ -95,10 +115,21 @@ bool DecodePng(PngDecode* d)
         png_error(d->pPng, "unexpected row layout");
     d->pRows = new (std::nothrow) png_bytep[d->uiHeight]();
     if (d->pRows == nullptr) png_error(d->pPng, "out of memory");
-    for (unsigned y = 0; y < d->uiHeight; ++y) {
-        d->pRows[y] = new (std::nothrow) png_byte[uiRowBytes];
-        if (d->pRows[y] == nullptr) png_error(d->pPng, "out of memory");
-        d->uiRowsMade = y + 1;
+    const unsigned uiTexWidth = Texture::NextPow2(d->uiWidth);
+    const unsigned uiTexHeight = Texture::NextPow2(d->uiHeight);
+    if (StoredAsDecoded(StoredFormat(d->eRequested, d->uiChannels), d->uiChannels) && uiTexWidth != 0 &&
+        uiTexHeight != 0 && uiTexWidth <= kMaxTextureSide && uiTexHeight <= kMaxTextureSide &&
+        uiRowBytes <= png_size_t(uiTexWidth) * d->uiChannels) {
+        d->uiPitch = uiTexWidth * d->uiChannels;
+        d->pStore = new (std::nothrow) uint8_t[size_t(d->uiPitch) * uiTexHeight];
+        if (d->pStore == nullptr) png_error(d->pPng, "out of memory");
+        for (unsigned y = 0; y < d->uiHeight; ++y) d->pRows[y] = d->pStore + size_t(y) * d->uiPitch;
+    } else {
+        for (unsigned y = 0; y < d->uiHeight; ++y) {
+            d->pRows[y] = new (std::nothrow) png_byte[uiRowBytes];
+            if (d->pRows[y] == nullptr) png_error(d->pPng, "out of memory");
+            d->uiRowsMade = y + 1;
+        }
     }
     png_read_image(d->pPng, d->pRows);
     png_read_end(d->pPng, nullptr);
@@ -109,7 +140,9 @@ void FreeRows(PngDecode& d)
 {
     for (unsigned y = 0; y < d.uiRowsMade; ++y) delete[] d.pRows[y];
     delete[] d.pRows;
+    delete[] d.pStore;
     d.pRows = nullptr;
+    d.pStore = nullptr;
     d.uiRowsMade = 0;
 }
 
@@ -130,6 +163,7 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
     PngDecode d = {};
     d.pFile = pFile;
     d.szPath = p_szPath;
+    d.eRequested = p_eFormat;
     d.pPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (d.pPng != nullptr) d.pInfo = png_create_info_struct(d.pPng);
     bool bOk = d.pPng != nullptr && d.pInfo != nullptr && DecodePng(&d);
@@ -140,8 +174,7 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
     const unsigned uiTexHeight = Texture::NextPow2(d.uiHeight);
     Texture::Format eFormat = p_eFormat;
     if (bOk) {
-        if (eFormat == Texture::FORMAT_FROM_FILE)
-            eFormat = d.uiChannels == 4 ? Texture::FORMAT_RGBA8888 : Texture::FORMAT_RGB888;
+        eFormat = StoredFormat(p_eFormat, d.uiChannels);
         if (Texture::BppOf(eFormat) == 0 || uiTexWidth == 0 || uiTexHeight == 0 || d.uiWidth == 0 || d.uiHeight == 0 ||
             uiTexWidth > kMaxTextureSide || uiTexHeight > kMaxTextureSide) {
             dravik::Logger::LogError("PNG texture %s: size %ux%u or format %d not supported", p_szPath, d.uiWidth,
@@ -156,17 +189,21 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
 
     const unsigned uiBpp = Texture::BppOf(eFormat);
     const unsigned uiPitch = ((uiTexWidth * uiBpp - 1) / 8) + 1;
-    uint8_t* pPixels = new (std::nothrow) uint8_t[size_t(uiPitch) * uiTexHeight];
+    // Decoded into the storage already (stored as decoded), or into rows
+    // of their own that are converted below.
+    const bool bInPlace = d.pStore != nullptr;
+    uint8_t* pPixels = d.pStore;
+    if (!bInPlace) pPixels = new (std::nothrow) uint8_t[size_t(uiPitch) * uiTexHeight];
     if (pPixels == nullptr) {
         dravik::Logger::LogError("PNG texture %s: out of memory", p_szPath);
         FreeRows(d);
         return false;
     }
+    d.pStore = nullptr;
     const unsigned uiChannels = d.uiChannels;
-    // Stored as decoded: whole rows are copied and the padding repeats the
+    // Stored as decoded: the rows are in place, and the padding repeats the
     // last pixel, as the per-pixel path below would write it.
-    const bool bAsDecoded = (eFormat == Texture::FORMAT_RGBA8888 && uiChannels == 4) ||
-                            (eFormat == Texture::FORMAT_RGB888 && uiChannels == 3);
+    const bool bAsDecoded = StoredAsDecoded(eFormat, uiChannels);
     for (unsigned y = 0; bAsDecoded && y < uiTexHeight; ++y) {
         uint8_t* pOut = pPixels + size_t(y) * uiPitch;
         // A padding row repeats the row above it, padded already.
@@ -174,7 +211,7 @@ static bool DecodePngInto(Texture& p_tex, const char* p_szPath, Texture::Format 
             std::memcpy(pOut, pOut - uiPitch, uiPitch);
             continue;
         }
-        std::memcpy(pOut, d.pRows[y], size_t(d.uiWidth) * uiChannels);
+        if (!bInPlace) std::memcpy(pOut, d.pRows[y], size_t(d.uiWidth) * uiChannels);
         const uint8_t* pLast = pOut + size_t(d.uiWidth - 1) * uiChannels;
         // Whole pixels of a known size: copies the compiler writes inline.
         if (uiChannels == 4)

@@ -83,6 +83,13 @@ int RaiseListener::Fds(int* p_aFds) const
     return count;
 }
 
+bool RaiseListener::Idle() const
+{
+    for (int fd : m_aPending)
+        if (fd >= 0) return false;
+    return true;
+}
+
 void RaiseListener::Poll()
 {
     if (m_iFd < 0) return;

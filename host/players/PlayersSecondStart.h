@@ -33,6 +33,8 @@ public:
     // connections whose byte has not come yet), for a wait to wake on:
     // their count, at most kMaxFds.
     int Fds(int* p_aFds) const override;
+    // No connection waits for its byte.
+    bool Idle() const override;
 
 private:
     void Answer(int p_iSlot);

@@ -131,7 +131,7 @@ bool FrameLoop::RunFrame()
     WaitForFrame();
     ApplyScriptEvents();
     standin::DispatchEvents();
-    if (m_pListener != nullptr) m_pListener->Poll();
+    if (m_pListener != nullptr && (m_bListenerHeard || !m_pListener->Idle())) m_pListener->Poll();
     if (standin::CloseRequested()) {
         m_eEnd = End::Closed;
         return false;
@@ -220,10 +220,18 @@ void FrameLoop::WaitForFrame()
         std::this_thread::sleep_for(kAsleepPoll);
         m_tStart = std::chrono::steady_clock::now() - std::chrono::microseconds(usec);
     }
-    if (m_rOptions.m_bRealTime)
-        std::this_thread::sleep_until(m_tStart + std::chrono::microseconds(usec));
-    else
+    m_bListenerHeard = true;
+    if (m_rOptions.m_bRealTime) {
+        // The listener's descriptors are watched meanwhile: a request that
+        // came is answered in this frame, and without one its Poll is left
+        // out (a look for a second start that is not there costs the kernel
+        // a socket made and thrown away).
+        int fds[FrameListener::kMaxFds];
+        const int count = m_pListener != nullptr ? m_pListener->Fds(fds) : 0;
+        m_bListenerHeard = standin::SleepUntil(m_tStart + std::chrono::microseconds(usec), fds, count) != 0;
+    } else {
         standin::SetClockUsec(m_uClockBase + usec);
+    }
 }
 
 void ApplyEvent(const ScriptEvent& p_rEvent, Quendrix::Tavu::CAppInterface& p_rApp, bool& p_rSuspended)

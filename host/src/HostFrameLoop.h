@@ -48,6 +48,11 @@ public:
     // The descriptors a request comes on: their count, at most kMaxFds.
     static const int kMaxFds = 5;
     virtual int Fds(int* p_aFds) const = 0;
+    // Nothing is under way between frames (no request waits for the rest of
+    // itself): until one of the descriptors becomes readable Poll has nothing
+    // to do, and the frame loop, which watches them while it waits for the
+    // frame's time, leaves it uncalled.
+    virtual bool Idle() const { return false; }
 };
 
 // An app that knows when its picture can next change without input (the
@@ -124,6 +129,7 @@ private:
     std::ostream& m_rErr;
     FrameListener* m_pListener = nullptr;
     const StillApp* m_pStill = nullptr;
+    bool m_bListenerHeard = true;  // the wait for the frame saw a listener's descriptor readable
     uint32_t m_uWaited = 0;
     size_t m_uNextEvent = 0;
     size_t m_uNextShot = 0;

@@ -496,18 +496,33 @@ void MirrorMatrix(const Selectors& p_sel, const GLfixed* p_pMatrix)
              HashBytes(0, reinterpret_cast<const uint8_t*>(loaded), sizeof(loaded)), place);
 }
 
-void MirrorBufferData(GLuint p_uBuffer, const void* p_pData, size_t p_uBytes)
+void MirrorBufferData(GLuint p_uBuffer, const void* p_pData, size_t p_uBytes, GLenum p_eUsage)
 {
     if (p_uBuffer == 0) return;
-    std::vector<uint8_t>& store = M().mBuffers[p_uBuffer];
+    Mirror& m = M();
+    std::vector<uint8_t>& store = m.mBuffers[p_uBuffer];
     if (p_pData) {
         store.resize(p_uBytes);
         std::memcpy(store.data(), p_pData, p_uBytes);
-    } else if (store.size() != p_uBytes) {
+        m.mGivenUsage[p_uBuffer] = p_eUsage;
+    } else {
         // An orphaned store of the same size keeps its old content (see
-        // glBufferData in FrameWatch.cpp); a new one is zeros.
-        store.assign(p_uBytes, 0);
+        // glBufferData in FrameWatch.cpp); a new one is zeros. Either way
+        // the next data given is passed on.
+        if (store.size() != p_uBytes) store.assign(p_uBytes, 0);
+        m.mGivenUsage.erase(p_uBuffer);
     }
+}
+
+bool MirrorBufferHolds(GLuint p_uBuffer, const void* p_pData, size_t p_uBytes, GLenum p_eUsage)
+{
+    if (p_uBuffer == 0 || p_pData == nullptr) return false;
+    const Mirror& m = M();
+    const auto given = m.mGivenUsage.find(p_uBuffer);
+    if (given == m.mGivenUsage.end() || given->second != p_eUsage) return false;
+    const auto found = m.mBuffers.find(p_uBuffer);
+    return found != m.mBuffers.end() && found->second.size() == p_uBytes &&
+           (p_uBytes == 0 || std::memcmp(found->second.data(), p_pData, p_uBytes) == 0);
 }
 
 void MirrorTexImage(GLuint p_uTexture, GLint p_iLevel, GLsizei p_iW, GLsizei p_iH, GLenum p_eFormat,
@@ -557,7 +572,10 @@ void MirrorTexImage(GLuint p_uTexture, GLint p_iLevel, GLsizei p_iW, GLsizei p_i
 
 void MirrorDeleteBuffers(GLsizei p_iCount, const GLuint* p_pNames)
 {
-    for (GLsizei i = 0; i < p_iCount; ++i) M().mBuffers.erase(p_pNames[i]);
+    for (GLsizei i = 0; i < p_iCount; ++i) {
+        M().mBuffers.erase(p_pNames[i]);
+        M().mGivenUsage.erase(p_pNames[i]);
+    }
 }
 
 void MirrorDeleteTextures(GLsizei p_iCount, const GLuint* p_pNames)

@@ -94,8 +94,12 @@ void MirrorPointer(int p_iArray, GLint p_iSize, GLenum p_eType, GLsizei p_iStrid
                    const void* p_pPointer);
 // The current matrix of p_sel's mode loaded (null: the identity).
 void MirrorMatrix(const Selectors& p_sel, const GLfixed* p_pMatrix);
-// Buffer p_uBuffer given p_uBytes of data (null: of undefined content).
-void MirrorBufferData(GLuint p_uBuffer, const void* p_pData, size_t p_uBytes);
+// Buffer p_uBuffer given p_uBytes of data (null: of undefined content)
+// with usage p_eUsage.
+void MirrorBufferData(GLuint p_uBuffer, const void* p_pData, size_t p_uBytes, GLenum p_eUsage);
+// Whether buffer p_uBuffer's store holds p_uBytes of p_pData as given with
+// usage p_eUsage: giving them again would change nothing.
+bool MirrorBufferHolds(GLuint p_uBuffer, const void* p_pData, size_t p_uBytes, GLenum p_eUsage);
 // Texture p_uTexture given an image; p_uPixelBytes 0 for a layout not known.
 void MirrorTexImage(GLuint p_uTexture, GLint p_iLevel, GLsizei p_iW, GLsizei p_iH, GLenum p_eFormat,
                     size_t p_uPixelBytes, const void* p_pData);

@@ -98,6 +98,9 @@ struct Mirror {
     GLuint uPaletteMatrix = 0;  // the palette's current matrix
     uint64_t uUnknown = 0;      // makes content of an unknown layout never repeat
     std::unordered_map<GLuint, std::vector<uint8_t>> mBuffers;
+    // The buffers whose store GL holds as the app's data gave it (not an
+    // empty store, whose content GL leaves undefined), with their usage.
+    std::unordered_map<GLuint, GLenum> mGivenUsage;
     std::unordered_map<GLuint, TexInfo> mTextures;
 };
 

@@ -318,6 +318,10 @@ GL_API void GL_APIENTRY glClear(GLbitfield p_uMask)
 // keeping the old one is what a GPU driver's cheap rename amounts to, where
 // Mesa's software path makes a fresh, zeroed allocation each time (under the
 // sanitizers a mapping of its own), half of a headless particle scene's time.
+//
+// In a window, a buffer given again the very bytes its store holds, at the
+// same usage (a batch that streams the same vertices every frame of a still
+// screen), keeps its store: GL would only copy the bytes into a fresh one.
 GL_API void GL_APIENTRY glBufferData(GLenum p_eTarget, GLsizeiptr p_iSize, const void* p_pData, GLenum p_eUsage)
 {
     ZOQ_NEXT_GL(glBufferData);
@@ -326,8 +330,11 @@ GL_API void GL_APIENTRY glBufferData(GLenum p_eTarget, GLsizeiptr p_iSize, const
         sd::CountCall();
         sd::Keep(sd::kBufferData, {p_eTarget, (uint64_t)p_iSize, p_eUsage, p_pData != nullptr}, p_pData, bytes);
         const sd::Selectors& sel = sd::W().sel;
-        if (p_eTarget == GL_ARRAY_BUFFER) sd::MirrorBufferData(sel.uArrayBuffer, p_pData, bytes);
-        if (p_eTarget == GL_ELEMENT_ARRAY_BUFFER) sd::MirrorBufferData(sel.uElementBuffer, p_pData, bytes);
+        const GLuint buffer = p_eTarget == GL_ARRAY_BUFFER           ? sel.uArrayBuffer
+                              : p_eTarget == GL_ELEMENT_ARRAY_BUFFER ? sel.uElementBuffer
+                                                                     : 0;
+        if (sd::MirrorBufferHolds(buffer, p_pData, bytes, p_eUsage)) return;
+        sd::MirrorBufferData(buffer, p_pData, bytes, p_eUsage);
     }
     if (p_pData == nullptr && p_iSize > 0 && (p_eTarget == GL_ARRAY_BUFFER || p_eTarget == GL_ELEMENT_ARRAY_BUFFER)) {
         GLint iBound = 0;
@@ -584,6 +591,25 @@ ZOQ_WATCHED_GL(kTexParameteri, glTexParameteri, (GLenum p_e1, GLenum p_e2, GLint
                (uint64_t)p_i)
 ZOQ_WATCHED_GL(kViewport, glViewport, (GLint p_x, GLint p_y, GLsizei p_w, GLsizei p_h), (p_x, p_y, p_w, p_h),
                (uint64_t)p_x, (uint64_t)p_y, (uint64_t)p_w, (uint64_t)p_h)
+
+// The app's flush, and its swap of its surface (a pbuffer, which shows
+// nothing: the window shows the frame at PresentFrame), while the frame's
+// draws are held back: GL has been given nothing to draw since the last
+// flush that reached it, so there is nothing to push through, and they are
+// left out.
+GL_API void GL_APIENTRY glFlush()
+{
+    ZOQ_NEXT_GL(glFlush);
+    if (sd::Keeping() && !sd::W().bTouched) return;
+    next();
+}
+
+EGLAPI EGLBoolean EGLAPIENTRY eglSwapBuffers(EGLDisplay p_display, EGLSurface p_surface)
+{
+    ZOQ_NEXT_GL(eglSwapBuffers);
+    if (sd::Keeping() && !sd::W().bTouched) return EGL_TRUE;
+    return next(p_display, p_surface);
+}
 
 // An app's look-up of an extension entry point that changes what is drawn
 // gets the watched one.

@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "DeskInput.h"
 #include "FrameWatch.h"
@@ -64,6 +65,14 @@ struct WindowState {
     bool bHidden = false;
     bool bMinimized = false;
     bool bUnfocused = false;
+    // The last sleep (SleepUntil) heard nothing on the display's connection;
+    // the next dispatch may then take the window's events without asking the
+    // display, when nothing was asked of it since the last look either.
+    bool bSleptQuiet = false;
+    uint64_t uPresents = 0;            // pictures taken to the window
+    unsigned long uRequestAtLook = 0;  // at the last look at the events: the connection's next request
+    uint64_t uPresentsAtLook = 0;      // and the pictures taken to the window
+    int iQuietDispatches = 0;          // dispatches since that did not look
 };
 
 WindowState& TheWindow()
@@ -437,12 +446,35 @@ void EndSdlWindowUse()
     ws.bTouching = ws.bUpDeferred = ws.bDownThisPump = false;
 }
 
+// Whether the window's events can be left unasked this dispatch: the sleep
+// before it heard nothing come on the display's connection, and since the
+// last look nothing was asked of the display (an answer waited for reads
+// the events come meanwhile into the connection's queue) nor shown, no
+// event waits in the connection's queue or SDL's, and no gamepad is open
+// (SDL reads gamepads by polling). SDL's own upkeep (a gamepad plugged in,
+// the screen saver held off) is looked after at the next look, at most
+// kQuietDispatches dispatches away.
+bool NothingCame(WindowState& p_rWs)
+{
+    const bool quiet = p_rWs.bSleptQuiet;
+    p_rWs.bSleptQuiet = false;
+    return quiet && p_rWs.iQuietDispatches + 1 < kQuietDispatches && p_rWs.uPresents == p_rWs.uPresentsAtLook &&
+           SDL_NumJoysticks() <= 0 && WindowNextRequest(p_rWs.pWindow) == p_rWs.uRequestAtLook &&
+           !WindowEventsQueued(p_rWs.pWindow) && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void PumpWindowEvents()
 {
     WindowState& ws = TheWindow();
     if (!ws.pWindow) return;
     if (ws.bUpDeferred) InjectTouchUp(ws.iTouchX, ws.iTouchY);
     ws.bUpDeferred = ws.bDownThisPump = false;
+    if (NothingCame(ws)) {
+        ++ws.iQuietDispatches;
+        DeskInputFrame();
+        return;
+    }
+    ws.iQuietDispatches = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -472,6 +504,9 @@ void PumpWindowEvents()
                 break;
         }
     }
+    // Both the connection's queue and SDL's are empty now.
+    ws.uRequestAtLook = WindowNextRequest(ws.pWindow);
+    ws.uPresentsAtLook = ws.uPresents;
     DeskInputFrame();
 }
 
@@ -600,6 +635,7 @@ void PresentFrame()
     const bool whole = fit.iW % ws.iWidth == 0 && fit.iH % ws.iHeight == 0;
     const bool smooth = !whole && detail::Config().bFittedPicture;
     const detail::Damage* part = ws.bRedraw ? nullptr : &ws.changed;
+    ws.uPresents++;
     if (detail::PresentWindowGL(w, h, fit, smooth, ws.bShowAsleep, part)) {
         ws.stats.uiShown++;
         ws.stats.uiPixelsShown += part ? (uint64_t)part->Area() : (uint64_t)ws.iWidth * (uint64_t)ws.iHeight;
@@ -661,6 +697,49 @@ bool WaitForWindowEvent(int p_iMs, const int* p_aFds, int p_iFdCount)
             if (fds[i].revents != 0) return pending();
         if (ready < 0) return pending();
     }
+}
+
+uint32_t SleepUntil(std::chrono::steady_clock::time_point p_tUntil, const int* p_aFds, int p_iFdCount)
+{
+    detail::WindowState& ws = detail::TheWindow();
+    const int connection = ws.pWindow != nullptr ? detail::WindowConnectionFd(ws.pWindow) : -1;
+    pollfd fds[kWaitFds + 1];
+    int count = 0;
+    if (connection >= 0) fds[count++] = {connection, POLLIN, 0};
+    const int first = count;
+    for (int i = 0; i < std::min(p_iFdCount, kWaitFds); ++i) fds[count++] = {p_aFds[i], POLLIN, 0};
+    uint32_t ready = 0;
+    bool heard = false;
+    for (;;) {
+        const int64_t left = std::max<int64_t>(
+            0,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(p_tUntil - std::chrono::steady_clock::now()).count());
+        timespec wait;
+        wait.tv_sec = static_cast<time_t>(left / 1000000000);
+        wait.tv_nsec = static_cast<long>(left % 1000000000);
+        const int got = ppoll(fds, static_cast<nfds_t>(count), &wait, nullptr);
+        if (got < 0 && errno != EINTR) {
+            // The descriptors cannot be watched: a plain sleep, and the
+            // caller and the dispatch look at everything.
+            std::this_thread::sleep_until(p_tUntil);
+            ws.bSleptQuiet = false;
+            return (1u << std::min(p_iFdCount, kWaitFds)) - 1u;
+        }
+        for (int i = 0; got > 0 && i < count; ++i) {
+            if (fds[i].revents == 0) continue;
+            if (i < first)
+                heard = true;
+            else
+                ready |= 1u << (i - first);
+            // Heard: not watched again in this sleep (a negative descriptor
+            // is left out).
+            fds[i].fd = -1;
+            fds[i].revents = 0;
+        }
+        if (got == 0 || left == 0) break;
+    }
+    ws.bSleptQuiet = connection >= 0 && !heard;
+    return ready;
 }
 
 bool WindowAsleep()

@@ -68,5 +68,16 @@ bool WindowEventsQueued(SDL_Window* p_pWindow)
 #endif
 }
 
+unsigned long WindowNextRequest(SDL_Window* p_pWindow)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = X11Display(p_pWindow);
+    return display != nullptr ? NextRequest(display) : 0;
+#else
+    (void)p_pWindow;
+    return 0;
+#endif
+}
+
 }  // namespace detail
 }  // namespace standin

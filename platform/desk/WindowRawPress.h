@@ -22,6 +22,10 @@ bool IsRawLeftPress(const SDL_Event& p_event, int& p_rX, int& p_rY);
 // whether events already read from it wait in its queue.
 int WindowConnectionFd(SDL_Window* p_pWindow);
 bool WindowEventsQueued(SDL_Window* p_pWindow);
+// The serial the connection's next request will carry: while it stays the
+// same no request was made, so no answer was waited for, during which the
+// connection would have read the events come meanwhile into its queue.
+unsigned long WindowNextRequest(SDL_Window* p_pWindow);
 
 }  // namespace detail
 }  // namespace standin

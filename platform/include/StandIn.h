@@ -9,6 +9,7 @@
 //   standin::DispatchEvents();       // input, window events, audio completions
 //   app->Update();                   // the app swaps buffers itself
 //   standin::ReadFramePixels(...);   // optional screenshot
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -154,6 +155,18 @@ bool WindowPictureSettled();
 // window it waits on the descriptors alone.
 const int kWaitFds = 8;
 bool WaitForWindowEvent(int p_iMs, const int* p_aFds = nullptr, int p_iFdCount = 0);
+// Sleeps until p_tUntil (at once when it has passed), watching the caller's
+// descriptors (at most kWaitFds) and, in window mode, the display's
+// connection meanwhile, taking nothing from them: bit i of the result is set
+// when p_aFds[i] became readable (or hung up) before the time. The next
+// DispatchEvents after a sleep that heard nothing on the connection, made no
+// request to the display since the last look at the window's events and has
+// none queued, takes the window's events without asking the display (SDL's
+// look at the connection costs several system calls a frame); it looks all
+// the same at least every kQuietDispatches dispatches, with a gamepad open
+// at each (SDL reads gamepads by polling), and after each frame shown.
+const int kQuietDispatches = 30;
+uint32_t SleepUntil(std::chrono::steady_clock::time_point p_tUntil, const int* p_aFds = nullptr, int p_iFdCount = 0);
 // Window mode: the frame about to be drawn is drawn whatever the frames
 // before it did, so that its picture can be read back. Nothing headless.
 void DrawThisFrame();

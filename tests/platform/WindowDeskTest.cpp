@@ -2,11 +2,15 @@
 // mouse touches the pixel under it wherever the picture sits in the window;
 // keys, buttons and a press held when the window loses hold of them are let
 // go; the window opens no larger than the desktop, as it was left, with the
-// title's icon; asleep it shows the game paused.
+// title's icon; asleep it shows the game paused; the frame loop's sleep
+// watches descriptors and the window's connection, and a key pressed while it
+// sleeps is heard at the next dispatch.
 #include <png.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "WindowTestSupport.h"
 
@@ -361,6 +365,121 @@ TEST_P(WindowPausedTest, AsleepTheWindowShowsTheGamePaused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WindowPausedTest, testing::Values(true, false), PresentPathName);
+
+using Clock = std::chrono::steady_clock;
+
+// Whether p_iFd has something to read now.
+bool Readable(int p_iFd)
+{
+    pollfd fd = {p_iFd, POLLIN, 0};
+    return poll(&fd, 1, 0) == 1;
+}
+
+// The frame loop's sleep lasts until its time whatever comes meanwhile, and
+// tells which of the caller's descriptors became readable, before it or
+// during it, taking nothing from them; a time already passed returns at once
+// with what is readable then.
+TEST_F(WindowDeskTest, TheSleepLastsItsTimeAndTellsWhatBecameReadable)
+{
+    int before[2], during[2], never[2];
+    ASSERT_EQ(0, pipe(before));
+    ASSERT_EQ(0, pipe(during));
+    ASSERT_EQ(0, pipe(never));
+    const char byte = 1;
+    ASSERT_EQ(1, write(before[1], &byte, 1));
+    const int fds[] = {before[0], during[0], never[0]};
+    const auto start = Clock::now();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(1, write(during[1], &byte, 1));
+    });
+    const uint32_t ready = standin::SleepUntil(start + std::chrono::milliseconds(60), fds, 3);
+    const auto slept = Clock::now() - start;
+    writer.join();
+    EXPECT_EQ(ready, 0x3u);
+    EXPECT_GE(slept, std::chrono::milliseconds(60));
+    EXPECT_TRUE(Readable(before[0]));
+    EXPECT_TRUE(Readable(during[0]));
+
+    const auto late = Clock::now();
+    EXPECT_EQ(standin::SleepUntil(late - std::chrono::milliseconds(5), fds, 3), 0x3u);
+    EXPECT_LT(Clock::now() - late, std::chrono::milliseconds(20));
+    EXPECT_EQ(standin::SleepUntil(Clock::now() + std::chrono::milliseconds(5), fds + 2, 1), 0u);
+    for (int* p : {before, during, never}) {
+        close(p[0]);
+        close(p[1]);
+    }
+}
+
+// A key pressed while the frame loop sleeps is the device's button at the
+// next dispatch however it reached the window: sent during the sleep, after
+// frames in which nothing came (more than the dispatches that may leave the
+// window's events unasked), sent before the sleep, or read off the
+// connection by a picture being shown before the sleep (the sleep then hears
+// nothing come on it).
+TEST_F(WindowDeskTest, AKeyPressedWhileTheLoopSleepsIsHeardAtTheNextDispatch)
+{
+    TavuOpenGLConfig config(2, 14);
+    ASSERT_TRUE(config.IsValid()) << PlatformLines();
+    WindowButtonLog buttons;
+    ASSERT_NO_FATAL_FAILURE(ConnectToWindow());
+    XSetInputFocus(m_pDisplay, m_win, RevertToNone, CurrentTime);
+    XFlush(m_pDisplay);
+    ASSERT_TRUE(DispatchUntil([] { return !standin::WindowAsleep(); }));
+    DispatchFor(300);  // the focus settles
+    enum class Sent { DuringTheSleep, BeforeTheSleep, BeforeAPictureShown };
+    struct Case {
+        Sent eSent;
+        int iQuietFrames;  // frames in which nothing comes, first
+        const char* szName;
+    };
+    const Case cases[] = {
+        {Sent::DuringTheSleep, 0, "during the sleep"},
+        {Sent::DuringTheSleep, 2 * standin::kQuietDispatches + 3, "during the sleep, after quiet frames"},
+        {Sent::BeforeTheSleep, 5, "before the sleep"},
+        {Sent::BeforeAPictureShown, 5, "before a picture shown"},
+        {Sent::BeforeAPictureShown, 0, "before a picture shown, at once"},
+    };
+    const auto frame = std::chrono::milliseconds(2);
+    GLfixed red = 0;
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.iQuietFrames; ++i) {
+            standin::SleepUntil(Clock::now() + frame);
+            standin::DispatchEvents();
+        }
+        buttons.m_lData.clear();
+        std::thread sender;
+        if (c.eSent == Sent::DuringTheSleep) {
+            sender = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                SendKey(m_pDisplay, m_win, XK_z, true);
+                XFlush(m_pDisplay);
+            });
+        } else {
+            SendKey(m_pDisplay, m_win, XK_z, true);
+            XSync(m_pDisplay, False);
+        }
+        if (c.eSent == Sent::BeforeAPictureShown) {
+            // A new picture, so that the window shows it.
+            red = red == 0xC000 ? 0x4000 : 0xC000;
+            glClearColorx(red, 0, 0, 0x10000);
+            glClear(GL_COLOR_BUFFER_BIT);
+            eglSwapBuffers(config.eglDisplay, config.eglSurface);
+            const uint64_t shown = standin::GetWindowFrameStats().uiShown;
+            standin::PresentFrame();
+            ASSERT_EQ(standin::GetWindowFrameStats().uiShown, shown + 1) << c.szName;
+        }
+        standin::SleepUntil(Clock::now() + std::chrono::milliseconds(60));
+        if (sender.joinable()) sender.join();
+        standin::DispatchEvents();
+        ASSERT_EQ(buttons.m_lData.size(), 1u) << c.szName;
+        EXPECT_EQ(buttons.m_lData[0].buttonState, kButtonA) << c.szName;
+        SendKey(m_pDisplay, m_win, XK_z, false);
+        XFlush(m_pDisplay);
+        ASSERT_TRUE(DispatchUntil([&] { return buttons.m_lData.size() >= 2; })) << c.szName;
+        EXPECT_EQ(buttons.m_lData[1].buttonState, 0u) << c.szName;
+    }
+}
 
 }  // namespace
 }  // namespace platformtest

@@ -303,6 +303,43 @@ TEST_F(WindowFrameWatchTest, AStillPictureIsDrawnAndShownUntilItSettles)
     EXPECT_EQ(px[((size_t)h / 2 * (size_t)w + (size_t)w / 2) * 4], 120);
 }
 
+// A buffer given again the bytes it holds draws as before, and given other
+// bytes of the same size, at the same usage or another, draws those at once,
+// in the first frame that gives them, whether that frame's draws were held
+// back or not: the window shows the quad where its latest corners put it.
+TEST_F(WindowFrameWatchTest, ABufferGivenItsOwnBytesAgainOrOthersDrawsTheLatest)
+{
+    struct Step {
+        bool bLeft;  // the quad's corners: over the screen's left or right half
+        GLenum eUsage;
+        int iFrames;
+    };
+    const Step steps[] = {{true, GL_DYNAMIC_DRAW, 6}, {false, GL_DYNAMIC_DRAW, 1}, {false, GL_DYNAMIC_DRAW, 5},
+                          {true, GL_DYNAMIC_DRAW, 1}, {true, GL_STATIC_DRAW, 3},   {false, GL_STATIC_DRAW, 4},
+                          {false, GL_DYNAMIC_DRAW, 2}};
+    int frame = 0;
+    for (const Step& step : steps)
+        for (int i = 0; i < step.iFrames; ++i, ++frame) {
+            const GLfloat x0 = step.bLeft ? -0.9f : 0.1f, x1 = x0 + 0.8f;
+            const GLfloat corners[] = {x0, -0.5f, x1, -0.5f, x0, 0.5f, x1, 0.5f};
+            const GLfixed clear = 40 * 0x10000 / 255, quad = 200 * 0x10000 / 255;
+            glClearColorx(clear, clear, clear, 0x10000);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBindBuffer(GL_ARRAY_BUFFER, m_uBuffer);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, step.eUsage);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, nullptr);
+            glColor4x(quad, quad, quad, 0x10000);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            EndFrame();
+            // The window is twice the 320x240 screen: (160, 240) lies in the
+            // left quad, (480, 240) in the right one.
+            const int left = step.bLeft ? 200 : 40, right = step.bLeft ? 40 : 200;
+            ASSERT_EQ(WindowGrey(160, 240), left) << "frame " << frame;
+            ASSERT_EQ(WindowGrey(480, 240), right) << "frame " << frame;
+        }
+}
+
 // The first frame that differs from a settled run, its draws dropped, is
 // drawn at its end from its kept calls: the picture is the one the frame
 // draws when it is drawn as it comes, though it left state changed that

@@ -112,6 +112,13 @@ function(zoq_gtest name)
   if(ZOQ_SANITIZE)
     target_compile_options(${name} PRIVATE --param=asan-instrumentation-with-call-threshold=0)
   endif()
+  # With line tables on (the test command), the test programs' own sources
+  # carry no debug information: a sanitizer report still names the test's
+  # functions, and file and line in the code under test, which keeps its line
+  # tables; the test sources compile in a twentieth less time.
+  if(ZOQ_SANITIZE AND ZOQ_LINE_TABLES)
+    target_compile_options(${name} PRIVATE -g0)
+  endif()
   # Test sources compile in batches of sixteen (most programs in one): each
   # batch loads the precompiled header and instantiates GoogleTest's templates
   # once, which costs a tenth less than batches of eight. Names local to a test

@@ -20,6 +20,7 @@
 #include "support/GoldenImage.h"
 #include "support/HostRun.h"
 #include "support/ScreenCheck.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -31,10 +32,7 @@ public:
         const char* szDir = mkdtemp(szTemplate);
         m_sPath = szDir != nullptr ? std::string(szDir) + "/" : std::string();
     }
-    ~TempDir()
-    {
-        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
-    }
+    ~TempDir() { zoq_test::RemoveTree(m_sPath); }
     const std::string& Path() const { return m_sPath; }
 
 private:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game_common/GameTestSupport.h"
+#include "support/TestDirs.h"
 
 namespace gametest {
 
@@ -20,8 +21,7 @@ void ExpectCommittedFiles(const std::string& p_sArea, const Files& p_files, cons
     for (const auto& f : p_files) {
         const std::string path = p_sArea + f.first;
         if (write) {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\"";
-            ASSERT_EQ(0, std::system(cmd.c_str()));
+            ASSERT_TRUE(zoq_test::MakeDirs(std::filesystem::path(path).parent_path().string()));
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
         }

@@ -17,6 +17,7 @@
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
+#include "support/TestDirs.h"
 
 namespace gametest {
 
@@ -92,8 +93,7 @@ protected:
     {
         standin::SetDebugCapture(false);
         if (m_sRoot.empty()) return;
-        std::string sCmd = "rm -rf '" + m_sRoot + "'";
-        ASSERT_EQ(0, std::system(sCmd.c_str()));
+        ASSERT_TRUE(zoq_test::RemoveTree(m_sRoot));
     }
 
     void WriteTitleFile(const std::string& p_sName, const std::string& p_sText) const

@@ -11,6 +11,7 @@
 #include "data/GameData.h"
 #include "StandIn.h"
 #include "game_common/GameTestSupport.h"
+#include "support/TestDirs.h"
 
 namespace gamedatatest {
 
@@ -69,11 +70,7 @@ protected:
     std::string PlayerDir() const { return m_sPlayers + std::to_string(PlayerID()) + "/zoq/"; }
     std::string GameSavePath() const { return PlayerDir() + "gamesave_3.save"; }
     std::string PermSavePath() const { return PlayerDir() + "permsave_3.save"; }
-    void MakePlayerDir() const
-    {
-        std::string cmd = "mkdir -p '" + PlayerDir() + "'";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-    }
+    void MakePlayerDir() const { ASSERT_TRUE(zoq_test::MakeDirs(PlayerDir())); }
 
     GameData* m_pGD = nullptr;
 };

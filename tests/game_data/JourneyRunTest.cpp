@@ -19,6 +19,7 @@
 #include "shell/ZOQBaseState.h"
 #include "game_common/GameTestSupport.h"
 #include "game_common/HeldState.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
         if (m_pApp) m_pApp->Exit();
         delete m_pApp;
         standin::Reset();
-        std::system(("rm -rf '" + m_sPlayers + "'").c_str());
+        zoq_test::RemoveTree(m_sPlayers);
     }
     void Frame()
     {

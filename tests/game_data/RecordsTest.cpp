@@ -1,6 +1,7 @@
 // The progress records: waypoints and minigame locks, upgrades, journeys,
 // micromods found in the player's content folders, and the shop test.
 #include "GameDataTestSupport.h"
+#include "support/TestDirs.h"
 
 namespace gamedatatest {
 namespace {
@@ -124,8 +125,7 @@ protected:
     void Content(const std::string& p_sFolder, const char* p_szConfig)
     {
         std::string dir = m_sPlayers + std::to_string(PlayerID()) + "/micromods/" + p_sFolder;
-        std::string cmd = "mkdir -p '" + dir + "'";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
+        ASSERT_TRUE(zoq_test::MakeDirs(dir));
         if (p_szConfig) WriteFile(dir + "/config.txt", p_szConfig);
     }
 };

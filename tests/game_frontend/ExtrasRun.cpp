@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FrontEndRunSupport.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(ExtrasRunTest, MicromodSwitchedOnAndSavedBadgesSeenOnceAndSaved)
     TempDir dir("zoq_extras_run");
     ASSERT_FALSE(dir.Path().empty());
     const std::string sPlayer = dir.Path() + "players/1/";
-    ASSERT_EQ(0, std::system(("mkdir -p '" + sPlayer + "micromods/a' '" + sPlayer + "zoq'").c_str()));
+    ASSERT_TRUE(zoq_test::MakeDirs(sPlayer + "micromods/a") && zoq_test::MakeDirs(sPlayer + "zoq"));
     WriteText(sPlayer + "micromods/a/config.txt", "2");
     WriteText(sPlayer + "zoq/permsave_3.save",
               "<savegame>\n\t\t<iMagicNumber value=\"1189641421\"/>\n\t\t<sVersionNo value=\"1.0.0\"/>\n"

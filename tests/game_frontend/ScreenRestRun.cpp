@@ -16,6 +16,7 @@
 
 #include "support/HostRun.h"
 #include "support/Xvfb.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
         if (p_szSaves)
             zoq_test::PreparePlayer(p_dir, p_szSaves);
         else
-            std::system(("mkdir -p '" + p_dir.Path() + "players/1'").c_str());
+            zoq_test::MakeDirs(p_dir.Path() + "players/1");
         const std::string log = p_dir.Path() + "host.log";
         const std::string args = "--window --scale 1 --mute --verbose --virtual-time --clock-start 0 --title '" +
                                  std::string(ZOQ_TITLE_DIR) + "' --player-data '" + p_dir.Path() +

@@ -16,6 +16,7 @@
 
 #include "HostOptions.h"
 #include "support/HostRun.h"
+#include "support/TestDirs.h"
 
 namespace screenrun {
 
@@ -210,7 +211,7 @@ inline zoqhost::Options OptionsFor(const Screen& p_s, const TempDir& p_dir)
 inline std::string Prepare(const Screen& p_s, const TempDir& p_dir)
 {
     const std::string zoq = p_dir.Path() + "players/1/zoq/";
-    std::system(("mkdir -p '" + zoq + "'").c_str());
+    zoq_test::MakeDirs(zoq);
     std::string script;
     if (p_s.szVisit != nullptr) {
         const std::string visit = std::string(ZOQ_FRONTEND_TEST_DIR) + "../" + p_s.szVisit;
@@ -232,7 +233,7 @@ inline std::string Prepare(const Screen& p_s, const TempDir& p_dir)
         PrepareMapPlayer(zoq, p_s.ePlayer == FOUR_MINIGAMES || played, p_s.ePlayer == FLOWN_BEFORE || played, played);
     for (int id = 0; p_s.ePlayer == WITH_MICROMODS && id < 8; ++id) {
         const std::string mod = p_dir.Path() + "players/1/micromods/" + std::to_string(id) + "/";
-        std::system(("mkdir -p '" + mod + "'").c_str());
+        zoq_test::MakeDirs(mod);
         std::ofstream(mod + "config.txt") << id;
     }
     if (p_s.ePlayer == CALIBRATED)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FrontEndRunSupport.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using zoq_test::TempDir;
 // Runs the host on a fresh copy of the player folder (if any).
 HostRun RunHost(const TempDir& p_dir, const std::string& p_sPlayers, const std::string& p_sArgs)
 {
-    std::system(("rm -rf '" + p_dir.Path() + "players'").c_str());
+    zoq_test::RemoveTree(p_dir.Path() + "players");
     if (!p_sPlayers.empty())
         std::system(
             ("cp -r '" + std::string(ZOQ_FRONTEND_TEST_DIR) + p_sPlayers + "' '" + p_dir.Path() + "players'").c_str());

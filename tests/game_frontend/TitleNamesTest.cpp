@@ -19,6 +19,7 @@
 #include "vornak/VNK_Sprite.h"
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST(FrontEndTitleFiles, CommittedSpriteFilesAreWhatTheCodeMakes)
     for (const auto& f : fetitle::FrontEndTitleFiles()) {
         const std::string sPath = sArea + f.first;
         if (bWrite) {
-            ASSERT_EQ(0, std::system(("mkdir -p \"$(dirname '" + sPath + "')\"").c_str()));
+            ASSERT_TRUE(zoq_test::MakeDirs(std::filesystem::path(sPath).parent_path().string()));
             std::ofstream(sPath, std::ios::binary)
                 .write(reinterpret_cast<const char*>(f.second.data()), static_cast<std::streamsize>(f.second.size()));
         }

@@ -13,6 +13,7 @@
 #include "support/ActivityLog.h"
 #include "support/GoldenImage.h"
 #include "support/ScreenCheck.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct TempDir : zoq_test::TempDir {
 void PrepareSave(const std::string& p_sPlayers, int p_iPlayer)
 {
     const std::string zoq = p_sPlayers + std::to_string(p_iPlayer) + "/zoq/";
-    std::system(("mkdir -p '" + zoq + "'").c_str());
+    zoq_test::MakeDirs(zoq);
     std::ofstream(zoq + "gamesave_3.save", std::ios::binary)
         << ReadFile(std::string(ZOQ_LEARN_TEST_DIR) + "run/gamesave_3.save");
 }

@@ -7,6 +7,7 @@
 #include "LearnTestSupport.h"
 #include "learn/LevelManager.h"
 #include "xml/XML_Document.h"
+#include "support/TestDirs.h"
 
 namespace learntest {
 namespace {
@@ -331,7 +332,7 @@ namespace {
 // reported, never passed off as saved.
 TEST_F(LevelManagerTest, AFileThatCannotBeReplacedIsReported)
 {
-    std::system(("mkdir -p '" + SavePath() + "/x'").c_str());
+    zoq_test::MakeDirs(SavePath() + "/x");
     LevelManager m(0);
     EXPECT_FALSE(m.SaveToXML());
     EXPECT_TRUE(Logged("Curric.save not written"));

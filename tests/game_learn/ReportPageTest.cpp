@@ -20,6 +20,7 @@
 #include "ReportRead.h"
 #include "ReportRun.h"
 #include "ReportTestSupport.h"
+#include "support/TestDirs.h"
 
 namespace learntest {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(ReportPageTest, EachFolderIsReadByItsOwnNameAndWhatIsSkippedIsNamed)
     WriteFile(m_sPlayers + "12", "a file");
     ASSERT_EQ(0, symlink("nowhere", (m_sPlayers + "5").c_str()));
     ASSERT_EQ(0, mkfifo((m_sPlayers + "6").c_str(), 0644));
-    std::system(("rm -rf '" + PlayerDir() + "'").c_str());
+    zoq_test::RemoveTree(PlayerDir());
     const std::string page = Page(m_sPlayers);
     // By number, then by name; each with its own files.
     const size_t seven = page.find("<section class=\"player\" id=\"player-7\">\n<h2>Ann &lt;3</h2>");

@@ -10,6 +10,7 @@
 #include "shell/CreditsManager.h"
 #include "gui/GUI_TextBox.h"
 #include "gui/GUI_View.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     {
         delete m_pContainer;
         AppFixture::TearDown();
-        if (!m_sDir.empty()) std::system(("rm -rf '" + m_sDir + "'").c_str());
+        zoq_test::RemoveTree(m_sDir);
     }
     CreditsManager* Build(const std::string& p_sXml)
     {

@@ -11,6 +11,7 @@
 
 #include "support/GoldenImage.h"
 #include "support/ScreenCheck.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const zoq_test::Rgb kDarkInk = {27, 42, 74};
 void PrepareSave(const TempDir& p_dir, const char* p_szName)
 {
     const std::string zoq = p_dir.Path() + "players/1/zoq/";
-    std::system(("mkdir -p '" + zoq + "'").c_str());
+    zoq_test::MakeDirs(zoq);
     std::ofstream(zoq + "gamesave_3.save", std::ios::binary)
         << ReadFile(std::string(ZOQ_SHELL_TEST_DIR) + "run/" + p_szName);
 }

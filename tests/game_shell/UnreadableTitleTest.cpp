@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/HostRun.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(UnreadableTitleTest, TheRunEndsWithAReasonBeforeAnythingOfThePlayersIsWritt
             ASSERT_EQ(0, symlink("/dev/zero", (title + "data.arc").c_str()));
         }
         const std::string zoq = players + "1/zoq/";
-        std::system(("mkdir -p '" + zoq + "'").c_str());
+        zoq_test::MakeDirs(zoq);
         std::ofstream(zoq + "gamesave_3.save", std::ios::binary) << "<save>kept</save>\n";
         std::ofstream(zoq + "Curric.save", std::ios::binary) << "<CurriculumStatusSaveFile/>\n";
         std::ofstream(players + "1/activity.log", std::ios::binary) << "TitleStart product=1\n";

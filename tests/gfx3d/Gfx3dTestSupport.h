@@ -16,6 +16,7 @@
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
+#include "support/TestDirs.h"
 
 namespace gfx3dtest {
 
@@ -48,8 +49,7 @@ protected:
     void TearDown() override
     {
         dravik::Logger::DeleteLoggers();
-        std::string sCmd = "rm -rf '" + m_sRoot + "'";
-        ASSERT_EQ(0, std::system(sCmd.c_str()));
+        ASSERT_TRUE(zoq_test::RemoveTree(m_sRoot));
     }
 
     void WriteFile(const std::string& p_sName, const std::vector<unsigned char>& p_bytes) const

@@ -29,6 +29,7 @@
 #include "io/IO_File.h"
 #include "memory/MEM_sys.h"
 #include "xml/XML_Document.h"
+#include "support/TestDirs.h"
 
 namespace guitest {
 
@@ -106,8 +107,7 @@ protected:
         delete gfx::BufferManager::m_pInstance;
         gfx::BufferManager::m_pInstance = nullptr;
         dravik::Logger::DeleteLoggers();
-        std::string cmd = "rm -rf '" + m_sDir + "'";
-        (void)std::system(cmd.c_str());
+        zoq_test::RemoveTree(m_sDir);
         standin::Reset();
         zoqtest::HeadlessGLTest::TearDown();
     }

@@ -6,6 +6,7 @@
 
 #include "GuiFixture.h"
 #include "ZUL_String.h"
+#include "support/TestDirs.h"
 
 using guitest::ChildNames;
 using guitest::El;
@@ -389,8 +390,7 @@ protected:
     }
     void TearDown() override
     {
-        std::string cmd = "rm -rf '" + m_sDir + "'";
-        (void)std::system(cmd.c_str());
+        zoq_test::RemoveTree(m_sDir);
         GuiTest::TearDown();
     }
     void Write(const char* p_szName, const El& p_el) { std::ofstream(m_sDir + "/" + p_szName) << p_el.Xml(); }

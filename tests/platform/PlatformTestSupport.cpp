@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vorbis/vorbisenc.h>
 
+#include "support/TestDirs.h"
+
 namespace platformtest {
 
 ScratchDir::ScratchDir()
@@ -22,8 +24,7 @@ ScratchDir::ScratchDir()
 ScratchDir::~ScratchDir()
 {
     if (m_sPath.rfind("/tmp/zoq_platform_", 0) != 0) return;
-    std::string cmd = "rm -rf '" + m_sPath + "'";
-    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", m_sPath.c_str());
+    if (!zoq_test::RemoveTree(m_sPath)) fprintf(stderr, "could not remove %s\n", m_sPath.c_str());
 }
 
 std::vector<std::string> ScratchDir::Entries() const

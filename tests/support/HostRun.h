@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "TestDirs.h"
+
 namespace zoq_test {
 
 // A fresh directory under /tmp named after p_szPrefix, removed with all it
@@ -29,10 +31,7 @@ public:
         const char* szDir = mkdtemp(&sTemplate[0]);
         m_sPath = szDir != nullptr ? std::string(szDir) + "/" : std::string();
     }
-    ~TempDir()
-    {
-        if (!m_sPath.empty()) std::system(("rm -rf '" + m_sPath + "'").c_str());
-    }
+    ~TempDir() { RemoveTree(m_sPath); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return m_sPath; }
@@ -98,7 +97,7 @@ inline bool InOrder(const std::string& p_sText, const std::vector<std::string>& 
 inline std::string PreparePlayer(const TempDir& p_dir, const std::string& p_sFrom)
 {
     const std::string zoq = p_dir.Path() + "players/1/zoq/";
-    std::system(("mkdir -p '" + zoq + "'").c_str());
+    MakeDirs(zoq);
     for (const char* szSave : {"gamesave_3.save", "permsave_3.save"})
         std::ofstream(zoq + szSave, std::ios::binary) << ReadFile(p_sFrom + szSave);
     return zoq;

@@ -23,6 +23,7 @@
 #include "memory/MEM_sys.h"
 #include "tools/TitleGenerator.h"
 #include "tools/ToolFiles.h"
+#include "support/TestDirs.h"
 
 namespace titletest {
 namespace {
@@ -426,7 +427,7 @@ TEST_F(GeneratorSourcesTest, AWriteFailingAtAnyStepLeavesThePreviousTitle)
         TempDir o, l;
         ASSERT_EQ(Make({{"base/files/gui/x.gui", "x"}}, o.Path(), l.Path()).sError, "");
         const std::string target = (b.inLoose ? l : o).File(b.blocker);
-        std::system(("rm -rf '" + target + "'").c_str());
+        zoq_test::RemoveTree(target);
         if (b.folder)
             ztool::MakeFolders(target + "/inside");
         else

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "memory/MEM_sys.h"
+#include "support/TestDirs.h"
 
 namespace titletest {
 
@@ -67,7 +68,7 @@ public:
         char t[] = "/tmp/zoq_title_XXXXXX";
         m_sPath = mkdtemp(t);
     }
-    ~TempDir() { std::system(("rm -rf '" + m_sPath + "'").c_str()); }
+    ~TempDir() { zoq_test::RemoveTree(m_sPath); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return m_sPath; }

@@ -11,6 +11,7 @@
 #include "EntTestTypes.h"
 #include "StandIn.h"
 #include "ent/ENT_EntityFactory.h"
+#include "support/TestDirs.h"
 
 using ent::Entity;
 using ent::EntityManager;
@@ -37,8 +38,7 @@ protected:
     void TearDown() override
     {
         ent::EntityFactory::m_pInstance = nullptr;
-        std::string cmd = "rm -rf '" + m_sDir + "'";
-        (void)std::system(cmd.c_str());
+        zoq_test::RemoveTree(m_sDir);
     }
     void WriteFile(const char* p_szName, const std::string& p_sText)
     {

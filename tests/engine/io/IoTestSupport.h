@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/TestDirs.h"
+
 namespace iotest {
 
 // A fresh title directory and player data root per test, with the engine's
@@ -51,8 +53,7 @@ protected:
         io::Archiver::CloseArchive();
         io::Archiver::DestroyArchive();
         dravik::Logger::DeleteLoggers();
-        std::string sCmd = "rm -rf '" + m_sRoot + "'";
-        ASSERT_EQ(0, std::system(sCmd.c_str()));
+        ASSERT_TRUE(zoq_test::RemoveTree(m_sRoot));
     }
 
     std::string TitleFile(const std::string& p_sName) const { return m_sTitle + p_sName; }

@@ -8,6 +8,7 @@
 #include "GLO_Logger.h"
 #include "StandIn.h"
 #include "engine/LogLineCapture.h"
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
     {
         dravik::Logger::DeleteLoggers();
         standin::Reset();
-        std::system(("rm -rf '" + m_sDir + "'").c_str());
+        zoq_test::RemoveTree(m_sDir);
     }
     std::string m_sDir;
 };

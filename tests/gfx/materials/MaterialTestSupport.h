@@ -22,6 +22,7 @@
 #include "xml/XML_Document.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Writer.h"
+#include "support/TestDirs.h"
 
 namespace mattest {
 
@@ -97,8 +98,7 @@ protected:
     void TearDown() override
     {
         dravik::Logger::DeleteLoggers();
-        std::string cmd = "rm -rf '" + m_sRoot + "'";
-        (void)std::system(cmd.c_str());
+        zoq_test::RemoveTree(m_sRoot);
     }
     void WriteFile(const std::string& p_sName, const std::string& p_sText)
     {

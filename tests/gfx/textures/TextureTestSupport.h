@@ -20,6 +20,7 @@
 #include "io/IO_File.h"
 #include "memory/MEM_Heap.h"
 #include "memory/MEM_sys.h"
+#include "support/TestDirs.h"
 
 namespace gfxtest {
 
@@ -51,8 +52,7 @@ protected:
         delete gfx::TextureManager::m_pInstance;
         gfx::TextureManager::m_pInstance = nullptr;
         dravik::Logger::DeleteLoggers();
-        std::string sCmd = "rm -rf '" + m_sRoot + "'";
-        ASSERT_EQ(0, std::system(sCmd.c_str()));
+        ASSERT_TRUE(zoq_test::RemoveTree(m_sRoot));
         zoqtest::HeadlessGLTest::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include <GLES/gl.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,9 +105,18 @@ protected:
 
     // Opens the test's own connection to the server (m_pDisplay), closed
     // after the test. Called under ASSERT_NO_FATAL_FAILURE.
+    // A connection refused while the server is busy (seen once in a loaded
+    // run, between two tests that had both connected) is tried again for up
+    // to two seconds, and said on the test's output when it happens.
     void Connect()
     {
         m_pDisplay = XOpenDisplay(nullptr);
+        int retries = 0;
+        for (; retries < 40 && m_pDisplay == nullptr; ++retries) {
+            usleep(50000);
+            m_pDisplay = XOpenDisplay(nullptr);
+        }
+        if (retries > 0) std::printf("the display took %d more attempt(s) to reach\n", retries);
         ASSERT_NE(m_pDisplay, nullptr);
     }
     // Connects, and finds the stand-in's window there (m_win).

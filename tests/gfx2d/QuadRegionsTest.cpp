@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Gfx2DTestSupport.h"
@@ -59,6 +60,28 @@ protected:
             rgb[i * 3 + 2] = uint8_t(200 - i % 64);
         }
         return Manager().CreateTexture(64, 64, Texture::FORMAT_RGB888, rgb.data(), "backdrop", 1);
+    }
+    // A 64 x 64 picture that holds pixels in a small part of it, as a wheel's
+    // segment does: texels 22-41 x 4-29 shown (translucent at the sides, opaque
+    // in the middle, a few of alpha 0 among them); every other texel of alpha 0
+    // but of a colour of its own, which would show if it were drawn unblended.
+    ZUL::sptr<Texture> SegmentPicture(int p_iShownRight = 42)
+    {
+        std::vector<uint8_t> rgba(64 * 64 * 4);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = &rgba[size_t(y * 64 + x) * 4];
+                p[0] = uint8_t(x * 4);
+                p[1] = uint8_t(y * 4);
+                p[2] = uint8_t((x * 5 + y * 11) & 255);
+                p[3] = 0;
+                if (x >= 22 && x < p_iShownRight && y >= 4 && y < 30 && (x * y) % 7 != 0)
+                    p[3] = x >= 26 && x < 38 ? 255 : uint8_t(40 + 5 * y);
+            }
+        }
+        const unsigned flags = Texture::FLAG_UPLOAD | Texture::FLAG_KEEP_IN_RAM | Texture::FLAG_COVERAGE;
+        const std::string name = "segment" + std::to_string(p_iShownRight);
+        return Manager().CreateTexture(64, 64, Texture::FORMAT_RGBA8888, rgba.data(), name.c_str(), flags);
     }
 };
 
@@ -169,6 +192,194 @@ TEST_F(QuadRegionsTest, QuadsTheRegionsCannotStandForAreLeftToTheCaller)
     gfx::RenderQueue::m_pActive = nullptr;
     EXPECT_FALSE(regions.Render(tile));
     gfx::RenderQueue::m_pActive = queue;
+}
+
+TEST_F(QuadRegionsTest, ATurnedPictureClippedToItsShownTexelsDrawsTheSamePixelsAndFewer)
+{
+    QueueDraw draw;
+    ZUL::sptr<Texture> segment = SegmentPicture();
+    ASSERT_NE(nullptr, segment->GetCoverage());
+    const gfx::CoverageRect& shown = segment->GetCoverage()->GetShown();
+    EXPECT_EQ(22, shown.x0);
+    EXPECT_EQ(4, shown.y0);
+    EXPECT_EQ(42, shown.x1);
+    EXPECT_EQ(30, shown.y1);
+    Quad2D backdrop(Backdrop());
+    // No frame before the first: the quad is submitted under another
+    // projection than the 2D pass's, which draws it.
+    // Turned about the picture's centre as a wheel turns its segments: by
+    // its own rotation or by a world matrix (with a flip, and at 1.5 times
+    // its size), over whole and fractional positions.
+    const int32_t angles[] = {0, 0x4000, 0x1921F, 0x3243F, 0x6487E, 0x9000};  // radians in 16.16
+    const int32_t xs[] = {32 * 0x10000, 28 * 0x10000 + 0x6000};
+    struct Way {
+        bool bMatrix;
+        bool bFlip;
+        int32_t iScale;
+    } const ways[] = {{false, false, 0x10000}, {true, false, 0x10000}, {true, true, 0x10000}, {false, false, 0x18000}};
+    int clipped = 0, compared = 0;
+    for (const Way& way : ways) {
+        for (int32_t angle : angles) {
+            for (int32_t x : xs) {
+                const Fixed scale = Fixed::FromRaw(way.iScale);
+                const auto place = [&](Quad2D& p_rQuad) {
+                    p_rQuad.SetHotSpot(Fx(32), Fx(32));
+                    p_rQuad.m_bFlipHorizontal = way.bFlip;
+                    if (way.bMatrix) {
+                        math::Matrix4 turn;
+                        turn.RotateZMatrix(Fixed::FromRaw(angle));
+                        math::Matrix4 size;
+                        size.ScaleMatrix(scale, scale, Fx(1));
+                        math::Matrix4 world = turn * size;
+                        world.SetTranslation(Fixed::FromRaw(x), Fx(31), Fx(0));
+                        p_rQuad.ForceWorldMatrix(world);
+                    } else {
+                        p_rQuad.SetPos(Fixed::FromRaw(x), Fx(31));
+                        p_rQuad.m_fRotation = Fixed::FromRaw(angle);
+                        p_rQuad.m_vScale = math::Vec2D(scale, scale);
+                    }
+                    p_rQuad.MarkDirty();
+                };
+                Quad2D quad(segment);
+                place(quad);
+                PixelTally::SetOn(true);
+                PixelTally::Reset();
+                bool clip = false;
+                draw.Frame([&] {
+                    backdrop.Render();
+                    clip = QuadRegions::ClipToShown(quad);
+                    quad.Render();
+                });
+                const double part = PixelTally::Blended();
+                const std::vector<uint8_t> clippedPixels = m_pGL->ReadPixels();
+                Quad2D whole(segment);
+                place(whole);
+                PixelTally::Reset();
+                draw.Frame([&] {
+                    backdrop.Render();
+                    whole.Render();
+                });
+                PixelTally::SetOn(false);
+                const char* how = way.bMatrix ? (way.bFlip ? "matrix, flipped" : "matrix") : "rotation";
+                EXPECT_TRUE(clip) << how << " at " << angle / 65536.0;
+                EXPECT_EQ(m_pGL->ReadPixels(), clippedPixels)
+                    << how << " turned " << angle / 65536.0 << " at " << x / 65536.0 << " scaled " << scale.Raw();
+                // The shown texels fill an eighth of the quad: the clipped
+                // draw shades under three quarters of the whole one's pixels
+                // at any turn.
+                EXPECT_LT(part, 0.75 * PixelTally::Blended()) << how << " turned " << angle / 65536.0;
+                clipped += clip ? 1 : 0;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(48, compared);
+    EXPECT_EQ(48, clipped);
+}
+
+TEST_F(QuadRegionsTest, AClipToTheShownTexelsKeepsWithinTheScissorAndLeavesOtherQuadsAlone)
+{
+    QueueDraw draw;
+    // The scissor the batch reads when it draws the quad, after a frame.
+    struct Rect {
+        short x, y, w, h;
+    };
+    const auto drawn = [&](Quad2D& p_rQuad, bool& p_rClip) {
+        draw.Frame([&] { p_rClip = QuadRegions::ClipToShown(p_rQuad); });
+        Rect r{};
+        p_rQuad.GetScissorRect(r.x, r.y, r.w, r.h);
+        return r;
+    };
+    // Inside a scissor the quad has: the clip lies within it.
+    {
+        Quad2D quad(SegmentPicture());
+        quad.SetPos(Fx(10), Fx(10));
+        quad.m_bScissor = true;
+        quad.m_aScissorRect[0] = 30;
+        quad.m_aScissorRect[1] = 0;
+        quad.m_aScissorRect[2] = 8;
+        quad.m_aScissorRect[3] = 64;
+        quad.MarkDirty();
+        bool clip = false;
+        const Rect r = drawn(quad, clip);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(quad.m_bScissor);
+        EXPECT_EQ(30, r.x);
+        EXPECT_EQ(8, r.w);
+        // Rows 4-29 of the picture, four texels round them and a pixel more
+        // (the 2D pass maps 63.5 units onto 64 pixels).
+        EXPECT_LE(r.y, 10 + 4 - 4);
+        EXPECT_GE(r.y + r.h, 10 + 30 + 4);
+        EXPECT_LT(r.h, 40);
+    }
+    // Without a scissor of its own: the box on the screen, columns 22-41 and
+    // rows 4-29 and four texels round them.
+    {
+        Quad2D quad(SegmentPicture());
+        quad.SetPos(Fx(10), Fx(10));
+        quad.MarkDirty();
+        bool clip = false;
+        const Rect r = drawn(quad, clip);
+        ASSERT_TRUE(clip);
+        EXPECT_LE(r.x, 10 + 22 - 4);
+        EXPECT_GE(r.x + r.w, 10 + 42 + 4);
+        EXPECT_LT(r.w, 34);
+        EXPECT_LT(r.h, 40);
+    }
+    // Shown texels that reach an edge take the whole side: a sample there may
+    // wrap round to the other edge.
+    {
+        Quad2D quad(SegmentPicture(64));
+        quad.SetPos(Fx(10), Fx(0));
+        quad.MarkDirty();
+        bool clip = false;
+        const Rect r = drawn(quad, clip);
+        ASSERT_TRUE(clip);
+        // Texels 22-63 alone would start at pixel 27.
+        EXPECT_LE(r.x, 10 - 4);
+        EXPECT_EQ(64, r.x + r.w);
+    }
+    // Drawn at half its size: marked, but drawn on the whole screen.
+    {
+        Quad2D quad(SegmentPicture());
+        quad.SetPos(Fx(10), Fx(10));
+        quad.m_vScale = math::Vec2D(Fixed::FromRaw(0x8000), Fixed::FromRaw(0x8000));
+        quad.MarkDirty();
+        bool clip = false;
+        const Rect r = drawn(quad, clip);
+        EXPECT_TRUE(clip);
+        EXPECT_EQ(0, r.x);
+        EXPECT_EQ(0, r.y);
+        EXPECT_EQ(64, r.w);
+        EXPECT_EQ(64, r.h);
+    }
+    // Quads it cannot clip keep their scissor and material.
+    const std::vector<std::function<void(Quad2D&)>> changes = {
+        [](Quad2D& q) { q.UseSubImage(0, 0, 32, 32, true); },
+        [](Quad2D& q) { q.SetDepth(3); },
+        [this](Quad2D& q) { q.SetMaterial(Quad2D(Backdrop()).GetMaterial()); },
+    };
+    int i = 0;
+    for (const auto& change : changes) {
+        Quad2D quad(SegmentPicture());
+        quad.SetPos(Fx(10), Fx(10));
+        change(quad);
+        quad.MarkDirty();
+        bool clip = true;
+        drawn(quad, clip);
+        EXPECT_FALSE(clip) << "change " << i;
+        EXPECT_FALSE(quad.m_bScissor) << "change " << i;
+        EXPECT_FALSE(quad.m_bClipToShown) << "change " << i++;
+    }
+    // A picture without alpha, or without coverage; no queue.
+    Quad2D plain(Backdrop());
+    EXPECT_FALSE(QuadRegions::ClipToShown(plain));
+    Quad2D quad(SegmentPicture());
+    gfx::RenderQueue* queue = gfx::RenderQueue::m_pActive;
+    gfx::RenderQueue::m_pActive = nullptr;
+    EXPECT_FALSE(QuadRegions::ClipToShown(quad));
+    gfx::RenderQueue::m_pActive = queue;
+    EXPECT_FALSE(quad.m_bScissor);
 }
 
 TEST_F(QuadRegionsTest, TheTallyCountsTheAreaOnTheScreenClippedToItAndToTheScissor)

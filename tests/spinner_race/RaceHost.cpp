@@ -15,8 +15,10 @@
 #include "gfx/2D/GFX_Quad2D.h"
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_State.h"
+#include "gfx/common/GFX_Texture.h"
 #include "gui/GUI_Event.h"
 #include "gui/GUI_View.h"
+#include "minigames/spinner_race/RG_Spinner.h"
 #include "minigames/spinner_race/RacingState.h"
 
 using zoq::RacingState;
@@ -267,6 +269,29 @@ TEST_P(RaceSceneTest, SkyGroundAndBandFillTheScreen)
     EXPECT_LE(b.bottom, size.h);
     EXPECT_TRUE(h.bottom <= 0 || h.top >= size.h || h.right <= 0 || h.left >= size.w)
         << size.hidden << " at " << h.left << "," << h.top;
+    // Each wheel's segments are drawn clipped to where their pixels fall: a
+    // segment's picture has its coverage, and the segments drawn have
+    // scissors of a small part of the screen.
+    for (int s = 0; s < 2; ++s) {
+        const zoq::Spinner* spinner = race->m_pSpinners[s];
+        ASSERT_NE(nullptr, spinner);
+        int clipped = 0;
+        for (const auto& copy : spinner->m_aQuads)
+            for (const auto& row : copy)
+                for (gfx::Quad2D* quad : row) {
+                    ASSERT_NE(nullptr, quad);
+                    ASSERT_NE(nullptr, quad->GetTexture());
+                    EXPECT_NE(nullptr, quad->GetTexture()->GetCoverage());
+                    if (!quad->m_bClipToShown) continue;
+                    short x, y, w, h;
+                    quad->GetScissorRect(x, y, w, h);
+                    if (w < size.w || h < size.h) {
+                        EXPECT_LT(w * h, size.w * size.h / 4) << "wheel " << s;
+                        ++clipped;
+                    }
+                }
+        EXPECT_GT(clipped, 0) << "wheel " << s;
+    }
     // The band lies behind the wheels: it overlaps each wheel's upper half.
     for (const char* name : {"view_spinner_main_1", "view_spinner_main_2"}) {
         gui::View* wheel = race->m_pView->GetSubview(name);

@@ -71,7 +71,11 @@ void Spinner::LoadAssets()
             for (int k = 0; k < COLOURS; ++k) {
                 if (m_aQuads[c][r][k] != nullptr) continue;
                 str::print(szFile, sizeof szFile, "vornak/spinner/Spinner_%d_%d.png", r + 1, k + 1);
-                m_aQuads[c][r][k] = new gfx::Quad2D(szFile, static_cast<gfx::Texture::Format>(kKeepFormat));
+                // With its coverage: a segment fills a small part of its
+                // picture, and the wheel turns it, so it is drawn clipped
+                // to where its pixels fall.
+                m_aQuads[c][r][k] = new gfx::Quad2D(szFile, static_cast<gfx::Texture::Format>(kKeepFormat),
+                                                    gfx::Texture::FLAG_COVERAGE);
             }
 }
 

@@ -129,6 +129,36 @@ TEST(TextureCoverageTest, EveryTexelThatShowsIsInARectangleAndTheyDoNotOverlap)
     }
 }
 
+TEST(TextureCoverageTest, TheShownRectangleHoldsEveryTexelAboveZeroToTheTexel)
+{
+    struct {
+        const char* szName;
+        AlphaPicture picture;
+        ExpectedRect shown;  // x0 == x1: none
+    } const cases[] = {
+        {"transparent", AlphaPicture(40, 30, 0), {0, 0, 0, 0, false}},
+        {"one texel at the top-left", AlphaPicture(40, 30, 0).Paint(0, 0, 1, 1, 1), {0, 0, 1, 1, false}},
+        {"one texel at the bottom-right", AlphaPicture(40, 30, 0).Paint(39, 29, 40, 30, 255), {39, 29, 40, 30, false}},
+        {"two apart", AlphaPicture(40, 30, 0).Paint(5, 20, 6, 21, 9).Paint(30, 3, 33, 4, 200), {5, 3, 33, 21, false}},
+        {"opaque", AlphaPicture(7, 5, 255), {0, 0, 7, 5, false}},
+    };
+    for (const auto& c : cases) {
+        TextureCoverage coverage;
+        ASSERT_TRUE(coverage.Compute(c.picture.alpha.data(), c.picture.w, c.picture.h)) << c.szName;
+        const CoverageRect& r = coverage.GetShown();
+        EXPECT_EQ(c.shown.x0, r.x0) << c.szName;
+        EXPECT_EQ(c.shown.y0, r.y0) << c.szName;
+        EXPECT_EQ(c.shown.x1, r.x1) << c.szName;
+        EXPECT_EQ(c.shown.y1, r.y1) << c.szName;
+    }
+    // A failed computation leaves none.
+    TextureCoverage coverage;
+    const AlphaPicture opaque(4, 4, 255);
+    ASSERT_TRUE(coverage.Compute(opaque.alpha.data(), 4, 4));
+    EXPECT_FALSE(coverage.Compute(opaque.alpha.data(), 0, 4));
+    EXPECT_EQ(coverage.GetShown().x0, coverage.GetShown().x1);
+}
+
 TEST(TextureCoverageTest, NoPictureNoRectangles)
 {
     TextureCoverage coverage;

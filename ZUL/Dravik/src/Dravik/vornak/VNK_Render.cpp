@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/2D/GFX_QuadRegions.h"
 #include "gfx/common/GFX_Camera2D.h"
 #include "gfx/common/GFX_MaterialInstance.h"
 #include "gfx/common/GFX_RenderQueue.h"
@@ -68,6 +69,9 @@ void Sprite::PrepareQuad(gfx::Quad2D* p_pQuad, const char* p_szNode, uint32_t p_
             p_pQuad->UseDefaultMaterial();
         }
     }
+    // The vertices first: their rebuild settles the material for the
+    // scissor as it stands, which must be the one of the last draw.
+    p_pQuad->BatchGetVertexData();
     const bool before = p_pQuad->m_bScissor;
     if (m_bClip) {
         p_pQuad->m_bScissor = true;
@@ -78,6 +82,9 @@ void Sprite::PrepareQuad(gfx::Quad2D* p_pQuad, const char* p_szNode, uint32_t p_
     } else {
         p_pQuad->m_bScissor = false;
     }
+    // A turned node whose picture holds pixels in a small part of its quad
+    // (a wheel's segment) is shaded only around them.
+    gfx::QuadRegions::ClipToShown(*p_pQuad);
     if (before != p_pQuad->m_bScissor) p_pQuad->CalculateMaterial();
 }
 

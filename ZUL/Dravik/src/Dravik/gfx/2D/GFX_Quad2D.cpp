@@ -1,5 +1,7 @@
 #include "gfx/2D/GFX_Quad2D.h"
 
+#include "gfx/2D/GFX_QuadRegions.h"
+
 #include "gfx/common/GFX_AtlasChildTexture.h"
 #include "gfx/common/GFX_Material.h"
 #include "gfx/common/GFX_MaterialInstance.h"
@@ -33,10 +35,10 @@ ZUL::sptr<Material> MaterialByKey(const char* p_szKey)
     return MaterialManager::m_pInstance->GetMaterial(p_szKey);
 }
 
-ZUL::sptr<Texture> FileTexture(const char* p_szFile, Texture::Format p_eFormat)
+ZUL::sptr<Texture> FileTexture(const char* p_szFile, Texture::Format p_eFormat, unsigned p_uExtraFlags = 0)
 {
     if (!p_szFile || !TextureManager::m_pInstance) return ZUL::sptr<Texture>();
-    return TextureManager::m_pInstance->CreateTexture(p_szFile, p_eFormat, kFileFlags, false, nullptr);
+    return TextureManager::m_pInstance->CreateTexture(p_szFile, p_eFormat, kFileFlags | p_uExtraFlags, false, nullptr);
 }
 
 }  // namespace
@@ -92,6 +94,7 @@ void Quad2D::InitMembers()
     m_pTexture = nullptr;
     for (int i = 0; i < 4; ++i) m_aSubImage[i] = m_aScissorRect[i] = -1;
     m_bScissor = false;
+    m_bClipToShown = false;
     m_pDefaultMaterial = nullptr;
     m_bCustomMaterial = false;
     m_b3D = false;
@@ -130,10 +133,10 @@ Quad2D::Quad2D(Fixed p_fWidth, Fixed p_fHeight)
     RecalculateVerts();
 }
 
-Quad2D::Quad2D(const char* p_szFile, Texture::Format p_eFormat)
+Quad2D::Quad2D(const char* p_szFile, Texture::Format p_eFormat, unsigned p_uExtraFlags)
 {
     InitMembers();
-    ZUL::sptr<Texture> tex = FileTexture(p_szFile, p_eFormat);
+    ZUL::sptr<Texture> tex = FileTexture(p_szFile, p_eFormat, p_uExtraFlags);
     if (tex) {
         SetUpFromTexture(tex);
     } else {
@@ -214,6 +217,7 @@ void Quad2D::GetScissorRect(short& p_x, short& p_y, short& p_w, short& p_h)
     p_y = m_aScissorRect[1];
     p_w = m_aScissorRect[2];
     p_h = m_aScissorRect[3];
+    if (m_bClipToShown) QuadRegions::NarrowToShown(*this, p_x, p_y, p_w, p_h);
 }
 
 void* Quad2D::BatchGetVertexData()

@@ -43,7 +43,9 @@ public:
     static const char* const kWhiteTextureName;
 
     Quad2D(math::Fixed p_fWidth, math::Fixed p_fHeight);
-    Quad2D(const char* p_szFile, Texture::Format p_eFormat);
+    // The picture file's texture, loaded (once, by the texture manager) with
+    // p_uExtraFlags beside the usual ones (FLAG_COVERAGE, say).
+    Quad2D(const char* p_szFile, Texture::Format p_eFormat, unsigned p_uExtraFlags = 0);
     explicit Quad2D(ZUL::sptr<Texture> p_spTexture);
     explicit Quad2D(ZUL::sptr<MaterialInstance> p_spInstance);
     ~Quad2D() override;
@@ -173,6 +175,9 @@ protected:
 public:
     bool m_bScissor;
     int16_t m_aScissorRect[4];
+    // The scissor is narrowed, when drawn, to where the picture's shown
+    // texels fall (QuadRegions::ClipToShown).
+    bool m_bClipToShown;
 
 protected:
     Material* m_pDefaultMaterial;

@@ -37,6 +37,27 @@ public:
     // no queue is taking drawables: the caller draws the quad itself then.
     bool Render(Quad2D& p_rQuad);
 
+    // Has a quad about to be submitted (turned, scaled or flipped, as a
+    // sprite's node) drawn clipped to the screen box around the texels of its
+    // picture that hold pixels (the coverage's shown rectangle, a few texels
+    // wider), inside the scissor it already has: the box is worked out when
+    // the batch reads the quad's scissor, with the matrices that draw it
+    // (NarrowToShown). Outside that box the quad shows only texels of alpha
+    // 0, which its blending leaves as they are, so the pixels drawn are the
+    // same and the transparent rest of a picture that fills a small part of
+    // its quad (a wheel's segment) is not shaded. False, leaving the quad as
+    // it is (not clipped to its shown texels), when it draws a sub-image, no
+    // coverage, not blended by its own default material, in 3D or at a
+    // depth, or when no queue takes drawables. Call it after setting the
+    // quad's own scissor, each time that is set.
+    static bool ClipToShown(Quad2D& p_rQuad);
+    // The quad's scissor (p_rX.. in screen pixels; a width below 0: the whole
+    // screen) narrowed to the box around its shown texels as the render
+    // state now maps it; left as it is when the quad is drawn at under three
+    // quarters of its picture's size, into another target or turned screen,
+    // or is no parallelogram.
+    static void NarrowToShown(Quad2D& p_rQuad, short& p_rX, short& p_rY, short& p_rW, short& p_rH);
+
 private:
     Quad2D* m_apOpaque[kMaxRegions];
     Quad2D* m_apBlended[kMaxRegions];

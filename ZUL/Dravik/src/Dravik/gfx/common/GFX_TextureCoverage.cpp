@@ -93,7 +93,23 @@ void MergeMixed(std::vector<CellRect>& p_rRects, long p_iCostCells)
 bool TextureCoverage::Compute(const uint8_t* p_pAlpha, unsigned p_uWidth, unsigned p_uHeight)
 {
     m_iCount = 0;
+    m_shown = CoverageRect{0, 0, 0, 0, false};
     if (p_pAlpha == nullptr || p_uWidth == 0 || p_uHeight == 0 || p_uWidth > 4096 || p_uHeight > 4096) return false;
+    unsigned shownX0 = p_uWidth, shownY0 = p_uHeight, shownX1 = 0, shownY1 = 0;
+    for (unsigned y = 0; y < p_uHeight; ++y) {
+        const uint8_t* row = p_pAlpha + size_t(y) * p_uWidth;
+        unsigned first = 0;
+        while (first < p_uWidth && row[first] == 0) ++first;
+        if (first == p_uWidth) continue;
+        unsigned last = p_uWidth;
+        while (row[last - 1] == 0) --last;
+        shownX0 = std::min(shownX0, first);
+        shownX1 = std::max(shownX1, last);
+        shownY0 = std::min(shownY0, y);
+        shownY1 = y + 1;
+    }
+    if (shownX0 < shownX1)
+        m_shown = CoverageRect{uint16_t(shownX0), uint16_t(shownY0), uint16_t(shownX1), uint16_t(shownY1), false};
     const int cellsX = int((p_uWidth + kCell - 1) / kCell), cellsY = int((p_uHeight + kCell - 1) / kCell);
     std::vector<uint8_t> cells(size_t(cellsX) * cellsY);
     for (int cy = 0; cy < cellsY; ++cy) {

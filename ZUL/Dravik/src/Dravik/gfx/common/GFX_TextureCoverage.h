@@ -40,7 +40,7 @@ public:
     static const int kMinOpaqueCells = 8;
     static const int kMaxRects = 12;
 
-    TextureCoverage() : m_iCount(0) {}
+    TextureCoverage() : m_iCount(0), m_shown{0, 0, 0, 0, false} {}
 
     // From the alpha of a p_uWidth x p_uHeight picture, one byte a texel,
     // rows top to bottom; false (and no rectangles) for an empty size or
@@ -49,10 +49,15 @@ public:
 
     int GetCount() const { return m_iCount; }
     const CoverageRect& GetRect(int p_iIndex) const { return m_aRects[p_iIndex]; }
+    // The smallest rectangle that holds every texel with alpha above 0, to
+    // the texel (no cells, no margin); empty (x0 == x1) for a picture with
+    // none. A turned picture is clipped to where this falls on the screen.
+    const CoverageRect& GetShown() const { return m_shown; }
 
 private:
     int m_iCount;
     CoverageRect m_aRects[kMaxRects];
+    CoverageRect m_shown;
 };
 
 }  // namespace gfx

@@ -123,6 +123,16 @@ inline math::Fixed Fx(int p_i)
     return math::Fixed(p_i);
 }
 
+// Turns a quad's scissor on, at p_x, p_y (top-left origin), p_w x p_h pixels.
+inline void SetScissor(gfx::Quad2D& p_rQuad, int16_t p_x, int16_t p_y, int16_t p_w, int16_t p_h)
+{
+    p_rQuad.m_bScissor = true;
+    p_rQuad.m_aScissorRect[0] = p_x;
+    p_rQuad.m_aScissorRect[1] = p_y;
+    p_rQuad.m_aScissorRect[2] = p_w;
+    p_rQuad.m_aScissorRect[3] = p_h;
+}
+
 }  // namespace gfx2dtest
 
 #endif

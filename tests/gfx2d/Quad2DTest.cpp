@@ -350,11 +350,7 @@ TEST_F(Quad2DTest, HeadlessDrawThroughTheQueueOfARotatedFlippedQuadMatchesItsPix
     EXPECT_NEAR(half.g, 128, 2);
     // A scissored quad is clipped to its rectangle (top-left origin).
     q.SetColor(255, 255, 255, 255);
-    q.m_bScissor = true;
-    q.m_aScissorRect[0] = 0;
-    q.m_aScissorRect[1] = 0;
-    q.m_aScissorRect[2] = 32;
-    q.m_aScissorRect[3] = 64;
+    SetScissor(q, 0, 0, 32, 64);
     q.MarkDirty();
     draw.Frame([&] { q.Render(); });
     EXPECT_EQ(m_pGL->Pixel(25, 25), (zoqtest::RGBA{255, 255, 255, 255}));

@@ -27,11 +27,10 @@ using math::Fixed;
 
 class QuadRegionsTest : public Gfx2DTest {
 protected:
-    // A 64 x 64 layer: clear rows 0-19, a translucent cloud in rows 20-27,
-    // hills of scattered translucent and transparent texels in rows 34-41,
-    // opaque ground from row 44; every texel's colour its own, so that a
-    // texel read in the wrong place shows.
-    ZUL::sptr<Texture> LayerPicture()
+    // A 64 x 64 picture whose every texel's colour is its own, so that a
+    // texel read in the wrong place shows; its alpha from p_alpha(x, y).
+    ZUL::sptr<Texture> Picture(const std::string& p_sName, int p_iBlueX, int p_iBlueY,
+                               const std::function<uint8_t(int, int)>& p_alpha)
     {
         std::vector<uint8_t> rgba(64 * 64 * 4);
         for (int y = 0; y < 64; ++y) {
@@ -39,15 +38,23 @@ protected:
                 uint8_t* p = &rgba[size_t(y * 64 + x) * 4];
                 p[0] = uint8_t(x * 4);
                 p[1] = uint8_t(y * 4);
-                p[2] = uint8_t((x * 7 + y * 3) & 255);
-                p[3] = 0;
-                if (y >= 20 && y < 28 && x >= 10 && x < 40) p[3] = 170;
-                if (y >= 34 && y < 42) p[3] = (x + y) % 3 == 0 ? 0 : uint8_t(60 + x);
-                if (y >= 44) p[3] = 255;
+                p[2] = uint8_t((x * p_iBlueX + y * p_iBlueY) & 255);
+                p[3] = p_alpha(x, y);
             }
         }
         const unsigned flags = Texture::FLAG_UPLOAD | Texture::FLAG_KEEP_IN_RAM | Texture::FLAG_COVERAGE;
-        return Manager().CreateTexture(64, 64, Texture::FORMAT_RGBA8888, rgba.data(), "layer", flags);
+        return Manager().CreateTexture(64, 64, Texture::FORMAT_RGBA8888, rgba.data(), p_sName.c_str(), flags);
+    }
+    // A 64 x 64 layer: clear rows 0-19, a translucent cloud in rows 20-27,
+    // hills of scattered translucent and transparent texels in rows 34-41,
+    // opaque ground from row 44.
+    ZUL::sptr<Texture> LayerPicture()
+    {
+        return Picture("layer", 7, 3, [](int x, int y) {
+            if (y >= 44) return uint8_t(255);
+            if (y >= 34 && y < 42) return (x + y) % 3 == 0 ? uint8_t(0) : uint8_t(60 + x);
+            return y >= 20 && y < 28 && x >= 10 && x < 40 ? uint8_t(170) : uint8_t(0);
+        });
     }
     // A 64 x 64 backdrop of varied colours without alpha, under the layer
     // (drawn unblended).
@@ -67,21 +74,10 @@ protected:
     // but of a colour of its own, which would show if it were drawn unblended.
     ZUL::sptr<Texture> SegmentPicture(int p_iShownRight = 42)
     {
-        std::vector<uint8_t> rgba(64 * 64 * 4);
-        for (int y = 0; y < 64; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                uint8_t* p = &rgba[size_t(y * 64 + x) * 4];
-                p[0] = uint8_t(x * 4);
-                p[1] = uint8_t(y * 4);
-                p[2] = uint8_t((x * 5 + y * 11) & 255);
-                p[3] = 0;
-                if (x >= 22 && x < p_iShownRight && y >= 4 && y < 30 && (x * y) % 7 != 0)
-                    p[3] = x >= 26 && x < 38 ? 255 : uint8_t(40 + 5 * y);
-            }
-        }
-        const unsigned flags = Texture::FLAG_UPLOAD | Texture::FLAG_KEEP_IN_RAM | Texture::FLAG_COVERAGE;
-        const std::string name = "segment" + std::to_string(p_iShownRight);
-        return Manager().CreateTexture(64, 64, Texture::FORMAT_RGBA8888, rgba.data(), name.c_str(), flags);
+        return Picture("segment" + std::to_string(p_iShownRight), 5, 11, [p_iShownRight](int x, int y) {
+            if (!(x >= 22 && x < p_iShownRight && y >= 4 && y < 30 && (x * y) % 7 != 0)) return uint8_t(0);
+            return x >= 26 && x < 38 ? uint8_t(255) : uint8_t(40 + 5 * y);
+        });
     }
 };
 
@@ -294,11 +290,7 @@ TEST_F(QuadRegionsTest, AClipToTheShownTexelsKeepsWithinTheScissorAndLeavesOther
     {
         Quad2D quad(SegmentPicture());
         quad.SetPos(Fx(10), Fx(10));
-        quad.m_bScissor = true;
-        quad.m_aScissorRect[0] = 30;
-        quad.m_aScissorRect[1] = 0;
-        quad.m_aScissorRect[2] = 8;
-        quad.m_aScissorRect[3] = 64;
+        SetScissor(quad, 30, 0, 8, 64);
         quad.MarkDirty();
         bool clip = false;
         const Rect r = drawn(quad, clip);
@@ -404,11 +396,7 @@ TEST_F(QuadRegionsTest, TheTallyCountsTheAreaOnTheScreenClippedToItAndToTheSciss
     // Under a scissor of 4 x 3 pixels inside it, and translucent.
     q.SetPos(Fx(10), Fx(10));
     q.SetColor(255, 255, 255, 100);
-    q.m_bScissor = true;
-    q.m_aScissorRect[0] = 12;
-    q.m_aScissorRect[1] = 12;
-    q.m_aScissorRect[2] = 4;
-    q.m_aScissorRect[3] = 3;
+    SetScissor(q, 12, 12, 4, 3);
     q.MarkDirty();
     PixelTally::Reset();
     draw.Frame([&] { q.Render(); });

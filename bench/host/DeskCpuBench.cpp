@@ -220,6 +220,19 @@ std::string SharesText(const Shares& p_rShares)
     return SharesText(p_rShares.lProgram) + "; X server " + SharesText(p_rShares.lServer) + sz;
 }
 
+// The texts of ZOQ_DESK_SCENES, apart by commas; none when it is not set.
+std::vector<std::string> SceneFilter()
+{
+    std::vector<std::string> texts;
+    const char* set = std::getenv("ZOQ_DESK_SCENES");
+    if (set == nullptr) return texts;
+    std::stringstream in(set);
+    std::string text;
+    while (std::getline(in, text, ','))
+        if (!text.empty()) texts.push_back(text);
+    return texts;
+}
+
 void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
 {
     if (!OnPath("Xvfb")) {
@@ -255,7 +268,9 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
 
     for (auto _ : p_state) {
         // The peer, at its first screen.
-        if (OnPath("tuxpaint")) {
+        if (!SceneFilter().empty()) {
+            std::printf("  ZOQ_DESK_SCENES is set: no peer measured\n");
+        } else if (OnPath("tuxpaint")) {
             const auto start = std::chrono::steady_clock::now();
             const pid_t peer = Launch(
                 {"tuxpaint", "--windowed", "--1440x816", "--nosound", "--nolockfile", "--nosysconfig"}, env, cpu);
@@ -381,9 +396,25 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
              "3",
              summaryReady},
         };
+        // ZOQ_DESK_SCENES (texts apart by commas) measures only the runs with
+        // a scene whose name holds one of them, and the flights their goals
+        // are set against.
+        const std::vector<std::string> only = SceneFilter();
+        const auto chosen = [&](const std::vector<Scene>& p_lScenes) {
+            if (only.empty()) return true;
+            for (const Scene& scene : p_lScenes)
+                for (const std::string& text : only)
+                    if (std::string(scene.szName).find(text) != std::string::npos) return true;
+            return false;
+        };
+        std::map<std::string, bool> flightWanted;
+        for (const auto& run : runs)
+            for (const Scene& scene : run.lScenes)
+                if (chosen(run.lScenes) && scene.dOfFlight > 0) flightWanted[run.szScale] = true;
         // The flight's median at each size, for the goals set against it.
         std::map<std::string, double> flightAt;
         for (const auto& run : runs) {
+            if (!chosen(run.lScenes) && !(run.lArgs == flight && flightWanted[run.szScale])) continue;
             if (!run.bReady) {
                 for (const Scene& scene : run.lScenes)
                     std::printf("  Sky Sums, %s: its player or its input could not be written: OVER\n", scene.szName);

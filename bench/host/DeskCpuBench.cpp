@@ -60,6 +60,10 @@
 #include "OneRun.h"
 #include "support/Xvfb.h"
 
+// Last: Xlib's macros (None, Status, ...) would change the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 bool g_bFailed = false;
@@ -220,6 +224,32 @@ std::string SharesText(const Shares& p_rShares)
     return SharesText(p_rShares.lProgram) + "; X server " + SharesText(p_rShares.lServer) + sz;
 }
 
+// Waits, at most p_iSeconds, until a window manager has taken display
+// p_sDisplay: it names its own window on the root window
+// (_NET_SUPPORTING_WM_CHECK). A window mapped before that is left without
+// the input focus once the manager starts, and the game, unfocused, sleeps.
+bool ManagerReady(const std::string& p_sDisplay, int p_iSeconds)
+{
+    Display* x = XOpenDisplay(p_sDisplay.c_str());
+    if (x == nullptr) return false;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    bool ready = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(p_iSeconds);
+    while (!ready && std::chrono::steady_clock::now() < until) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success)
+            ready = type == XA_WINDOW && count == 1;
+        if (data != nullptr) XFree(data);
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(x);
+    return ready;
+}
+
 // The texts of ZOQ_DESK_SCENES, apart by commas; none when it is not set.
 std::vector<std::string> SceneFilter()
 {
@@ -263,6 +293,7 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
     const std::vector<std::string> env = {"DISPLAY=" + display, "HOME=" + dir + "/home",
                                           "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME="};
     const pid_t manager = OnPath("openbox") ? Launch({"openbox"}, env, -1) : -1;
+    if (manager > 0 && !ManagerReady(display, 10)) std::printf("desk: the window manager did not take the display\n");
     std::printf("desk: virtual display 1920x1080 %s a window manager; each program on core %d\n",
                 manager > 0 ? "with" : "without", cpu);
 

@@ -297,9 +297,13 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
     std::printf("desk: virtual display 1920x1080 %s a window manager; each program on core %d\n",
                 manager > 0 ? "with" : "without", cpu);
 
+    // ZOQ_DESK_SCENES (texts apart by commas) measures only the runs with a
+    // scene whose name holds one of them, and the flights their goals are set
+    // against; no peer.
+    const std::vector<std::string> only = SceneFilter();
     for (auto _ : p_state) {
         // The peer, at its first screen.
-        if (!SceneFilter().empty()) {
+        if (!only.empty()) {
             std::printf("  ZOQ_DESK_SCENES is set: no peer measured\n");
         } else if (OnPath("tuxpaint")) {
             const auto start = std::chrono::steady_clock::now();
@@ -427,10 +431,6 @@ void BM_WindowCpuBesideAPeer(benchmark::State& p_state)
              "3",
              summaryReady},
         };
-        // ZOQ_DESK_SCENES (texts apart by commas) measures only the runs with
-        // a scene whose name holds one of them, and the flights their goals
-        // are set against.
-        const std::vector<std::string> only = SceneFilter();
         const auto chosen = [&](const std::vector<Scene>& p_lScenes) {
             if (only.empty()) return true;
             for (const Scene& scene : p_lScenes)

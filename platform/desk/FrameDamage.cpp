@@ -1,6 +1,8 @@
 // What can differ between two frames' pictures (FrameDamage.h).
 #include "FrameDamage.h"
 
+#include <GLES/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -31,21 +33,50 @@ bool Near(const PixelRect& p_a, const PixelRect& p_b)
 // How far GL's interpolation of texture coordinates may stray, in texels.
 const double kTexelSlack = 0.02;
 
-// The texel columns a quad shows at the pixel centres from p_dX0 to p_dX1.
-void ColumnsOf(const QuadShape& p_s, double p_dX0, double p_dX1, int& p_rFrom, int& p_rTo)
+// How far from a pixel centre's texture coordinates the texels it reads may
+// lie, in texels: the interpolation's slack, and half a texel more either
+// side for a linear filter, which reads the two texels nearest. Below zero
+// when the texels read may be other than level 0's (a minification through
+// mipmaps).
+double TexelReach(const mirror::TexInfo& p_t)
+{
+    const GLint mag = p_t.Param(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint min = p_t.Param(GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+    if (min != GL_NEAREST && min != GL_LINEAR) return -1.0;
+    return kTexelSlack + (mag == GL_LINEAR || min == GL_LINEAR ? 0.5 : 0.0);
+}
+
+// The texel columns a quad shows at the pixel centres from p_dX0 to p_dX1,
+// each read within p_dReach of its coordinate.
+void ColumnsOf(const QuadShape& p_s, double p_dX0, double p_dX1, double p_dReach, int& p_rFrom, int& p_rTo)
 {
     const double scale = (p_s.fU1 - p_s.fU0) / (p_s.fX1 - p_s.fX0);
     const double a = p_s.fU0 + (p_dX0 - p_s.fX0) * scale, b = p_s.fU0 + (p_dX1 - p_s.fX0) * scale;
-    p_rFrom = (int)std::floor(std::min(a, b) - kTexelSlack);
-    p_rTo = (int)std::floor(std::max(a, b) + kTexelSlack);
+    p_rFrom = (int)std::floor(std::min(a, b) - p_dReach);
+    p_rTo = (int)std::floor(std::max(a, b) + p_dReach);
 }
 
 // The texel rows frame row p_iY may show: p_rFrom to p_rTo.
-void TexelRows(const QuadShape& p_s, int p_iY, int& p_rFrom, int& p_rTo)
+void TexelRows(const QuadShape& p_s, int p_iY, double p_dReach, int& p_rFrom, int& p_rTo)
 {
     const double v = p_s.fV0 + (p_iY + 0.5 - p_s.fY0) * (p_s.fV1 - p_s.fV0) / (p_s.fY1 - p_s.fY0);
-    p_rFrom = (int)std::floor(v - kTexelSlack);
-    p_rTo = (int)std::floor(v + kTexelSlack);
+    p_rFrom = (int)std::floor(v - p_dReach);
+    p_rTo = (int)std::floor(v + p_dReach);
+}
+
+// The texel columns p_rFrom to p_rTo of a row, as the texture's wrap mode
+// reads those beyond its edges: clamped, its edge columns; repeated or
+// mirrored, columns of the other side too: the whole row then.
+void WrapColumns(const mirror::TexInfo& p_t, int& p_rFrom, int& p_rTo)
+{
+    if (p_rFrom >= 0 && p_rTo < p_t.iW) return;
+    if (p_t.Param(GL_TEXTURE_WRAP_S, GL_REPEAT) == GL_CLAMP_TO_EDGE) {
+        p_rFrom = std::clamp(p_rFrom, 0, p_t.iW - 1);
+        p_rTo = std::clamp(p_rTo, 0, p_t.iW - 1);
+    } else {
+        p_rFrom = 0;
+        p_rTo = p_t.iW - 1;
+    }
 }
 
 // What of the frame a quad covers: its edges within its clip.
@@ -93,7 +124,7 @@ bool SideBySide(const QuadShape& p_a, const QuadShape& p_b)
 
 // The texel columns a slider's rectangles show at the pixel centres from
 // p_dX0 to p_dX1, each within its own cover.
-void SliderColumns(const Slider& p_s, double p_dX0, double p_dX1, int& p_rFrom, int& p_rTo)
+void SliderColumns(const Slider& p_s, double p_dX0, double p_dX1, double p_dReach, int& p_rFrom, int& p_rTo)
 {
     for (int i = 0; i < p_s.iCount; ++i) {
         const QuadShape& q = *p_s.apShapes[i];
@@ -103,7 +134,7 @@ void SliderColumns(const Slider& p_s, double p_dX0, double p_dX1, int& p_rFrom, 
         const double b = std::min(p_dX1, std::ceil(c.dX1 - 0.5) - 0.5);
         if (a > b) continue;
         int from = 0, to = 0;
-        ColumnsOf(q, a, b, from, to);
+        ColumnsOf(q, a, b, p_dReach, from, to);
         p_rFrom = std::min(p_rFrom, from);
         p_rTo = std::max(p_rTo, to);
     }
@@ -135,16 +166,20 @@ void AddSlide(const Slider& p_o, const Slider& p_n, Damage& p_rDamage)
     if (cx1 <= cx0 || cy1 <= cy0) return;
     const QuadShape& rows = *p_n.apShapes[0];
     const mirror::TexInfo* t = mirror::Texture(rows.uTexture);
+    const double reach = t ? TexelReach(*t) : -1.0;
     int from = INT32_MAX, to = INT32_MIN;
-    SliderColumns(p_o, cx0 + 0.5, cx1 - 0.5, from, to);
-    SliderColumns(p_n, cx0 + 0.5, cx1 - 0.5, from, to);
-    const bool inside = t && from >= 0 && to < t->iW && from <= to;
+    if (reach >= 0) {
+        SliderColumns(p_o, cx0 + 0.5, cx1 - 0.5, reach, from, to);
+        SliderColumns(p_n, cx0 + 0.5, cx1 - 0.5, reach, from, to);
+        if (from <= to) WrapColumns(*t, from, to);
+    }
+    const bool inside = reach >= 0 && from <= to;
     int runStart = -1;
     for (int y = cy0; y <= cy1; ++y) {
         bool changes = false;
         if (y < cy1) {
             int first = 0, last = 0;
-            TexelRows(rows, y, first, last);
+            TexelRows(rows, y, reach, first, last);
             for (int r = first; r <= last && !changes; ++r)
                 changes = !inside || r < 0 || r >= t->iH || !t->runs.Uniform(r, from, to);
         }
@@ -155,6 +190,27 @@ void AddSlide(const Slider& p_o, const Slider& p_n, Damage& p_rDamage)
             runStart = -1;
         }
     }
+}
+
+// Whether two records, one of each frame, are the same draw or one
+// textured rectangle of one look moved or slid (AddSlide).
+bool Alike(const DrawRecord& p_a, const DrawRecord& p_b)
+{
+    return p_a.uKey == p_b.uKey || (p_a.shape.bOn && p_b.shape.bOn && p_a.shape.uKey == p_b.shape.uKey);
+}
+
+// Records a frame's draws are looked ahead for one alike to the other
+// frame's: few, so that a frame whose draws all change costs little more.
+const size_t kLookAhead = 8;
+
+// How many places after p_uFrom - 1 the first record of p_lRecords[p_uFrom,
+// p_uEnd) alike to p_rOther lies, within kLookAhead; 0 when none does.
+size_t Seek(const std::vector<DrawRecord>& p_lRecords, size_t p_uFrom, size_t p_uEnd, const DrawRecord& p_rOther)
+{
+    const size_t end = std::min(p_uEnd, p_uFrom + kLookAhead);
+    for (size_t k = p_uFrom; k < end; ++k)
+        if (Alike(p_lRecords[k], p_rOther)) return k - p_uFrom + 1;
+    return 0;
 }
 
 }  // namespace
@@ -225,27 +281,57 @@ PixelRect Damage::Bounds() const
 Damage CompareRecords(const std::vector<DrawRecord>& p_lLast, const std::vector<DrawRecord>& p_lNow, bool& p_rSame)
 {
     Damage damage;
-    p_rSame = p_lLast.size() == p_lNow.size();
-    const size_t both = std::min(p_lLast.size(), p_lNow.size());
-    for (size_t i = 0; i < both; ++i) {
+    const size_t lastCount = p_lLast.size(), nowCount = p_lNow.size();
+    // The records both frames begin and end with, the same one by one, change
+    // nothing: only those between are compared.
+    size_t head = 0;
+    while (head < lastCount && head < nowCount && p_lLast[head].uKey == p_lNow[head].uKey) ++head;
+    size_t tail = 0;
+    while (tail < lastCount - head && tail < nowCount - head &&
+           p_lLast[lastCount - 1 - tail].uKey == p_lNow[nowCount - 1 - tail].uKey)
+        ++tail;
+    p_rSame = head == lastCount && head == nowCount;
+    const size_t lastEnd = lastCount - tail, nowEnd = nowCount - tail;
+    // Between them, records are paired in their order, so that a draw one
+    // frame makes and the other does not (a sprite that comes or goes)
+    // leaves the pairs after it as they are: it changes only what it
+    // reaches. The pictures can then differ only where a record without a
+    // pair reaches, and where the two of a pair differ.
+    size_t i = head, j = head;
+    while (i < lastEnd && j < nowEnd) {
         const DrawRecord& o = p_lLast[i];
-        const DrawRecord& n = p_lNow[i];
-        if (o.uKey == n.uKey) continue;
-        p_rSame = false;
-        if (!o.shape.bOn || !n.shape.bOn || o.shape.uKey != n.shape.uKey) {
-            damage.Add(o.rect);
-            damage.Add(n.rect);
+        const DrawRecord& n = p_lNow[j];
+        if (o.uKey == n.uKey) {
+            ++i;
+            ++j;
+            continue;
+        }
+        if (!Alike(o, n)) {
+            // A record alike to the other frame's a few places on: those
+            // before it have no pair.
+            const size_t lastSkip = Seek(p_lLast, i + 1, lastEnd, n), nowSkip = Seek(p_lNow, j + 1, nowEnd, o);
+            if (lastSkip != 0 && (nowSkip == 0 || lastSkip <= nowSkip)) {
+                for (const size_t end = i + lastSkip; i < end; ++i) damage.Add(p_lLast[i].rect);
+            } else if (nowSkip != 0) {
+                for (const size_t end = j + nowSkip; j < end; ++j) damage.Add(p_lNow[j].rect);
+            } else {
+                damage.Add(o.rect);
+                damage.Add(n.rect);
+                ++i;
+                ++j;
+            }
             continue;
         }
         // A rectangle and the next, side by side in both frames, slide as one.
-        const bool pair = i + 1 < both && p_lLast[i + 1].shape.bOn && p_lNow[i + 1].shape.bOn &&
-                          SideBySide(o.shape, p_lLast[i + 1].shape) && SideBySide(n.shape, p_lNow[i + 1].shape);
+        const bool pair = i + 1 < lastEnd && j + 1 < nowEnd && p_lLast[i + 1].shape.bOn && p_lNow[j + 1].shape.bOn &&
+                          SideBySide(o.shape, p_lLast[i + 1].shape) && SideBySide(n.shape, p_lNow[j + 1].shape);
         AddSlide(SliderOf(o.shape, pair ? &p_lLast[i + 1].shape : nullptr),
-                 SliderOf(n.shape, pair ? &p_lNow[i + 1].shape : nullptr), damage);
-        if (pair) ++i;
+                 SliderOf(n.shape, pair ? &p_lNow[j + 1].shape : nullptr), damage);
+        i += pair ? 2 : 1;
+        j += pair ? 2 : 1;
     }
-    for (size_t i = both; i < p_lLast.size(); ++i) damage.Add(p_lLast[i].rect);
-    for (size_t i = both; i < p_lNow.size(); ++i) damage.Add(p_lNow[i].rect);
+    for (; i < lastEnd; ++i) damage.Add(p_lLast[i].rect);
+    for (; j < nowEnd; ++j) damage.Add(p_lNow[j].rect);
     return damage;
 }
 

@@ -39,11 +39,12 @@ private:
 };
 
 // What can differ between the pictures the records p_lLast and p_lNow draw
-// over the same picture, compared one by one: where two records differ, what
-// either can reach, except that a textured rectangle that only moved across,
-// or slid its texture along its rows, changes only its edges and the rows
-// whose texels are not all one value. p_rSame says whether every record is
-// the same.
+// over the same picture, compared in order, a record that one frame draws
+// and the other does not left out of the pairs: what a record without a pair
+// can reach, and where the two of a pair differ, what either can reach,
+// except that a textured rectangle that only moved across, or slid its
+// texture along its rows, changes only its edges and the rows whose texels
+// are not all one value. p_rSame says whether every record is the same.
 Damage CompareRecords(const std::vector<DrawRecord>& p_lLast, const std::vector<DrawRecord>& p_lNow, bool& p_rSame);
 
 }  // namespace detail

@@ -166,8 +166,9 @@ protected:
     }
 
     // A frame of a grey clear and p_iCount small opaque squares in a row, in
-    // greys of their own, square p_iMoved moved p_iShift pixels right.
-    void SquaresFrame(int p_iCount, int p_iMoved, int p_iShift)
+    // greys of their own, square p_iMoved moved p_iShift pixels right and
+    // square p_iLeftOut not drawn.
+    void SquaresFrame(int p_iCount, int p_iMoved, int p_iShift, int p_iLeftOut = -1)
     {
         glClearColorx(0x3000, 0x3000, 0x3000, 0x10000);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -182,6 +183,7 @@ protected:
         glEnableClientState(GL_VERTEX_ARRAY);
         Blend(false);
         for (int i = 0; i < p_iCount; ++i) {
+            if (i == p_iLeftOut) continue;
             const GLfloat x = 10.0f + 30.0f * (float)i + (i == p_iMoved ? (float)p_iShift : 0.0f), y = 100.0f;
             const GLfloat data[] = {x, y, x + 20, y, x, y + 20, x + 20, y + 20};
             glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_DYNAMIC_DRAW);
@@ -200,7 +202,7 @@ protected:
     // it, its texture slid p_iShift texels along its rows: every texel row
     // of the texture is one grey but row 5, of black and white texels. No
     // clear: the rectangle paints every pixel, opaque, without blending.
-    void SlideFrame(int p_iShift)
+    void SlideFrame(int p_iShift, GLuint p_uTexture = 0)
     {
         if (m_uSlideTexture == 0) {
             glGenTextures(1, &m_uSlideTexture);
@@ -222,7 +224,7 @@ protected:
         const GLfloat data[] = {-1, -1, 1, -1, -1, 1, 1, 1, u0, 0, u1, 0, u0, 1, u1, 1};
         glBindBuffer(GL_ARRAY_BUFFER, m_uSlide);
         glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_DYNAMIC_DRAW);
-        glBindTexture(GL_TEXTURE_2D, m_uSlideTexture);
+        glBindTexture(GL_TEXTURE_2D, p_uTexture ? p_uTexture : m_uSlideTexture);
         glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -231,6 +233,58 @@ protected:
         glColor4x(0x10000, 0x10000, 0x10000, 0x10000);
         Blend(false);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+        EndFrame();
+    }
+
+    // A 64x8 texture whose texel rows are each one grey, 30 apart, but row
+    // 2, whose columns from 40 on are white: a slide that shows columns
+    // under 40 only and filters linearly still reads column 40 at its edge.
+    GLuint LinearTexture()
+    {
+        if (m_uLinearTexture != 0) return m_uLinearTexture;
+        glGenTextures(1, &m_uLinearTexture);
+        glBindTexture(GL_TEXTURE_2D, m_uLinearTexture);
+        std::vector<GLubyte> texels(64 * 8 * 4);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const GLubyte grey = y == 2 && x >= 40 ? 255 : (GLubyte)(30 * y);
+                GLubyte* t = &texels[(size_t)(y * 64 + x) * 4];
+                t[0] = t[1] = t[2] = grey;
+                t[3] = 255;
+            }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        return m_uLinearTexture;
+    }
+
+    // A frame that paints the screen with two textured rectangles side by
+    // side over a clear, each the screen's size and each showing the slide
+    // texture (SlideFrame) whole, the one after the other at p_fSeam pixels
+    // from the left, as a scrolling background is drawn.
+    void SeamFrame(float p_fSeam)
+    {
+        glClearColorx(0, 0, 0, 0x10000);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uSlide);
+        glBindTexture(GL_TEXTURE_2D, m_uSlideTexture);
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glColor4x(0x10000, 0x10000, 0x10000, 0x10000);
+        Blend(false);
+        for (const float x0 : {p_fSeam - 320.0f, p_fSeam}) {
+            // In clip coordinates, the matrices the identity: a fixed-point
+            // matrix to pixels would move the seam off its place.
+            const GLfloat l = x0 / 160.0f - 1.0f, r = (x0 + 320.0f) / 160.0f - 1.0f;
+            const GLfloat data[] = {l, -1, r, -1, l, 1, r, 1, 0, 0, 1, 0, 0, 1, 1, 1};
+            glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_DYNAMIC_DRAW);
+            glVertexPointer(2, GL_FLOAT, 0, nullptr);
+            glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(8 * sizeof(GLfloat)));
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisable(GL_TEXTURE_2D);
         EndFrame();
@@ -258,6 +312,7 @@ protected:
     GLuint m_uSquares = 0;
     GLuint m_uSlide = 0;
     GLuint m_uSlideTexture = 0;
+    GLuint m_uLinearTexture = 0;
     bool m_bBlend = false;  // the app's record of GL_BLEND
 };
 
@@ -434,6 +489,66 @@ TEST_F(WindowFrameWatchTest, ATextureSlidingAlongRowsOfOneGreyChangesOnlyTheOthe
     EXPECT_EQ(standin::detail::FrameWatchPartsWrong(), wrong);
     // Row 2 of the texture is grey 60 across the screen.
     EXPECT_EQ(WindowGrey(100, 2 * (240 - 75)), 60);
+    standin::detail::FrameWatchCheckParts(false);
+}
+
+// A square that one frame draws and the next does not, among squares that
+// stay (a sprite that comes and goes): the squares drawn after it are the
+// same draws as before, so only its place is drawn and shown.
+TEST_F(WindowFrameWatchTest, ASquareThatComesAndGoesIsDrawnAndShownThereOnly)
+{
+    standin::detail::FrameWatchCheckParts(true);
+    const uint64_t wrong = standin::detail::FrameWatchPartsWrong();
+    for (int i = 0; i < 3; ++i) SquaresFrame(8, -1, 0);
+    const standin::WindowFrameStats from = standin::GetWindowFrameStats();
+    for (int i = 0; i < 6; ++i) SquaresFrame(8, -1, 0, i % 2 == 0 ? 2 : -1);
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{6, 6}));
+    // Square 3 of 8, 20x20, a pixel more around: under two squares a frame.
+    EXPECT_LT(PixelsShownSince(from), 6u * 2u * 22u * 22u);
+    EXPECT_EQ(standin::detail::FrameWatchPartsWrong(), wrong);
+    // Drawn again last: its grey at x 70 to 90, y 100 to 120 (from the bottom).
+    EXPECT_NEAR(WindowGrey(2 * 80, 2 * (240 - 110)), 3 * 255 / 9, 1);
+    standin::detail::FrameWatchCheckParts(false);
+}
+
+// A background of two rectangles side by side that scrolls, each showing
+// its texture whole, the seam a hair left of a pixel centre, where the
+// texture begins: a column read there may wrap to the row's other end,
+// whose texels are the same grey in every row but row 5. Only the seam and
+// that row are drawn and shown.
+TEST_F(WindowFrameWatchTest, ABackgroundScrollingAcrossItsTexturesEdgeChangesOnlyItsSeamAndBusyRows)
+{
+    SlideFrame(0);  // makes the texture
+    standin::detail::FrameWatchCheckParts(true);
+    const uint64_t wrong = standin::detail::FrameWatchPartsWrong();
+    for (int i = 0; i < 3; ++i) SeamFrame(200.49f);
+    const standin::WindowFrameStats from = standin::GetWindowFrameStats();
+    for (int shift = 1; shift <= 6; ++shift) SeamFrame(200.49f - 7.0f * (float)shift);
+    EXPECT_EQ(Since(from), (std::pair<uint64_t, uint64_t>{6, 6}));
+    // The seam, 7 pixels and a few more, up the screen, and texel row 5
+    // (30 rows of 240, a row more each side) across: under a quarter of
+    // the screen a frame.
+    EXPECT_LT(PixelsShownSince(from), 6u * 320u * 240u / 4);
+    EXPECT_EQ(standin::detail::FrameWatchPartsWrong(), wrong);
+    standin::detail::FrameWatchCheckParts(false);
+}
+
+// A slide under a linear filter: at the rectangle's right edge a pixel
+// mixes the last column it shows with the next, white in row 2 from column
+// 40 on. That row is drawn when the next column turns white, and the
+// picture is the one the whole frame draws.
+TEST_F(WindowFrameWatchTest, ALinearlyFilteredSlideRedrawsTheRowsWhoseNextColumnChanges)
+{
+    const GLuint texture = LinearTexture();
+    standin::detail::FrameWatchCheckParts(true);
+    const uint64_t wrong = standin::detail::FrameWatchPartsWrong();
+    for (int i = 0; i < 3; ++i) SlideFrame(0, texture);
+    for (int shift = 1; shift <= 8; ++shift) SlideFrame(shift, texture);
+    EXPECT_EQ(standin::detail::FrameWatchPartsWrong(), wrong);
+    // Shown columns 8 to 40: row 2's right edge (from the bottom, rows 60
+    // to 90) is mixed with white; its left end is grey 60.
+    EXPECT_GT(WindowGrey(2 * 319, 2 * (240 - 75)), 60);
+    EXPECT_EQ(WindowGrey(2 * 100, 2 * (240 - 75)), 60);
     standin::detail::FrameWatchCheckParts(false);
 }
 

@@ -205,19 +205,8 @@ protected:
     void SlideFrame(int p_iShift, GLuint p_uTexture = 0)
     {
         if (m_uSlideTexture == 0) {
-            glGenTextures(1, &m_uSlideTexture);
-            glBindTexture(GL_TEXTURE_2D, m_uSlideTexture);
-            std::vector<GLubyte> texels(64 * 8 * 4);
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 64; ++x) {
-                    const GLubyte grey = y == 5 ? (GLubyte)((x / 3) % 2 * 255) : (GLubyte)(30 * y);
-                    GLubyte* t = &texels[(size_t)(y * 64 + x) * 4];
-                    t[0] = t[1] = t[2] = grey;
-                    t[3] = 255;
-                }
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            m_uSlideTexture = GreyTexture(
+                [](int p_iX, int p_iY) { return p_iY == 5 ? (p_iX / 3) % 2 * 255 : 30 * p_iY; }, GL_NEAREST);
             glGenBuffers(1, &m_uSlide);
         }
         const GLfloat u0 = (float)p_iShift / 64.0f, u1 = u0 + 0.5f;
@@ -243,21 +232,31 @@ protected:
     // under 40 only and filters linearly still reads column 40 at its edge.
     GLuint LinearTexture()
     {
-        if (m_uLinearTexture != 0) return m_uLinearTexture;
-        glGenTextures(1, &m_uLinearTexture);
-        glBindTexture(GL_TEXTURE_2D, m_uLinearTexture);
+        if (m_uLinearTexture == 0)
+            m_uLinearTexture =
+                GreyTexture([](int p_iX, int p_iY) { return p_iY == 2 && p_iX >= 40 ? 255 : 30 * p_iY; }, GL_LINEAR);
+        return m_uLinearTexture;
+    }
+
+    // A 64x8 opaque texture of the greys p_grey(x, y) gives (0 to 255),
+    // sampled nearest when minified and by p_iMagFilter when magnified.
+    template <typename GreyOf>
+    static GLuint GreyTexture(GreyOf p_grey, GLint p_iMagFilter)
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
         std::vector<GLubyte> texels(64 * 8 * 4);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 64; ++x) {
-                const GLubyte grey = y == 2 && x >= 40 ? 255 : (GLubyte)(30 * y);
                 GLubyte* t = &texels[(size_t)(y * 64 + x) * 4];
-                t[0] = t[1] = t[2] = grey;
+                t[0] = t[1] = t[2] = (GLubyte)p_grey(x, y);
                 t[3] = 255;
             }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        return m_uLinearTexture;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, p_iMagFilter);
+        return name;
     }
 
     // A frame that paints the screen with two textured rectangles side by

@@ -4,8 +4,8 @@
 // definitions of the GL entry points an app uses (found before the GL
 // library's) pass every call on and, while a window watches, follow the state
 // it sets (FrameMirror.h): each draw and clear leaves a record, and the
-// records of two frames, compared one by one, bound the rectangle their
-// pictures can differ in.
+// records of two frames, compared in order (FrameDamage.h), bound the
+// rectangle their pictures can differ in.
 // A frame whose picture no longer depends on what the frames before left (a
 // full clear, or a draw that paints the whole frame opaquely, before the
 // rest) is drawn only within that rectangle, and a frame that repeats the
